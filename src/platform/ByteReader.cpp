@@ -1,0 +1,138 @@
+#include "platform/ByteReader.h"
+
+#include <cstring>
+
+void CByteReader::Fail(const std::string& why)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = why;
+    }
+}
+
+bool CByteReader::Need(size_t n)
+{
+    if (m_failed)
+        return false;
+    if (n > m_size - m_pos) {
+        Fail("unexpected end of data at offset " + std::to_string(m_pos) + " (needed " + std::to_string(n)
+             + " bytes, " + std::to_string(m_size - m_pos) + " left)");
+        return false;
+    }
+    return true;
+}
+
+uint8_t CByteReader::U8()
+{
+    if (!Need(1))
+        return 0;
+    return m_data[m_pos++];
+}
+
+uint16_t CByteReader::U16()
+{
+    if (!Need(2))
+        return 0;
+    const uint8_t* p = m_data + m_pos;
+    m_pos += 2;
+    return uint16_t(p[0] | (p[1] << 8));
+}
+
+uint32_t CByteReader::U32()
+{
+    if (!Need(4))
+        return 0;
+    const uint8_t* p = m_data + m_pos;
+    m_pos += 4;
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint64_t CByteReader::U64()
+{
+    if (!Need(8))
+        return 0;
+    const uint64_t lo = U32();
+    const uint64_t hi = U32();
+    return lo | (hi << 32);
+}
+
+float CByteReader::Float()
+{
+    const uint32_t bits = U32();
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+double CByteReader::Double()
+{
+    const uint64_t bits = U64();
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+bool CByteReader::Bytes(void* dst, size_t n)
+{
+    if (!Need(n)) {
+        if (n)
+            std::memset(dst, 0, n);
+        return false;
+    }
+    if (n)
+        std::memcpy(dst, m_data + m_pos, n);
+    m_pos += n;
+    return true;
+}
+
+std::vector<uint8_t> CByteReader::ByteRun(size_t n)
+{
+    if (!Need(n))
+        return {};
+    std::vector<uint8_t> out(m_data + m_pos, m_data + m_pos + n);
+    m_pos += n;
+    return out;
+}
+
+std::string CByteReader::String(size_t n)
+{
+    if (!Need(n))
+        return {};
+    std::string out(reinterpret_cast<const char*>(m_data + m_pos), n);
+    m_pos += n;
+    return out;
+}
+
+bool CByteReader::Skip(size_t n)
+{
+    if (!Need(n))
+        return false;
+    m_pos += n;
+    return true;
+}
+
+bool CByteReader::Seek(size_t pos)
+{
+    if (m_failed)
+        return false;
+    if (pos > m_size) {
+        Fail("seek to offset " + std::to_string(pos) + " beyond the end (" + std::to_string(m_size) + ")");
+        return false;
+    }
+    m_pos = pos;
+    return true;
+}
+
+bool CByteReader::CanHold(uint64_t count, size_t minElementSize)
+{
+    if (m_failed)
+        return false;
+    const uint64_t left = m_size - m_pos;
+    const uint64_t need = minElementSize == 0 ? 0 : count;
+    if (minElementSize != 0 && need > left / minElementSize) {
+        Fail("count " + std::to_string(count) + " at offset " + std::to_string(m_pos)
+             + " runs past the end of the data");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,116 @@
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+TEST(ByteWriter, WritesLittleEndianFixture)
+{
+    CByteWriter w;
+    w.U8(0xAB);
+    w.U16(0x1234);
+    w.U32(0xDEADBEEF);
+    w.I32(-2);
+    w.Double(1.0);
+    w.Bytes("hi", 2);
+    const std::vector<uint8_t> expect = {0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0xFE, 0xFF, 0xFF, 0xFF,
+                                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, 'h', 'i'};
+    EXPECT_EQ(w.Buffer(), expect);
+    EXPECT_EQ(w.Pos(), expect.size());
+}
+
+TEST(ByteWriter, CounterAgreesWithWriterAndPatchesInPlace)
+{
+    auto write = [](CByteWriter& w) {
+        w.U16(1);
+        const size_t at = w.Pos();
+        w.U32(0);
+        w.Fill(5, 0x7F);
+        w.Double(2.5);
+        w.PatchU32(at, 0x01020304);
+    };
+    CByteWriter counter = CByteWriter::Counter();
+    CByteWriter real;
+    write(counter);
+    write(real);
+    EXPECT_EQ(counter.Size(), real.Size());
+    EXPECT_TRUE(counter.Buffer().empty());
+    EXPECT_EQ(real.Buffer()[2], 0x04);
+    EXPECT_EQ(real.Buffer()[5], 0x01);
+    EXPECT_EQ(real.Pos(), real.Size());
+}
+
+TEST(ByteReader, RoundTripOfEveryWidth)
+{
+    CByteWriter w;
+    w.U8(200);
+    w.I8(-3);
+    w.U16(65535);
+    w.I16(-300);
+    w.U32(4000000000u);
+    w.I32(-123456789);
+    w.U64(0x0102030405060708ull);
+    w.Float(-0.5f);
+    w.Double(-1e300);
+    w.Bytes("xyz", 3);
+    CByteReader r(w.Buffer());
+    EXPECT_EQ(r.U8(), 200);
+    EXPECT_EQ(r.I8(), -3);
+    EXPECT_EQ(r.U16(), 65535);
+    EXPECT_EQ(r.I16(), -300);
+    EXPECT_EQ(r.U32(), 4000000000u);
+    EXPECT_EQ(r.I32(), -123456789);
+    EXPECT_EQ(r.U64(), 0x0102030405060708ull);
+    EXPECT_EQ(r.Float(), -0.5f);
+    EXPECT_EQ(r.Double(), -1e300);
+    EXPECT_EQ(r.String(3), "xyz");
+    EXPECT_TRUE(r.Ok());
+    EXPECT_TRUE(r.AtEnd());
+}
+
+// Each case reads one value from a buffer one byte too short for it.
+TEST(ByteReader, TruncatedReadsFailAndStayFailed)
+{
+    struct Case { const char* name; size_t have; std::function<void(CByteReader&)> read; };
+    const std::vector<Case> cases = {
+        {"u8", 0, [](CByteReader& r) { EXPECT_EQ(r.U8(), 0); }},
+        {"u16", 1, [](CByteReader& r) { EXPECT_EQ(r.U16(), 0); }},
+        {"u32", 3, [](CByteReader& r) { EXPECT_EQ(r.U32(), 0u); }},
+        {"i32", 3, [](CByteReader& r) { EXPECT_EQ(r.I32(), 0); }},
+        {"double", 7, [](CByteReader& r) { EXPECT_EQ(r.Double(), 0.0); }},
+        {"bytes", 4, [](CByteReader& r) { char b[5] = {1, 1, 1, 1, 1}; EXPECT_FALSE(r.Bytes(b, 5)); EXPECT_EQ(b[0], 0); }},
+        {"string", 2, [](CByteReader& r) { EXPECT_EQ(r.String(3), ""); }},
+        {"skip", 2, [](CByteReader& r) { EXPECT_FALSE(r.Skip(3)); }},
+        {"seek", 2, [](CByteReader& r) { EXPECT_FALSE(r.Seek(3)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> buf(c.have, 0x55);
+        CByteReader r(buf);
+        c.read(r);
+        EXPECT_TRUE(r.Failed());
+        EXPECT_FALSE(r.Error().empty());
+        EXPECT_EQ(r.Remaining(), 0u);
+        // Once failed, later reads give 0 even where bytes remain.
+        EXPECT_EQ(r.U8(), 0);
+        EXPECT_TRUE(r.Failed());
+    }
+}
+
+TEST(ByteReader, CountsAreCheckedAgainstWhatIsLeft)
+{
+    std::vector<uint8_t> buf(10);
+    CByteReader r(buf);
+    EXPECT_TRUE(r.CanHold(5, 2));
+    EXPECT_TRUE(r.CanHold(0, 100));
+    EXPECT_TRUE(r.Ok());
+    EXPECT_FALSE(r.CanHold(0xFFFFFFFFull, 4));
+    EXPECT_TRUE(r.Failed());
+    CByteReader r2(buf);
+    EXPECT_FALSE(r2.CanHold(6, 2));
+    CByteReader empty(nullptr, 0);
+    EXPECT_EQ(empty.U32(), 0u);
+    EXPECT_TRUE(empty.Failed());
+}
