@@ -1,0 +1,131 @@
+#include "macros/MacroFunc.h"
+
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <cstring>
+
+size_t CMacroFunc::GetSaveSize() const
+{
+    CByteWriter counter = CByteWriter::Counter();
+    SaveToBuffer(counter);
+    return counter.Size();
+}
+
+void CMacroFunc::SaveToBuffer(CByteWriter& w) const
+{
+    CMacroComFunc::SaveToBuffer(w);
+    w.U16(0);
+    WriteString(w, m_name);
+    WriteString(w, m_note1);
+    WriteString(w, m_version);
+    WriteString(w, m_note2);
+    w.I32(m_time);
+}
+
+bool CMacroFunc::LoadFromBuffer(CByteReader& r)
+{
+    // Fields whose stored length is 0 or less keep their current value, so
+    // start from the object's own fields and commit only a whole record.
+    std::string code = m_code;
+    std::string name = m_name;
+    std::string note1 = m_note1;
+    std::string version = m_version;
+    std::string note2 = m_note2;
+    if (!ReadCodeRecord(r, code))
+        return false;
+    r.U16();
+    if (!ReadString(r, name) || !ReadString(r, note1) || !ReadString(r, version) || !ReadString(r, note2))
+        return false;
+    const int32_t time = r.I32();
+    if (!r.Ok())
+        return false;
+    m_code = std::move(code);
+    m_name = std::move(name);
+    m_note1 = std::move(note1);
+    m_version = std::move(version);
+    m_note2 = std::move(note2);
+    m_time = time;
+    return true;
+}
+
+void CMacroFunc::WriteSource(std::string& out) const
+{
+    out += "void " + m_name + "()\r\n";
+    out += "{\r\n";
+    out += m_code;
+    out += "\r\n";
+    out += "}\r\n";
+}
+
+void CMacroFunc::WriteDeclaration(std::string& out) const
+{
+    out += "extern void " + m_name + "();\r\n";
+}
+
+std::vector<uint8_t> CMacroFunc::ToRecord() const
+{
+    CByteWriter w;
+    SaveToBuffer(w);
+    return w.Take();
+}
+
+std::unique_ptr<CMacroFunc> CMacroFunc::FromRecord(const std::vector<uint8_t>& data, std::string* error)
+{
+    CByteReader r(data);
+    auto func = std::make_unique<CMacroFunc>();
+    if (!func->LoadFromBuffer(r)) {
+        if (error)
+            *error = "macro function record: " + r.Error();
+        return nullptr;
+    }
+    return func;
+}
+
+std::vector<uint8_t> CMacroFunc::ToFcx() const
+{
+    CByteWriter w;
+    w.Bytes(kMacroFileFlag, kMacroFileFlagLength);
+    SaveToBuffer(w);
+    return w.Take();
+}
+
+std::unique_ptr<CMacroFunc> CMacroFunc::FromFcx(const std::vector<uint8_t>& data, std::string* error)
+{
+    auto fail = [error](const std::string& why) -> std::unique_ptr<CMacroFunc> {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    if (data.empty())
+        return fail("the macro function file is empty");
+    if (data.size() < kMacroFileFlagLength || std::memcmp(data.data(), kMacroFileFlag, kMacroFileFlagLength) != 0)
+        return fail("not a macro function file (it does not begin with MACRO_FILE_FLAG)");
+    CByteReader r(data);
+    r.Skip(kMacroFileFlagLength);
+    auto func = std::make_unique<CMacroFunc>();
+    if (!func->LoadFromBuffer(r))
+        return fail("the macro function file is damaged: " + r.Error());
+    return func;
+}
+
+bool CMacroFunc::Export(const std::string& path, std::string* error) const
+{
+    const std::vector<uint8_t> bytes = ToFcx();
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = "cannot create " + path + ": " + file.errorString().toStdString();
+        return false;
+    }
+    const qint64 n = file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    if (n != static_cast<qint64>(bytes.size()) || !file.commit()) {
+        if (error)
+            *error = "cannot write " + path + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
