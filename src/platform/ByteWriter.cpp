@@ -68,7 +68,8 @@ void CByteWriter::Fill(size_t n, uint8_t value)
     }
     if (m_pos + n > m_buf.size())
         m_buf.resize(m_pos + n);
-    std::memset(m_buf.data() + m_pos, value, n);
+    if (n)
+        std::memset(m_buf.data() + m_pos, value, n);
     m_pos += n;
 }
 

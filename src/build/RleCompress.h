@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Run-length packer for the picture data sent to a normal panel over a serial
+// link; the panel unpacks it. The stream is a sequence of blocks, each one
+// header byte followed by data, in units of one byte or (16-bit form) two:
+//   header 0x00..0x7F: h + 1 literal units follow, copied as they are;
+//   header 0x80..0xFF: one unit follows, repeated h - 126 times (2..129).
+// The packer never writes a run shorter than 2, a literal block longer than
+// 128 units, or a literal block holding two equal neighbouring units.
+
+// Packs `data` in 2-byte units when `unitWidth` is 16, else in 1-byte units.
+// In the 2-byte form a last odd byte is not packed. The result holds exactly
+// the packed bytes (never more than twice the input size).
+std::vector<uint8_t> RleCompress(std::span<const uint8_t> data, int unitWidth);
+
+// The two packers behind RleCompress: they write into `out`, which must hold
+// at least 2 * data.size() bytes, and return the number of bytes written.
+size_t RleCompress8(std::span<const uint8_t> data, uint8_t* out);
+size_t RleCompress16(std::span<const uint8_t> data, uint8_t* out);
