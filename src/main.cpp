@@ -1,3 +1,6 @@
+#include "platform/MessageService.h"
+#include "platform/ui/WidgetMessageService.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -6,9 +9,15 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName("MORVATH");
     QCoreApplication::setApplicationName("Korvinel");
     QApplication app(argc, argv);
+
+    CWidgetMessageService messages;
+    CMessageService::Install(&messages);
+
     QMainWindow window;
     window.setWindowTitle("Korvinel");
     window.resize(1024, 768);
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    CMessageService::Install(nullptr);
+    return result;
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The program's two folders, as host paths without a trailing separator.
+//  - The program folder holds the installation (the deployed install/ tree:
+//    ini files, panels, devices, templates, strings) and is only read. It is,
+//    first found first: the folder given to SetProgramDir (tests), the
+//    environment variable KORVINEL_PROGRAM_DIR, the source tree's install/
+//    folder of a development build.
+//  - The per-user data folder takes everything the program writes (options,
+//    compile caches, uploads, tool-chain work folders, autosave): the folder
+//    given to SetDataDir (tests), else Qt's AppDataLocation. It is created
+//    when first asked for.
+class CAppFolders
+{
+public:
+    static std::string ProgramDir();
+    static void SetProgramDir(const std::string& dir);
+
+    // Empty when the folder cannot be created (with the reason in `error`).
+    static std::string DataDir(std::string* error = nullptr);
+    static void SetDataDir(const std::string& dir);
+
+    // `name` (a host path with '/') below the folder, joined with one separator.
+    // Stored Windows names (backslashes, any case) go through CHostPath::Find.
+    static std::string ProgramPath(std::string_view name);
+    static std::string DataPath(std::string_view name);
+};

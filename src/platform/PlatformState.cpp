@@ -1,0 +1,17 @@
+#include "platform/PlatformState.h"
+
+#include "platform/CodePage.h"
+#include "platform/IniStore.h"
+
+SPlatformState& PlatformState()
+{
+    static SPlatformState state;
+    return state;
+}
+
+void ResetPlatformState()
+{
+    PlatformState() = SPlatformState();
+    CCodePage::SetName(PlatformState().codePage);
+    CIniStore::Clear();
+}
