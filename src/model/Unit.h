@@ -1,0 +1,240 @@
+#pragma once
+
+#include "model/UnitBinding.h"
+#include "model/UnitItem.h"
+#include "model/UnitValue.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class CByteReader;
+class CByteWriter;
+class CDC;                  // the drawing wrapper over QPainter
+class CWnd;                 // the editor view as the units see it
+class CUnitDownloadContext; // state of writing one download record
+class CUnitLoadContext;
+class CUnitSaveContext;
+
+// Base of every screen element and every action. A unit has a rectangle, an
+// optional name, a template code, a lock and flags, two owned lists of child
+// units (its variable units and its members), a table of named items, four
+// geometry bindings and layout data. Everything else is reached through the
+// virtual operations below, which the editor, the project file, the compiler
+// and the in-house libraries all drive; their order is kept as the system has
+// always had it.
+//
+// Property indexes of the base: 0 x, 1 y, 2 height, 3 width (height before
+// width). The bindings are stored in the order x, y, width, height.
+class CUnit
+{
+public:
+    using UnitList = std::vector<std::unique_ptr<CUnit>>;
+    using ItemTable = std::vector<std::unique_ptr<CUnitItem>>;
+
+    // Unit data version written into every unit record now.
+    static constexpr uint16_t kDataVersion = 8;
+
+    // Flags word values.
+    static constexpr int32_t kFlagHidden = 1;
+    static constexpr int32_t kFlagCopyXToVariable = 2;
+    static constexpr int32_t kFlagCopyYToVariable = 4;
+
+    // Template code of a built-in unit (template type 0xFFFF).
+    static constexpr int32_t kNoTemplate = -1;
+
+    CUnit();
+    CUnit(const CUnit&) = delete;
+    CUnit& operator=(const CUnit&) = delete;
+
+    // ---- virtual operations, in table order ---------------------------------
+
+    // Name of the class's run-time class record; classes without one of their
+    // own answer "CUnit". Use dynamic_cast to test for a class.
+    virtual const char* GetRuntimeClass() const;
+    // Deletes the variable units, then the member units, then the items with
+    // their forward lists; never the units that bindings refer to.
+    virtual ~CUnit();
+    // Kept for the table only: units persist through SaveToBuffer.
+    virtual void Serialize(void* archive);
+    // Checks the ownership invariants (no null children) in debug builds.
+    virtual void AssertValid() const;
+    // A one-line description for diagnostics.
+    virtual void Dump(std::ostream& out) const;
+
+    virtual void DeviceRemoved(int deviceIndex, int mode);
+    virtual void FixDeviceAddress(int mode);
+    virtual void CollectReadVariables(std::vector<CUnit*>& out);
+    // Appends the unit record at the writer's position; false (with the
+    // reason in the context) when the unit cannot be written.
+    virtual bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const;
+    virtual void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx, int context);
+    // Reads the record after its type key; false when the reader failed.
+    virtual bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx);
+    virtual int GetItemValue(CUnitItem* item);
+    virtual int ReadItemValue(CUnitItem* item);
+    virtual void SetItemValue(CUnitItem* item, int value);
+    virtual void StoreProportions(int mode, const QRect* parent);
+    virtual void ScaleAbout(int originX, int originY, double sx, double sy);
+    virtual void ApplyProportions(const QRect& parent);
+    virtual void GatherWindowNumbers(std::vector<uint16_t>& out);
+    virtual bool Simplify(CUnit** replacement);
+    virtual bool Flatten(std::vector<CUnit*>& out);
+    virtual void UnlinkBindingsTo(const std::vector<CUnit*>& removed);
+    virtual void CollectDeadBranches(std::vector<CUnit*>& out);
+    virtual CUnit* ResolveItemTarget(CUnitItem* item, void** valueField);
+    virtual void ResolveItemBindings();
+    virtual void FoldConstantBindings();
+    virtual CUnitValue GetValue();
+    virtual CUnitValue GetPropertyValue(int index);
+    virtual int LinkItemToChild(int item, int childRef, int index);
+    virtual std::unique_ptr<CUnit> CreateUnitByCode(int downloadType);
+    virtual int GetPropertyCount() const = 0;
+    virtual void SetLocked(int locked);
+    virtual void BindItemToUnit(int item, CUnit* source, int index);
+    virtual int GetDownloadSize();
+    virtual bool BindItemToVariable(CUnitItem* item, CUnit* variable);
+    virtual bool GetProperty(int index, void** valueField, CUnitBinding** binding);
+    virtual int GetPropertyIndex(const void* valueField) const;
+    virtual uint32_t GetTypeKey() const = 0;
+    // Exact size of the unit record, children included. The base counts what
+    // SaveToBuffer writes, so classes need not override it; -1 when the unit
+    // cannot be written.
+    virtual int GetSaveSize() const;
+    virtual void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const = 0;
+    virtual std::string GetTypeName() const = 0;
+    virtual bool ShowPropertyDialog(CWnd* parent);
+    virtual void EndCreate(CWnd* view, int x, int y, int* trackMode);
+    virtual int GetCursorAt(int x, int y);
+    virtual void RestoreGeometry();
+    virtual void CommitGeometry();
+    virtual void BeginCreate(int x, int y);
+    virtual void ReservedHook(int a, int b, int c);
+    virtual void EndTrack(CWnd* view, int x, int y, int* trackMode);
+    virtual void TrackCreate(CDC* dc, int x, int y);
+    virtual void TrackMove(CWnd* view, QPoint from, QPoint to);
+    virtual int HitTest(int x, int y);
+    virtual void TrackResize(CWnd* view, QPoint from, QPoint to, int handle);
+    virtual void DrawHandles(CDC* dc, bool primary);
+    virtual void Draw(CDC* dc, bool flag) = 0;
+    virtual bool CopyBaseAttributes(const CUnit* from);
+    virtual bool SetDefaultColors(uint32_t contrast, uint32_t normal);
+    virtual bool ReferencesScreen(const std::vector<uint32_t>* numbers);
+    virtual void ReplaceVariable(CUnit* from, CUnit* to);
+    virtual bool AdaptToPanelColors();
+    virtual void ScaleBy(double sx, double sy, int mode);
+    virtual void UnlockAll();
+
+    // ---- binding resolution and typed reads ---------------------------------
+    // The unit they are called on plays no part: the binding says everything.
+    // `type` (may be null) receives the code after the read.
+
+    static CUnitValue ResolveBinding(const CUnitBinding& binding);
+    static int32_t GetBindingInt(const CUnitBinding& binding, int* type = nullptr);
+    static int32_t GetBindingLong(const CUnitBinding& binding, int* type = nullptr);
+    static float GetBindingFloat(const CUnitBinding& binding, int* type = nullptr);
+    static double GetBindingDouble(const CUnitBinding& binding, int* type = nullptr);
+    static uint32_t GetBindingColor(const CUnitBinding& binding, int* type = nullptr);
+    static std::string GetBindingString(const CUnitBinding& binding, int* type = nullptr);
+    // The first 4 bytes of the bound value with its code (5 for a colour);
+    // 0 with the code kept when there is no value.
+    static uint32_t GetBindingRaw(const CUnitBinding& binding, int* type = nullptr);
+
+    // ---- named items -------------------------------------------------------
+
+    // Value of one of this unit's named items: its own binding when that gives
+    // anything, else the first forward; none with code 14 for an unknown item.
+    CUnitValue GetItemSourceValue(CUnitItem* item);
+    // The item at list index `itemIndex` and its own binding; false when the
+    // index is not below the number of items.
+    bool GetItemSourceBinding(int itemIndex, CUnitItem** item, CUnitBinding* out) const;
+    // The item at a list index, null when there is none.
+    CUnitItem* ItemAt(int index) const;
+    // Whether an item position belongs to this unit's item table.
+    bool HasItem(const CUnitItem* item) const { return IndexOfItem(m_items, item) >= 0; }
+    // Appends a named item and returns its position.
+    CUnitItem* AddItem(std::unique_ptr<CUnitItem> item);
+
+    // ---- project record helpers ---------------------------------------------
+
+    static int GetBindingSaveSize(const CUnitBinding& binding);
+    // Reads one binding in the form this unit's data version selects and
+    // queues its references for resolution.
+    bool ReadBinding(CByteReader& r, CUnitBinding& out, CUnitLoadContext& ctx) const;
+    // Reads a type key, creates the unit through the context's factory, lets
+    // it read itself. Null (the reader failed) for an unknown key, a nesting
+    // too deep or a damaged record; nothing of the failed unit survives.
+    static std::unique_ptr<CUnit> ReadChildUnit(CByteReader& r, CUnitLoadContext& ctx);
+    static int IndexOfUnit(const std::vector<const CUnit*>& list, const CUnit* unit);
+    static int IndexOfItem(const ItemTable& items, const CUnitItem* item);
+    static void AddIndexFixup(CUnitSaveContext& ctx, size_t place, const CUnit* unit);
+
+    // Resolution after a whole record is read, in this order.
+    static void ResolveUnitFixups(CUnitLoadContext& ctx);
+    static void ResolveLinkFixups(CUnitLoadContext& ctx, const CUnit* topLevel);
+    static void ResolveItemSourceFixups(CUnitLoadContext& ctx);
+    static void ResolveItemForwardFixups(CUnitLoadContext& ctx);
+
+    // String forms for the unit classes. The 8-bit form cannot hold more than
+    // 255 characters: a longer text fails the save with a clear reason.
+    static void WriteString32(CByteWriter& w, const std::string& text);
+    static void WriteString8(CByteWriter& w, const std::string& text, CUnitSaveContext& ctx);
+    // A stored length of 0 or less reads nothing and leaves `out` unchanged.
+    static bool ReadString32(CByteReader& r, std::string& out);
+
+    // ---- tree helpers ---------------------------------------------------------
+
+    // Whether this unit is in the list or inside the child lists of a listed unit.
+    bool ContainsUnit(const std::vector<CUnit*>& list) const;
+    CUnit* AddVariable(std::unique_ptr<CUnit> unit);
+    CUnit* AddSubUnit(std::unique_ptr<CUnit> unit);
+
+    // ---- fields, in declaration order ---------------------------------------
+
+    ItemTable m_items;               // named items, in display order
+    UnitList m_vars;                 // owned variable units
+    UnitList m_subUnits;             // owned member units
+    int32_t m_flags = 0;
+    int32_t m_display = 1;           // 1: the unit draws itself
+    int32_t m_dynamic = 0;           // 0 or 255, second byte of the download record
+    int32_t m_lock = 0;
+    int32_t m_savedX = 0, m_savedY = 0, m_savedWidth = 0, m_savedHeight = 0;
+    int32_t m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    int32_t m_linkId = 0;
+    int32_t m_linkId2 = 0;
+    std::string m_name;
+    int32_t m_templateCode = kNoTemplate;
+    CUnitBinding m_bindX;
+    CUnitBinding m_bindY;
+    CUnitBinding m_bindWidth;        // property 3
+    CUnitBinding m_bindHeight;       // property 2
+    double m_fx = 0, m_fy = 0, m_fw = 0, m_fh = 0;
+    int32_t m_layoutMode = 1;
+    uint16_t m_dataVersion = 0;      // meaningful only in a loaded unit
+
+protected:
+    // Runs `fn` on every unit of the variables list, then of the sub-unit list
+    // (or the other way round).
+    template <typename Fn> void ForVarsThenSubs(Fn fn)
+    {
+        for (auto& u : m_vars)
+            fn(*u);
+        for (auto& u : m_subUnits)
+            fn(*u);
+    }
+    template <typename Fn> void ForSubsThenVars(Fn fn)
+    {
+        for (auto& u : m_subUnits)
+            fn(*u);
+        for (auto& u : m_vars)
+            fn(*u);
+    }
+
+    // Property binding pushes of BindItemToVariable / BindItemToUnit.
+    static CUnitBinding* ForwardBinding(const CUnitRef& ref);
+};

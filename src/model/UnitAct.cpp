@@ -1,0 +1,121 @@
+#include "model/UnitAct.h"
+
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+#include <algorithm>
+
+bool CUnitAct::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnit::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kActionDataVersion);
+    w.I32(m_operand);
+    WriteBinding(w, m_bindOperand, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitAct::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnit::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // every action data version reads the same
+    m_operand = r.I32();
+    ReadBinding(r, m_bindOperand, ctx);
+    return r.Ok();
+}
+
+// Actions keep their place and size when a composite unit is resized.
+void CUnitAct::ScaleAbout(int, int, double, double) {}
+
+void CUnitAct::FoldConstantBindings()
+{
+    int code = VT_NONE;
+    const int32_t value = GetBindingInt(m_bindOperand, &code);
+    if (code == VT_INT) {
+        m_operand = value;
+        m_bindOperand.Clear();
+    } else if (code == VT_NONE || code == VT_MISSING) {
+        m_bindOperand.Clear();
+    }
+}
+
+CUnitValue CUnitAct::GetPropertyValue(int index)
+{
+    if (index != 0)
+        return CUnitValue::None(VT_MISSING);
+    CUnitValue v = ResolveBinding(m_bindOperand);
+    if (v.Code() == VT_NONE)
+        return CUnitValue::Int(m_operand);
+    return v;
+}
+
+bool CUnitAct::GetProperty(int index, void** valueField, CUnitBinding** binding)
+{
+    if (index != 0)
+        return false;
+    if (valueField)
+        *valueField = &m_operand;
+    if (binding)
+        *binding = &m_bindOperand;
+    return true;
+}
+
+int CUnitAct::GetPropertyIndex(const void* valueField) const { return valueField == &m_operand ? 0 : -1; }
+
+void CUnitAct::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
+{
+    names.push_back(UnitServices().LoadString(kOperandNameId));
+    kinds.push_back(kOperandKind);
+}
+
+int CUnitAct::GetCursorAt(int x, int y)
+{
+    const bool inside = x >= m_x && x < m_x + m_width && y >= m_y && y < m_y + m_height;
+    return inside ? kMoveCursor : 0;
+}
+
+void CUnitAct::EndTrack(CWnd*, int x, int y, int* trackMode)
+{
+    ForVarsThenSubs([&](CUnit& u) {
+        int mode = trackMode ? *trackMode : 0;
+        u.EndTrack(nullptr, x, y, &mode);
+    });
+    if (trackMode && *trackMode == 1) {
+        // Just placed: the action takes the size of its label.
+        m_x = std::min(m_x, m_x + m_width);
+        m_y = std::min(m_y, m_y + m_height);
+        const CUnitServices& services = UnitServices();
+        if (services.measureText) {
+            const QSize extent = services.measureText(GetTypeName());
+            m_width = extent.width();
+            m_height = extent.height();
+        } else {
+            m_width = std::abs(m_width);
+            m_height = std::abs(m_height);
+        }
+    }
+    CommitGeometry();
+    if (trackMode)
+        *trackMode = 0;
+}
+
+int CUnitAct::HitTest(int x, int y)
+{
+    const int left = std::min(m_x, m_x + m_width);
+    const int right = std::max(m_x, m_x + m_width);
+    const int top = std::min(m_y, m_y + m_height);
+    const int bottom = std::max(m_y, m_y + m_height);
+    return x >= left && x < right && y >= top && y < bottom ? 2 : 0;
+}
+
+// Actions cannot be resized.
+void CUnitAct::TrackResize(CWnd*, QPoint, QPoint, int) {}
+
+// The framed label (dashed frame and type name in the colour contrasting with
+// the project background) is drawn through the drawing wrapper, which comes
+// with the editor's drawing code.
+void CUnitAct::Draw(CDC*, bool) {}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/Unit.h"
+
+// Base of every action unit: a unit the panel runs instead of drawing, shown
+// in the editor as a framed label with its type name. It has no geometry
+// properties; its one property (index 0) is the operand, an int with its own
+// binding, which most actions use as their first parameter. Action classes
+// number their own properties from 1 and append their record fields after
+// the action part.
+class CUnitAct : public CUnit
+{
+public:
+    static constexpr uint16_t kActionDataVersion = 1;
+    static constexpr int kOperandNameId = 9;   // language string of the operand's name
+    static constexpr int kOperandKind = 10;
+    static constexpr int kMoveCursor = 32646;  // four-way move cursor id
+
+    CUnitAct() = default;
+    ~CUnitAct() override = default;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void ScaleAbout(int originX, int originY, double sx, double sy) override;
+    void FoldConstantBindings() override;
+    CUnitValue GetPropertyValue(int index) override;
+    int GetPropertyCount() const override { return 1; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    int GetPropertyIndex(const void* valueField) const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    int GetCursorAt(int x, int y) override;
+    void EndTrack(CWnd* view, int x, int y, int* trackMode) override;
+    int HitTest(int x, int y) override;
+    void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
+    void Draw(CDC* dc, bool flag) override;
+
+    int32_t m_operand = 0;
+    CUnitBinding m_bindOperand;
+};

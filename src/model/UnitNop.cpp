@@ -1,0 +1,59 @@
+#include "model/UnitNop.h"
+
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+CUnitNop::CUnitNop()
+{
+    m_width = 20;
+    m_height = 10;
+}
+
+bool CUnitNop::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    // Listed among the saved units so that references to it keep their
+    // indexes, but none of the unit fields follow the key.
+    ctx.AddSavedUnit(this);
+    w.U32(kTypeKey);
+    return ctx.Ok();
+}
+
+bool CUnitNop::LoadFromBuffer(CByteReader& r, CUnitLoadContext&) { return r.Ok(); }
+
+CUnitValue CUnitNop::GetPropertyValue(int) { return CUnitValue::None(VT_MISSING); }
+
+bool CUnitNop::GetProperty(int, void**, CUnitBinding**) { return false; }
+
+int CUnitNop::GetPropertyIndex(const void*) const { return -1; }
+
+void CUnitNop::ListProperties(std::vector<std::string>&, std::vector<int>&) const {}
+
+// A template NOP offers its template's dialog; the NOP's own sheet (the
+// action position page) comes with the property sheets.
+bool CUnitNop::ShowPropertyDialog(CWnd* parent)
+{
+    if (m_templateCode != kNoTemplate)
+        return CUnit::ShowPropertyDialog(parent);
+    return false;
+}
+
+void CUnitNop::EndTrack(CWnd*, int, int, int* trackMode)
+{
+    if (trackMode && *trackMode == 1) {
+        const CUnitServices& services = UnitServices();
+        if (services.measureText) {
+            const QSize extent = services.measureText(GetTypeName());
+            m_width = extent.width();
+            m_height = extent.height();
+        }
+        CommitGeometry();
+    }
+    if (trackMode)
+        *trackMode = 0;
+}
+
+// Drawn like an action's label through the drawing wrapper, which comes with
+// the editor's drawing code.
+void CUnitNop::Draw(CDC*, bool) {}

@@ -1,0 +1,27 @@
+#include "model/WriteBinding.h"
+
+#include "model/Unit.h"
+#include "model/UnitBinding.h"
+#include "model/UnitSaveContext.h"
+#include "platform/ByteWriter.h"
+
+void WriteBinding(CByteWriter& w, const CUnitBinding& binding, CUnitSaveContext& ctx)
+{
+    if (binding.variable) {
+        CUnit::AddIndexFixup(ctx, w.Pos(), binding.variable);
+        w.I32(CUnitSaveContext::kNoUnitIndex);
+        return;
+    }
+    w.I32(-1);
+    if (!binding.source) {
+        w.I32(-1);
+        return;
+    }
+    CUnit::AddIndexFixup(ctx, w.Pos(), binding.source);
+    w.I32(CUnitSaveContext::kNoUnitIndex);
+    w.U8(uint8_t(binding.kind));
+    if (binding.kind != 0)
+        w.I32(binding.propertyIndex);
+    else
+        w.I32(CUnit::IndexOfItem(binding.source->m_items, binding.item));
+}
