@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text for the Windows-style files the tools read (batch, option, linker
+// and C source files): printf formatting that always uses the "C" locale
+// (QApplication adopts the user's locale for the C library at start-up, and
+// a "1,5" in a linker file or a panel record would be wrong), CR LF line
+// endings, and a save through a temporary file and a rename.
+class CWinText
+{
+public:
+    // printf formatting in the "C" locale, whatever the program's locale is.
+    static std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // Every line ending (LF, CR LF or a lone CR) becomes CR LF.
+    static std::string ToCrLf(std::string_view text);
+
+    // Writes the bytes as they are; false with a reason when the file cannot
+    // be written (the old file, if any, is then left as it was).
+    static bool Save(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+};
