@@ -88,7 +88,7 @@ void CUnitAct::EndTrack(CWnd*, int x, int y, int* trackMode)
         // Just placed: the action takes the size of its label.
         m_x = std::min(m_x, m_x + m_width);
         m_y = std::min(m_y, m_y + m_height);
-        const CUnitServices& services = UnitServices();
+        const SUnitServices& services = UnitServices();
         if (services.measureText) {
             const QSize extent = services.measureText(GetTypeName());
             m_width = extent.width();

@@ -42,7 +42,7 @@ bool CUnitNop::ShowPropertyDialog(CWnd* parent)
 void CUnitNop::EndTrack(CWnd*, int, int, int* trackMode)
 {
     if (trackMode && *trackMode == 1) {
-        const CUnitServices& services = UnitServices();
+        const SUnitServices& services = UnitServices();
         if (services.measureText) {
             const QSize extent = services.measureText(GetTypeName());
             m_width = extent.width();

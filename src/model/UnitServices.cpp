@@ -1,9 +1,9 @@
 #include "model/UnitServices.h"
 
 namespace {
-CUnitServices g_unitServices;
+SUnitServices g_unitServices;
 }
 
-CUnitServices& UnitServices() { return g_unitServices; }
+SUnitServices& UnitServices() { return g_unitServices; }
 
-void ResetUnitServices() { g_unitServices = CUnitServices(); }
+void ResetUnitServices() { g_unitServices = SUnitServices(); }

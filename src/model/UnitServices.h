@@ -8,7 +8,7 @@
 // What units need of the application that the model does not hold itself.
 // The application wires these at start-up; tests set what they need and call
 // ResetUnitServices() afterwards. Unset services answer neutrally.
-struct CUnitServices
+struct SUnitServices
 {
     // Text of a language-library string id; "" when unknown.
     std::function<std::string(int id)> loadString;
@@ -19,5 +19,5 @@ struct CUnitServices
 };
 
 // The one instance.
-CUnitServices& UnitServices();
+SUnitServices& UnitServices();
 void ResetUnitServices();
