@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The panel's display settings: loaded from the panel's hmi.ini whenever a
+// project is created or loaded or its panel changes, and read by the unit
+// model and the editor. One instance; tests put it back with
+// ResetPanelSettings(). Fields keep the names the rest of the system uses for
+// them; further panel values join this struct as their readers are built.
+struct SPanelSettings
+{
+    // The panel's screen size in pixels; 0 until a panel has been loaded.
+    int32_t g_PanelWidth = 0;
+    int32_t g_PanelHeight = 0;
+};
+
+SPanelSettings& PanelSettings();
+void ResetPanelSettings();
