@@ -1,0 +1,12 @@
+#include "app/AppState.h"
+
+SAppState& AppState()
+{
+    static SAppState state;
+    return state;
+}
+
+void ResetAppState()
+{
+    AppState() = SAppState();
+}

@@ -1,0 +1,112 @@
+#include "inhouse/FunctionLibrary.h"
+
+#include "app/OptionFile.h"
+#include "platform/AppFolders.h"
+#include "platform/HostPath.h"
+#include "platform/IniStore.h"
+
+#include <cctype>
+
+namespace {
+
+const CFunctionLibrary* g_currentFunctions = nullptr;
+CFunctionLibrary::ComInfoDialog& ComInfoDialogSlot()
+{
+    static CFunctionLibrary::ComInfoDialog dialog;
+    return dialog;
+}
+
+constexpr std::string_view kBuiltInName = "VEXAFUNC";
+constexpr std::string_view kExportLanguage = "_GetVexaLanguage@4";
+constexpr std::string_view kExportComInfo = "_OnComInfoSet@8";
+
+std::string BaseNameKey(const std::string& file)
+{
+    std::string name = file;
+    const size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+} // namespace
+
+std::unique_ptr<CFunctionLibrary> CFunctionLibrary::Load(const std::string& file, std::string* error)
+{
+    if (BaseNameKey(file) != kBuiltInName) {
+        if (error)
+            *error = "The function library \"" + file +
+                     "\" cannot be loaded: this program carries no library of that name. "
+                     "Check the entry [Library] \"Function\" of SoftWare.ini in the program folder, "
+                     "or install the program again.";
+        return nullptr;
+    }
+    return std::unique_ptr<CFunctionLibrary>(new CFunctionLibrary());
+}
+
+std::string CFunctionLibrary::ConfiguredFile()
+{
+    const CHostPath::SResult ini = CHostPath::Find(CAppFolders::ProgramDir(), "SoftWare.ini");
+    if (!ini.Ok())
+        return kDefaultFile;
+    return CIniStore::ReadString(ini.path, "Library", "Function", kDefaultFile);
+}
+
+bool CFunctionLibrary::HasExport(std::string_view name) const
+{
+    if (name == kExportLanguage)
+        return true;
+    if (name == kExportComInfo)
+        return static_cast<bool>(ComInfoDialogSlot());
+    return false;
+}
+
+std::string CFunctionLibrary::GetVexaLanguage() const
+{
+    const std::string path = COptionFile::Path();
+    std::string language = path.empty() ? std::string() : CIniStore::ReadString(path, "software", "Language", "");
+    if (language.empty() || !IsPlainFolderName(language))
+        language = "English";
+    return language;
+}
+
+int CFunctionLibrary::OnComInfoSet(ComInfo& info, QWidget* parent) const
+{
+    const ComInfoDialog& dialog = ComInfoDialogSlot();
+    return dialog ? dialog(info, parent) : 0;
+}
+
+void CFunctionLibrary::SetComInfoDialog(ComInfoDialog dialog)
+{
+    ComInfoDialogSlot() = std::move(dialog);
+}
+
+const CFunctionLibrary* CFunctionLibrary::Current()
+{
+    return g_currentFunctions;
+}
+
+const CFunctionLibrary* CFunctionLibrary::SetCurrent(const CFunctionLibrary* library)
+{
+    const CFunctionLibrary* previous = g_currentFunctions;
+    g_currentFunctions = library;
+    return previous;
+}
+
+bool CFunctionLibrary::IsPlainFolderName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." || name.size() > 64)
+        return false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+            c == '>' || c == '|')
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QWidget;
+struct ComInfo;
+
+// The function library: the in-house library of small services that the
+// shell and the plug-ins call by export name. This program carries it built
+// in; the library file a setting names selects it, so a missing or
+// mistyped library is found and reported like a library that cannot be
+// loaded. Exports carried here:
+//   "_GetVexaLanguage@4"  the interface language
+//   "_OnComInfoSet@8"     the port settings dialog (supplied by the user
+//                         interface at start-up, since it is a dialog)
+class CFunctionLibrary
+{
+public:
+    using ComInfoDialog = std::function<int(ComInfo& info, QWidget* parent)>;
+
+    // The library file start-up loads unless SoftWare.ini [Library]
+    // "Function" names another.
+    static constexpr const char* kDefaultFile = "VexaFunc.dll";
+
+    // The built-in library whose name is the base name of `file` (folder
+    // and extension dropped, letter case ignored); null and a message a user
+    // can act on when there is none.
+    static std::unique_ptr<CFunctionLibrary> Load(const std::string& file, std::string* error = nullptr);
+    // The library file named by the installation's SoftWare.ini.
+    static std::string ConfiguredFile();
+
+    bool HasExport(std::string_view name) const;
+
+    // "_GetVexaLanguage@4": the interface language from the user's option
+    // file ([software] "Language"), "English" when it names none. The name
+    // becomes a folder below the program folder, so a name that is not a
+    // plain folder name (separators, "..", control characters) gives
+    // "English" too.
+    std::string GetVexaLanguage() const;
+
+    // "_OnComInfoSet@8": lets the user edit the port settings in place;
+    // non-zero when confirmed. 0 without the dialog.
+    int OnComInfoSet(ComInfo& info, QWidget* parent) const;
+
+    // The port settings dialog (null: the export is missing).
+    static void SetComInfoDialog(ComInfoDialog dialog);
+
+    // The library in use by the running program (not owned; null: none).
+    static const CFunctionLibrary* Current();
+    static const CFunctionLibrary* SetCurrent(const CFunctionLibrary* library);
+
+    static bool IsPlainFolderName(std::string_view name);
+};
