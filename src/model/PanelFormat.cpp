@@ -1,5 +1,6 @@
 #include "model/PanelFormat.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -48,3 +49,34 @@ void PanelFormat::BuildLevelLookups()
 bool PanelFormat::IsPixelFamily() const { return ModelNameContains(modelName, {"RF85", "RE85", "RD85", "KV85"}); }
 
 bool PanelFormat::IsColorFamily() const { return ModelNameContains(modelName, {"KV85", "RF85", "RD85"}); }
+
+size_t PanelFormat::NearestPaletteEntry(uint32_t colour) const
+{
+    for (size_t i = 0; i < palette.size(); ++i)
+        if ((palette[i] & 0xFFFFFF) == colour)
+            return i;
+    size_t chosen = palette.size();
+    int best = -1;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        const uint32_t p = palette[i];
+        const int dr = int(ColorRed(p)) - ColorRed(colour);
+        const int dg = int(ColorGreen(p)) - ColorGreen(colour);
+        const int db = int(ColorBlue(p)) - ColorBlue(colour);
+        const int d = dr * dr + dg * dg + db * db;
+        if (best < 0 || d < best) {
+            best = d;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+uint16_t PanelFormat::LevelWord(unsigned lr, unsigned lg, unsigned lb, bool redLow) const
+{
+    // Channel widths come from the panel's ini file; a 16-bit word has no
+    // room beyond 16 bits of shift.
+    const auto width = [](int bits) { return unsigned(std::clamp(bits, 0, 16)); };
+    if (redLow)
+        return uint16_t(lr + (lg << width(redLength)) + (lb << width(redLength + greenLength)));
+    return uint16_t(lb + (lg << width(blueLength)) + (lr << width(blueLength + greenLength)));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,16 @@ struct PanelFormat
     // table; midway between two levels the higher one wins. Returns the
     // level's index, 255 for an empty table.
     static uint8_t NearestLevelIndex(const std::vector<uint8_t>& levels, uint8_t value);
+
+    // The palette entry standing for a colour: the first one equal to it,
+    // else the nearest by squared RGB distance, the first one on ties.
+    // palette.size() when the palette is empty.
+    size_t NearestPaletteEntry(uint32_t colour) const;
+
+    // The 16-bit pixel word of three level numbers, summed in 16 bits: red
+    // in the low bits when `redLow`, else blue, each next channel shifted by
+    // the widths below it.
+    uint16_t LevelWord(unsigned lr, unsigned lg, unsigned lb, bool redLow) const;
 
     // Models whose pictures carry red in the low bits of a 16-bit pixel.
     bool IsPixelFamily() const;

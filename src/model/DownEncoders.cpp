@@ -1,0 +1,43 @@
+#include "model/DownEncoders.h"
+
+#include "model/PanelFormat.h"
+#include "platform/ByteWriter.h"
+
+void WriteDownValue(CByteWriter& out, int32_t value, const PanelFormat& panel)
+{
+    switch (panel.coordBits / 8) {
+    case 1:
+        out.U8(uint8_t(value));
+        break;
+    case 2:
+        out.U16(uint16_t(value));
+        break;
+    case 4:
+        out.I32(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void WriteDownColor(CByteWriter& out, uint32_t colour, const PanelFormat& panel)
+{
+    const uint8_t r = ColorRed(colour), g = ColorGreen(colour), b = ColorBlue(colour);
+    if (panel.colorBits <= 8) {
+        const size_t entry = panel.NearestPaletteEntry(colour);
+        out.U8(entry < panel.paletteValues.size() ? panel.paletteValues[entry] : 0);
+    } else if (panel.colorBits == 32) {
+        out.U8(b);
+        out.U8(g);
+        out.U8(r);
+        out.U8(0);
+    } else if (panel.colorBits == 24) {
+        out.U8(b);
+        out.U8(g);
+        out.U8(r);
+    } else {
+        // The level lookups hold the nearest level of every channel value,
+        // built by the same search that the colour quantizer runs.
+        out.U16(panel.LevelWord(panel.redLevel[r], panel.greenLevel[g], panel.blueLevel[b], panel.IsColorFamily()));
+    }
+}
