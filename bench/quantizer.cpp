@@ -15,25 +15,25 @@ PanelFormat Panel(int mode)
 {
     PanelFormat f;
     if (mode == 0) { // 256 colours
-        f.colorBits = 8;
+        f.g_ColorBits = 8;
         for (int r = 0; r < 8; ++r)
             for (int g = 0; g < 8; ++g)
                 for (int b = 0; b < 4; ++b)
-                    f.palette.push_back(MakeColorRef(uint8_t(r * 255 / 7), uint8_t(g * 255 / 7), uint8_t(b * 85)));
+                    f.g_PanelPalette.push_back(MakeColorRef(uint8_t(r * 255 / 7), uint8_t(g * 255 / 7), uint8_t(b * 85)));
     } else if (mode == 1) { // 16 greys
-        f.colorBits = 4;
-        f.palette.assign(16, 0);
+        f.g_ColorBits = 4;
+        f.g_PanelPalette.assign(16, 0);
     } else { // 16-bit 5-6-5
-        f.colorBits = 16;
+        f.g_ColorBits = 16;
         for (int i = 0; i < 32; ++i) {
-            f.redLevels.push_back(uint8_t(i * 255 / 31));
-            f.blueLevels.push_back(uint8_t(i * 255 / 31));
+            f.redLevelTable.push_back(uint8_t(i * 255 / 31));
+            f.blueLevelTable.push_back(uint8_t(i * 255 / 31));
         }
         for (int i = 0; i < 64; ++i)
-            f.greenLevels.push_back(uint8_t(i * 255 / 63));
+            f.greenLevelTable.push_back(uint8_t(i * 255 / 63));
         f.BuildLevelLookups();
     }
-    f.paletteValues.resize(f.palette.size());
+    f.g_PaletteValues.resize(f.g_PanelPalette.size());
     return f;
 }
 

@@ -66,7 +66,7 @@ int CPanelColorQuantizer::ColorBucketOfRgb(uint32_t colour)
 void CPanelColorQuantizer::BuildColorBuckets()
 {
     ClearColorBuckets();
-    for (uint32_t c : m_Panel.palette)
+    for (uint32_t c : m_Panel.g_PanelPalette)
         m_Buckets[size_t(ColorBucketOfRgb(c))].push_back(c & 0xFFFFFF);
 }
 
@@ -138,17 +138,17 @@ bool CPanelColorQuantizer::ToGray16(uint8_t& r, uint8_t& g, uint8_t& b)
 
 bool CPanelColorQuantizer::QuantizeRed(uint8_t& value, uint8_t& index) const
 {
-    return QuantizeChannel(m_Panel.redLevels, value, index);
+    return QuantizeChannel(m_Panel.redLevelTable, value, index);
 }
 
 bool CPanelColorQuantizer::QuantizeGreen(uint8_t& value, uint8_t& index) const
 {
-    return QuantizeChannel(m_Panel.greenLevels, value, index);
+    return QuantizeChannel(m_Panel.greenLevelTable, value, index);
 }
 
 bool CPanelColorQuantizer::QuantizeBlue(uint8_t& value, uint8_t& index) const
 {
-    return QuantizeChannel(m_Panel.blueLevels, value, index);
+    return QuantizeChannel(m_Panel.blueLevelTable, value, index);
 }
 
 bool CPanelColorQuantizer::QuantizeRgb(uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& ri, uint8_t& gi,
@@ -163,7 +163,7 @@ bool CPanelColorQuantizer::QuantizeRgb(uint8_t& r, uint8_t& g, uint8_t& b, uint8
 bool CPanelColorQuantizer::ToPanelColor(uint32_t& colour) const
 {
     uint8_t r = ColorRed(colour), g = ColorGreen(colour), b = ColorBlue(colour);
-    switch (m_Panel.palette.size()) {
+    switch (m_Panel.g_PanelPalette.size()) {
     case 2:
         ToMonochrome(r, g, b);
         break;
@@ -174,7 +174,7 @@ bool CPanelColorQuantizer::ToPanelColor(uint32_t& colour) const
         FindNearestPaletteColor(r, g, b);
         break;
     case 0:
-        if (m_Panel.colorBits == 16) {
+        if (m_Panel.g_ColorBits == 16) {
             uint8_t ri, gi, bi;
             QuantizeRgb(r, g, b, ri, gi, bi);
         }
@@ -190,8 +190,8 @@ uint32_t CPanelColorQuantizer::GetContrastColor(uint32_t colour) const
 {
     uint8_t r = uint8_t(255 - ColorRed(colour)), g = uint8_t(255 - ColorGreen(colour)),
             b = uint8_t(255 - ColorBlue(colour));
-    if (m_Panel.palette.empty()) {
-        if (m_Panel.colorBits == 16) {
+    if (m_Panel.g_PanelPalette.empty()) {
+        if (m_Panel.g_ColorBits == 16) {
             uint8_t ri, gi, bi;
             QuantizeRgb(r, g, b, ri, gi, bi);
         }
@@ -203,7 +203,7 @@ uint32_t CPanelColorQuantizer::GetContrastColor(uint32_t colour) const
     }
     int best = -1;
     uint32_t found = 0;
-    for (uint32_t c : m_Panel.palette) {
+    for (uint32_t c : m_Panel.g_PanelPalette) {
         const int d = SquaredDistance(r, g, b, ColorRed(c), ColorGreen(c), ColorBlue(c));
         if (best < 0 || d < best) {
             best = d;
@@ -220,7 +220,7 @@ bool CPanelColorQuantizer::ConvertBitmapToPanelColors(QImage& image) const
         return true;
 
     Mode mode = Mode::None;
-    switch (m_Panel.palette.size()) {
+    switch (m_Panel.g_PanelPalette.size()) {
     case 2:
         mode = Mode::Monochrome;
         break;
@@ -231,7 +231,7 @@ bool CPanelColorQuantizer::ConvertBitmapToPanelColors(QImage& image) const
         mode = Mode::Palette256;
         break;
     case 0:
-        if (m_Panel.colorBits == 16)
+        if (m_Panel.g_ColorBits == 16)
             mode = Mode::Levels16;
         break;
     default:
@@ -293,9 +293,9 @@ bool CPanelColorQuantizer::ConvertBitmapToPanelColors(QImage& image) const
                     out[1] = g;
                     out[2] = b;
                 } else {
-                    out[0] = LevelOf(m_Panel.redLevels, m_Panel.redLevel, out[0]);
-                    out[1] = LevelOf(m_Panel.greenLevels, m_Panel.greenLevel, out[1]);
-                    out[2] = LevelOf(m_Panel.blueLevels, m_Panel.blueLevel, out[2]);
+                    out[0] = LevelOf(m_Panel.redLevelTable, m_Panel.g_RedLevel, out[0]);
+                    out[1] = LevelOf(m_Panel.greenLevelTable, m_Panel.g_GreenLevel, out[1]);
+                    out[2] = LevelOf(m_Panel.blueLevelTable, m_Panel.g_BlueLevel, out[2]);
                 }
                 for (int c = 0; c < 3; ++c)
                     e[c] = raw[c] - out[c];

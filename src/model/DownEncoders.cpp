@@ -5,7 +5,7 @@
 
 void WriteDownValue(CByteWriter& out, int32_t value, const PanelFormat& panel)
 {
-    switch (panel.coordBits / 8) {
+    switch (panel.g_CoordBits / 8) {
     case 1:
         out.U8(uint8_t(value));
         break;
@@ -23,21 +23,21 @@ void WriteDownValue(CByteWriter& out, int32_t value, const PanelFormat& panel)
 void WriteDownColor(CByteWriter& out, uint32_t colour, const PanelFormat& panel)
 {
     const uint8_t r = ColorRed(colour), g = ColorGreen(colour), b = ColorBlue(colour);
-    if (panel.colorBits <= 8) {
+    if (panel.g_ColorBits <= 8) {
         const size_t entry = panel.NearestPaletteEntry(colour);
-        out.U8(entry < panel.paletteValues.size() ? panel.paletteValues[entry] : 0);
-    } else if (panel.colorBits == 32) {
+        out.U8(entry < panel.g_PaletteValues.size() ? panel.g_PaletteValues[entry] : 0);
+    } else if (panel.g_ColorBits == 32) {
         out.U8(b);
         out.U8(g);
         out.U8(r);
         out.U8(0);
-    } else if (panel.colorBits == 24) {
+    } else if (panel.g_ColorBits == 24) {
         out.U8(b);
         out.U8(g);
         out.U8(r);
     } else {
         // The level lookups hold the nearest level of every channel value,
         // built by the same search that the colour quantizer runs.
-        out.U16(panel.LevelWord(panel.redLevel[r], panel.greenLevel[g], panel.blueLevel[b], panel.IsColorFamily()));
+        out.U16(panel.LevelWord(panel.g_RedLevel[r], panel.g_GreenLevel[g], panel.g_BlueLevel[b], panel.IsColorFamily()));
     }
 }

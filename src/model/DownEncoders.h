@@ -7,7 +7,7 @@ struct PanelFormat;
 
 // Numbers and colours in download records take the panel's own widths.
 
-// A coordinate, size or count in the panel's value width (coordBits / 8
+// A coordinate, size or count in the panel's value width (g_CoordBits / 8
 // bytes, little-endian, truncated); nothing for a width other than 1, 2 or 4
 // bytes.
 void WriteDownValue(CByteWriter& out, int32_t value, const PanelFormat& panel);

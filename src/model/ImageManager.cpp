@@ -7,7 +7,7 @@ CImageManager::~CImageManager() = default;
 
 int CImageManager::AddImage(int width, int height, std::span<const uint8_t> pixels, std::span<const uint8_t> mask)
 {
-    const size_t pixelBytes = GetImageDataSize(m_Panel, width, height, m_Panel.colorBits);
+    const size_t pixelBytes = GetImageDataSize(m_Panel, width, height, m_Panel.g_ColorBits);
     const size_t maskBytes = mask.empty() ? 0 : 4 + GetImageDataSize(m_Panel, width, height, 1);
     // A short buffer would be read past its end.
     if (pixels.size() < pixelBytes || mask.size() < maskBytes)

@@ -40,25 +40,25 @@ uint8_t PanelFormat::NearestLevelIndex(const std::vector<uint8_t>& levels, uint8
 void PanelFormat::BuildLevelLookups()
 {
     for (int v = 0; v < 256; ++v) {
-        redLevel[v] = NearestLevelIndex(redLevels, uint8_t(v));
-        greenLevel[v] = NearestLevelIndex(greenLevels, uint8_t(v));
-        blueLevel[v] = NearestLevelIndex(blueLevels, uint8_t(v));
+        g_RedLevel[v] = NearestLevelIndex(redLevelTable, uint8_t(v));
+        g_GreenLevel[v] = NearestLevelIndex(greenLevelTable, uint8_t(v));
+        g_BlueLevel[v] = NearestLevelIndex(blueLevelTable, uint8_t(v));
     }
 }
 
-bool PanelFormat::IsPixelFamily() const { return ModelNameContains(modelName, {"RF85", "RE85", "RD85", "KV85"}); }
+bool PanelFormat::IsPixelFamily() const { return ModelNameContains(panelModelName, {"RF85", "RE85", "RD85", "KV85"}); }
 
-bool PanelFormat::IsColorFamily() const { return ModelNameContains(modelName, {"KV85", "RF85", "RD85"}); }
+bool PanelFormat::IsColorFamily() const { return ModelNameContains(panelModelName, {"KV85", "RF85", "RD85"}); }
 
 size_t PanelFormat::NearestPaletteEntry(uint32_t colour) const
 {
-    for (size_t i = 0; i < palette.size(); ++i)
-        if ((palette[i] & 0xFFFFFF) == colour)
+    for (size_t i = 0; i < g_PanelPalette.size(); ++i)
+        if ((g_PanelPalette[i] & 0xFFFFFF) == colour)
             return i;
-    size_t chosen = palette.size();
+    size_t chosen = g_PanelPalette.size();
     int best = -1;
-    for (size_t i = 0; i < palette.size(); ++i) {
-        const uint32_t p = palette[i];
+    for (size_t i = 0; i < g_PanelPalette.size(); ++i) {
+        const uint32_t p = g_PanelPalette[i];
         const int dr = int(ColorRed(p)) - ColorRed(colour);
         const int dg = int(ColorGreen(p)) - ColorGreen(colour);
         const int db = int(ColorBlue(p)) - ColorBlue(colour);
@@ -77,6 +77,6 @@ uint16_t PanelFormat::LevelWord(unsigned lr, unsigned lg, unsigned lb, bool redL
     // room beyond 16 bits of shift.
     const auto width = [](int bits) { return unsigned(std::clamp(bits, 0, 16)); };
     if (redLow)
-        return uint16_t(lr + (lg << width(redLength)) + (lb << width(redLength + greenLength)));
-    return uint16_t(lb + (lg << width(blueLength)) + (lr << width(blueLength + greenLength)));
+        return uint16_t(lr + (lg << width(g_RedLength)) + (lb << width(g_RedLength + g_GreenLength)));
+    return uint16_t(lb + (lg << width(g_BlueLength)) + (lr << width(g_BlueLength + g_GreenLength)));
 }

@@ -8,40 +8,39 @@
 
 // What a compile and the colour reduction need to know of the panel's
 // formats: colour depth, value width, palette or 16-bit channel levels,
-// model family and pixel layout. The main frame fills it from the panel's
-// hmi.ini when it loads the panel; a compile takes its own copy, so a
-// compile on a worker thread never reads settings the user interface may
-// change meanwhile. Colours are COLORREF values, 0x00BBGGRR.
+// model family and picture layout. The program-wide panel settings
+// (SPanelSettings) carry one, filled by the main frame from the panel's
+// hmi.ini; a compile takes its own copy, so a compile on a worker thread
+// never reads settings the user interface may change meanwhile. Fields with
+// a program-wide name keep it. Colours are COLORREF values, 0x00BBGGRR.
 struct PanelFormat
 {
     // Colour depth ([Generate] "colorlength"): up to 8 a palette, 16 direct
-    // colour with per-channel levels, 24 or 32 true colour. (g_ColorBits)
-    int colorBits = 24;
-    // Width in bits of the numbers the panel keeps ([Generate] "coordlength"):
-    // 8, 16 or 32. (g_CoordBits)
-    int coordBits = 16;
-    // Palette colours and the panel's code byte of each. (g_PanelPalette,
-    // g_PaletteValues)
-    std::vector<uint32_t> palette;
-    std::vector<uint8_t> paletteValues;
-    // 16-bit mode: bits per channel (g_RedLength, g_GreenLength,
-    // g_BlueLength), the level tables of 2^bits ascending values, and for
-    // every 8-bit channel value the index of its nearest level, 255 when the
-    // table is empty (g_RedLevel, g_GreenLevel, g_BlueLevel).
-    int redLength = 0;
-    int greenLength = 0;
-    int blueLength = 0;
-    std::vector<uint8_t> redLevels;
-    std::vector<uint8_t> greenLevels;
-    std::vector<uint8_t> blueLevels;
-    std::array<uint8_t, 256> redLevel{};
-    std::array<uint8_t, 256> greenLevel{};
-    std::array<uint8_t, 256> blueLevel{};
-    // The panel model's name (the last part of the panel's folder).
-    std::string modelName;
-    // Pixel layout of pictures ([Generate] "Image_Picture_DataType"):
-    // 0 rows, 1 columns.
-    int pixelLayout = 0;
+    // colour with per-channel levels, 24 or 32 true colour.
+    int32_t g_ColorBits = 24;
+    // Width in bits of the numbers the panel keeps ([Generate]
+    // "coordlength"): 8, 16 or 32.
+    int32_t g_CoordBits = 16;
+    // Palette colours ([colorN] "red", "green", "blue") and the panel's code
+    // byte of each ([colorN] "value").
+    std::vector<uint32_t> g_PanelPalette;
+    std::vector<uint8_t> g_PaletteValues;
+    // 16-bit mode: bits per channel, the level tables of 2^bits ascending
+    // values ([Red] "Red%d" and so on), and for every 8-bit channel value the
+    // index of its nearest level, 255 when the table is empty.
+    int32_t g_RedLength = 0;
+    int32_t g_GreenLength = 0;
+    int32_t g_BlueLength = 0;
+    std::vector<uint8_t> redLevelTable;
+    std::vector<uint8_t> greenLevelTable;
+    std::vector<uint8_t> blueLevelTable;
+    std::array<uint8_t, 256> g_RedLevel{};
+    std::array<uint8_t, 256> g_GreenLevel{};
+    std::array<uint8_t, 256> g_BlueLevel{};
+    // The panel model's name (the last part of the panel's folder name).
+    std::string panelModelName;
+    // Picture layout ([Generate] "Image_Picture_DataType"): 0 rows, 1 columns.
+    int32_t imageDataLayout = 0;
 
     // Fills the three 256-entry lookups from the level tables.
     void BuildLevelLookups();
@@ -53,7 +52,7 @@ struct PanelFormat
 
     // The palette entry standing for a colour: the first one equal to it,
     // else the nearest by squared RGB distance, the first one on ties.
-    // palette.size() when the palette is empty.
+    // The palette's size when the palette is empty.
     size_t NearestPaletteEntry(uint32_t colour) const;
 
     // The 16-bit pixel word of three level numbers, summed in 16 bits: red

@@ -67,7 +67,7 @@ private:
 
 void ConvertImageIndexed(uint8_t* out, const PixelSource& src, int width, int height, const PanelFormat& panel)
 {
-    const int d = panel.colorBits;
+    const int d = panel.g_ColorBits;
     const size_t rowBytes = (size_t(width) * size_t(d) + 7) / 8;
     // A code wider than the depth would spill into the neighbouring pixel.
     const unsigned mask = (1u << d) - 1;
@@ -102,7 +102,7 @@ void ConvertImageIndexed(uint8_t* out, const PixelSource& src, int width, int he
 
 uint16_t LevelWord(uint32_t c, const PanelFormat& panel, bool family)
 {
-    return panel.LevelWord(panel.redLevel[ColorRed(c)], panel.greenLevel[ColorGreen(c)], panel.blueLevel[ColorBlue(c)],
+    return panel.LevelWord(panel.g_RedLevel[ColorRed(c)], panel.g_GreenLevel[ColorGreen(c)], panel.g_BlueLevel[ColorBlue(c)],
                            family);
 }
 
@@ -182,7 +182,7 @@ size_t GetImageDataSize(const PanelFormat& panel, int width, int height, int bit
     if (width <= 0 || height <= 0 || bitsPerPixel <= 0)
         return 0;
     const size_t w = size_t(width), h = size_t(height), b = size_t(bitsPerPixel);
-    switch (panel.pixelLayout) {
+    switch (panel.imageDataLayout) {
     case 0:
         return h * ((w * b + 7) / 8);
     case 1:
@@ -195,27 +195,27 @@ size_t GetImageDataSize(const PanelFormat& panel, int width, int height, int bit
 uint8_t NearestPaletteIndex(uint32_t colour, const PanelFormat& panel)
 {
     const size_t entry = panel.NearestPaletteEntry(colour == kInvalidColor ? 0 : colour);
-    return entry < panel.paletteValues.size() ? panel.paletteValues[entry] : 0;
+    return entry < panel.g_PaletteValues.size() ? panel.g_PaletteValues[entry] : 0;
 }
 
 std::vector<uint8_t> ConvertImageToPanel(const QImage& image, int width, int height, const PanelFormat& panel)
 {
-    std::vector<uint8_t> out(GetImageDataSize(panel, width, height, panel.colorBits), 0);
+    std::vector<uint8_t> out(GetImageDataSize(panel, width, height, panel.g_ColorBits), 0);
     if (out.empty())
         return out;
     const PixelSource src(image);
-    if (panel.pixelLayout == 1) {
+    if (panel.imageDataLayout == 1) {
         ConvertImageColumns(out.data(), src, width, height, panel);
-    } else if (panel.colorBits <= 8) {
+    } else if (panel.g_ColorBits <= 8) {
         ConvertImageIndexed(out.data(), src, width, height, panel);
-    } else if (panel.colorBits == 16) {
+    } else if (panel.g_ColorBits == 16) {
         if (panel.IsPixelFamily())
             ConvertImage16Family(out.data(), src, width, height, panel);
         else
             ConvertImage16(out.data(), src, width, height, panel);
-    } else if (panel.colorBits == 24) {
+    } else if (panel.g_ColorBits == 24) {
         ConvertImage24(out.data(), src, width, height);
-    } else if (panel.colorBits == 32) {
+    } else if (panel.g_ColorBits == 32) {
         ConvertImage32(out.data(), src, width, height);
     }
     return out;
@@ -230,7 +230,7 @@ std::vector<uint8_t> MakeColorMask(uint32_t transparent, const QImage& image, in
     std::vector<uint8_t> bits(n, 0);
     const PixelSource src(image);
     auto isTransparent = [&](int x, int y) { return src.At(x, y) == transparent && transparent != kInvalidColor; };
-    if (n && panel.pixelLayout == 1) {
+    if (n && panel.imageDataLayout == 1) {
         PackColumns(bits.data(), width, height, isTransparent);
     } else if (n) {
         const size_t rowBytes = (size_t(width) + 7) / 8;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PanelFormat.h"
+
 #include <cstdint>
 
 // The panel's display settings: loaded from the panel's hmi.ini whenever a
@@ -7,7 +9,10 @@
 // model and the editor. One instance; tests put it back with
 // ResetPanelSettings(). Fields keep the names the rest of the system uses for
 // them; further panel values join this struct as their readers are built.
-struct SPanelSettings
+//
+// The colour, value and picture formats (g_ColorBits, g_CoordBits,
+// g_PanelPalette, ...) are its PanelFormat part, which a compile copies.
+struct SPanelSettings : PanelFormat
 {
     // The panel's screen size in pixels; 0 until a panel has been loaded.
     int32_t g_PanelWidth = 0;

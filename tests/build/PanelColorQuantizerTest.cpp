@@ -22,11 +22,11 @@ std::vector<uint32_t> CubePalette()
 PanelFormat PalettePanel(std::vector<uint32_t> palette, int bits = 8)
 {
     PanelFormat f;
-    f.colorBits = bits;
-    f.paletteValues.resize(palette.size());
+    f.g_ColorBits = bits;
+    f.g_PaletteValues.resize(palette.size());
     for (size_t i = 0; i < palette.size(); ++i)
-        f.paletteValues[i] = uint8_t(i);
-    f.palette = std::move(palette);
+        f.g_PaletteValues[i] = uint8_t(i);
+    f.g_PanelPalette = std::move(palette);
     return f;
 }
 
@@ -42,13 +42,13 @@ std::vector<uint8_t> EvenLevels(int bits)
 PanelFormat LevelPanel(int rBits, int gBits, int bBits)
 {
     PanelFormat f;
-    f.colorBits = 16;
-    f.redLength = rBits;
-    f.greenLength = gBits;
-    f.blueLength = bBits;
-    f.redLevels = EvenLevels(rBits);
-    f.greenLevels = EvenLevels(gBits);
-    f.blueLevels = EvenLevels(bBits);
+    f.g_ColorBits = 16;
+    f.g_RedLength = rBits;
+    f.g_GreenLength = gBits;
+    f.g_BlueLength = bBits;
+    f.redLevelTable = EvenLevels(rBits);
+    f.greenLevelTable = EvenLevels(gBits);
+    f.blueLevelTable = EvenLevels(bBits);
     f.BuildLevelLookups();
     return f;
 }
@@ -105,10 +105,10 @@ TEST(PanelColorQuantizer, MonochromeAndGreys)
 TEST(PanelColorQuantizer, LevelSearch)
 {
     PanelFormat f;
-    f.colorBits = 16;
-    f.redLevels = {0, 10, 20};
-    f.greenLevels = {};
-    f.blueLevels = {0, 50, 30, 100}; // not ascending: the search stops at the first rise
+    f.g_ColorBits = 16;
+    f.redLevelTable = {0, 10, 20};
+    f.greenLevelTable = {};
+    f.blueLevelTable = {0, 50, 30, 100}; // not ascending: the search stops at the first rise
     CPanelColorQuantizer q(f);
     struct Case
     {
@@ -147,7 +147,7 @@ TEST(PanelColorQuantizer, SixteenBitLevels)
     for (int v = 0; v < 256; ++v) {
         uint8_t x = uint8_t(v), idx;
         q.QuantizeGreen(x, idx);
-        ASSERT_EQ(f.greenLevel[size_t(v)], idx) << v;
+        ASSERT_EQ(f.g_GreenLevel[size_t(v)], idx) << v;
     }
     // Midway between the blue levels 0 and 8 the higher one wins.
     b = 4;
@@ -222,7 +222,7 @@ TEST(PanelColorQuantizer, ToPanelColorByPaletteSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPanelColorQuantizer q(c.panel);
-        if (c.panel.palette.size() == 256)
+        if (c.panel.g_PanelPalette.size() == 256)
             q.BuildColorBuckets();
         uint32_t v = colour;
         EXPECT_TRUE(q.ToPanelColor(v));
@@ -290,7 +290,7 @@ TEST(PanelColorQuantizer, DitheredBitmaps)
     for (const DitherCase& c : cases) {
         SCOPED_TRACE(c.name);
         CPanelColorQuantizer q(c.panel);
-        if (c.panel.palette.size() == 256)
+        if (c.panel.g_PanelPalette.size() == 256)
             q.BuildColorBuckets();
         QImage img = c.input;
         EXPECT_TRUE(q.ConvertBitmapToPanelColors(img));

@@ -22,7 +22,7 @@ TEST(DownEncoders, ValueWidths)
                           Case{24, 70000, {}}, Case{0, 5, {}}, Case{7, 5, {}}}) {
         SCOPED_TRACE(testing::Message() << c.coordBits << " bits, " << c.value);
         PanelFormat f;
-        f.coordBits = c.coordBits;
+        f.g_CoordBits = c.coordBits;
         CByteWriter w;
         WriteDownValue(w, c.value, f);
         EXPECT_EQ(w.Buffer(), c.expect);
@@ -35,34 +35,34 @@ TEST(DownEncoders, ValueWidths)
 PanelFormat Levels565(const std::string& model)
 {
     PanelFormat f;
-    f.colorBits = 16;
-    f.redLength = 5;
-    f.greenLength = 6;
-    f.blueLength = 5;
+    f.g_ColorBits = 16;
+    f.g_RedLength = 5;
+    f.g_GreenLength = 6;
+    f.g_BlueLength = 5;
     for (int i = 0; i < 32; ++i) {
-        f.redLevels.push_back(uint8_t(i * 255 / 31));
-        f.blueLevels.push_back(uint8_t(i * 255 / 31));
+        f.redLevelTable.push_back(uint8_t(i * 255 / 31));
+        f.blueLevelTable.push_back(uint8_t(i * 255 / 31));
     }
     for (int i = 0; i < 64; ++i)
-        f.greenLevels.push_back(uint8_t(i * 255 / 63));
+        f.greenLevelTable.push_back(uint8_t(i * 255 / 63));
     f.BuildLevelLookups();
-    f.modelName = model;
+    f.panelModelName = model;
     return f;
 }
 
 TEST(DownEncoders, PanelColours)
 {
     PanelFormat palette;
-    palette.colorBits = 8;
-    palette.palette = {0x000000, 0xFFFFFF, MakeColorRef(255, 0, 0), MakeColorRef(0, 0, 100), MakeColorRef(0, 0, 120)};
-    palette.paletteValues = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4};
+    palette.g_ColorBits = 8;
+    palette.g_PanelPalette = {0x000000, 0xFFFFFF, MakeColorRef(255, 0, 0), MakeColorRef(0, 0, 100), MakeColorRef(0, 0, 120)};
+    palette.g_PaletteValues = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4};
     PanelFormat empty;
-    empty.colorBits = 4;
+    empty.g_ColorBits = 4;
     PanelFormat c24, c32, odd;
-    c24.colorBits = 24;
-    c32.colorBits = 32;
+    c24.g_ColorBits = 24;
+    c32.g_ColorBits = 32;
     odd = Levels565("HM");
-    odd.colorBits = 12; // any other depth is written as 16-bit levels
+    odd.g_ColorBits = 12; // any other depth is written as 16-bit levels
 
     struct Case
     {
@@ -97,8 +97,8 @@ TEST(DownEncoders, PanelColours)
 TEST(DownEncoders, OutlandishChannelWidthsStayInSixteenBits)
 {
     PanelFormat f = Levels565("HM");
-    f.blueLength = 40;
-    f.greenLength = -3;
+    f.g_BlueLength = 40;
+    f.g_GreenLength = -3;
     CByteWriter w;
     WriteDownColor(w, 0xFFFFFF, f);
     EXPECT_EQ(w.Size(), 2u);

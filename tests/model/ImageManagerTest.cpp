@@ -17,8 +17,8 @@ using Bytes = std::vector<uint8_t>;
 PanelFormat Depth8Width16()
 {
     PanelFormat f;
-    f.colorBits = 8;
-    f.coordBits = 16;
+    f.g_ColorBits = 8;
+    f.g_CoordBits = 16;
     return f;
 }
 
@@ -91,7 +91,7 @@ TEST(ImageManager, PictureRecords)
                           Case{"32-bit values", 32, false, {4, 0, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0, 0}}}) {
         SCOPED_TRACE(c.name);
         PanelFormat f = Depth8Width16();
-        f.coordBits = c.coordBits;
+        f.g_CoordBits = c.coordBits;
         CImageManager pool(f);
         Bytes pixels(16);
         for (size_t i = 0; i < pixels.size(); ++i)
@@ -119,9 +119,9 @@ TEST(ImageManager, PictureRecords)
 TEST(ImageManager, ConvertedPicturesPoolByContent)
 {
     PanelFormat f;
-    f.colorBits = 1;
-    f.palette = {0x000000, 0xFFFFFF};
-    f.paletteValues = {0, 1};
+    f.g_ColorBits = 1;
+    f.g_PanelPalette = {0x000000, 0xFFFFFF};
+    f.g_PaletteValues = {0, 1};
     CImageManager pool(f);
     QImage a(10, 3, QImage::Format_RGB32);
     a.fill(Qt::white);

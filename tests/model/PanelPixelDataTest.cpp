@@ -18,10 +18,10 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 PanelFormat GreyPalette(int bits, int entries)
 {
     PanelFormat f;
-    f.colorBits = bits;
+    f.g_ColorBits = bits;
     for (int i = 0; i < entries; ++i) {
-        f.palette.push_back(MakeColorRef(uint8_t(i), uint8_t(i), uint8_t(i)));
-        f.paletteValues.push_back(uint8_t(i));
+        f.g_PanelPalette.push_back(MakeColorRef(uint8_t(i), uint8_t(i), uint8_t(i)));
+        f.g_PaletteValues.push_back(uint8_t(i));
     }
     return f;
 }
@@ -29,18 +29,18 @@ PanelFormat GreyPalette(int bits, int entries)
 PanelFormat Levels565(const std::string& model)
 {
     PanelFormat f;
-    f.colorBits = 16;
-    f.redLength = 5;
-    f.greenLength = 6;
-    f.blueLength = 5;
+    f.g_ColorBits = 16;
+    f.g_RedLength = 5;
+    f.g_GreenLength = 6;
+    f.g_BlueLength = 5;
     for (int i = 0; i < 32; ++i) {
-        f.redLevels.push_back(uint8_t(i * 255 / 31));
-        f.blueLevels.push_back(uint8_t(i * 255 / 31));
+        f.redLevelTable.push_back(uint8_t(i * 255 / 31));
+        f.blueLevelTable.push_back(uint8_t(i * 255 / 31));
     }
     for (int i = 0; i < 64; ++i)
-        f.greenLevels.push_back(uint8_t(i * 255 / 63));
+        f.greenLevelTable.push_back(uint8_t(i * 255 / 63));
     f.BuildLevelLookups();
-    f.modelName = model;
+    f.panelModelName = model;
     return f;
 }
 
@@ -61,8 +61,8 @@ uint32_t Grey(int code) { return MakeColorRef(uint8_t(code), uint8_t(code), uint
 TEST(PanelPixelData, DataSizes)
 {
     PanelFormat rows, cols, other;
-    cols.pixelLayout = 1;
-    other.pixelLayout = 2;
+    cols.imageDataLayout = 1;
+    other.imageDataLayout = 2;
     struct Case
     {
         int w, h, bpp;
@@ -81,9 +81,9 @@ TEST(PanelPixelData, DataSizes)
 TEST(PanelPixelData, NearestPaletteIndex)
 {
     PanelFormat f;
-    f.colorBits = 8;
-    f.palette = {kBlack, kWhite, MakeColorRef(255, 0, 0), kWhite, MakeColorRef(0, 0, 100), MakeColorRef(0, 0, 120)};
-    f.paletteValues = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
+    f.g_ColorBits = 8;
+    f.g_PanelPalette = {kBlack, kWhite, MakeColorRef(255, 0, 0), kWhite, MakeColorRef(0, 0, 100), MakeColorRef(0, 0, 120)};
+    f.g_PaletteValues = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
     EXPECT_EQ(NearestPaletteIndex(kWhite, f), 0x11) << "the first equal entry";
     EXPECT_EQ(NearestPaletteIndex(MakeColorRef(200, 0, 0), f), 0x12);
     EXPECT_EQ(NearestPaletteIndex(MakeColorRef(0, 0, 110), f), 0x14) << "ties go to the earlier entry";
@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PanelPixelData, CodeWiderThanTheDepthStaysInItsPixel)
 {
     PanelFormat f;
-    f.colorBits = 1;
-    f.palette = {kBlack, kWhite};
-    f.paletteValues = {0x00, 0xFF};
+    f.g_ColorBits = 1;
+    f.g_PanelPalette = {kBlack, kWhite};
+    f.g_PaletteValues = {0x00, 0xFF};
     const Bytes out = ConvertImageToPanel(Picture({{kWhite, kBlack, kWhite}}), 3, 1, f);
     EXPECT_EQ(out, (Bytes{0xA0}));
 }
@@ -151,8 +151,8 @@ struct DirectCase
 TEST(PanelPixelData, DirectColourPixels)
 {
     PanelFormat true24, true32;
-    true24.colorBits = 24;
-    true32.colorBits = 32;
+    true24.g_ColorBits = 24;
+    true32.g_ColorBits = 32;
     const uint32_t red = MakeColorRef(255, 0, 0);
     const DirectCase cases[] = {
         {"16 bits, family: red low", Levels565("RE85T"), red, {31, 0}},
@@ -176,7 +176,7 @@ TEST(PanelPixelData, DirectColourPixels)
 TEST(PanelPixelData, PixelsBeyondThePictureReadBlack)
 {
     PanelFormat f;
-    f.colorBits = 24;
+    f.g_ColorBits = 24;
     const Bytes out = ConvertImageToPanel(Picture({{kWhite, kWhite}}), 3, 2, f);
     EXPECT_EQ(out, (Bytes{255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
@@ -191,8 +191,8 @@ TEST(PanelPixelData, PixelsBeyondThePictureReadBlack)
 TEST(PanelPixelData, ColumnsLayoutInBandsOfEightRows)
 {
     PanelFormat f = GreyPalette(1, 2);
-    f.palette = {kBlack, kWhite};
-    f.pixelLayout = 1;
+    f.g_PanelPalette = {kBlack, kWhite};
+    f.imageDataLayout = 1;
     // 3 x 10: white at (0,0), (1,7), (1,8), (2,9).
     std::vector<std::vector<uint32_t>> rows(10, std::vector<uint32_t>(3, kBlack));
     rows[0][0] = kWhite;
@@ -227,7 +227,7 @@ TEST(PanelPixelData, TransparencyMasks)
     for (const MaskCase& c : cases) {
         SCOPED_TRACE(c.name);
         PanelFormat f;
-        f.pixelLayout = c.layout;
+        f.imageDataLayout = c.layout;
         const QImage img = Picture(c.rows);
         EXPECT_EQ(MakeColorMask(key, img, c.width, c.height, f), c.expect);
         CByteWriter w;
