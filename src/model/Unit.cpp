@@ -122,7 +122,6 @@ void CUnit::SetLocked(int locked)
 int CUnit::GetDownloadSize() { return 0; }
 
 // The template plug-in dialog comes with the template units.
-bool CUnit::ShowPropertyDialog(CWnd*) { return false; }
 
 void CUnit::EndCreate(CWnd*, int, int, int*) {}
 

@@ -187,6 +187,20 @@ public:
     // A stored length of 0 or less reads nothing and leaves `out` unchanged.
     static bool ReadString32(CByteReader& r, std::string& out);
 
+    // ---- template units -------------------------------------------------------
+
+    // The template plug-in library of the unit's template type: the program
+    // folder and SoftWare.ini [TempDLL] "DLLName<type>" (empty without one).
+    std::string GetTemplateLibraryName() const;
+    // The unit to keep in place of a unit just read: the unit itself, or the
+    // installed newer version of its template filled by the template's
+    // plug-in from the old unit. Children are upgraded first. When the chain
+    // cannot be completed (no plug-in, an upgrade export or an intermediate
+    // template file missing) the unit is kept and the reason is added to
+    // `notes` (logged when null).
+    static std::unique_ptr<CUnit> UpgradeTemplateUnit(std::unique_ptr<CUnit> unit,
+                                                      std::vector<std::string>* notes = nullptr);
+
     // ---- tree helpers ---------------------------------------------------------
 
     // Whether this unit is in the list or inside the child lists of a listed unit.

@@ -1,0 +1,265 @@
+#include "app/DisplayApp.h"
+
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "model/UnitFactory.h"
+#include "model/UnitRecord.h"
+#include "model/UnitServices.h"
+#include "platform/AppFolders.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/HostPath.h"
+#include "platform/IniFile.h"
+#include "platform/IniStore.h"
+#include "platform/MessageService.h"
+#include "platform/WinText.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+SDisplayAppState g_displayAppState;
+
+constexpr int kLastOrdinaryWindow = 60000;
+// Mode of a device notification: refit the station and the address parts.
+constexpr int kRefitAll = 3;
+
+std::string ReadString(const std::string& path, std::string_view section, std::string_view key,
+                       std::string_view def)
+{
+    return path.empty() ? std::string(def) : CIniStore::ReadString(path, section, key, def);
+}
+
+int ReadInt(const std::string& path, std::string_view section, std::string_view key, int def)
+{
+    return path.empty() ? def : CIniStore::ReadInt(path, section, key, def);
+}
+
+std::vector<std::string> ReadLines(const std::string& path, std::string_view section)
+{
+    return path.empty() ? std::vector<std::string>() : CIniStore::ReadSectionLines(path, section);
+}
+
+std::string Cut(std::string text, size_t bufferSize)
+{
+    if (bufferSize == 0)
+        return {};
+    if (text.size() > bufferSize - 1)
+        text.resize(bufferSize - 1);
+    return text;
+}
+
+// The folder part of a host path, "" when it has none.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+CDisplayApp::CDisplayApp() = default;
+
+CDisplayApp::~CDisplayApp() = default;
+
+CPic* CDisplayApp::FindWindowPic(int number)
+{
+    SProjectNodes& nodes = ProjectNodes();
+    CTreeNode* folder = number >= 1 && number <= kLastOrdinaryWindow ? nodes.WindowFolder.get()
+                                                                      : nodes.SystemWindowFolder.get();
+    return folder ? folder->FindScreen(number) : nullptr;
+}
+
+int CDisplayApp::GetPanelFamily(std::string_view model)
+{
+    for (const char* name : {"ra85", "PC", "KV85", "RF85", "RE85"})
+        if (model == name)
+            return 0;
+    if (model == "Rb85")
+        return 1;
+    if (model == "Rc85")
+        return 2;
+    if (model == "RD85")
+        return 3;
+    return 4;
+}
+
+void CDisplayApp::NotifyDeviceRemoved(int port)
+{
+    for (CTreeNode* node : ProjectNodes().InFileOrder())
+        if (node)
+            node->DeviceRemoved(port, kRefitAll);
+}
+
+std::string CDisplayApp::DescriptPath(const std::string& iniPath)
+{
+    // The installation spells its file names in any case.
+    const std::string above = FolderOf(FolderOf(iniPath));
+    if (above.empty())
+        return {};
+    CHostPath::SResult found = CHostPath::Find(above, "Descript.ini");
+    return found.Ok() ? found.path : above + "/Descript.ini";
+}
+
+std::string CDisplayApp::ReadIniString(std::string_view section, std::string_view key, std::string_view def,
+                                       const std::string& iniPath, size_t bufferSize)
+{
+    const std::string fallback =
+        Cut(ReadString(DescriptPath(iniPath), section, key, def), kIniBufferSize);
+    return Cut(ReadString(iniPath, section, key, fallback), bufferSize);
+}
+
+int CDisplayApp::ReadIniInt(std::string_view section, std::string_view key, int def, const std::string& iniPath)
+{
+    const int fallback = ReadInt(DescriptPath(iniPath), section, key, def);
+    return ReadInt(iniPath, section, key, fallback);
+}
+
+std::vector<std::string> CDisplayApp::ReadIniSection(std::string_view section, const std::string& iniPath)
+{
+    std::vector<std::string> lines = ReadLines(iniPath, section);
+    if (lines.empty())
+        lines = ReadLines(DescriptPath(iniPath), section);
+    return lines;
+}
+
+std::string CDisplayApp::GetLanguageName() const { return g_displayAppState.languageName; }
+
+std::unique_ptr<CUnit> CDisplayApp::CloneUnit(const CUnit& unit, std::string* error)
+{
+    const std::vector<uint8_t> bytes = SaveUnitToBuffer(unit, error);
+    if (bytes.empty())
+        return nullptr;
+    CByteReader r(bytes);
+    std::unique_ptr<CUnit> copy = LoadUnitFromBuffer(r);
+    if (!copy && error)
+        *error = r.Error();
+    return copy;
+}
+
+std::vector<uint8_t> CDisplayApp::SaveUnitToBuffer(const CUnit& unit, std::string* error)
+{
+    return CUnitRecord::ToBytes(unit, error);
+}
+
+std::unique_ptr<CUnit> CDisplayApp::LoadUnitFromBuffer(CByteReader& r) { return CUnitRecord::Read(r, Factory()); }
+
+std::unique_ptr<CUnit> CDisplayApp::LoadUnitTemplateFile(const std::string& path, std::string* error)
+{
+    QFile file(QString::fromStdString(path));
+    if (path.empty() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "cannot open " + path;
+        return nullptr;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = "cannot read " + path;
+        return nullptr;
+    }
+    return UnitFromTemplateBytes(std::vector<uint8_t>(data.begin(), data.end()), error);
+}
+
+std::unique_ptr<CUnit> CDisplayApp::UnitFromTemplateBytes(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    if (bytes.size() < kUnitTemplateMagicSize ||
+        std::memcmp(bytes.data(), kUnitTemplateMagic, kUnitTemplateMagicSize) != 0) {
+        std::string text = UnitServices().LoadString(kNotUnitTemplateStringId);
+        if (text.empty())
+            text = "The file is not a unit template file.";
+        CMessageService::MessageBox(CCodePage::ToQString(text), MB_OK | MB_ICONSTOP);
+        if (error)
+            *error = "not a unit template file";
+        return nullptr;
+    }
+    CByteReader r(bytes.data() + kUnitTemplateMagicSize, bytes.size() - kUnitTemplateMagicSize);
+    std::unique_ptr<CUnit> unit = LoadUnitFromBuffer(r);
+    if (!unit) {
+        if (error)
+            *error = r.Error();
+        return nullptr;
+    }
+    unit->FixDeviceAddress(kRefitAll);
+    return unit;
+}
+
+std::vector<uint8_t> CDisplayApp::UnitTemplateBytes(const CUnit& unit, std::string* error)
+{
+    CByteWriter w;
+    w.Bytes(kUnitTemplateMagic, kUnitTemplateMagicSize);
+    if (!CUnitRecord::Write(w, unit, error))
+        return {};
+    return w.Take();
+}
+
+bool CDisplayApp::SaveUnitTemplateFile(const std::string& path, const CUnit& unit, std::string* error)
+{
+    const std::vector<uint8_t> bytes = UnitTemplateBytes(unit, error);
+    if (bytes.empty())
+        return false;
+    return CWinText::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                          error);
+}
+
+std::string CDisplayApp::GetExeDir() const
+{
+    return g_displayAppState.exeDir.empty() ? CAppFolders::ProgramDir() : g_displayAppState.exeDir;
+}
+
+int CDisplayApp::GetUserMode() const { return g_displayAppState.g_UserMode; }
+
+int CDisplayApp::IsMacroSupported() { return ReadIniInt("Panel", "Support_Macro", 1, GetPanelIniPath()); }
+
+std::string CDisplayApp::GetPanelIniPath() const
+{
+    return g_displayAppState.panelIniPath ? g_displayAppState.panelIniPath() : std::string();
+}
+
+std::string CDisplayApp::GetMainDeviceIniPath() const
+{
+    return g_displayAppState.mainDeviceIniPath ? g_displayAppState.mainDeviceIniPath() : std::string();
+}
+
+std::string CDisplayApp::ProgramFile(std::string_view stored) const
+{
+    const std::string root = GetExeDir();
+    CHostPath::SResult found = CHostPath::Find(root, stored);
+    if (found.Ok())
+        return found.path;
+    CHostPath::SResult mapped = CHostPath::MapForWrite(root, stored);
+    return mapped.Ok() ? mapped.path : std::string();
+}
+
+std::string CDisplayApp::ReplaceLanguage(std::string_view path, std::string_view language)
+{
+    static constexpr std::string_view kWord = "Language";
+    std::string out;
+    size_t at = 0;
+    for (size_t hit; (hit = path.find(kWord, at)) != std::string_view::npos; at = hit + kWord.size()) {
+        out.append(path.substr(at, hit - at));
+        out.append(language);
+    }
+    out.append(path.substr(at));
+    return out;
+}
+
+UnitFactory CDisplayApp::Factory() const
+{
+    return g_displayAppState.unitFactory ? g_displayAppState.unitFactory : CUnitFactory::RecordFactory();
+}
+
+CDisplayApp& DisplayApp()
+{
+    static CDisplayApp app;
+    return app;
+}
+
+SDisplayAppState& DisplayAppState() { return g_displayAppState; }
+
+void ResetDisplayAppState() { g_displayAppState = SDisplayAppState(); }

@@ -1,0 +1,355 @@
+#include "model/Pic.h"
+
+#include "app/DisplayApp.h"
+#include "model/PicCompanions.h"
+#include "model/ProjectNodes.h"
+#include "model/ScreenEnvironment.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "model/UnitRecord.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/MessageService.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+// Template types renamed once: every type-79 unit is read as type 80 with
+// its version kept.
+constexpr int kOldTrendTemplateType = 79;
+constexpr int kTrendTemplateType = 80;
+
+// The smallest unit record is its 4-byte type key (the NOP unit).
+constexpr size_t kMinUnitRecord = 4;
+
+std::string TemplateFileName(const std::string& prefix, int number)
+{
+    return prefix + std::to_string(number) + ".stp";
+}
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+CPic::CPic()
+    : m_width(ScreenEnvironment().PanelWidth()),
+      m_height(ScreenEnvironment().PanelHeight()),
+      m_background(ScreenEnvironment().ProjectBackground())
+{
+}
+
+CPic::~CPic()
+{
+    if (m_openView && ScreenEnvironment().closeEditor)
+        ScreenEnvironment().closeEditor(*this);
+}
+
+void CPic::DeleteAllUnits() { m_units.clear(); }
+
+CUnit* CPic::AddUnit(std::unique_ptr<CUnit> unit)
+{
+    m_units.push_back(std::move(unit));
+    return m_units.back().get();
+}
+
+// ---- persistence ------------------------------------------------------------
+
+int CPic::GetSaveSize() const
+{
+    CByteWriter counter = CByteWriter::Counter();
+    if (!WriteToBuffer(counter))
+        return -1;
+    return static_cast<int>(counter.Size());
+}
+
+bool CPic::WriteToBuffer(CByteWriter& w, std::string* error) const
+{
+    w.I32(m_number);
+    w.I32(m_width);
+    w.I32(m_height);
+    w.U8(static_cast<uint8_t>(m_display & 0xFF));
+    w.U32(m_background);
+    // The count is 16 bits wide; a screen holds far fewer units than that,
+    // and a count that does not match the records would make the body
+    // unreadable, so a larger screen is refused.
+    if (m_units.size() > 0xFFFF) {
+        SetError(error, "screen " + std::to_string(m_number) + " has more than 65535 units");
+        return false;
+    }
+    w.U16(static_cast<uint16_t>(m_units.size()));
+    for (const auto& unit : m_units)
+        if (!CUnitRecord::Write(w, *unit, error))
+            return false;
+    return true;
+}
+
+bool CPic::ReadFromBuffer(CByteReader& r, uint16_t version)
+{
+    // Everything is read into locals first: a body that fails leaves the
+    // screen as it was.
+    int32_t number = r.I32();
+    const int32_t width = r.I32();
+    const int32_t height = r.I32();
+    if (version < 5)
+        r.Skip(1);
+    int32_t display = m_display;
+    uint32_t background = m_background;
+    if (version >= 35)
+        display = r.U8();
+    if (version >= 36)
+        background = r.U32();
+    const uint16_t count = r.U16();
+    if (!r.Ok() || !r.CanHold(count, kMinUnitRecord))
+        return false;
+
+    CDisplayApp& app = DisplayApp();
+    UnitList loaded;
+    loaded.reserve(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        std::unique_ptr<CUnit> unit = app.LoadUnitFromBuffer(r);
+        if (!unit) {
+            if (r.Ok())
+                r.Fail("unit " + std::to_string(i) + " of the screen body cannot be read");
+            return false;
+        }
+        if ((unit->m_templateCode & 0xFFFF) == kOldTrendTemplateType)
+            unit->m_templateCode = (unit->m_templateCode & ~0xFFFF) | kTrendTemplateType;
+        if (std::unique_ptr<CUnit> kept = CUnit::UpgradeTemplateUnit(std::move(unit)))
+            loaded.push_back(std::move(kept));
+    }
+    if (number == -1)
+        number = FirstFreeNumber();
+    m_number = number;
+    m_width = width;
+    m_height = height;
+    m_display = display;
+    m_background = background;
+    for (auto& unit : loaded)
+        m_units.push_back(std::move(unit));
+    return true;
+}
+
+int CPic::FirstFreeNumber()
+{
+    const CTreeNode* folder = ProjectNodes().ScreenFolder.get();
+    int n = 1;
+    while (folder && folder->IsScreenNumberUsed(n, -1))
+        ++n;
+    return n;
+}
+
+std::vector<uint8_t> CPic::TemplateBytes(uint16_t templateNumber, uint16_t version, std::string* error) const
+{
+    CByteWriter w;
+    w.Bytes(kTemplateMagic, sizeof kTemplateMagic);
+    w.U16(templateNumber);
+    w.U16(version);
+    if (!WriteToBuffer(w, error))
+        return {};
+    return w.Take();
+}
+
+bool CPic::SaveAsTemplate(const std::string& dir, const std::string& prefix, uint16_t templateNumber,
+                          uint16_t version, std::string* error) const
+{
+    const QString path = QString::fromStdString(dir + "/" + TemplateFileName(prefix, m_number));
+    const QFileInfo info(path);
+    // The read-only attribute is the file's lack of write permission, judged
+    // from its bits: an administrator could write it anyway, but the user
+    // marked it to be kept.
+    if (info.exists() && info.isFile() && !(info.permissions() & QFileDevice::WriteOwner)) {
+        CMessageService::MessageBox("File is Read Only!Can't be write!", MB_OK);
+        SetError(error, "the file is read-only");
+        return false;
+    }
+    const std::vector<uint8_t> bytes = TemplateBytes(templateNumber, version, error);
+    if (bytes.empty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit()) {
+        SetError(error, "cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        return false;
+    }
+    return true;
+}
+
+bool CPic::LoadTemplate(const std::string& dir, const std::string& prefix, std::string* error)
+{
+    const QString path = QString::fromStdString(dir + "/" + TemplateFileName(prefix, m_number));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, "cannot open " + path.toStdString());
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        SetError(error, "cannot read " + path.toStdString());
+        return false;
+    }
+    return LoadTemplateBytes(std::vector<uint8_t>(data.begin(), data.end()), error);
+}
+
+bool CPic::LoadTemplateBytes(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    if (bytes.size() < sizeof kTemplateMagic || std::memcmp(bytes.data(), kTemplateMagic, sizeof kTemplateMagic) != 0) {
+        SetError(error, "not a screen template file");
+        return false;
+    }
+    CByteReader r(bytes);
+    r.Skip(sizeof kTemplateMagic);
+    r.U16(); // the template number: the caller's choice, not needed to read
+    const uint16_t version = r.U16();
+    // Read into a scratch screen so that a damaged body changes nothing here.
+    CPic scratch;
+    scratch.m_number = m_number;
+    if (!r.Ok() || !scratch.ReadFromBuffer(r, version)) {
+        SetError(error, r.Error().empty() ? std::string("truncated screen template file") : r.Error());
+        return false;
+    }
+    if (m_openView && ScreenEnvironment().releaseEditorSelection)
+        ScreenEnvironment().releaseEditorSelection(*this);
+    m_units = std::move(scratch.m_units);
+    m_number = scratch.m_number;
+    m_width = scratch.m_width;
+    m_height = scratch.m_height;
+    m_display = scratch.m_display;
+    m_background = scratch.m_background;
+    return true;
+}
+
+// ---- undo -------------------------------------------------------------------
+
+void CPic::PushUndo()
+{
+    if (!ScreenEnvironment().g_bUndoEnabled)
+        return;
+    if (m_undoDepth == kUndoLevels) {
+        for (int i = 0; i + 1 < kUndoLevels; ++i)
+            m_undo[size_t(i)] = std::move(m_undo[size_t(i + 1)]);
+        m_undo[kUndoLevels - 1] = UndoLevel();
+        m_undoDepth = kUndoLevels - 1;
+    }
+    UndoLevel& level = m_undo[size_t(m_undoDepth)];
+    level = UndoLevel();
+    const CPic* pickSave = ProjectNodes().PickSaveScreen();
+    if (pickSave == this)
+        pickSave = nullptr; // its own units are no one's companions here
+    CDisplayApp& app = DisplayApp();
+    for (const auto& unit : m_units) {
+        std::unique_ptr<CUnit> copy = app.CloneUnit(*unit);
+        if (!copy)
+            continue; // a unit that cannot be written cannot be recorded either
+        level.units.push_back(std::move(copy));
+        int companions = 0;
+        for (CUnit* companion : CPicCompanions::Collect(*unit, pickSave, CPicCompanions::EMatch::Undo))
+            if (std::unique_ptr<CUnit> c = app.CloneUnit(*companion)) {
+                level.units.push_back(std::move(c));
+                ++companions;
+            }
+        level.companions.push_back(companions);
+    }
+    ++m_undoDepth;
+}
+
+void CPic::Undo()
+{
+    if (m_undoDepth == 0)
+        return;
+    --m_undoDepth;
+    UndoLevel level = std::move(m_undo[size_t(m_undoDepth)]);
+    m_undo[size_t(m_undoDepth)] = UndoLevel();
+    m_units.clear();
+    CPic* pickSave = ProjectNodes().PickSaveScreen();
+    size_t at = 0;
+    for (int companions : level.companions) {
+        if (at >= level.units.size())
+            break;
+        CUnit* owner = level.units[at].get();
+        m_units.push_back(std::move(level.units[at++]));
+        for (int c = 0; c < companions && at < level.units.size(); ++c, ++at) {
+            std::unique_ptr<CUnit> copy = std::move(level.units[at]);
+            if (!pickSave || pickSave == this)
+                continue;
+            const int replaced = CPicCompanions::FindReplaced(*owner, *copy, *pickSave);
+            if (replaced >= 0)
+                pickSave->m_units[size_t(replaced)] = std::move(copy);
+            else
+                pickSave->m_units.push_back(std::move(copy));
+        }
+    }
+}
+
+void CPic::DropUndo()
+{
+    if (m_undoDepth == 0)
+        return;
+    --m_undoDepth;
+    m_undo[size_t(m_undoDepth)] = UndoLevel();
+}
+
+// ---- editor and tree --------------------------------------------------------
+
+bool CPic::IsInTree(const CTreeNode* node) const
+{
+    if (!node)
+        return false;
+    if (node->IsLeaf())
+        return node->m_pic.get() == this;
+    for (const auto& child : node->m_children)
+        if (IsInTree(child.get()))
+            return true;
+    return false;
+}
+
+// ---- changes passed on to the units -----------------------------------------
+
+void CPic::Scale(double sx, double sy, int mode)
+{
+    m_width = static_cast<int32_t>(m_width * sx + 0.5);
+    m_height = static_cast<int32_t>(m_height * sy + 0.5);
+    for (auto& unit : m_units) {
+        unit->ScaleBy(sx, sy, mode);
+        unit->AdaptToPanelColors();
+    }
+}
+
+void CPic::DeviceRemoved(int deviceIndex, int mode)
+{
+    for (auto& unit : m_units)
+        unit->DeviceRemoved(deviceIndex, mode);
+}
+
+void CPic::FixDeviceAddress(int mode)
+{
+    for (auto& unit : m_units)
+        unit->FixDeviceAddress(mode);
+}
+
+void CPic::ReplaceVariable(CUnit* from, CUnit* to)
+{
+    if (!from || !to)
+        return;
+    for (auto& unit : m_units)
+        unit->ReplaceVariable(from, to);
+}
+
+bool CPic::ReferencesScreen(const std::vector<uint32_t>* numbers) const
+{
+    if (!numbers || numbers->empty())
+        return false;
+    for (const auto& unit : m_units)
+        if (unit->ReferencesScreen(numbers))
+            return true;
+    return false;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CByteReader;
+class CByteWriter;
+class CDocTemplate; // the editor's document template
+class CPicDoc;      // the document of a screen open in the editor
+class CPicView;     // its view
+class CTreeNode;
+class CUnit;
+
+// One screen of a project: an ordinary screen, a pop-up window, a system
+// screen or window, or one of the special screens holding project-wide units
+// (alarm, print, PickSave, common layer). It owns its top-level units in
+// drawing order and up to 16 undo levels of its own.
+//
+// Screen body (little endian):
+//   0 i32 number, 4 i32 width, 8 i32 height, 12 u8 display byte,
+//   13 u32 background colour, 17 u16 unit count, 19 the unit records.
+// Older format versions: below 5 one byte stands between the height and the
+// display byte's place and there is no display byte; below 35 no display
+// byte; below 36 no colour.
+class CPic
+{
+public:
+    using UnitList = std::vector<std::unique_ptr<CUnit>>;
+
+    static constexpr int kUndoLevels = 16;
+    static constexpr int kBodyHeaderSize = 19;
+    // The format version that the screen template writers always pass.
+    static constexpr uint16_t kCurrentVersion = 50;
+    // The 16-byte magic of a screen template file: 15 characters and a zero.
+    static constexpr char kTemplateMagic[16] = "dorvaScreenTemp";
+    static constexpr int kTemplateHeaderSize = 20;
+
+    // One undo level: deep copies of the top-level units, each followed by
+    // copies of its companion data objects; `companions[i]` tells how many
+    // companion copies follow the unit copy that starts the i-th group.
+    struct UndoLevel
+    {
+        UnitList units;
+        std::vector<int> companions;
+    };
+
+    // Number -1, the panel's default size, display byte 1, the project's
+    // background colour.
+    CPic();
+    // Closes an editor that shows the screen first, then deletes the units
+    // and the undo levels.
+    virtual ~CPic();
+    CPic(const CPic&) = delete;
+    CPic& operator=(const CPic&) = delete;
+
+    void SetOwnerNode(CTreeNode* node) { m_ownerNode = node; }
+    CTreeNode* OwnerNode() const { return m_ownerNode; }
+    void DeleteAllUnits();
+    int GetUnitCount() const { return static_cast<int>(m_units.size()); }
+    CUnit* AddUnit(std::unique_ptr<CUnit> unit);
+
+    // ---- persistence ---------------------------------------------------------
+    // 19 plus the record size of every top-level unit; -1 when a unit cannot
+    // be written.
+    int GetSaveSize() const;
+    // Appends the screen body. False with the reason when a unit cannot be
+    // written; the bytes written so far must then be discarded.
+    bool WriteToBuffer(CByteWriter& w, std::string* error = nullptr) const;
+    // Reads a screen body of the given format version and appends its units.
+    // A truncated body, an unknown unit type key or a damaged unit record
+    // fails the reader with the reason and leaves the screen as it was.
+    bool ReadFromBuffer(CByteReader& r, uint16_t version);
+    // The smallest number from 1 up that no screen below ScreenFolder uses.
+    static int FirstFreeNumber();
+
+    // Writes "<dir>/<prefix><number>.stp" (dir a host folder): the magic, the
+    // template number, the version and the body. A read-only file is not
+    // written and the user is told ("File is Read Only!Can't be write!").
+    bool SaveAsTemplate(const std::string& dir, const std::string& prefix, uint16_t templateNumber,
+                        uint16_t version, std::string* error = nullptr) const;
+    // Replaces the screen's units (and its number, size, display byte and
+    // colour) from "<dir>/<prefix><number>.stp". True only when the file was
+    // opened, has the magic and its body reads whole; otherwise the screen is
+    // unchanged.
+    bool LoadTemplate(const std::string& dir, const std::string& prefix, std::string* error = nullptr);
+    // The same from the bytes of a screen template file.
+    bool LoadTemplateBytes(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    std::vector<uint8_t> TemplateBytes(uint16_t templateNumber, uint16_t version, std::string* error = nullptr) const;
+
+    // ---- undo ----------------------------------------------------------------
+    // Records a level (deep copies of every top-level unit and its companion
+    // data objects) while the project's undo recording is on; the 17th push
+    // drops the oldest level.
+    void PushUndo();
+    // Restores the newest level; the companion copies go back into the
+    // PickSave screen in place of the companions there now.
+    void Undo();
+    // Discards the newest level.
+    void DropUndo();
+    bool CanUndo() const { return m_undoDepth > 0; }
+    int UndoDepth() const { return m_undoDepth; }
+    const UndoLevel& UndoLevelAt(int index) const { return m_undo[size_t(index)]; }
+
+    // ---- editor and tree -------------------------------------------------------
+    // The document of the editor showing the screen, opening one when needed;
+    // null when the new document cannot be initialised. Built with the editor.
+    CPicDoc* OpenEditor(CDocTemplate* docTemplate, void* treeItem);
+    bool IsInTree(const CTreeNode* node) const;
+
+    // ---- changes passed on to the units (top-level units in list order) ----
+    virtual void Scale(double sx, double sy, int mode);
+    void DeviceRemoved(int deviceIndex, int mode);
+    void FixDeviceAddress(int mode);
+    void ReplaceVariable(CUnit* from, CUnit* to);
+    bool ReferencesScreen(const std::vector<uint32_t>* numbers) const;
+
+    // ---- fields, in declaration order ---------------------------------------
+    int32_t m_number = -1;
+    UnitList m_units;                 // top-level units, first drawn first
+    CPicView* m_openView = nullptr;   // the editor view showing the screen
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+
+private:
+    CTreeNode* m_ownerNode = nullptr;
+    std::array<UndoLevel, kUndoLevels> m_undo;
+    int32_t m_undoDepth = 0;
+
+public:
+    int32_t m_display = 1;            // display byte; its low byte is stored
+    uint32_t m_background = 0;        // COLORREF
+};

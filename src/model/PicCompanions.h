@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CPic;
+class CUnit;
+
+// Companion data objects: units of the PickSave screen that belong to a
+// top-level template unit of another screen and travel with it through
+// undo, delete, copy and paste. Which units they are depends on the owner's
+// template type:
+//   31  for every trend-curve member (key 32973): its data object
+//   68  the first unit of template type 69 with the owner's link id
+//   80  the first unit of template type 30 with the owner's link id
+//   144 the first unit of template type 30 with the owner's link id, unless
+//       the no-companion flag of the owner's first member is set
+//   138 every unit of template type 139 with the owner's link id
+//   151 the first unit of template type 152 with the owner's link id
+class CPicCompanions
+{
+public:
+    static constexpr uint32_t kTrendKey = 32973;
+
+    // How the owner's template is compared: undo and delete compare the whole
+    // template code for type 138 (only an unversioned 138 owner has
+    // companions, and only unversioned 139 units count); copy and paste
+    // compare template types throughout.
+    enum class EMatch
+    {
+        Undo,
+        Copy,
+    };
+
+    static int TemplateType(const CUnit& unit);
+    // The trend data number of a trend curve: the width of its first
+    // variable unit. False without variable units.
+    static bool TrendDataNumber(const CUnit& trend, int32_t* number);
+    // The trend data number of a data object: the width of the first
+    // variable unit of its first member. False when it has none.
+    static bool DataObjectNumber(const CUnit& dataObject, int32_t* number);
+    // The first unit of the PickSave screen whose trend data number is the
+    // trend's; null without one.
+    static CUnit* FindTrendDataObject(const CUnit& trend, const CPic* pickSave);
+
+    // The owner's companions in the PickSave screen, in the order they are
+    // recorded and written.
+    static std::vector<CUnit*> Collect(const CUnit& owner, const CPic* pickSave, EMatch match);
+
+    // For putting a recorded companion copy back: the position in the PickSave
+    // screen of the unit it replaces (the restored owner's companion there
+    // now), -1 when there is none.
+    static int FindReplaced(const CUnit& owner, const CUnit& companionCopy, const CPic& pickSave);
+};

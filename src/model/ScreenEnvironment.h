@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class CPic;
+class CUnit;
+
+// What screens take from the open project, its panel and the editor, none of
+// which the model holds itself. The application wires the functions to the
+// panel's display settings and to the editor when they exist; unset, they
+// answer neutrally (no panel size, a white background, no editor open).
+// One instance; tests call ResetScreenEnvironment().
+struct SScreenEnvironment
+{
+    // g_PanelWidth, g_PanelHeight: the panel's default screen size.
+    std::function<int()> panelWidth;
+    std::function<int()> panelHeight;
+    // g_ProjectBackground: the project's background colour (COLORREF).
+    std::function<uint32_t()> projectBackground;
+    // g_bUndoEnabled: the project option that switches undo recording on.
+    bool g_bUndoEnabled = true;
+    // The no-companion flag of a queue-pick action (the first member of a
+    // time trend): nonzero means the trend keeps no data object in the
+    // PickSave screen. Unset: 0.
+    std::function<int(const CUnit& queuePick)> noCompanionFlag;
+    // Called before a screen that is open in an editor has its units
+    // replaced (a screen template loaded over it), so that the editor drops
+    // its selection and focused unit.
+    std::function<void(CPic& screen)> releaseEditorSelection;
+    // Called when a screen that is open in an editor is deleted: the editor
+    // closes (and its document forgets the screen) first.
+    std::function<void(CPic& screen)> closeEditor;
+
+    int PanelWidth() const { return panelWidth ? panelWidth() : 0; }
+    int PanelHeight() const { return panelHeight ? panelHeight() : 0; }
+    uint32_t ProjectBackground() const { return projectBackground ? projectBackground() : 0xFFFFFFu; }
+    int NoCompanionFlag(const CUnit& queuePick) const { return noCompanionFlag ? noCompanionFlag(queuePick) : 0; }
+};
+
+SScreenEnvironment& ScreenEnvironment();
+void ResetScreenEnvironment();

@@ -1,0 +1,230 @@
+#include "model/UnitFactory.h"
+
+#include "app/DisplayApp.h"
+#include "model/Unit.h"
+#include "model/UnitNop.h"
+#include "platform/IniStore.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+template <typename T> std::unique_ptr<CUnit> Make() { return std::make_unique<T>(); }
+
+// Keys of the built-in classes. A class that is not built yet has no
+// constructor here; its key is still known so that a reader can say which
+// class it met. Sorted by key.
+const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
+    {107, "CUnitGroup", nullptr},
+    {109, "CUnitNop", &Make<CUnitNop>},
+    {32776, "CUnitPaintBlockEx", nullptr},
+    {32780, "CUnitActInputchar", nullptr},
+    {32781, "CUnitLog", nullptr},
+    {32785, "CUnitActComsend", nullptr},
+    {32801, "CUnitPaintLine", nullptr},
+    {32802, "CUnitPaintRect", nullptr},
+    {32803, "CUnitPaintEllipse", nullptr},
+    {32804, "CUnitText", nullptr},
+    {32809, "CUnitPaintRectRound", nullptr},
+    {32827, "CUnitHorse", nullptr},
+    {32833, "CUnitActConvertEx", nullptr},
+    {32834, "CUnitPaintArc", nullptr},
+    {32835, "CUnitPaintFold", nullptr},
+    {32836, "CUnitActBenchmark", nullptr},
+    {32837, "CUnitMap", nullptr},
+    {32838, "CUnitXYTrend", nullptr},
+    {32839, "CUnitAlterSwitch", nullptr},
+    {32840, "CUnitActNot", nullptr},
+    {32841, "CUnitTable", nullptr},
+    {32854, "CUnitAlarm", nullptr},
+    {32856, "CUnitActInput", nullptr},
+    {32858, "CUnitKey", nullptr},
+    {32859, "CUnitActJump", nullptr},
+    {32860, "CUnitArray", nullptr},
+    {32861, "CUnitVarRead", nullptr},
+    {32862, "CUnitVarWrite", nullptr},
+    {32863, "CUnitAlterIf", nullptr},
+    {32872, "CUnitActIOExport", nullptr},
+    {32873, "CUnitXYTrendEx", nullptr},
+    {32881, "CUnitActCall", nullptr},
+    {32882, "CUnitActPassword", nullptr},
+    {32883, "CUnitActRange", nullptr},
+    {32884, "CUnitActInputdata", nullptr},
+    {32885, "CUnitActIOImport", nullptr},
+    {32888, "CUnitActAnimalRotateEx", nullptr},
+    {32897, "CUnitActOpenpassword", nullptr},
+    {32899, "CUnitTimeChart", nullptr},
+    {32901, "CUnitActCopyFile", nullptr},
+    {32907, "CUnitActFileOpA", nullptr},
+    {32910, "CUnitActEnumerate", nullptr},
+    {32911, "CUnitActFileOpB", nullptr},
+    {32916, "CUnitOrbitProgress", nullptr},
+    {32920, "CUnitFrame", nullptr},
+    {32922, "CUnitActSpecial", nullptr},
+    {32926, "CUnitActOpteGeneral", nullptr},
+    {32928, "CUnitActOpteLogic", nullptr},
+    {32929, "CUnitExplorer", nullptr},
+    {32931, "CUnitActOpteCompare", nullptr},
+    {32932, "CUnitActDatabase", nullptr},
+    {32934, "CUnitActEdge", nullptr},
+    {32935, "CUnitActWindow", nullptr},
+    {32938, "CUnitActConvert", nullptr},
+    {32939, "CUnitBlock", nullptr},
+    {32942, "CUnitWindow", nullptr},
+    {32943, "CUnitActRtc", nullptr},
+    {32944, "CUnitActCounter", nullptr},
+    {32946, "CUnitActPulse", nullptr},
+    {32951, "CUnitActLight", nullptr},
+    {32954, "CUnitPrint", nullptr},
+    {32957, "CUnitActDataValue", nullptr},
+    {32958, "CUnitActDataAssign", nullptr},
+    {32967, "CUnitCamera", nullptr},
+    {32973, "CUnitTrend", nullptr},
+    {32974, "CUnitActQueuePick", nullptr},
+    {32975, "CUnitActQueueRecord", nullptr},
+    {32976, "CUnitActStruct", nullptr},
+    {32989, "CUnitActSpell", nullptr},
+    {32990, "CUnitActTriangle", nullptr},
+    {32991, "CUnitActATriangle", nullptr},
+    {32992, "CUnitActExponentPow", nullptr},
+    {32993, "CUnitActExponentSqrt", nullptr},
+    {32995, "CUnitActBeep", nullptr},
+    {32996, "CUnitActLcd", nullptr},
+    {33012, "CUnitActQueueLocate", nullptr},
+    {33014, "CUnitActQueueSearch", nullptr},
+    {33019, "CUnitActFor", nullptr},
+    {33020, "CUnitActDatalocationInput", nullptr},
+    {33024, "CUnitActCode", nullptr},
+    {33025, "CUnitActAnimalRotate", nullptr},
+    {33026, "CUnitMoveAnimal", nullptr},
+    {33029, "CUnitValueArray", nullptr},
+    {33030, "CUnitActCallMacro", nullptr},
+}};
+
+// Tool keys of the template units installed with the program, and the
+// template type whose file the panel names. Sorted by key.
+const std::array<CUnitFactory::TemplateKey, 62> kTemplateKeys = {{
+    {110, 32},    {111, 69},    {411, 139},   {32772, 115}, {32773, 114}, {32775, 80},  {32777, 93},
+    {32778, 85},  {32782, 103}, {32784, 104}, {32815, 129}, {32831, 131}, {32845, 138}, {32847, 134},
+    {32867, 143}, {32868, 154}, {32880, 110}, {32886, 150}, {32887, 112}, {32889, 113}, {32890, 105},
+    {32892, 116}, {32893, 118}, {32894, 117}, {32895, 130}, {32896, 108}, {32898, 119}, {32900, 144},
+    {32917, 10},  {32918, 13},  {32919, 12},  {32921, 160}, {32923, 111}, {32933, 162}, {32940, 123},
+    {32941, 16},  {32955, 109}, {32956, 121}, {32959, 107}, {32969, 97},  {32970, 98},  {32971, 26},
+    {32978, 30},  {32980, 31},  {32983, 86},  {32984, 38},  {32986, 40},  {32987, 39},  {32988, 57},
+    {32994, 59},  {32997, 60},  {33000, 61},  {33002, 122}, {33006, 124}, {33007, 126}, {33008, 127},
+    {33015, 66},  {33016, 128}, {33021, 151}, {33022, 102}, {33023, 70},  {33028, 149},
+}};
+
+// Routed to the template path like the keys above, but no template type
+// belongs to it, so it never yields a unit.
+constexpr uint32_t kTemplateKeyWithoutType = 32850;
+
+// Keys of the device-chosen template: the main device's ini file may name
+// another template in its [Template] section.
+constexpr uint32_t kDeviceTemplateKey = 32772;
+
+// The Windows profile calls filled buffers of this size (the terminator
+// included), so longer values were cut there.
+constexpr size_t kIniBuffer = 260;
+
+std::string Printf(const char* fmt, int value)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, fmt, value);
+    return buf;
+}
+
+void SetError(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+
+} // namespace
+
+std::span<const CUnitFactory::ClassKey> CUnitFactory::ClassKeys() { return kClassKeys; }
+
+std::span<const CUnitFactory::TemplateKey> CUnitFactory::TemplateKeys() { return kTemplateKeys; }
+
+const CUnitFactory::ClassKey* CUnitFactory::FindClassKey(uint32_t key)
+{
+    auto it = std::lower_bound(kClassKeys.begin(), kClassKeys.end(), key,
+                               [](const ClassKey& k, uint32_t v) { return k.key < v; });
+    return it != kClassKeys.end() && it->key == key ? &*it : nullptr;
+}
+
+int CUnitFactory::TemplateTypeOfKey(uint32_t key)
+{
+    auto it = std::lower_bound(kTemplateKeys.begin(), kTemplateKeys.end(), key,
+                               [](const TemplateKey& k, uint32_t v) { return k.key < v; });
+    return it != kTemplateKeys.end() && it->key == key ? it->templateType : -1;
+}
+
+CUnitFactory::EKind CUnitFactory::KindOf(uint32_t key)
+{
+    if (const ClassKey* k = FindClassKey(key))
+        return k->create ? EKind::Class : EKind::ClassNotBuilt;
+    if (TemplateTypeOfKey(key) >= 0 || key == kTemplateKeyWithoutType)
+        return EKind::Template;
+    return EKind::NoUnit;
+}
+
+std::unique_ptr<CUnit> CUnitFactory::Create(uint32_t key, std::string* error)
+{
+    if (const ClassKey* k = FindClassKey(key)) {
+        if (!k->create) {
+            SetError(error, "unit class " + std::string(k->className) + " of key " + std::to_string(key) +
+                                " is not available");
+            return nullptr;
+        }
+        return k->create();
+    }
+    if (TemplateTypeOfKey(key) >= 0 || key == kTemplateKeyWithoutType)
+        return CreateTemplate(key, error);
+    SetError(error, "unknown unit type key " + std::to_string(key));
+    return nullptr;
+}
+
+std::unique_ptr<CUnit> CUnitFactory::CreateTemplate(uint32_t key, std::string* error)
+{
+    const int type = TemplateTypeOfKey(key);
+    if (type < 0) {
+        SetError(error, "no unit template for key " + std::to_string(key));
+        return nullptr;
+    }
+    CDisplayApp& app = DisplayApp();
+    std::string keyName = Printf("TempName%d", type);
+    if (key == kDeviceTemplateKey) {
+        // Read straight from the device's file, without the installation's
+        // defaults: a device chooses its own template or gets the panel's one
+        // type below.
+        const std::string deviceIni = app.GetMainDeviceIniPath();
+        std::string chosen = Printf("TempName%d", type - 1);
+        if (!deviceIni.empty())
+            chosen = CIniStore::ReadString(deviceIni, "Template", keyName, chosen);
+        keyName = chosen.substr(0, std::min(chosen.size(), kIniBuffer - 1));
+    }
+    const std::string relative =
+        app.ReadIniString("UnitTempPath", keyName, "", app.GetPanelIniPath(), kIniBuffer);
+    const std::string stored = CDisplayApp::ReplaceLanguage(relative, app.GetLanguageName()) + ".dvt";
+    std::string why;
+    std::unique_ptr<CUnit> unit = app.LoadUnitTemplateFile(app.ProgramFile(stored), &why);
+    if (!unit) {
+        SetError(error, "unit template of key " + std::to_string(key) + " (" + keyName + ") not loaded" +
+                            (why.empty() ? std::string() : ": " + why));
+        return nullptr;
+    }
+    unit->m_display = 1;
+    return unit;
+}
+
+std::function<std::unique_ptr<CUnit>(uint32_t)> CUnitFactory::RecordFactory()
+{
+    return [](uint32_t key) { return Create(key); };
+}
+
+std::unique_ptr<CUnit> CreateUnitByKey(uint32_t key) { return CUnitFactory::Create(key); }
+
+std::unique_ptr<CUnit> CreateTemplateUnit(uint32_t key) { return CUnitFactory::CreateTemplate(key); }
