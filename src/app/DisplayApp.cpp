@@ -1,5 +1,7 @@
 #include "app/DisplayApp.h"
 
+#include "app/AppState.h"
+#include "model/EditorSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
@@ -128,7 +130,7 @@ std::vector<std::string> CDisplayApp::ReadIniSection(std::string_view section, c
     return lines;
 }
 
-std::string CDisplayApp::GetLanguageName() const { return g_displayAppState.languageName; }
+std::string CDisplayApp::GetLanguageName() const { return AppState().languageName; }
 
 std::unique_ptr<CUnit> CDisplayApp::CloneUnit(const CUnit& unit, std::string* error)
 {
@@ -212,7 +214,7 @@ std::string CDisplayApp::GetExeDir() const
     return g_displayAppState.exeDir.empty() ? CAppFolders::ProgramDir() : g_displayAppState.exeDir;
 }
 
-int CDisplayApp::GetUserMode() const { return g_displayAppState.g_UserMode; }
+int CDisplayApp::GetUserMode() const { return EditorSettings().g_UserMode; }
 
 int CDisplayApp::IsMacroSupported() { return ReadIniInt("Panel", "Support_Macro", 1, GetPanelIniPath()); }
 

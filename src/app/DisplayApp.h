@@ -19,7 +19,8 @@ class CUnit;
 // files, screens by number, the language, the program folder, the user
 // mode). The Qt application object of the user interface holds the one
 // instance (DisplayApp()); start-up fills in the language and the program
-// folder.
+// folder. The language name is the application state's (AppState()), the
+// user mode the editor settings' (EditorSettings()).
 //
 // Devices come from the device configuration, which the application wires
 // in through the two path providers until the services reach it directly.
@@ -110,12 +111,8 @@ public:
 // What the services object keeps for the whole run, in one instance.
 struct SDisplayAppState
 {
-    // The interface language; also its folder's name below the program folder.
-    std::string languageName = "English";
     // The program folder (empty: the platform layer's program folder).
     std::string exeDir;
-    // g_UserMode: the editor's user mode from "Option.dat".
-    int g_UserMode = 0;
     // The panel's hmi.ini and the main-port device's ini file, from the
     // device configuration (g_Panel, g_MainDevice).
     std::function<std::string()> panelIniPath;

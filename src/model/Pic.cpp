@@ -1,6 +1,7 @@
 #include "model/Pic.h"
 
 #include "app/DisplayApp.h"
+#include "model/PanelSettings.h"
 #include "model/PicCompanions.h"
 #include "model/ProjectNodes.h"
 #include "model/ScreenEnvironment.h"
@@ -41,8 +42,8 @@ void SetError(std::string* error, const std::string& text)
 } // namespace
 
 CPic::CPic()
-    : m_width(ScreenEnvironment().PanelWidth()),
-      m_height(ScreenEnvironment().PanelHeight()),
+    : m_width(PanelSettings().g_PanelWidth),
+      m_height(PanelSettings().g_PanelHeight),
       m_background(ScreenEnvironment().ProjectBackground())
 {
 }

@@ -6,16 +6,13 @@
 class CPic;
 class CUnit;
 
-// What screens take from the open project, its panel and the editor, none of
-// which the model holds itself. The application wires the functions to the
-// panel's display settings and to the editor when they exist; unset, they
-// answer neutrally (no panel size, a white background, no editor open).
+// What screens take from the open project and the editor that the model
+// does not hold yet (the panel's screen size is in PanelSettings()). The
+// project settings and the editor wire these when they exist; unset, they
+// answer neutrally (a white background, undo on, no editor open).
 // One instance; tests call ResetScreenEnvironment().
 struct SScreenEnvironment
 {
-    // g_PanelWidth, g_PanelHeight: the panel's default screen size.
-    std::function<int()> panelWidth;
-    std::function<int()> panelHeight;
     // g_ProjectBackground: the project's background colour (COLORREF).
     std::function<uint32_t()> projectBackground;
     // g_bUndoEnabled: the project option that switches undo recording on.
@@ -32,8 +29,6 @@ struct SScreenEnvironment
     // closes (and its document forgets the screen) first.
     std::function<void(CPic& screen)> closeEditor;
 
-    int PanelWidth() const { return panelWidth ? panelWidth() : 0; }
-    int PanelHeight() const { return panelHeight ? panelHeight() : 0; }
     uint32_t ProjectBackground() const { return projectBackground ? projectBackground() : 0xFFFFFFu; }
     int NoCompanionFlag(const CUnit& queuePick) const { return noCompanionFlag ? noCompanionFlag(queuePick) : 0; }
 };

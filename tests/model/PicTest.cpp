@@ -1,5 +1,6 @@
 #include "model/Pic.h"
 
+#include "model/PanelSettings.h"
 #include "model/PicCompanions.h"
 #include "model/ScreenTestSupport.h"
 #include "model/TreeNode.h"
@@ -83,8 +84,8 @@ std::vector<int32_t> Xs(const CPic& pic)
 
 TEST_F(PicTest, ConstructorTakesThePanelDefaults)
 {
-    ScreenEnvironment().panelWidth = [] { return 640; };
-    ScreenEnvironment().panelHeight = [] { return 480; };
+    PanelSettings().g_PanelWidth = 640;
+    PanelSettings().g_PanelHeight = 480;
     ScreenEnvironment().projectBackground = [] { return 0x00ABCDEFu; };
     CPic pic;
     EXPECT_EQ(pic.m_number, -1);

@@ -5,8 +5,11 @@
 // companion rules, a unit that logs the calls screens pass on, and a fixture
 // that puts every piece of program-wide state back.
 
+#include "app/AppState.h"
 #include "app/DisplayApp.h"
 #include "inhouse/TemplatePluginRegistry.h"
+#include "model/EditorSettings.h"
+#include "model/PanelSettings.h"
 #include "model/ProjectNodes.h"
 #include "model/ScreenEnvironment.h"
 #include "model/TestUnits.h"
@@ -118,6 +121,9 @@ inline void ResetAll()
     ResetScreenEnvironment();
     ResetProjectNodes();
     ResetDisplayAppState();
+    ResetAppState();
+    ResetPanelSettings();
+    ResetEditorSettings();
     ResetUnitServices();
     CTemplatePluginRegistry::Reset();
     CallLog::Calls().clear();
