@@ -1,6 +1,7 @@
 #include "inhouse/FunctionLibrary.h"
 
 #include "app/OptionFile.h"
+#include "inhouse/FuncPicture.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
@@ -19,6 +20,8 @@ CFunctionLibrary::ComInfoDialog& ComInfoDialogSlot()
 constexpr std::string_view kBuiltInName = "VEXAFUNC";
 constexpr std::string_view kExportLanguage = "_GetVexaLanguage@4";
 constexpr std::string_view kExportComInfo = "_OnComInfoSet@8";
+constexpr std::string_view kExportLoadJpg = "_LoadJPG@8";
+constexpr std::string_view kExportLoadDib = "_LoadDib@20";
 
 std::string BaseNameKey(const std::string& file)
 {
@@ -59,7 +62,7 @@ std::string CFunctionLibrary::ConfiguredFile()
 
 bool CFunctionLibrary::HasExport(std::string_view name) const
 {
-    if (name == kExportLanguage)
+    if (name == kExportLanguage || name == kExportLoadJpg || name == kExportLoadDib)
         return true;
     if (name == kExportComInfo)
         return static_cast<bool>(ComInfoDialogSlot());
@@ -79,6 +82,16 @@ int CFunctionLibrary::OnComInfoSet(ComInfo& info, QWidget* parent) const
 {
     const ComInfoDialog& dialog = ComInfoDialogSlot();
     return dialog ? dialog(info, parent) : 0;
+}
+
+bool CFunctionLibrary::LoadJPG(const QString& path, QImage* picture) const
+{
+    return CFuncPicture::LoadJPG(path, picture);
+}
+
+bool CFunctionLibrary::LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits) const
+{
+    return CFuncPicture::LoadDib(path, header, bits);
 }
 
 void CFunctionLibrary::SetComInfoDialog(ComInfoDialog dialog)

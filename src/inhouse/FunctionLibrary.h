@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class QImage;
+class QString;
 class QWidget;
 struct ComInfo;
 
@@ -16,6 +20,8 @@ struct ComInfo;
 //   "_GetVexaLanguage@4"  the interface language
 //   "_OnComInfoSet@8"     the port settings dialog (supplied by the user
 //                         interface at start-up, since it is a dialog)
+//   "_LoadJPG@8"          a JPEG file as a picture (CFuncPicture)
+//   "_LoadDib@20"         a BMP file as a DIB of its own depth (CFuncPicture)
 class CFunctionLibrary
 {
 public:
@@ -44,6 +50,11 @@ public:
     // "_OnComInfoSet@8": lets the user edit the port settings in place;
     // non-zero when confirmed. 0 without the dialog.
     int OnComInfoSet(ComInfo& info, QWidget* parent) const;
+
+    // "_LoadJPG@8": decodes a JPEG file into a 32-bit picture.
+    bool LoadJPG(const QString& path, QImage* picture) const;
+    // "_LoadDib@20": a BMP file as a DIB header (with colour table) and bits.
+    bool LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits) const;
 
     // The port settings dialog (null: the export is missing).
     static void SetComInfoDialog(ComInfoDialog dialog);

@@ -1,11 +1,15 @@
 #include "model/JpegPicture.h"
 
-#include "inhouse/FuncPicture.h"
+#include "inhouse/FunctionLibrary.h"
 
 bool CJpegPicture::Load(const QString& path)
 {
+    // JPEG files are decoded by the function library loaded at start-up.
+    const CFunctionLibrary* library = CFunctionLibrary::Current();
+    if (!library || !library->HasExport("_LoadJPG@8"))
+        return false;
     QImage picture;
-    if (!CFuncPicture::LoadJPG(path, &picture))
+    if (!library->LoadJPG(path, &picture))
         return false;
     m_Picture = std::move(picture);
     return true;

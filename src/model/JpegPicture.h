@@ -11,7 +11,9 @@ public:
     CJpegPicture() = default;
     virtual ~CJpegPicture() = default;
 
-    // False when the file cannot be decoded; the picture held stays as it was.
+    // Decodes the file through the function library in use. False when no
+    // library is loaded or the file cannot be decoded; the picture held then
+    // stays as it was.
     bool Load(const QString& path);
     bool IsLoaded() const { return !m_Picture.isNull(); }
     // The picture as a 32-bit bitmap of its own size; null when none is loaded.

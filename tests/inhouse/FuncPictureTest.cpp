@@ -1,4 +1,5 @@
 #include "inhouse/FuncPicture.h"
+#include "inhouse/FunctionLibrary.h"
 
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
@@ -350,6 +351,19 @@ TEST(FuncPicture, LoadsBmpFilesWrittenByAnotherWriter)
     ASSERT_TRUE(CFuncPicture::LoadJPG(path, &loaded)) << "the picture reader takes what it can decode";
     EXPECT_EQ(Pixels(loaded), Pixels(img));
     EXPECT_FALSE(CFuncPicture::LoadDib(dir.filePath("missing.bmp"), &header, &bits, &error));
+
+    // The function library offers both under their export names.
+    auto library = CFunctionLibrary::Load(CFunctionLibrary::kDefaultFile);
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(library->HasExport("_LoadJPG@8"));
+    EXPECT_TRUE(library->HasExport("_LoadDib@20"));
+    Bytes header2, bits2;
+    ASSERT_TRUE(library->LoadDib(path, &header2, &bits2));
+    EXPECT_EQ(header2, header);
+    EXPECT_EQ(bits2, bits);
+    QImage viaLibrary;
+    EXPECT_TRUE(library->LoadJPG(path, &viaLibrary));
+    EXPECT_FALSE(library->LoadJPG(dir.filePath("missing.jpg"), &viaLibrary));
 }
 
 } // namespace

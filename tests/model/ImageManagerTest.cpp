@@ -1,3 +1,4 @@
+#include "inhouse/FunctionLibrary.h"
 #include "model/ImageManager.h"
 #include "model/ImageSource.h"
 #include "model/JpegPicture.h"
@@ -148,6 +149,18 @@ TEST(JpegPicture, LoadsJpegFiles)
     CJpegPicture picture;
     EXPECT_FALSE(picture.IsLoaded());
     EXPECT_TRUE(picture.GetBitmap().isNull());
+    // Without the function library nothing decodes.
+    const CFunctionLibrary* before = CFunctionLibrary::SetCurrent(nullptr);
+    EXPECT_FALSE(picture.Load(path));
+    auto library = CFunctionLibrary::Load(CFunctionLibrary::kDefaultFile);
+    ASSERT_TRUE(library);
+    CFunctionLibrary::SetCurrent(library.get());
+    struct Restore
+    {
+        const CFunctionLibrary* previous;
+        ~Restore() { CFunctionLibrary::SetCurrent(previous); }
+    } restore{before};
+
     ASSERT_TRUE(picture.Load(path));
     const QImage bitmap = picture.GetBitmap();
     EXPECT_EQ(bitmap.size(), QSize(20, 10));
