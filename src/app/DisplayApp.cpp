@@ -1,6 +1,7 @@
 #include "app/DisplayApp.h"
 
 #include "app/AppState.h"
+#include "macros/MacroManager.h"
 #include "model/EditorSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
@@ -76,6 +77,8 @@ CPic* CDisplayApp::FindWindowPic(int number)
                                                                       : nodes.SystemWindowFolder.get();
     return folder ? folder->FindScreen(number) : nullptr;
 }
+
+CMacroManager* CDisplayApp::GetMacroManager() { return ::GetMacroManager(); }
 
 int CDisplayApp::GetPanelFamily(std::string_view model)
 {

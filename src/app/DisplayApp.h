@@ -10,6 +10,7 @@
 #include <vector>
 
 class CByteReader;
+class CMacroManager;
 class CPic;
 class CUnit;
 
@@ -45,6 +46,8 @@ public:
     // Numbers 1 to 60000 are looked up in WindowFolder, all others in
     // SystemWindowFolder.
     virtual CPic* FindWindowPic(int number);
+    // The program-wide macro manager.
+    virtual CMacroManager* GetMacroManager();
     // 0 for "ra85", "PC", "KV85", "RF85", "RE85"; 1 "Rb85"; 2 "Rc85";
     // 3 "RD85"; 4 anything else. Letter case counts.
     virtual int GetPanelFamily(std::string_view model);

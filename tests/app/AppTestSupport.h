@@ -17,7 +17,7 @@ namespace apptest {
 
 class InstallTest : public screentest::ScreenTest
 {
-protected:
+public:
     void SetUp() override
     {
         ScreenTest::SetUp();
