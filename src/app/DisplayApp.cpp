@@ -1,8 +1,10 @@
 #include "app/DisplayApp.h"
 
 #include "app/AppState.h"
+#include "build/PanelColorQuantizer.h"
 #include "macros/MacroManager.h"
 #include "model/EditorSettings.h"
+#include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
@@ -66,7 +68,7 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
-CDisplayApp::CDisplayApp() = default;
+CDisplayApp::CDisplayApp() : m_quantizer(std::make_unique<CPanelColorQuantizer>()) {}
 
 CDisplayApp::~CDisplayApp() = default;
 
@@ -77,6 +79,8 @@ CPic* CDisplayApp::FindWindowPic(int number)
                                                                       : nodes.SystemWindowFolder.get();
     return folder ? folder->FindScreen(number) : nullptr;
 }
+
+uint32_t CDisplayApp::GetContrastColor(uint32_t colour) { return m_quantizer->GetContrastColor(colour); }
 
 CMacroManager* CDisplayApp::GetMacroManager() { return ::GetMacroManager(); }
 
@@ -132,6 +136,8 @@ std::vector<std::string> CDisplayApp::ReadIniSection(std::string_view section, c
         lines = ReadLines(DescriptPath(iniPath), section);
     return lines;
 }
+
+void CDisplayApp::ConvertBitmapToPanelColors(QImage& image) { m_quantizer->ConvertBitmapToPanelColors(image); }
 
 std::string CDisplayApp::GetLanguageName() const { return AppState().languageName; }
 
@@ -212,6 +218,35 @@ bool CDisplayApp::SaveUnitTemplateFile(const std::string& path, const CUnit& uni
                           error);
 }
 
+std::vector<uint32_t> CDisplayApp::GetPalette() const { return PanelSettings().g_PanelPalette; }
+
+uint8_t CDisplayApp::GetColorBits() const { return static_cast<uint8_t>(PanelSettings().g_ColorBits); }
+
+int CDisplayApp::GetRedBits() const { return PanelSettings().g_RedLength; }
+
+int CDisplayApp::GetGreenBits() const { return PanelSettings().g_GreenLength; }
+
+int CDisplayApp::GetBlueBits() const { return PanelSettings().g_BlueLength; }
+
+int CDisplayApp::ToPanelColor(uint32_t* colour) { return colour && m_quantizer->ToPanelColor(*colour) ? 1 : 0; }
+
+void CDisplayApp::QuantizeRgb(uint8_t* r, uint8_t* g, uint8_t* b, uint8_t* ri, uint8_t* gi, uint8_t* bi)
+{
+    if (r && g && b && ri && gi && bi)
+        m_quantizer->QuantizeRgb(*r, *g, *b, *ri, *gi, *bi);
+}
+
+CPanelColorQuantizer& CDisplayApp::ColorQuantizer() { return *m_quantizer; }
+
+void CDisplayApp::PanelChanged()
+{
+    m_quantizer->SetPanel(PanelSettings());
+    if (PanelSettings().g_PanelPalette.size() == 256)
+        m_quantizer->BuildColorBuckets();
+}
+
+void CDisplayApp::ClearColorBuckets() { m_quantizer->ClearColorBuckets(); }
+
 std::string CDisplayApp::GetExeDir() const
 {
     return g_displayAppState.exeDir.empty() ? CAppFolders::ProgramDir() : g_displayAppState.exeDir;
@@ -267,4 +302,8 @@ CDisplayApp& DisplayApp()
 
 SDisplayAppState& DisplayAppState() { return g_displayAppState; }
 
-void ResetDisplayAppState() { g_displayAppState = SDisplayAppState(); }
+void ResetDisplayAppState()
+{
+    g_displayAppState = SDisplayAppState();
+    DisplayApp().ColorQuantizer().SetPanel(PanelFormat());
+}

@@ -11,6 +11,8 @@
 
 class CByteReader;
 class CMacroManager;
+class CPanelColorQuantizer;
+class QImage;
 class CPic;
 class CUnit;
 
@@ -46,6 +48,8 @@ public:
     // Numbers 1 to 60000 are looked up in WindowFolder, all others in
     // SystemWindowFolder.
     virtual CPic* FindWindowPic(int number);
+    // The panel colour nearest to the inverse of the colour (COLORREF).
+    virtual uint32_t GetContrastColor(uint32_t colour);
     // The program-wide macro manager.
     virtual CMacroManager* GetMacroManager();
     // 0 for "ra85", "PC", "KV85", "RF85", "RE85"; 1 "Rb85"; 2 "Rc85";
@@ -64,6 +68,8 @@ public:
     // The section's "key=value" lines from the ini file; when it has none
     // (no section, or an empty one), those of Descript.ini.
     virtual std::vector<std::string> ReadIniSection(std::string_view section, const std::string& iniPath);
+    // Reduces a picture in place to the panel's colours.
+    virtual void ConvertBitmapToPanelColors(QImage& image);
     virtual std::string GetLanguageName() const;
     // A deep copy through the unit record; null when the unit cannot be
     // written or read back.
@@ -79,12 +85,31 @@ public:
     // unit template file; null when its record does not read whole. The unit
     // refits its device addresses to the current configuration.
     virtual std::unique_ptr<CUnit> LoadUnitTemplateFile(const std::string& path, std::string* error = nullptr);
+    // The panel's palette (2, 16 or 256 colours; empty in 16-bit colour
+    // mode), colour depth and bits per channel, from the panel settings.
+    virtual std::vector<uint32_t> GetPalette() const;
+    virtual uint8_t GetColorBits() const;
+    virtual int GetRedBits() const;
+    virtual int GetGreenBits() const;
+    virtual int GetBlueBits() const;
     virtual std::string GetExeDir() const;
+    // Replaces the colour by the nearest one the panel shows; 1 when it could.
+    virtual int ToPanelColor(uint32_t* colour);
+    // 16-bit colour mode: each channel to its nearest level, with the levels'
+    // indexes.
+    virtual void QuantizeRgb(uint8_t* r, uint8_t* g, uint8_t* b, uint8_t* ri, uint8_t* gi, uint8_t* bi);
     virtual int GetUserMode() const;
 
     // ---- not part of the ordered set -------------------------------------------
     // The panel's [Panel] "Support_Macro" (default 1): whether it runs macros.
     int IsMacroSupported();
+    // The colour quantizer behind the colour services. Whoever loads or
+    // changes the panel settings calls PanelChanged(), which hands it the new
+    // formats and rebuilds the nearest-colour index of a 256-colour palette;
+    // closing a project calls ClearColorBuckets().
+    CPanelColorQuantizer& ColorQuantizer();
+    void PanelChanged();
+    void ClearColorBuckets();
     // The panel's hmi.ini and the main-port device's ini file (host paths;
     // empty without a panel or device).
     std::string GetPanelIniPath() const;
@@ -109,6 +134,9 @@ public:
 
     // The factory the unit readers use (tests install their own classes).
     UnitFactory Factory() const;
+
+private:
+    std::unique_ptr<CPanelColorQuantizer> m_quantizer;
 };
 
 // What the services object keeps for the whole run, in one instance.
@@ -126,5 +154,5 @@ struct SDisplayAppState
 
 CDisplayApp& DisplayApp();
 SDisplayAppState& DisplayAppState();
-// Back to the start-up state (tests).
+// Back to the start-up state, the colour quantizer's panel included (tests).
 void ResetDisplayAppState();

@@ -212,8 +212,13 @@ bool CPic::LoadTemplateBytes(const std::vector<uint8_t>& bytes, std::string* err
     r.U16(); // the template number: the caller's choice, not needed to read
     const uint16_t version = r.U16();
     // Read into a scratch screen so that a damaged body changes nothing here.
+    // Fields an older body does not carry keep this screen's values.
     CPic scratch;
     scratch.m_number = m_number;
+    scratch.m_width = m_width;
+    scratch.m_height = m_height;
+    scratch.m_display = m_display;
+    scratch.m_background = m_background;
     if (!r.Ok() || !scratch.ReadFromBuffer(r, version)) {
         SetError(error, r.Error().empty() ? std::string("truncated screen template file") : r.Error());
         return false;

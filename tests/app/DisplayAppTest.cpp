@@ -2,6 +2,7 @@
 
 #include "app/AppTestSupport.h"
 #include "model/EditorSettings.h"
+#include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/TreeNode.h"
 #include "model/UnitFactory.h"
@@ -127,6 +128,37 @@ TEST_F(DisplayAppTest, PanelFamilyAndSmallServices)
     EXPECT_EQ(DisplayApp().GetLanguageName(), "Chinese");
     EXPECT_EQ(DisplayApp().GetExeDir(), Root());
     EXPECT_EQ(CDisplayApp::ReplaceLanguage("\\Language\\a\\LanguageLanguage", "En"), "\\En\\a\\EnEn");
+}
+
+TEST_F(DisplayAppTest, ColourServicesReportThePanelAndQuantize)
+{
+    CDisplayApp& app = DisplayApp();
+    PanelSettings().g_ColorBits = 1;
+    PanelSettings().g_PanelPalette = {0x000000, 0xFFFFFF};
+    app.PanelChanged();
+    EXPECT_EQ(app.GetColorBits(), 1);
+    EXPECT_EQ(app.GetPalette(), (std::vector<uint32_t>{0x000000, 0xFFFFFF}));
+    uint32_t colour = 0x00C0C0C0;
+    EXPECT_EQ(app.ToPanelColor(&colour), 1);
+    EXPECT_EQ(colour, 0x00FFFFFFu);
+    EXPECT_EQ(app.GetContrastColor(0x00F0F0F0), 0x00000000u);
+    EXPECT_EQ(app.ToPanelColor(nullptr), 0);
+
+    // 16-bit colour: the channels go to their levels.
+    PanelSettings().g_ColorBits = 16;
+    PanelSettings().g_PanelPalette.clear();
+    PanelSettings().g_RedLength = 1, PanelSettings().g_GreenLength = 1, PanelSettings().g_BlueLength = 1;
+    PanelSettings().redLevelTable = PanelSettings().greenLevelTable = PanelSettings().blueLevelTable = {0, 255};
+    PanelSettings().BuildLevelLookups();
+    app.PanelChanged();
+    EXPECT_EQ(app.GetRedBits(), 1);
+    EXPECT_TRUE(app.GetPalette().empty());
+    uint8_t r = 200, g = 20, b = 128, ri = 0, gi = 0, bi = 0;
+    app.QuantizeRgb(&r, &g, &b, &ri, &gi, &bi);
+    EXPECT_EQ(r, 255);
+    EXPECT_EQ(ri, 1);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(gi, 0);
 }
 
 TEST_F(DisplayAppTest, NotifyDeviceRemovedVisitsTheTenNodesInOrder)
