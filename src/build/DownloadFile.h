@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include <QFile>
+
+// The download file written instead of a link: the panel model code, then
+// every request frame as a u32 length and the frame exactly as it would go on
+// the wire, so that a panel can be loaded from it later.
+class CDownloadFile
+{
+public:
+    CDownloadFile() = default;
+    ~CDownloadFile();
+    CDownloadFile(const CDownloadFile&) = delete;
+    CDownloadFile& operator=(const CDownloadFile&) = delete;
+
+    // Creates the file anew and writes the model code byte.
+    bool Create(const std::string& path, uint8_t panelModelCode);
+    bool IsOpen() const { return m_file.isOpen(); }
+    // Appends one frame record; false when the file could not take it.
+    bool Append(std::span<const uint8_t> frame);
+    bool Close();
+    const std::string& Error() const { return m_error; }
+
+private:
+    QFile m_file;
+    std::string m_error;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LinkSettings;
+
+// The serial ports of this machine as the transfer offers them: the system's
+// serial devices (ttyS* that have hardware behind them, every ttyUSB* and
+// ttyACM*) and the configured extra paths, each named by the port name that
+// the port map gives it ("COM3") or else by its path.
+
+// Appends the port names; false when the device folder cannot be read.
+bool EnumComPorts(std::vector<std::string>& ports, const LinkSettings& settings);
+
+// The device path of a port name: the port map's entry (names compared
+// without regard to case), else the name itself.
+std::string ResolvePortPath(const std::string& port, const LinkSettings& settings);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+class CDownloadFile;
+
+// What the transfer worker needs of the running download or upload dialog.
+// The dialog implements it with calls queued to the user-interface thread;
+// tests implement it with a recorder. The worker never touches widgets.
+class ITransferDialog
+{
+public:
+    virtual ~ITransferDialog() = default;
+
+    // The language library's text for a string id.
+    virtual std::string LoadText(unsigned stringId) = 0;
+    // Shows a text in the status line; returns once the dialog has taken it.
+    virtual void SetStatusText(const std::string& text) = 0;
+
+    virtual void SetProgressRange(int /*low*/, int /*high*/) {}
+    virtual void SetProgressPos(int /*pos*/) {}
+    virtual void ShowProgress(bool /*show*/) {}
+    // Turns the Cancel button into a Close button with the given caption.
+    virtual void SetCloseButton(const std::string& /*caption*/) {}
+    // The open download file in download-file mode, null when frames go to a link.
+    virtual CDownloadFile* DownloadFile() { return nullptr; }
+    // Whether the program runs in user mode, which shows block-by-block progress texts.
+    virtual bool UserMode() const { return false; }
+};

@@ -1,0 +1,55 @@
+#include "build/TransferState.h"
+
+#include "build/DownloadFile.h"
+#include "build/LinkSwitch.h"
+#include "build/TransferDialog.h"
+
+namespace {
+
+TransferState& Instance()
+{
+    static TransferState state;
+    return state;
+}
+
+} // namespace
+
+TransferState& Transfer()
+{
+    return Instance();
+}
+
+bool TransferState::InDownloadFileMode() const
+{
+    if (g_TransferIsDownload != 1 || g_DownloadDialog == nullptr)
+        return false;
+    CDownloadFile* file = g_DownloadDialog->DownloadFile();
+    return file != nullptr;
+}
+
+void TransferState::Cancel()
+{
+    g_LinkAlive = 0;
+    Links().CancelRead();
+}
+
+void ResetTransferState()
+{
+    Links().Reset();
+    TransferState& s = Instance();
+    s.g_LinkAlive = 1;
+    s.g_LinkEvent.Set();
+    s.g_SendRetries = 3;
+    s.g_BlockLength = 256;
+    s.g_UsbCapable = 0;
+    s.g_UsbInUse = 0;
+    s.g_CePanel = 0;
+    s.g_TransferIsDownload = 0;
+    s.g_DownloadDialog = nullptr;
+    s.g_UploadDialog = nullptr;
+    s.g_LastCeError = 0;
+    s.g_RemoteFileName.clear();
+    s.g_DefaultComPort = "COM1";
+    s.timing = TransferTiming{};
+    s.settings = LinkSettings{};
+}
