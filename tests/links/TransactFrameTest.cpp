@@ -292,3 +292,19 @@ TEST_F(TransactSerial, LongEraseTimeOutIsNotCutShort)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransactScript, UsbLinkHasNothingToOpenDrainOrClose)
+{
+    UseScriptedUsb();
+    EXPECT_TRUE(OpenLink("USB", 57600, 2000));
+    DrainLink();
+    CloseLink();
+    EXPECT_TRUE(usbLog->resets.empty());
+    EXPECT_TRUE(usbLog->readLengths.empty());
+    EXPECT_TRUE(usbLog->written.empty());
+    EXPECT_FALSE(Links().Serial().IsOpen());
+}
+
+} // namespace
