@@ -45,7 +45,7 @@ DownloadResult CeTransact(std::span<const uint8_t> request, size_t replyLength, 
     std::vector<uint8_t> wire(request.begin(), request.end());
     wire.push_back(FrameChecksum(request));
 
-    TransferState& state = Transfer();
+    STransferState& state = Transfer();
     std::array<uint8_t, CeCommand::MaxReply> rx;
     for (int tryIndex = 0; tryIndex < CeTries; ++tryIndex) {
         state.g_LinkEvent.Wait();
@@ -188,7 +188,7 @@ DownloadResult SendCeFileData(std::span<const uint8_t> data, uint32_t offset, ui
             return result;
         sent += n;
         offset += static_cast<uint32_t>(n);
-        TransferState& state = Transfer();
+        STransferState& state = Transfer();
         if (ITransferDialog* dialog = state.Dialog()) {
             dialog->SetProgressPos(total ? static_cast<int>(uint64_t(offset) * 100 / total) : 100);
             if (dialog->UserMode())

@@ -32,7 +32,7 @@ void Pause(int ms)
 // One request with a single try: a silent port must not cost three.
 DownloadResult ProbeRequest()
 {
-    TransferState& state = Transfer();
+    STransferState& state = Transfer();
     state.g_SendRetries = 1;
     DownloadResult result;
     if (state.g_TransferIsDownload) {
@@ -70,7 +70,7 @@ bool IsFinal(DownloadResult r)
 // unless only a Windows CE panel can be there, then the Windows CE handshake.
 DownloadResult ProbePort(const std::string& port)
 {
-    TransferState& state = Transfer();
+    STransferState& state = Transfer();
     DownloadResult result = NoReply;
     if (state.g_UsbCapable || !state.g_CePanel) {
         result = ProbeSerialPanel(port);
@@ -89,7 +89,7 @@ DownloadResult ProbePort(const std::string& port)
 
 DownloadResult ProbeSerialPanel(const std::string& port)
 {
-    TransferState& state = Transfer();
+    STransferState& state = Transfer();
     SetStatusText(TransferText(TransferStrings::TryingPort) + port + "...");
     for (int attempt = 0; attempt < ProbeAttempts; ++attempt) {
         if (!OpenOrReport(port, FirstBaud))
@@ -124,7 +124,7 @@ DownloadResult ProbeSerialPanel(const std::string& port)
 
 DownloadResult OpenPanelLink()
 {
-    TransferState& state = Transfer();
+    STransferState& state = Transfer();
     if (state.g_UsbCapable) {
         state.g_UsbInUse = 1;
         state.g_BlockLength = UsbBlock;

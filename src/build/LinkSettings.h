@@ -8,7 +8,7 @@
 
 // Where the links are on this machine. Filled by the application from the
 // user's settings; tests fill it directly.
-struct LinkSettings
+struct SLinkSettings
 {
     // Serial devices offered besides the system's own (/dev/ttyS*, ttyUSB*, ttyACM*).
     std::vector<std::string> extraSerialPaths;

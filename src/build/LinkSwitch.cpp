@@ -16,7 +16,7 @@ CLinkSwitch::~CLinkSwitch()
 CUsbLink& CLinkSwitch::Usb()
 {
     if (!m_usbLibrary) {
-        const LinkSettings& s = Transfer().settings;
+        const SLinkSettings& s = Transfer().settings;
         if (!s.usbSocketPath.empty()) {
             const int fd = CSocketPairUsbTransfer::ConnectTo(s.usbSocketPath);
             if (fd >= 0)
@@ -40,7 +40,7 @@ void CLinkSwitch::SetUsbLibrary(std::unique_ptr<IUsbTransferLibrary> library)
 
 bool CLinkSwitch::UsbSelected() const
 {
-    const TransferState& t = Transfer();
+    const STransferState& t = Transfer();
     return t.g_UsbCapable && t.g_UsbInUse;
 }
 
@@ -56,7 +56,7 @@ void CLinkSwitch::Reset()
     m_serial.Close();
     m_usb.SetLibrary(nullptr);
     m_usbLibrary.reset();
-    m_usb.Restart(TransferTiming{}.usbTransferTimeoutMs);
+    m_usb.Restart(STransferTiming{}.usbTransferTimeoutMs);
 }
 
 CLinkSwitch& Links()

@@ -48,7 +48,7 @@ DownloadResult TransactFrame(std::span<const uint8_t> frame, std::span<uint8_t> 
         || reply.size() < PanelFrame::Overhead || reply.size() > PanelFrame::MaxReply)
         return NoReply;
 
-    TransferState& state = Transfer();
+    STransferState& state = Transfer();
     if (state.InDownloadFileMode()) {
         CDownloadFile* file = state.g_DownloadDialog->DownloadFile();
         // A frame that did not reach the file leaves the file unusable;

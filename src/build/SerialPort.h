@@ -19,7 +19,7 @@ public:
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
-    void SetTiming(const TransferTiming& timing) { m_timing = timing; }
+    void SetTiming(const STransferTiming& timing) { m_timing = timing; }
 
     bool Open(const std::string& path, uint32_t baud, int readTimeoutMs) override;
     void Close() override;
@@ -48,6 +48,6 @@ private:
     int m_cancelFd = -1;
     std::atomic<bool> m_open{false};
     int m_readTimeoutMs = 2000;
-    TransferTiming m_timing;
+    STransferTiming m_timing;
     std::string m_error;
 };

@@ -54,7 +54,7 @@ bool HasSerialHardware(const std::string& sysClassTty, const std::string& name)
 
 } // namespace
 
-std::string ResolvePortPath(const std::string& port, const LinkSettings& settings)
+std::string ResolvePortPath(const std::string& port, const SLinkSettings& settings)
 {
     for (const auto& [name, path] : settings.comPortMap)
         if (SameNameNoCase(name, port))
@@ -62,7 +62,7 @@ std::string ResolvePortPath(const std::string& port, const LinkSettings& setting
     return port;
 }
 
-bool EnumComPorts(std::vector<std::string>& ports, const LinkSettings& settings)
+bool EnumComPorts(std::vector<std::string>& ports, const SLinkSettings& settings)
 {
     std::error_code ec;
     fs::directory_iterator it(settings.deviceDir, ec);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-struct LinkSettings;
+struct SLinkSettings;
 
 // The serial ports of this machine as the transfer offers them: the system's
 // serial devices (ttyS* that have hardware behind them, every ttyUSB* and
@@ -11,8 +11,8 @@ struct LinkSettings;
 // the port map gives it ("COM3") or else by its path.
 
 // Appends the port names; false when the device folder cannot be read.
-bool EnumComPorts(std::vector<std::string>& ports, const LinkSettings& settings);
+bool EnumComPorts(std::vector<std::string>& ports, const SLinkSettings& settings);
 
 // The device path of a port name: the port map's entry (names compared
 // without regard to case), else the name itself.
-std::string ResolvePortPath(const std::string& port, const LinkSettings& settings);
+std::string ResolvePortPath(const std::string& port, const SLinkSettings& settings);

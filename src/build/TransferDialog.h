@@ -12,8 +12,9 @@ class ITransferDialog
 public:
     virtual ~ITransferDialog() = default;
 
-    // The language library's text for a string id.
-    virtual std::string LoadText(unsigned stringId) = 0;
+    // The language library's text for a string id; by default the one the
+    // application installed for the whole program.
+    virtual std::string LoadText(unsigned stringId);
     // Shows a text in the status line; returns once the dialog has taken it.
     virtual void SetStatusText(const std::string& text) = 0;
 

@@ -8,13 +8,14 @@
 #include "build/TransferDialog.h"
 #include "build/TransferState.h"
 #include "build/TransferStrings.h"
+#include "model/UnitServices.h"
 
 using namespace DownloadResults;
 
 std::string TransferText(unsigned stringId)
 {
     ITransferDialog* dialog = Transfer().Dialog();
-    return dialog ? dialog->LoadText(stringId) : std::string();
+    return dialog ? dialog->LoadText(stringId) : UnitServices().LoadString(static_cast<int>(stringId));
 }
 
 void SetStatusText(const std::string& text)
@@ -46,7 +47,7 @@ std::string Win32ErrorText(uint32_t code)
 
 std::string DownloadResultText(DownloadResult code)
 {
-    const TransferState& state = Transfer();
+    const STransferState& state = Transfer();
     switch (code) {
     case Done:
         return TransferText(state.InDownloadFileMode() ? TransferStrings::DownloadFileWritten
@@ -99,7 +100,7 @@ DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& 
 
 void ShowLinkResult(const std::string& text)
 {
-    TransferState& state = Transfer();
+    STransferState& state = Transfer();
     // While the flag is set, the dialog's button still asks before it closes.
     state.g_LinkAlive = 1;
     SetStatusText(text);

@@ -20,7 +20,7 @@ DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& 
 void ShowLinkResult(const std::string& text);
 // A status text in the running download or upload dialog; returns when shown.
 void SetStatusText(const std::string& text);
-// The running dialog's text for a string id (empty when no dialog runs).
+// The language library's text for a string id, through the running dialog.
 std::string TransferText(unsigned stringId);
 // The system's message for a Windows error code that a Windows CE panel
 // reports, with its line end, as the system gives it.

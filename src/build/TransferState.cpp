@@ -6,20 +6,20 @@
 
 namespace {
 
-TransferState& Instance()
+STransferState& Instance()
 {
-    static TransferState state;
+    static STransferState state;
     return state;
 }
 
 } // namespace
 
-TransferState& Transfer()
+STransferState& Transfer()
 {
     return Instance();
 }
 
-bool TransferState::InDownloadFileMode() const
+bool STransferState::InDownloadFileMode() const
 {
     if (g_TransferIsDownload != 1 || g_DownloadDialog == nullptr)
         return false;
@@ -27,7 +27,7 @@ bool TransferState::InDownloadFileMode() const
     return file != nullptr;
 }
 
-void TransferState::Cancel()
+void STransferState::Cancel()
 {
     g_LinkAlive = 0;
     Links().CancelRead();
@@ -36,7 +36,7 @@ void TransferState::Cancel()
 void ResetTransferState()
 {
     Links().Reset();
-    TransferState& s = Instance();
+    STransferState& s = Instance();
     s.g_LinkAlive = 1;
     s.g_LinkEvent.Set();
     s.g_SendRetries = 3;
@@ -50,6 +50,6 @@ void ResetTransferState()
     s.g_LastCeError = 0;
     s.g_RemoteFileName.clear();
     s.g_DefaultComPort = "COM1";
-    s.timing = TransferTiming{};
-    s.settings = LinkSettings{};
+    s.timing = STransferTiming{};
+    s.settings = SLinkSettings{};
 }

@@ -14,7 +14,7 @@ class ITransferDialog;
 // running download or upload writes it; the dialog's Cancel clears the
 // link-alive flag and resets and sets the link event from the user-interface
 // thread, which is why those two are thread-safe and the rest need not be.
-struct TransferState
+struct STransferState
 {
     // 1 while the transfer may go on; cleared by Cancel and by closing the dialog.
     std::atomic<int> g_LinkAlive{1};
@@ -39,8 +39,8 @@ struct TransferState
     // The port on which the panel answered last time.
     std::string g_DefaultComPort = "COM1";
 
-    TransferTiming timing;
-    LinkSettings settings;
+    STransferTiming timing;
+    SLinkSettings settings;
 
     // The dialog of the running transfer (download or upload), null when none.
     ITransferDialog* Dialog() const { return g_TransferIsDownload ? g_DownloadDialog : g_UploadDialog; }
@@ -51,7 +51,7 @@ struct TransferState
     void Cancel();
 };
 
-TransferState& Transfer();
+STransferState& Transfer();
 // Back to the state at program start (closes the links too). For tests and
 // for the application's start-up.
 void ResetTransferState();

@@ -14,9 +14,9 @@ int ScaleMs(int ms, int num, int den)
 
 } // namespace
 
-TransferTiming TransferTiming::Scaled(int num, int den) const
+STransferTiming STransferTiming::Scaled(int num, int den) const
 {
-    TransferTiming t = *this;
+    STransferTiming t = *this;
     if (den <= 0)
         return t;
     for (int* v : {&t.serialReadPerByteMs, &t.serialWritePerByteMs, &t.serialWriteConstantMs,

@@ -3,7 +3,7 @@
 // Every fixed delay and time-out of the panel links in one place. The
 // defaults are what real panels need; tests run the same code with the
 // values scaled down so that a suite of failing probes still runs quickly.
-struct TransferTiming
+struct STransferTiming
 {
     // Serial read total time-out: this much per requested byte plus the
     // constant that OpenLink or SetLinkTimeout gives.
@@ -31,5 +31,5 @@ struct TransferTiming
 
     // The same timing with every value multiplied by num/den; a value that
     // was not zero stays at least 1 ms.
-    TransferTiming Scaled(int num, int den) const;
+    STransferTiming Scaled(int num, int den) const;
 };

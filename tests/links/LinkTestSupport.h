@@ -138,7 +138,7 @@ protected:
     void SetUp() override
     {
         ResetTransferState();
-        Transfer().timing = TransferTiming{}.Scaled(1, 10);
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
         Transfer().g_TransferIsDownload = 1;
         Transfer().g_DownloadDialog = &dialog;
         Transfer().g_UploadDialog = &dialog;

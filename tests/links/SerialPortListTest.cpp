@@ -36,7 +36,7 @@ protected:
     }
 
     QTemporaryDir root;
-    LinkSettings settings;
+    SLinkSettings settings;
 };
 
 TEST_F(SerialPortList, SystemDevicesInNaturalOrderThenExtras)

@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(pty.path.empty());
-        port.SetTiming(TransferTiming{}.Scaled(1, 10));
+        port.SetTiming(STransferTiming{}.Scaled(1, 10));
     }
     PtyPair pty;
     CSerialPort port;

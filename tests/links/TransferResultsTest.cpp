@@ -8,6 +8,7 @@
 #include "build/PanelFrame.h"
 #include "build/TransferResults.h"
 #include "links/LinkTestSupport.h"
+#include "model/UnitServices.h"
 
 using namespace DownloadResults;
 
@@ -134,6 +135,21 @@ TEST_F(TransferResults, ShowLinkResultClosesTheLink)
     EXPECT_FALSE(Links().Serial().IsOpen());
     EXPECT_EQ(Transfer().g_LinkAlive, 0);
     EXPECT_EQ(dialog.Statuses(), (std::vector<std::string>{"done"}));
+}
+
+TEST_F(TransferResults, TextsComeFromTheProgramsLanguageByDefault)
+{
+    class CPlainDialog final : public ITransferDialog
+    {
+    public:
+        void SetStatusText(const std::string&) override {}
+    } plain;
+    UnitServices().loadString = [](int id) { return id == 57727 ? std::string("No answer from the panel.") : ""; };
+    Transfer().g_DownloadDialog = &plain;
+    EXPECT_EQ(DownloadResultText(NoReply), "No answer from the panel.");
+    Transfer().g_DownloadDialog = nullptr;
+    EXPECT_EQ(TransferText(57727), "No answer from the panel.");
+    ResetUnitServices();
 }
 
 TEST_F(TransferResults, StatusGoesToTheRunningDialog)
