@@ -1,0 +1,333 @@
+// The drawing context's rules where they show on screen: rectangle and line
+// edges, pens, mix modes (a rubber band drawn twice leaves no trace), the
+// zoom mapping, saved states and block transfers. Pictures are compared as
+// character maps: '.' white, '#' black, 'r' red, 'g' green, 'b' blue,
+// 'y' yellow, '?' anything else.
+
+#include "platform/Dc.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+QImage White(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+char Code(QRgb c)
+{
+    switch (c & 0xFFFFFF) {
+    case 0xFFFFFF: return '.';
+    case 0x000000: return '#';
+    case 0xFF0000: return 'r';
+    case 0x00FF00: return 'g';
+    case 0x0000FF: return 'b';
+    case 0xFFFF00: return 'y';
+    default: return '?';
+    }
+}
+
+std::vector<std::string> Map(const QImage& image)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x)
+            row += Code(image.pixel(x, y));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(DcTest, RectangleLeavesOutItsRightAndBottomEdges)
+{
+    QImage image = White(8, 6);
+    {
+        CDC dc(&image);
+        dc.SelectObject(CBrush(kRed));
+        dc.Rectangle(1, 1, 6, 5);
+    }
+    EXPECT_EQ(Map(image), (std::vector<std::string>{
+                              "........",
+                              ".#####..",
+                              ".#rrr#..",
+                              ".#rrr#..",
+                              ".#####..",
+                              "........",
+                          }));
+}
+
+TEST(DcTest, FillsAndFramesTakeTheWholeRectangleButARectangleWithoutPenOneLess)
+{
+    QImage image = White(8, 7);
+    {
+        CDC dc(&image);
+        dc.FillSolidRect(QRect(0, 0, 3, 2), kRed);        // (0,0)-(3,2)
+        dc.FrameRect(QRect(4, 0, 4, 3), CBrush(kBlue));  // (4,0)-(8,3)
+        dc.SelectObject(CPen::Null());
+        dc.SelectObject(CBrush(kGreen));
+        dc.Rectangle(0, 3, 4, 7);                         // fills (0,3)-(3,6)
+        dc.SelectObject(CPen());
+        dc.SelectObject(CBrush::Null());
+        dc.Rectangle(5, 4, 5, 7);                         // no width: nothing
+    }
+    EXPECT_EQ(Map(image), (std::vector<std::string>{
+                              "rrr.bbbb",
+                              "rrr.b..b",
+                              "....bbbb",
+                              "ggg.....",
+                              "ggg.....",
+                              "ggg.....",
+                              "........",
+                          }));
+}
+
+TEST(DcTest, LinesLeaveOutTheirLastPixelAndWidePensAreThicker)
+{
+    QImage image = White(10, 8);
+    {
+        CDC dc(&image);
+        dc.MoveTo(1, 0);
+        dc.LineTo(5, 0);
+        EXPECT_EQ(dc.GetCurrentPosition(), QPoint(5, 0));
+        dc.LineTo(5, 3);
+        dc.SelectObject(CPen(PS_SOLID, 0, kRed)); // width 0 is one pixel too
+        dc.Polyline({QPoint(7, 0), QPoint(9, 0), QPoint(9, 2)});
+        dc.SelectObject(CPen(PS_SOLID, 3, kBlue));
+        dc.MoveTo(2, 6);
+        dc.LineTo(7, 6);
+    }
+    const std::vector<std::string> map = Map(image);
+    EXPECT_EQ(map[0], ".#####.rrr"); // (5, 0) starts the second line
+    EXPECT_EQ(map[1], ".....#...r");
+    EXPECT_EQ(map[2], ".....#....");
+    EXPECT_EQ(map[3], "..........");
+    // Three rows thick around y = 6.
+    int blueRows = 0;
+    for (int y = 4; y < 8; ++y)
+        blueRows += map[size_t(y)][4] == 'b';
+    EXPECT_EQ(blueRows, 3);
+}
+
+TEST(DcTest, StyledPensFillTheirGapsOnlyInOpaqueMode)
+{
+    QImage image = White(30, 2);
+    {
+        CDC dc(&image);
+        dc.SelectObject(CPen(PS_DASH, 1, 0));
+        dc.SetBkMode(TRANSPARENT);
+        dc.MoveTo(0, 0);
+        dc.LineTo(30, 0);
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(kRed);
+        dc.MoveTo(0, 1);
+        dc.LineTo(30, 1);
+    }
+    const std::vector<std::string> map = Map(image);
+    EXPECT_EQ(map[0], std::string(18, '#') + std::string(6, '.') + std::string(6, '#'));
+    EXPECT_EQ(map[1], std::string(18, '#') + std::string(6, 'r') + std::string(6, '#'));
+}
+
+// A rubber band drawn with a self-inverse mix mode and drawn again at the same
+// place leaves the picture exactly as it was.
+TEST(DcTest, TrackingDrawnTwiceRestoresTheImage)
+{
+    for (int rop : {R2_NOT, R2_XORPEN, R2_NOTXORPEN}) {
+        SCOPED_TRACE(rop);
+        QImage image = White(40, 30);
+        CDC dc(&image);
+        dc.FillSolidRect(QRect(5, 5, 20, 10), kRed);
+        dc.SelectObject(CBrush(RGB(10, 200, 30)));
+        dc.Ellipse(15, 8, 35, 28);
+        const QImage before = image.copy();
+
+        dc.SetROP2(rop);
+        dc.SelectObject(CPen(PS_SOLID, 1, RGB(90, 60, 200)));
+        dc.SelectObject(CBrush::Null());
+        auto band = [&] {
+            dc.MoveTo(3, 4);
+            dc.LineTo(30, 4);
+            dc.LineTo(30, 20);
+            dc.LineTo(3, 20);
+            dc.LineTo(3, 4);
+            dc.Rectangle(10, 10, 38, 25);
+        };
+        band();
+        EXPECT_NE(image, before);
+        band();
+        EXPECT_EQ(image, before);
+    }
+}
+
+TEST(DcTest, MixModesCombinePenAndScreen)
+{
+    struct Case
+    {
+        int rop;
+        COLORREF pen, screen, result;
+    };
+    const Case cases[] = {
+        {R2_COPYPEN, kRed, kBlue, kRed},
+        {R2_NOT, kRed, RGB(0x12, 0x34, 0x56), RGB(0xED, 0xCB, 0xA9)},
+        {R2_XORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0x0F, 0xF0, 0xFF)},
+        {R2_NOTXORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0xF0, 0x0F, 0x00)},
+        {R2_MASKPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0x3C, 0x3C, 0x3C), RGB(0x30, 0x0C, 0x3C)},
+        {R2_MERGEPEN, RGB(0xF0, 0x0F, 0x00), RGB(0x0C, 0x30, 0x00), RGB(0xFC, 0x3F, 0x00)},
+        {R2_NOP, kRed, kBlue, kBlue},
+        {R2_BLACK, kRed, kBlue, 0},
+        {R2_WHITE, kRed, kBlue, RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rop);
+        QImage image = White(4, 1);
+        CDC dc(&image);
+        dc.FillSolidRect(QRect(0, 0, 4, 1), c.screen);
+        dc.SetROP2(c.rop);
+        dc.SelectObject(CPen(PS_SOLID, 1, c.pen));
+        dc.MoveTo(0, 0);
+        dc.LineTo(3, 0);
+        EXPECT_EQ(dc.GetPixel(1, 0), c.result);
+        EXPECT_EQ(dc.GetPixel(3, 0), c.screen) << "the last pixel is left out";
+    }
+}
+
+TEST(DcTest, ZoomMappingScalesAndRoundsHalvesAwayFromZero)
+{
+    CDC dc; // maps without a device
+    EXPECT_EQ(dc.LPtoDP(QPoint(7, -3)), QPoint(7, -3));
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(800, 600);
+    dc.SetViewportExt(1200, 900); // 150 %
+    dc.SetViewportOrg(-10, -20);  // scrolled
+    EXPECT_EQ(dc.LPtoDP(QPoint(3, 3)), QPoint(-5, -15));   // 4.5 -> 5
+    EXPECT_EQ(dc.LPtoDP(QPoint(-3, 0)), QPoint(-15, -20)); // -4.5 -> -5
+    EXPECT_EQ(dc.DPtoLP(QPoint(-5, -15)), QPoint(3, 3));
+    EXPECT_EQ(dc.LPtoDP(QRect(2, 2, 4, 2)), QRect(-7, -17, 6, 3));
+    EXPECT_EQ(dc.DPtoLP(QRect(-10, -20, 300, 150)), QRect(0, 0, 200, 100));
+    // A zero extent would divide by zero: refused, the previous one stays.
+    EXPECT_EQ(dc.SetWindowExt(0, 600), QSize(800, 600));
+    EXPECT_EQ(dc.GetWindowExt(), QSize(800, 600));
+    // Back to one to one.
+    dc.SetMapMode(MM_TEXT);
+    dc.SetViewportOrg(0, 0);
+    EXPECT_EQ(dc.LPtoDP(QPoint(3, 3)), QPoint(3, 3));
+}
+
+TEST(DcTest, ZoomedRectangleCoversItsScaledCorners)
+{
+    QImage image = White(12, 8);
+    {
+        CDC dc(&image);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(2, 2);
+        dc.SelectObject(CPen(PS_SOLID, 0, 0));
+        dc.SelectObject(CBrush(kRed));
+        dc.Rectangle(1, 1, 5, 4); // device (2,2)-(10,8)
+    }
+    EXPECT_EQ(Map(image), (std::vector<std::string>{
+                              "............",
+                              "............",
+                              "..########..",
+                              "..#rrrrrr#..",
+                              "..#rrrrrr#..",
+                              "..#rrrrrr#..",
+                              "..#rrrrrr#..",
+                              "..########..",
+                          }));
+}
+
+TEST(DcTest, SelectingReturnsThePreviousObjectAndRestoreDCReturnsToASavedState)
+{
+    CDC dc;
+    const CPen pen(PS_DOT, 1, kRed);
+    EXPECT_EQ(dc.SelectObject(pen), CPen());
+    EXPECT_EQ(dc.SelectObject(CPen()), pen);
+    const int first = dc.SaveDC();
+    dc.SetROP2(R2_NOT);
+    dc.SelectObject(CBrush(kBlue));
+    dc.SaveDC();
+    dc.SetTextColor(kRed);
+    dc.MoveTo(4, 5);
+    EXPECT_TRUE(dc.RestoreDC(-1));
+    EXPECT_EQ(dc.GetTextColor(), 0u);
+    EXPECT_EQ(dc.GetROP2(), R2_NOT);
+    EXPECT_TRUE(dc.RestoreDC(first));
+    EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
+    EXPECT_EQ(dc.GetCurrentBrush(), CBrush());
+    EXPECT_FALSE(dc.RestoreDC(-1)) << "nothing saved any more";
+    EXPECT_FALSE(dc.RestoreDC(5));
+}
+
+TEST(DcTest, BlockTransfersCopyAndInvert)
+{
+    QImage sourceImage = White(4, 3);
+    CDC source(&sourceImage);
+    source.FillSolidRect(QRect(0, 0, 2, 3), kRed);
+    source.SetPixel(3, 2, kBlue);
+
+    QImage image = White(6, 4);
+    CDC dc(&image);
+    dc.FillSolidRect(QRect(0, 0, 6, 4), kGreen);
+    const QImage green = image.copy();
+    ASSERT_TRUE(dc.BitBlt(1, 1, 4, 3, &source, 0, 0, SRCCOPY));
+    EXPECT_EQ(Map(image), (std::vector<std::string>{
+                              "gggggg",
+                              "grr..g",
+                              "grr..g",
+                              "grr.bg",
+                          }));
+    // SRCINVERT twice gives the picture back; DSTINVERT likewise.
+    dc.FillSolidRect(QRect(0, 0, 6, 4), kGreen);
+    dc.BitBlt(0, 0, 4, 3, &source, 0, 0, SRCINVERT);
+    EXPECT_NE(image, green);
+    dc.BitBlt(0, 0, 4, 3, &source, 0, 0, SRCINVERT);
+    EXPECT_EQ(image, green);
+    dc.InvertRect(QRect(1, 1, 2, 2));
+    EXPECT_EQ(dc.GetPixel(1, 1), RGB(255, 0, 255));
+    dc.InvertRect(QRect(1, 1, 2, 2));
+    EXPECT_EQ(image, green);
+    // Stretched to twice the size.
+    dc.StretchBlt(0, 0, 4, 2, &source, 2, 1, 2, 1, SRCCOPY);
+    EXPECT_EQ(Map(image)[0], "....gg");
+    EXPECT_EQ(Map(image)[1], "....gg");
+    EXPECT_FALSE(dc.BitBlt(0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
+}
+
+TEST(DcTest, TextIsDrawnFromItsTopLeftCornerWithAnOpaqueCell)
+{
+    QImage image = White(80, 30);
+    CDC dc(&image);
+    dc.SelectObject(CFont(QString(), -12));
+    const QSize extent = dc.GetTextExtent(QStringLiteral("NOP"));
+    ASSERT_GT(extent.width(), 0);
+    ASSERT_GT(extent.height(), 0);
+    EXPECT_EQ(dc.GetTextExtent(std::string("NOP")), extent);
+    dc.SetBkColor(kGreen);
+    dc.SetTextColor(kRed);
+    dc.TextOut(10, 5, QStringLiteral("NOP"));
+    // The cell is green where no glyph covers it, and nothing lies outside it.
+    EXPECT_EQ(dc.GetPixel(10, 5), kGreen);
+    EXPECT_EQ(dc.GetPixel(9, 5), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(10 + extent.width(), 5), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(10, 5 + extent.height()), RGB(255, 255, 255));
+    int red = 0;
+    for (int y = 5; y < 5 + extent.height(); ++y)
+        for (int x = 10; x < 10 + extent.width(); ++x)
+            red += dc.GetPixel(x, y) == kRed;
+    EXPECT_GT(red, 10);
+}
