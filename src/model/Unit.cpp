@@ -66,26 +66,18 @@ void CUnit::CollectReadVariables(std::vector<CUnit*>& out)
 // The common part of the download record comes with the download encoders.
 void CUnit::WriteDownloadRecord(CByteWriter&, CUnitDownloadContext&, int) {}
 
-// Layout follows the parent's rectangle; the bodies come with the layout code.
-void CUnit::StoreProportions(int, const QRect*) {}
-void CUnit::ScaleAbout(int, int, double, double) {}
-void CUnit::ApplyProportions(const QRect&) {}
-
 void CUnit::GatherWindowNumbers(std::vector<uint16_t>& out)
 {
     ForVarsThenSubs([&](CUnit& u) { u.GatherWindowNumbers(out); });
 }
 
-bool CUnit::Simplify(CUnit** replacement)
-{
-    if (replacement)
-        *replacement = this;
-    return true;
-}
+bool CUnit::Simplify(std::unique_ptr<CUnit>& self) { return self.get() == this; }
 
-bool CUnit::Flatten(std::vector<CUnit*>& out)
+bool CUnit::Flatten(std::unique_ptr<CUnit>& self, UnitList& out)
 {
-    out.push_back(this);
+    if (self.get() != this)
+        return false;
+    out.push_back(std::move(self));
     return true;
 }
 
@@ -123,71 +115,7 @@ int CUnit::GetDownloadSize() { return 0; }
 
 // The template plug-in dialog comes with the template units.
 
-void CUnit::EndCreate(CWnd*, int, int, int*) {}
-
-int CUnit::GetCursorAt(int, int) { return 0; }
-
-void CUnit::RestoreGeometry()
-{
-    m_x = m_savedX;
-    m_y = m_savedY;
-    m_width = m_savedWidth;
-    m_height = m_savedHeight;
-    // Variable units stay where they are.
-    for (auto& u : m_subUnits)
-        u->RestoreGeometry();
-}
-
-void CUnit::CommitGeometry()
-{
-    ForVarsThenSubs([](CUnit& u) { u.CommitGeometry(); });
-    m_savedX = m_x;
-    m_savedY = m_y;
-    m_savedWidth = m_width;
-    m_savedHeight = m_height;
-    // Flags 2 and 4 (copy x or y into the variable bound to it) copy nothing:
-    // no variable unit has a field meant to receive the copy, and overwriting
-    // one of its own fields would damage its address.
-}
-
-void CUnit::BeginCreate(int x, int y)
-{
-    m_x = x;
-    m_y = y;
-    m_width = 0;
-    m_height = 0;
-}
-
 void CUnit::ReservedHook(int, int, int) {}
-
-void CUnit::EndTrack(CWnd*, int x, int y, int* trackMode)
-{
-    ForVarsThenSubs([&](CUnit& u) {
-        int mode = trackMode ? *trackMode : 0;
-        u.EndTrack(nullptr, x, y, &mode);
-    });
-    const int mode = trackMode ? *trackMode : 0;
-    if (mode == 1 || mode > 2) {
-        if (m_width < 0) {
-            m_x += m_width;
-            m_width = -m_width;
-        }
-        if (m_height < 0) {
-            m_y += m_height;
-            m_height = -m_height;
-        }
-    }
-    CommitGeometry();
-    if (trackMode)
-        *trackMode = 0;
-}
-
-// Rubber band, moving, resizing and handles come with the editing code.
-void CUnit::TrackCreate(CDC*, int, int) {}
-void CUnit::TrackMove(CWnd*, QPoint, QPoint) {}
-int CUnit::HitTest(int, int) { return 0; }
-void CUnit::TrackResize(CWnd*, QPoint, QPoint, int) {}
-void CUnit::DrawHandles(CDC*, bool) {}
 
 bool CUnit::CopyBaseAttributes(const CUnit* from)
 {
@@ -228,9 +156,6 @@ bool CUnit::AdaptToPanelColors()
     ForSubsThenVars([](CUnit& u) { u.AdaptToPanelColors(); });
     return true;
 }
-
-// Rescaling to a new panel size comes with the layout code.
-void CUnit::ScaleBy(double, double, int) {}
 
 void CUnit::UnlockAll()
 {

@@ -83,8 +83,16 @@ public:
     virtual void ScaleAbout(int originX, int originY, double sx, double sy);
     virtual void ApplyProportions(const QRect& parent);
     virtual void GatherWindowNumbers(std::vector<uint16_t>& out);
-    virtual bool Simplify(CUnit** replacement);
-    virtual bool Flatten(std::vector<CUnit*>& out);
+    // Compile steps that replace a unit by what the panel needs of it. `self`
+    // owns this unit on entry. Simplify leaves in `self` the unit that stands
+    // for this one (this unit, or another one and this one deleted) and returns
+    // true, or empties `self` (this unit deleted) and returns false when nothing
+    // is left. Flatten moves the units that stand for this one to the end of
+    // `out` (this unit, or others and this one deleted); `self` is empty
+    // afterwards. Both refuse (false, nothing changed) when `self` does not
+    // hold this unit.
+    virtual bool Simplify(std::unique_ptr<CUnit>& self);
+    virtual bool Flatten(std::unique_ptr<CUnit>& self, UnitList& out);
     virtual void UnlinkBindingsTo(const std::vector<CUnit*>& removed);
     virtual void CollectDeadBranches(std::vector<CUnit*>& out);
     virtual CUnit* ResolveItemTarget(CUnitItem* item, void** valueField);
@@ -129,6 +137,50 @@ public:
     virtual bool AdaptToPanelColors();
     virtual void ScaleBy(double sx, double sy, int mode);
     virtual void UnlockAll();
+
+    // ---- editing geometry ---------------------------------------------------
+
+    // Handle numbers of HitTest and TrackResize (and the view's drag modes).
+    enum : int {
+        kHitOutside = 0,
+        kHitInside = 2,
+        kHandleTopLeft = 3,
+        kHandleTop = 4,
+        kHandleTopRight = 5,
+        kHandleRight = 6,
+        kHandleBottomRight = 7,
+        kHandleBottom = 8,
+        kHandleBottomLeft = 9,
+        kHandleLeft = 10,
+    };
+    // Track modes of EndTrack and EndCreate: idle, creating, moving; 3 and
+    // above resize by the handle of that number.
+    enum : int { kTrackIdle = 0, kTrackCreate = 1, kTrackMove = 2 };
+    // Fill colour of the handles of a selected unit that is not the primary one.
+    static constexpr uint32_t kSecondaryHandleColor = 0x808080;
+
+    // Whether (x, y) lies within the handle tolerance (g_HandleSize) of (px, py),
+    // edges included. The two are the same test.
+    static bool PointNearPoint(int x, int y, int px, int py);
+    static bool PointNearXY(int x, int y, int px, int py);
+    // One handle square centred on (x, y) in the handle colour for this unit.
+    void DrawHandle(CDC* dc, int x, int y, bool primary) const;
+    // Grows the rectangle by g_HandleSize on every side and normalises it.
+    static void InflateByHandle(QRect& r);
+    // Rubber-band selection: both corners of the field rectangle inside r
+    // (normalised in place); false without a rectangle.
+    bool IsInsideRect(QRect* r) const;
+    // (x, y, width, height) of the fields, as stored (not normalised).
+    QRect FieldRect() const { return QRect(m_x, m_y, m_width, m_height); }
+
+    // ---- layout ---------------------------------------------------------------
+
+    // x and y as the bindings give them (an int value), else the fields.
+    void GetBoundPosition(QPoint& out) const;
+    // The rectangle as the bindings give it; width and height at least 1.
+    void GetBoundRect(QRect& out) const;
+    // Replaces the colour by the nearest one the panel can show.
+    static void ToPanelColor(uint32_t& colour);
 
     // ---- binding resolution and typed reads ---------------------------------
     // The unit they are called on plays no part: the binding says everything.

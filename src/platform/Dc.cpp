@@ -351,6 +351,103 @@ bool CDC::PrepareFill(const CBrush& brush) const
     return true;
 }
 
+namespace {
+
+// The pixels of a one-pixel line from a up to, not including, b.
+void LinePixels(QPoint a, QPoint b, std::vector<QPoint>& out)
+{
+    const int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
+    const int stepX = a.x() < b.x() ? 1 : -1, stepY = a.y() < b.y() ? 1 : -1;
+    int x = a.x(), y = a.y();
+    int err = dx - dy;
+    const int count = std::max(dx, dy);
+    for (int i = 0; i < count; ++i) {
+        out.push_back(QPoint(x, y));
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += stepX;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += stepY;
+        }
+    }
+}
+
+} // namespace
+
+// One-pixel pens are drawn pixel by pixel so that every pixel of a polyline
+// is touched once (mix modes stay self-inverse at the corners), each segment
+// leaves out its last pixel in its own direction, and the dash pattern runs on
+// from one segment to the next. Wider pens go to the painter.
+void CDC::StrokePath(const QPolygon& device, bool closed)
+{
+    const CPen& pen = m_state.pen;
+    if (!m_painter || pen.IsNull() || device.size() < 2)
+        return;
+    if (DevicePenWidth() > 1) {
+        if (!PreparePen(false))
+            return;
+        if (closed)
+            m_painter->drawPolygon(device);
+        else
+            m_painter->drawPolyline(device);
+        return;
+    }
+    if (!PrepareMix(m_state.rop2))
+        return;
+    std::vector<QPoint> pixels;
+    for (int i = 0; i + 1 < device.size(); ++i)
+        LinePixels(device[i], device[i + 1], pixels);
+    if (closed)
+        LinePixels(device.back(), device.front(), pixels);
+    const QList<qreal> dashes = DashPattern(pen.Style());
+    int period = 0;
+    for (qreal d : dashes)
+        period += static_cast<int>(d);
+    const QColor on = MixColor(m_state.rop2, pen.Color());
+    const QColor off = MixColor(m_state.rop2, m_state.bkColor);
+    const bool drawGaps = m_state.bkMode == OPAQUE;
+    // Neighbouring pixels of one state along a row or a column go as one rectangle.
+    QRect run;
+    int runState = -1; // 1 dash, 0 gap
+    auto flush = [&] {
+        if (runState == 1 || (runState == 0 && drawGaps))
+            m_painter->fillRect(run, runState == 1 ? on : off);
+    };
+    auto extends = [&](QPoint p) {
+        if (run.height() == 1 && p.y() == run.y() && (p.x() == run.x() - 1 || p.x() == run.x() + run.width()))
+            return true;
+        return run.width() == 1 && p.x() == run.x() && (p.y() == run.y() - 1 || p.y() == run.y() + run.height());
+    };
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        int state = 1;
+        if (period > 0) {
+            int at = static_cast<int>(i % static_cast<size_t>(period));
+            for (int k = 0; k < dashes.size(); ++k) {
+                const int len = static_cast<int>(dashes[k]);
+                if (at < len) {
+                    state = k % 2 == 0 ? 1 : 0;
+                    break;
+                }
+                at -= len;
+            }
+        }
+        const QPoint p = pixels[i];
+        if (state == runState && extends(p)) {
+            run = run.united(QRect(p, QSize(1, 1)));
+        } else {
+            if (runState >= 0)
+                flush();
+            run = QRect(p, QSize(1, 1));
+            runState = state;
+        }
+    }
+    if (runState >= 0)
+        flush();
+}
+
 // ---- lines -------------------------------------------------------------------
 
 QPoint CDC::MoveTo(int x, int y) { return std::exchange(m_state.position, QPoint(x, y)); }
@@ -360,10 +457,7 @@ bool CDC::LineTo(int x, int y)
     const QPoint from = LPtoDP(m_state.position);
     const QPoint to = LPtoDP(QPoint(x, y));
     m_state.position = QPoint(x, y);
-    if (m_state.bkMode == OPAQUE && PreparePen(true))
-        m_painter->drawLine(from, to);
-    if (PreparePen(false))
-        m_painter->drawLine(from, to);
+    StrokePath(QPolygon({from, to}), false);
     return true;
 }
 
@@ -375,10 +469,7 @@ bool CDC::Polyline(const std::vector<QPoint>& points)
     poly.reserve(static_cast<int>(points.size()));
     for (const QPoint& p : points)
         poly.append(LPtoDP(p));
-    if (m_state.bkMode == OPAQUE && PreparePen(true))
-        m_painter->drawPolyline(poly);
-    if (PreparePen(false))
-        m_painter->drawPolyline(poly);
+    StrokePath(poly, false);
     return true;
 }
 
@@ -430,10 +521,9 @@ void CDC::DrawOutlined(int left, int top, int right, int bottom, int kind, int c
                     m_painter->drawRect(QRect(d.x() + d.width() - 1, d.y() + 1, 1, d.height() - 2));
             }
         } else if (penWidth > 0) {
-            if (m_state.bkMode == OPAQUE && PreparePen(true))
-                m_painter->drawRect(outline);
-            if (PreparePen(false))
-                m_painter->drawRect(outline);
+            const int r = GdiRect::Right(outline), b = GdiRect::Bottom(outline);
+            StrokePath(QPolygon({outline.topLeft(), QPoint(r, outline.y()), QPoint(r, b), QPoint(outline.x(), b)}),
+                       true);
         }
         return;
     }
@@ -489,10 +579,7 @@ bool CDC::Polygon(const std::vector<QPoint>& points)
     const Qt::FillRule rule = m_state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     if (PrepareFill(m_state.brush))
         m_painter->drawPolygon(poly, rule);
-    if (m_state.bkMode == OPAQUE && PreparePen(true))
-        m_painter->drawPolygon(poly, rule);
-    if (PreparePen(false))
-        m_painter->drawPolygon(poly, rule);
+    StrokePath(poly, true);
     return true;
 }
 

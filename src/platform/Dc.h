@@ -17,6 +17,7 @@
 
 class QImage;
 class QPainter;
+class QPolygon;
 class QPaintDevice;
 
 // The drawing context the units draw through: a thin layer over QPainter that
@@ -177,6 +178,7 @@ private:
     double ScaleY() const;
     QRect DeviceRect(int left, int top, int right, int bottom) const;
     int DevicePenWidth() const;
+    void StrokePath(const QPolygon& device, bool closed);
     // Sets the painter up for the pen (outline) or for the brush (fill) under
     // the mix mode; false when nothing is to be drawn.
     bool PreparePen(bool background) const;

@@ -47,6 +47,15 @@ inline QRect Union(const QRect& a, const QRect& b)
                      std::max(Bottom(a), Bottom(b)));
 }
 
+// The smallest rectangle holding both normalised rectangles, counting those
+// of no width or height too (a line still needs repainting).
+inline QRect Bounding(const QRect& a, const QRect& b)
+{
+    const QRect na = Normalized(a), nb = Normalized(b);
+    return FromEdges(std::min(na.x(), nb.x()), std::min(na.y(), nb.y()), std::max(Right(na), Right(nb)),
+                     std::max(Bottom(na), Bottom(nb)));
+}
+
 // Left and top move out by dx and dy, right and bottom by the same.
 inline QRect Inflate(const QRect& r, int dx, int dy)
 {

@@ -37,6 +37,10 @@ public:
     void ReplaceVariable(CUnit* f, CUnit* t) override { g_log.push_back(id); CUnit::ReplaceVariable(f, t); }
     bool AdaptToPanelColors() override { g_log.push_back(id); return CUnit::AdaptToPanelColors(); }
     void UnlockAll() override { g_log.push_back(id); CUnit::UnlockAll(); }
+    void StoreProportions(int m, const QRect* p) override { g_log.push_back(id); CUnit::StoreProportions(m, p); }
+    void ApplyProportions(const QRect& p) override { g_log.push_back(id); CUnit::ApplyProportions(p); }
+    void ScaleAbout(int x, int y, double sx, double sy) override { g_log.push_back(id); CUnit::ScaleAbout(x, y, sx, sy); }
+    void TrackMove(CWnd* v, QPoint f, QPoint t) override { g_log.push_back(id); CUnit::TrackMove(v, f, t); }
 };
 
 // root: variables [v1, v2], members [s1 (variables [s1v])]
@@ -152,6 +156,10 @@ TEST(UnitTest, WalksVisitTheListsInTheirOwnOrder)
         {"ReplaceVariable", [](CUnit& u) { u.ReplaceVariable(nullptr, nullptr); }, kSubsFirst},
         {"AdaptToPanelColors", [](CUnit& u) { u.AdaptToPanelColors(); }, kSubsFirst},
         {"DeviceRemoved", [](CUnit& u) { u.DeviceRemoved(0, 0); }, kSubsFirst},
+        {"TrackMove", [](CUnit& u) { u.TrackMove(nullptr, QPoint(), QPoint(1, 1)); }, kVarsFirst},
+        {"StoreProportions", [](CUnit& u) { u.StoreProportions(0, nullptr); }, kSubsFirst},
+        {"ApplyProportions", [](CUnit& u) { u.ApplyProportions(QRect(0, 0, 10, 10)); }, kSubsFirst},
+        {"ScaleAbout", [](CUnit& u) { u.ScaleAbout(0, 0, 2, 2); }, kSubsFirst},
         // Restoring leaves variable units where a move put them.
         {"RestoreGeometry", [](CUnit& u) { u.RestoreGeometry(); }, {"root", "s1"}},
     };

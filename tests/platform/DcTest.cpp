@@ -123,6 +123,36 @@ TEST(DcTest, LinesLeaveOutTheirLastPixelAndWidePensAreThicker)
     EXPECT_EQ(blueRows, 3);
 }
 
+TEST(DcTest, LinesLeaveOutTheLastPixelInTheirOwnDirection)
+{
+    QImage image = White(8, 7);
+    {
+        CDC dc(&image);
+        dc.MoveTo(5, 0);
+        dc.LineTo(1, 0); // right to left: 5..2
+        dc.MoveTo(0, 2);
+        dc.LineTo(6, 5); // shallow diagonal
+        dc.MoveTo(7, 6);
+        dc.LineTo(7, 6); // no length: nothing
+        // An inverted closed band touches each corner once.
+        dc.SetROP2(R2_NOT);
+        dc.MoveTo(7, 0);
+        dc.LineTo(7, 3);
+        dc.LineTo(6, 3);
+        dc.LineTo(6, 0);
+        dc.LineTo(7, 0);
+    }
+    EXPECT_EQ(Map(image), (std::vector<std::string>{
+                              "..######",
+                              "......##",
+                              "##....##",
+                              "..##..##",
+                              "....##..",
+                              "........",
+                              "........",
+                          }));
+}
+
 TEST(DcTest, StyledPensFillTheirGapsOnlyInOpaqueMode)
 {
     QImage image = White(30, 2);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/Unit.h"
+
+#include <cstdint>
+#include <vector>
+
+// The unit that holds other units as one piece: its members are its sub-unit
+// list, in drawing order. It draws, moves and scales them together, exposes
+// the four geometry properties, and is dissolved into its members at compile
+// time when nothing refers to it. Its project record is the base record.
+class CUnitGroup : public CUnit
+{
+public:
+    static constexpr uint32_t kTypeKey = 107;
+    static constexpr uint8_t kDownloadTypeCode = 0x13;
+    static constexpr int kTypeNameId = 140;          // language string of the type name
+    static constexpr int kPositionKind = 1;          // property kind: position or size
+    // Template type whose groups are always shown (the history event list's
+    // frames were saved hidden by older versions).
+    static constexpr int kAlwaysShownTemplateType = 68;
+    static constexpr uint32_t kMoveAnimalKey = 33026; // the moving-animation unit
+
+    CUnitGroup() = default;
+    ~CUnitGroup() override = default;
+
+    const char* GetRuntimeClass() const override { return "CUnitGroup"; }
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    bool Simplify(std::unique_ptr<CUnit>& self) override;
+    bool Flatten(std::unique_ptr<CUnit>& self, UnitList& out) override;
+    int GetPropertyCount() const override { return 4; }
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    std::string GetTypeName() const override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+    // Resizes the group and every member together: the saved geometry is
+    // scaled about the corner or edge opposite the handle.
+    void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
+    // Draws every member when the group is shown.
+    void Draw(CDC* dc, bool flag) override;
+
+    // Exactly two members, at least one of them the moving-animation unit.
+    bool IsMoveAnimalPair() const;
+    // The moving-animation member's dialog of such a pair; false for any
+    // other group.
+    bool ShowPairProperties(CWnd* parent);
+
+private:
+    // Flattens every member into a new list; the sub-unit list is left empty.
+    UnitList FlattenMembers();
+};
+
+// Whole template codes of the XY trend and of its companions in the pick-save
+// screen.
+constexpr int32_t kXYTrendTemplateCode = 138;
+constexpr int32_t kXYTrendCompanionTemplateCode = 139;
+
+// The XY-trend companions of a unit (whole template code 138): `out` is
+// emptied, then every unit of `pickSaveUnits` (the pick-save screen's units,
+// in screen order) with template code 139 and the unit's link id is
+// appended. False, `out` untouched, when the unit is no XY trend.
+bool CollectLinkedUnits(const CUnit* unit, const std::vector<CUnit*>& pickSaveUnits, std::vector<CUnit*>& out);
+// The link id of an XY trend and the second ids of its companions in `units`;
+// false when the unit is no XY trend.
+bool CollectLinkedIds(const CUnit* unit, const std::vector<CUnit*>& units, int32_t* linkId,
+                      std::vector<uint32_t>* ids);
