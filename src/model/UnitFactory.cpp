@@ -2,6 +2,7 @@
 
 #include "app/DisplayApp.h"
 #include "model/Unit.h"
+#include "model/UnitGroup.h"
 #include "model/UnitNop.h"
 #include "platform/IniStore.h"
 
@@ -17,7 +18,7 @@ template <typename T> std::unique_ptr<CUnit> Make() { return std::make_unique<T>
 // constructor here; its key is still known so that a reader can say which
 // class it met. Sorted by key.
 const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
-    {107, "CUnitGroup", nullptr},
+    {107, "CUnitGroup", &Make<CUnitGroup>},
     {109, "CUnitNop", &Make<CUnitNop>},
     {32776, "CUnitPaintBlockEx", nullptr},
     {32780, "CUnitActInputchar", nullptr},
