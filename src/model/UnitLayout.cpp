@@ -1,8 +1,8 @@
 #include "model/Unit.h"
 
+#include "app/DisplayApp.h"
 #include "model/PanelSettings.h"
 #include "model/UnitMath.h"
-#include "model/UnitServices.h"
 #include "platform/GdiRect.h"
 
 #include <algorithm>
@@ -127,9 +127,4 @@ void CUnit::GetBoundRect(QRect& out) const
     out = GdiRect::Normalized(GdiRect::FromEdges(corner.x(), corner.y(), right, bottom));
 }
 
-void CUnit::ToPanelColor(uint32_t& colour)
-{
-    const SUnitServices& services = UnitServices();
-    if (services.toPanelColor)
-        colour = services.toPanelColor(colour);
-}
+void CUnit::ToPanelColor(uint32_t& colour) { DisplayApp().ToPanelColor(&colour); }

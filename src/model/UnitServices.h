@@ -2,7 +2,6 @@
 
 #include <QSize>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,9 +14,6 @@ struct SUnitServices
     std::function<std::string(int id)> loadString;
     // Extent of a text in the font of the application's main window.
     std::function<QSize(const std::string& text)> measureText;
-    // The nearest colour (0x00BBGGRR) the current panel can show; unset: the
-    // colour stays as it is.
-    std::function<uint32_t(uint32_t colour)> toPanelColor;
 
     std::string LoadString(int id) const { return loadString ? loadString(id) : std::string(); }
 };

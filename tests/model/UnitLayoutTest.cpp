@@ -3,6 +3,7 @@
 
 #include "TestUnits.h"
 
+#include "app/DisplayApp.h"
 #include "model/PanelSettings.h"
 #include "model/UnitServices.h"
 
@@ -223,12 +224,15 @@ TEST_F(UnitLayoutTest, PanelColoursAndDeviceNotificationsReachEveryUnit)
     EXPECT_EQ(var->removed, (std::vector<std::pair<int, int>>{{2, 3}}));
     EXPECT_EQ(var->fixed, std::vector<int>{1});
 
-    // No panel colour service: colours stay; with one, they move.
+    // Colours move to what a black-and-white panel can show.
+    PanelSettings().g_ColorBits = 1;
+    PanelSettings().g_PanelPalette = {0x000000, 0xFFFFFF};
+    DisplayApp().PanelChanged();
+    member->colour = 0xC0C0C0;
     EXPECT_TRUE(group->AdaptToPanelColors());
-    EXPECT_EQ(member->colour, 0x123456u);
-    UnitServices().toPanelColor = [](uint32_t c) { return c & 0xF0F0F0; };
-    EXPECT_TRUE(group->AdaptToPanelColors());
-    EXPECT_EQ(member->colour, 0x103050u);
+    EXPECT_EQ(member->colour, 0xFFFFFFu);
+    ResetPanelSettings();
+    DisplayApp().PanelChanged();
 
     EXPECT_FALSE(group->SetDefaultColors(1, 2));
 }
