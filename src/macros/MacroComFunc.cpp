@@ -1,26 +1,18 @@
 #include "macros/MacroComFunc.h"
 
+#include "inhouse/LanguageLibrary.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+
+#include <QString>
 
 #include <limits>
 
-namespace {
-std::string& CommonCodeName()
-{
-    static std::string name = "Common code";
-    return name;
-}
-} // namespace
-
 std::string CMacroComFunc::GetName() const
 {
-    return CommonCodeName();
-}
-
-void CMacroComFunc::SetCommonCodeName(const std::string& name)
-{
-    CommonCodeName() = name;
+    const QString text = CLanguageLibrary::LoadString(58113);
+    return text.isEmpty() ? std::string("Common code") : CCodePage::FromQString(text);
 }
 
 size_t CMacroComFunc::GetSaveSize() const

@@ -15,8 +15,7 @@ public:
     CMacroComFunc() = default;
     virtual ~CMacroComFunc() = default;
 
-    // Display name. The common code shows a text of the language library;
-    // the user interface sets it once at start-up (SetCommonCodeName).
+    // Display name: for the common code the language library's string 58113.
     virtual std::string GetName() const;
     virtual void SetCode(const std::string& code) { m_code = code; }
     virtual std::string GetCode() const { return m_code; }
@@ -45,8 +44,6 @@ public:
     // `s` as it was; a length beyond the remaining data fails the reader.
     static bool ReadString(CByteReader& r, std::string& s);
     static size_t StringSaveSize(const std::string& s) { return 4 + s.size(); }
-
-    static void SetCommonCodeName(const std::string& name);
 
 protected:
     // Reads the code record into `code` without touching the object, so a

@@ -1,3 +1,4 @@
+#include "inhouse/LanguageLibrary.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
@@ -529,4 +530,18 @@ TEST(MacroManager, ProgramWideInstanceIsOne)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(GetMacroManager(), m);
     m->RemoveAll();
+}
+
+TEST(MacroComFunc, NamesTheCommonCodeFromTheLanguageLibrary)
+{
+    CLanguageLibrary english;
+    std::string error;
+    ASSERT_TRUE(english.Load(KORVINEL_SOURCE_INSTALL_DIR "/English", &error)) << error;
+    const CLanguageLibrary* previous = CLanguageLibrary::SetCurrent(&english);
+    CMacroComFunc common;
+    EXPECT_EQ(common.GetName(), english.String(58113).toStdString());
+    CMacroFunc f;
+    f.SetName("Pump");
+    EXPECT_EQ(f.GetName(), "Pump");
+    CLanguageLibrary::SetCurrent(previous);
 }
