@@ -1,10 +1,13 @@
 #include "model/UnitAct.h"
 
+#include "app/DisplayApp.h"
+#include "model/ScreenEnvironment.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
 #include "model/WriteBinding.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/Dc.h"
 
 #include <algorithm>
 
@@ -115,7 +118,22 @@ int CUnitAct::HitTest(int x, int y)
 // Actions cannot be resized.
 void CUnitAct::TrackResize(CWnd*, QPoint, QPoint, int) {}
 
-// The framed label (dashed frame and type name in the colour contrasting with
-// the project background) is drawn through the drawing wrapper, which comes
-// with the editor's drawing code.
-void CUnitAct::Draw(CDC*, bool) {}
+void CUnitAct::Draw(CDC* dc, bool)
+{
+    if (dc && m_display)
+        DrawFramedLabel(*dc, *this);
+}
+
+void CUnitAct::DrawFramedLabel(CDC& dc, const CUnit& unit)
+{
+    const COLORREF colour = DisplayApp().GetContrastColor(ScreenEnvironment().ProjectBackground());
+    const CPen oldPen = dc.SelectObject(CPen(PS_DASH, 1, colour));
+    const COLORREF oldText = dc.SetTextColor(colour);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const int x = unit.m_x, y = unit.m_y, w = unit.m_width, h = unit.m_height;
+    dc.TextOut(x, y, unit.GetTypeName());
+    dc.Polyline({QPoint(x, y), QPoint(x, y + h), QPoint(x + w, y + h), QPoint(x + w, y), QPoint(x, y)});
+    dc.SetBkMode(oldMode);
+    dc.SelectObject(oldPen);
+    dc.SetTextColor(oldText);
+}

@@ -34,6 +34,12 @@ public:
     void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
     void Draw(CDC* dc, bool flag) override;
 
+    // The editor's picture of a unit the panel runs instead of showing: the
+    // type name at the unit's position and a dashed frame around its field,
+    // both in the colour that contrasts with the project background, so the
+    // label stays readable on any screen colour. Actions and the NOP share it.
+    static void DrawFramedLabel(CDC& dc, const CUnit& unit);
+
     int32_t m_operand = 0;
     CUnitBinding m_bindOperand;
 };

@@ -1,5 +1,6 @@
 #include "model/UnitNop.h"
 
+#include "model/UnitAct.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
 #include "platform/ByteReader.h"
@@ -54,6 +55,9 @@ void CUnitNop::EndTrack(CWnd*, int, int, int* trackMode)
         *trackMode = 0;
 }
 
-// Drawn like an action's label through the drawing wrapper, which comes with
-// the editor's drawing code.
-void CUnitNop::Draw(CDC*, bool) {}
+// Drawn like an action: its name in a dashed frame.
+void CUnitNop::Draw(CDC* dc, bool)
+{
+    if (dc && m_display)
+        CUnitAct::DrawFramedLabel(*dc, *this);
+}

@@ -1,11 +1,16 @@
 #include "model/UnitAct.h"
 
 #include "TestUnits.h"
+#include "app/DisplayApp.h"
+#include "model/ScreenEnvironment.h"
 #include "model/UnitNop.h"
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
+#include "platform/Dc.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 using namespace testunits;
 
@@ -30,7 +35,12 @@ std::unique_ptr<CUnit> ActFactory(uint32_t key)
 class UnitActTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { ResetUnitServices(); }
+    void TearDown() override
+    {
+        ResetUnitServices();
+        ResetScreenEnvironment();
+        ResetDisplayAppState();
+    }
 };
 
 TEST_F(UnitActTest, NewActionHasOneOperandProperty)
@@ -229,6 +239,103 @@ TEST_F(UnitActTest, NopHasNoProperties)
     nop.ListProperties(names, kinds);
     EXPECT_TRUE(names.empty());
     EXPECT_FALSE(nop.ShowPropertyDialog(nullptr));
+}
+
+// ---- drawing ------------------------------------------------------------------------
+
+COLORREF PixelAt(const QImage& image, int x, int y)
+{
+    const QRgb c = image.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+// The pixels of a colour inside [left, right) x [top, bottom).
+int CountColour(const QImage& image, COLORREF colour, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += PixelAt(image, x, y) == colour;
+    return n;
+}
+
+TEST_F(UnitActTest, ActionAndNopDrawTheirLabelInAFrameInTheContrastColour)
+{
+    struct Case
+    {
+        const char* what;
+        COLORREF background;
+    };
+    const Case cases[] = {{"white screen", RGB(255, 255, 255)}, {"dark blue screen", RGB(0, 0, 128)}};
+    for (const Case& c : cases) {
+        for (int kind = 0; kind < 2; ++kind) {
+            std::unique_ptr<CUnit> unit;
+            if (kind == 0)
+                unit = std::make_unique<TestBeep>();
+            else
+                unit = std::make_unique<CUnitNop>();
+            SCOPED_TRACE(std::string(c.what) + ", " + unit->GetTypeName());
+            ScreenEnvironment().projectBackground = [&] { return c.background; };
+            const COLORREF ink = DisplayApp().GetContrastColor(c.background);
+            ASSERT_NE(ink, c.background);
+
+            // Placed with the default measuring: the frame fits the label.
+            unit->m_x = 10, unit->m_y = 8;
+            int mode = 1;
+            unit->EndTrack(nullptr, 0, 0, &mode);
+            CDC measure;
+            ASSERT_EQ(QSize(unit->m_width, unit->m_height), measure.GetTextExtent(unit->GetTypeName()));
+            ASSERT_GT(unit->m_width, 10);
+            ASSERT_GT(unit->m_height, 8);
+            const int x = unit->m_x, y = unit->m_y, right = x + unit->m_width, bottom = y + unit->m_height;
+
+            QImage image(right + 10, bottom + 10, QImage::Format_RGB32);
+            image.fill(QColor(GetRValue(c.background), GetGValue(c.background), GetBValue(c.background)));
+            CDC dc(&image);
+            const CPen pen(PS_SOLID, 3, RGB(1, 2, 3));
+            dc.SelectObject(pen);
+            dc.SetTextColor(RGB(4, 5, 6));
+            dc.SetBkColor(RGB(0, 255, 0));
+            dc.SetBkMode(OPAQUE);
+            unit->Draw(&dc, true);
+
+            EXPECT_EQ(dc.GetCurrentPen(), pen);
+            EXPECT_EQ(dc.GetTextColor(), RGB(4, 5, 6));
+            EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+            EXPECT_EQ(CountColour(image, RGB(0, 255, 0), 0, 0, image.width(), image.height()), 0)
+                << "text cell and dash gaps stay transparent";
+            EXPECT_EQ(CountColour(image, ink, 0, 0, image.width(), image.height()) +
+                          CountColour(image, c.background, 0, 0, image.width(), image.height()),
+                      image.width() * image.height())
+                << "only the contrast colour is drawn";
+
+            // The frame: it starts at the unit's corner down the left edge,
+            // runs dashed along the bottom (with gaps) and up the right edge
+            // at x + width, and nothing lies beyond its right and bottom lines.
+            EXPECT_EQ(CountColour(image, ink, x, y, x + 1, bottom + 1), unit->m_height + 1);
+            EXPECT_GT(CountColour(image, ink, right, y, right + 1, bottom + 1), 0);
+            const int bottomInk = CountColour(image, ink, x, bottom, right + 1, bottom + 1);
+            EXPECT_GT(bottomInk, unit->m_width / 2);
+            EXPECT_LT(bottomInk, unit->m_width + 1) << "the pen is dashed";
+            EXPECT_EQ(CountColour(image, ink, right + 1, 0, image.width(), image.height()), 0);
+            EXPECT_EQ(CountColour(image, ink, 0, bottom + 1, image.width(), image.height()), 0);
+            EXPECT_EQ(CountColour(image, ink, 0, 0, x, image.height()), 0);
+            EXPECT_EQ(CountColour(image, ink, 0, 0, image.width(), y), 0);
+
+            // The label: ink inside the frame (nothing spilled past it, above).
+            EXPECT_GT(CountColour(image, ink, x + 1, y + 1, right, bottom), 10);
+
+            QImage hidden(image.size(), QImage::Format_RGB32);
+            hidden.fill(Qt::white);
+            CDC hiddenDc(&hidden);
+            unit->m_display = 0;
+            unit->Draw(&hiddenDc, true);
+            EXPECT_EQ(CountColour(hidden, RGB(255, 255, 255), 0, 0, hidden.width(), hidden.height()),
+                      hidden.width() * hidden.height())
+                << "a hidden unit draws nothing";
+            unit->Draw(nullptr, true);
+        }
+    }
 }
 
 } // namespace
