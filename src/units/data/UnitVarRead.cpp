@@ -1,0 +1,105 @@
+#include "units/data/UnitVarRead.h"
+
+#include "app/DeviceOut.h"
+#include "model/PanelSettings.h"
+#include "platform/WinText.h"
+#include "units/data/VarUnitServices.h"
+
+#include <optional>
+
+namespace {
+
+// The panel word registers whose value is the size of a system window:
+// register, window number, whether it is the height.
+struct SWindowRegister
+{
+    int reg;
+    int window;
+    bool height;
+};
+constexpr SWindowRegister kWindowRegisters[] = {
+    {22, 60006, false}, {23, 60006, true},  {24, 60007, false}, {25, 60007, true},
+    {110, 60010, false}, {111, 60010, true}, {130, 60005, false}, {131, 60005, true},
+    {132, 60009, false}, {133, 60009, true},
+};
+
+bool NothingBound(const VarAddress& a)
+{
+    if (a.StationBinding.IsBound())
+        return false;
+    for (const auto& binding : a.IndexBindings)
+        if (binding->IsBound())
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CUnitVarRead::CollectReadVariables(std::vector<CUnit*>& out)
+{
+    CUnit::CollectReadVariables(out);
+    if (m_addr.IsOut == 0 || !NothingBound(m_addr))
+        return;
+    const auto* device = dynamic_cast<const CDeviceOut*>(GetDevice());
+    if (device && device->IsUsed())
+        out.push_back(this);
+}
+
+CUnitValue CUnitVarRead::GetValue()
+{
+    if (m_addr.UnitType != VAR_KIND_REG || m_addr.ObjectType != 1 || m_addr.DataType != TYPE_WORD
+        || m_addr.IsOut != 0)
+        return CUnitValue::None(VT_RUNTIME);
+
+    int32_t reg = m_addr.SegValue.empty() ? 0 : int32_t(m_addr.SegValue[0]);
+    if (!m_addr.IndexBindings.empty() && m_addr.IndexBindings[0]->IsBound()) {
+        int type = 0;
+        reg = GetBindingInt(*m_addr.IndexBindings[0], &type);
+        if (type == VT_RUNTIME)
+            return CUnitValue::None(VT_RUNTIME);
+    }
+
+    if (reg == 20)
+        return CUnitValue::Int(PanelSettings().g_PanelWidth);
+    if (reg == 21)
+        return CUnitValue::Int(PanelSettings().g_PanelHeight);
+    for (const SWindowRegister& entry : kWindowRegisters) {
+        if (entry.reg != reg)
+            continue;
+        const std::optional<QSize> size = VarUnitServices().SystemWindowSize(entry.window);
+        if (!size)
+            return CUnitValue::Int(0);
+        return CUnitValue::Int(entry.height ? size->height() : size->width());
+    }
+    return CUnitValue::None(VT_RUNTIME);
+}
+
+bool CUnitVarRead::ShowPropertyDialog(CWnd*)
+{
+    RunAddressSheet("CUnitVarRead", kCaptionStringId, false);
+    return true;
+}
+
+int CUnitVarRead::IsSameAddress(const CUnitVar* other, int mask) const
+{
+    if (!CUnitVar::IsSameAddress(other, mask))
+        return 0;
+    if ((mask & ADDR_UNITKEY) && other->GetTypeKey() != GetTypeKey())
+        return 0;
+    return 1;
+}
+
+std::unique_ptr<CUnitVar> CUnitVarRead::CreateInstance() const { return std::make_unique<CUnitVarRead>(); }
+
+int CUnitVarRead::EditAddress() { return RunAddressSheet("CUnitVarRead", kCaptionStringId, true) ? 1 : 0; }
+
+// "***" is where the macro's own buffer argument goes.
+std::string CUnitVarRead::GetParamText() const
+{
+    const SVarMacroSymbols s = GetMacroSymbols();
+    if (m_addr.UnitType == VAR_KIND_REGS)
+        return CWinText::Format("%s, %d, %s, %s, %d, %s", s.port.c_str(), m_addr.StationNO, s.object.c_str(),
+                                s.address.c_str(), m_addr.RegNumber, "***");
+    return CWinText::Format("%s, %d, %s, %s, %s, %s, %s", s.port.c_str(), m_addr.StationNO, s.object.c_str(),
+                            s.address.c_str(), s.subAddress.c_str(), s.dataType.c_str(), "***");
+}

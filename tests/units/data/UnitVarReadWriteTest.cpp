@@ -1,0 +1,284 @@
+#include "VarTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vartest;
+using testunits::Bytes;
+
+namespace {
+
+// A WRITE record: the variable record written by the writer, then the value
+// part of the given version built by hand.
+std::vector<uint8_t> WriteRecord(int version, const std::string& stored, uint32_t length)
+{
+    CUnitVarWrite w;
+    SetAddress(w, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {3});
+    std::vector<uint8_t> bytes = CUnitRecord::ToBytes(w);
+    // The value part the writer appended: version, length, text "" and its
+    // zero, an empty binding.
+    bytes.resize(bytes.size() - (2 + 4 + 1 + 8));
+    Bytes b;
+    b.raw(bytes).u16(version);
+    if (version == 1)
+        b.u32(0xDEADBEEF);
+    version <= 2 ? b.u8(length) : b.u32(length);
+    b.text(stored).i32(-1).i32(-1);
+    return b.b;
+}
+
+} // namespace
+
+TEST(UnitVarWrite, ValueRecordOfEveryVersion)
+{
+    CVarInstall install;
+    struct Case
+    {
+        int version;
+        std::string stored;
+        uint32_t length;
+        std::string want;
+    };
+    const Case cases[] = {
+        {1, std::string("12\0", 3), 3, "12"},
+        {2, std::string("12\0", 3), 3, "12"},
+        {3, std::string("-70\0", 4), 4, "-70"},
+        {3, std::string("7\0xy", 4), 4, "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::string error;
+        std::unique_ptr<CUnit> unit = CUnitRecord::FromBytes(WriteRecord(c.version, c.stored, c.length), Factory, &error);
+        auto* w = dynamic_cast<CUnitVarWrite*>(unit.get());
+        ASSERT_TRUE(w) << error;
+        EXPECT_EQ(w->m_valueText, c.want);
+        EXPECT_TRUE(w->m_valueBinding.IsEmpty());
+    }
+    std::string error;
+    EXPECT_EQ(CUnitRecord::FromBytes(WriteRecord(3, "12", 0x7FFFFFF0), Factory, &error), nullptr);
+    EXPECT_FALSE(error.empty()) << "a length past the end is refused";
+}
+
+TEST(UnitVarWrite, RoundTripWithBoundValue)
+{
+    CVarInstall install;
+    CUnitVarWrite w;
+    SetAddress(w, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {3});
+    w.m_valueText = "1234";
+    w.m_valueBinding.variable = w.AddVariable(std::make_unique<CUnitVarRead>());
+    const std::vector<uint8_t> first = CUnitRecord::ToBytes(w);
+    EXPECT_EQ(size_t(w.GetSaveSize()), first.size());
+    auto back = Reload<CUnitVarWrite>(w);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_valueText, "1234");
+    EXPECT_EQ(back->m_valueBinding.variable, back->m_vars[0].get());
+    EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
+}
+
+TEST(UnitVarWrite, ConstantByDataType)
+{
+    CVarInstall install;
+    auto floatBytes = [](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        return std::vector<uint8_t>{uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
+    };
+    struct Case
+    {
+        uint8_t unitType, object, dataType;
+        int regNumber;
+        std::string text;
+        int wantLength;
+        std::vector<uint8_t> want;
+    };
+    const Case cases[] = {
+        {VAR_KIND_BIT, 0, TYPE_BIT, 1, "1", 1, {1}},
+        {VAR_KIND_REG, 7, TYPE_BYTE, 1, "300", 1, {44}},
+        {VAR_KIND_REG, 7, TYPE_WORD, 1, "70000", 2, {0x70, 0x11}},
+        {VAR_KIND_REG, 7, TYPE_WORD, 1, "abc", 2, {0, 0}},
+        {VAR_KIND_REG, 7, TYPE_DWORD, 1, "1.5", 4, floatBytes(1.5f)},
+        {VAR_KIND_REG, 7, TYPE_DWORD, 1, "0x10", 4, {16, 0, 0, 0}},
+        {VAR_KIND_REG, 7, TYPE_DWORD, 1, "010", 4, {8, 0, 0, 0}},
+        {VAR_KIND_REG, 7, TYPE_DWORD, 1, "-2", 4, {0xFE, 0xFF, 0xFF, 0xFF}},
+        {VAR_KIND_REG, 7, TYPE_BYTE_3, 1, "99", 3, {0, 0, 0}},
+        {VAR_KIND_REGS, 10, TYPE_REGS, 4, "ABCDEFGHIJ", 8, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}},
+        {VAR_KIND_REGS, 10, TYPE_REGS, 2, "AB", 4, {'A', 'B', 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CUnitVarWrite w;
+        SetAddress(w, 1, 1, c.unitType, c.object, c.dataType, {0});
+        w.m_addr.RegNumber = c.regNumber;
+        w.m_valueText = c.text;
+        EXPECT_EQ(w.GetValueByteLength(), c.wantLength);
+        EXPECT_EQ(w.ValueConstant(size_t(w.GetValueByteLength())), c.want);
+    }
+}
+
+TEST(UnitVarWrite, ValuePropertyByDataType)
+{
+    CVarInstall install;
+    struct Case
+    {
+        uint8_t dataType;
+        int regNumber;
+        std::string text;
+        int wantType;
+        std::vector<uint8_t> wantBlock;
+    };
+    const Case cases[] = {
+        {TYPE_BIT, 1, "1", VT_ONOFF, {1, 0, 0, 0}},
+        {TYPE_BIT, 1, "2", VT_ONOFF, {0, 0, 0, 0}},
+        {TYPE_BYTE, 1, "258", VT_U8, {2}},
+        {TYPE_WORD, 1, "70000", VT_U16, {0x70, 0x11}},
+        {TYPE_DWORD, 1, "0x10", VT_U32, {16, 0, 0, 0}},
+        {TYPE_REGS, 3, "ABCD", 3 * 65536 + VT_BYTES, {'A', 'B', 'C'}},
+        {TYPE_BYTE_3, 1, "5", VT_NONE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CUnitVarWrite w;
+        SetAddress(w, 1, 1, VAR_KIND_REG, 7, c.dataType, {0});
+        w.m_addr.RegNumber = c.regNumber;
+        w.m_valueText = c.text;
+        const CUnitValue value = w.GetPropertyValue(2);
+        EXPECT_EQ(value.Type(), c.wantType);
+        EXPECT_EQ(value.Block(), c.wantBlock);
+    }
+    CUnitVarWrite w;
+    SetAddress(w, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {0, 1});
+    EXPECT_EQ(w.GetPropertyCount(), 4);
+    void* field = nullptr;
+    CUnitBinding* binding = nullptr;
+    ASSERT_TRUE(w.GetProperty(3, &field, &binding));
+    EXPECT_EQ(field, &w.m_valueText);
+    EXPECT_EQ(binding, &w.m_valueBinding);
+    EXPECT_EQ(w.GetPropertyIndex(&w.m_valueText), 3);
+    EXPECT_EQ(w.GetPropertyValue(4).Type(), VT_MISSING);
+    std::vector<std::string> names;
+    std::vector<int> kinds;
+    w.ListProperties(names, kinds);
+    EXPECT_EQ(names.size(), 4u);
+    EXPECT_EQ(kinds.back(), 10);
+}
+
+TEST(UnitVarWrite, FoldingTurnsAConstantValueIntoText)
+{
+    CVarInstall install;
+    struct Case
+    {
+        uint8_t dataType;
+        CUnitValue value;
+        std::string wantText;
+        bool wantBound;
+    };
+    const Case cases[] = {
+        {TYPE_WORD, CUnitValue::Int(70000), "4464", false},
+        {TYPE_DWORD, CUnitValue::Int(70000), "70000", false},
+        {TYPE_WORD, CUnitValue::None(VT_RUNTIME), "5", true},
+        {TYPE_WORD, CUnitValue::None(VT_NONE), "5", false},
+        {TYPE_REGS, CUnitValue::Int(1), "5", true},
+    };
+    for (const Case& c : cases) {
+        CUnitVarWrite w;
+        SetAddress(w, 1, 1, VAR_KIND_REG, 7, c.dataType, {0});
+        w.m_valueText = "5";
+        auto* source = static_cast<testunits::TestVar*>(w.AddVariable(std::make_unique<testunits::TestVar>()));
+        source->value = c.value;
+        w.m_valueBinding.variable = source;
+        w.FoldConstantBindings();
+        EXPECT_EQ(w.m_valueText, c.wantText);
+        EXPECT_EQ(w.m_valueBinding.IsBound(), c.wantBound);
+    }
+}
+
+TEST(UnitVarWrite, CopyAndCompareTakeTheValueTextWithTheUnitKeyBit)
+{
+    CVarInstall install;
+    CUnitVarWrite a, b;
+    SetAddress(a, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {3});
+    SetAddress(b, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {3});
+    a.m_valueText = "1";
+    b.m_valueText = "2";
+    EXPECT_EQ(a.IsSameAddress(&b, ADDR_REPLACE_MASK), 1);
+    EXPECT_EQ(a.IsSameAddress(&b, ADDR_ALL_MASK), 0);
+    a.CopyAddress(&b, ADDR_REPLACE_MASK);
+    EXPECT_EQ(a.m_valueText, "1");
+    a.CopyAddress(&b, ADDR_ALL_MASK);
+    EXPECT_EQ(a.m_valueText, "2");
+    EXPECT_EQ(a.IsSameAddress(&b, ADDR_ALL_MASK), 1);
+    CUnitVarRead r;
+    SetAddress(r, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {3});
+    a.CopyAddress(&r, ADDR_ALL_MASK);
+    EXPECT_EQ(a.m_valueText, "2") << "a READ has no value text to give";
+    EXPECT_EQ(a.CreateInstance()->GetTypeKey(), CUnitVarWrite::kTypeKey);
+    EXPECT_EQ(r.CreateInstance()->GetTypeKey(), CUnitVarRead::kTypeKey);
+}
+
+TEST(UnitVarRead, CompileTimeValuesOfPanelRegisters)
+{
+    CVarInstall install;
+    PanelSettings().g_PanelWidth = 800;
+    PanelSettings().g_PanelHeight = 480;
+    VarUnitServices().systemWindowSize = [](int number) -> std::optional<QSize> {
+        if (number == 60006)
+            return QSize(200, 100);
+        return std::nullopt;
+    };
+    struct Case
+    {
+        int isOut;
+        uint8_t dataType;
+        uint32_t reg;
+        int wantType;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {0, TYPE_WORD, 20, VT_INT, 800},     {0, TYPE_WORD, 21, VT_INT, 480}, {0, TYPE_WORD, 22, VT_INT, 200},
+        {0, TYPE_WORD, 23, VT_INT, 100},     {0, TYPE_WORD, 24, VT_INT, 0},   {0, TYPE_WORD, 26, VT_RUNTIME, 0},
+        {0, TYPE_DWORD, 20, VT_RUNTIME, 0}, {1, TYPE_WORD, 20, VT_RUNTIME, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reg);
+        CUnitVarRead v;
+        SetAddress(v, c.isOut, c.isOut ? 1 : -1, VAR_KIND_REG, 1, c.dataType, {c.reg});
+        const CUnitValue value = v.GetValue();
+        EXPECT_EQ(value.Type(), c.wantType);
+        if (c.wantType == VT_INT) {
+            EXPECT_EQ(int32_t(value.Bits32()), c.want);
+        }
+    }
+
+    // The register number may come from a binding.
+    CUnitVarRead v;
+    SetAddress(v, 0, -1, VAR_KIND_REG, 1, TYPE_WORD, {0});
+    auto* source = static_cast<testunits::TestVar*>(v.AddVariable(std::make_unique<testunits::TestVar>()));
+    v.m_addr.IndexBindings[0]->variable = source;
+    source->value = CUnitValue::Int(21);
+    EXPECT_EQ(v.GetValue().Bits32(), 480u);
+    source->value = CUnitValue::None(VT_RUNTIME);
+    EXPECT_EQ(v.GetValue().Type(), VT_RUNTIME);
+}
+
+TEST(UnitVarRead, OnlyUnboundExternalReadsOnUsedDevicesArePolled)
+{
+    CVarInstall install;
+    testunits::TestRect screenUnit;
+    auto add = [&](int isOut, int comNo) {
+        auto* v = static_cast<CUnitVarRead*>(screenUnit.AddVariable(std::make_unique<CUnitVarRead>()));
+        SetAddress(*v, isOut, comNo, VAR_KIND_REG, 7, TYPE_WORD, {1});
+        return v;
+    };
+    CUnitVarRead* polled = add(1, 1);
+    add(0, -1);
+    add(1, 0); // no slave device
+    CUnitVarRead* bound = add(1, 1);
+    bound->m_addr.StationBinding.variable = polled;
+    CUnitVarWrite write;
+    screenUnit.AddSubUnit(std::make_unique<CUnitVarWrite>());
+
+    std::vector<CUnit*> out;
+    screenUnit.CollectReadVariables(out);
+    EXPECT_EQ(out, std::vector<CUnit*>{polled});
+}
