@@ -1,0 +1,282 @@
+#include "app/ProjectFile.h"
+
+#include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
+#include "app/ProjectSettings.h"
+#include "macros/MacroManager.h"
+#include "model/Pic.h"
+#include "model/PanelSettings.h"
+#include "model/ProjectNodes.h"
+#include "model/ScreenEnvironment.h"
+#include "model/TreeNode.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/WinText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
+// Writing the project file, the version peek and the backup copy. The reader
+// is in ProjectFileRead.cpp.
+
+namespace {
+
+bool Fail(std::string* error, const std::string& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// A text with a one-byte length that counts its zero byte: 254 characters.
+bool WriteText8(CByteWriter& w, const std::string& text, const char* what, std::string* error)
+{
+    if (text.size() > 254)
+        return Fail(error, std::string(what) + " of " + std::to_string(text.size())
+                               + " bytes is longer than the 254 the project file can hold");
+    w.U8(uint8_t(text.size() + 1));
+    w.Bytes(text);
+    w.U8(0);
+    return true;
+}
+
+void WriteText32(CByteWriter& w, const std::string& text)
+{
+    w.U32(uint32_t(text.size() + 1));
+    w.Bytes(text);
+    w.U8(0);
+}
+
+// The versions of the panel's screen, window and alarm-window template
+// files, named in its hmi.ini [EtcTempPath].
+std::array<uint16_t, 3> TemplateFileVersions()
+{
+    std::array<uint16_t, 3> out{0xFFFF, 0xFFFF, 0xFFFF};
+    const std::string ini = DeviceConfig().g_Panel.GetIniPath();
+    if (ini.empty())
+        return out;
+    CDisplayApp& app = DisplayApp();
+    const char* keys[] = {"Screen", "Window", "AlarmWindowName"};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const std::string base = app.ReadIniString("EtcTempPath", keys[i], "", ini);
+        if (base.empty())
+            continue;
+        const std::string path = app.ProgramFile(base + ".stp");
+        if (!path.empty())
+            out[i] = CProjectFile::GetTemplateFileVersion(path);
+    }
+    return out;
+}
+
+} // namespace
+
+void CProjectFile::WriteShortPort(CByteWriter& w, const ComInfo& c)
+{
+    w.U16(c.StationNo);
+    w.U32(uint32_t(c.BaudRate));
+    w.U32(uint32_t(c.DataBits));
+    w.U32(uint32_t(c.Parity));
+    w.U32(uint32_t(c.StopBits));
+    w.U32(uint32_t(c.WaitTime) | (uint32_t(c.StationNo) << 16));
+    w.U32(uint32_t(c.IsSend));
+    w.U32(uint32_t(c.ExchangeWord));
+    w.U32(uint32_t(c.Retry));
+    w.U32(uint32_t(c.Reserved));
+}
+
+void CProjectFile::WriteLongPort(CByteWriter& w, const ComInfo& c)
+{
+    w.U32(uint32_t(c.BaudRate));
+    w.U32(uint32_t(c.DataBits));
+    w.U32(uint32_t(c.Parity));
+    w.U32(uint32_t(c.StopBits));
+    w.U16(c.WaitTime);
+    w.U16(c.StationNo);
+    w.U32(uint32_t(c.IsSend));
+    w.U32(uint32_t(c.ExchangeWord));
+    w.U32(uint32_t(c.Retry));
+    w.U32(uint32_t(c.Reserved));
+}
+
+bool CProjectFile::Write(CByteWriter& w, std::string* error)
+{
+    SProjectNodes& nodes = ProjectNodes();
+    const std::array<CTreeNode*, 10> order = nodes.InFileOrder();
+    for (CTreeNode* node : order)
+        if (!node)
+            return Fail(error, "no project is open");
+    for (CTreeNode* leaf : {nodes.AlarmNode.get(), nodes.PrintNode.get(), nodes.PickSaveNode.get()})
+        if (!leaf->m_pic)
+            return Fail(error, "a special screen of the project is missing");
+
+    const SProjectSettings& s = ProjectSettings();
+    CDeviceConfig& devices = DeviceConfig();
+
+    w.Bytes(kMagic, kMagicSize);
+    w.U16(kFormatVersion);
+    WriteText32(w, SProjectSettings::kSoftwareVersion);
+    w.U16(s.TemplateVersion);
+    for (uint16_t v : TemplateFileVersions())
+        w.U16(v);
+
+    devices.g_Panel.Save(w);
+    devices.g_MainDevice.Save(w);
+    devices.g_SlaveDevice.Save(w);
+    devices.g_ExpandDevice.Save(w);
+    w.U32(uint32_t(devices.g_NetDevices.size()));
+    for (const auto& net : devices.g_NetDevices)
+        net->Save(w);
+    w.U32(devices.g_RemoteIp);
+    w.U32(uint32_t(devices.g_RemotePort));
+
+    s.SystemFont.Write(w);
+    WriteShortPort(w, *devices.g_SlaveDevice.GetComInfo());
+    WriteShortPort(w, *devices.g_ExpandDevice.GetComInfo());
+    const SMemoryLayout& m = s.MemoryLayout;
+    for (uint32_t v : {m.PFW_Number, m.PSW_Visible, m.PSW_Invisible, m.CACHE_Number, m.PSB_Size})
+        w.U32(v);
+    // Exactly PFW_Number words, whatever the table holds now.
+    for (uint32_t i = 0; i < m.PFW_Number; ++i)
+        w.U16(i < s.PfwWordTable.size() ? s.PfwWordTable[i] : 0);
+
+    w.U32(s.g_SysHeadWord);
+    for (uint32_t v : s.g_SysParamWords)
+        w.U32(v);
+    w.U16(s.g_SysShortA);
+    w.U16(s.g_SysShortB);
+    w.U32(PanelSettings().g_ProjectBackground);
+    w.U32(s.g_ConvertStatePictures);
+    w.U32(ScreenEnvironment().g_bUndoEnabled ? 1 : 0);
+    w.U32(s.g_SysOptionFlag);
+    w.U32(s.g_SysShortC);
+    w.U32(s.g_ImageFeatureFlag);
+    w.U32(s.g_ReservedSetting);
+    WriteLongPort(w, *devices.g_MainDevice.GetComInfo());
+
+    if (!WriteText8(w, s.g_ProjectName, "the project name", error)
+        || !WriteText8(w, s.g_ProjectTextB, "the project's second text", error))
+        return false;
+    WriteText32(w, s.g_ProjectTextC);
+    w.U32(s.g_UploadPasswordEnabled);
+    w.U32(s.g_UploadPassword);
+
+    auto node = [&](const CTreeNode& n) { return n.WriteToBuffer(w, error); };
+    auto body = [&](const CTreeNode& n) { return n.m_pic->WriteToBuffer(w, error); };
+    if (!node(*nodes.ScreenFolder) || !node(*nodes.WindowFolder) || !node(*nodes.SystemScreenFolder)
+        || !node(*nodes.SystemWindowFolder) || !node(*nodes.AlarmWindowFolder) || !body(*nodes.AlarmNode)
+        || !node(*nodes.PrintWindowFolder) || !body(*nodes.PrintNode) || !body(*nodes.PickSaveNode)
+        || !node(*nodes.CommonLayerNode))
+        return false;
+
+    w.U32(uint32_t(s.PfwRanges.size()));
+    for (const PfwRange& range : s.PfwRanges) {
+        if (range.last < range.first)
+            return Fail(error, "a PFW range ends before it begins");
+        w.U32(range.first);
+        w.U32(range.last);
+        const uint64_t count = uint64_t(range.last) - range.first + 1;
+        for (uint64_t i = 0; i < count; ++i)
+            w.U16(i < range.values.size() ? range.values[i] : 0);
+    }
+    w.U32(s.g_MultiPanelMode);
+    WriteText32(w, s.g_MultiPanelStations);
+    GetMacroManager()->Save(w);
+    w.U32(s.g_SysTimeMs);
+    return true;
+}
+
+std::vector<uint8_t> CProjectFile::ToBytes(std::string* error)
+{
+    CByteWriter w;
+    if (!Write(w, error))
+        return {};
+    return w.Take();
+}
+
+// ---- files ------------------------------------------------------------------------
+
+bool CProjectFile::PeekVersion(const std::string& path, uint16_t& version, std::string& software, std::string* error)
+{
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, "cannot open " + path);
+    // The header and a software version text of a sane length.
+    const QByteArray head = file.read(kMagicSize + 2 + 4 + 256);
+    const std::vector<uint8_t> bytes(head.begin(), head.end());
+    CByteReader r(bytes);
+    std::string magic = r.String(kMagicSize);
+    if (!r.Ok() || magic != std::string(kMagic, kMagicSize))
+        return Fail(error, path + " is not a project file");
+    version = r.U16();
+    const uint32_t length = r.U32();
+    if (!r.Ok() || !r.CanHold(length, 1))
+        return Fail(error, path + " has a damaged header");
+    software = r.String(length);
+    if (const size_t end = software.find('\0'); end != std::string::npos)
+        software.resize(end);
+    return true;
+}
+
+std::string CProjectFile::BackupPath(const std::string& path, const std::string& software)
+{
+    std::string base = path;
+    const size_t slash = base.find_last_of('/');
+    const size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        base.resize(dot);
+    // The text comes from the file: it must not name another folder.
+    std::string tag = software;
+    for (char& c : tag) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>'
+            || c == '|')
+            c = '_';
+    }
+    if (tag.find("..") != std::string::npos)
+        for (char& c : tag)
+            if (c == '.')
+                c = '_';
+    return base + "_" + tag + ".vxp";
+}
+
+bool CProjectFile::Save(const std::string& path, std::string* error, std::string* backup)
+{
+    std::string why;
+    const std::vector<uint8_t> bytes = ToBytes(&why);
+    if (bytes.empty())
+        return Fail(error, "the project cannot be saved: " + why);
+
+    if (QFileInfo::exists(QFile::decodeName(path.c_str()))) {
+        uint16_t version = 0;
+        std::string software;
+        if (PeekVersion(path, version, software) && version < kFormatVersion) {
+            // The older file is kept beside the new one, before it is replaced.
+            const std::string copy = BackupPath(path, software);
+            QFile old(QFile::decodeName(path.c_str()));
+            if (!old.open(QIODevice::ReadOnly))
+                return Fail(error, "cannot read " + path + " to keep a copy of it");
+            const QByteArray content = old.readAll();
+            if (!CWinText::Save(copy, std::string_view(content.constData(), size_t(content.size())), &why))
+                return Fail(error, "the copy of the older project file cannot be written: " + why);
+            if (backup)
+                *backup = copy;
+        }
+    }
+
+    if (!CWinText::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why))
+        return Fail(error, why);
+    return true;
+}
+
+uint16_t CProjectFile::GetTemplateFileVersion(const std::string& hostPath)
+{
+    QFile file(QFile::decodeName(hostPath.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0xFFFF;
+    const QByteArray head = file.read(18);
+    if (head.size() < 18)
+        return 0xFFFF;
+    return uint16_t(uint8_t(head[16]) | (uint8_t(head[17]) << 8));
+}

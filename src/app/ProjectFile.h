@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CByteReader;
+class CByteWriter;
+struct ComInfo;
+
+// The project file (".vxp"): the whole open project in one file. One writer
+// serves every path that produces a file (save, autosave, the comparison of
+// close, the project source of a download) and one reader every path that
+// opens one (open, the command line, an upload).
+//
+// The project is the program-wide state: the device configuration (panel,
+// port devices, network devices, remote address), the project settings, the
+// ten project nodes, the panel display settings and the macro manager.
+//
+// Layout (little-endian, no padding), format version 50:
+//   19  magic "dorva_display_file" and its zero byte
+//   u16 format version; u32 L, the software version text and its zero
+//   u16 template version; 3 x u16 versions of the panel's template files
+//   panel record; main, slave, expansion device records
+//   u32 N, N network device records; u32 remote address; u32 remote port
+//   60  project font; 38 slave port, 38 expansion port settings (short form)
+//   20  memory layout; PFW_Number x u16 PFW words
+//   system settings (4, 36, 2, 2, 4 background, 6 x 4); 36 main port (long)
+//   u8 n name; u8 n second text; u32 n third text; u32, u32 upload words
+//   node records of ScreenFolder, WindowFolder, SystemScreenFolder,
+//   SystemWindowFolder, AlarmWindowFolder; AlarmNode's screen body;
+//   PrintWindowFolder's record; PrintNode's and PickSaveNode's bodies;
+//   CommonLayerNode's record
+//   u32 R, R PFW ranges; u32 multi-panel mode, u32 n stations text
+//   macro section; u32 time setting
+// Older versions leave fields out or change their width; the reader follows
+// every version gate down to version 1.
+class CProjectFile
+{
+public:
+    static constexpr uint16_t kFormatVersion = 50;
+    static constexpr size_t kMagicSize = 19;
+    static constexpr char kMagic[kMagicSize + 1] = "dorva_display_file";
+    static constexpr size_t kShortPortSize = 38;
+    static constexpr size_t kLongPortSize = 36;
+
+    // ---- writing ---------------------------------------------------------------
+    // Appends the open project's file image. False with the reason when
+    // something cannot be written (no project, a text too long for its
+    // length byte, a unit that cannot be written); the bytes must then be
+    // discarded.
+    static bool Write(CByteWriter& w, std::string* error = nullptr);
+    static std::vector<uint8_t> ToBytes(std::string* error = nullptr);
+    // Writes the project to `path` without ever destroying the only copy:
+    // the image is built in memory, written to a temporary file in the
+    // target's folder, flushed and renamed over the target. A target of an
+    // older format is first copied to "<path without extension>_<its
+    // software version>.vxp" (`backup` receives that path). Any failure
+    // leaves the old file as it was and says why.
+    static bool Save(const std::string& path, std::string* error = nullptr, std::string* backup = nullptr);
+
+    // ---- reading ---------------------------------------------------------------
+    // Replaces the open project by the project of a file image. On failure
+    // (not a project file, a newer version, a panel this installation does
+    // not have, a name outside the installation, a truncated or damaged
+    // image) the open project stays exactly as it was and `error` says why.
+    static bool Read(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    static bool Open(const std::string& path, std::string* error = nullptr);
+
+    // The format version and software version text of a project file; false
+    // when it cannot be read or is no project file.
+    static bool PeekVersion(const std::string& path, uint16_t& version, std::string& software,
+                            std::string* error = nullptr);
+    // The path an older-format file is copied to before it is overwritten:
+    // "<path without extension>_<software>.vxp". Characters that could leave
+    // the file's folder or are not allowed in a name become '_'.
+    static std::string BackupPath(const std::string& path, const std::string& software);
+
+    // The version of a screen template file: the u16 after its 16-byte
+    // magic; 0xFFFF when it cannot be read.
+    static uint16_t GetTemplateFileVersion(const std::string& hostPath);
+
+    // The port settings forms.
+    static void WriteShortPort(CByteWriter& w, const ComInfo& info);
+    static void WriteLongPort(CByteWriter& w, const ComInfo& info);
+};
