@@ -5,6 +5,8 @@
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
 #include "platform/IniStore.h"
+#include "units/data/UnitVarRead.h"
+#include "units/data/UnitVarWrite.h"
 
 #include <algorithm>
 #include <array>
@@ -44,8 +46,8 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32858, "CUnitKey", nullptr},
     {32859, "CUnitActJump", nullptr},
     {32860, "CUnitArray", nullptr},
-    {32861, "CUnitVarRead", nullptr},
-    {32862, "CUnitVarWrite", nullptr},
+    {32861, "CUnitVarRead", &Make<CUnitVarRead>},
+    {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
     {32863, "CUnitAlterIf", nullptr},
     {32872, "CUnitActIOExport", nullptr},
     {32873, "CUnitXYTrendEx", nullptr},

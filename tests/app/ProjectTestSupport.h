@@ -19,7 +19,6 @@
 #include "model/UnitNop.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
-#include "units/data/VarUnitServices.h"
 
 namespace projtest {
 
@@ -135,7 +134,6 @@ inline void ResetProjectState()
     ResetProjectNodes();
     ResetProjectSettings();
     ResetScreenEnvironment();
-    ResetVarUnitServices();
     GetMacroManager()->RemoveAll();
     GetMacroManager()->GetCommonCode()->SetCode("");
 }

@@ -3,9 +3,10 @@
 #include "app/DeviceOut.h"
 #include "model/PanelSettings.h"
 #include "platform/WinText.h"
-#include "units/data/VarUnitServices.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
 
-#include <optional>
 
 namespace {
 
@@ -22,6 +23,18 @@ constexpr SWindowRegister kWindowRegisters[] = {
     {110, 60010, false}, {111, 60010, true}, {130, 60005, false}, {131, 60005, true},
     {132, 60009, false}, {133, 60009, true},
 };
+
+// A system window among the direct children of the system-window folder.
+const CPic* SystemWindow(int number)
+{
+    const CTreeNode* folder = ProjectNodes().SystemWindowFolder.get();
+    if (!folder)
+        return nullptr;
+    for (const auto& child : folder->m_children)
+        if (child->IsLeaf() && child->m_pic && child->m_pic->m_number == number)
+            return child->m_pic.get();
+    return nullptr;
+}
 
 bool NothingBound(const VarAddress& a)
 {
@@ -66,10 +79,10 @@ CUnitValue CUnitVarRead::GetValue()
     for (const SWindowRegister& entry : kWindowRegisters) {
         if (entry.reg != reg)
             continue;
-        const std::optional<QSize> size = VarUnitServices().SystemWindowSize(entry.window);
-        if (!size)
+        const CPic* window = SystemWindow(entry.window);
+        if (!window)
             return CUnitValue::Int(0);
-        return CUnitValue::Int(entry.height ? size->height() : size->width());
+        return CUnitValue::Int(entry.height ? window->m_height : window->m_width);
     }
     return CUnitValue::None(VT_RUNTIME);
 }

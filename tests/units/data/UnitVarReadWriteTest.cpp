@@ -221,11 +221,22 @@ TEST(UnitVarRead, CompileTimeValuesOfPanelRegisters)
     CVarInstall install;
     PanelSettings().g_PanelWidth = 800;
     PanelSettings().g_PanelHeight = 480;
-    VarUnitServices().systemWindowSize = [](int number) -> std::optional<QSize> {
-        if (number == 60006)
-            return QSize(200, 100);
-        return std::nullopt;
+    // System window 60006 of 200 x 100; 60007 lies in a sub-folder, which
+    // is not searched.
+    ProjectNodes().SystemWindowFolder = std::make_unique<CTreeNode>();
+    auto window = [](int number) {
+        auto node = std::make_unique<CTreeNode>();
+        auto pic = std::make_unique<CPic>();
+        pic->m_number = number;
+        pic->m_width = 200;
+        pic->m_height = 100;
+        node->SetScreen(std::move(pic));
+        return node;
     };
+    ProjectNodes().SystemWindowFolder->AddChild(window(60006));
+    auto sub = std::make_unique<CTreeNode>();
+    sub->AddChild(window(60007));
+    ProjectNodes().SystemWindowFolder->AddChild(std::move(sub));
     struct Case
     {
         int isOut;

@@ -452,7 +452,6 @@ TEST(UnitVar, ReplaceVariableCopiesOnlyMatchingAddresses)
 TEST(UnitVar, CopyFromDeepCopiesIndexVariables)
 {
     CVarInstall install;
-    VarUnitServices().cloneUnit = [](const CUnit& u) { return CUnitRecord::FromBytes(CUnitRecord::ToBytes(u), Factory); };
     CUnitVarRead source;
     SetAddress(source, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {1, 2});
     source.m_x = 4;

@@ -12,7 +12,10 @@
 #include "model/UnitServices.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
-#include "units/data/VarUnitServices.h"
+#include "app/DisplayApp.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
 
 namespace vartest {
 
@@ -159,28 +162,6 @@ MaxNumber=99
 defaultnumber=0
 )";
 
-// The installation with the panel loaded and "Dv" on the main port.
-class CVarInstall : public CTempInstall
-{
-public:
-    CVarInstall()
-    {
-        ResetVarUnitServices();
-        ResetUnitServices();
-        Write("Panel/S/P1/hmi.ini", kPanelIni);
-        Write("Device/Dv/Dv.ini", kDvIni);
-        Write("Device/Bt/Bt.ini", kBtIni);
-        Write("English/Note.ini", "[Dv_Symbol]\nobject5=AI\n");
-        EXPECT_TRUE(DeviceConfig().g_Panel.Load("\\Panel\\S\\P1"));
-        EXPECT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Dv"));
-    }
-    ~CVarInstall()
-    {
-        ResetVarUnitServices();
-        ResetUnitServices();
-    }
-};
-
 inline std::unique_ptr<CUnit> Factory(uint32_t key)
 {
     switch (key) {
@@ -192,6 +173,32 @@ inline std::unique_ptr<CUnit> Factory(uint32_t key)
         return testunits::Factory(key);
     }
 }
+
+// The installation with the panel loaded and "Dv" on the main port.
+class CVarInstall : public CTempInstall
+{
+public:
+    CVarInstall()
+    {
+        ResetProjectNodes();
+        ResetDisplayAppState();
+        DisplayAppState().exeDir = Root();
+        DisplayAppState().unitFactory = Factory;
+        ResetUnitServices();
+        Write("Panel/S/P1/hmi.ini", kPanelIni);
+        Write("Device/Dv/Dv.ini", kDvIni);
+        Write("Device/Bt/Bt.ini", kBtIni);
+        Write("English/Note.ini", "[Dv_Symbol]\nobject5=AI\n");
+        EXPECT_TRUE(DeviceConfig().g_Panel.Load("\\Panel\\S\\P1"));
+        EXPECT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Dv"));
+    }
+    ~CVarInstall()
+    {
+        ResetProjectNodes();
+        ResetDisplayAppState();
+        ResetUnitServices();
+    }
+};
 
 template <typename T> std::unique_ptr<T> Reload(const CUnit& unit)
 {
