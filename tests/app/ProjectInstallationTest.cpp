@@ -1,0 +1,76 @@
+#include "ProjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+
+using namespace projtest;
+
+namespace {
+
+const std::string kInstall = KORVINEL_SOURCE_INSTALL_DIR;
+
+// "\Panel\<series>\<model>" of every panel model of the sample installation.
+std::vector<std::string> PanelModels()
+{
+    std::vector<std::string> out;
+    QDirIterator it(QString::fromStdString(kInstall + "/Panel"), {"hmi.ini"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QStringList parts = QDir(QString::fromStdString(kInstall)).relativeFilePath(it.next()).split('/');
+        if (parts.size() == 4)
+            out.push_back("\\" + parts[0].toStdString() + "\\" + parts[1].toStdString() + "\\"
+                          + parts[2].toStdString());
+    }
+    return out;
+}
+
+} // namespace
+
+// A new project on every panel model of the installation, with every device
+// on a port, saves and reads back byte for byte.
+TEST(ProjectInstallation, NewProjectOfEveryPanelModelReadsBack)
+{
+    CTempInstall install(kInstall);
+    ResetProjectState();
+
+    const std::vector<std::string> panels = PanelModels();
+    ASSERT_GE(panels.size(), 4u);
+    const char* devices[] = {"\\Device\\KPL100", "\\Device\\KRIO16", "\\Device\\KDRV20"};
+    for (const std::string& panel : panels) {
+        SCOPED_TRACE(panel);
+        ResetProjectState();
+        DeviceConfig().Reset();
+        MakeEmptyProject();
+        CDeviceConfig& d = DeviceConfig();
+        ASSERT_TRUE(d.g_Panel.Load(panel)) << d.g_Panel.LoadError();
+        ASSERT_GT(d.g_Panel.GetObjectCount(), 0u);
+        for (size_t i = 0; i < 3; ++i) {
+            CDevicePLC* port[] = {&d.g_MainDevice, &d.g_SlaveDevice, &d.g_ExpandDevice};
+            ASSERT_TRUE(port[i]->Load(devices[i])) << devices[i];
+            ASSERT_GT(port[i]->GetObjectCount(), 0u) << devices[i];
+        }
+        CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
+        DisplayApp().PanelChanged();
+        for (CTreeNode* special : {ProjectNodes().AlarmNode.get(), ProjectNodes().PrintNode.get(),
+                                   ProjectNodes().PickSaveNode.get()}) {
+            special->m_pic->m_width = PanelSettings().g_PanelWidth;
+            special->m_pic->m_height = PanelSettings().g_PanelHeight;
+        }
+        auto read = std::make_unique<CUnitVarRead>();
+        read->FixDeviceAddress(3);
+        ProjectNodes().WindowFolder->AddChild(std::make_unique<CTreeNode>());
+        ProjectNodes().AlarmNode->m_pic->AddUnit(std::move(read));
+
+        std::string error;
+        const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
+        ASSERT_FALSE(first.empty()) << error;
+        ResetProjectState();
+        DeviceConfig().Reset();
+        ASSERT_TRUE(CProjectFile::Read(first, &error)) << error;
+        EXPECT_EQ(DeviceConfig().g_Panel.GetName(), panel);
+        EXPECT_EQ(DeviceConfig().g_ExpandDevice.GetName(), "\\Device\\KDRV20");
+        EXPECT_EQ(CProjectFile::ToBytes(), first);
+    }
+    ResetProjectState();
+}
