@@ -1,0 +1,110 @@
+// Writes the generated files of an installation folder through the editor's
+// own writers: mkinstall <installation folder>. The build copies install/
+// into its own tree and runs this on the copy, so the binary files come from
+// the same code that reads them and install/ keeps only texts.
+//
+// Generated: every panel model's template project,
+// <language>/Panel/<series>/<model>/Project.vxp, for every language folder
+// (one with a Note.ini): a new empty project on that panel with the first
+// device of Device/Device.ini on the main port.
+#include "app/AppState.h"
+#include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
+#include "app/EmptyProject.h"
+#include "app/ProjectFile.h"
+#include "app/ProjectSettings.h"
+#include "model/ProjectNodes.h"
+#include "model/ScreenEnvironment.h"
+#include "platform/AppFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Folders directly below `dir` that hold a file named `file`, sorted.
+std::vector<std::string> FoldersWith(const QString& dir, const QString& file)
+{
+    std::vector<std::string> out;
+    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFileInfo::exists(info.filePath() + "/" + file))
+            out.push_back(info.fileName().toStdString());
+    return out;
+}
+
+// Stored names of every panel model: "\Panel\<series>\<model>".
+std::vector<std::string> PanelModels(const QString& root)
+{
+    std::vector<std::string> out;
+    for (const QFileInfo& series : QDir(root + "/Panel").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        for (const std::string& model : FoldersWith(series.filePath(), "hmi.ini"))
+            out.push_back("\\Panel\\" + series.fileName().toStdString() + "\\" + model);
+    return out;
+}
+
+std::string ToHost(const std::string& root, std::string stored)
+{
+    std::replace(stored.begin(), stored.end(), '\\', '/');
+    return root + "/" + stored;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mkinstall INSTALLATION-FOLDER\n");
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const std::string root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString();
+    CAppFolders::SetProgramDir(root);
+    DisplayAppState().exeDir = root;
+    ConnectDeviceConfig();
+
+    const std::string deviceList = root + "/Device/Device.ini";
+    const std::string mainDevice = DisplayApp().ReadIniString("sequence1", "filename", "", deviceList);
+    if (mainDevice.empty()) {
+        std::fprintf(stderr, "mkinstall: %s names no device\n", deviceList.c_str());
+        return 1;
+    }
+    const std::vector<std::string> languages = FoldersWith(QString::fromStdString(root), "Note.ini");
+    const std::vector<std::string> panels = PanelModels(QString::fromStdString(root));
+    if (languages.empty() || panels.empty()) {
+        std::fprintf(stderr, "mkinstall: %s has no language folder or no panel model\n", root.c_str());
+        return 1;
+    }
+
+    int written = 0;
+    for (const std::string& language : languages) {
+        AppState().languageName = language;
+        for (const std::string& panel : panels) {
+            ResetProjectNodes();
+            ResetProjectSettings();
+            ResetScreenEnvironment();
+            std::string error;
+            if (!CEmptyProject::Create(panel, "\\Device\\" + mainDevice, &error)) {
+                std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
+                return 1;
+            }
+            const std::string path = ToHost(root, CEmptyProject::TemplatePath(language, panel));
+            if (!QDir().mkpath(QFileInfo(QString::fromStdString(path)).path())
+                || !CProjectFile::Save(path, &error)) {
+                std::fprintf(stderr, "mkinstall: cannot write %s: %s\n", path.c_str(), error.c_str());
+                return 1;
+            }
+            ++written;
+        }
+    }
+    ResetProjectNodes();
+    DeviceConfig().Reset();
+    std::printf("mkinstall: %d template projects written below %s\n", written, root.c_str());
+    return 0;
+}
