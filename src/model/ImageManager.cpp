@@ -3,6 +3,9 @@
 #include "model/ImageSource.h"
 #include "model/PanelPixelData.h"
 
+CImageManager::CImageManager() = default;
+CImageManager::CImageManager(const PanelFormat& panel) : m_Panel(panel) {}
+
 CImageManager::~CImageManager() = default;
 
 int CImageManager::AddImage(int width, int height, std::span<const uint8_t> pixels, std::span<const uint8_t> mask)

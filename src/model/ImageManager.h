@@ -15,8 +15,10 @@ class CImageSource;
 class CImageManager
 {
 public:
-    CImageManager() = default;
-    explicit CImageManager(const PanelFormat& panel) : m_Panel(panel) {}
+    // Out of line: cleaning up the pool needs CImageSource complete, which
+    // this header does not include.
+    CImageManager();
+    explicit CImageManager(const PanelFormat& panel);
     virtual ~CImageManager();
 
     // The panel format that decides the sizes of pixel data and masks.

@@ -63,9 +63,6 @@ void CUnit::CollectReadVariables(std::vector<CUnit*>& out)
     ForSubsThenVars([&](CUnit& u) { u.CollectReadVariables(out); });
 }
 
-// The common part of the download record comes with the download encoders.
-void CUnit::WriteDownloadRecord(CByteWriter&, CUnitDownloadContext&, int) {}
-
 void CUnit::GatherWindowNumbers(std::vector<uint16_t>& out)
 {
     ForVarsThenSubs([&](CUnit& u) { u.GatherWindowNumbers(out); });
@@ -102,16 +99,11 @@ void CUnit::CollectDeadBranches(std::vector<CUnit*>& out)
     ForVarsThenSubs([&](CUnit& u) { u.CollectDeadBranches(out); });
 }
 
-// Creation by download type code comes with the download code table.
-std::unique_ptr<CUnit> CUnit::CreateUnitByCode(int) { return nullptr; }
-
 void CUnit::SetLocked(int locked)
 {
     m_lock = locked;
     ForSubsThenVars([&](CUnit& u) { u.SetLocked(locked); });
 }
-
-int CUnit::GetDownloadSize() { return 0; }
 
 // The template plug-in dialog comes with the template units.
 

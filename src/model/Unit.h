@@ -17,6 +17,7 @@ class CByteReader;
 class CByteWriter;
 class CDC;                  // the drawing wrapper over QPainter
 class CWnd;                 // the editor view as the units see it
+class CUnitCompileContext;  // state of one compile
 class CUnitDownloadContext; // state of writing one download record
 class CUnitLoadContext;
 class CUnitSaveContext;
@@ -73,7 +74,12 @@ public:
     // Appends the unit record at the writer's position; false (with the
     // reason in the context) when the unit cannot be written.
     virtual bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const;
-    virtual void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx, int context);
+    // The base part of the download record: the unit joins the record's list
+    // of units, then the u16 count and the records of the sub-unit list and
+    // the u16 count and the records of the variables list. A class writes its
+    // type code and dynamic flag first (WriteDownloadHead) and its fields
+    // after, deciding the flag as it starts.
+    virtual void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx);
     // Reads the record after its type key; false when the reader failed.
     virtual bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx);
     virtual int GetItemValue(CUnitItem* item);
@@ -105,7 +111,10 @@ public:
     virtual int GetPropertyCount() const = 0;
     virtual void SetLocked(int locked);
     virtual void BindItemToUnit(int item, CUnit* source, int index);
-    virtual int GetDownloadSize();
+    // Exact size of the download record, children included. The base counts
+    // what WriteDownloadRecord writes (which also decides the dynamic flag),
+    // so classes need not override it.
+    virtual int GetDownloadSize(CUnitCompileContext& compile);
     virtual bool BindItemToVariable(CUnitItem* item, CUnit* variable);
     virtual bool GetProperty(int index, void** valueField, CUnitBinding** binding);
     virtual int GetPropertyIndex(const void* valueField) const;
@@ -212,6 +221,15 @@ public:
     // Appends a named item and returns its position.
     CUnitItem* AddItem(std::unique_ptr<CUnitItem> item);
 
+    // ---- download record helpers ------------------------------------------------
+
+    // Bytes of a binding's download form: 3 bound to a variable, 4 linked to a
+    // unit, 1 unbound.
+    static int GetBindingDownSize(const CUnitBinding& binding);
+    // The unit and every unit nested in its lists, in 16 bits (the count in
+    // front of each unit of a compiled screen).
+    uint16_t GetUnitCount() const;
+
     // ---- project record helpers ---------------------------------------------
 
     static int GetBindingSaveSize(const CUnitBinding& binding);
@@ -253,6 +271,16 @@ public:
     static std::unique_ptr<CUnit> UpgradeTemplateUnit(std::unique_ptr<CUnit> unit,
                                                       std::vector<std::string>* notes = nullptr);
 
+    // ---- compile steps -----------------------------------------------------------
+
+    // Appends the variable of every bound property of the tree: the variables
+    // list first, then the sub-unit list, then this unit's own properties. A
+    // variable used by several bindings is appended as often.
+    void CollectBoundVariables(std::vector<CUnit*>& out);
+    // Deletes the variable units of the tree's variables lists that are not in
+    // `keep`. Only bindings that GetProperty reaches count as uses.
+    void DeleteUnreferencedVariables(const std::vector<CUnit*>& keep);
+
     // ---- tree helpers ---------------------------------------------------------
 
     // Whether this unit is in the list or inside the child lists of a listed unit.
@@ -284,6 +312,10 @@ public:
     uint16_t m_dataVersion = 0;      // meaningful only in a loaded unit
 
 protected:
+    // Type code, dynamic flag (m_dynamic) and the base part: the head of every
+    // class's download record.
+    void WriteDownloadHead(CByteWriter& w, CUnitDownloadContext& ctx, uint8_t typeCode);
+
     // Runs `fn` on every unit of the variables list, then of the sub-unit list
     // (or the other way round).
     template <typename Fn> void ForVarsThenSubs(Fn fn)

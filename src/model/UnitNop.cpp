@@ -21,6 +21,12 @@ bool CUnitNop::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     return ctx.Ok();
 }
 
+void CUnitNop::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = 0;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+}
+
 bool CUnitNop::LoadFromBuffer(CByteReader& r, CUnitLoadContext&) { return r.Ok(); }
 
 CUnitValue CUnitNop::GetPropertyValue(int) { return CUnitValue::None(VT_MISSING); }

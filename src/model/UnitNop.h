@@ -15,6 +15,8 @@ public:
     ~CUnitNop() override = default;
 
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    // 0x0E, the dynamic flag 0 and the common part.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     CUnitValue GetPropertyValue(int index) override;
     int GetPropertyCount() const override { return 0; }

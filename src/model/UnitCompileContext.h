@@ -1,0 +1,78 @@
+#pragma once
+
+#include "build/DataBaseTable.h"
+#include "build/PanelColorQuantizer.h"
+#include "model/ImageManager.h"
+#include "model/PanelFormat.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDownloadFontTable; // the compiler's font table, filled by the text units
+
+// Everything one compile reads and changes besides the project model: the
+// panel's formats, the picture pool, the colour reduction, the database
+// definitions, the font table, the flags that units raise while they are
+// written and the save-area cursors. One compile owns one context, so a
+// compile on the download worker never shares state with the user interface
+// (a project save, a redraw, another compile): each compile starts from a new
+// context instead of clearing program-wide variables.
+//
+// Fields keep the names the rest of the system uses for the state they
+// replace. Several parts of the system named the same state twice: the CJK
+// font flag is also called g_NeedCjkFont, the save cursors also
+// g_SaveWordNext and g_SavePswNext.
+class CUnitCompileContext
+{
+public:
+    CUnitCompileContext() = default;
+    explicit CUnitCompileContext(const PanelFormat& panel) { SetPanel(panel); }
+    CUnitCompileContext(const CUnitCompileContext&) = delete;
+    CUnitCompileContext& operator=(const CUnitCompileContext&) = delete;
+
+    // The panel's formats for this compile; the picture pool and the colour
+    // reduction take the same copy.
+    void SetPanel(const PanelFormat& panel);
+    const PanelFormat& Panel() const { return m_panel; }
+
+    // The template units whose download asks for the CJK glyphs of the system
+    // font (in a Chinese user interface).
+    static bool IsChineseFontTemplate(int32_t templateCode);
+    // Raises g_ChineseFontNeeded for such a template unit when the compile's
+    // interface language is Chinese; never clears it.
+    void NoteTemplateFont(int32_t templateCode);
+
+    // ---- inputs, fixed for the whole compile --------------------------------
+    // The interface language (CDisplayApp::GetLanguageName at the start).
+    std::string languageName = "English";
+    // Project setting: multi-state template graphics become pictures.
+    bool g_ConvertStatePictures = false;
+    // Set for the PC run-time build: network devices and database too.
+    bool g_PcSimulationBuild = false;
+
+    // ---- state the units change while the compile runs -------------------------
+    // The picture pool: every distinct picture once, referred to by index.
+    CImageManager g_PicturePool;
+    // The colour reduction for pictures the compile renders.
+    CPanelColorQuantizer quantizer;
+    // Database definitions registered by the units (PC run-time build).
+    CDataBaseTable dataBase;
+    // The font table of the compile (null while the compiler keeps none).
+    CDownloadFontTable* fontTable = nullptr;
+    // The system font needs its CJK glyphs (g_NeedCjkFont).
+    bool g_ChineseFontNeeded = false;
+    // A print unit was compiled.
+    bool g_PrintUsed = false;
+    // A file-operation action of the second kind was compiled.
+    bool g_FileOpBInUse = false;
+    // Code numbers of the C-code actions compiled.
+    std::vector<int32_t> g_CodeNumbers;
+    // Next free places in the two data-logging save areas (g_SaveWordNext,
+    // g_SavePswNext); set from the memory layout when the compile starts.
+    int32_t g_FirstSaveCursor = 0;
+    int32_t g_SecondSaveCursor = 0;
+
+private:
+    PanelFormat m_panel;
+};
