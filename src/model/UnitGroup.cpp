@@ -1,5 +1,6 @@
 #include "model/UnitGroup.h"
 
+#include "model/UnitDownloadContext.h"
 #include "model/UnitMath.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
@@ -9,6 +10,17 @@ namespace {
 // Language strings of the four properties, in property order.
 constexpr int kPropertyNameIds[] = {111, 112, 132, 133};
 } // namespace
+
+void CUnitGroup::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindHeight, &m_bindWidth});
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    // Property order (x, y, height, width), not field order.
+    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
+    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
+}
 
 bool CUnitGroup::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {

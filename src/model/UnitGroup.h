@@ -25,6 +25,10 @@ public:
     ~CUnitGroup() override = default;
 
     const char* GetRuntimeClass() const override { return "CUnitGroup"; }
+    // 0x13, the dynamic flag (255 when one of the four geometry bindings is
+    // bound), the common part, then x, y, height and width in the panel's
+    // value width, each followed by its binding in a dynamic record.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     bool Simplify(std::unique_ptr<CUnit>& self) override;
     bool Flatten(std::unique_ptr<CUnit>& self, UnitList& out) override;

@@ -315,3 +315,79 @@ TEST(UnitDownloadCodes, CreatesTheBuiltClassWithItsDefaults)
 }
 
 } // namespace
+
+// ---- the group's record --------------------------------------------------------
+
+#include "model/UnitGroup.h"
+
+namespace {
+
+TEST(UnitGroupDownload, StaticAndDynamicRecords)
+{
+    struct Case
+    {
+        const char* name;
+        bool bindHeight;
+        ByteVec expect;
+    };
+    const Case cases[] = {
+        {"no bindings: four bare values",
+         false,
+         {0x13, 0x00, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // head, the NOP member, no vars
+          0x0A, 0x00, 0x14, 0x00, 0x28, 0x00, 0x1E, 0x00}},
+        {"height bound: every value followed by its binding",
+         true,
+         {0x13, 0xFF, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x7D, 0x00, 0x00, 0x00, 0x00, 0x00,
+          0x0A, 0x00, 0x00,             // x
+          0x14, 0x00, 0x00,             // y
+          0x28, 0x00, 0x01, 0x02, 0x00, // height, bound to the variable (index 2)
+          0x1E, 0x00, 0x00}},           // width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUnitCompileContext compile(WithCoordBits(16));
+        CUnitGroup group;
+        group.m_x = 10;
+        group.m_y = 20;
+        group.m_width = 30;
+        group.m_height = 40;
+        group.AddSubUnit(std::make_unique<CUnitNop>());
+        if (c.bindHeight)
+            group.m_bindHeight.variable = group.AddVariable(std::make_unique<DlVar>());
+        const int size = group.GetDownloadSize(compile);
+        EXPECT_EQ(group.m_dynamic, c.bindHeight ? 255 : 0);
+        const ByteVec bytes = DownloadBytes(group, compile);
+        EXPECT_EQ(bytes, c.expect);
+        EXPECT_EQ(size, int(bytes.size()));
+    }
+}
+
+TEST(UnitGroupDownload, ValueWidthFollowsThePanel)
+{
+    for (int bits : {8, 16, 32}) {
+        SCOPED_TRACE(bits);
+        CUnitCompileContext compile(WithCoordBits(bits));
+        CUnitGroup group;
+        group.m_x = 0x01020304;
+        const ByteVec bytes = DownloadBytes(group, compile);
+        EXPECT_EQ(bytes.size(), 6u + 4 * size_t(bits / 8));
+        EXPECT_EQ(bytes[6], 0x04);
+        EXPECT_EQ(group.GetDownloadSize(compile), int(bytes.size()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(UnitGroupDownload, CodeNineteenCreatesAnEmptyGroup)
+{
+    CUnitNop any;
+    std::unique_ptr<CUnit> made = any.CreateUnitByCode(0x13);
+    auto* group = dynamic_cast<CUnitGroup*>(made.get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->m_subUnits.empty());
+    EXPECT_TRUE(group->m_vars.empty());
+}
+
+} // namespace
