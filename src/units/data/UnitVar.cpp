@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstdint>
 
 // Lifecycle, device fitting, properties and editing of CUnitVar. The project
 // record lives in UnitVarRecord.cpp, the texts in UnitVarText.cpp.
@@ -149,9 +150,11 @@ int CUnitVar::GetBitSize() const
             return 0;
         }
     case VAR_KIND_REGS:
-        return GetRegisterBitLength() * m_addr.RegNumber;
+        // A register count from a file may be anything: never negative, and
+        // never past what an int holds.
+        return int(std::clamp<int64_t>(int64_t(GetRegisterBitLength()) * m_addr.RegNumber, 0, INT32_MAX));
     case VAR_KIND_BITS:
-        return m_addr.RegNumber;
+        return std::max(m_addr.RegNumber, 0);
     default:
         return 0;
     }

@@ -131,6 +131,15 @@ public:
     VarAddress m_addr;
 
 protected:
+    // ---- download record ---------------------------------------------------------
+    // 255 when the panel resolves the address at run time from bound
+    // variables: an external address with a bound station, or a bound
+    // component; else 0.
+    int32_t AddressDynamicFlag() const;
+    // The address part of the download record, after WriteDownloadHead; the
+    // bindings follow their values when m_dynamic is 255.
+    void WriteDownloadAddress(CByteWriter& w, CUnitDownloadContext& ctx) const;
+
     // The address part of the project record, after the CUnit record.
     bool SaveAddress(CByteWriter& w, CUnitSaveContext& ctx) const;
     // Sets the number of components (and of index bindings) to n, deleting

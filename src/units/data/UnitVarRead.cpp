@@ -48,6 +48,28 @@ bool NothingBound(const VarAddress& a)
 
 } // namespace
 
+void CUnitVarRead::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = AddressDynamicFlag();
+    // A bound address is found by the panel at run time, so it cannot be
+    // polled; neither can one whose port has no device.
+    CDeviceOut* device = nullptr;
+    if (m_addr.IsOut != 0 && m_dynamic == 0) {
+        device = dynamic_cast<CDeviceOut*>(GetDevice());
+        if (device && !device->IsDownloadLibraryLoaded())
+            device = nullptr;
+    }
+    const uint8_t code = m_addr.IsOut == 0 ? kDownloadPanel : device ? kDownloadPolled : kDownloadExternal;
+    WriteDownloadHead(w, ctx, code);
+    WriteDownloadAddress(w, ctx);
+    if (device) {
+        const std::vector<uint32_t>& parts = m_addr.SegValue;
+        const uint16_t first = parts.empty() ? 0 : uint16_t(parts[0]);
+        const uint16_t second = parts.size() > 1 ? uint16_t(parts[1]) : 0xFFFF;
+        device->DownUnit(w, m_addr.VirStaNO, m_addr.StationNO, m_addr.ObjectType, first, second);
+    }
+}
+
 void CUnitVarRead::CollectReadVariables(std::vector<CUnit*>& out)
 {
     CUnit::CollectReadVariables(out);

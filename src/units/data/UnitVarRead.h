@@ -20,6 +20,10 @@ public:
     // Appends the unit when the panel can poll it: an external address with
     // nothing bound, on a port whose device is in use.
     void CollectReadVariables(std::vector<CUnit*>& out) override;
+    // 0x1B for a panel address; 0x1D with the device's 4-byte poll reference
+    // when the address is external, unbound and its device has a download
+    // library; else 0x1C.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // A few panel word registers hold values the project fixes (the screen
     // size, the sizes of some system windows); every other READ answers 17.
     CUnitValue GetValue() override;

@@ -1,5 +1,6 @@
 #include "units/data/UnitVarWrite.h"
 
+#include "model/UnitDownloadContext.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -190,7 +191,25 @@ void CUnitVarWrite::FoldConstantBindings()
 
 // ---- value constant -------------------------------------------------------------
 
-int CUnitVarWrite::GetValueByteLength() const { return (GetBitSize() + 7) / 8; }
+int CUnitVarWrite::GetValueByteLength() const
+{
+    // The length field is 16 bits: a longer constant would leave the panel
+    // reading the rest of it as the next record.
+    return int(std::min<int64_t>((int64_t(GetBitSize()) + 7) / 8, 0xFFFF));
+}
+
+void CUnitVarWrite::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = GetBindingDownSize(m_valueBinding) != 1 || AddressDynamicFlag() == 255 ? 255 : 0;
+    WriteDownloadHead(w, ctx, m_addr.IsOut != 0 ? kDownloadExternal : kDownloadPanel);
+    WriteDownloadAddress(w, ctx);
+    const int length = GetValueByteLength();
+    w.U16(uint16_t(length));
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_valueBinding);
+    const std::vector<uint8_t> constant = ValueConstant(size_t(length));
+    w.Bytes(constant.data(), constant.size());
+}
 
 std::vector<uint8_t> CUnitVarWrite::ValueConstant(size_t length) const
 {

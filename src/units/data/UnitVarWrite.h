@@ -20,6 +20,10 @@ public:
 
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // 0x1F for an external address, 0x1E for a panel address: the address,
+    // u16 B, the value binding when dynamic, then the constant of B bytes
+    // (written also when the value is bound).
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     void FoldConstantBindings() override;
     CUnitValue GetPropertyValue(int index) override;
     int GetPropertyCount() const override;
@@ -39,7 +43,8 @@ public:
     // The constant the panel writes: exactly `length` bytes made from the
     // value text by the data type, cut or padded with zero bytes.
     std::vector<uint8_t> ValueConstant(size_t length) const;
-    // The byte length of the value: the addressed bits rounded up to bytes.
+    // The byte length of the value: the addressed bits rounded up to bytes,
+    // at most 65535 (the record's 16-bit length field).
     int GetValueByteLength() const;
 
     std::string m_valueText;
