@@ -221,3 +221,19 @@ TEST(UnitVarDownload, WriteConstantNeverOutgrowsItsLengthField)
         EXPECT_EQ(bytes[head] | bytes[head + 1] << 8, c.wantLength);
     }
 }
+
+TEST(UnitVarDownload, DownloadCodesCreateTheVariableClasses)
+{
+    CVarInstall install;
+    CUnitVarRead any;
+    for (int code : {0x1B, 0x1C, 0x1D}) {
+        SCOPED_TRACE(code);
+        const std::unique_ptr<CUnit> unit = any.CreateUnitByCode(code);
+        EXPECT_NE(dynamic_cast<CUnitVarRead*>(unit.get()), nullptr);
+    }
+    for (int code : {0x1E, 0x1F}) {
+        SCOPED_TRACE(code);
+        const std::unique_ptr<CUnit> unit = any.CreateUnitByCode(code);
+        EXPECT_NE(dynamic_cast<CUnitVarWrite*>(unit.get()), nullptr);
+    }
+}
