@@ -1,10 +1,12 @@
 #include "model/UnitNop.h"
 
+#include "inhouse/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/PropertySheetService.h"
 
 CUnitNop::CUnitNop()
 {
@@ -37,13 +39,24 @@ int CUnitNop::GetPropertyIndex(const void*) const { return -1; }
 
 void CUnitNop::ListProperties(std::vector<std::string>&, std::vector<int>&) const {}
 
-// A template NOP offers its template's dialog; the NOP's own sheet (the
-// action position page) comes with the property sheets.
+// A template NOP offers its template's dialog first; otherwise its sheet
+// holds the action position page alone. The sheet has no owner window.
 bool CUnitNop::ShowPropertyDialog(CWnd* parent)
 {
-    if (m_templateCode != kNoTemplate)
-        return CUnit::ShowPropertyDialog(parent);
-    return false;
+    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
+        return true;
+    auto position = std::make_shared<SPagePosActCommonSetup>();
+    position->x = m_x;
+    position->y = m_y;
+    position->lock = m_lock;
+    position->display = m_display;
+    SPropertySheetRequest request;
+    request.sheet = "CUnitNop";
+    request.caption = "NOP";
+    request.subject = this;
+    request.AddPage("CPagePosActCommon", std::move(position));
+    CPropertySheetService::Show(request);
+    return true;
 }
 
 void CUnitNop::EndTrack(CWnd*, int, int, int* trackMode)

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QString>
+
+class QObject;
+
+// Set-up data of one page of a request: the values and field addresses a
+// library page is given before the sheet runs (the colour page's items, the
+// position page's geometry). Each page kind derives its own; the page that
+// runs reads its own kind and ignores others.
+struct SPropertyPageSetup
+{
+    virtual ~SPropertyPageSetup() = default;
+};
 
 // What core code hands the property-sheet service when a unit (or another
 // object) wants its property sheet shown: which sheet, its caption, the pages
@@ -16,4 +28,21 @@ struct SPropertySheetRequest
     QString caption;                // the sheet's title
     std::vector<std::string> pages; // page classes in order, e.g. "CPageSubVarCommon", "CPagePosStdCommon"
     void* subject = nullptr;        // the object edited (a unit); opaque here, not owned
+    // Set-up of the pages by position in `pages` (shorter, or null entries:
+    // the page needs none).
+    std::vector<std::shared_ptr<const SPropertyPageSetup>> setups;
+    QObject* owner = nullptr;       // the window that opened the sheet; redrawn after an apply
+    bool applyButton = true;        // false: the sheet without an Apply button
+
+    // Appends a page with its set-up, keeping `setups` in step with `pages`.
+    void AddPage(std::string page, std::shared_ptr<const SPropertyPageSetup> setup = nullptr)
+    {
+        setups.resize(pages.size());
+        pages.push_back(std::move(page));
+        setups.push_back(std::move(setup));
+    }
+    const SPropertyPageSetup* SetupOf(size_t page) const
+    {
+        return page < setups.size() ? setups[page].get() : nullptr;
+    }
 };

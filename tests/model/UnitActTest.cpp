@@ -2,11 +2,13 @@
 
 #include "TestUnits.h"
 #include "app/DisplayApp.h"
+#include "inhouse/PagePosActCommonSetup.h"
 #include "model/ScreenEnvironment.h"
 #include "model/UnitNop.h"
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
 #include "platform/Dc.h"
+#include "platform/PropertySheetRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +240,23 @@ TEST_F(UnitActTest, NopHasNoProperties)
     std::vector<int> kinds;
     nop.ListProperties(names, kinds);
     EXPECT_TRUE(names.empty());
-    EXPECT_FALSE(nop.ShowPropertyDialog(nullptr));
+    // Its sheet: the action position page alone, with the label's place,
+    // lock and display flag, captioned "NOP".
+    CPropertySheetRecorder sheets;
+    sheets.Install();
+    nop.m_x = 3;
+    nop.m_lock = 1;
+    EXPECT_TRUE(nop.ShowPropertyDialog(nullptr));
+    ASSERT_EQ(sheets.Requests().size(), 1u);
+    const SPropertySheetRequest& request = sheets.Requests()[0];
+    EXPECT_EQ(request.caption, "NOP");
+    EXPECT_EQ(request.subject, &nop);
+    EXPECT_EQ(request.pages, std::vector<std::string>{"CPagePosActCommon"});
+    const auto* position = dynamic_cast<const SPagePosActCommonSetup*>(request.SetupOf(0));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->x, 3);
+    EXPECT_EQ(position->lock, 1);
+    EXPECT_EQ(position->display, 1);
 }
 
 // ---- drawing ------------------------------------------------------------------------

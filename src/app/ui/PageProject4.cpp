@@ -1,0 +1,286 @@
+#include "app/ui/PageProject4.h"
+
+#include "app/WizardInstall.h"
+#include "app/ui/WizardSheet.h"
+#include "inhouse/LanguageLibrary.h"
+#include "platform/CodePage.h"
+#include "platform/MessageService.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+// "%x" after "0x": hexadecimal digits up to the first other character.
+uint32_t ReadHex(const QString& text)
+{
+    uint32_t value = 0;
+    for (const QChar c : text) {
+        const int d = c.isDigit() ? c.digitValue()
+                      : (c >= 'a' && c <= 'f') ? c.unicode() - 'a' + 10
+                      : (c >= 'A' && c <= 'F') ? c.unicode() - 'A' + 10
+                                               : -1;
+        if (d < 0)
+            break;
+        value = value * 16 + static_cast<uint32_t>(d);
+    }
+    return value;
+}
+
+} // namespace
+
+CPageProject4::CPageProject4(QWidget* parent)
+    : CPropertyPage(tr("Remote devices"), parent)
+{
+    setObjectName(QString::number(IDD));
+}
+
+bool CPageProject4::ParseAddress(const QString& text, uint32_t& address)
+{
+    const QStringList parts = text.trimmed().split('.');
+    if (parts.size() != 4)
+        return false;
+    uint32_t out = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int v = part.trimmed().isEmpty() ? 0 : part.trimmed().toInt(&ok);
+        if ((!ok && !part.trimmed().isEmpty()) || v < 0 || v > 255)
+            return false;
+        out = (out << 8) | static_cast<uint32_t>(v);
+    }
+    address = out;
+    return true;
+}
+
+QString CPageProject4::AddressText(uint32_t a)
+{
+    return QString("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF);
+}
+
+void CPageProject4::OnInitDialog()
+{
+    m_netId = new QLineEdit(this);
+    m_netId->setObjectName("1323");
+    m_netId->setPlaceholderText("0123456789abcdef");
+    m_netName = new QLineEdit(this);
+    m_netName->setObjectName("1000");
+    m_netName->setMaxLength(static_cast<int>(RemoteDeviceRecord::kMaxNetName));
+    m_device = new QComboBox(this);
+    m_device->setObjectName("9512");
+    m_address = new QLineEdit(this);
+    m_address->setObjectName("9514");
+    m_address->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(R"(^\s*\d{0,3}\.\d{0,3}\.\d{0,3}\.\d{0,3}\s*$)"), m_address));
+    m_port = new QLineEdit(this);
+    m_port->setObjectName("9471");
+    m_list = new QListWidget(this);
+    m_list->setObjectName("1129");
+    auto* add = new QPushButton(tr("&Add"), this);
+    add->setObjectName("3003");
+    auto* modify = new QPushButton(tr("&Change"), this);
+    modify->setObjectName("9509");
+    auto* remove = new QPushButton(tr("&Remove"), this);
+    remove->setObjectName("9510");
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Net &id:"), m_netId);
+    form->addRow(tr("Net &name:"), m_netName);
+    form->addRow(tr("&Device:"), m_device);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(modify);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    auto* server = new QFormLayout;
+    server->addRow(tr("Remote server &address:"), m_address);
+    server->addRow(tr("Remote server &port:"), m_port);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Devices the panel reaches over the network:"), this));
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(server);
+
+    for (const CWizardInstall::SDevice& d : CWizardInstall::Devices()) {
+        m_deviceFolders.push_back(d.Folder());
+        m_device->addItem(CCodePage::ToQString(d.caption));
+    }
+    m_device->setCurrentIndex(-1);
+    m_address->setText(AddressText(m_remoteIp));
+    m_port->setText(QString::number(m_remotePort));
+
+    connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
+    connect(modify, &QPushButton::clicked, this, [this] { OnModify(); });
+    connect(remove, &QPushButton::clicked, this, [this] { OnDelete(); });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { OnListSelChange(); });
+}
+
+bool CPageProject4::OnSetActive()
+{
+    if (CPropertySheet* sheet = GetSheet())
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
+    return true;
+}
+
+bool CPageProject4::TakeRecord(bool rewriteDashes, bool moveFocus, RemoteDeviceRecord& record, QString& listText)
+{
+    auto refuse = [&](const QString& text, QWidget* focus) {
+        CMessageService::MessageBox(text, MB_OK | MB_ICONSTOP);
+        if (moveFocus && focus)
+            focus->setFocus();
+        return false;
+    };
+    QString id = m_netId->text();
+    // 1. Eight two-digit groups joined by "-".
+    if (rewriteDashes && id.size() == 23) {
+        static const QRegularExpression groups("^([0-9A-Fa-f]{1,2})-([0-9A-Fa-f]{1,2})-([0-9A-Fa-f]{1,2})-([0-9A-Fa-f]{1,2})-"
+                                               "([0-9A-Fa-f]{1,2})-([0-9A-Fa-f]{1,2})-([0-9A-Fa-f]{1,2})-([0-9A-Fa-f]{1,2})$");
+        const QRegularExpressionMatch m = groups.match(id);
+        if (!m.hasMatch())
+            return refuse(CLanguageLibrary::LoadString(58085), m_netId);
+        QString digits;
+        for (int g = 1; g <= 8; ++g)
+            digits += QString("%1").arg(m.captured(g).toUInt(nullptr, 16), 2, 16, QChar('0'));
+        id = digits.toLower();
+    }
+    // 2.
+    if (id.size() != static_cast<qsizetype>(RemoteDeviceRecord::kNetIdLength))
+        return refuse(CLanguageLibrary::LoadString(58085), m_netId);
+    // 3.
+    if (ReadHex(id.left(8)) == 0 && ReadHex(id.mid(8)) == 0)
+        return refuse(CLanguageLibrary::LoadString(58085), m_netId);
+    // 4.
+    const QString name = m_netName->text();
+    if (name.isEmpty())
+        return refuse(CLanguageLibrary::LoadString(58086), m_netName);
+    const std::string nameBytes = CCodePage::FromQString(name);
+    if (nameBytes.size() > RemoteDeviceRecord::kMaxNetName)
+        return refuse(tr("The net name is too long: at most %1 characters.").arg(RemoteDeviceRecord::kMaxNetName),
+                      m_netName);
+    // 5.
+    const int device = m_device->currentIndex();
+    if (device < 0 || device >= static_cast<int>(m_deviceFolders.size()))
+        return refuse("Please set a device!", m_device);
+    const std::string& path = m_deviceFolders[static_cast<size_t>(device)];
+    if (path.size() > RemoteDeviceRecord::kMaxDevicePath)
+        return refuse(tr("The device's folder name is too long."), m_device);
+    // 6.
+    record.netId = id.toStdString();
+    record.netName = nameBytes;
+    record.devicePath = path;
+    listText = name + ":" + m_device->currentText();
+    return true;
+}
+
+void CPageProject4::AppendRecord(const RemoteDeviceRecord& record, const QString& text)
+{
+    m_records.push_back(record);
+    m_entryRecord.push_back(&m_records.back());
+    m_list->addItem(text);
+    m_list->setCurrentRow(m_list->count() - 1);
+}
+
+void CPageProject4::OnAdd()
+{
+    RemoteDeviceRecord record;
+    QString text;
+    if (!TakeRecord(true, true, record, text))
+        return;
+    if (m_netId->text() != QString::fromStdString(record.netId))
+        m_netId->setText(QString::fromStdString(record.netId));
+    AppendRecord(record, text);
+}
+
+void CPageProject4::OnModify()
+{
+    // Without a device the button changes nothing; the other checks speak.
+    if (m_device->currentIndex() < 0) {
+        CMessageService::MessageBox("Please set a device!", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    RemoteDeviceRecord record;
+    QString text;
+    if (!TakeRecord(false, false, record, text))
+        return;
+    const int row = m_list->currentRow();
+    if (row < 0) {
+        AppendRecord(record, text);
+        return;
+    }
+    RemoteDeviceRecord* target = m_entryRecord[static_cast<size_t>(row)];
+    *target = record;
+    const QSignalBlocker block(m_list);
+    delete m_list->takeItem(row);
+    m_list->insertItem(row, text);
+    m_list->setCurrentRow(row);
+}
+
+void CPageProject4::OnDelete()
+{
+    const int row = m_list->currentRow();
+    if (row < 0)
+        return;
+    RemoteDeviceRecord* target = m_entryRecord[static_cast<size_t>(row)];
+    m_records.remove_if([target](const RemoteDeviceRecord& r) { return &r == target; });
+    m_entryRecord.erase(m_entryRecord.begin() + row);
+    {
+        const QSignalBlocker block(m_list);
+        delete m_list->takeItem(row);
+    }
+    if (m_list->count() == 0) {
+        m_list->setCurrentRow(-1);
+        return;
+    }
+    m_list->setCurrentRow(row < m_list->count() ? row : m_list->count() - 1);
+    OnListSelChange();
+}
+
+void CPageProject4::OnListSelChange()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_entryRecord.size()))
+        return;
+    const RemoteDeviceRecord& r = *m_entryRecord[static_cast<size_t>(row)];
+    m_netId->setText(QString::fromStdString(r.netId));
+    m_netName->setText(CCodePage::ToQString(r.netName));
+    for (size_t i = 0; i < m_deviceFolders.size(); ++i) {
+        if (QString::fromStdString(m_deviceFolders[i]).compare(QString::fromStdString(r.devicePath),
+                                                               Qt::CaseInsensitive) == 0) {
+            m_device->setCurrentIndex(static_cast<int>(i));
+            break;
+        }
+    }
+}
+
+void CPageProject4::focusInEvent(QFocusEvent* event)
+{
+    // The page itself took the focus: the next change appends.
+    if (m_list)
+        m_list->setCurrentRow(-1);
+    CPropertyPage::focusInEvent(event);
+}
+
+int CPageProject4::OnWizardNext()
+{
+    uint32_t address = 0;
+    m_remoteIp = ParseAddress(m_address->text(), address) ? address : 0;
+    bool ok = false;
+    const int port = m_port->text().trimmed().toInt(&ok);
+    m_remotePort = ok ? port : 0;
+    return 0;
+}
+
+int CPageProject4::OnWizardBack()
+{
+    return CWizardSheet::StepBack(GetSheet(), 4);
+}

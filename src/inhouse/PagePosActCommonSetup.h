@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/PropertySheetRequest.h"
+
+// What an action, a variable unit, a key or an array gives the action
+// position page ("CPagePosActCommon"): where its label sits, its lock flag
+// and its display flag (1: the label is drawn on the screen in the editor).
+struct SPagePosActCommonSetup final : SPropertyPageSetup
+{
+    int x = 0;
+    int y = 0;
+    int lock = 0;
+    int display = 1;
+};

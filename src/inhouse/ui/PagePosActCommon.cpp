@@ -1,0 +1,74 @@
+#include "inhouse/ui/PagePosActCommon.h"
+
+#include "inhouse/ui/PagePosStdCommon.h"
+#include "inhouse/ui/Property.h"
+#include "model/Unit.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+CPagePosActCommon::CPagePosActCommon(const SPagePosActCommonSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Position"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPagePosActCommon");
+}
+
+void CPagePosActCommon::OnInitDialog()
+{
+    auto spin = [this](const char* name, int value) {
+        auto* s = new QSpinBox(this);
+        s->setObjectName(name);
+        s->setRange(CPagePosStdCommon::kMin, CPagePosStdCommon::kMax);
+        s->setValue(value);
+        connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { SetModified(); });
+        return s;
+    };
+    m_x = spin("PosX", m_setup.x);
+    m_y = spin("PosY", m_setup.y);
+    m_lock = new QCheckBox(tr("&Locked (cannot be moved with the mouse)"), this);
+    m_lock->setObjectName("PosLock");
+    m_lock->setChecked(m_setup.lock != 0);
+    m_display = new QCheckBox(tr("&Show the label on the screen in the editor"), this);
+    m_display->setObjectName("PosDisplay");
+    m_display->setChecked(m_setup.display != 0);
+    for (QCheckBox* box : {m_lock, m_display})
+        connect(box, &QCheckBox::toggled, this, [this] { SetModified(); });
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("&X:"), m_x);
+    form->addRow(tr("&Y:"), m_y);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_lock);
+    layout->addWidget(m_display);
+    layout->addStretch(1);
+}
+
+bool CPagePosActCommon::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    CUnit* unit = sheet ? sheet->m_pUnit : nullptr;
+    if (!unit)
+        return true;
+    const int x = m_x->value();
+    const int y = m_y->value();
+    if (x != unit->m_x || y != unit->m_y) {
+        unit->CommitGeometry();
+        unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(x, y));
+        int mode = 2;
+        unit->EndTrack(nullptr, x, y, &mode);
+    }
+    if (unit->m_x != x || unit->m_y != y) {
+        unit->m_x = x;
+        unit->m_y = y;
+    }
+    unit->CommitGeometry();
+    const int lock = m_lock->isChecked() ? 1 : 0;
+    if (lock != unit->m_lock)
+        unit->SetLocked(lock);
+    unit->m_display = m_display->isChecked() ? 1 : 0;
+    return true;
+}

@@ -1,0 +1,102 @@
+#include "inhouse/ui/PagePosStdCommon.h"
+
+#include "inhouse/ui/Property.h"
+#include "model/Unit.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox* MakeSpin(QWidget* parent, const char* name, int min, int value)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(name);
+    spin->setRange(min, CPagePosStdCommon::kMax);
+    spin->setValue(value);
+    return spin;
+}
+
+} // namespace
+
+CPagePosStdCommon::CPagePosStdCommon(const SPagePosStdCommonSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Position"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPagePosStdCommon");
+}
+
+void CPagePosStdCommon::OnInitDialog()
+{
+    m_x = MakeSpin(this, "PosX", kMin, m_setup.x);
+    m_y = MakeSpin(this, "PosY", kMin, m_setup.y);
+    m_width = MakeSpin(this, "PosWidth", 0, m_setup.width);
+    m_height = MakeSpin(this, "PosHeight", 0, m_setup.height);
+    m_lock = new QCheckBox(tr("&Locked (cannot be moved with the mouse)"), this);
+    m_lock->setObjectName("PosLock");
+    m_lock->setChecked(m_setup.lock != 0);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("&X:"), m_x);
+    form->addRow(tr("&Y:"), m_y);
+    form->addRow(tr("&Width:"), m_width);
+    form->addRow(tr("&Height:"), m_height);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_lock);
+    if (m_setup.layoutModeZero) {
+        auto* note = new QLabel(tr("The unit keeps this place and size when its window is scaled."), this);
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
+    layout->addStretch(1);
+
+    for (QSpinBox* spin : {m_x, m_y, m_width, m_height})
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { SetModified(); });
+    connect(m_lock, &QCheckBox::toggled, this, [this] { SetModified(); });
+}
+
+bool CPagePosStdCommon::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    CUnit* unit = sheet ? sheet->m_pUnit : nullptr;
+    if (!unit)
+        return true;
+    const int x = m_x->value();
+    const int y = m_y->value();
+    const int width = m_width->value();
+    const int height = m_height->value();
+
+    // A move, then a resize by the bottom-right handle, each as one gesture
+    // without a view, so that every class moves and sizes its own parts.
+    if (x != unit->m_x || y != unit->m_y) {
+        unit->CommitGeometry();
+        unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(x, y));
+        int mode = 2;
+        unit->EndTrack(nullptr, x, y, &mode);
+    }
+    if (width != unit->m_width || height != unit->m_height) {
+        unit->CommitGeometry();
+        const QPoint from(unit->m_x + unit->m_width, unit->m_y + unit->m_height);
+        const QPoint to(unit->m_x + width, unit->m_y + height);
+        unit->TrackResize(nullptr, from, to, 7);
+        int mode = 7;
+        unit->EndTrack(nullptr, to.x(), to.y(), &mode);
+    }
+    // A class whose editing operations do not move or size it still takes
+    // the values typed.
+    if (unit->m_x != x || unit->m_y != y || unit->m_width != width || unit->m_height != height) {
+        unit->m_x = x;
+        unit->m_y = y;
+        unit->m_width = width;
+        unit->m_height = height;
+    }
+    unit->CommitGeometry();
+    const int lock = m_lock->isChecked() ? 1 : 0;
+    if (lock != unit->m_lock)
+        unit->SetLocked(lock);
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "inhouse/PagePosStdCommonSetup.h"
+#include "platform/ui/PropertyPage.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QSpinBox;
+
+// The position page of visible units: x, y, width and height in panel
+// pixels and the lock flag. On apply it moves and resizes the sheet's unit
+// the way a drag in the editor does (commit, track, end), so a composite
+// unit carries its members, and locks or unlocks it with its members.
+// Controls: "PosX", "PosY", "PosWidth", "PosHeight", "PosLock".
+class CPagePosStdCommon final : public CPropertyPage
+{
+public:
+    CPagePosStdCommon(const SPagePosStdCommonSetup& setup, QWidget* parent = nullptr);
+
+    QPointer<QWidget> m_pOwnerWnd;
+
+    void OnInitDialog() override;
+    bool OnApply() override;
+
+    // Coordinates the page accepts: the panel's 16-bit coordinate range.
+    static constexpr int kMin = -32768;
+    static constexpr int kMax = 32767;
+
+private:
+    SPagePosStdCommonSetup m_setup;
+    QSpinBox* m_x = nullptr;
+    QSpinBox* m_y = nullptr;
+    QSpinBox* m_width = nullptr;
+    QSpinBox* m_height = nullptr;
+    QCheckBox* m_lock = nullptr;
+};
