@@ -8,6 +8,7 @@
 #include <vector>
 
 class CColorComboBox;
+class CUnitItem;
 class QCheckBox;
 
 // The colour page of the colour page library: one colour combo per colour

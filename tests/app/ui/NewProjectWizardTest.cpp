@@ -1,0 +1,342 @@
+#include "app/AppState.h"
+#include "app/DeviceConfig.h"
+#include "app/OptionFile.h"
+#include "app/ui/NewProjectWizard.h"
+#include "app/ui/PageProject1.h"
+#include "app/ui/PageProject2.h"
+#include "app/ui/PageProject3.h"
+#include "app/ui/PageProject4.h"
+#include "inhouse/FunctionLibrary.h"
+#include "inhouse/LanguageLibrary.h"
+#include "inhouse/ui/DlgComInfo.h"
+#include "platform/AppFolders.h"
+#include "platform/IniStore.h"
+#include "platform/MessageRecorder.h"
+#include "platform/PlatformState.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+class NewProjectWizardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetPlatformState();
+        ResetAppState();
+        ResetDeviceState();
+        CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
+        CAppFolders::SetDataDir(m_data.path().toStdString());
+        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
+        m_previousLanguage = CLanguageLibrary::SetCurrent(&m_language);
+        m_functions = CFunctionLibrary::Load(CFunctionLibrary::kDefaultFile);
+        m_previousFunctions = CFunctionLibrary::SetCurrent(m_functions.get());
+        m_messages.Install();
+    }
+    void TearDown() override
+    {
+        CFunctionLibrary::SetComInfoDialog(nullptr);
+        CFunctionLibrary::SetCurrent(m_previousFunctions);
+        CLanguageLibrary::SetCurrent(m_previousLanguage);
+        ResetDeviceState();
+        ResetAppState();
+        ResetPlatformState();
+    }
+
+    // Starts the wizard's sheet without a modal loop.
+    CPropertySheet& Start(CNewProjectWizard& wizard)
+    {
+        wizard.Sheet().show();
+        return wizard.Sheet();
+    }
+    static void Click(CPropertySheet& sheet, int id)
+    {
+        QPushButton* b = sheet.Button(id);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << id;
+        b->click();
+    }
+    static void SelectModel(CPropertySheet& sheet, const QString& caption)
+    {
+        auto* tree = sheet.findChild<QTreeWidget*>("1104");
+        ASSERT_NE(tree, nullptr);
+        const auto found = tree->findItems(caption, Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << caption.toStdString();
+        tree->setCurrentItem(found.front());
+    }
+
+    QTemporaryDir m_data;
+    CLanguageLibrary m_language;
+    const CLanguageLibrary* m_previousLanguage = nullptr;
+    std::unique_ptr<CFunctionLibrary> m_functions;
+    const CFunctionLibrary* m_previousFunctions = nullptr;
+    CMessageRecorder m_messages;
+};
+
+TEST_F(NewProjectWizardTest, PanelPageStartsFromTheRememberedModel)
+{
+    CNewProjectWizard wizard;
+    CPropertySheet& sheet = Start(wizard);
+    auto* tree = sheet.findChild<QTreeWidget*>("1104");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    // option.dat of the installation: series 0, model 0, series 0 expanded.
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_TRUE(tree->currentItem()->text(0).startsWith("TK30-S5"));
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(tree->topLevelItem(1)->isExpanded());
+    EXPECT_TRUE(sheet.findChild<QLabel*>("24004")->text().contains("320 x 240"));
+    EXPECT_TRUE(sheet.Button(ID_WIZNEXT)->isEnabled());
+    EXPECT_FALSE(sheet.Button(ID_WIZFINISH)->isEnabled());
+    // A series item leaves Next off and hides the description.
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_FALSE(sheet.Button(ID_WIZNEXT)->isEnabled());
+    EXPECT_TRUE(sheet.findChild<QLabel*>("24004")->isHidden());
+}
+
+TEST_F(NewProjectWizardTest, EveryModelWalksItsPagesByDevicePortInfo)
+{
+    struct SModelCase
+    {
+        const char* caption;
+        std::vector<int> forward; // pages shown by Next from the panel page
+    };
+    const SModelCase cases[] = {
+        {"TK30-S5", {1, 2, 5}},       // bits 3
+        {"TK30-X8", {1, 2, 3, 4, 5}}, // bits 15
+        {"RF85-T10", {1, 2, 4, 5}},   // bits 11
+        {"KV85-C7", {1, 2, 4, 5}},    // bits 11
+    };
+    for (const SModelCase& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CNewProjectWizard wizard;
+        CPropertySheet& sheet = Start(wizard);
+        SelectModel(sheet, c.caption);
+        std::vector<int> seen;
+        for (size_t step = 0; step < c.forward.size(); ++step) {
+            Click(sheet, ID_WIZNEXT);
+            seen.push_back(sheet.GetActiveIndex());
+            if (sheet.GetActiveIndex() == 5)
+                break;
+        }
+        EXPECT_EQ(seen, c.forward);
+        // And back again to the panel page by the same pages.
+        std::vector<int> back;
+        while (sheet.GetActiveIndex() > 0) {
+            Click(sheet, ID_WIZBACK);
+            back.push_back(sheet.GetActiveIndex());
+        }
+        std::vector<int> expected(c.forward.rbegin() + 1, c.forward.rend());
+        expected.push_back(0);
+        EXPECT_EQ(back, expected);
+    }
+}
+
+TEST_F(NewProjectWizardTest, DevicePagesTakeTheRememberedDevicesAndHandThemOn)
+{
+    const std::string option = COptionFile::Path();
+    ASSERT_TRUE(CIniStore::WriteString(option, "device", "SlaveSelectedItem", "7"));
+    CNewProjectWizard wizard;
+    CPropertySheet& sheet = Start(wizard);
+    SelectModel(sheet, "TK30-X8");
+    Click(sheet, ID_WIZNEXT);
+    // Main port: remembered 0, the first device; its ini asks for a station.
+    auto* main = dynamic_cast<CPageProject2*>(sheet.GetActivePage());
+    ASSERT_NE(main, nullptr);
+    auto* combo = main->findChild<QComboBox*>("1129");
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(main->findChild<QLabel*>("16009")->text(), m_language.String(57890));
+    EXPECT_FALSE(main->findChild<QLineEdit*>("1323")->isHidden());
+    // KPL100: 9600 baud, 7 data bits, even parity, one stop bit.
+    EXPECT_EQ(main->findChild<QLabel*>("24004")->text(), "9600, 7, " + m_language.String(58040) + ", 1");
+    main->findChild<QLineEdit*>("1323")->setText("12abc");
+    Click(sheet, ID_WIZNEXT);
+    EXPECT_EQ(main->GetComInfo().StationNo, 12);
+
+    // Slave port: remembered 7 of 3 devices is the last device (entry 3).
+    auto* slave = dynamic_cast<CPageProject2*>(sheet.GetActivePage());
+    ASSERT_NE(slave, nullptr);
+    EXPECT_EQ(slave->findChild<QComboBox*>("1129")->currentIndex(), 3);
+    EXPECT_EQ(slave->SelectedIndex(), 2);
+    EXPECT_EQ(slave->GetDeviceFolder(), "\\Device\\KDRV20");
+    // The none entry hides the station, the settings and the summary.
+    slave->findChild<QComboBox*>("1129")->setCurrentIndex(0);
+    EXPECT_EQ(slave->SelectedIndex(), -1);
+    EXPECT_EQ(slave->GetDeviceFolder(), "");
+    for (const char* id : {"1323", "1306", "9040", "24004", "9370"})
+        EXPECT_TRUE(slave->findChild<QWidget*>(id)->isHidden()) << id;
+    Click(sheet, ID_WIZNEXT);
+    // Expansion port: remembered -1 gives the none entry.
+    auto* expansion = dynamic_cast<CPageProject2*>(sheet.GetActivePage());
+    ASSERT_NE(expansion, nullptr);
+    EXPECT_EQ(expansion->SelectedIndex(), -1);
+
+    // Finish here: the pages not shown hand on their constructor values.
+    Click(sheet, ID_WIZFINISH);
+    EXPECT_EQ(sheet.result(), ID_WIZFINISH);
+    const SNewProjectChoices c = wizard.Choices();
+    EXPECT_EQ(c.panelName, "\\panel\\TK30\\TK30-X8");
+    EXPECT_EQ(c.seriesIndex, 0);
+    EXPECT_EQ(c.panelIndex, 1);
+    EXPECT_EQ(c.devices[0].index, 0);
+    EXPECT_EQ(c.devices[0].folder, "\\Device\\KPL100");
+    EXPECT_EQ(c.devices[0].comInfo.StationNo, 12);
+    EXPECT_EQ(c.devices[1].index, -1);
+    EXPECT_EQ(c.devices[2].index, -1);
+    EXPECT_TRUE(c.remoteDevices.empty());
+    EXPECT_EQ(c.remoteIp, CPageProject4::kDefaultRemoteIp);
+    EXPECT_EQ(c.remotePort, 502);
+    EXPECT_EQ(c.projectName, m_language.String(3));
+
+    CNewProjectWizard::StoreChoices(c);
+    EXPECT_EQ(CIniStore::ReadInt(option, "Panel", "SelectedPanelID", -5), 1);
+    EXPECT_EQ(CIniStore::ReadString(option, "Device", "SlaveSelectedItem", ""), "-1");
+    EXPECT_EQ(CIniStore::ReadString(option, "Device", "ExpandSelectedItem", ""), "-1");
+    EXPECT_EQ(CIniStore::ReadString(option, "SerialExpand", "Serial0", ""), "1");
+}
+
+TEST_F(NewProjectWizardTest, PortSettingsButtonEditsThroughTheFunctionLibrary)
+{
+    CDlgComInfo::Install();
+    CNewProjectWizard wizard;
+    CPropertySheet& sheet = Start(wizard);
+    Click(sheet, ID_WIZNEXT);
+    auto* page = dynamic_cast<CPageProject2*>(sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* baud = dialog->findChild<QComboBox*>("BaudRate");
+        baud->setCurrentIndex(baud->findData(19200));
+        dialog->findChild<QComboBox*>("Parity")->setCurrentIndex(1);
+        dialog->findChild<QComboBox*>("StopBits")->setCurrentIndex(2);
+        dialog->findChild<QPushButton*>("1")->click();
+    });
+    page->findChild<QPushButton*>("9040")->click();
+    EXPECT_EQ(page->GetComInfo().BaudRate, 19200);
+    EXPECT_EQ(page->findChild<QLabel*>("24004")->text(), "19200, 7, " + m_language.String(58039) + ", 2");
+}
+
+TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
+{
+    CNewProjectWizard wizard;
+    CPropertySheet& sheet = Start(wizard);
+    SelectModel(sheet, "TK30-X8");
+    while (sheet.GetActiveIndex() != 4)
+        Click(sheet, ID_WIZNEXT);
+    auto* page = dynamic_cast<CPageProject4*>(sheet.GetActivePage());
+    ASSERT_NE(page, nullptr);
+    auto* id = page->findChild<QLineEdit*>("1323");
+    auto* name = page->findChild<QLineEdit*>("1000");
+    auto* device = page->findChild<QComboBox*>("9512");
+    auto* list = page->findChild<QListWidget*>("1129");
+    auto* add = page->findChild<QPushButton*>("3003");
+    auto* modify = page->findChild<QPushButton*>("9509");
+    auto* remove = page->findChild<QPushButton*>("9510");
+
+    struct SRefused
+    {
+        const char* id;
+        const char* name;
+        int device;
+        QString message;
+    };
+    const SRefused refused[] = {
+        {"123", "Pump", 0, m_language.String(58085)},
+        {"0000000000000000", "Pump", 0, m_language.String(58085)},
+        {"00000000000000zz", "Pump", 0, m_language.String(58085)}, // both halves read as 0
+        {"01-02-03-04-05-06-07-0g", "Pump", 0, m_language.String(58085)},
+        {"0123456789abcdef", "", 0, m_language.String(58086)},
+        {"0123456789abcdef", "Pump", -1, "Please set a device!"},
+    };
+    for (const SRefused& r : refused) {
+        SCOPED_TRACE(r.id);
+        m_messages.Clear();
+        id->setText(r.id);
+        name->setText(r.name);
+        device->setCurrentIndex(r.device);
+        add->click();
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_EQ(m_messages.Calls()[0].text, r.message);
+        EXPECT_EQ(list->count(), 0);
+    }
+
+    // Dashed groups become 16 lower-case digits.
+    id->setText("01-23-45-67-89-AB-CD-EF");
+    name->setText("Pump");
+    device->setCurrentIndex(1);
+    add->click();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(page->RemoteDevices().front().netId, "0123456789abcdef");
+    EXPECT_EQ(page->RemoteDevices().front().devicePath, "\\Device\\KRIO16");
+    EXPECT_EQ(list->item(0)->text(), "Pump:" + device->itemText(1));
+    // Modify refuses the dashed form.
+    m_messages.Clear();
+    id->setText("01-23-45-67-89-AB-CD-EF");
+    modify->click();
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    for (const char* n : {"Valve", "Fan"}) {
+        id->setText("00000000000000a1");
+        name->setText(n);
+        device->setCurrentIndex(2);
+        list->setCurrentRow(-1);
+        add->click();
+    }
+    ASSERT_EQ(list->count(), 3);
+    // Changing the selected entry replaces its record in place.
+    list->setCurrentRow(1);
+    EXPECT_EQ(name->text(), "Valve");
+    name->setText("Valve 2");
+    modify->click();
+    EXPECT_EQ(list->item(1)->text(), "Valve 2:" + device->itemText(2));
+    EXPECT_EQ(std::next(page->RemoteDevices().begin())->netName, "Valve 2");
+    // Deleting the last entry selects the new last one and shows its record.
+    list->setCurrentRow(2);
+    remove->click();
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(name->text(), "Valve 2");
+
+    page->findChild<QLineEdit*>("9514")->setText("10.1.2.3");
+    page->findChild<QLineEdit*>("9471")->setText("port");
+    Click(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheet.GetActiveIndex(), 5);
+    EXPECT_EQ(page->RemoteIp(), 0x0A010203u);
+    EXPECT_EQ(page->RemotePort(), 0);
+
+    // The final page refuses an empty name and stays.
+    auto* project = sheet.findChild<QLineEdit*>("1000", Qt::FindChildrenRecursively);
+    auto* final = dynamic_cast<CPageProject3*>(sheet.GetActivePage());
+    ASSERT_NE(final, nullptr);
+    project = final->findChild<QLineEdit*>("1000");
+    project->setText("");
+    m_messages.Clear();
+    Click(sheet, ID_WIZFINISH);
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(m_messages.Calls()[0].caption, m_language.String(2));
+    EXPECT_TRUE(sheet.isVisible());
+    project->setText("Line 4");
+    Click(sheet, ID_WIZFINISH);
+    EXPECT_EQ(sheet.result(), ID_WIZFINISH);
+    const SNewProjectChoices c = wizard.Choices();
+    EXPECT_EQ(c.projectName, "Line 4");
+    ASSERT_EQ(c.remoteDevices.size(), 2u);
+    EXPECT_EQ(c.remoteDevices[1].netName, "Valve 2");
+}
+
+} // namespace
