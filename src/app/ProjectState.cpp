@@ -1,0 +1,12 @@
+#include "app/ProjectState.h"
+
+SProjectState& ProjectState()
+{
+    static SProjectState state;
+    return state;
+}
+
+void ResetProjectState()
+{
+    ProjectState() = SProjectState();
+}
