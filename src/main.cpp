@@ -1,8 +1,6 @@
-#include "platform/MessageService.h"
-#include "platform/ui/WidgetMessageService.h"
+#include "app/ui/KorvinelApp.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -10,14 +8,10 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName("Korvinel");
     QApplication app(argc, argv);
 
-    CWidgetMessageService messages;
-    CMessageService::Install(&messages);
-
-    QMainWindow window;
-    window.setWindowTitle("Korvinel");
-    window.resize(1024, 768);
-    window.show();
+    CKorvinelApp korvinel;
+    if (!korvinel.InitInstance(QCoreApplication::arguments()))
+        return 1;
     const int result = app.exec();
-    CMessageService::Install(nullptr);
+    korvinel.ExitInstance();
     return result;
 }

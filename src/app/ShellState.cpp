@@ -1,0 +1,12 @@
+#include "app/ShellState.h"
+
+SShellState& ShellState()
+{
+    static SShellState state;
+    return state;
+}
+
+void ResetShellState()
+{
+    ShellState() = SShellState();
+}

@@ -1,0 +1,167 @@
+#include "app/ui/KorvinelApp.h"
+
+#include "app/AppState.h"
+#include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
+#include "app/InstallDeviceHost.h"
+#include "app/ProjectState.h"
+#include "app/SoftwareName.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SplashWnd.h"
+#include "inhouse/FunctionLibrary.h"
+#include "inhouse/LanguageLibrary.h"
+#include "inhouse/ScreenPropertyLibrary.h"
+#include "inhouse/ui/DlgComInfo.h"
+#include "inhouse/ui/DlgScreenProperty.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
+#include "model/EditorSettings.h"
+#include "model/UnitServices.h"
+#include "platform/AppFolders.h"
+#include "platform/CodePage.h"
+#include "platform/HostPath.h"
+#include "platform/MessageService.h"
+#include "platform/ui/WidgetMessageService.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+
+CKorvinelApp::CKorvinelApp() = default;
+
+CKorvinelApp::~CKorvinelApp()
+{
+    ExitInstance();
+}
+
+CKorvinelApp::SCommandLine CKorvinelApp::ParseCommandLine(const QStringList& arguments)
+{
+    SCommandLine line;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a.compare("/nologo", Qt::CaseInsensitive) == 0 || a.compare("-nologo", Qt::CaseInsensitive) == 0) {
+            line.showSplash = false;
+        } else if (!a.startsWith('-') && !a.startsWith('/') && line.projectFile.empty()) {
+            line.projectFile = QFile::encodeName(a).toStdString();
+        } else if (a.startsWith('/') && line.projectFile.empty() && QFile::exists(a)) {
+            line.projectFile = QFile::encodeName(a).toStdString();
+        }
+    }
+    return line;
+}
+
+bool CKorvinelApp::Fail(const std::string& message, std::string* error)
+{
+    if (error)
+        *error = message;
+    CMessageService::MessageBox(QString::fromStdString(message), MB_OK | MB_ICONSTOP);
+    return false;
+}
+
+bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error)
+{
+    const SCommandLine line = ParseCommandLine(arguments);
+    CSplashWnd::EnableSplashScreen(line.showSplash);
+
+    m_installed = true;
+    if (!CMessageService::Installed()) {
+        m_messages = std::make_unique<CWidgetMessageService>();
+        CMessageService::Install(m_messages.get());
+    }
+    m_sheets = std::make_unique<CWidgetPropertySheetService>();
+    CPropertySheetService::Install(m_sheets.get());
+    CDlgComInfo::Install();
+    CDlgScreenProperty::Install();
+
+    // The function library tells the interface language.
+    std::string reason;
+    m_functions = CFunctionLibrary::Load(CFunctionLibrary::ConfiguredFile(), &reason);
+    if (!m_functions)
+        return Fail(reason, error);
+    CFunctionLibrary::SetCurrent(m_functions.get());
+    AppState().languageName = m_functions->GetVexaLanguage();
+
+    // The language library: the language's folder below the program folder.
+    const std::string programDir = CAppFolders::ProgramDir();
+    const CHostPath::SResult folder = CHostPath::Find(programDir, AppState().languageName);
+    m_language = std::make_unique<CLanguageLibrary>();
+    if (!m_language->Load(folder.Ok() ? folder.path : programDir + "/" + AppState().languageName, &reason))
+        return Fail(reason, error);
+    CLanguageLibrary::SetCurrent(m_language.get());
+
+    AppState().g_SoftwareName = CSoftwareName::Read();
+
+    // What the model and the device descriptions ask of the application.
+    m_deviceHost = std::make_unique<CInstallDeviceHost>(programDir, AppState().languageName);
+    SetDeviceHost(m_deviceHost.get());
+    DisplayAppState().panelIniPath = [] { return DeviceConfig().g_Panel.GetIniPath(); };
+    DisplayAppState().mainDeviceIniPath = [] { return DeviceConfig().g_MainDevice.GetIniPath(); };
+    UnitServices().loadString = [](int id) {
+        return CCodePage::FromQString(CLanguageLibrary::LoadString(static_cast<unsigned>(id)));
+    };
+    UnitServices().measureText = [](const std::string& text) {
+        const QFontMetrics metrics(QApplication::font());
+        return metrics.size(Qt::TextSingleLine, CCodePage::ToQString(text));
+    };
+
+    // Compile caches of an earlier run; each one independently, quietly.
+    const std::string data = CAppFolders::DataDir();
+    if (!data.empty())
+        for (const char* cache : kCompileCaches)
+            QFile::remove(QFile::decodeName((data + "/" + cache).c_str()));
+
+    qApp->installEventFilter(this);
+    m_frame = std::make_unique<CMainFrame>();
+    if (!m_frame->Create()) {
+        m_frame.reset();
+        if (error)
+            *error = "the main frame could not be created";
+        return false;
+    }
+    m_deviceHost->SetUserMode(EditorSettings().g_UserMode);
+    m_frame->resize(1280, 860);
+    m_frame->showMaximized();
+
+    if (!line.projectFile.empty()) {
+        ProjectState().g_ProjectPath = line.projectFile;
+        m_frame->OpenProjectFile(line.projectFile);
+    }
+    return true;
+}
+
+void CKorvinelApp::ExitInstance()
+{
+    if (!m_installed)
+        return;
+    m_installed = false;
+    if (qApp)
+        qApp->removeEventFilter(this);
+    m_frame.reset();
+    UnitServices().loadString = nullptr;
+    UnitServices().measureText = nullptr;
+    DisplayAppState().panelIniPath = nullptr;
+    DisplayAppState().mainDeviceIniPath = nullptr;
+    SetDeviceHost(nullptr);
+    m_deviceHost.reset();
+    DeviceConfig().g_NetDevices.clear();
+    if (CLanguageLibrary::Current() == m_language.get())
+        CLanguageLibrary::SetCurrent(nullptr);
+    m_language.reset();
+    if (CFunctionLibrary::Current() == m_functions.get())
+        CFunctionLibrary::SetCurrent(nullptr);
+    m_functions.reset();
+    CFunctionLibrary::SetComInfoDialog(nullptr);
+    CScreenPropertyLibrary::SetDialog(nullptr);
+    if (CPropertySheetService::Installed() == m_sheets.get())
+        CPropertySheetService::Install(nullptr);
+    m_sheets.reset();
+    if (m_messages && CMessageService::Installed() == m_messages.get())
+        CMessageService::Install(nullptr);
+    m_messages.reset();
+}
+
+bool CKorvinelApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (CSplashWnd::PreTranslateAppMessage(event))
+        return true;
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,870 @@
+#include "app/ui/MainFrame.h"
+
+#include "app/AppState.h"
+#include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
+#include "app/NewProjectChoices.h"
+#include "app/OptionFile.h"
+#include "app/PanelColorService.h"
+#include "app/PanelIniLoader.h"
+#include "app/ProjectFileHeader.h"
+#include "app/ProjectFileService.h"
+#include "app/ProjectSaver.h"
+#include "app/ProjectState.h"
+#include "app/ShellState.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/MyBar.h"
+#include "app/ui/MyTree.h"
+#include "app/ui/NewProjectWizard.h"
+#include "app/ui/SplashWnd.h"
+#include "build/PanelColorQuantizer.h"
+#include "inhouse/LanguageLibrary.h"
+#include "inhouse/ui/MenuBuilder.h"
+#include "inhouse/ui/ToolIcons.h"
+#include "macros/MacroManager.h"
+#include "model/EditorSettings.h"
+#include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "platform/AppFolders.h"
+#include "platform/CodePage.h"
+#include "platform/HostPath.h"
+#include "platform/IniStore.h"
+#include "platform/MessageService.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned ID_FILE_NEW = 57600;
+constexpr unsigned ID_FILE_OPEN = 57601;
+constexpr unsigned ID_FILE_SAVE = 57603;
+constexpr unsigned ID_FILE_SAVE_AS = 32848;
+constexpr unsigned ID_FILE_CLOSE = 32846;
+constexpr unsigned ID_APP_ABOUT = 57664;
+constexpr unsigned ID_APP_EXIT = 57665;
+constexpr unsigned ID_EDIT_COPY = 57634;
+constexpr unsigned ID_EDIT_CUT = 57635;
+constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_NEW_ITEM = 32874;
+constexpr unsigned ID_VIEW_TREE = 32771;
+constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+constexpr unsigned kNoProjectMenu = 127;
+constexpr unsigned kProjectMenu = 129;
+
+// The toolbars in the order they are made: resource, title string, show/hide
+// command (0: none), shown only in user mode.
+struct SBarInfo
+{
+    unsigned id;
+    unsigned title;
+    unsigned toggle;
+    bool userModeOnly;
+};
+const SBarInfo kBars[] = {
+    {127, 57855, 0, false},      {194, 57856, 32797, false},  {9023, 57917, 9023, false},
+    {244, 57857, 32909, false},  {307, 57858, 33004, false},  {9043, 57955, 9043, false},
+    {250, 57859, 32906, false},  {239, 57860, 32805, false},  {242, 57861, 32908, true},
+    {295, 57862, 32977, true},   {9025, 57919, 9025, true},   {9112, 58090, 9112, true},
+    {286, 57863, 32964, false},
+};
+// Rows of the top dock, left to right.
+const std::vector<std::vector<unsigned>> kRows = {
+    {244, 127}, {307, 9043, 239}, {250, 9023, 194, 286}, {242, 295, 9025, 9112},
+};
+
+// The colour services over the panel colour quantizer.
+class CQuantizerColors final : public IPanelColorService
+{
+public:
+    uint32_t ToPanelColor(const SPanelSettings& settings, uint32_t colour) override
+    {
+        CPanelColorQuantizer q(settings);
+        if (settings.g_PanelPalette.size() == 256)
+            q.BuildColorBuckets();
+        q.ToPanelColor(colour);
+        return colour;
+    }
+    void BuildColorBuckets(const SPanelSettings&) override {}
+};
+
+QString FromBytes(const std::string& bytes)
+{
+    return CCodePage::ToQString(bytes);
+}
+
+// The file name without folder and extension.
+QString FileTitle(const std::string& path)
+{
+    return QFileInfo(QFile::decodeName(path.c_str())).completeBaseName();
+}
+
+bool Exists(const std::string& path)
+{
+    return !path.empty() && QFileInfo(QFile::decodeName(path.c_str())).isFile();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName("MainFrame");
+    m_startTimer = new QTimer(this);
+    m_startTimer->setSingleShot(true);
+    m_autosaveTimer = new QTimer(this);
+    connect(m_autosaveTimer, &QTimer::timeout, this, [this] { Autosave(); });
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(250);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+
+    askSavePath = [this](const QString& proposed) {
+        return QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(270), proposed, FileFilter());
+    };
+    askOpenPath = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), FileFilter()); };
+    runWizard = [this](SNewProjectChoices& choices) {
+        CNewProjectWizard wizard(this);
+        if (!wizard.Run())
+            return false;
+        choices = wizard.Choices();
+        return true;
+    };
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QString CMainFrame::FileFilter()
+{
+    return CLanguageLibrary::LoadString(57870) + "vxp)" + " (*.vxp);;" + CLanguageLibrary::LoadString(57869) +
+           " (*)";
+}
+
+bool CMainFrame::Create()
+{
+    LoadOptions();
+    const int depth = ShellState().g_DisplayBits;
+    if (depth != 24 && depth != 32) {
+        CMessageService::MessageBox("please set the display to be true color mode");
+        return false;
+    }
+    RegisterCommands();
+    CreateToolBars();
+
+    // The screen windows open in the frame's client area.
+    auto* client = new QMdiArea(this);
+    client->setObjectName("MdiClient");
+    client->setBackground(QColor(128, 128, 128));
+    setCentralWidget(client);
+
+    m_treeBar = new CMyBar(this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
+    m_treeBar->setMinimumWidth(220);
+    resizeDocks({m_treeBar}, {260}, Qt::Horizontal);
+    m_treeBar->Tree()->setEnabled(false);
+    m_toggles[ID_VIEW_TREE] = m_treeBar;
+
+    CreateStatusBar();
+    SetMenu(kNoProjectMenu);
+    if (EditorSettings().g_UserMode == 0)
+        for (unsigned id : {242u, 295u, 9025u, 9112u})
+            if (QToolBar* bar = ToolBar(id))
+                bar->hide();
+
+    CSplashWnd::ShowSplashScreen(this);
+    UpdateTitle();
+    m_idleTimer->start();
+    UpdateCommandUI();
+    return true;
+}
+
+// ---- options ---------------------------------------------------------------
+
+void CMainFrame::ClampGridOptions(SEditorSettings& s)
+{
+    s.g_GridStep = std::clamp(s.g_GridStep, kMinGridStep, kMaxGridStep);
+    s.g_GridDotSpacing = std::clamp(s.g_GridDotSpacing, kMinGridDotSpacing, kMaxGridDotSpacing);
+}
+
+void CMainFrame::LoadOptions()
+{
+    SEditorSettings& s = EditorSettings();
+    const CHostPath::SResult software = CHostPath::Find(CAppFolders::ProgramDir(), "SoftWare.ini");
+    const std::string sw = software.Ok() ? software.path : std::string();
+    auto readSw = [&](const char* section, const char* key) {
+        return sw.empty() ? 0 : CIniStore::ReadInt(sw, section, key, 0);
+    };
+    s.g_SelectWidth = readSw("option", "SelectWidth");
+    s.g_HandleSize = readSw("option", "SelectDisplayGraphRadi");
+    s.g_GridStep = readSw("option", "GridRadi");
+    s.g_GridDotSpacing = readSw("option", "DrawGridRadi");
+    s.g_ShowGrid = readSw("option", "GridOpen");
+    auto colour = [&](const char* section) {
+        return static_cast<uint32_t>(readSw(section, "r") + 256 * readSw(section, "g") + 65536 * readSw(section, "b"));
+    };
+    s.g_FreeSelectColor = colour("FreeSelectDisplayGraphColor");
+    s.g_LockSelectColor = colour("LockSelectDisplayGraphColor");
+    ClampGridOptions(s);
+
+    const std::string option = COptionFile::Path();
+    if (!option.empty()) {
+        s.g_UserMode = CIniStore::ReadInt(option, "software", "UserMode", 0);
+        if (s.g_UserMode == 0)
+            CIniStore::WriteString(option, "software", "UserMode", "0");
+        std::string port = CIniStore::ReadString(option, "software", "DefaultComPort", "COM1");
+        if (port.size() > 259)
+            port.resize(259);
+        s.g_DefaultComPort = port;
+        s.g_SavePeriod = CIniStore::ReadInt(option, "software", "SavePeriod", 0);
+        s.g_ViewRatio = CIniStore::ReadInt(option, "software", "ViewRatio", 100);
+        s.g_MacroExitBuild = CIniStore::ReadInt(option, "software", "MacroExitBuild", 0);
+    }
+    ShellState().g_FocusOwner = 0;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ShellState().g_DisplayBits = screen->depth();
+}
+
+// ---- commands ----------------------------------------------------------------
+
+QAction* CMainFrame::Action(unsigned id)
+{
+    QAction*& action = m_actions[id];
+    if (!action) {
+        action = new QAction(this);
+        action->setObjectName(QString::number(id));
+        action->setData(id);
+        const QString prompt = CLanguageLibrary::LoadString(id);
+        if (!prompt.isEmpty()) {
+            const qsizetype nl = prompt.indexOf('\n');
+            action->setStatusTip(nl < 0 ? prompt : prompt.left(nl));
+            if (nl >= 0)
+                action->setToolTip(prompt.mid(nl + 1));
+        }
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        const auto update = m_updates.find(id);
+        if (update != m_updates.end())
+            update->second(action);
+        else
+            action->setEnabled(m_handlers.count(id) != 0);
+    }
+    return action;
+}
+
+bool CMainFrame::OnCommand(unsigned id)
+{
+    const auto it = m_handlers.find(id);
+    bool handled = false;
+    if (it != m_handlers.end()) {
+        it->second();
+        handled = true;
+    } else if (m_treeBar && m_treeBar->OnCommand(id)) {
+        handled = true;
+    }
+    UpdateCommandUI();
+    return handled;
+}
+
+bool CMainFrame::IsProjectOpen() const
+{
+    return m_treeBar && m_treeBar->Tree()->isEnabled();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    for (auto& [id, action] : m_actions) {
+        const auto update = m_updates.find(id);
+        if (update != m_updates.end())
+            update->second(action);
+        else
+            action->setEnabled(m_handlers.count(id) != 0);
+    }
+}
+
+void CMainFrame::RegisterCommands()
+{
+    auto projectOpen = [this](QAction* a) { a->setEnabled(IsProjectOpen()); };
+    m_handlers[ID_FILE_NEW] = [this] { OnFileNew(); };
+    m_handlers[ID_FILE_OPEN] = [this] { OnFileOpen(); };
+    m_handlers[ID_FILE_SAVE] = [this] { OnFileSave(); };
+    m_updates[ID_FILE_SAVE] = projectOpen;
+    m_handlers[ID_FILE_SAVE_AS] = [this] { OnFileSaveAs(); };
+    m_updates[ID_FILE_SAVE_AS] = projectOpen;
+    // Close has no update handler: with no project it does nothing.
+    m_handlers[ID_FILE_CLOSE] = [this] {
+        if (IsProjectOpen())
+            CloseProject();
+    };
+    m_handlers[ID_APP_ABOUT] = [this] {
+        CAboutDlg about(this);
+        about.exec();
+    };
+    m_handlers[ID_APP_EXIT] = [this] { close(); };
+    m_handlers[ID_NEW_ITEM] = [this] {
+        if (m_treeBar)
+            m_treeBar->OnCommand(32913);
+    };
+    m_updates[ID_NEW_ITEM] = projectOpen;
+    for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
+        m_handlers[id] = [this, id] { EditCommand(id); };
+    auto copyUpdate = [this](QAction* a) {
+        bool enabled = false;
+        if (ShellState().g_FocusOwner & 2) {
+            const QTreeWidgetItem* item = m_treeBar->Tree()->currentItem();
+            enabled = item && item != m_treeBar->ScreensRoot() && item != m_treeBar->ProjectRoot() &&
+                      item != m_treeBar->WindowsRoot();
+        }
+        a->setEnabled(enabled);
+    };
+    m_updates[ID_EDIT_COPY] = copyUpdate;
+    m_updates[ID_EDIT_CUT] = copyUpdate;
+    m_updates[ID_EDIT_PASTE] = [this](QAction* a) {
+        bool enabled = false;
+        if (ShellState().g_FocusOwner & 2) {
+            const QTreeWidgetItem* item = m_treeBar->Tree()->currentItem();
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            if (item && data && item == m_treeBar->ScreensRoot())
+                enabled = data->hasFormat("application/x-korvinel-PicNodeCopy");
+            else if (item && data && item == m_treeBar->WindowsRoot())
+                enabled = data->hasFormat("application/x-korvinel-WinNodeCopy");
+        }
+        a->setEnabled(enabled);
+    };
+    // The tree bar and the status bar.
+    m_handlers[ID_VIEW_TREE] = [this] { ToggleBar(m_treeBar); };
+    m_updates[ID_VIEW_TREE] = [this](QAction* a) {
+        a->setCheckable(true);
+        a->setChecked(m_treeBar && m_treeBar->isVisible());
+        a->setEnabled(true);
+    };
+    m_handlers[ID_VIEW_STATUS_BAR] = [this] { ToggleBar(statusBar()); };
+    m_updates[ID_VIEW_STATUS_BAR] = [this](QAction* a) {
+        a->setCheckable(true);
+        a->setChecked(statusBar()->isVisible());
+        a->setEnabled(true);
+    };
+}
+
+void CMainFrame::ToggleBar(QWidget* bar)
+{
+    if (bar)
+        bar->setVisible(!bar->isVisible());
+}
+
+void CMainFrame::EditCommand(unsigned id)
+{
+    const int owner = ShellState().g_FocusOwner;
+    if (owner & 2) {
+        // The tree's node clipboard: cut goes to the tree bar's own command.
+        if (id == ID_EDIT_CUT)
+            m_treeBar->OnCommand(32870);
+        else if (id == ID_EDIT_COPY)
+            m_treeBar->OnCommand(32868);
+        return;
+    }
+    if (owner & 1)
+        return; // the focused screen's document acts (the screen editor)
+    if (id != ID_EDIT_PASTE)
+        CMessageService::MessageBox("copy error!");
+}
+
+// ---- toolbars, status bar, menus ------------------------------------------------
+
+QToolBar* CMainFrame::ToolBar(unsigned id) const
+{
+    const auto it = m_toolBars.find(id);
+    return it == m_toolBars.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateToolBars()
+{
+    const CLanguageLibrary* language = CLanguageLibrary::Current();
+    for (const SBarInfo& info : kBars) {
+        auto* bar = new QToolBar(CLanguageLibrary::LoadString(info.title), this);
+        bar->setObjectName(QString::number(info.id));
+        bar->setIconSize(QSize(24, 24));
+        m_toolBars[info.id] = bar;
+        const SToolBarResource* resource = language ? language->ToolBar(info.id) : nullptr;
+        if (resource) {
+            for (const SToolBarResource::SButton& button : resource->buttons) {
+                if (button.id == 0) {
+                    bar->addSeparator();
+                } else if (button.id == 32865) {
+                    // The zoom combo stands where its button was; disabled
+                    // until a screen window has the focus.
+                    m_zoomCombo = new QComboBox(bar);
+                    m_zoomCombo->setObjectName("32865");
+                    m_zoomCombo->setEditable(true);
+                    m_zoomCombo->setMinimumWidth(80);
+                    for (const char* z : {"25%", "50%", "75%", "100%", "125%", "150%", "200%", "350%", "500%"})
+                        m_zoomCombo->addItem(z);
+                    m_zoomCombo->setCurrentIndex(3);
+                    m_zoomCombo->setEnabled(false);
+                    bar->addWidget(m_zoomCombo);
+                } else if (button.id == 32795) {
+                    m_stateCombo = new QComboBox(bar);
+                    m_stateCombo->setObjectName("32795");
+                    m_stateCombo->setMinimumWidth(40);
+                    for (int i = 0; i < 32; ++i)
+                        m_stateCombo->addItem(QString::number(i));
+                    m_stateCombo->setCurrentIndex(0);
+                    m_stateCombo->setEnabled(false);
+                    bar->addWidget(m_stateCombo);
+                } else {
+                    QAction* action = Action(button.id);
+                    action->setIcon(CToolIcons::Icon(button.icon));
+                    if (action->toolTip().isEmpty() || action->toolTip() == action->text())
+                        action->setToolTip(QString::fromUtf8(button.icon.c_str()));
+                    bar->addAction(action);
+                }
+            }
+        }
+        if (info.toggle != 0) {
+            m_toggles[info.toggle] = bar;
+            m_handlers[info.toggle] = [this, bar] { ToggleBar(bar); };
+            const bool userModeOnly = info.userModeOnly;
+            const unsigned toggle = info.toggle;
+            // 9025 has no update handler of its own: enabled, no check mark.
+            if (toggle != 9025)
+                m_updates[toggle] = [bar, userModeOnly](QAction* a) {
+                    a->setCheckable(true);
+                    a->setChecked(bar->isVisible());
+                    a->setEnabled(!userModeOnly || EditorSettings().g_UserMode != 0);
+                };
+        }
+    }
+    for (size_t row = 0; row < kRows.size(); ++row) {
+        if (row > 0)
+            addToolBarBreak(Qt::TopToolBarArea);
+        for (unsigned id : kRows[row])
+            if (QToolBar* bar = ToolBar(id))
+                addToolBar(Qt::TopToolBarArea, bar);
+    }
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar");
+    const int w = fontMetrics().horizontalAdvance("0000000");
+    const int widths[] = {0, w, 5 * w, 10 * w, 10 * w, 4 * w};
+    for (int i = 1; i <= 5; ++i) {
+        m_panes[i] = new QLabel(this);
+        m_panes[i]->setObjectName(QString("pane%1").arg(i));
+        m_panes[i]->setMinimumWidth(widths[i]);
+        bar->addPermanentWidget(m_panes[i]);
+    }
+    const char* locks[] = {"CAP", "NUM", "SCRL"};
+    for (int i = 6; i < 9; ++i) {
+        m_panes[i] = new QLabel(locks[i - 6], this);
+        m_panes[i]->setObjectName(QString("pane%1").arg(i));
+        m_panes[i]->setEnabled(false);
+        bar->addPermanentWidget(m_panes[i]);
+    }
+}
+
+QLabel* CMainFrame::StatusPane(int index) const
+{
+    return index >= 1 && index < 9 ? m_panes[index] : nullptr;
+}
+
+void CMainFrame::SetMenu(unsigned resource)
+{
+    const CLanguageLibrary* language = CLanguageLibrary::Current();
+    const SMenuItem* menu = language ? language->Menu(resource) : nullptr;
+    m_menu = resource;
+    if (!menu)
+        return;
+    CMenuBuilder::FillMenuBar(menuBar(), *menu, [this](unsigned id) { return Action(id); });
+    for (QAction* top : menuBar()->actions())
+        if (QMenu* m = top->menu())
+            connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    const QString name = FromBytes(AppState().g_SoftwareName);
+    setWindowTitle(m_titleSuffix.isEmpty() ? name : name + " - " + m_titleSuffix);
+}
+
+void CMainFrame::UpdateStatusNames()
+{
+    CDeviceConfig& devices = DeviceConfig();
+    const std::string custom = CHostPath::Find(CAppFolders::ProgramDir(), "custom.dat").path;
+    auto customName = [&](const char* section, const std::string& key) {
+        return custom.empty() || key.empty() ? std::string() : CIniStore::ReadString(custom, section, key, "");
+    };
+    if (m_panes[2])
+        m_panes[2]->setText(FromBytes(customName("Panel_Model_Name", devices.g_Panel.GetDirName())));
+    QString main = CLanguageLibrary::LoadString(401) + ":";
+    QString slave = CLanguageLibrary::LoadString(402) + ":";
+    if (!devices.g_MainDevice.GetName().empty())
+        main += FromBytes(customName("Device_Name", devices.g_MainDevice.GetDirName()));
+    if (!devices.g_SlaveDevice.GetName().empty())
+        slave += FromBytes(customName("Device_Name", devices.g_SlaveDevice.GetDirName()));
+    else
+        slave += CLanguageLibrary::LoadString(399);
+    if (m_panes[3])
+        m_panes[3]->setText(main);
+    if (m_panes[4])
+        m_panes[4]->setText(slave);
+}
+
+void CMainFrame::ShowToolbarsForPanel()
+{
+    const CDevicePanel& panel = DeviceConfig().g_Panel;
+    const QString folder = QString::fromStdString(panel.GetDirName());
+    const QString full = QString::fromStdString(panel.GetName()).toUpper();
+    auto show = [this](unsigned bar, unsigned id, bool visible) {
+        if (const auto it = m_actions.find(id); it != m_actions.end() && ToolBar(bar))
+            for (QAction* a : ToolBar(bar)->actions())
+                if (a == it->second)
+                    a->setVisible(visible);
+    };
+    const bool rb = folder.contains("RB") || folder.contains("rb");
+    for (unsigned id : {32923u, 32917u, 32896u, 32971u, 32956u, 33002u})
+        show(244, id, !rb);
+    show(307, 32847, !rb);
+    const bool win = folder.contains("Win") || folder.contains("WIN") || full.contains("KV85");
+    show(244, 33002, !win && !rb);
+    show(244, 32782, win);
+    auto any = [&full](std::initializer_list<const char*> texts) {
+        return std::any_of(texts.begin(), texts.end(), [&full](const char* t) { return full.contains(t); });
+    };
+    show(307, 32868, any({"KV85", "RF85", "RD85", "RE85", "WIN"}));
+    show(307, 32921, any({"RF85", "RD85", "RE85"}));
+    show(307, 33028, !any({"RA85", "RB85", "RC85"}));
+    show(307, 32933, any({"WIN"}));
+}
+
+// ---- project lifecycle -------------------------------------------------------------
+
+bool CMainFrame::AskSavePath(std::string& path)
+{
+    SProjectState& project = ProjectState();
+    QString proposed = project.g_ProjectPath.empty() ? FromBytes(project.g_ProjectName) : FileTitle(project.g_ProjectPath);
+    const QString chosen = askSavePath ? askSavePath(proposed) : QString();
+    if (chosen.isEmpty())
+        return false;
+    QString result = chosen;
+    // The test for the extension is case-sensitive, as it always was.
+    if (!result.contains(".vxp"))
+        result += ".vxp";
+    path = QFile::encodeName(result).toStdString();
+    return true;
+}
+
+void CMainFrame::ShowSaveFailure(const std::string& reason)
+{
+    CMessageService::MessageBox(
+        tr("The project could not be saved:\n%1\n\nThe project stays open; the file on disk was not changed.")
+            .arg(QString::fromStdString(reason)),
+        MB_OK | MB_ICONSTOP);
+}
+
+bool CMainFrame::OnFileSave()
+{
+    if (!IsProjectOpen())
+        return false;
+    SProjectState& project = ProjectState();
+    std::string path = project.g_ProjectPath;
+    if (Exists(path)) {
+        uint16_t version = 0;
+        std::string text;
+        if (CProjectFileHeader::Read(path, version, text) && version < CProjectFileHeader::kCurrentVersion) {
+            std::string reason;
+            if (!CProjectSaver::ReplaceWith(path, CProjectFileHeader::BackupPath(path, text), &reason)) {
+                ShowSaveFailure(reason);
+                return false;
+            }
+        }
+    } else if (!AskSavePath(path)) {
+        return false;
+    }
+    std::string reason;
+    if (!CProjectSaver::SaveTo(path, &reason)) {
+        ShowSaveFailure(reason);
+        return false;
+    }
+    project.g_ProjectPath = path;
+    m_titleSuffix = FileTitle(path);
+    UpdateTitle();
+    return true;
+}
+
+bool CMainFrame::OnFileSaveAs()
+{
+    if (!IsProjectOpen())
+        return false;
+    std::string path;
+    if (!AskSavePath(path))
+        return false;
+    std::string reason;
+    if (!CProjectSaver::SaveTo(path, &reason)) {
+        ShowSaveFailure(reason);
+        return false;
+    }
+    ProjectState().g_ProjectPath = path;
+    m_titleSuffix = FileTitle(path);
+    UpdateTitle();
+    return true;
+}
+
+void CMainFrame::Autosave()
+{
+    const std::string path = ProjectState().g_ProjectPath;
+    if (path.empty() || !IsProjectOpen())
+        return;
+    std::string reason;
+    const std::string temp = CProjectSaver::WriteToTemp(&reason);
+    bool ok = !temp.empty();
+    // An unchanged project leaves the user's file alone (its time too).
+    if (ok && !CProjectSaver::SameContents(temp, path))
+        ok = CProjectSaver::ReplaceWith(temp, path, &reason);
+    if (!temp.empty())
+        QFile::remove(QFile::decodeName(temp.c_str()));
+    if (!ok)
+        statusBar()->showMessage(tr("Autosave failed: %1").arg(QString::fromStdString(reason)), 10000);
+}
+
+bool CMainFrame::CloseProject()
+{
+    SProjectState& project = ProjectState();
+    project.g_CloseCancelled = 0;
+    if (!IsProjectOpen())
+        return true;
+    std::string reason;
+    const std::string temp = CProjectSaver::WriteToTemp(&reason);
+    auto removeTemp = [&temp] {
+        if (!temp.empty())
+            QFile::remove(QFile::decodeName(temp.c_str()));
+    };
+
+    if (!project.g_ProjectPath.empty() && !Exists(project.g_ProjectPath))
+        project.g_ProjectPath.clear();
+    bool changed = true;
+    if (!temp.empty()) {
+        if (!project.g_ProjectPath.empty()) {
+            changed = !CProjectSaver::SameContents(project.g_ProjectPath, temp);
+        } else {
+            const std::string panel = DeviceConfig().g_Panel.GetName();
+            const CHostPath::SResult templ =
+                CHostPath::Find(CAppFolders::ProgramDir(), "\\" + AppState().languageName + panel + "\\Project.vxp");
+            changed = !templ.Ok() || !CProjectSaver::SameContents(templ.path, temp);
+        }
+    }
+    if (changed) {
+        QString text = project.g_ProjectPath.empty()
+                           ? CLanguageLibrary::LoadString(57865)
+                           : CLanguageLibrary::LoadString(57866).replace(
+                                 "%s", QFile::decodeName(project.g_ProjectPath.c_str()));
+        text += CLanguageLibrary::LoadString(57867);
+        const int answer = CMessageService::MessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                                       CLanguageLibrary::LoadString(57868));
+        if (answer == IDCANCEL) {
+            project.g_CloseCancelled = 1;
+            removeTemp();
+            return false;
+        }
+        if (answer == IDYES) {
+            std::string target = project.g_ProjectPath;
+            if (target.empty() && !AskSavePath(target)) {
+                project.g_CloseCancelled = 1;
+                removeTemp();
+                return false;
+            }
+            // The project file is replaced only by a complete new one; when
+            // that cannot be done the project stays open, as it was.
+            const bool saved = !temp.empty() && CProjectSaver::ReplaceWith(temp, target, &reason);
+            if (!saved) {
+                ShowSaveFailure(reason);
+                project.g_CloseCancelled = 1;
+                removeTemp();
+                return false;
+            }
+        }
+    }
+    removeTemp();
+    TearDownProject();
+    return true;
+}
+
+void CMainFrame::TearDownProject()
+{
+    m_autosaveTimer->stop();
+    m_startTimer->stop();
+    ProjectState().g_ProjectPath.clear();
+    m_treeBar->Clear();
+    m_treeBar->Tree()->setEnabled(false);
+    m_titleSuffix.clear();
+    UpdateTitle();
+    ProjectNodes().Clear();
+    CDeviceConfig& devices = DeviceConfig();
+    devices.g_MainDevice.RemoveAllObjects();
+    devices.g_SlaveDevice.RemoveAllObjects();
+    devices.g_ExpandDevice.RemoveAllObjects();
+    devices.g_NetDevices.clear();
+    if (CMacroManager* manager = GetMacroManager())
+        manager->RemoveAll();
+    CPanelIniLoader::ClearColors(PanelSettings());
+    // Buttons a panel may have hidden come back.
+    for (QToolBar* bar : {ToolBar(244), ToolBar(307)})
+        if (bar)
+            for (QAction* a : bar->actions()) {
+                const unsigned id = a->data().toUInt();
+                if (id == 32923 || id == 32917 || id == 32896 || id == 32971 || id == 32956 || id == 33002 ||
+                    id == 32782 || (bar == ToolBar(307) && id == 32868))
+                    a->setVisible(true);
+            }
+    SetMenu(kNoProjectMenu);
+}
+
+void CMainFrame::AfterProjectLoaded(const QString& titleSuffix)
+{
+    m_treeBar->Tree()->setEnabled(true);
+    m_titleSuffix = titleSuffix;
+    UpdateTitle();
+    m_treeBar->CreateRootItems();
+    m_treeBar->FillFromProject(EditorSettings().g_UserMode != 0);
+    m_startTimer->start(100);
+    if (EditorSettings().g_SavePeriod > 0)
+        m_autosaveTimer->start(EditorSettings().g_SavePeriod);
+    SetMenu(kProjectMenu);
+    ShowToolbarsForPanel();
+    UpdateStatusNames();
+}
+
+void CMainFrame::OnFileNew()
+{
+    SNewProjectChoices choices;
+    if (!runWizard || !runWizard(choices))
+        return;
+    CNewProjectWizard::StoreChoices(choices);
+    CreateProject(choices);
+}
+
+bool CMainFrame::CreateProject(const SNewProjectChoices& c)
+{
+    if (IsProjectOpen() && !CloseProject())
+        return false;
+    CDeviceConfig& devices = DeviceConfig();
+    devices.g_Panel.Load(c.panelName);
+    CDevicePLC* ports[3] = {&devices.g_MainDevice, &devices.g_SlaveDevice, &devices.g_ExpandDevice};
+    for (int i = 0; i < 3; ++i) {
+        ports[i]->Load(c.devices[i].folder);
+        ports[i]->SetComInfo(c.devices[i].comInfo);
+    }
+    devices.g_NetDevices.clear();
+    for (const RemoteDeviceRecord& r : c.remoteDevices)
+        devices.AddNetDevice(r.netId, r.netName, r.devicePath);
+    devices.g_RemoteIp = c.remoteIp;
+    devices.g_RemotePort = c.remotePort;
+
+    SProjectNodes& nodes = ProjectNodes();
+    nodes.Clear();
+    for (auto* folder : {&nodes.ScreenFolder, &nodes.WindowFolder, &nodes.SystemScreenFolder,
+                         &nodes.SystemWindowFolder, &nodes.PrintWindowFolder, &nodes.AlarmWindowFolder})
+        *folder = std::make_unique<CTreeNode>();
+    CQuantizerColors colors;
+    const std::string hmi = devices.g_Panel.GetIniPath();
+    const std::string problem = CPanelIniLoader::LoadPanelIni(hmi, colors);
+    auto special = [](const char* name, int number) {
+        auto node = std::make_unique<CTreeNode>();
+        node->m_name = name;
+        auto pic = std::make_unique<CPic>();
+        pic->m_number = number;
+        node->SetScreen(std::move(pic));
+        return node;
+    };
+    nodes.AlarmNode = special("Alarm", 0xfffe);
+    nodes.PickSaveNode = special("PickSave", 0xfffc);
+    nodes.PrintNode = special("Print", 0xfffd);
+    // Without the panel's template project: a new empty common layer.
+    nodes.CommonLayerNode = std::make_unique<CTreeNode>();
+    auto common = std::make_unique<CPic>();
+    common->m_number = 0;
+    nodes.CommonLayerNode->SetScreen(std::move(common));
+    for (CTreeNode* node : {nodes.AlarmNode.get(), nodes.PickSaveNode.get(), nodes.PrintNode.get()}) {
+        node->m_pic->m_width = PanelSettings().g_PanelWidth;
+        node->m_pic->m_height = PanelSettings().g_PanelHeight;
+    }
+    if (!problem.empty())
+        CMessageService::MessageBox(QString::fromStdString(problem));
+
+    SProjectState& project = ProjectState();
+    project.g_ProjectPath.clear();
+    project.g_ProjectName = CCodePage::FromQString(c.projectName);
+    AfterProjectLoaded(c.projectName);
+    return true;
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const QString chosen = askOpenPath ? askOpenPath() : QString();
+    if (chosen.isEmpty())
+        return;
+    const std::string path = QFile::encodeName(chosen).toStdString();
+    uint16_t version = 0;
+    std::string text;
+    std::string reason;
+    if (!CProjectFileHeader::Read(path, version, text, &reason)) {
+        CMessageService::MessageBox(tr("The file cannot be opened as a project:\n%1").arg(QString::fromStdString(reason)),
+                                    MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (version < CProjectFileHeader::kCurrentVersion) {
+        if (CMessageService::MessageBox(CLanguageLibrary::LoadString(58121), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        const std::string copy = CProjectFileHeader::BackupPath(path, text);
+        if (!CProjectSaver::ReplaceWith(path, copy, &reason)) {
+            CMessageService::MessageBox(tr("The original file could not be copied aside: %1")
+                                            .arg(QString::fromStdString(reason)),
+                                        MB_OK | MB_ICONSTOP);
+            return;
+        }
+        CMessageService::MessageBox(CLanguageLibrary::LoadString(58122).replace("%s", QFile::decodeName(copy.c_str())));
+    }
+    OpenProjectFile(path);
+}
+
+bool CMainFrame::OpenProjectFile(const std::string& path)
+{
+    IProjectFileService* service = IProjectFileService::Installed();
+    if (!service) {
+        CMessageService::MessageBox(tr("This program cannot read project files."), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    const bool loaded = service->ReadProjectFile(path, [this] { return CloseProject(); });
+    if (!loaded)
+        return false;
+    ProjectState().g_ProjectPath = path;
+    AfterProjectLoaded(FileTitle(path));
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (IsProjectOpen() && !CloseProject()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class CMyBar;
+class QComboBox;
+class QLabel;
+class QTimer;
+class QToolBar;
+struct SEditorSettings;
+struct SNewProjectChoices;
+
+// The main window: menus and toolbars from the language library, the
+// status bar, the project tree bar, and the project commands (New, Open,
+// Save, Save As, Close, autosave). Commands are actions shared by the menus
+// and toolbars, one per command id (the id is the action's object name);
+// their state is refreshed from update handlers, as the menus open and
+// after every command.
+class CMainFrame final : public QMainWindow
+{
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Builds the frame (options, toolbars, tree bar, status bar, menus).
+    // False with the message already shown when the display cannot show the
+    // panel's colours or a part cannot be made.
+    bool Create();
+
+    // ---- commands ---------------------------------------------------------
+    QAction* Action(unsigned id);
+    // Runs a command as the menus do; false when nothing handles it.
+    bool OnCommand(unsigned id);
+    void UpdateCommandUI();
+    bool IsProjectOpen() const;
+
+    // ---- project lifecycle ---------------------------------------------------
+    void OnFileNew();
+    void OnFileOpen();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    // Asks to save a changed project, then empties every project structure.
+    // False (and g_CloseCancelled set) when the user cancelled or a save
+    // that was asked for failed; the project then stays as it was.
+    bool CloseProject();
+    // Reads a project file (Open, the command line): true when it was loaded.
+    bool OpenProjectFile(const std::string& path);
+    // Builds the project the wizard described; false when a project open
+    // before was not closed.
+    bool CreateProject(const SNewProjectChoices& choices);
+    // Timer 2: writes the project over its file; a project without a file
+    // is not written.
+    void Autosave();
+
+    // ---- settings and views ---------------------------------------------------
+    void LoadOptions();
+    // Grid values from the options file are kept where drawing and snapping
+    // work: a step of 0 would divide by zero, a spacing of 0 never ends.
+    static void ClampGridOptions(SEditorSettings& settings);
+    static constexpr int kMinGridStep = 1;
+    static constexpr int kMaxGridStep = 200;
+    static constexpr int kMinGridDotSpacing = 2;
+    static constexpr int kMaxGridDotSpacing = 200;
+
+    void UpdateStatusNames();
+    void ShowToolbarsForPanel();
+    void UpdateTitle();
+
+    CMyBar* TreeBar() const { return m_treeBar; }
+    QToolBar* ToolBar(unsigned id) const;
+    QLabel* StatusPane(int index) const;
+    QComboBox* ZoomCombo() const { return m_zoomCombo; }
+    QComboBox* StateCombo() const { return m_stateCombo; }
+    QTimer* AutosaveTimer() const { return m_autosaveTimer; }
+
+    // The file dialogs (tests replace them): an empty result is Cancel.
+    std::function<QString(const QString& proposedName)> askSavePath;
+    std::function<QString()> askOpenPath;
+    // The new-project wizard: false when it did not end with Finish.
+    std::function<bool(SNewProjectChoices& choices)> runWizard;
+
+    // The filter of the project file dialogs.
+    static QString FileFilter();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void RegisterCommands();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void SetMenu(unsigned resource);
+    void AfterProjectLoaded(const QString& titleSuffix);
+    void TearDownProject();
+    bool AskSavePath(std::string& path);
+    void ToggleBar(QWidget* bar);
+    void EditCommand(unsigned id);
+    void ShowSaveFailure(const std::string& reason);
+
+    std::map<unsigned, QAction*> m_actions;
+    std::map<unsigned, std::function<void()>> m_handlers;
+    std::map<unsigned, std::function<void(QAction*)>> m_updates;
+    std::map<unsigned, QToolBar*> m_toolBars;
+    std::map<unsigned, QWidget*> m_toggles; // show/hide command -> bar
+    CMyBar* m_treeBar = nullptr;
+    QLabel* m_panes[9] = {};
+    QComboBox* m_zoomCombo = nullptr;
+    QComboBox* m_stateCombo = nullptr;
+    QTimer* m_startTimer = nullptr;
+    QTimer* m_autosaveTimer = nullptr;
+    QTimer* m_idleTimer = nullptr;
+    QString m_titleSuffix;
+    unsigned m_menu = 0;
+};

@@ -1,0 +1,493 @@
+#include "app/ui/MyBar.h"
+
+#include "app/AppState.h"
+#include "app/DisplayApp.h"
+#include "app/ProjectState.h"
+#include "app/ui/MyTree.h"
+#include "inhouse/LanguageLibrary.h"
+#include "inhouse/ScreenPropertyLibrary.h"
+#include "inhouse/ui/MenuBuilder.h"
+#include "macros/MacroFunc.h"
+#include "macros/MacroManager.h"
+#include "model/EditorSettings.h"
+#include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/PicCompanions.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "platform/CodePage.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace {
+
+// Numbers above this are the system screens and windows.
+constexpr int kMaxOrdinaryNumber = 60000;
+
+QTreeWidgetItem* NewItem(const QString& text, int image)
+{
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setIcon(0, CMyTree::Image(image));
+    return item;
+}
+
+bool ClipboardHas(const char* format)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QString("application/x-korvinel-") + format);
+}
+
+} // namespace
+
+CMyBar::CMyBar(QWidget* parent)
+    : QDockWidget(CLanguageLibrary::LoadString(57864), parent)
+{
+    setObjectName("MyBar");
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
+    m_tree = new CMyTree(this);
+    setWidget(m_tree);
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const TreeItemKind kind = GetItemType(item);
+        if (kind == MacroFolderItem || kind == MacroFunctionItem || kind == CommonCodeItem)
+            return;
+        CTreeNode* node = CMyTree::NodeOf(item);
+        if (node && node->IsLeaf() && openScreen)
+            openScreen(*node, item);
+    });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        const TreeItemKind kind = GetItemType(item);
+        if (kind >= MacroFolderItem)
+            return;
+        CTreeNode* node = CMyTree::NodeOf(item);
+        if (node && node->IsLeaf())
+            OnCommand(32871);
+    });
+}
+
+QString CMyBar::ItemText(const CTreeNode& node)
+{
+    const QString name = CCodePage::ToQString(node.m_name.value_or(std::string()));
+    if (node.IsLeaf() && node.m_pic)
+        return QString("%1: %2").arg(node.m_pic->m_number).arg(name);
+    return name;
+}
+
+void CMyBar::Clear()
+{
+    m_tree->clear();
+    m_project = m_screens = m_windows = m_alarmWindows = m_printWindows = m_macros = m_commonCode = nullptr;
+}
+
+void CMyBar::CreateRootItems()
+{
+    Clear();
+    SProjectNodes& nodes = ProjectNodes();
+    m_project = NewItem(CCodePage::ToQString(ProjectState().g_ProjectName), 0);
+    m_tree->addTopLevelItem(m_project);
+    auto folder = [&](unsigned stringId, CTreeNode* node) {
+        QTreeWidgetItem* item = NewItem(CLanguageLibrary::LoadString(stringId), 1);
+        CMyTree::SetNode(item, node);
+        m_project->addChild(item);
+        return item;
+    };
+    m_screens = folder(57610, nodes.ScreenFolder.get());
+    m_windows = folder(57612, nodes.WindowFolder.get());
+    m_alarmWindows = folder(57613, nodes.AlarmWindowFolder.get());
+    m_printWindows = folder(57611, nodes.PrintWindowFolder.get());
+    if (DisplayApp().IsMacroSupported()) {
+        if (CMacroManager* manager = GetMacroManager()) {
+            m_macros = NewItem(CLanguageLibrary::LoadString(58087), 5);
+            CMyTree::SetNode(m_macros, manager);
+            m_project->addChild(m_macros);
+            m_commonCode = NewItem(CLanguageLibrary::LoadString(58113), 6);
+            CMyTree::SetNode(m_commonCode, manager->GetCommonCode());
+            m_macros->addChild(m_commonCode);
+        }
+    }
+    m_project->setExpanded(true);
+}
+
+QTreeWidgetItem* CMyBar::InsertNodeItem(CTreeNode& node, QTreeWidgetItem* parent, QTreeWidgetItem* after)
+{
+    QTreeWidgetItem* item = NewItem(ItemText(node), node.IsLeaf() ? 4 : 3);
+    CMyTree::SetNode(item, &node);
+    if (after && after->parent() == parent)
+        parent->insertChild(parent->indexOfChild(after) + 1, item);
+    else if (after == parent)
+        parent->insertChild(0, item);
+    else
+        parent->addChild(item);
+    if (!node.IsLeaf()) {
+        for (const auto& child : node.m_children)
+            if (child)
+                InsertNodeItem(*child, item);
+        item->setExpanded(true);
+    }
+    return item;
+}
+
+void CMyBar::FillFromProject(bool userMode)
+{
+    SProjectNodes& nodes = ProjectNodes();
+    auto fill = [this](CTreeNode* folder, QTreeWidgetItem* item) {
+        if (!folder || !item)
+            return;
+        for (const auto& child : folder->m_children)
+            if (child)
+                InsertNodeItem(*child, item);
+    };
+    fill(nodes.ScreenFolder.get(), m_screens);
+    fill(nodes.WindowFolder.get(), m_windows);
+    if (userMode) {
+        fill(nodes.SystemScreenFolder.get(), m_screens);
+        for (CTreeNode* special : {nodes.PickSaveNode.get(), nodes.PrintNode.get(), nodes.AlarmNode.get()})
+            if (special && m_screens)
+                InsertNodeItem(*special, m_screens);
+        fill(nodes.SystemWindowFolder.get(), m_windows);
+    }
+    fill(nodes.AlarmWindowFolder.get(), m_alarmWindows);
+    fill(nodes.PrintWindowFolder.get(), m_printWindows);
+    if (m_macros) {
+        if (CMacroManager* manager = GetMacroManager()) {
+            for (int i = 0; i < manager->GetCount(); ++i) {
+                CMacroFunc* func = manager->GetAt(i);
+                if (!func)
+                    continue;
+                QTreeWidgetItem* item = NewItem(CCodePage::ToQString(func->GetName()), 7);
+                CMyTree::SetNode(item, func);
+                m_macros->addChild(item);
+            }
+        }
+    }
+    if (m_screens)
+        m_screens->setExpanded(true);
+    if (m_windows)
+        m_windows->setExpanded(true);
+}
+
+TreeItemKind CMyBar::GetItemType(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return ProjectItem;
+    if (item == m_screens)
+        return ScreensFolderItem;
+    if (item == m_windows)
+        return WindowsFolderItem;
+    if (item == m_alarmWindows)
+        return AlarmWindowsFolderItem;
+    if (item == m_printWindows)
+        return PrintWindowsFolderItem;
+    if (item == m_project)
+        return ProjectItem;
+    if (item == m_macros)
+        return MacroFolderItem;
+    if (item == m_commonCode)
+        return CommonCodeItem;
+    switch (GetItemType(item->parent())) {
+    case ScreensFolderItem:
+    case ScreenItem:
+        return ScreenItem;
+    case WindowsFolderItem:
+    case WindowItem:
+        return WindowItem;
+    case AlarmWindowsFolderItem:
+    case AlarmWindowItem:
+        return AlarmWindowItem;
+    case PrintWindowsFolderItem:
+    case PrintWindowItem:
+        return PrintWindowItem;
+    case MacroFolderItem:
+        return MacroFunctionItem;
+    default:
+        return ProjectItem;
+    }
+}
+
+void CMyBar::contextMenuEvent(QContextMenuEvent* event)
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    const CLanguageLibrary* language = CLanguageLibrary::Current();
+    const SMenuItem* resource = language ? language->Menu(132) : nullptr;
+    if (!item || !resource)
+        return;
+    const TreeItemKind kind = GetItemType(item);
+    static const int kSubMenu[] = {3, 1, 1, 0, 0, 2, 0, 2, 0, 5, 4, -1};
+    const int sub = kSubMenu[kind];
+    if (sub < 0 || sub >= static_cast<int>(resource->children.size()))
+        return;
+    SMenuItem popup = resource->children[static_cast<size_t>(sub)];
+    auto removeId = [&popup](unsigned id) {
+        popup.children.erase(std::remove_if(popup.children.begin(), popup.children.end(),
+                                            [id](const SMenuItem& e) { return e.id == id; }),
+                             popup.children.end());
+    };
+    const bool userMode = EditorSettings().g_UserMode != 0;
+    switch (kind) {
+    case ProjectItem:
+        if (!userMode && !popup.children.empty())
+            popup.children.erase(popup.children.begin());
+        break;
+    case ScreensFolderItem:
+    case WindowsFolderItem:
+        if (!ClipboardHas(kind == ScreensFolderItem ? "PicNodeCopy" : "WinNodeCopy") && popup.children.size() > 1)
+            popup.children.erase(popup.children.begin() + 1);
+        break;
+    case ScreenItem:
+    case WindowItem:
+        if (!userMode)
+            removeId(32945);
+        break;
+    case AlarmWindowItem:
+    case PrintWindowItem:
+        removeId(32870);
+        removeId(32868);
+        if (!userMode)
+            removeId(32945);
+        break;
+    case MacroFolderItem:
+        if (!ClipboardHas("MACRO_COPY_FLAG"))
+            removeId(33031);
+        break;
+    default:
+        break;
+    }
+    QMenu* menu = CMenuBuilder::BuildMenu(popup, this, [this](unsigned id) {
+        auto* action = new QAction(this);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        return action;
+    });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool CMyBar::OnCommand(unsigned id)
+{
+    switch (id) {
+    case 32871:
+        Properties();
+        return true;
+    case 32913: {
+        const QTreeWidgetItem* item = m_tree->currentItem();
+        const TreeItemKind kind = item ? GetItemType(item) : ScreensFolderItem;
+        if (kind == ScreensFolderItem || kind == ScreenItem)
+            NewScreen();
+        else if (kind == WindowsFolderItem || kind == WindowItem)
+            NewWindow();
+        // Alarm and print windows come with their own dialogs.
+        return true;
+    }
+    case 32879:
+        NewWindow();
+        return true;
+    case 32876:
+        Delete();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CMyBar::CallScreenProperty(CTreeNode& node, bool withSystemScreens)
+{
+    const std::string panelIni = DisplayApp().GetPanelIniPath();
+    const std::string library =
+        panelIni.empty() ? std::string() : DisplayApp().ReadIniString("TempDLL", "ScreenProperty", "", panelIni);
+    std::vector<uint32_t> used;
+    SProjectNodes& nodes = ProjectNodes();
+    if (nodes.ScreenFolder)
+        nodes.ScreenFolder->CollectNumbers(used);
+    if (withSystemScreens && nodes.SystemScreenFolder)
+        nodes.SystemScreenFolder->CollectNumbers(used);
+    return CScreenPropertyLibrary::OnScreen(library, node, used, 0, this);
+}
+
+void CMyBar::LoadScreenTemplate(CTreeNode& node, const char* key)
+{
+    const std::string panelIni = DisplayApp().GetPanelIniPath();
+    if (panelIni.empty() || !node.m_pic)
+        return;
+    const std::string stored = CDisplayApp::ReplaceLanguage(DisplayApp().ReadIniString("EtcTempPath", key, "", panelIni),
+                                                            AppState().languageName);
+    if (stored.empty())
+        return;
+    const std::string file = DisplayApp().ProgramFile(stored + ".stp");
+    QFile f(QFile::decodeName(file.c_str()));
+    if (file.empty() || !f.open(QIODevice::ReadOnly))
+        return; // no template: the screen keeps a new screen's defaults
+    const QByteArray all = f.readAll();
+    // A template that does not read leaves the screen as it was.
+    node.m_pic->LoadTemplateBytes(std::vector<uint8_t>(all.begin(), all.end()));
+}
+
+QTreeWidgetItem* CMyBar::InsertSorted(CTreeNode* folder, QTreeWidgetItem* parentItem, std::unique_ptr<CTreeNode> node)
+{
+    const int number = node->m_pic ? node->m_pic->m_number : 0;
+    size_t position = folder->m_children.size();
+    for (size_t i = 0; i < folder->m_children.size(); ++i) {
+        const CTreeNode* child = folder->m_children[i].get();
+        if (child && child->IsLeaf() && child->m_pic && child->m_pic->m_number > number) {
+            position = i;
+            break;
+        }
+    }
+    CTreeNode* raw = node.get();
+    folder->m_children.insert(folder->m_children.begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
+    // The item goes after the item of the node before it, at the top when
+    // there is none.
+    QTreeWidgetItem* after = parentItem;
+    if (position > 0)
+        if (QTreeWidgetItem* previous = m_tree->FindItemByData(folder->m_children[position - 1].get(), parentItem))
+            after = previous;
+    return InsertNodeItem(*raw, parentItem, after);
+}
+
+void CMyBar::NewScreen()
+{
+    SProjectNodes& nodes = ProjectNodes();
+    if (!nodes.ScreenFolder || !m_screens)
+        return;
+    auto node = std::make_unique<CTreeNode>();
+    auto pic = std::make_unique<CPic>();
+    pic->m_background = PanelSettings().g_ProjectBackground;
+    node->SetScreen(std::move(pic));
+    LoadScreenTemplate(*node, "screen");
+    node->m_pic->m_number = -1;
+    if (CallScreenProperty(*node, true) == 2)
+        return;
+    PanelSettings().g_ProjectBackground = node->m_pic->m_background;
+    QTreeWidgetItem* item = nullptr;
+    if (node->m_pic->m_number > kMaxOrdinaryNumber && nodes.SystemScreenFolder) {
+        CTreeNode* raw = nodes.SystemScreenFolder->AddChild(std::move(node));
+        item = InsertNodeItem(*raw, m_screens);
+    } else {
+        item = InsertSorted(nodes.ScreenFolder.get(), m_screens, std::move(node));
+    }
+    m_screens->setExpanded(true);
+    m_tree->setCurrentItem(item);
+    if (openScreen)
+        if (CTreeNode* n = CMyTree::NodeOf(item))
+            openScreen(*n, item);
+}
+
+void CMyBar::NewWindow()
+{
+    SProjectNodes& nodes = ProjectNodes();
+    if (!nodes.WindowFolder || !m_windows || !windowDialog)
+        return;
+    auto node = std::make_unique<CTreeNode>();
+    auto pic = std::make_unique<CPic>();
+    pic->m_background = PanelSettings().g_ProjectBackground;
+    node->SetScreen(std::move(pic));
+    LoadScreenTemplate(*node, "window");
+    if (!windowDialog(*node, true, this))
+        return;
+    PanelSettings().g_ProjectBackground = node->m_pic->m_background;
+    QTreeWidgetItem* item = nullptr;
+    if (node->m_pic->m_number > kMaxOrdinaryNumber && nodes.SystemWindowFolder) {
+        CTreeNode* raw = nodes.SystemWindowFolder->AddChild(std::move(node));
+        item = InsertNodeItem(*raw, m_windows);
+    } else {
+        QTreeWidgetItem* selected = m_tree->currentItem();
+        QTreeWidgetItem* parentItem = m_windows;
+        CTreeNode* folder = nodes.WindowFolder.get();
+        if (selected && GetItemType(selected) == WindowItem) {
+            QTreeWidgetItem* candidate = CMyTree::NodeOf(selected) && CMyTree::NodeOf(selected)->IsLeaf()
+                                             ? selected->parent()
+                                             : selected;
+            if (CTreeNode* f = CMyTree::NodeOf(candidate); f && !f->IsLeaf()) {
+                folder = f;
+                parentItem = candidate;
+            }
+        }
+        item = InsertSorted(folder, parentItem, std::move(node));
+    }
+    m_windows->setExpanded(true);
+    m_tree->setCurrentItem(item);
+    if (openScreen)
+        if (CTreeNode* n = CMyTree::NodeOf(item))
+            openScreen(*n, item);
+}
+
+void CMyBar::Properties()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    CTreeNode* node = CMyTree::NodeOf(item);
+    if (!node)
+        return;
+    int result = 0;
+    switch (GetItemType(item)) {
+    case ScreenItem:
+        if (node->IsLeaf())
+            result = CallScreenProperty(*node, false);
+        break;
+    case WindowItem:
+        if (node->IsLeaf() && windowDialog)
+            result = windowDialog(*node, false, this) ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    if (result != 1)
+        return;
+    if (node->m_pic)
+        PanelSettings().g_ProjectBackground = node->m_pic->m_background;
+    item->setText(0, ItemText(*node));
+}
+
+void CMyBar::Delete()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!item)
+        return;
+    const TreeItemKind kind = GetItemType(item);
+    if (kind != ScreenItem && kind != WindowItem)
+        return; // folders, the project, macros; alarm and print windows have their own rules
+    CTreeNode* node = CMyTree::NodeOf(item);
+    if (!node)
+        return;
+    const int number = node->IsLeaf() && node->m_pic ? node->m_pic->m_number : 0;
+    if (number >= 65532 && number <= 65534)
+        return;
+    SProjectNodes& nodes = ProjectNodes();
+    CTreeNode* folder = nullptr;
+    if (node->IsLeaf() && number > kMaxOrdinaryNumber)
+        folder = kind == ScreenItem ? nodes.SystemScreenFolder.get() : nodes.SystemWindowFolder.get();
+    else
+        folder = CMyTree::NodeOf(item->parent());
+    if (!folder)
+        return;
+    auto it = std::find_if(folder->m_children.begin(), folder->m_children.end(),
+                           [node](const std::unique_ptr<CTreeNode>& c) { return c.get() == node; });
+    if (it == folder->m_children.end())
+        return;
+    std::unique_ptr<CTreeNode> removed = std::move(*it);
+    folder->m_children.erase(it);
+    // The companion data objects of the node's template units go with it.
+    if (CPic* pickSave = nodes.PickSaveScreen()) {
+        std::vector<CPic*> screens;
+        removed->CollectScreens(screens);
+        for (CPic* screen : screens) {
+            for (const auto& unit : screen->m_units) {
+                if (!unit)
+                    continue;
+                for (CUnit* companion : CPicCompanions::Collect(*unit, pickSave, CPicCompanions::EMatch::Undo)) {
+                    auto c = std::find_if(pickSave->m_units.begin(), pickSave->m_units.end(),
+                                          [companion](const std::unique_ptr<CUnit>& u) { return u.get() == companion; });
+                    if (c != pickSave->m_units.end())
+                        pickSave->m_units.erase(c);
+                }
+            }
+        }
+    }
+    removed.reset();
+    delete item;
+}

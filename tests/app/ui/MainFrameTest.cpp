@@ -1,0 +1,546 @@
+#include "app/AppState.h"
+#include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
+#include "app/ProjectFileHeader.h"
+#include "app/ProjectFileService.h"
+#include "app/ProjectState.h"
+#include "app/ShellState.h"
+#include "app/ui/KorvinelApp.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MyBar.h"
+#include "app/ui/MyTree.h"
+#include "app/ui/NewProjectWizard.h"
+#include "app/ui/SplashWnd.h"
+#include "inhouse/LanguageLibrary.h"
+#include "model/EditorSettings.h"
+#include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "platform/AppFolders.h"
+#include "platform/ByteWriter.h"
+#include "platform/IniStore.h"
+#include "platform/MessageRecorder.h"
+#include "platform/PlatformState.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A project file for the shell's tests: the real header, then the project
+// name and the numbers of the screens. Writing can be made to fail.
+class CFakeProjectFile final : public IProjectFileService
+{
+public:
+    bool failWrites = false;
+    int writes = 0;
+
+    bool WriteProjectFile(const std::string& path, std::string* error) override
+    {
+        ++writes;
+        if (failWrites) {
+            if (error)
+                *error = "the disk is full";
+            return false;
+        }
+        CByteWriter w;
+        w.Bytes(CProjectFileHeader::kMagic, CProjectFileHeader::kMagicSize);
+        w.U16(CProjectFileHeader::kCurrentVersion);
+        w.I32(7);
+        w.Bytes("V2.C6m", 7);
+        w.I32(static_cast<int32_t>(ProjectState().g_ProjectName.size()));
+        w.Bytes(ProjectState().g_ProjectName.data(), ProjectState().g_ProjectName.size());
+        std::vector<CPic*> screens;
+        if (ProjectNodes().ScreenFolder)
+            ProjectNodes().ScreenFolder->CollectScreens(screens);
+        w.I32(static_cast<int32_t>(screens.size()));
+        for (CPic* pic : screens)
+            w.I32(pic->m_number);
+        QFile file(QFile::decodeName(path.c_str()));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(reinterpret_cast<const char*>(w.Buffer().data()), static_cast<qint64>(w.Buffer().size()));
+        return true;
+    }
+
+    bool ReadProjectFile(const std::string& path, const std::function<bool()>& closeOpenProject) override
+    {
+        QFile file(QFile::decodeName(path.c_str()));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray all = file.readAll();
+        if (!all.startsWith(QByteArray(CProjectFileHeader::kMagic, CProjectFileHeader::kMagicSize)))
+            return false;
+        if (!closeOpenProject())
+            return false;
+        int pos = 19 + 2;
+        auto i32 = [&] {
+            int32_t v = 0;
+            std::memcpy(&v, all.constData() + pos, 4);
+            pos += 4;
+            return v;
+        };
+        pos += i32(); // the version text
+        const int32_t nameLength = i32();
+        ProjectState().g_ProjectName.assign(all.constData() + pos, static_cast<size_t>(nameLength));
+        pos += nameLength;
+        SProjectNodes& nodes = ProjectNodes();
+        nodes.Clear();
+        for (auto* f : {&nodes.ScreenFolder, &nodes.WindowFolder, &nodes.SystemScreenFolder, &nodes.SystemWindowFolder,
+                        &nodes.AlarmWindowFolder, &nodes.PrintWindowFolder, &nodes.AlarmNode, &nodes.PrintNode,
+                        &nodes.PickSaveNode, &nodes.CommonLayerNode})
+            *f = std::make_unique<CTreeNode>();
+        const int32_t count = i32();
+        for (int32_t i = 0; i < count; ++i) {
+            auto node = std::make_unique<CTreeNode>();
+            node->m_name = "screen";
+            auto pic = std::make_unique<CPic>();
+            pic->m_number = i32();
+            node->SetScreen(std::move(pic));
+            nodes.ScreenFolder->AddChild(std::move(node));
+        }
+        return true;
+    }
+};
+
+class MainFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetPlatformState();
+        ResetAppState();
+        ResetProjectState();
+        ResetShellState();
+        ResetEditorSettings();
+        ResetPanelSettings();
+        ResetDeviceState();
+        ResetProjectNodes();
+        CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
+        CAppFolders::SetDataDir(m_data.path().toStdString());
+        m_messages.Install();
+        IProjectFileService::Install(&m_file);
+        CSplashWnd::EnableSplashScreen(false);
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        IProjectFileService::Install(nullptr);
+        ResetProjectNodes();
+        ResetDeviceState();
+        ResetPanelSettings();
+        ResetEditorSettings();
+        ResetShellState();
+        ResetProjectState();
+        ResetAppState();
+        ResetPlatformState();
+    }
+
+    CMainFrame& Start()
+    {
+        m_app = std::make_unique<CKorvinelApp>();
+        std::string error;
+        EXPECT_TRUE(m_app->InitInstance({"korvinel", "-nologo"}, &error)) << error;
+        CMainFrame* frame = m_app->MainFrame();
+        frame->askSavePath = [this](const QString&) { return m_savePath; };
+        frame->askOpenPath = [this] { return m_openPath; };
+        return *frame;
+    }
+
+    // The wizard's choices for a model, with Finish pressed on the first
+    // device page (every later page hands on its constructor values).
+    SNewProjectChoices Choose(const QString& model)
+    {
+        CNewProjectWizard wizard;
+        CPropertySheet& sheet = wizard.Sheet();
+        sheet.show();
+        auto* tree = sheet.findChild<QTreeWidget*>("1104");
+        const auto found = tree->findItems(model, Qt::MatchStartsWith | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1);
+        if (!found.empty())
+            tree->setCurrentItem(found.front());
+        sheet.Button(ID_WIZNEXT)->click();
+        sheet.Button(ID_WIZFINISH)->click();
+        EXPECT_EQ(sheet.result(), ID_WIZFINISH);
+        return wizard.Choices();
+    }
+
+    static bool MenuHas(CMainFrame& frame, unsigned id)
+    {
+        for (QAction* top : frame.menuBar()->actions())
+            if (top->menu())
+                for (QAction* a : top->menu()->actions())
+                    if (a->data().toUInt() == id)
+                        return true;
+        return false;
+    }
+
+    QTemporaryDir m_data;
+    QTemporaryDir m_files;
+    CMessageRecorder m_messages;
+    CFakeProjectFile m_file;
+    std::unique_ptr<CKorvinelApp> m_app;
+    QString m_savePath;
+    QString m_openPath;
+};
+
+TEST_F(MainFrameTest, StartsWithTheSampleInstallation)
+{
+    CMainFrame& frame = Start();
+    EXPECT_EQ(frame.windowTitle(), "Korvinel");
+    EXPECT_FALSE(frame.IsProjectOpen());
+    EXPECT_TRUE(MenuHas(frame, 57600));
+    EXPECT_FALSE(MenuHas(frame, 57603));
+    for (unsigned id : {127u, 194u, 9023u, 244u, 307u, 9043u, 250u, 239u, 242u, 295u, 9025u, 9112u, 286u})
+        EXPECT_NE(frame.ToolBar(id), nullptr) << id;
+    // Outside user mode the four user toolbars are hidden; their commands
+    // are disabled except 9025, which has no update handler.
+    for (unsigned id : {242u, 295u, 9025u, 9112u})
+        EXPECT_TRUE(frame.ToolBar(id)->isHidden()) << id;
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(frame.Action(32908)->isEnabled());
+    EXPECT_FALSE(frame.Action(9112)->isEnabled());
+    EXPECT_TRUE(frame.Action(9025)->isEnabled());
+    EXPECT_FALSE(frame.Action(9025)->isChecked());
+    // No project: Save, Save As, new item and system settings are off.
+    for (unsigned id : {57603u, 32848u, 32874u, 32905u})
+        EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
+    EXPECT_TRUE(frame.ZoomCombo() && !frame.ZoomCombo()->isEnabled());
+    EXPECT_EQ(frame.ZoomCombo()->currentText(), "100%");
+    // Copy with neither the tree nor a screen focused says so.
+    frame.OnCommand(57634);
+    ASSERT_FALSE(m_messages.Calls().empty());
+    EXPECT_EQ(m_messages.Calls().back().text, "copy error!");
+}
+
+TEST_F(MainFrameTest, MissingLanguageFolderOrFunctionLibraryIsToldNotCrashed)
+{
+    // The user's option file names a language whose folder is missing.
+    {
+        QFile option(m_data.path() + "/option.dat");
+        ASSERT_TRUE(option.open(QIODevice::WriteOnly));
+        option.write("[software]\nLanguage=Klingon\n");
+    }
+    CKorvinelApp app;
+    std::string error;
+    EXPECT_FALSE(app.InitInstance({"korvinel", "-nologo"}, &error));
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_NE(m_messages.Calls()[0].text.indexOf("Klingon"), -1);
+    EXPECT_EQ(m_messages.Calls()[0].type & MB_ICONMASK, MB_ICONSTOP);
+    app.ExitInstance();
+
+    // A program folder whose SoftWare.ini names a library nobody carries.
+    QTemporaryDir program;
+    QFile ini(program.path() + "/SoftWare.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Library]\nFunction=Missing.dll\n");
+    ini.close();
+    CAppFolders::SetProgramDir(program.path().toStdString());
+    m_messages.Clear();
+    CKorvinelApp second;
+    EXPECT_FALSE(second.InitInstance({"korvinel"}, &error));
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_NE(m_messages.Calls()[0].text.indexOf("Missing.dll"), -1);
+}
+
+TEST_F(MainFrameTest, GridOptionsAreClampedOnLoad)
+{
+    struct SCase
+    {
+        int step, spacing;
+        int wantStep, wantSpacing;
+    };
+    const SCase cases[] = {{0, 0, 1, 2}, {-5, 1, 1, 2}, {10, 10, 10, 10}, {100000, 7000000, 200, 200}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.step);
+        SEditorSettings s;
+        s.g_GridStep = c.step;
+        s.g_GridDotSpacing = c.spacing;
+        CMainFrame::ClampGridOptions(s);
+        EXPECT_EQ(s.g_GridStep, c.wantStep);
+        EXPECT_EQ(s.g_GridDotSpacing, c.wantSpacing);
+    }
+    // Through the file.
+    QTemporaryDir program;
+    QFile ini(program.path() + "/SoftWare.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[option]\nGridRadi=0\nDrawGridRadi=99999\nSelectDisplayGraphRadi=4\n");
+    ini.close();
+    CAppFolders::SetProgramDir(program.path().toStdString());
+    CMainFrame frame;
+    frame.LoadOptions();
+    EXPECT_EQ(EditorSettings().g_GridStep, 1);
+    EXPECT_EQ(EditorSettings().g_GridDotSpacing, 200);
+    EXPECT_EQ(EditorSettings().g_HandleSize, 4);
+}
+
+TEST_F(MainFrameTest, WizardMakesAProjectForEveryPanelModel)
+{
+    CMainFrame& frame = Start();
+    const struct
+    {
+        const char* model;
+        const char* panel;
+    } models[] = {{"TK30-S5", "\\panel\\TK30\\TK30-S5"},
+                  {"TK30-X8", "\\panel\\TK30\\TK30-X8"},
+                  {"RF85-T10", "\\panel\\RF85\\RF85-T10"},
+                  {"KV85-C7", "\\panel\\KV85\\KV85-C7"}};
+    for (const auto& m : models) {
+        SCOPED_TRACE(m.model);
+        m_messages.Clear();
+        m_messages.Reply(IDNO); // the question to save the previous project
+        const SNewProjectChoices choices = Choose(m.model);
+        ASSERT_TRUE(frame.CreateProject(choices));
+        EXPECT_TRUE(frame.IsProjectOpen());
+        EXPECT_EQ(frame.windowTitle(), "Korvinel - " + m_app->Language().String(3));
+        EXPECT_EQ(DeviceConfig().g_Panel.GetName(), m.panel);
+        EXPECT_EQ(DeviceConfig().g_MainDevice.GetName(), "\\Device\\KPL100");
+        EXPECT_GT(PanelSettings().g_PanelWidth, 0);
+        // The ten project nodes exist.
+        for (CTreeNode* node : ProjectNodes().InFileOrder())
+            EXPECT_NE(node, nullptr);
+        EXPECT_EQ(ProjectNodes().AlarmNode->m_pic->m_number, 0xfffe);
+        EXPECT_EQ(ProjectNodes().PickSaveNode->m_pic->m_width, PanelSettings().g_PanelWidth);
+        // The tree: the project item with its four folders (and the macros
+        // on panels that run them).
+        CMyBar* bar = frame.TreeBar();
+        ASSERT_NE(bar->ProjectRoot(), nullptr);
+        EXPECT_EQ(bar->ProjectRoot()->text(0), m_app->Language().String(3));
+        EXPECT_EQ(bar->ScreensRoot()->text(0), "Screens");
+        EXPECT_EQ(CMyTree::NodeOf(bar->ScreensRoot()), ProjectNodes().ScreenFolder.get());
+        EXPECT_EQ(CMyTree::NodeOf(bar->WindowsRoot()), ProjectNodes().WindowFolder.get());
+        EXPECT_EQ(CMyTree::NodeOf(bar->AlarmWindowsRoot()), ProjectNodes().AlarmWindowFolder.get());
+        EXPECT_EQ(CMyTree::NodeOf(bar->PrintWindowsRoot()), ProjectNodes().PrintWindowFolder.get());
+        EXPECT_GE(bar->ProjectRoot()->childCount(), 4);
+        EXPECT_TRUE(MenuHas(frame, 57603));
+        frame.UpdateCommandUI();
+        EXPECT_TRUE(frame.Action(57603)->isEnabled());
+        EXPECT_FALSE(frame.StatusPane(2)->text().isEmpty());
+        EXPECT_TRUE(frame.StatusPane(3)->text().startsWith("Main device:"));
+    }
+    // The KV85 (a Windows CE panel) shows the Windows text input and hides
+    // the Chinese input; the TK30 the other way round.
+    auto visible = [&](unsigned bar, unsigned id) {
+        for (QAction* a : frame.ToolBar(bar)->actions())
+            if (a->data().toUInt() == id)
+                return a->isVisible();
+        return false;
+    };
+    EXPECT_TRUE(visible(244, 32782));
+    EXPECT_FALSE(visible(244, 33002));
+    EXPECT_TRUE(visible(307, 32868));
+}
+
+TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    // Modify: a screen.
+    auto node = std::make_unique<CTreeNode>();
+    auto pic = std::make_unique<CPic>();
+    pic->m_number = 7;
+    node->SetScreen(std::move(pic));
+    ProjectNodes().ScreenFolder->AddChild(std::move(node));
+
+    // Close: the project was never saved, so the question is asked; Cancel keeps it.
+    m_messages.Reply(IDCANCEL);
+    EXPECT_FALSE(frame.CloseProject());
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(m_messages.Calls()[0].caption, m_app->Language().String(57868));
+    EXPECT_EQ(m_messages.Calls()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_EQ(ProjectState().g_CloseCancelled, 1);
+    EXPECT_TRUE(frame.IsProjectOpen());
+    EXPECT_NE(ProjectNodes().ScreenFolder, nullptr);
+
+    // Save asks for a path; ".vxp" is added.
+    m_savePath = m_files.path() + "/line";
+    ASSERT_TRUE(frame.OnFileSave());
+    const std::string saved = (m_files.path() + "/line.vxp").toStdString();
+    EXPECT_EQ(ProjectState().g_ProjectPath, saved);
+    EXPECT_EQ(frame.windowTitle(), "Korvinel - line");
+
+    // Closing the unchanged project asks nothing.
+    m_messages.Clear();
+    EXPECT_TRUE(frame.CloseProject());
+    EXPECT_TRUE(m_messages.Calls().empty());
+    EXPECT_FALSE(frame.IsProjectOpen());
+    EXPECT_EQ(ProjectNodes().ScreenFolder, nullptr);
+    EXPECT_EQ(frame.windowTitle(), "Korvinel");
+    EXPECT_FALSE(MenuHas(frame, 57603));
+
+    // Open brings the same project back.
+    m_openPath = QString::fromStdString(saved);
+    frame.OnFileOpen();
+    ASSERT_TRUE(frame.IsProjectOpen());
+    EXPECT_EQ(ProjectState().g_ProjectPath, saved);
+    EXPECT_EQ(ProjectState().g_ProjectName, m_app->Language().String(3).toStdString());
+    ASSERT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[0]->m_pic->m_number, 7);
+    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 1);
+    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->child(0)->text(0), "7: screen");
+}
+
+TEST_F(MainFrameTest, FailedSavesKeepTheFileAndTheProject)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    m_savePath = m_files.path() + "/kept.vxp";
+    ASSERT_TRUE(frame.OnFileSave());
+    const QString path = m_files.path() + "/kept.vxp";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    ProjectState().g_ProjectName = "changed";
+    m_file.failWrites = true;
+    m_messages.Clear();
+    EXPECT_FALSE(frame.OnFileSave());
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_NE(m_messages.Calls()[0].text.indexOf("could not be saved"), -1);
+    EXPECT_NE(m_messages.Calls()[0].text.indexOf("the disk is full"), -1);
+    EXPECT_TRUE(frame.IsProjectOpen());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    // Close with Yes while writing fails: the question is asked (nothing to
+    // compare with), the save fails, the project stays open.
+    m_messages.Clear();
+    m_messages.Reply(IDYES);
+    EXPECT_FALSE(frame.CloseProject());
+    EXPECT_TRUE(frame.IsProjectOpen());
+    EXPECT_EQ(ProjectState().g_CloseCancelled, 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    // Save As into a folder that cannot be written: the file is not made.
+    m_file.failWrites = false;
+    QDir(m_files.path()).mkdir("locked");
+    QFile::setPermissions(m_files.path() + "/locked", QFile::ReadOwner | QFile::ExeOwner);
+    if (::access((m_files.path() + "/locked").toLocal8Bit().constData(), W_OK) != 0) {
+        m_savePath = m_files.path() + "/locked/other.vxp";
+        m_messages.Clear();
+        EXPECT_FALSE(frame.OnFileSaveAs());
+        EXPECT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_EQ(ProjectState().g_ProjectPath, path.toStdString());
+    }
+    QFile::setPermissions(m_files.path() + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // And the project still closes normally afterwards.
+    m_messages.Clear();
+    m_messages.Reply(IDNO);
+    EXPECT_TRUE(frame.CloseProject());
+}
+
+TEST_F(MainFrameTest, AutosaveWritesOnlyWhenThereIsAFileAndSomethingChanged)
+{
+    QFile option(m_data.path() + "/option.dat");
+    ASSERT_TRUE(option.open(QIODevice::WriteOnly));
+    option.write("[software]\nSavePeriod=50\n");
+    option.close();
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    EXPECT_TRUE(frame.AutosaveTimer()->isActive());
+    EXPECT_EQ(frame.AutosaveTimer()->interval(), 50);
+
+    // A project without a file is not written.
+    const int writesBefore = m_file.writes;
+    frame.Autosave();
+    EXPECT_EQ(m_file.writes, writesBefore);
+
+    m_savePath = m_files.path() + "/auto.vxp";
+    ASSERT_TRUE(frame.OnFileSave());
+    const std::string path = ProjectState().g_ProjectPath;
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    // On the timer, unchanged: the file stays as it is, inode and all.
+    QElapsedTimer clock;
+    clock.start();
+    const int writesAtSave = m_file.writes;
+    while (m_file.writes < writesAtSave + 2 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(m_file.writes, writesAtSave + 2);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    // Changed: the next tick writes it.
+    ProjectState().g_ProjectName = "renamed";
+    clock.restart();
+    for (;;) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QFile f(QString::fromStdString(path));
+        if ((f.open(QIODevice::ReadOnly) && f.readAll().contains("renamed")) || clock.elapsed() > 5000)
+            break;
+    }
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("renamed"));
+
+    m_messages.Reply(IDNO);
+    EXPECT_TRUE(frame.CloseProject());
+    EXPECT_FALSE(frame.AutosaveTimer()->isActive());
+}
+
+TEST_F(MainFrameTest, OlderFilesAreCopiedAsideBeforeTheyAreOverwritten)
+{
+    CMainFrame& frame = Start();
+    // A version-49 file written by "V2.C5".
+    const QString old = m_files.path() + "/old.vxp";
+    {
+        CByteWriter w;
+        w.Bytes(CProjectFileHeader::kMagic, CProjectFileHeader::kMagicSize);
+        w.U16(49);
+        w.I32(6);
+        w.Bytes("V2.C5", 6);
+        w.I32(3);
+        w.Bytes("old", 3);
+        w.I32(0);
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(w.Buffer().data()), static_cast<qint64>(w.Buffer().size()));
+    }
+    m_openPath = old;
+    // Cancel on the question: nothing happens.
+    m_messages.Reply(IDCANCEL);
+    frame.OnFileOpen();
+    EXPECT_FALSE(frame.IsProjectOpen());
+    EXPECT_FALSE(QFile::exists(m_files.path() + "/old_V2.C5.vxp"));
+    // OK: the copy is made, the user told, the project opened.
+    m_messages.Clear();
+    m_messages.Reply(IDOK);
+    frame.OnFileOpen();
+    EXPECT_TRUE(QFile::exists(m_files.path() + "/old_V2.C5.vxp"));
+    ASSERT_EQ(m_messages.Calls().size(), 2u);
+    EXPECT_NE(m_messages.Calls()[1].text.indexOf("old_V2.C5.vxp"), -1);
+    EXPECT_TRUE(frame.IsProjectOpen());
+    EXPECT_EQ(ProjectState().g_ProjectName, "old");
+}
+
+} // namespace
