@@ -1,6 +1,6 @@
 #include "app/WizardInstall.h"
 
-#include "app/DeviceHost.h"
+#include "app/DisplayApp.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
@@ -94,8 +94,8 @@ std::string CWizardInstall::ModelDescription(const std::string& modelFolderName,
 int CWizardInstall::PageBits(const std::string& modelHostPath)
 {
     if (modelHostPath.empty())
-        return GetDeviceHost().ReadIniInt("Panel", "DevicePortInfo", 3, std::string());
+        return DisplayApp().ReadIniInt("Panel", "DevicePortInfo", 3, std::string());
     const CHostPath::SResult hmi = CHostPath::Find(modelHostPath, "Hmi.ini");
     const std::string path = hmi.Ok() ? hmi.path : modelHostPath + "/Hmi.ini";
-    return GetDeviceHost().ReadIniInt("Panel", "DevicePortInfo", 3, path);
+    return DisplayApp().ReadIniInt("Panel", "DevicePortInfo", 3, path);
 }

@@ -71,7 +71,7 @@ TEST_F(ServicesTest, RecordersUninstallThemselvesInNestingOrder)
 
 TEST_F(ServicesTest, PropertySheetsApplyOnlyWhenTheUserSaysSo)
 {
-    SPropertySheetRequest request{"CUnitGroup", "Group", {"CPageSubVarCommon", "CPagePosStdCommon"}, nullptr};
+    SPropertySheetRequest request{"CUnitGroup", "Group", {"CPageSubVarCommon", "CPagePosStdCommon"}, nullptr, {}, nullptr, true};
     EXPECT_FALSE(CPropertySheetService::Show(request)); // nothing installed: nothing applied
 
     int x = 10;

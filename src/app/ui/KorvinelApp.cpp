@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
-#include "app/InstallDeviceHost.h"
 #include "app/ProjectState.h"
 #include "app/SoftwareName.h"
 #include "app/ui/MainFrame.h"
@@ -91,8 +90,6 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     AppState().g_SoftwareName = CSoftwareName::Read();
 
     // What the model and the device descriptions ask of the application.
-    m_deviceHost = std::make_unique<CInstallDeviceHost>(programDir, AppState().languageName);
-    SetDeviceHost(m_deviceHost.get());
     DisplayAppState().panelIniPath = [] { return DeviceConfig().g_Panel.GetIniPath(); };
     DisplayAppState().mainDeviceIniPath = [] { return DeviceConfig().g_MainDevice.GetIniPath(); };
     UnitServices().loadString = [](int id) {
@@ -117,7 +114,6 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
             *error = "the main frame could not be created";
         return false;
     }
-    m_deviceHost->SetUserMode(EditorSettings().g_UserMode);
     m_frame->resize(1280, 860);
     m_frame->showMaximized();
 
@@ -140,8 +136,6 @@ void CKorvinelApp::ExitInstance()
     UnitServices().measureText = nullptr;
     DisplayAppState().panelIniPath = nullptr;
     DisplayAppState().mainDeviceIniPath = nullptr;
-    SetDeviceHost(nullptr);
-    m_deviceHost.reset();
     DeviceConfig().g_NetDevices.clear();
     if (CLanguageLibrary::Current() == m_language.get())
         CLanguageLibrary::SetCurrent(nullptr);

@@ -7,7 +7,6 @@
 #include <string>
 
 class CFunctionLibrary;
-class CInstallDeviceHost;
 class CLanguageLibrary;
 class CMainFrame;
 class CWidgetMessageService;
@@ -53,7 +52,6 @@ private:
     std::unique_ptr<CWidgetPropertySheetService> m_sheets;
     std::unique_ptr<CFunctionLibrary> m_functions;
     std::unique_ptr<CLanguageLibrary> m_language;
-    std::unique_ptr<CInstallDeviceHost> m_deviceHost;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_installed = false;
 };

@@ -5,7 +5,6 @@
 #include "app/DisplayApp.h"
 #include "app/NewProjectChoices.h"
 #include "app/OptionFile.h"
-#include "app/PanelColorService.h"
 #include "app/PanelIniLoader.h"
 #include "app/ProjectFileHeader.h"
 #include "app/ProjectFileService.h"
@@ -17,7 +16,6 @@
 #include "app/ui/MyTree.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
-#include "build/PanelColorQuantizer.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/MenuBuilder.h"
 #include "inhouse/ui/ToolIcons.h"
@@ -90,21 +88,6 @@ const SBarInfo kBars[] = {
 // Rows of the top dock, left to right.
 const std::vector<std::vector<unsigned>> kRows = {
     {244, 127}, {307, 9043, 239}, {250, 9023, 194, 286}, {242, 295, 9025, 9112},
-};
-
-// The colour services over the panel colour quantizer.
-class CQuantizerColors final : public IPanelColorService
-{
-public:
-    uint32_t ToPanelColor(const SPanelSettings& settings, uint32_t colour) override
-    {
-        CPanelColorQuantizer q(settings);
-        if (settings.g_PanelPalette.size() == 256)
-            q.BuildColorBuckets();
-        q.ToPanelColor(colour);
-        return colour;
-    }
-    void BuildColorBuckets(const SPanelSettings&) override {}
 };
 
 QString FromBytes(const std::string& bytes)
@@ -783,9 +766,8 @@ bool CMainFrame::CreateProject(const SNewProjectChoices& c)
     for (auto* folder : {&nodes.ScreenFolder, &nodes.WindowFolder, &nodes.SystemScreenFolder,
                          &nodes.SystemWindowFolder, &nodes.PrintWindowFolder, &nodes.AlarmWindowFolder})
         *folder = std::make_unique<CTreeNode>();
-    CQuantizerColors colors;
     const std::string hmi = devices.g_Panel.GetIniPath();
-    const std::string problem = CPanelIniLoader::LoadPanelIni(hmi, colors);
+    const std::string problem = CPanelIniLoader::LoadPanelIni(hmi);
     auto special = [](const char* name, int number) {
         auto node = std::make_unique<CTreeNode>();
         node->m_name = name;
