@@ -1,22 +1,104 @@
-// Draws the start-up picture of the installation: logogen <output.bmp>.
-// The picture is kept in install/ as a file so the program needs no drawing
-// code of its own at start-up; run this again after changing the design.
+// Draws the pictures of the installation: logogen <install folder>.
+// Writes the start-up picture (logo.bmp), the new-project wizard's background
+// (bkImage.bmp) and each panel model's picture (Panel/<series>/<model>/
+// preview.bmp, shaped after the model's screen size in its hmi.ini). They are
+// kept in install/ as files so the program needs no drawing code of its own
+// for them; run this again after changing the design or adding a model.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <QFileInfo>
+#include <QSettings>
+
 #include <cstdio>
+
+namespace {
+
+bool Save(const QImage& image, const QString& path)
+{
+    if (!image.convertToFormat(QImage::Format_Indexed8).save(path, "BMP")) {
+        std::fprintf(stderr, "logogen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// A panel seen from the front: bezel, screen with a few controls.
+void DrawPanel(QPainter& p, const QRectF& bezel, const QColor& screen)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 76, 86));
+    p.drawRoundedRect(bezel, 8, 8);
+    const QRectF s = bezel.adjusted(10, 10, -10, -22);
+    p.setBrush(screen);
+    p.drawRect(s);
+    p.setBrush(QColor(40, 110, 200));
+    p.drawRect(QRectF(s.left(), s.top(), s.width(), s.height() * 0.14));
+    const QColor bars[] = {QColor(40, 150, 90), QColor(230, 160, 40), QColor(200, 70, 60)};
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(bars[i]);
+        const double h = s.height() * (0.25 + 0.15 * i);
+        p.drawRect(QRectF(s.left() + s.width() * (0.12 + 0.16 * i), s.bottom() - h - 6, s.width() * 0.1, h));
+    }
+    p.setBrush(QColor(220, 220, 220));
+    p.drawRoundedRect(QRectF(s.left() + s.width() * 0.64, s.top() + s.height() * 0.3, s.width() * 0.28,
+                             s.height() * 0.18), 3, 3);
+    p.setBrush(QColor(120, 210, 120));
+    p.drawEllipse(QPointF(bezel.center().x(), bezel.bottom() - 11), 4, 3);
+}
+
+QImage Background()
+{
+    QImage image(160, 300, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, image.height());
+    g.setColorAt(0, QColor(22, 48, 86));
+    g.setColorAt(1, QColor(60, 110, 170));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(255, 255, 255, 40));
+    for (int y = 20; y < image.height(); y += 20)
+        p.drawLine(0, y, image.width(), y);
+    return image;
+}
+
+QImage Preview(int width, int height)
+{
+    QImage image(160, 300, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, image.height());
+    g.setColorAt(0, QColor(22, 48, 86));
+    g.setColorAt(1, QColor(60, 110, 170));
+    p.fillRect(image.rect(), g);
+    const double aspect = width > 0 && height > 0 ? double(height) / width : 0.75;
+    const double w = 140;
+    const double h = w * aspect + 32;
+    DrawPanel(p, QRectF(10, (image.height() - h) / 2, w, h), QColor(210, 232, 246));
+    QFont f("DejaVu Sans", 9);
+    p.setFont(f);
+    p.setPen(QColor(230, 240, 250));
+    p.drawText(QRectF(0, image.height() - 40, image.width(), 20), Qt::AlignCenter,
+               QString("%1 x %2").arg(width).arg(height));
+    return image;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: logogen OUTPUT.bmp\n");
+        std::fprintf(stderr, "usage: logogen INSTALL-FOLDER\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const QString install = QString::fromLocal8Bit(argv[1]);
 
     QImage image(420, 240, QImage::Format_RGB32);
     QPainter p(&image);
@@ -53,9 +135,14 @@ int main(int argc, char** argv)
     p.drawText(QRectF(198, 200, 214, 24), Qt::AlignLeft, "Starting...");
     p.end();
 
-    if (!image.convertToFormat(QImage::Format_Indexed8).save(QString::fromLocal8Bit(argv[1]), "BMP")) {
-        std::fprintf(stderr, "logogen: cannot write %s\n", argv[1]);
-        return 1;
+    bool ok = Save(image, install + "/logo.bmp") && Save(Background(), install + "/bkImage.bmp");
+    QDirIterator models(install + "/Panel", {"hmi.ini"}, QDir::Files, QDirIterator::Subdirectories);
+    while (models.hasNext()) {
+        const QString ini = models.next();
+        QSettings hmi(ini, QSettings::IniFormat);
+        const int w = hmi.value("Generate/width", 0).toInt();
+        const int h = hmi.value("Generate/height", 0).toInt();
+        ok = Save(Preview(w, h), QFileInfo(ini).absolutePath() + "/preview.bmp") && ok;
     }
-    return 0;
+    return ok ? 0 : 1;
 }

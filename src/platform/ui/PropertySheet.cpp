@@ -169,6 +169,8 @@ void CPropertySheet::UpdateButtons()
         m_next->setEnabled(m_wizardButtons & PSWIZB_NEXT);
         // The Finish button is always shown; it works only when asked for.
         m_finish->setEnabled((m_wizardButtons & PSWIZB_FINISH) && !(m_wizardButtons & PSWIZB_DISABLEDFINISH));
+        // Return presses Next while there is a next page, else Finish.
+        (m_next->isEnabled() || !m_finish->isEnabled() ? m_next : m_finish)->setDefault(true);
         return;
     }
     bool modified = false;
