@@ -114,6 +114,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     setObjectName("MainFrame");
     m_startTimer = new QTimer(this);
     m_startTimer->setSingleShot(true);
+    connect(m_startTimer, &QTimer::timeout, this, [this] { OpenStartScreen(); });
     m_autosaveTimer = new QTimer(this);
     connect(m_autosaveTimer, &QTimer::timeout, this, [this] { Autosave(); });
     m_idleTimer = new QTimer(this);
@@ -718,6 +719,26 @@ void CMainFrame::TearDownProject()
                     a->setVisible(true);
             }
     SetMenu(kNoProjectMenu);
+}
+
+void CMainFrame::OpenStartScreen()
+{
+    const CTreeNode* folder = ProjectNodes().ScreenFolder.get();
+    if (!folder || !m_treeBar || !m_treeBar->ScreensRoot() || !m_treeBar->openScreen)
+        return;
+    // Only the folder's own leaves: a screen 1 inside a sub-folder is not opened.
+    for (const auto& child : folder->m_children) {
+        if (!child || !child->IsLeaf() || !child->m_pic || child->m_pic->m_number != 1)
+            continue;
+        QTreeWidgetItem* root = m_treeBar->ScreensRoot();
+        const QString text = CMyBar::ItemText(*child);
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == text) {
+                m_treeBar->openScreen(*child, root->child(i));
+                return;
+            }
+        return;
+    }
 }
 
 void CMainFrame::AfterProjectLoaded(const QString& titleSuffix)

@@ -55,6 +55,8 @@ public:
     // Timer 2: writes the project over its file; a project without a file
     // is not written.
     void Autosave();
+    // Timer 1: opens screen 1 of the Screens folder in an editor.
+    void OpenStartScreen();
 
     // ---- settings and views ---------------------------------------------------
     void LoadOptions();

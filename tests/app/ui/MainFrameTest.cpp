@@ -544,3 +544,44 @@ TEST_F(MainFrameTest, OlderFilesAreCopiedAsideBeforeTheyAreOverwritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, StartScreenIsScreenOneDirectlyInTheScreensFolder)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    auto leaf = [](int number) {
+        auto node = std::make_unique<CTreeNode>();
+        node->m_name = "s";
+        auto pic = std::make_unique<CPic>();
+        pic->m_number = number;
+        node->SetScreen(std::move(pic));
+        return node;
+    };
+    // Screen 1 inside a sub-folder only: nothing opens.
+    auto sub = std::make_unique<CTreeNode>();
+    sub->m_name = "group";
+    sub->AddChild(leaf(1));
+    ProjectNodes().ScreenFolder->AddChild(std::move(sub));
+    std::vector<int> opened;
+    frame.TreeBar()->openScreen = [&](CTreeNode& node, QTreeWidgetItem* item) {
+        opened.push_back(node.m_pic->m_number);
+        EXPECT_EQ(item->text(0), "1: s");
+    };
+    frame.TreeBar()->Clear();
+    frame.TreeBar()->CreateRootItems();
+    frame.TreeBar()->FillFromProject(false);
+    frame.OpenStartScreen();
+    EXPECT_TRUE(opened.empty());
+    // Directly in the folder: opened.
+    ProjectNodes().ScreenFolder->AddChild(leaf(1));
+    frame.TreeBar()->Clear();
+    frame.TreeBar()->CreateRootItems();
+    frame.TreeBar()->FillFromProject(false);
+    frame.OpenStartScreen();
+    EXPECT_EQ(opened, std::vector<int>{1});
+    m_messages.Reply(IDNO);
+}
+
+} // namespace
