@@ -1,10 +1,17 @@
 #include "model/UnitGroup.h"
 
+#include "inhouse/PageColorCommonSetup.h"
+#include "inhouse/PagePosStdCommonSetup.h"
+#include "inhouse/PageSubVarCommonSetup.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitMath.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
+#include "platform/CodePage.h"
 #include "platform/GdiRect.h"
+#include "platform/PropertySheetService.h"
+
+#include <QObject>
 
 namespace {
 // Language strings of the four properties, in property order.
@@ -41,9 +48,9 @@ void CUnitGroup::ListProperties(std::vector<std::string>& names, std::vector<int
 
 std::string CUnitGroup::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
-// The template's dialog first, then a moving-animation pair's other member.
-// The group's own sheet (variables, colours, position) comes with the
-// property pages; until then nothing is shown and the result is false.
+// The template's dialog first, then a moving-animation pair's other member;
+// otherwise the group's own sheet: its variables (when it has any), its
+// colour items (when it has any) and, always last, its position.
 bool CUnitGroup::ShowPropertyDialog(CWnd* parent)
 {
     if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
@@ -54,7 +61,30 @@ bool CUnitGroup::ShowPropertyDialog(CWnd* parent)
         other->ShowPropertyDialog(parent);
         return true;
     }
-    return false;
+    SPropertySheetRequest request;
+    request.sheet = "CUnitGroup";
+    request.caption = CCodePage::ToQString(UnitServices().LoadString(kSheetCaptionId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+    auto variables = std::make_shared<SPageSubVarCommonSetup>();
+    variables->AddUnit(this);
+    if (variables->GetVarCount() > 0)
+        request.AddPage("CPageSubVarCommon", variables);
+    // The colour page offers the open panel's colour table.
+    auto colours = std::make_shared<SPageColorCommonSetup>();
+    colours->AddUnit(this);
+    if (colours->GetFloatColorCount() > 0)
+        request.AddPage("CPageColorCommon", colours);
+    auto position = std::make_shared<SPagePosStdCommonSetup>();
+    position->x = m_x;
+    position->y = m_y;
+    position->width = m_width;
+    position->height = m_height;
+    position->lock = m_lock;
+    position->layoutModeZero = m_layoutMode == 0;
+    request.AddPage("CPagePosStdCommon", position);
+    CPropertySheetService::Show(request);
+    return true;
 }
 
 void CUnitGroup::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)

@@ -15,6 +15,7 @@ public:
     static constexpr uint32_t kTypeKey = 107;
     static constexpr uint8_t kDownloadTypeCode = 0x13;
     static constexpr int kTypeNameId = 140;          // language string of the type name
+    static constexpr int kSheetCaptionId = 57838;    // language string of the property sheet caption
     static constexpr int kPositionKind = 1;          // property kind: position or size
     // Template type whose groups are always shown (the history event list's
     // frames were saved hidden by older versions).

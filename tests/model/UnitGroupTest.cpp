@@ -5,11 +5,15 @@
 #include "FakeView.h"
 #include "TestUnits.h"
 
+#include "inhouse/PageColorCommonSetup.h"
+#include "inhouse/PagePosStdCommonSetup.h"
+#include "inhouse/PageSubVarCommonSetup.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
 #include "model/UnitGroup.h"
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
+#include "platform/PropertySheetRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +413,44 @@ TEST_F(UnitGroupTest, MoveAnimationPairs)
     plain.AddSubUnit(std::make_unique<ProbeRect>());
     plain.AddSubUnit(std::make_unique<ProbeRect>());
     EXPECT_FALSE(plain.IsMoveAnimalPair());
+}
+
+TEST_F(UnitGroupTest, OwnSheetHasVariablesAndColoursOnlyWhenThereAreAny)
+{
+    CPropertySheetRecorder sheets;
+    sheets.Install();
+    CUnitGroup plain;
+    plain.AddSubUnit(Leaf("a"));
+    plain.AddSubUnit(Leaf("b"));
+    Place(plain, 4, 5, 60, 70);
+    plain.m_lock = 1;
+    EXPECT_TRUE(plain.ShowPropertyDialog(nullptr));
+    ASSERT_EQ(sheets.Requests().size(), 1u);
+    const SPropertySheetRequest& only = sheets.Requests()[0];
+    EXPECT_EQ(only.subject, &plain);
+    EXPECT_EQ(only.pages, std::vector<std::string>{"CPagePosStdCommon"});
+    const auto* position = dynamic_cast<const SPagePosStdCommonSetup*>(only.SetupOf(0));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ((std::vector<int>{position->x, position->y, position->width, position->height, position->lock}),
+              (std::vector<int>{4, 5, 60, 70, 1}));
+
+    // A member with a variable and a colour item: all three pages, position last.
+    CUnitGroup full;
+    CUnit* member = full.AddSubUnit(Leaf("m"));
+    member->AddVariable(std::make_unique<TestRect>());
+    full.AddSubUnit(Leaf("n"));
+    auto colour = std::make_unique<CUnitItem>();
+    colour->name = "Fill";
+    colour->kind = 0;
+    full.AddItem(std::move(colour));
+    sheets.Clear();
+    EXPECT_TRUE(full.ShowPropertyDialog(nullptr));
+    ASSERT_EQ(sheets.Requests().size(), 1u);
+    EXPECT_EQ(sheets.Requests()[0].pages,
+              (std::vector<std::string>{"CPageSubVarCommon", "CPageColorCommon", "CPagePosStdCommon"}));
+    const auto* variables = dynamic_cast<const SPageSubVarCommonSetup*>(sheets.Requests()[0].SetupOf(0));
+    ASSERT_NE(variables, nullptr);
+    EXPECT_EQ(variables->GetVarCount(), 1);
 }
 
 TEST_F(UnitGroupTest, XYTrendCompanions)
