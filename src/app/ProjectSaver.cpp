@@ -1,12 +1,10 @@
 #include "app/ProjectSaver.h"
 
-#include "app/ProjectFileService.h"
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -17,40 +15,6 @@ QString Host(const std::string& path)
 }
 
 } // namespace
-
-std::string CProjectSaver::NewTempFile(std::string* error)
-{
-    QTemporaryFile file(QDir::tempPath() + "/~exXXXXXX");
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        if (error)
-            *error = "cannot create a temporary file in " + QDir::tempPath().toStdString() + ": " +
-                     file.errorString().toStdString();
-        return {};
-    }
-    return QFile::encodeName(file.fileName()).toStdString();
-}
-
-std::string CProjectSaver::WriteToTemp(std::string* error)
-{
-    IProjectFileService* service = IProjectFileService::Installed();
-    if (!service) {
-        if (error)
-            *error = "this program cannot write project files";
-        return {};
-    }
-    const std::string temp = NewTempFile(error);
-    if (temp.empty())
-        return {};
-    std::string reason;
-    if (!service->WriteProjectFile(temp, &reason)) {
-        QFile::remove(Host(temp));
-        if (error)
-            *error = reason.empty() ? "the project could not be written" : reason;
-        return {};
-    }
-    return temp;
-}
 
 bool CProjectSaver::ReplaceWith(const std::string& source, const std::string& target, std::string* error)
 {
@@ -76,39 +40,21 @@ bool CProjectSaver::ReplaceWith(const std::string& source, const std::string& ta
     }
     if (!out.flush())
         return fail("cannot write " + target + ": " + out.errorString().toStdString());
-    if (info.exists())
-        out.setPermissions(QFile(info.absoluteFilePath()).permissions());
     out.close();
     // rename() replaces the target in one step (same folder, same file system).
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+    if (std::rename(QFile::encodeName(out.fileName()).constData(),
+                    QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
         return fail("cannot replace " + target);
     out.setAutoRemove(false);
     return true;
 }
 
-bool CProjectSaver::SaveTo(const std::string& path, std::string* error)
+bool CProjectSaver::FileHolds(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::string temp = WriteToTemp(error);
-    if (temp.empty())
+    QFile file(Host(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(bytes.size()))
         return false;
-    const bool ok = ReplaceWith(temp, path, error);
-    QFile::remove(Host(temp));
-    return ok;
-}
-
-bool CProjectSaver::SameContents(const std::string& a, const std::string& b)
-{
-    QFile fa(Host(a));
-    QFile fb(Host(b));
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    if (fa.size() != fb.size())
-        return false;
-    while (!fa.atEnd()) {
-        const QByteArray x = fa.read(1 << 16);
-        const QByteArray y = fb.read(x.size());
-        if (x != y)
-            return false;
-    }
-    return true;
+    const QByteArray content = file.readAll();
+    return content.size() == static_cast<qsizetype>(bytes.size()) &&
+           std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(content.constData()));
 }

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
-#include "app/ProjectState.h"
+#include "app/ShellState.h"
 #include "app/SoftwareName.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
@@ -118,7 +118,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     m_frame->showMaximized();
 
     if (!line.projectFile.empty()) {
-        ProjectState().g_ProjectPath = line.projectFile;
+        ShellState().g_ProjectPath = line.projectFile;
         m_frame->OpenProjectFile(line.projectFile);
     }
     return true;

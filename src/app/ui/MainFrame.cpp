@@ -6,10 +6,10 @@
 #include "app/NewProjectChoices.h"
 #include "app/OptionFile.h"
 #include "app/PanelIniLoader.h"
-#include "app/ProjectFileHeader.h"
-#include "app/ProjectFileService.h"
+#include "app/LogFont.h"
+#include "app/ProjectFile.h"
 #include "app/ProjectSaver.h"
-#include "app/ProjectState.h"
+#include "app/ProjectSettings.h"
 #include "app/ShellState.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/MyBar.h"
@@ -543,8 +543,8 @@ void CMainFrame::ShowToolbarsForPanel()
 
 bool CMainFrame::AskSavePath(std::string& path)
 {
-    SProjectState& project = ProjectState();
-    QString proposed = project.g_ProjectPath.empty() ? FromBytes(project.g_ProjectName) : FileTitle(project.g_ProjectPath);
+    SShellState& project = ShellState();
+    QString proposed = project.g_ProjectPath.empty() ? FromBytes(ProjectSettings().g_ProjectName) : FileTitle(project.g_ProjectPath);
     const QString chosen = askSavePath ? askSavePath(proposed) : QString();
     if (chosen.isEmpty())
         return false;
@@ -568,23 +568,13 @@ bool CMainFrame::OnFileSave()
 {
     if (!IsProjectOpen())
         return false;
-    SProjectState& project = ProjectState();
+    SShellState& project = ShellState();
     std::string path = project.g_ProjectPath;
-    if (Exists(path)) {
-        uint16_t version = 0;
-        std::string text;
-        if (CProjectFileHeader::Read(path, version, text) && version < CProjectFileHeader::kCurrentVersion) {
-            std::string reason;
-            if (!CProjectSaver::ReplaceWith(path, CProjectFileHeader::BackupPath(path, text), &reason)) {
-                ShowSaveFailure(reason);
-                return false;
-            }
-        }
-    } else if (!AskSavePath(path)) {
+    if (!Exists(path) && !AskSavePath(path))
         return false;
-    }
+    // An older file is copied aside by the writer before it is replaced.
     std::string reason;
-    if (!CProjectSaver::SaveTo(path, &reason)) {
+    if (!CProjectFile::Save(path, &reason)) {
         ShowSaveFailure(reason);
         return false;
     }
@@ -602,11 +592,11 @@ bool CMainFrame::OnFileSaveAs()
     if (!AskSavePath(path))
         return false;
     std::string reason;
-    if (!CProjectSaver::SaveTo(path, &reason)) {
+    if (!CProjectFile::Save(path, &reason)) {
         ShowSaveFailure(reason);
         return false;
     }
-    ProjectState().g_ProjectPath = path;
+    ShellState().g_ProjectPath = path;
     m_titleSuffix = FileTitle(path);
     UpdateTitle();
     return true;
@@ -614,45 +604,41 @@ bool CMainFrame::OnFileSaveAs()
 
 void CMainFrame::Autosave()
 {
-    const std::string path = ProjectState().g_ProjectPath;
+    const std::string path = ShellState().g_ProjectPath;
     if (path.empty() || !IsProjectOpen())
         return;
     std::string reason;
-    const std::string temp = CProjectSaver::WriteToTemp(&reason);
-    bool ok = !temp.empty();
+    const std::vector<uint8_t> bytes = CProjectFile::ToBytes(&reason);
+    bool ok = !bytes.empty();
     // An unchanged project leaves the user's file alone (its time too).
-    if (ok && !CProjectSaver::SameContents(temp, path))
-        ok = CProjectSaver::ReplaceWith(temp, path, &reason);
-    if (!temp.empty())
-        QFile::remove(QFile::decodeName(temp.c_str()));
+    if (ok && !CProjectSaver::FileHolds(path, bytes))
+        ok = CProjectFile::Save(path, &reason);
     if (!ok)
         statusBar()->showMessage(tr("Autosave failed: %1").arg(QString::fromStdString(reason)), 10000);
 }
 
 bool CMainFrame::CloseProject()
 {
-    SProjectState& project = ProjectState();
+    SShellState& project = ShellState();
     project.g_CloseCancelled = 0;
     if (!IsProjectOpen())
         return true;
     std::string reason;
-    const std::string temp = CProjectSaver::WriteToTemp(&reason);
-    auto removeTemp = [&temp] {
-        if (!temp.empty())
-            QFile::remove(QFile::decodeName(temp.c_str()));
-    };
+    const std::vector<uint8_t> bytes = CProjectFile::ToBytes(&reason);
 
     if (!project.g_ProjectPath.empty() && !Exists(project.g_ProjectPath))
         project.g_ProjectPath.clear();
+    // Changed unless the file it came from (or, never saved, the panel's
+    // template project) holds exactly what would be written now.
     bool changed = true;
-    if (!temp.empty()) {
+    if (!bytes.empty()) {
         if (!project.g_ProjectPath.empty()) {
-            changed = !CProjectSaver::SameContents(project.g_ProjectPath, temp);
+            changed = !CProjectSaver::FileHolds(project.g_ProjectPath, bytes);
         } else {
             const std::string panel = DeviceConfig().g_Panel.GetName();
             const CHostPath::SResult templ =
                 CHostPath::Find(CAppFolders::ProgramDir(), "\\" + AppState().languageName + panel + "\\Project.vxp");
-            changed = !templ.Ok() || !CProjectSaver::SameContents(templ.path, temp);
+            changed = !templ.Ok() || !CProjectSaver::FileHolds(templ.path, bytes);
         }
     }
     if (changed) {
@@ -665,28 +651,23 @@ bool CMainFrame::CloseProject()
                                                        CLanguageLibrary::LoadString(57868));
         if (answer == IDCANCEL) {
             project.g_CloseCancelled = 1;
-            removeTemp();
             return false;
         }
         if (answer == IDYES) {
             std::string target = project.g_ProjectPath;
             if (target.empty() && !AskSavePath(target)) {
                 project.g_CloseCancelled = 1;
-                removeTemp();
                 return false;
             }
             // The project file is replaced only by a complete new one; when
             // that cannot be done the project stays open, as it was.
-            const bool saved = !temp.empty() && CProjectSaver::ReplaceWith(temp, target, &reason);
-            if (!saved) {
+            if (!CProjectFile::Save(target, &reason)) {
                 ShowSaveFailure(reason);
                 project.g_CloseCancelled = 1;
-                removeTemp();
                 return false;
             }
         }
     }
-    removeTemp();
     TearDownProject();
     return true;
 }
@@ -695,7 +676,7 @@ void CMainFrame::TearDownProject()
 {
     m_autosaveTimer->stop();
     m_startTimer->stop();
-    ProjectState().g_ProjectPath.clear();
+    ShellState().g_ProjectPath.clear();
     m_treeBar->Clear();
     m_treeBar->Tree()->setEnabled(false);
     m_titleSuffix.clear();
@@ -709,6 +690,12 @@ void CMainFrame::TearDownProject()
     if (CMacroManager* manager = GetMacroManager())
         manager->RemoveAll();
     CPanelIniLoader::ClearColors(PanelSettings());
+    DisplayApp().ClearColorBuckets();
+    SProjectSettings& settings = ProjectSettings();
+    settings.SystemFont = SLogFont();
+    settings.PfwWordTable.clear();
+    settings.PfwRanges.clear();
+    settings.g_MultiPanelMode = 0;
     // Buttons a panel may have hidden come back.
     for (QToolBar* bar : {ToolBar(244), ToolBar(307)})
         if (bar)
@@ -789,6 +776,7 @@ bool CMainFrame::CreateProject(const SNewProjectChoices& c)
         *folder = std::make_unique<CTreeNode>();
     const std::string hmi = devices.g_Panel.GetIniPath();
     const std::string problem = CPanelIniLoader::LoadPanelIni(hmi);
+    DisplayApp().PanelChanged();
     auto special = [](const char* name, int number) {
         auto node = std::make_unique<CTreeNode>();
         node->m_name = name;
@@ -812,9 +800,33 @@ bool CMainFrame::CreateProject(const SNewProjectChoices& c)
     if (!problem.empty())
         CMessageService::MessageBox(QString::fromStdString(problem));
 
-    SProjectState& project = ProjectState();
+    // The memory layout of the panel; without its template project the PFW
+    // words start at zero.
+    SProjectSettings& settings = ProjectSettings();
+    const uint32_t timeSetting = settings.g_SysTimeMs; // the options command's, kept across projects
+    settings = SProjectSettings();
+    settings.g_SysTimeMs = timeSetting;
+    SMemoryLayout& memory = settings.MemoryLayout;
+    auto panelInt = [&hmi](const char* key, int def) {
+        return static_cast<uint32_t>(DisplayApp().ReadIniInt("Panel", key, def, hmi));
+    };
+    memory.PSB_Size = panelInt("PSB_Number", 1024);
+    memory.PFW_Number = panelInt("PFW_Number", 1024);
+    memory.PSW_Visible = panelInt("PSW_Visible", 1024);
+    memory.PSW_Invisible = panelInt("PSW_Invisible", 1024);
+    memory.CACHE_Number = panelInt("CACHE_Number", 1);
+    // A damaged ini must not make the table huge: the panel has at most 64 K words.
+    settings.PfwWordTable.assign(std::min<uint32_t>(memory.PFW_Number, 65536), 0);
+    // The project font: the language's Note.ini, section "<model without '-'>_SystemFont".
+    std::string model = devices.g_Panel.GetDirName();
+    model.erase(std::remove(model.begin(), model.end(), '-'), model.end());
+    const CHostPath::SResult note = CHostPath::Find(CAppFolders::ProgramDir(), AppState().languageName + "/Note.ini");
+    if (note.Ok())
+        settings.SystemFont = SLogFont::FromIni(note.path, model + "_SystemFont");
+
+    SShellState& project = ShellState();
     project.g_ProjectPath.clear();
-    project.g_ProjectName = CCodePage::FromQString(c.projectName);
+    settings.g_ProjectName = CCodePage::FromQString(c.projectName);
     AfterProjectLoaded(c.projectName);
     return true;
 }
@@ -828,15 +840,15 @@ void CMainFrame::OnFileOpen()
     uint16_t version = 0;
     std::string text;
     std::string reason;
-    if (!CProjectFileHeader::Read(path, version, text, &reason)) {
-        CMessageService::MessageBox(tr("The file cannot be opened as a project:\n%1").arg(QString::fromStdString(reason)),
-                                    MB_OK | MB_ICONSTOP);
+    if (!CProjectFile::PeekVersion(path, version, text, &reason)) {
+        CMessageService::MessageBox(CLanguageLibrary::LoadString(57871), MB_OK | MB_ICONSTOP,
+                                    CLanguageLibrary::LoadString(57731));
         return;
     }
-    if (version < CProjectFileHeader::kCurrentVersion) {
+    if (version < CProjectFile::kFormatVersion) {
         if (CMessageService::MessageBox(CLanguageLibrary::LoadString(58121), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
             return;
-        const std::string copy = CProjectFileHeader::BackupPath(path, text);
+        const std::string copy = CProjectFile::BackupPath(path, text);
         if (!CProjectSaver::ReplaceWith(path, copy, &reason)) {
             CMessageService::MessageBox(tr("The original file could not be copied aside: %1")
                                             .arg(QString::fromStdString(reason)),
@@ -850,15 +862,21 @@ void CMainFrame::OnFileOpen()
 
 bool CMainFrame::OpenProjectFile(const std::string& path)
 {
-    IProjectFileService* service = IProjectFileService::Installed();
-    if (!service) {
-        CMessageService::MessageBox(tr("This program cannot read project files."), MB_OK | MB_ICONSTOP);
+    // A file that is no project file leaves the open project alone.
+    uint16_t version = 0;
+    std::string text;
+    if (!CProjectFile::PeekVersion(path, version, text))
+        return false;
+    if (IsProjectOpen() && !CloseProject())
+        return false;
+    std::string reason;
+    if (!CProjectFile::Open(path, &reason)) {
+        CMessageService::MessageBox(QString::fromStdString(reason), MB_OK | MB_ICONSTOP,
+                                    CLanguageLibrary::LoadString(57731));
         return false;
     }
-    const bool loaded = service->ReadProjectFile(path, [this] { return CloseProject(); });
-    if (!loaded)
-        return false;
-    ProjectState().g_ProjectPath = path;
+    DisplayApp().PanelChanged();
+    ShellState().g_ProjectPath = path;
     AfterProjectLoaded(FileTitle(path));
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
-#include "app/ProjectState.h"
+#include "app/ProjectSettings.h"
 #include "app/ui/MyTree.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
@@ -91,7 +91,7 @@ void CMyBar::CreateRootItems()
 {
     Clear();
     SProjectNodes& nodes = ProjectNodes();
-    m_project = NewItem(CCodePage::ToQString(ProjectState().g_ProjectName), 0);
+    m_project = NewItem(CCodePage::ToQString(ProjectSettings().g_ProjectName), 0);
     m_tree->addTopLevelItem(m_project);
     auto folder = [&](unsigned stringId, CTreeNode* node) {
         QTreeWidgetItem* item = NewItem(CLanguageLibrary::LoadString(stringId), 1);

@@ -1,9 +1,8 @@
 #include "app/AppState.h"
 #include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
-#include "app/ProjectFileHeader.h"
-#include "app/ProjectFileService.h"
-#include "app/ProjectState.h"
+#include "app/ProjectFile.h"
+#include "app/ProjectSettings.h"
 #include "app/ShellState.h"
 #include "app/ui/KorvinelApp.h"
 #include "app/ui/MainFrame.h"
@@ -48,82 +47,6 @@
 
 namespace {
 
-// A project file for the shell's tests: the real header, then the project
-// name and the numbers of the screens. Writing can be made to fail.
-class CFakeProjectFile final : public IProjectFileService
-{
-public:
-    bool failWrites = false;
-    int writes = 0;
-
-    bool WriteProjectFile(const std::string& path, std::string* error) override
-    {
-        ++writes;
-        if (failWrites) {
-            if (error)
-                *error = "the disk is full";
-            return false;
-        }
-        CByteWriter w;
-        w.Bytes(CProjectFileHeader::kMagic, CProjectFileHeader::kMagicSize);
-        w.U16(CProjectFileHeader::kCurrentVersion);
-        w.I32(7);
-        w.Bytes("V2.C6m", 7);
-        w.I32(static_cast<int32_t>(ProjectState().g_ProjectName.size()));
-        w.Bytes(ProjectState().g_ProjectName.data(), ProjectState().g_ProjectName.size());
-        std::vector<CPic*> screens;
-        if (ProjectNodes().ScreenFolder)
-            ProjectNodes().ScreenFolder->CollectScreens(screens);
-        w.I32(static_cast<int32_t>(screens.size()));
-        for (CPic* pic : screens)
-            w.I32(pic->m_number);
-        QFile file(QFile::decodeName(path.c_str()));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        file.write(reinterpret_cast<const char*>(w.Buffer().data()), static_cast<qint64>(w.Buffer().size()));
-        return true;
-    }
-
-    bool ReadProjectFile(const std::string& path, const std::function<bool()>& closeOpenProject) override
-    {
-        QFile file(QFile::decodeName(path.c_str()));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray all = file.readAll();
-        if (!all.startsWith(QByteArray(CProjectFileHeader::kMagic, CProjectFileHeader::kMagicSize)))
-            return false;
-        if (!closeOpenProject())
-            return false;
-        int pos = 19 + 2;
-        auto i32 = [&] {
-            int32_t v = 0;
-            std::memcpy(&v, all.constData() + pos, 4);
-            pos += 4;
-            return v;
-        };
-        pos += i32(); // the version text
-        const int32_t nameLength = i32();
-        ProjectState().g_ProjectName.assign(all.constData() + pos, static_cast<size_t>(nameLength));
-        pos += nameLength;
-        SProjectNodes& nodes = ProjectNodes();
-        nodes.Clear();
-        for (auto* f : {&nodes.ScreenFolder, &nodes.WindowFolder, &nodes.SystemScreenFolder, &nodes.SystemWindowFolder,
-                        &nodes.AlarmWindowFolder, &nodes.PrintWindowFolder, &nodes.AlarmNode, &nodes.PrintNode,
-                        &nodes.PickSaveNode, &nodes.CommonLayerNode})
-            *f = std::make_unique<CTreeNode>();
-        const int32_t count = i32();
-        for (int32_t i = 0; i < count; ++i) {
-            auto node = std::make_unique<CTreeNode>();
-            node->m_name = "screen";
-            auto pic = std::make_unique<CPic>();
-            pic->m_number = i32();
-            node->SetScreen(std::move(pic));
-            nodes.ScreenFolder->AddChild(std::move(node));
-        }
-        return true;
-    }
-};
-
 class MainFrameTest : public testing::Test
 {
 protected:
@@ -131,7 +54,7 @@ protected:
     {
         ResetPlatformState();
         ResetAppState();
-        ResetProjectState();
+        ResetProjectSettings();
         ResetShellState();
         ResetEditorSettings();
         ResetPanelSettings();
@@ -140,19 +63,17 @@ protected:
         CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
         CAppFolders::SetDataDir(m_data.path().toStdString());
         m_messages.Install();
-        IProjectFileService::Install(&m_file);
         CSplashWnd::EnableSplashScreen(false);
     }
     void TearDown() override
     {
         m_app.reset();
-        IProjectFileService::Install(nullptr);
         ResetProjectNodes();
         ResetDeviceState();
         ResetPanelSettings();
         ResetEditorSettings();
         ResetShellState();
-        ResetProjectState();
+        ResetProjectSettings();
         ResetAppState();
         ResetPlatformState();
     }
@@ -199,7 +120,6 @@ protected:
     QTemporaryDir m_data;
     QTemporaryDir m_files;
     CMessageRecorder m_messages;
-    CFakeProjectFile m_file;
     std::unique_ptr<CKorvinelApp> m_app;
     QString m_savePath;
     QString m_openPath;
@@ -361,6 +281,7 @@ TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
     auto node = std::make_unique<CTreeNode>();
     auto pic = std::make_unique<CPic>();
     pic->m_number = 7;
+    node->m_name = "screen";
     node->SetScreen(std::move(pic));
     ProjectNodes().ScreenFolder->AddChild(std::move(node));
 
@@ -370,7 +291,7 @@ TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
     ASSERT_EQ(m_messages.Calls().size(), 1u);
     EXPECT_EQ(m_messages.Calls()[0].caption, m_app->Language().String(57868));
     EXPECT_EQ(m_messages.Calls()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
-    EXPECT_EQ(ProjectState().g_CloseCancelled, 1);
+    EXPECT_EQ(ShellState().g_CloseCancelled, 1);
     EXPECT_TRUE(frame.IsProjectOpen());
     EXPECT_NE(ProjectNodes().ScreenFolder, nullptr);
 
@@ -378,7 +299,7 @@ TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
     m_savePath = m_files.path() + "/line";
     ASSERT_TRUE(frame.OnFileSave());
     const std::string saved = (m_files.path() + "/line.vxp").toStdString();
-    EXPECT_EQ(ProjectState().g_ProjectPath, saved);
+    EXPECT_EQ(ShellState().g_ProjectPath, saved);
     EXPECT_EQ(frame.windowTitle(), "Korvinel - line");
 
     // Closing the unchanged project asks nothing.
@@ -394,8 +315,8 @@ TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
     m_openPath = QString::fromStdString(saved);
     frame.OnFileOpen();
     ASSERT_TRUE(frame.IsProjectOpen());
-    EXPECT_EQ(ProjectState().g_ProjectPath, saved);
-    EXPECT_EQ(ProjectState().g_ProjectName, m_app->Language().String(3).toStdString());
+    EXPECT_EQ(ShellState().g_ProjectPath, saved);
+    EXPECT_EQ(ProjectSettings().g_ProjectName, m_app->Language().String(3).toStdString());
     ASSERT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
     EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[0]->m_pic->m_number, 7);
     EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 1);
@@ -414,13 +335,12 @@ TEST_F(MainFrameTest, FailedSavesKeepTheFileAndTheProject)
     const QByteArray before = file.readAll();
     file.close();
 
-    ProjectState().g_ProjectName = "changed";
-    m_file.failWrites = true;
+    // A project name longer than its length byte cannot be written.
+    ProjectSettings().g_ProjectName = std::string(300, 'x');
     m_messages.Clear();
     EXPECT_FALSE(frame.OnFileSave());
     ASSERT_EQ(m_messages.Calls().size(), 1u);
     EXPECT_NE(m_messages.Calls()[0].text.indexOf("could not be saved"), -1);
-    EXPECT_NE(m_messages.Calls()[0].text.indexOf("the disk is full"), -1);
     EXPECT_TRUE(frame.IsProjectOpen());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
@@ -432,23 +352,22 @@ TEST_F(MainFrameTest, FailedSavesKeepTheFileAndTheProject)
     m_messages.Reply(IDYES);
     EXPECT_FALSE(frame.CloseProject());
     EXPECT_TRUE(frame.IsProjectOpen());
-    EXPECT_EQ(ProjectState().g_CloseCancelled, 1);
+    EXPECT_EQ(ShellState().g_CloseCancelled, 1);
+    ASSERT_EQ(m_messages.Calls().size(), 2u);
+    EXPECT_NE(m_messages.Calls()[1].text.indexOf("could not be saved"), -1);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     file.close();
 
-    // Save As into a folder that cannot be written: the file is not made.
-    m_file.failWrites = false;
-    QDir(m_files.path()).mkdir("locked");
-    QFile::setPermissions(m_files.path() + "/locked", QFile::ReadOwner | QFile::ExeOwner);
-    if (::access((m_files.path() + "/locked").toLocal8Bit().constData(), W_OK) != 0) {
-        m_savePath = m_files.path() + "/locked/other.vxp";
-        m_messages.Clear();
-        EXPECT_FALSE(frame.OnFileSaveAs());
-        EXPECT_EQ(m_messages.Calls().size(), 1u);
-        EXPECT_EQ(ProjectState().g_ProjectPath, path.toStdString());
-    }
-    QFile::setPermissions(m_files.path() + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Save As to a name taken by a folder: nothing replaced, the path stays.
+    ProjectSettings().g_ProjectName = "short";
+    QDir(m_files.path()).mkdir("taken.vxp");
+    m_savePath = m_files.path() + "/taken.vxp";
+    m_messages.Clear();
+    EXPECT_FALSE(frame.OnFileSaveAs());
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(ShellState().g_ProjectPath, path.toStdString());
+    EXPECT_TRUE(QFileInfo(m_files.path() + "/taken.vxp").isDir());
 
     // And the project still closes normally afterwards.
     m_messages.Clear();
@@ -467,41 +386,37 @@ TEST_F(MainFrameTest, AutosaveWritesOnlyWhenThereIsAFileAndSomethingChanged)
     EXPECT_TRUE(frame.AutosaveTimer()->isActive());
     EXPECT_EQ(frame.AutosaveTimer()->interval(), 50);
 
-    // A project without a file is not written.
-    const int writesBefore = m_file.writes;
+    // A project without a file is not written anywhere.
     frame.Autosave();
-    EXPECT_EQ(m_file.writes, writesBefore);
+    EXPECT_TRUE(ShellState().g_ProjectPath.empty());
+    EXPECT_TRUE(QDir(m_files.path()).isEmpty());
 
     m_savePath = m_files.path() + "/auto.vxp";
     ASSERT_TRUE(frame.OnFileSave());
-    const std::string path = ProjectState().g_ProjectPath;
+    const std::string path = ShellState().g_ProjectPath;
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
-    // On the timer, unchanged: the file stays as it is, inode and all.
+    // Several ticks of an unchanged project: the file stays as it is, inode and all.
     QElapsedTimer clock;
     clock.start();
-    const int writesAtSave = m_file.writes;
-    while (m_file.writes < writesAtSave + 2 && clock.elapsed() < 5000)
+    while (clock.elapsed() < 400)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_GE(m_file.writes, writesAtSave + 2);
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
-    // Changed: the next tick writes it.
-    ProjectState().g_ProjectName = "renamed";
+    // Changed: a tick writes it.
+    ProjectSettings().g_ProjectName = "renamed";
     clock.restart();
-    for (;;) {
+    bool written = false;
+    while (!written && clock.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QFile f(QString::fromStdString(path));
-        if ((f.open(QIODevice::ReadOnly) && f.readAll().contains("renamed")) || clock.elapsed() > 5000)
-            break;
+        written = f.open(QIODevice::ReadOnly) && f.readAll().contains("renamed");
     }
-    QFile f(QString::fromStdString(path));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("renamed"));
+    EXPECT_TRUE(written);
 
     m_messages.Reply(IDNO);
     EXPECT_TRUE(frame.CloseProject());
@@ -511,36 +426,44 @@ TEST_F(MainFrameTest, AutosaveWritesOnlyWhenThereIsAFileAndSomethingChanged)
 TEST_F(MainFrameTest, OlderFilesAreCopiedAsideBeforeTheyAreOverwritten)
 {
     CMainFrame& frame = Start();
-    // A version-49 file written by "V2.C5".
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    ProjectSettings().g_ProjectName = "old";
+    std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+    ASSERT_GT(bytes.size(), 21u);
+    // The same project as a version-49 file (nothing of the layout changed
+    // between 46 and 50).
+    bytes[19] = 49;
+    bytes[20] = 0;
     const QString old = m_files.path() + "/old.vxp";
     {
-        CByteWriter w;
-        w.Bytes(CProjectFileHeader::kMagic, CProjectFileHeader::kMagicSize);
-        w.U16(49);
-        w.I32(6);
-        w.Bytes("V2.C5", 6);
-        w.I32(3);
-        w.Bytes("old", 3);
-        w.I32(0);
         QFile f(old);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(w.Buffer().data()), static_cast<qint64>(w.Buffer().size()));
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     }
+    m_messages.Reply(IDNO); // closing the new project: do not save
+    ASSERT_TRUE(frame.CloseProject());
     m_openPath = old;
     // Cancel on the question: nothing happens.
+    m_messages.Clear();
     m_messages.Reply(IDCANCEL);
     frame.OnFileOpen();
     EXPECT_FALSE(frame.IsProjectOpen());
-    EXPECT_FALSE(QFile::exists(m_files.path() + "/old_V2.C5.vxp"));
+    EXPECT_FALSE(QFile::exists(m_files.path() + "/old_V2.C6m.vxp"));
     // OK: the copy is made, the user told, the project opened.
     m_messages.Clear();
     m_messages.Reply(IDOK);
     frame.OnFileOpen();
-    EXPECT_TRUE(QFile::exists(m_files.path() + "/old_V2.C5.vxp"));
+    EXPECT_TRUE(QFile::exists(m_files.path() + "/old_V2.C6m.vxp"));
     ASSERT_EQ(m_messages.Calls().size(), 2u);
-    EXPECT_NE(m_messages.Calls()[1].text.indexOf("old_V2.C5.vxp"), -1);
-    EXPECT_TRUE(frame.IsProjectOpen());
-    EXPECT_EQ(ProjectState().g_ProjectName, "old");
+    EXPECT_NE(m_messages.Calls()[1].text.indexOf("old_V2.C6m.vxp"), -1);
+    ASSERT_TRUE(frame.IsProjectOpen());
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "old");
+    EXPECT_EQ(frame.windowTitle(), "Korvinel - old");
+    // Closing right after opening an older file asks: it would now be written as version 50.
+    m_messages.Clear();
+    m_messages.Reply(IDNO);
+    EXPECT_TRUE(frame.CloseProject());
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
 }
 
 } // namespace

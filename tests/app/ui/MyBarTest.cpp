@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
-#include "app/ProjectState.h"
+#include "app/ProjectSettings.h"
+#include "app/ShellState.h"
 #include "app/ShellState.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
@@ -28,7 +29,7 @@ protected:
     {
         ResetPlatformState();
         ResetProjectNodes();
-        ResetProjectState();
+        ResetProjectSettings();
         ResetEditorSettings();
         ResetDisplayAppState();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
@@ -64,7 +65,7 @@ protected:
         for (int n : {1, 3, 8})
             nodes.ScreenFolder->AddChild(Leaf(n));
         nodes.SystemScreenFolder->AddChild(Leaf(60005));
-        ProjectState().g_ProjectName = "Plant";
+        ProjectSettings().g_ProjectName = "Plant";
     }
     void TearDown() override
     {
@@ -72,7 +73,7 @@ protected:
         CLanguageLibrary::SetCurrent(m_previous);
         ResetDisplayAppState();
         ResetEditorSettings();
-        ResetProjectState();
+        ResetProjectSettings();
         ResetProjectNodes();
         ResetPlatformState();
     }
