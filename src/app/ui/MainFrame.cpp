@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
+#include "app/EmptyProject.h"
 #include "app/NewProjectChoices.h"
 #include "app/OptionFile.h"
 #include "app/PanelIniLoader.h"
@@ -635,9 +636,9 @@ bool CMainFrame::CloseProject()
         if (!project.g_ProjectPath.empty()) {
             changed = !CProjectSaver::FileHolds(project.g_ProjectPath, bytes);
         } else {
-            const std::string panel = DeviceConfig().g_Panel.GetName();
-            const CHostPath::SResult templ =
-                CHostPath::Find(CAppFolders::ProgramDir(), "\\" + AppState().languageName + panel + "\\Project.vxp");
+            const CHostPath::SResult templ = CHostPath::Find(
+                CAppFolders::ProgramDir(),
+                CEmptyProject::TemplatePath(AppState().languageName, DeviceConfig().g_Panel.GetName()));
             changed = !templ.Ok() || !CProjectSaver::FileHolds(templ.path, bytes);
         }
     }
@@ -756,76 +757,36 @@ bool CMainFrame::CreateProject(const SNewProjectChoices& c)
 {
     if (IsProjectOpen() && !CloseProject())
         return false;
-    CDeviceConfig& devices = DeviceConfig();
-    devices.g_Panel.Load(c.panelName);
-    CDevicePLC* ports[3] = {&devices.g_MainDevice, &devices.g_SlaveDevice, &devices.g_ExpandDevice};
-    for (int i = 0; i < 3; ++i) {
-        ports[i]->Load(c.devices[i].folder);
-        ports[i]->SetComInfo(c.devices[i].comInfo);
+    // The project without a template: panel, main device, the ten nodes,
+    // display settings, memory layout, PFW words and font.
+    SProjectSettings& settings = ProjectSettings();
+    const uint32_t timeSetting = settings.g_SysTimeMs; // the options command's, kept across projects
+    settings = SProjectSettings();
+    settings.g_SysTimeMs = timeSetting;
+    std::string reason;
+    if (!CEmptyProject::Create(c.panelName, c.devices[0].folder, &reason)) {
+        CMessageService::MessageBox(tr("The project cannot be created: %1").arg(QString::fromStdString(reason)),
+                                    MB_OK | MB_ICONSTOP);
+        ProjectNodes().Clear();
+        DeviceConfig().Reset();
+        return false;
     }
+    if (PanelSettings().g_PanelWidth == 0 || PanelSettings().g_PanelHeight == 0)
+        CMessageService::MessageBox("please close the project and check the ini file!");
+
+    CDeviceConfig& devices = DeviceConfig();
+    CDevicePLC* ports[3] = {&devices.g_MainDevice, &devices.g_SlaveDevice, &devices.g_ExpandDevice};
+    for (int i = 1; i < 3; ++i)
+        ports[i]->Load(c.devices[i].folder);
+    for (int i = 0; i < 3; ++i)
+        ports[i]->SetComInfo(c.devices[i].comInfo);
     devices.g_NetDevices.clear();
     for (const RemoteDeviceRecord& r : c.remoteDevices)
         devices.AddNetDevice(r.netId, r.netName, r.devicePath);
     devices.g_RemoteIp = c.remoteIp;
     devices.g_RemotePort = c.remotePort;
 
-    SProjectNodes& nodes = ProjectNodes();
-    nodes.Clear();
-    for (auto* folder : {&nodes.ScreenFolder, &nodes.WindowFolder, &nodes.SystemScreenFolder,
-                         &nodes.SystemWindowFolder, &nodes.PrintWindowFolder, &nodes.AlarmWindowFolder})
-        *folder = std::make_unique<CTreeNode>();
-    const std::string hmi = devices.g_Panel.GetIniPath();
-    const std::string problem = CPanelIniLoader::LoadPanelIni(hmi);
-    DisplayApp().PanelChanged();
-    auto special = [](const char* name, int number) {
-        auto node = std::make_unique<CTreeNode>();
-        node->m_name = name;
-        auto pic = std::make_unique<CPic>();
-        pic->m_number = number;
-        node->SetScreen(std::move(pic));
-        return node;
-    };
-    nodes.AlarmNode = special("Alarm", 0xfffe);
-    nodes.PickSaveNode = special("PickSave", 0xfffc);
-    nodes.PrintNode = special("Print", 0xfffd);
-    // Without the panel's template project: a new empty common layer.
-    nodes.CommonLayerNode = std::make_unique<CTreeNode>();
-    auto common = std::make_unique<CPic>();
-    common->m_number = 0;
-    nodes.CommonLayerNode->SetScreen(std::move(common));
-    for (CTreeNode* node : {nodes.AlarmNode.get(), nodes.PickSaveNode.get(), nodes.PrintNode.get()}) {
-        node->m_pic->m_width = PanelSettings().g_PanelWidth;
-        node->m_pic->m_height = PanelSettings().g_PanelHeight;
-    }
-    if (!problem.empty())
-        CMessageService::MessageBox(QString::fromStdString(problem));
-
-    // The memory layout of the panel; without its template project the PFW
-    // words start at zero.
-    SProjectSettings& settings = ProjectSettings();
-    const uint32_t timeSetting = settings.g_SysTimeMs; // the options command's, kept across projects
-    settings = SProjectSettings();
-    settings.g_SysTimeMs = timeSetting;
-    SMemoryLayout& memory = settings.MemoryLayout;
-    auto panelInt = [&hmi](const char* key, int def) {
-        return static_cast<uint32_t>(DisplayApp().ReadIniInt("Panel", key, def, hmi));
-    };
-    memory.PSB_Size = panelInt("PSB_Number", 1024);
-    memory.PFW_Number = panelInt("PFW_Number", 1024);
-    memory.PSW_Visible = panelInt("PSW_Visible", 1024);
-    memory.PSW_Invisible = panelInt("PSW_Invisible", 1024);
-    memory.CACHE_Number = panelInt("CACHE_Number", 1);
-    // A damaged ini must not make the table huge: the panel has at most 64 K words.
-    settings.PfwWordTable.assign(std::min<uint32_t>(memory.PFW_Number, 65536), 0);
-    // The project font: the language's Note.ini, section "<model without '-'>_SystemFont".
-    std::string model = devices.g_Panel.GetDirName();
-    model.erase(std::remove(model.begin(), model.end(), '-'), model.end());
-    const CHostPath::SResult note = CHostPath::Find(CAppFolders::ProgramDir(), AppState().languageName + "/Note.ini");
-    if (note.Ok())
-        settings.SystemFont = SLogFont::FromIni(note.path, model + "_SystemFont");
-
-    SShellState& project = ShellState();
-    project.g_ProjectPath.clear();
+    ShellState().g_ProjectPath.clear();
     settings.g_ProjectName = CCodePage::FromQString(c.projectName);
     AfterProjectLoaded(c.projectName);
     return true;
