@@ -312,7 +312,7 @@ void CMainFrame::RegisterCommands()
     auto copyUpdate = [this](QAction* a) {
         bool enabled = false;
         if (ShellState().g_FocusOwner & 2) {
-            const QTreeWidgetItem* item = m_treeBar->Tree()->currentItem();
+            const QTreeWidgetItem* item = m_treeBar->Selected();
             enabled = item && item != m_treeBar->ScreensRoot() && item != m_treeBar->ProjectRoot() &&
                       item != m_treeBar->WindowsRoot();
         }
@@ -323,7 +323,7 @@ void CMainFrame::RegisterCommands()
     m_updates[ID_EDIT_PASTE] = [this](QAction* a) {
         bool enabled = false;
         if (ShellState().g_FocusOwner & 2) {
-            const QTreeWidgetItem* item = m_treeBar->Tree()->currentItem();
+            const QTreeWidgetItem* item = m_treeBar->Selected();
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
             if (item && data && item == m_treeBar->ScreensRoot())
                 enabled = data->hasFormat("application/x-korvinel-PicNodeCopy");

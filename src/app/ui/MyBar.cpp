@@ -81,6 +81,12 @@ QString CMyBar::ItemText(const CTreeNode& node)
     return name;
 }
 
+QTreeWidgetItem* CMyBar::Selected() const
+{
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
 void CMyBar::Clear()
 {
     m_tree->clear();
@@ -114,6 +120,8 @@ void CMyBar::CreateRootItems()
         }
     }
     m_project->setExpanded(true);
+    // Nothing is selected until the user picks an item.
+    m_tree->clearSelection();
 }
 
 QTreeWidgetItem* CMyBar::InsertNodeItem(CTreeNode& node, QTreeWidgetItem* parent, QTreeWidgetItem* after)
@@ -214,7 +222,7 @@ TreeItemKind CMyBar::GetItemType(const QTreeWidgetItem* item) const
 
 void CMyBar::contextMenuEvent(QContextMenuEvent* event)
 {
-    QTreeWidgetItem* item = m_tree->currentItem();
+    QTreeWidgetItem* item = Selected();
     const CLanguageLibrary* language = CLanguageLibrary::Current();
     const SMenuItem* resource = language ? language->Menu(132) : nullptr;
     if (!item || !resource)
@@ -276,7 +284,7 @@ bool CMyBar::OnCommand(unsigned id)
         Properties();
         return true;
     case 32913: {
-        const QTreeWidgetItem* item = m_tree->currentItem();
+        const QTreeWidgetItem* item = Selected();
         const TreeItemKind kind = item ? GetItemType(item) : ScreensFolderItem;
         if (kind == ScreensFolderItem || kind == ScreenItem)
             NewScreen();
@@ -396,7 +404,7 @@ void CMyBar::NewWindow()
         CTreeNode* raw = nodes.SystemWindowFolder->AddChild(std::move(node));
         item = InsertNodeItem(*raw, m_windows);
     } else {
-        QTreeWidgetItem* selected = m_tree->currentItem();
+        QTreeWidgetItem* selected = Selected();
         QTreeWidgetItem* parentItem = m_windows;
         CTreeNode* folder = nodes.WindowFolder.get();
         if (selected && GetItemType(selected) == WindowItem) {
@@ -419,7 +427,7 @@ void CMyBar::NewWindow()
 
 void CMyBar::Properties()
 {
-    QTreeWidgetItem* item = m_tree->currentItem();
+    QTreeWidgetItem* item = Selected();
     CTreeNode* node = CMyTree::NodeOf(item);
     if (!node)
         return;
@@ -445,7 +453,7 @@ void CMyBar::Properties()
 
 void CMyBar::Delete()
 {
-    QTreeWidgetItem* item = m_tree->currentItem();
+    QTreeWidgetItem* item = Selected();
     if (!item)
         return;
     const TreeItemKind kind = GetItemType(item);

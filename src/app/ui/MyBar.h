@@ -46,6 +46,8 @@ public:
     // Deletes every item and forgets the root items.
     void Clear();
     TreeItemKind GetItemType(const QTreeWidgetItem* item) const;
+    // The selected item, or null.
+    QTreeWidgetItem* Selected() const;
 
     QTreeWidgetItem* ProjectRoot() const { return m_project; }
     QTreeWidgetItem* ScreensRoot() const { return m_screens; }

@@ -117,6 +117,7 @@ TEST_F(MyBarTest, RootItemsKindsAndUserModeContents)
 {
     CMyBar bar;
     Build(bar);
+    EXPECT_EQ(bar.Selected(), nullptr);
     EXPECT_EQ(bar.ProjectRoot()->text(0), "Plant");
     EXPECT_EQ(bar.ProjectRoot()->childCount(), 4); // no macros on this panel
     EXPECT_EQ(bar.GetItemType(bar.ScreensRoot()), ScreensFolderItem);
@@ -172,11 +173,18 @@ TEST_F(MyBarTest, NewScreensLandInNumberOrderAndSystemScreensAtTheEnd)
     EXPECT_TRUE(bar.OnCommand(32913));
     EXPECT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 6u);
 
+    // With nothing selected, new item makes a screen too.
+    m_nextNumber = 4;
+    bar.Tree()->clearSelection();
+    EXPECT_EQ(bar.Selected(), nullptr);
+    EXPECT_TRUE(bar.OnCommand(32913));
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 7u);
+
     // The project item is in no folder: new item does nothing.
     m_nextNumber = 77;
     bar.Tree()->setCurrentItem(bar.ProjectRoot());
     EXPECT_TRUE(bar.OnCommand(32913));
-    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 6u);
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 7u);
 }
 
 TEST_F(MyBarTest, DeleteRemovesScreensButNeverFoldersOrSpecialNodes)
