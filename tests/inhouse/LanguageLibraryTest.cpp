@@ -154,3 +154,19 @@ TEST(LanguageLibrary, CurrentLibraryServesLoadString)
 }
 
 } // namespace
+
+// Every text the transfer layer shows by number is in the installed English
+// texts, so no status line or result box of a download comes up empty.
+TEST(LanguageLibrary, InstalledEnglishHoldsTheTransferTexts)
+{
+    CLanguageLibrary library;
+    std::string error;
+    ASSERT_TRUE(library.Load(kEnglish, &error)) << error;
+    for (unsigned id : {386u, 57711u, 57712u, 57713u, 57714u, 57715u, 57718u, 57719u, 57720u, 57721u, 57722u,
+                        57723u, 57724u, 57725u, 57726u, 57727u, 57728u, 57729u, 57730u, 57851u, 58017u, 58041u,
+                        58096u, 58097u})
+        EXPECT_FALSE(library.String(id).isEmpty()) << id;
+    // Texts that the program continues keep their blanks.
+    EXPECT_TRUE(library.String(57719).endsWith(' '));
+    EXPECT_TRUE(library.String(57722).startsWith(' '));
+}
