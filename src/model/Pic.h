@@ -13,6 +13,9 @@ class CPicDoc;      // the document of a screen open in the editor
 class CPicView;     // its view
 class CTreeNode;
 class CUnit;
+class CUnitCompileContext;
+class CUnitDownloadContext;
+class CUnitVar;
 
 // One screen of a project: an ordinary screen, a pop-up window, a system
 // screen or window, or one of the special screens holding project-wide units
@@ -109,6 +112,41 @@ public:
     // null when the new document cannot be initialised. Built with the editor.
     CPicDoc* OpenEditor(CDocTemplate* docTemplate, void* treeItem);
     bool IsInTree(const CTreeNode* node) const;
+
+    // ---- compile ---------------------------------------------------------------
+    // A new screen for the download, outside the project tree: a deep copy of
+    // every unit reduced by the compile steps (ReduceUnit), with this screen's
+    // number, size, colour and display byte. The numbers of the windows its
+    // units open or call are appended. Null with the reason when a unit
+    // cannot be copied.
+    std::unique_ptr<CPic> BuildDownloadCopy(std::vector<uint16_t>& windowNumbers, const CUnitCompileContext& ctx,
+                                            std::string* error = nullptr) const;
+    // The compile steps on one unit copy, in their order: constant bindings
+    // folded, named items resolved to properties, bindings into dead branches
+    // cleared, unused variable units deleted, then flattened (or simplified,
+    // with named items) and state pictures converted. The units that stand
+    // for it are appended to `out`; references to units the steps deleted are
+    // cleared.
+    static void ReduceUnit(std::unique_ptr<CUnit> unit, bool convertStatePictures, UnitList& out);
+    // FoldConstantBindings on the unit's whole tree, children first
+    // (variables list, then sub-unit list), the unit last.
+    static void FoldUnitBindings(CUnit& unit);
+    // Size of the compiled screen. Builds and forms this screen's poll tables
+    // in the devices first: the first half of CompileToBuffer.
+    int GetCompiledSize(CUnitCompileContext& ctx);
+    // The compiled screen: background colour, u16 unit count, an entry per
+    // top-level unit (hidden units first), then the poll tables of the slave,
+    // main and expansion devices (and of the network devices in a PC
+    // simulation build). The devices' frame indexes are cleared afterwards.
+    std::vector<uint8_t> CompileToBuffer(CUnitCompileContext& ctx);
+    // Writes every unit index the record queued (u16, at its place).
+    static void WriteUnitIndexes(CByteWriter& w, const CUnitDownloadContext& record);
+    // The device variables the screen's units read, in poll order (port,
+    // virtual station, station, object, word, sub-address; equal keys keep
+    // their collection order).
+    void CollectPollVariables(std::vector<CUnitVar*>& sorted) const;
+    // Adds the address pairs of the poll variables to their devices' frames.
+    void BuildPollTables(CUnitCompileContext& ctx) const;
 
     // ---- changes passed on to the units (top-level units in list order) ----
     virtual void Scale(double sx, double sy, int mode);

@@ -280,6 +280,14 @@ public:
     // Deletes the variable units of the tree's variables lists that are not in
     // `keep`. Only bindings that GetProperty reaches count as uses.
     void DeleteUnreferencedVariables(const std::vector<CUnit*>& keep);
+    // Turns the state graphics of a multi-state template unit of this tree
+    // into pictures, chosen by the template type; true when this unit's type
+    // is one of them or a member converted some.
+    bool ConvertStatePictures();
+    // Replaces the group at `position` of the sub-unit list by a picture of
+    // it (with its first text kept beside the picture in a new group);
+    // nothing for a unit that is no group or a group that gives no picture.
+    void ConvertStateChild(size_t position);
 
     // ---- tree helpers ---------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "build/PanelColorQuantizer.h"
 #include "model/ImageManager.h"
 #include "model/PanelFormat.h"
+#include "model/PollDevices.h"
 
 #include <cstdint>
 #include <string>
@@ -50,6 +51,8 @@ public:
     bool g_ConvertStatePictures = false;
     // Set for the PC run-time build: network devices and database too.
     bool g_PcSimulationBuild = false;
+    // The devices whose poll tables the compiled screens carry.
+    SPollDevices pollDevices;
 
     // ---- state the units change while the compile runs -------------------------
     // The picture pool: every distinct picture once, referred to by index.

@@ -196,6 +196,11 @@ bool CUnitGroup::Flatten(std::unique_ptr<CUnit>& self, UnitList& out)
     return true;
 }
 
+// Drawing the members into a picture needs the picture unit (CUnitMap) of
+// the shape units; until it exists no group becomes a picture, and the
+// compile keeps state groups as groups.
+std::unique_ptr<CUnit> CUnitGroup::ConvertToPicture() const { return nullptr; }
+
 bool CUnitGroup::IsMoveAnimalPair() const
 {
     return m_subUnits.size() == 2

@@ -44,6 +44,10 @@ public:
     // Draws every member when the group is shown.
     void Draw(CDC* dc, bool flag) override;
 
+    // A new picture unit that looks like the group, owned by the caller; the
+    // group is not changed. Null while the picture unit class is not built.
+    virtual std::unique_ptr<CUnit> ConvertToPicture() const;
+
     // Exactly two members, at least one of them the moving-animation unit.
     bool IsMoveAnimalPair() const;
     // The moving-animation member's dialog of such a pair; false for any
