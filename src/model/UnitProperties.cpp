@@ -218,23 +218,28 @@ int32_t CUnit::GetBindingLong(const CUnitBinding& binding, int* type)
     return result;
 }
 
-double CUnit::GetBindingDouble(const CUnitBinding& binding, int* type)
+namespace {
+
+// The floating reads of GetBindingDouble and GetBindingFloat, in the width of
+// the caller: a text is converted and judged in that width too, so a float
+// read of a tiny text reports "no value" exactly when the float is tiny.
+template <typename Real> Real ReadBindingReal(const CUnitValue& v, int& code)
 {
-    const CUnitValue v = ResolveBinding(binding);
-    int code = v.Code();
-    double result = 0.0;
+    Real result = 0;
     switch (code) {
     case VT_U8: result = v.Bits8(); code = VT_FLOAT; break;
     case VT_U16: result = v.Bits16(); code = VT_FLOAT; break;
     case VT_TEXT:
-        result = std::strtod(v.TextValue().c_str(), nullptr);
-        code = std::fabs(result) >= 0.000001 ? VT_FLOAT : VT_NONE;
+        // A magnitude below one millionth counts as no value, but the value
+        // is still returned.
+        result = Real(std::strtod(v.TextValue().c_str(), nullptr));
+        code = std::fabs(double(result)) >= 0.000001 ? VT_FLOAT : VT_NONE;
         break;
-    case VT_U32: result = double(v.Bits32()); code = VT_FLOAT; break;
+    case VT_U32: result = Real(v.Bits32()); code = VT_FLOAT; break;
     case VT_FLOAT: result = BitsToFloat(v.Bits32()); code = VT_FLOAT; break;
     case VT_INT:
     case VT_RAW:
-    case VT_ONOFF: result = double(int32_t(v.Bits32())); code = VT_FLOAT; break;
+    case VT_ONOFF: result = Real(int32_t(v.Bits32())); code = VT_FLOAT; break;
     case VT_I8: result = int8_t(v.Bits8()); code = VT_FLOAT; break;
     case VT_I16: result = int16_t(v.Bits16()); code = VT_FLOAT; break;
     default:
@@ -242,6 +247,16 @@ double CUnit::GetBindingDouble(const CUnitBinding& binding, int* type)
             code = VT_NONE;
         break;
     }
+    return result;
+}
+
+} // namespace
+
+double CUnit::GetBindingDouble(const CUnitBinding& binding, int* type)
+{
+    const CUnitValue v = ResolveBinding(binding);
+    int code = v.Code();
+    const double result = ReadBindingReal<double>(v, code);
     if (type)
         *type = code;
     return result;
@@ -251,28 +266,7 @@ float CUnit::GetBindingFloat(const CUnitBinding& binding, int* type)
 {
     const CUnitValue v = ResolveBinding(binding);
     int code = v.Code();
-    float result = 0.0f;
-    switch (code) {
-    case VT_U8: result = v.Bits8(); code = VT_FLOAT; break;
-    case VT_U16: result = v.Bits16(); code = VT_FLOAT; break;
-    case VT_TEXT:
-        // Single precision also for texts; a magnitude below one millionth
-        // counts as no value, but the value is still returned.
-        result = float(std::strtod(v.TextValue().c_str(), nullptr));
-        code = std::fabs(double(result)) >= 0.000001 ? VT_FLOAT : VT_NONE;
-        break;
-    case VT_U32: result = float(v.Bits32()); code = VT_FLOAT; break;
-    case VT_FLOAT: result = BitsToFloat(v.Bits32()); code = VT_FLOAT; break;
-    case VT_INT:
-    case VT_RAW:
-    case VT_ONOFF: result = float(int32_t(v.Bits32())); code = VT_FLOAT; break;
-    case VT_I8: result = int8_t(v.Bits8()); code = VT_FLOAT; break;
-    case VT_I16: result = int16_t(v.Bits16()); code = VT_FLOAT; break;
-    default:
-        if (!IsNoValueCode(code) && !IsUnknownCode(code))
-            code = VT_NONE;
-        break;
-    }
+    const float result = ReadBindingReal<float>(v, code);
     if (type)
         *type = code;
     return result;
