@@ -252,3 +252,8 @@ bool CTreeNode::HasChild(const CTreeNode* node) const
             return true;
     return false;
 }
+
+int CTreeNode::GetCompiledSize(CUnitCompileContext& ctx) const
+{
+    return IsLeaf() && m_pic ? m_pic->GetCompiledSize(ctx) : 0;
+}

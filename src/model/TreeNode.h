@@ -10,6 +10,7 @@ class CByteReader;
 class CByteWriter;
 class CPic;
 class CUnit;
+class CUnitCompileContext;
 
 // A node of the project tree: a folder owning an ordered list of child nodes,
 // or a leaf owning one screen. Its record (the project file and the node
@@ -41,6 +42,9 @@ public:
     virtual void Scale(double sx, double sy, int mode);
 
     bool IsLeaf() const { return m_leaf != 0; }
+    // Size of a leaf's compiled screen (which also forms the devices' poll
+    // tables for it); 0 for a folder or a leaf without a screen.
+    int GetCompiledSize(CUnitCompileContext& ctx) const;
     // Makes the node a leaf holding the screen (whose owner node becomes this).
     void SetScreen(std::unique_ptr<CPic> screen);
     CTreeNode* AddChild(std::unique_ptr<CTreeNode> child);

@@ -5,6 +5,7 @@
 #include "app/DeviceOut.h"
 #include "model/Pic.h"
 #include "model/PollDevices.h"
+#include "model/TreeNode.h"
 #include "model/UnitCompileContext.h"
 #include "platform/ByteWriter.h"
 
@@ -118,6 +119,26 @@ TEST(CompiledScreen, HiddenUnitsComeFirstAndEveryEntryHasItsOwnIndexes)
     };
     EXPECT_EQ(bytes, expect);
     EXPECT_EQ(screen.GetCompiledSize(ctx), int(bytes.size()));
+}
+
+// A tree node gives its screen's compiled size; a folder and an empty leaf 0.
+TEST(CompiledScreen, TreeNodeGivesItsScreensCompiledSize)
+{
+    CUnitCompileContext ctx(Panel(8, 8));
+    Devices devices;
+    ctx.pollDevices = devices.Poll(false);
+    auto screen = std::make_unique<CPic>();
+    screen->AddUnit(MakeBox(1, 0, 0, 0));
+    const int expect = screen->GetCompiledSize(ctx);
+    ASSERT_GT(expect, 0);
+
+    CTreeNode folder;
+    EXPECT_EQ(folder.GetCompiledSize(ctx), 0);
+    CTreeNode* leaf = folder.AddChild(std::make_unique<CTreeNode>());
+    EXPECT_EQ(leaf->GetCompiledSize(ctx), 0);
+    leaf->SetScreen(std::move(screen));
+    EXPECT_EQ(leaf->GetCompiledSize(ctx), expect);
+    EXPECT_EQ(folder.GetCompiledSize(ctx), 0);
 }
 
 // A unit whose record writes fewer bytes than its size pass counted: the
