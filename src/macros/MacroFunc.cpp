@@ -2,8 +2,8 @@
 
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/WinText.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <cstring>
@@ -115,17 +115,5 @@ std::unique_ptr<CMacroFunc> CMacroFunc::FromFcx(const std::vector<uint8_t>& data
 bool CMacroFunc::Export(const std::string& path, std::string* error) const
 {
     const std::vector<uint8_t> bytes = ToFcx();
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = "cannot create " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    const qint64 n = file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    if (n != static_cast<qint64>(bytes.size()) || !file.commit()) {
-        if (error)
-            *error = "cannot write " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return CWinText::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }

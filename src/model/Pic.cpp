@@ -11,10 +11,10 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/MessageService.h"
+#include "platform/WinText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -175,14 +175,8 @@ bool CPic::SaveAsTemplate(const std::string& dir, const std::string& prefix, uin
     const std::vector<uint8_t> bytes = TemplateBytes(templateNumber, version, error);
     if (bytes.empty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit()) {
-        SetError(error, "cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-        return false;
-    }
-    return true;
+    return CWinText::Save(QFile::encodeName(path).toStdString(),
+                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 bool CPic::LoadTemplate(const std::string& dir, const std::string& prefix, std::string* error)
