@@ -288,6 +288,11 @@ public:
     // it (with its first text kept beside the picture in a new group);
     // nothing for a unit that is no group or a group that gives no picture.
     void ConvertStateChild(size_t position);
+    // Gives the trend and event template units of the tree their data-logging
+    // storage through the compile's save objects, advancing its save-area
+    // cursors; then the variables list and the sub-unit list. Run on the
+    // project's own units when a compile starts.
+    void AssignSaveObjects(CUnitCompileContext& ctx);
 
     // ---- tree helpers ---------------------------------------------------------
 

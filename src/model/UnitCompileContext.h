@@ -11,6 +11,8 @@
 #include <vector>
 
 class CDownloadFontTable; // the compiler's font table, filled by the text units
+class CPic;
+class IUnitSaveObjects;
 
 // Everything one compile reads and changes besides the project model: the
 // panel's formats, the picture pool, the colour reduction, the database
@@ -53,6 +55,10 @@ public:
     bool g_PcSimulationBuild = false;
     // The devices whose poll tables the compiled screens carry.
     SPollDevices pollDevices;
+    // The function library's data-logging save objects (null: none).
+    IUnitSaveObjects* saveObjects = nullptr;
+    // The PickSave screen with the companions of trend and event units.
+    CPic* pickSaveScreen = nullptr;
 
     // ---- state the units change while the compile runs -------------------------
     // The picture pool: every distinct picture once, referred to by index.

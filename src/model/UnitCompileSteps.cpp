@@ -1,8 +1,16 @@
 #include "model/Unit.h"
 
+#include "model/Pic.h"
+#include "model/PicCompanions.h"
+#include "model/ScreenEnvironment.h"
+#include "model/UnitAct.h"
+#include "model/UnitCompileContext.h"
 #include "model/UnitGroup.h"
+#include "model/UnitSaveObjects.h"
+#include "units/data/UnitVar.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 // The compile steps of CUnit that are no virtual operations: the bound
@@ -159,4 +167,123 @@ void CUnit::ConvertStateChild(size_t position)
         picture = std::move(pair);
     }
     m_subUnits[position] = std::move(picture); // the group is deleted here
+}
+
+// ---- data-logging save objects ------------------------------------------------------
+
+namespace {
+
+struct SaveExports
+{
+    const char* view;
+    const char* pick;
+};
+
+constexpr SaveExports kRealTrend{"_SetRealTrendViewSaveObject@8", "_SetRealTrendPickSaveObject@8"};
+constexpr SaveExports kTimeTrend{"_SetTimeTrendViewSaveObject@8", "_SetTimeTrendPickSaveObject@8"};
+constexpr SaveExports kHistoryTrend{"_SetHistroyTrendViewSaveObject@8", "_SetHistroyTrendPickSaveObject@8"};
+constexpr SaveExports kHistoryEvent{"_SetHistroyEventViewSaveObject@8", "_SetHistroyEventPickSaveObject@8"};
+constexpr SaveExports kXYTrend{"_SetXYTrendViewSaveObject@8", "_SetXYTrendPickSaveObject@8"};
+constexpr SaveExports kHistoryEventEx{"_SetHistroyEventExViewSaveObject@8", "_SetHistroyEventExPickSaveObject@8"};
+
+constexpr uint32_t kTrendKey = 32973; // CUnitTrend
+
+int TemplateTypeOf(const CUnit& u) { return u.m_templateCode & 0xFFFF; }
+
+// The first unit of the PickSave screen of a template type whose link id (and,
+// when asked, second id) match.
+CUnit* FindCompanion(const CPic* pickSave, int templateType, int32_t linkId, const int32_t* secondId = nullptr)
+{
+    if (!pickSave)
+        return nullptr;
+    for (const auto& u : pickSave->m_units)
+        if (TemplateTypeOf(*u) == templateType && u->m_linkId == linkId && (!secondId || u->m_linkId2 == *secondId))
+            return u.get();
+    return nullptr;
+}
+
+// The variable unit a data-store companion stores into: the one its first
+// member, an action, takes as its operand.
+const CUnitVar* StoredVariable(const CUnit& companion)
+{
+    if (companion.m_subUnits.empty())
+        return nullptr;
+    const auto* act = dynamic_cast<const CUnitAct*>(companion.m_subUnits.front().get());
+    return act ? dynamic_cast<const CUnitVar*>(act->m_bindOperand.variable) : nullptr;
+}
+
+// One assignment: the view object from the cursor's place, the cursor moved
+// by the places it used, the companion's pick object from the same place.
+void Assign(IUnitSaveObjects& lib, const SaveExports& exports, CUnit& view, CUnit* companion, int32_t& cursor)
+{
+    const int32_t start = cursor;
+    if (const std::optional<int> used = lib.CallView(exports.view, view, start))
+        cursor += *used;
+    if (companion)
+        lib.CallPick(exports.pick, *companion, start);
+}
+
+} // namespace
+
+void CUnit::AssignSaveObjects(CUnitCompileContext& ctx)
+{
+    if (!ctx.saveObjects)
+        return;
+    IUnitSaveObjects& lib = *ctx.saveObjects;
+    const CPic* pickSave = ctx.pickSaveScreen;
+    int32_t& first = ctx.g_FirstSaveCursor;
+    int32_t& second = ctx.g_SecondSaveCursor;
+    switch (TemplateTypeOf(*this)) {
+    case 31:
+        for (auto& m : m_subUnits)
+            if (m->GetTypeKey() == kTrendKey && m->m_linkId != 0)
+                Assign(lib, kRealTrend, *m, CPicCompanions::FindTrendDataObject(*m, pickSave), second);
+        break;
+    case 144:
+        if (m_linkId2 != 0 && !m_subUnits.empty() && ScreenEnvironment().NoCompanionFlag(*m_subUnits.front()) == 0) {
+            // A time trend that keeps data always has its companion; without
+            // one nothing is assigned.
+            if (CUnit* companion = FindCompanion(pickSave, 30, m_linkId)) {
+                const CUnitVar* v = StoredVariable(*companion);
+                const bool secondArea = v && !v->m_addr.SegValue.empty() && v->m_addr.SegValue[0] == 31;
+                Assign(lib, kTimeTrend, *this, companion, secondArea ? second : first);
+            }
+        }
+        break;
+    case 80:
+        if (m_linkId2 == 1) {
+            if (CUnit* companion = FindCompanion(pickSave, 30, m_linkId)) {
+                const auto* v = dynamic_cast<const CUnitVar*>(lib.FindUnit(*companion, 3, 2, 1, 5));
+                if (v && v->m_addr.ObjectType == 2)
+                    Assign(lib, kHistoryTrend, *this, companion, first);
+                else if (v && v->m_addr.ObjectType == 1)
+                    Assign(lib, kHistoryTrend, *this, companion, second);
+            }
+        }
+        break;
+    case 68:
+        if (m_linkId2 == 1)
+            Assign(lib, kHistoryEvent, *this, FindCompanion(pickSave, 69, m_linkId), first);
+        break;
+    case 138:
+        if (m_subUnits.size() > 6) {
+            for (auto& m : m_subUnits[6]->m_subUnits) {
+                if (m->m_linkId == 0)
+                    continue;
+                CUnit* companion = FindCompanion(pickSave, 139, m_linkId, &m->m_linkId2);
+                if (!companion)
+                    continue;
+                const bool firstArea = companion->m_subUnits.size() > 1 && companion->m_subUnits[1]->m_linkId2 == 1;
+                Assign(lib, kXYTrend, *m, companion, firstArea ? first : second);
+            }
+        }
+        break;
+    case 151:
+        if (m_linkId2 == 1)
+            Assign(lib, kHistoryEventEx, *this, FindCompanion(pickSave, 152, m_linkId), first);
+        break;
+    default:
+        break;
+    }
+    ForVarsThenSubs([&](CUnit& u) { u.AssignSaveObjects(ctx); });
 }
