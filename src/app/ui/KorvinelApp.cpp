@@ -114,6 +114,8 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
             *error = "the main frame could not be created";
         return false;
     }
+    // The recent-file list of the File menu, from the user's settings.
+    m_frame->LoadRecentFiles();
     m_frame->resize(1280, 860);
     m_frame->showMaximized();
 

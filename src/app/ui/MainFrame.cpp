@@ -36,6 +36,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +48,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -297,6 +300,10 @@ void CMainFrame::RegisterCommands()
         if (IsProjectOpen())
             CloseProject();
     };
+    for (int i = 0; i < m_recent.MaxSize(); ++i) {
+        m_handlers[kFirstRecentFileId + i] = [this, i] { OpenRecentFile(i); };
+        m_updates[kFirstRecentFileId + i] = [this, i](QAction* a) { UpdateRecentFileAction(a, i); };
+    }
     m_handlers[ID_APP_ABOUT] = [this] {
         CAboutDlg about(this);
         about.exec();
@@ -478,10 +485,88 @@ void CMainFrame::SetMenu(unsigned resource)
     if (!menu)
         return;
     CMenuBuilder::FillMenuBar(menuBar(), *menu, [this](unsigned id) { return Action(id); });
+    InsertRecentFileActions();
     for (QAction* top : menuBar()->actions())
         if (QMenu* m = top->menu())
             connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     UpdateCommandUI();
+}
+
+// ---- recent files -------------------------------------------------------------------
+
+void CMainFrame::InsertRecentFileActions()
+{
+    // The menu holds the first entry only; the others follow it there.
+    QAction* first = Action(kFirstRecentFileId);
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        const QList<QAction*> entries = menu->actions();
+        const qsizetype at = entries.indexOf(first);
+        if (at < 0)
+            continue;
+        QAction* before = at + 1 < entries.size() ? entries[at + 1] : nullptr;
+        for (int i = 1; i < m_recent.MaxSize(); ++i)
+            menu->insertAction(before, Action(kFirstRecentFileId + i));
+        return;
+    }
+}
+
+void CMainFrame::UpdateRecentFileAction(QAction* action, int index)
+{
+    const QString file = m_recent.File(index);
+    if (!file.isEmpty()) {
+        QString shown = QDir::toNativeSeparators(file);
+        shown.replace("&", "&&");
+        action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(shown));
+        action->setVisible(true);
+        action->setEnabled(true);
+    } else if (index == 0) {
+        action->setText(tr("Recent File"));
+        action->setVisible(true);
+        action->setEnabled(false);
+    } else {
+        action->setVisible(false);
+        action->setEnabled(false);
+    }
+}
+
+void CMainFrame::LoadRecentFiles()
+{
+    QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+    m_recent.Read(settings);
+    m_recentStored = true;
+    UpdateCommandUI();
+}
+
+void CMainFrame::StoreRecentFiles()
+{
+    if (m_recentStored) {
+        QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+        m_recent.Write(settings);
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::AddRecentFile(const std::string& path)
+{
+    m_recent.Add(QFile::decodeName(path.c_str()));
+    StoreRecentFiles();
+}
+
+bool CMainFrame::OpenRecentFile(int index)
+{
+    const QString file = m_recent.File(index);
+    if (file.isEmpty())
+        return false;
+    const EOpenResult result = OpenChosenFile(QFile::encodeName(file).toStdString());
+    // A declined question keeps the entry; only a file that no longer opens leaves.
+    if (result == EOpenResult::Failed) {
+        m_recent.Remove(m_recent.IndexOf(file));
+        StoreRecentFiles();
+    }
+    return result == EOpenResult::Opened;
 }
 
 void CMainFrame::UpdateTitle()
@@ -571,7 +656,8 @@ bool CMainFrame::OnFileSave()
         return false;
     SShellState& project = ShellState();
     std::string path = project.g_ProjectPath;
-    if (!Exists(path) && !AskSavePath(path))
+    const bool asked = !Exists(path);
+    if (asked && !AskSavePath(path))
         return false;
     // An older file is copied aside by the writer before it is replaced.
     std::string reason;
@@ -582,6 +668,8 @@ bool CMainFrame::OnFileSave()
     project.g_ProjectPath = path;
     m_titleSuffix = FileTitle(path);
     UpdateTitle();
+    if (asked)
+        AddRecentFile(path);
     return true;
 }
 
@@ -600,6 +688,7 @@ bool CMainFrame::OnFileSaveAs()
     ShellState().g_ProjectPath = path;
     m_titleSuffix = FileTitle(path);
     UpdateTitle();
+    AddRecentFile(path);
     return true;
 }
 
@@ -797,28 +886,34 @@ void CMainFrame::OnFileOpen()
     const QString chosen = askOpenPath ? askOpenPath() : QString();
     if (chosen.isEmpty())
         return;
-    const std::string path = QFile::encodeName(chosen).toStdString();
+    OpenChosenFile(QFile::encodeName(chosen).toStdString());
+}
+
+CMainFrame::EOpenResult CMainFrame::OpenChosenFile(const std::string& path)
+{
     uint16_t version = 0;
     std::string text;
     std::string reason;
     if (!CProjectFile::PeekVersion(path, version, text, &reason)) {
         CMessageService::MessageBox(CLanguageLibrary::LoadString(57871), MB_OK | MB_ICONSTOP,
                                     CLanguageLibrary::LoadString(57731));
-        return;
+        return EOpenResult::Failed;
     }
     if (version < CProjectFile::kFormatVersion) {
         if (CMessageService::MessageBox(CLanguageLibrary::LoadString(58121), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
+            return EOpenResult::Declined;
         const std::string copy = CProjectFile::BackupPath(path, text);
         if (!CProjectSaver::ReplaceWith(path, copy, &reason)) {
             CMessageService::MessageBox(tr("The original file could not be copied aside: %1")
                                             .arg(QString::fromStdString(reason)),
                                         MB_OK | MB_ICONSTOP);
-            return;
+            return EOpenResult::Declined;
         }
         CMessageService::MessageBox(CLanguageLibrary::LoadString(58122).replace("%s", QFile::decodeName(copy.c_str())));
     }
-    OpenProjectFile(path);
+    if (IsProjectOpen() && !CloseProject())
+        return EOpenResult::Declined;
+    return OpenProjectFile(path) ? EOpenResult::Opened : EOpenResult::Failed;
 }
 
 bool CMainFrame::OpenProjectFile(const std::string& path)
@@ -839,6 +934,7 @@ bool CMainFrame::OpenProjectFile(const std::string& path)
     DisplayApp().PanelChanged();
     ShellState().g_ProjectPath = path;
     AfterProjectLoaded(FileTitle(path));
+    AddRecentFile(path);
     return true;
 }
 

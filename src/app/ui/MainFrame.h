@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RecentFileList.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -49,6 +51,20 @@ public:
     bool CloseProject();
     // Reads a project file (Open, the command line): true when it was loaded.
     bool OpenProjectFile(const std::string& path);
+    // Opens a file the user chose as Open does: the version check, the
+    // question to save the open project, then the file.
+    enum class EOpenResult { Opened, Declined, Failed };
+    EOpenResult OpenChosenFile(const std::string& path);
+
+    // ---- recent files ------------------------------------------------------
+    // Reads the list from the user's settings; from then on every change is
+    // written back. Until then the list lives in memory only.
+    void LoadRecentFiles();
+    CRecentFileList& RecentFiles() { return m_recent; }
+    // Opens entry `index` of the list; a file that does not open any more
+    // leaves the list.
+    bool OpenRecentFile(int index);
+    static constexpr unsigned kFirstRecentFileId = 57616;
     // Builds the project the wizard described; false when a project open
     // before was not closed.
     bool CreateProject(const SNewProjectChoices& choices);
@@ -102,6 +118,10 @@ private:
     void ToggleBar(QWidget* bar);
     void EditCommand(unsigned id);
     void ShowSaveFailure(const std::string& reason);
+    void AddRecentFile(const std::string& path);
+    void StoreRecentFiles();
+    void UpdateRecentFileAction(QAction* action, int index);
+    void InsertRecentFileActions();
 
     std::map<unsigned, QAction*> m_actions;
     std::map<unsigned, std::function<void()>> m_handlers;
@@ -117,4 +137,6 @@ private:
     QTimer* m_idleTimer = nullptr;
     QString m_titleSuffix;
     unsigned m_menu = 0;
+    CRecentFileList m_recent;
+    bool m_recentStored = false;
 };

@@ -3,6 +3,7 @@
 #include "app/DisplayApp.h"
 #include "app/ProjectFile.h"
 #include "app/ProjectSettings.h"
+#include "app/RecentFileList.h"
 #include "app/ShellState.h"
 #include "app/ui/KorvinelApp.h"
 #include "app/ui/MainFrame.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -321,6 +323,80 @@ TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
     EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[0]->m_pic->m_number, 7);
     EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 1);
     EXPECT_EQ(frame.TreeBar()->ScreensRoot()->child(0)->text(0), "7: screen");
+}
+
+TEST_F(MainFrameTest, RecentFilesFollowOpenAndSaveAsAndOpenFromTheFileMenu)
+{
+    // A program name of its own keeps the list apart from other runs and tests.
+    const QString program = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("KorvinelRecentTest%1").arg(QCoreApplication::applicationPid()));
+    auto stored = [] {
+        QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+        settings.beginGroup(CRecentFileList::kGroup);
+        QStringList files;
+        for (const char* key : {"File1", "File2", "File3", "File4"})
+            files << settings.value(key).toString();
+        return files;
+    };
+    {
+        QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+        settings.clear();
+    }
+
+    CMainFrame& frame = Start();
+    QAction* first = frame.Action(CMainFrame::kFirstRecentFileId);
+    QAction* second = frame.Action(CMainFrame::kFirstRecentFileId + 1);
+    EXPECT_TRUE(MenuHas(frame, CMainFrame::kFirstRecentFileId));
+    EXPECT_TRUE(MenuHas(frame, CMainFrame::kFirstRecentFileId + 3));
+    EXPECT_EQ(first->text(), "Recent File");
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_FALSE(second->isVisible());
+
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    const QString a = m_files.path() + "/a.vxp";
+    const QString b = m_files.path() + "/b.vxp";
+    m_savePath = a;
+    ASSERT_TRUE(frame.OnFileSave());
+    m_savePath = b;
+    ASSERT_TRUE(frame.OnFileSaveAs());
+    EXPECT_TRUE(MenuHas(frame, CMainFrame::kFirstRecentFileId + 1));
+    EXPECT_EQ(first->text(), "&1 " + b);
+    EXPECT_EQ(second->text(), "&2 " + a);
+    EXPECT_TRUE(second->isEnabled() && second->isVisible());
+    EXPECT_EQ(stored(), (QStringList{b, a, "", ""}));
+
+    // Choosing the second entry opens it through the open path; it moves up.
+    ASSERT_TRUE(frame.CloseProject());
+    second->trigger();
+    ASSERT_TRUE(frame.IsProjectOpen());
+    EXPECT_EQ(ShellState().g_ProjectPath, a.toStdString());
+    EXPECT_EQ(frame.RecentFiles().Files(), (QStringList{a, b}));
+
+    // A declined question to save keeps the entry.
+    auto node = std::make_unique<CTreeNode>();
+    node->m_name = "screen";
+    node->SetScreen(std::make_unique<CPic>());
+    ProjectNodes().ScreenFolder->AddChild(std::move(node));
+    m_messages.Clear();
+    m_messages.Reply(IDCANCEL);
+    EXPECT_FALSE(frame.OpenRecentFile(1));
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(frame.RecentFiles().Files(), (QStringList{a, b}));
+
+    // A file that no longer opens is told and leaves the list.
+    m_messages.Clear();
+    ASSERT_TRUE(QFile::remove(b));
+    EXPECT_FALSE(frame.OpenRecentFile(1));
+    EXPECT_FALSE(m_messages.Calls().empty());
+    EXPECT_EQ(frame.RecentFiles().Files(), (QStringList{a}));
+    EXPECT_EQ(stored(), (QStringList{a, "", "", ""}));
+    EXPECT_TRUE(frame.IsProjectOpen());
+
+    {
+        QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+        settings.clear();
+    }
+    QCoreApplication::setApplicationName(program);
 }
 
 TEST_F(MainFrameTest, FailedSavesKeepTheFileAndTheProject)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+// The recent-file list of the File menu: at most a few project files, the
+// most recently used first, each file once. Paths are compared as the host's
+// file system compares them (case-insensitive only where the file system is).
+// Stored in the user's settings under "Recent File List" as File1, File2, ...
+class CRecentFileList
+{
+public:
+    // The settings scope the list lives in: the organisation the program has
+    // always used for its per-user settings, and the program's name.
+    static constexpr const char* kOrganisation = "Local AppWizard-Generated Applications";
+    static constexpr const char* kGroup = "Recent File List";
+    static constexpr int kDefaultSize = 4;
+
+    explicit CRecentFileList(int maxSize = kDefaultSize);
+
+    int MaxSize() const { return m_maxSize; }
+    int Size() const { return static_cast<int>(m_files.size()); }
+    const QStringList& Files() const { return m_files; }
+    // The file at `index`; empty outside the list.
+    QString File(int index) const;
+
+    // Puts `path` first (moving it up when it is already in the list); the
+    // oldest file drops out when the list is full. An empty path is ignored.
+    void Add(const QString& path);
+    void Remove(int index);
+    // The index of `path` in the list, -1 when it is not there.
+    int IndexOf(const QString& path) const;
+    void Clear() { m_files.clear(); }
+
+    // Reads File1..FileN of the group; empty, missing and repeated entries
+    // are skipped.
+    void Read(QSettings& settings);
+    // Writes the list over File1..FileN; keys past the list are removed.
+    void Write(QSettings& settings) const;
+
+    static bool SamePath(const QString& a, const QString& b);
+
+private:
+    int m_maxSize;
+    QStringList m_files;
+};
