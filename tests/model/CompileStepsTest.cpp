@@ -392,3 +392,78 @@ TEST(StatePictures, WithoutAPictureTheGroupStaysWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CompileSteps, LinksToNamedItemsBecomeLinksToTheMembersProperty)
+{
+    CPic screen;
+    auto group = std::make_unique<CUnitGroup>();
+    CUnit* a = group->AddSubUnit(MakeBox(1, 2, 3, 4));
+    CUnit* b = group->AddSubUnit(MakeBox(5, 6, 7, 8));
+    CUnitItem* item = group->AddItem(MakeItem("level"));
+    item->forwards.push_back(PropertyForward(a, &a->m_x));
+    DlVar* device = AddVar(*group, 0); // known only on the panel
+    ASSERT_TRUE(group->BindItemToVariable(item, device));
+    ASSERT_EQ(a->m_bindX.variable, device) << "the item's variable reaches the member's property";
+    b->m_bindY.source = group.get();
+    b->m_bindY.kind = 0;
+    b->m_bindY.item = item;
+    screen.AddUnit(std::move(group));
+
+    std::unique_ptr<CPic> copy = Compile(screen);
+    ASSERT_EQ(copy->m_units.size(), 1u) << "a unit with named items is simplified, not flattened";
+    const CUnit& g = *copy->m_units[0];
+    ASSERT_EQ(g.m_subUnits.size(), 2u);
+    const CUnit& ca = *g.m_subUnits[0];
+    const CUnit& cb = *g.m_subUnits[1];
+    EXPECT_EQ(cb.m_bindY.source, &ca);
+    EXPECT_EQ(cb.m_bindY.kind, 1);
+    EXPECT_EQ(cb.m_bindY.propertyIndex, 0);
+    ASSERT_EQ(g.m_vars.size(), 1u);
+    EXPECT_EQ(ca.m_bindX.variable, g.m_vars[0].get());
+}
+
+TEST_F(CompileSteps, ASmallScreenCompilesEndToEnd)
+{
+    // A group of two boxes (dissolved), a hidden NOP, and a box whose width a
+    // panel variable drives.
+    CPic screen;
+    screen.m_background = 0xFFFFFF;
+    auto group = std::make_unique<CUnitGroup>();
+    group->AddSubUnit(MakeBox(1, 0, 0, 0));
+    group->AddSubUnit(MakeBox(2, 0, 0, 0));
+    screen.AddUnit(std::move(group));
+    auto nop = std::make_unique<CUnitNop>();
+    screen.AddUnit(std::move(nop));
+    auto driven = MakeBox(3, 0, 0, 0);
+    driven->m_bindWidth.variable = AddVar(*driven, 0);
+    AddVar(*driven, 0); // unused: dropped
+    driven->m_flags = CUnit::kFlagHidden;
+    screen.AddUnit(std::move(driven));
+
+    m_ctx.SetPanel([] {
+        PanelFormat f;
+        f.g_ColorBits = 24;
+        f.g_CoordBits = 8;
+        return f;
+    }());
+    std::unique_ptr<CPic> copy = Compile(screen);
+    ASSERT_EQ(copy->m_units.size(), 4u);
+    const int size = copy->GetCompiledSize(m_ctx);
+    const std::vector<uint8_t> bytes = copy->CompileToBuffer(m_ctx);
+    const std::vector<uint8_t> expect{
+        0xFF, 0xFF, 0xFF, 0x04, 0x00,                                        // white, four units
+        0x02, 0x00, kBoxCode, 0xFF, 0x00, 0x00, 0x01, 0x00,                  // the hidden box first
+        kDlVarCode, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00,          // x, y, h, w bound to index 1
+        0x01, 0x00, kBoxCode, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, // the group's members
+        0x01, 0x00, kBoxCode, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00,                      // the NOP
+        0x00, 0x00, 0x00, 0x00,                                              // no devices: two empty tables
+    };
+    EXPECT_EQ(bytes, expect);
+    EXPECT_EQ(size, int(bytes.size()));
+}
+
+} // namespace
