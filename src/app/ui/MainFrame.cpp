@@ -17,6 +17,7 @@
 #include "app/ui/MyTree.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
+#include "editor/ui/DlgWin.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/MenuBuilder.h"
 #include "inhouse/ui/ToolIcons.h"
@@ -164,6 +165,7 @@ bool CMainFrame::Create()
     setCentralWidget(client);
 
     m_treeBar = new CMyBar(this);
+    m_treeBar->windowDialog = &CDlgWin::EditWindowNode;
     addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
     m_treeBar->setMinimumWidth(220);
     resizeDocks({m_treeBar}, {260}, Qt::Horizontal);
