@@ -13,6 +13,7 @@
 #include "app/ProjectSettings.h"
 #include "app/ShellState.h"
 #include "app/ui/AboutDlg.h"
+#include "app/ui/DlgPfwData.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
 #include "app/ui/NewProjectWizard.h"
@@ -69,6 +70,7 @@ constexpr unsigned ID_EDIT_COPY = 57634;
 constexpr unsigned ID_EDIT_CUT = 57635;
 constexpr unsigned ID_EDIT_PASTE = 57637;
 constexpr unsigned ID_NEW_ITEM = 32874;
+constexpr unsigned ID_PFW_DATA = 32857;
 constexpr unsigned ID_VIEW_TREE = 32771;
 constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 constexpr unsigned kNoProjectMenu = 127;
@@ -130,6 +132,10 @@ CMainFrame::CMainFrame(QWidget* parent)
         return QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(270), proposed, FileFilter());
     };
     askOpenPath = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), FileFilter()); };
+    runPfwData = [this] {
+        CDlgPfwData dialog(this);
+        dialog.exec();
+    };
     runWizard = [this](SNewProjectChoices& choices) {
         CNewProjectWizard wizard(this);
         if (!wizard.Run())
@@ -316,6 +322,12 @@ void CMainFrame::RegisterCommands()
             m_treeBar->OnCommand(32913);
     };
     m_updates[ID_NEW_ITEM] = projectOpen;
+    m_handlers[ID_PFW_DATA] = [this] {
+        if (runPfwData)
+            runPfwData();
+    };
+    // The ranges belong to the open project; without one there is nothing to edit.
+    m_updates[ID_PFW_DATA] = projectOpen;
     for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
         m_handlers[id] = [this, id] { EditCommand(id); };
     auto copyUpdate = [this](QAction* a) {

@@ -98,6 +98,8 @@ public:
     // The file dialogs (tests replace them): an empty result is Cancel.
     std::function<QString(const QString& proposedName)> askSavePath;
     std::function<QString()> askOpenPath;
+    // The PFW data dialog, run modally (tests replace it).
+    std::function<void()> runPfwData;
     // The new-project wizard: false when it did not end with Finish.
     std::function<bool(SNewProjectChoices& choices)> runWizard;
 
