@@ -172,6 +172,7 @@ bool CMainFrame::Create()
 
     m_treeBar = new CMyBar(this);
     m_treeBar->windowDialog = &CDlgWin::EditWindowNode;
+    m_treeBar->frameCommand = [this](unsigned id) { return OnCommand(id); };
     addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
     m_treeBar->setMinimumWidth(220);
     resizeDocks({m_treeBar}, {260}, Qt::Horizontal);
@@ -379,10 +380,14 @@ void CMainFrame::EditCommand(unsigned id)
     const int owner = ShellState().g_FocusOwner;
     if (owner & 2) {
         // The tree's node clipboard: cut goes to the tree bar's own command.
+        // Paste goes to the tree bar's own command too: the command is
+        // enabled exactly when the bar can paste there.
         if (id == ID_EDIT_CUT)
             m_treeBar->OnCommand(32870);
         else if (id == ID_EDIT_COPY)
             m_treeBar->OnCommand(32868);
+        else if (id == ID_EDIT_PASTE)
+            m_treeBar->OnCommand(32914);
         return;
     }
     if (owner & 1)

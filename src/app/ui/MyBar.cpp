@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
+#include "app/NodeClipboardRecord.h"
 #include "app/ProjectSettings.h"
 #include "app/ui/MyTree.h"
 #include "inhouse/LanguageLibrary.h"
@@ -17,11 +18,17 @@
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "platform/CodePage.h"
+#include "platform/MessageService.h"
+#include "platform/WinText.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -40,10 +47,29 @@ QTreeWidgetItem* NewItem(const QString& text, int image)
     return item;
 }
 
+QString MimeType(const char* format)
+{
+    return QString("application/x-korvinel-") + format;
+}
+
 bool ClipboardHas(const char* format)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasFormat(QString("application/x-korvinel-") + format);
+    return data && data->hasFormat(MimeType(format));
+}
+
+// A filter of the language library ("text|*.ext|...||") as a file dialog's.
+QString DialogFilter(const QString& filter)
+{
+    const QStringList parts = filter.split('|', Qt::SkipEmptyParts);
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString text = parts[i];
+        if (!text.contains('('))
+            text += " (" + parts[i + 1] + ")";
+        out << text;
+    }
+    return out.join(";;");
 }
 
 } // namespace
@@ -63,6 +89,23 @@ CMyBar::CMyBar(QWidget* parent)
         if (node && node->IsLeaf() && openScreen)
             openScreen(*node, item);
     });
+    askScreenTemplate = [this](QString& path, int& number) {
+        path = QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(199), "SysFile.stp",
+                                            DialogFilter(CLanguageLibrary::LoadString(198)), nullptr,
+                                            QFileDialog::Options());
+        if (path.isEmpty())
+            return false;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += ".stp";
+        bool ok = false;
+        number = QInputDialog::getInt(this, CLanguageLibrary::LoadString(199), tr("Template screen number:"), 0, 0,
+                                      65535, 1, &ok);
+        return ok;
+    };
+    askSystemTemplateFile = [this] {
+        return QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(199), "SysTemp.stp",
+                                            DialogFilter(CLanguageLibrary::LoadString(198)));
+    };
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         const TreeItemKind kind = GetItemType(item);
         if (kind >= MacroFolderItem)
@@ -270,7 +313,10 @@ void CMyBar::contextMenuEvent(QContextMenuEvent* event)
     }
     QMenu* menu = CMenuBuilder::BuildMenu(popup, this, [this](unsigned id) {
         auto* action = new QAction(this);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (!OnCommand(id) && frameCommand)
+                frameCommand(id);
+        });
         return action;
     });
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -298,6 +344,21 @@ bool CMyBar::OnCommand(unsigned id)
         return true;
     case 32876:
         Delete();
+        return true;
+    case 32868:
+        CopyNode();
+        return true;
+    case 32870:
+        Cut();
+        return true;
+    case 32914:
+        PasteNode();
+        return true;
+    case 32945:
+        SaveScreenTemplate();
+        return true;
+    case 32814:
+        SaveSystemTemplates();
         return true;
     default:
         return false;
@@ -372,13 +433,8 @@ void CMyBar::NewScreen()
     if (CallScreenProperty(*node, true) == 2)
         return;
     PanelSettings().g_ProjectBackground = node->m_pic->m_background;
-    QTreeWidgetItem* item = nullptr;
-    if (node->m_pic->m_number > kMaxOrdinaryNumber && nodes.SystemScreenFolder) {
-        CTreeNode* raw = nodes.SystemScreenFolder->AddChild(std::move(node));
-        item = InsertNodeItem(*raw, m_screens);
-    } else {
-        item = InsertSorted(nodes.ScreenFolder.get(), m_screens, std::move(node));
-    }
+    QTreeWidgetItem* item =
+        PlaceLeaf(std::move(node), nodes.ScreenFolder.get(), nodes.SystemScreenFolder.get(), m_screens);
     m_screens->setExpanded(true);
     m_tree->setCurrentItem(item);
     if (openScreen)
@@ -498,4 +554,121 @@ void CMyBar::Delete()
     }
     removed.reset();
     delete item;
+}
+
+QTreeWidgetItem* CMyBar::PlaceLeaf(std::unique_ptr<CTreeNode> node, CTreeNode* folder, CTreeNode* systemFolder,
+                                   QTreeWidgetItem* folderItem)
+{
+    if (node->m_pic && node->m_pic->m_number > kMaxOrdinaryNumber && systemFolder) {
+        CTreeNode* raw = systemFolder->AddChild(std::move(node));
+        return InsertNodeItem(*raw, folderItem);
+    }
+    return InsertSorted(folder, folderItem, std::move(node));
+}
+
+// ---- node clipboard and screen templates ------------------------------------------
+
+bool CMyBar::CopyNode()
+{
+    QTreeWidgetItem* item = Selected();
+    const char* format = item ? CNodeClipboardRecord::FormatOf(GetItemType(item)) : nullptr;
+    CTreeNode* node = CMyTree::NodeOf(item);
+    if (!format || !node)
+        return false;
+    std::string error;
+    const std::vector<uint8_t> bytes = CNodeClipboardRecord::Write(*node, ProjectNodes().PickSaveScreen(), &error);
+    if (bytes.empty()) {
+        CMessageService::MessageBox(tr("The item cannot be copied: %1").arg(QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    auto* data = new QMimeData;
+    data->setData(MimeType(format), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+void CMyBar::Cut()
+{
+    // The node leaves the project only once the clipboard holds it.
+    if (CopyNode())
+        Delete();
+}
+
+bool CMyBar::PasteNode()
+{
+    QTreeWidgetItem* item = Selected();
+    const TreeItemKind kind = item ? GetItemType(item) : ProjectItem;
+    // An alarm window cannot be pasted: it would need an entry unit in the
+    // alarm screen, which the clipboard does not carry.
+    if (kind != ScreensFolderItem && kind != WindowsFolderItem)
+        return false;
+    const bool screens = kind == ScreensFolderItem;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString mime = MimeType(CNodeClipboardRecord::FormatOf(screens ? ScreenItem : WindowItem));
+    if (!data || !data->hasFormat(mime))
+        return false;
+    const QByteArray raw = data->data(mime);
+    const std::vector<uint8_t> bytes(raw.begin(), raw.end());
+
+    SProjectNodes& nodes = ProjectNodes();
+    CTreeNode* folder = screens ? nodes.ScreenFolder.get() : nodes.WindowFolder.get();
+    CTreeNode* systemFolder = screens ? nodes.SystemScreenFolder.get() : nodes.SystemWindowFolder.get();
+    CPic* pickSave = nodes.PickSaveScreen();
+    if (!folder)
+        return false;
+    CNodeClipboardRecord::SPasted pasted;
+    std::string error;
+    if (!CNodeClipboardRecord::Read(bytes, pickSave, pasted, &error) || (!pasted.companions.empty() && !pickSave)) {
+        if (error.empty())
+            error = "the project has no PickSave screen for the data objects";
+        CMessageService::MessageBox(tr("The clipboard data cannot be pasted: %1").arg(QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    for (auto& companion : pasted.companions)
+        pickSave->AddUnit(std::move(companion));
+    CTreeNode& node = *pasted.node;
+    node.m_pic->m_number = CNodeClipboardRecord::PasteNumber(node.m_pic->m_number, folder, systemFolder);
+    QTreeWidgetItem* placed = PlaceLeaf(std::move(pasted.node), folder, systemFolder, item);
+    item->setExpanded(true);
+    m_tree->setCurrentItem(placed);
+    if (openScreen)
+        openScreen(node, placed);
+    return true;
+}
+
+void CMyBar::SaveScreenTemplate()
+{
+    CTreeNode* node = CMyTree::NodeOf(Selected());
+    const TreeItemKind kind = GetItemType(Selected());
+    if (!node || !node->m_pic || (kind != ScreenItem && kind != WindowItem))
+        return;
+    QString path;
+    int number = 0;
+    if (!askScreenTemplate || !askScreenTemplate(path, number) || path.isEmpty())
+        return;
+    std::string error;
+    const std::vector<uint8_t> bytes =
+        node->m_pic->TemplateBytes(uint16_t(number), CNodeClipboardRecord::kFormatVersion, &error);
+    if (bytes.empty() ||
+        !CWinText::Save(QFile::encodeName(path).toStdString(),
+                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
+        CMessageService::MessageBox(tr("The screen template %1 could not be written: %2")
+                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
+}
+
+void CMyBar::SaveSystemTemplates()
+{
+    const QString file = askSystemTemplateFile ? askSystemTemplateFile() : QString();
+    if (file.isEmpty())
+        return;
+    // Only the folder of the chosen file is used.
+    const std::string dir = QFile::encodeName(QFileInfo(file).absolutePath()).toStdString();
+    const SProjectNodes& nodes = ProjectNodes();
+    if (nodes.SystemScreenFolder)
+        nodes.SystemScreenFolder->SaveScreensAsTemplates(dir, "Screen", 0, CNodeClipboardRecord::kFormatVersion);
+    if (nodes.SystemWindowFolder)
+        nodes.SystemWindowFolder->SaveScreensAsTemplates(dir, "Window", 0, CNodeClipboardRecord::kFormatVersion);
 }

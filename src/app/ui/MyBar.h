@@ -57,8 +57,16 @@ public:
     QTreeWidgetItem* MacroRoot() const { return m_macros; }
 
     // The bar's commands (32871 properties, 32913 new item, 32879 new
-    // window, 32876 delete); false for a command the bar does not handle.
+    // window, 32876 delete, 32868 copy, 32870 cut, 32914 paste, 32945 and
+    // 32814 screen templates); false for a command the bar does not handle.
     bool OnCommand(unsigned id);
+
+    // Copies the selected screen, window or alarm window with its
+    // companions to the clipboard; false when nothing was put there.
+    bool CopyNode();
+    // Pastes a copied screen (window) onto the selected Screens (Windows)
+    // folder item as a new screen (window) under a free number.
+    bool PasteNode();
 
     // Opening a screen in an editor and the window dialog come with the
     // screen editor; until then a click opens nothing and new windows are
@@ -66,6 +74,15 @@ public:
     // returns true for OK.
     std::function<void(CTreeNode& node, QTreeWidgetItem* item)> openScreen;
     std::function<bool(CTreeNode& node, bool create, QWidget* parent)> windowDialog;
+    // The screen template save dialog: the file and the template number
+    // typed in it; false for Cancel.
+    std::function<bool(QString& path, int& templateNumber)> askScreenTemplate;
+    // The save dialog of the system templates: a file whose folder receives
+    // them; empty for Cancel.
+    std::function<QString()> askSystemTemplateFile;
+    // Commands of the context menu that belong to the main frame (system
+    // settings on the project item).
+    std::function<bool(unsigned id)> frameCommand;
 
     // "%d: %s" of a leaf, the name of a folder.
     static QString ItemText(const CTreeNode& node);
@@ -81,6 +98,14 @@ private:
     void NewWindow();
     void Properties();
     void Delete();
+    void Cut();
+    void SaveScreenTemplate();
+    void SaveSystemTemplates();
+    // Puts a leaf into its folder and its item below `folderItem`: numbers
+    // above 60000 at the end of the system folder and of the item's children,
+    // others sorted into `folder`.
+    QTreeWidgetItem* PlaceLeaf(std::unique_ptr<CTreeNode> node, CTreeNode* folder, CTreeNode* systemFolder,
+                               QTreeWidgetItem* folderItem);
     // The screen property library's "_OnScreen@16" for a node.
     int CallScreenProperty(CTreeNode& node, bool withSystemScreens);
     // Sorted insertion of a leaf into a folder and below its item.
