@@ -7,6 +7,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
+#include "platform/TextCompare.h"
 
 #include <algorithm>
 
@@ -18,11 +19,6 @@ std::string Upper(std::string s)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
     return s;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return Upper(a) == Upper(b);
 }
 
 } // namespace

@@ -3,13 +3,18 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
+std::string CDevicePLC::RecordPath() const
+{
+    return GetName().empty() ? std::string() : GetName() + "\\" + GetDirName() + ".ini";
+}
+
 void CDevicePLC::Save(CByteWriter& w) const
 {
-    if (GetName().empty()) {
+    const std::string text = RecordPath();
+    if (text.empty()) {
         w.I32(0);
         return;
     }
-    const std::string text = GetName() + "\\" + GetDirName() + ".ini";
     w.I32(static_cast<int32_t>(text.size() + 1));
     w.Bytes(text);
     w.U8(0);

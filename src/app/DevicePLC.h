@@ -19,6 +19,9 @@ public:
     // The device record: i32 n (0 without a device, else the length of the
     // text "<name>\<folder>.ini" plus 1) and that text with a zero byte.
     void Save(CByteWriter& w) const override;
+    // That text: the device's ini path below the program folder; empty
+    // without a device.
+    std::string RecordPath() const;
     // Reads a device record. n = 0 gives false and leaves the device as it
     // was (the reader then has read 4 bytes); otherwise loads the device the
     // text names. A record that runs past the data fails the reader.

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CByteReader;
 class CByteWriter;
+class CTreeNode;
 struct ComInfo;
 
 // The project file (".vxp"): the whole open project in one file. One writer
@@ -66,6 +68,29 @@ public:
     // image) the open project stays exactly as it was and `error` says why.
     static bool Read(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static bool Open(const std::string& path, std::string* error = nullptr);
+
+    // ---- the panel's template project ----------------------------------------
+    // Gives a new project (created with its panel, devices, nodes and memory
+    // layout) what the panel's template project holds: the template version,
+    // the system settings, the PFW words, the screens and windows of every
+    // folder, the alarm, print and PickSave screens, the common layer, the PFW
+    // ranges, the multi-panel settings and the macros. The devices, ports,
+    // font, background colour and texts stay the new project's; the upload
+    // words are cleared. The PFW table keeps the project's length: the
+    // template's words fill it from the start, words beyond it are dropped.
+    // When the template was made for another main device, every variable
+    // address of the screens and windows is fitted to the new device.
+    // A damaged template, or one of a newer version, changes nothing and
+    // `error` says why.
+    static bool ReadTemplate(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    static bool OpenTemplate(const std::string& path, std::string* error = nullptr);
+
+    // The system screen and window folders of a project file, read with the
+    // devices of the open project (a panel change takes them from the panel's
+    // template project). False, with both pointers empty, when the file
+    // cannot be opened or read.
+    static bool LoadSystemFolders(const std::string& path, std::unique_ptr<CTreeNode>& sysScreens,
+                                  std::unique_ptr<CTreeNode>& sysWindows, std::string* error = nullptr);
 
     // The format version and software version text of a project file; false
     // when it cannot be read or is no project file.

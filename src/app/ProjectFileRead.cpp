@@ -12,9 +12,12 @@
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
+#include "platform/TextCompare.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 // Reading the project file with every version gate. The project is read
 // straight into the program-wide state (units fit their addresses to the
@@ -30,13 +33,31 @@ constexpr uint16_t kPickSaveScreenNumber = 0xFFFC;
 // larger count is a damaged file, not a table to allocate.
 constexpr uint32_t kMaxPfwWords = 65536;
 
+// What a reader takes from the file. A project file is read whole into the
+// program-wide state; the panel's template project gives a new project its
+// system settings, screens and macros; a panel change takes only the system
+// screen and window folders. The two partial readers walk the same layout
+// with the same gates and skip what they do not take.
+enum class EReadMode { Project, Template, SystemFolders };
+
 class CProjectReader
 {
 public:
-    CProjectReader(CByteReader& r, const CProjectSnapshot& old) : m_r(r), m_old(old) {}
+    CProjectReader(CByteReader& r, const CProjectSnapshot* old, EReadMode mode = EReadMode::Project)
+        : m_r(r), m_old(old), m_mode(mode)
+    {
+    }
 
     bool Run();
     const std::string& Error() const { return m_error; }
+
+    // The template reader's results, put into the project by the caller only
+    // when the whole file was read.
+    SProjectSettings m_settings;
+    SProjectNodes m_nodes;
+    bool m_undoEnabled = true;
+    std::string m_templateMainDevice;
+    std::vector<uint16_t> m_templatePfwWords;
 
 private:
     bool Fail(const std::string& why)
@@ -58,12 +79,18 @@ private:
     ComInfo IniPort(const char* prefix, const ComInfo& base) const;
     bool ReadShortPort(ComInfo& port, bool slave);
     bool ReadLongPort(ComInfo& port);
-    bool ReadNodes();
+    bool ReadNodes(SProjectNodes& nodes, const char* alarmName);
+    bool ReadSystemFolders();
+    bool ReadTail(SProjectSettings& s);
+    bool TemplateRun();
+    bool SkipRecord(const char* what);
+    bool SkipDevices();
     std::unique_ptr<CTreeNode> Node(const char* what);
     bool Body(CTreeNode& leaf, const char* what);
 
     CByteReader& m_r;
-    const CProjectSnapshot& m_old;
+    const CProjectSnapshot* m_old;
+    EReadMode m_mode;
     uint16_t m_version = 0;
     std::string m_hmiIni;
     std::string m_error;
@@ -207,9 +234,8 @@ bool CProjectReader::Body(CTreeNode& leaf, const char* what)
     return true;
 }
 
-bool CProjectReader::ReadNodes()
+bool CProjectReader::ReadNodes(SProjectNodes& nodes, const char* alarmName)
 {
-    SProjectNodes& nodes = ProjectNodes();
     const SPanelSettings& panel = PanelSettings();
     auto folder = [] { return std::make_unique<CTreeNode>(); };
     auto leaf = [&](const char* name, uint16_t number) {
@@ -228,7 +254,7 @@ bool CProjectReader::ReadNodes()
     nodes.SystemWindowFolder = folder();
     nodes.AlarmWindowFolder = folder();
     nodes.PrintWindowFolder = folder();
-    nodes.AlarmNode = leaf("Alarm Screen", kAlarmScreenNumber);
+    nodes.AlarmNode = leaf(alarmName, kAlarmScreenNumber);
     nodes.PrintNode = leaf("Print", kPrintScreenNumber);
     nodes.PickSaveNode = leaf("PickSave", kPickSaveScreenNumber);
     nodes.CommonLayerNode = folder();
@@ -278,8 +304,10 @@ bool CProjectReader::Run()
     const uint16_t v = m_version;
     if (v > CProjectFile::kFormatVersion)
         return Fail("the project file was written by a newer version of the program (" + software + ")");
+    if (m_mode != EReadMode::Project)
+        return TemplateRun();
 
-    SProjectSettings s = m_old.Settings();
+    SProjectSettings s = m_old->Settings();
     s.g_UploadPasswordEnabled = 0;
     s.g_UploadPassword = 0;
     s.PfwRanges.clear();
@@ -313,8 +341,8 @@ bool CProjectReader::Run()
     devices.g_ExpandDevice.Load("");
     if (v > 44 && !Device(devices.g_ExpandDevice, "expansion device"))
         return false;
-    devices.g_RemoteIp = m_old.RemoteIp();
-    devices.g_RemotePort = m_old.RemotePort();
+    devices.g_RemoteIp = m_old->RemoteIp();
+    devices.g_RemotePort = m_old->RemotePort();
     if (v > 42) {
         const uint32_t count = m_r.U32();
         if (!m_r.CanHold(count, CDeviceNet::kNetIdSize + CDeviceNet::kNetNameSize + 4))
@@ -341,9 +369,9 @@ bool CProjectReader::Run()
         std::erase(model, '-');
         s.SystemFont = SLogFont::FromIni(app.ProgramFile(app.GetLanguageName() + "\\Note.ini"), model + "_SystemFont");
     }
-    ComInfo slave = m_old.SlavePort();
-    ComInfo expand = m_old.ExpandPort();
-    ComInfo main = m_old.MainPort();
+    ComInfo slave = m_old->SlavePort();
+    ComInfo expand = m_old->ExpandPort();
+    ComInfo main = m_old->MainPort();
     SMemoryLayout& memory = s.MemoryLayout;
     memory.PFW_Number = uint32_t(PanelIni("PFW_Number", 1024));
     memory.PSW_Visible = uint32_t(PanelIni("PSW_Visible", 1024));
@@ -436,10 +464,154 @@ bool CProjectReader::Run()
     devices.g_ExpandDevice.SetComInfo(expand);
     ProjectSettings() = s;
 
-    if (!ReadNodes())
+    if (!ReadNodes(ProjectNodes(), "Alarm Screen"))
+        return false;
+    return ReadTail(ProjectSettings());
+}
+
+bool CProjectReader::SkipRecord(const char* what)
+{
+    const int32_t n = m_r.I32();
+    if (!m_r.Ok() || n < 0 || !m_r.CanHold(uint64_t(n), 1))
+        return Damaged(what);
+    m_r.Skip(size_t(n));
+    return true;
+}
+
+// The panel and device records by their lengths; the template's main device
+// name is kept to decide whether its screens must be fitted to the new one.
+bool CProjectReader::SkipDevices()
+{
+    const uint16_t v = m_version;
+    if (!SkipRecord("panel"))
+        return false;
+    const int32_t n = m_r.I32();
+    if (!m_r.Ok() || n < 0 || !m_r.CanHold(uint64_t(n), 1))
+        return Damaged("main device");
+    m_templateMainDevice = m_r.String(size_t(n));
+    if (const size_t end = m_templateMainDevice.find('\0'); end != std::string::npos)
+        m_templateMainDevice.resize(end);
+    if (v > 21 && !SkipRecord("slave device"))
+        return false;
+    if (v > 44 && !SkipRecord("expansion device"))
+        return false;
+    if (v > 42) {
+        const uint32_t count = m_r.U32();
+        if (!m_r.CanHold(count, CDeviceNet::kNetIdSize + CDeviceNet::kNetNameSize + 4))
+            return Damaged("network devices");
+        for (uint32_t i = 0; i < count; ++i) {
+            m_r.Skip(CDeviceNet::kNetIdSize + CDeviceNet::kNetNameSize);
+            if (!SkipRecord("network device"))
+                return false;
+        }
+        m_r.Skip(8); // remote address and port
+    }
+    return m_r.Ok() || Damaged("network devices");
+}
+
+// The template project of a new project and the system folders of a panel
+// change: the same walk as the project reader, taking only the system
+// settings, the PFW words, the screens and windows, the PFW ranges, the
+// multi-panel settings and the macros. The devices, ports, font, background
+// colour, texts and upload words stay the new project's.
+bool CProjectReader::TemplateRun()
+{
+    const uint16_t v = m_version;
+    const bool take = m_mode == EReadMode::Template;
+    SProjectSettings& s = m_settings;
+    s = ProjectSettings();
+    s.TemplateVersion = v > 3 ? m_r.U16() : 0;
+    if (s.TemplateVersion == 0 && v == 13)
+        s.TemplateVersion = 6;
+    if (s.TemplateVersion == 0 && v == 38)
+        s.TemplateVersion = 10;
+    if (v > 5)
+        m_r.Skip(6);
+    if (!m_r.Ok())
+        return Damaged("header");
+    if (!SkipDevices())
         return false;
 
-    SProjectSettings& out = ProjectSettings();
+    if (v > 11)
+        m_r.Skip(SLogFont::kSize);
+    // A template without a memory layout has as many PFW words as the panel.
+    uint32_t pfwNumber = s.MemoryLayout.PFW_Number;
+    if (v > 6) {
+        m_r.Skip(CProjectFile::kShortPortSize);
+        if (v > 44)
+            m_r.Skip(CProjectFile::kShortPortSize);
+        pfwNumber = m_r.U32();
+        if (v > 35)
+            m_r.Skip(16);
+        else if (v > 27)
+            m_r.Skip(8);
+    }
+    if (!m_r.Ok())
+        return Damaged("memory layout");
+    if (pfwNumber > kMaxPfwWords)
+        return Fail("the template project is damaged (a memory layout of " + std::to_string(pfwNumber)
+                    + " PFW words)");
+    m_templatePfwWords.assign(pfwNumber, 0);
+    if (v > 9) {
+        if (!m_r.CanHold(pfwNumber, 2))
+            return Damaged("PFW words");
+        for (uint16_t& word : m_templatePfwWords)
+            word = m_r.U16();
+    }
+
+    // System settings (the background colour is the new project's).
+    s.g_SysHeadWord = m_r.U32();
+    for (size_t i = 0; i < (v > 29 ? 9u : 3u); ++i)
+        s.g_SysParamWords[i] = m_r.U32();
+    s.g_SysShortA = m_r.U16();
+    s.g_SysShortB = m_r.U16();
+    m_r.Skip(4);
+    s.g_ConvertStatePictures = v > 29 ? m_r.U32() : 1;
+    m_undoEnabled = (v > 35 ? m_r.U32() : 1) != 0;
+    s.g_SysOptionFlag = v > 37 ? m_r.U32() : 0;
+    s.g_SysShortC = v > 37 ? m_r.U32() : 10;
+    if (v > 45) {
+        s.g_ImageFeatureFlag = m_r.U32();
+        s.g_ReservedSetting = m_r.U32();
+    }
+    m_r.Skip(CProjectFile::kLongPortSize);
+    if (!m_r.Ok())
+        return Damaged("system settings");
+    Text8();
+    Text8();
+    Text32();
+    if (v > 33)
+        m_r.Skip(v < 46 ? 12 : 8);
+    if (!m_r.Ok())
+        return Damaged("project texts");
+    s.g_UploadPasswordEnabled = 0;
+    s.g_UploadPassword = 0;
+
+    if (!take)
+        return ReadSystemFolders();
+    if (!ReadNodes(m_nodes, "Alarm"))
+        return false;
+    s.PfwRanges.clear();
+    return ReadTail(s);
+}
+
+// Only the system screen and window folders: the two folders before them are
+// read and dropped, nothing after them is read.
+bool CProjectReader::ReadSystemFolders()
+{
+    if (!Node("screens") || !Node("windows"))
+        return false;
+    m_nodes.SystemScreenFolder = Node("system screens");
+    if (!m_nodes.SystemScreenFolder)
+        return false;
+    m_nodes.SystemWindowFolder = Node("system windows");
+    return m_nodes.SystemWindowFolder != nullptr;
+}
+
+// The PFW ranges, the multi-panel settings and the macro section.
+bool CProjectReader::ReadTail(SProjectSettings& out)
+{
+    const uint16_t v = m_version;
     if (v > 31) {
         const uint32_t count = m_r.U32();
         if (!m_r.CanHold(count, 8))
@@ -475,21 +647,45 @@ bool CProjectReader::Run()
 
 } // namespace
 
+namespace {
+
+bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error)
+{
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "cannot open " + path;
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    bytes.assign(content.begin(), content.end());
+    return true;
+}
+
+bool HasMagic(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    CByteReader peek(bytes);
+    if (peek.String(CProjectFile::kMagicSize) == std::string(CProjectFile::kMagic, CProjectFile::kMagicSize)
+        && peek.Ok())
+        return true;
+    if (error)
+        *error = "this is not a project file";
+    return false;
+}
+
+} // namespace
+
 bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
 {
     // A file that is no project file, or of a newer version, is refused
     // before anything is touched.
-    CByteReader peek(bytes);
-    if (peek.String(kMagicSize) != std::string(kMagic, kMagicSize) || !peek.Ok()) {
-        if (error)
-            *error = "this is not a project file";
+    if (!HasMagic(bytes, error))
         return false;
-    }
 
     CProjectSnapshot snapshot;
     snapshot.Take();
     CByteReader r(bytes);
-    CProjectReader reader(r, snapshot);
+    CProjectReader reader(r, &snapshot);
     if (!reader.Run()) {
         snapshot.Restore();
         if (error)
@@ -501,14 +697,78 @@ bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
     return true;
 }
 
+
 bool CProjectFile::Open(const std::string& path, std::string* error)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::vector<uint8_t> bytes;
+    return LoadFile(path, bytes, error) && Read(bytes, error);
+}
+
+bool CProjectFile::ReadTemplate(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    if (!HasMagic(bytes, error))
+        return false;
+    CByteReader r(bytes);
+    CProjectReader reader(r, nullptr, EReadMode::Template);
+    if (!reader.Run()) {
         if (error)
-            *error = "cannot open " + path;
+            *error = reader.Error();
         return false;
     }
-    const QByteArray content = file.readAll();
-    return Read(std::vector<uint8_t>(content.begin(), content.end()), error);
+    SProjectSettings s = std::move(reader.m_settings);
+    s.PfwWordTable.assign(s.MemoryLayout.PFW_Number, 0);
+    const size_t words = std::min(s.PfwWordTable.size(), reader.m_templatePfwWords.size());
+    std::copy_n(reader.m_templatePfwWords.begin(), words, s.PfwWordTable.begin());
+    ProjectSettings() = std::move(s);
+    ScreenEnvironment().g_bUndoEnabled = reader.m_undoEnabled;
+
+    SProjectNodes& nodes = ProjectNodes();
+    SProjectNodes& taken = reader.m_nodes;
+    nodes.ScreenFolder = std::move(taken.ScreenFolder);
+    nodes.WindowFolder = std::move(taken.WindowFolder);
+    nodes.SystemScreenFolder = std::move(taken.SystemScreenFolder);
+    nodes.SystemWindowFolder = std::move(taken.SystemWindowFolder);
+    nodes.AlarmWindowFolder = std::move(taken.AlarmWindowFolder);
+    nodes.AlarmNode = std::move(taken.AlarmNode);
+    nodes.PrintWindowFolder = std::move(taken.PrintWindowFolder);
+    nodes.PrintNode = std::move(taken.PrintNode);
+    nodes.PickSaveNode = std::move(taken.PickSaveNode);
+    nodes.CommonLayerNode = std::move(taken.CommonLayerNode);
+
+    // Screens made for another main device get their addresses fitted to the
+    // new one: station reset (bit 0), data type and address parts reset (bit 1).
+    if (!EqualNoCase(reader.m_templateMainDevice, DeviceConfig().g_MainDevice.RecordPath())) {
+        constexpr int kRefitStationAndAddress = 3;
+        for (CTreeNode* folder : {nodes.ScreenFolder.get(), nodes.WindowFolder.get(), nodes.SystemScreenFolder.get(),
+                                  nodes.SystemWindowFolder.get(), nodes.AlarmWindowFolder.get()})
+            if (folder)
+                folder->FixDeviceAddress(kRefitStationAndAddress);
+    }
+    return true;
+}
+
+bool CProjectFile::OpenTemplate(const std::string& path, std::string* error)
+{
+    std::vector<uint8_t> bytes;
+    return LoadFile(path, bytes, error) && ReadTemplate(bytes, error);
+}
+
+bool CProjectFile::LoadSystemFolders(const std::string& path, std::unique_ptr<CTreeNode>& sysScreens,
+                                     std::unique_ptr<CTreeNode>& sysWindows, std::string* error)
+{
+    sysScreens.reset();
+    sysWindows.reset();
+    std::vector<uint8_t> bytes;
+    if (!LoadFile(path, bytes, error) || !HasMagic(bytes, error))
+        return false;
+    CByteReader r(bytes);
+    CProjectReader reader(r, nullptr, EReadMode::SystemFolders);
+    if (!reader.Run()) {
+        if (error)
+            *error = reader.Error();
+        return false;
+    }
+    sysScreens = std::move(reader.m_nodes.SystemScreenFolder);
+    sysWindows = std::move(reader.m_nodes.SystemWindowFolder);
+    return true;
 }

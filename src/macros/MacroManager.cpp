@@ -4,6 +4,7 @@
 #include "macros/MacroFunc.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/TextCompare.h"
 
 #include <QFile>
 #include <QString>
@@ -11,14 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 // Smallest bytes a function record can take: code record (2 + 4), reserved
 // (2), four empty text fields (4 each) and the time stamp (4).

@@ -49,6 +49,8 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -64,6 +66,7 @@ constexpr unsigned ID_FILE_OPEN = 57601;
 constexpr unsigned ID_FILE_SAVE = 57603;
 constexpr unsigned ID_FILE_SAVE_AS = 32848;
 constexpr unsigned ID_FILE_CLOSE = 32846;
+constexpr unsigned ID_FILE_PRINT_SETUP = 57606;
 constexpr unsigned ID_APP_ABOUT = 57664;
 constexpr unsigned ID_APP_EXIT = 57665;
 constexpr unsigned ID_EDIT_COPY = 57634;
@@ -136,6 +139,7 @@ CMainFrame::CMainFrame(QWidget* parent)
         CDlgPfwData dialog(this);
         dialog.exec();
     };
+    askPrintSetup = [this](QPrinter& printer) { return QPageSetupDialog(&printer, this).exec() == QDialog::Accepted; };
     runWizard = [this](SNewProjectChoices& choices) {
         CNewProjectWizard wizard(this);
         if (!wizard.Run())
@@ -303,6 +307,7 @@ void CMainFrame::RegisterCommands()
     m_handlers[ID_FILE_SAVE] = [this] { OnFileSave(); };
     m_updates[ID_FILE_SAVE] = projectOpen;
     m_handlers[ID_FILE_SAVE_AS] = [this] { OnFileSaveAs(); };
+    m_handlers[ID_FILE_PRINT_SETUP] = [this] { OnFilePrintSetup(); };
     m_updates[ID_FILE_SAVE_AS] = projectOpen;
     // Close has no update handler: with no project it does nothing.
     m_handlers[ID_FILE_CLOSE] = [this] {
@@ -744,10 +749,8 @@ bool CMainFrame::CloseProject()
         if (!project.g_ProjectPath.empty()) {
             changed = !CProjectSaver::FileHolds(project.g_ProjectPath, bytes);
         } else {
-            const CHostPath::SResult templ = CHostPath::Find(
-                CAppFolders::ProgramDir(),
-                CEmptyProject::TemplatePath(AppState().languageName, DeviceConfig().g_Panel.GetName()));
-            changed = !templ.Ok() || !CProjectSaver::FileHolds(templ.path, bytes);
+            const std::string templ = ProjectTemplateFile();
+            changed = templ.empty() || !CProjectSaver::FileHolds(templ, bytes);
         }
     }
     if (changed) {
@@ -852,6 +855,20 @@ void CMainFrame::AfterProjectLoaded(const QString& titleSuffix)
     UpdateStatusNames();
 }
 
+QPrinter& CMainFrame::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
+}
+
+void CMainFrame::OnFilePrintSetup()
+{
+    // The printer and page chosen here stay for the rest of the session.
+    if (askPrintSetup)
+        askPrintSetup(Printer());
+}
+
 void CMainFrame::OnFileNew()
 {
     SNewProjectChoices choices;
@@ -894,10 +911,29 @@ bool CMainFrame::CreateProject(const SNewProjectChoices& c)
     devices.g_RemoteIp = c.remoteIp;
     devices.g_RemotePort = c.remotePort;
 
+    // The panel's template project gives the new project its system
+    // settings, PFW words, screens and macros. Without one (or with one that
+    // cannot be read) the project stays as created: zero PFW words and an
+    // empty common layer.
+    if (const std::string templ = ProjectTemplateFile(); !templ.empty()) {
+        if (!CProjectFile::OpenTemplate(templ, &reason))
+            CMessageService::MessageBox(tr("The panel's template project %1 cannot be used (%2); the project is "
+                                           "created without its system screens and settings.")
+                                            .arg(QFile::decodeName(templ.c_str()), QString::fromStdString(reason)),
+                                        MB_OK | MB_ICONEXCLAMATION);
+    }
+
     ShellState().g_ProjectPath.clear();
     settings.g_ProjectName = CCodePage::FromQString(c.projectName);
     AfterProjectLoaded(c.projectName);
     return true;
+}
+
+std::string CMainFrame::ProjectTemplateFile()
+{
+    const CHostPath::SResult templ = CHostPath::Find(
+        CAppFolders::ProgramDir(), CEmptyProject::TemplatePath(AppState().languageName, DeviceConfig().g_Panel.GetName()));
+    return templ.Ok() && QFileInfo(QFile::decodeName(templ.path.c_str())).isFile() ? templ.path : std::string();
 }
 
 void CMainFrame::OnFileOpen()

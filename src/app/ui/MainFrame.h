@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class CMyBar;
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QTimer;
 class QToolBar;
 struct SEditorSettings;
@@ -45,6 +47,7 @@ public:
     void OnFileOpen();
     bool OnFileSave();
     bool OnFileSaveAs();
+    void OnFilePrintSetup();
     // Asks to save a changed project, then empties every project structure.
     // False (and g_CloseCancelled set) when the user cancelled or a save
     // that was asked for failed; the project then stays as it was.
@@ -68,6 +71,9 @@ public:
     // Builds the project the wizard described; false when a project open
     // before was not closed.
     bool CreateProject(const SNewProjectChoices& choices);
+    // The open panel's template project ("<language><panel>\Project.vxp"
+    // below the program folder); empty when the installation has none.
+    static std::string ProjectTemplateFile();
     // Timer 2: writes the project over its file; a project without a file
     // is not written.
     void Autosave();
@@ -100,6 +106,9 @@ public:
     std::function<QString()> askOpenPath;
     // The PFW data dialog, run modally (tests replace it).
     std::function<void()> runPfwData;
+    // The print setup dialog over the frame's printer; true on OK.
+    std::function<bool(QPrinter& printer)> askPrintSetup;
+    QPrinter& Printer();
     // The new-project wizard: false when it did not end with Finish.
     std::function<bool(SNewProjectChoices& choices)> runWizard;
 
@@ -140,5 +149,6 @@ private:
     QString m_titleSuffix;
     unsigned m_menu = 0;
     CRecentFileList m_recent;
+    std::unique_ptr<QPrinter> m_printer;
     bool m_recentStored = false;
 };

@@ -30,11 +30,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -581,6 +583,78 @@ TEST_F(MainFrameTest, StartScreenIsScreenOneDirectlyInTheScreensFolder)
     frame.OpenStartScreen();
     EXPECT_EQ(opened, std::vector<int>{1});
     m_messages.Reply(IDNO);
+}
+
+// New reads the panel's template project: its screens and system settings
+// come into the new project, the tree shows them, and a damaged template is
+// told and left out.
+TEST_F(MainFrameTest, NewProjectTakesThePanelsTemplateProject)
+{
+    // A copy of the installation whose TK30-S5 template has a screen.
+    QTemporaryDir program;
+    QDirIterator it(KORVINEL_SOURCE_INSTALL_DIR, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = program.path() + from.mid(QString(KORVINEL_SOURCE_INSTALL_DIR).size());
+        QDir().mkpath(QFileInfo(to).path());
+        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+    }
+    CAppFolders::SetProgramDir(program.path().toStdString());
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    const std::string templ = CMainFrame::ProjectTemplateFile();
+    ASSERT_FALSE(templ.empty());
+    auto node = std::make_unique<CTreeNode>();
+    node->m_name = "Start";
+    auto pic = std::make_unique<CPic>();
+    pic->m_number = 1;
+    node->SetScreen(std::move(pic));
+    ProjectNodes().ScreenFolder->AddChild(std::move(node));
+    ProjectSettings().g_SysHeadWord = 0xBEEF;
+    std::string error;
+    ASSERT_TRUE(CProjectFile::Save(templ, &error)) << error;
+
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    EXPECT_EQ(ProjectSettings().g_SysHeadWord, 0xBEEFu);
+    ASSERT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 1);
+    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->child(0)->text(0), "1: Start");
+    EXPECT_EQ(ProjectNodes().AlarmNode->m_name, "Alarm");
+
+    // A damaged template: the project is made without it, and the user is told.
+    QFile file(QFile::decodeName(templ.c_str()));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() / 2);
+    file.close();
+    m_messages.Clear();
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    EXPECT_EQ(ProjectSettings().g_SysHeadWord, 0u);
+    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 0);
+    ASSERT_FALSE(m_messages.Calls().empty());
+    EXPECT_NE(m_messages.Calls().back().text.indexOf("template project"), -1);
+    EXPECT_TRUE(frame.IsProjectOpen());
+    m_messages.Reply(IDNO);
+}
+
+// Print Setup is offered with or without a project, and what was chosen is
+// what the next Print Setup starts from.
+TEST_F(MainFrameTest, PrintSetupKeepsTheChosenPageForTheSession)
+{
+    CMainFrame& frame = Start();
+    int shown = 0;
+    frame.askPrintSetup = [&](QPrinter& printer) {
+        if (shown++ == 0)
+            printer.setPageOrientation(QPageLayout::Landscape);
+        else
+            EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        return true;
+    };
+    frame.UpdateCommandUI();
+    ASSERT_TRUE(frame.Action(57606)->isEnabled());
+    frame.Action(57606)->trigger();
+    frame.Action(57606)->trigger();
+    EXPECT_EQ(shown, 2);
 }
 
 } // namespace
