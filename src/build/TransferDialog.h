@@ -25,6 +25,8 @@ public:
     virtual void SetCloseButton(const std::string& /*caption*/) {}
     // The open download file in download-file mode, null when frames go to a link.
     virtual CDownloadFile* DownloadFile() { return nullptr; }
+    // A message box with an OK button, shown by the dialog; returns once closed.
+    virtual void ShowMessage(const std::string& /*text*/) {}
     // Whether the program runs in user mode, which shows block-by-block progress texts.
     virtual bool UserMode() const { return false; }
 };

@@ -38,6 +38,7 @@ public:
     void ShowProgress(bool show) override { progressShown.push_back(show); }
     void SetCloseButton(const std::string& caption) override { closeCaptions.push_back(caption); }
     CDownloadFile* DownloadFile() override { return downloadFile; }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
     bool UserMode() const override { return userMode; }
 
     std::vector<std::string> Statuses()
@@ -52,6 +53,7 @@ public:
     std::vector<int> progressPositions;
     std::vector<bool> progressShown;
     std::vector<std::string> closeCaptions;
+    std::vector<std::string> messages;
     CDownloadFile* downloadFile = nullptr;
     bool userMode = false;
 };
