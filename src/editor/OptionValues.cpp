@@ -1,0 +1,90 @@
+#include "editor/OptionValues.h"
+
+#include "app/ProjectSettings.h"
+#include "model/EditorSettings.h"
+#include "model/ScreenEnvironment.h"
+#include "platform/IniStore.h"
+
+#include <cctype>
+#include <cstdlib>
+
+COptionValues COptionValues::FromSettings()
+{
+    const SEditorSettings& e = EditorSettings();
+    const SProjectSettings& p = ProjectSettings();
+    COptionValues v;
+    v.gridStep = e.g_GridStep;
+    v.gridDotSpacing = e.g_GridDotSpacing;
+    v.comPort = e.g_DefaultComPort;
+    v.savePeriod = e.g_SavePeriod;
+    v.sysTimeMs = static_cast<int>(p.g_SysTimeMs);
+    v.viewRatio = e.g_ViewRatio;
+    v.sysParameter = static_cast<int>(p.g_SysShortC);
+    v.imageFeature = static_cast<int>(p.g_ImageFeatureFlag);
+    v.convertStatePictures = p.g_ConvertStatePictures != 0;
+    v.undoEnabled = ScreenEnvironment().g_bUndoEnabled;
+    v.sysOptionFlag = p.g_SysOptionFlag != 0;
+    v.macroExitBuild = e.g_MacroExitBuild != 0;
+    return v;
+}
+
+void COptionValues::ApplyToSettings(const std::string& optionFile) const
+{
+    SEditorSettings& e = EditorSettings();
+    SProjectSettings& p = ProjectSettings();
+    e.g_DefaultComPort = comPort;
+    e.g_ViewRatio = viewRatio;
+    e.g_SavePeriod = savePeriod;
+    ScreenEnvironment().g_bUndoEnabled = undoEnabled;
+    p.g_ConvertStatePictures = convertStatePictures ? 1 : 0;
+    p.g_ImageFeatureFlag = static_cast<uint32_t>(imageFeature);
+    p.g_SysOptionFlag = sysOptionFlag ? 1 : 0;
+    p.g_SysShortC = static_cast<uint32_t>(sysParameter);
+    e.g_GridStep = gridStep;
+    e.g_GridDotSpacing = gridDotSpacing;
+    p.g_SysTimeMs = static_cast<uint32_t>(sysTimeMs);
+    e.g_MacroExitBuild = macroExitBuild ? 1 : 0;
+    if (optionFile.empty())
+        return;
+    CIniStore::WriteString(optionFile, "software", "DefaultComPort", comPort);
+    CIniStore::WriteString(optionFile, "software", "SavePeriod", std::to_string(savePeriod));
+    CIniStore::WriteString(optionFile, "software", "ViewRatio", std::to_string(viewRatio));
+    CIniStore::WriteString(optionFile, "software", "MacroExitBuild", std::to_string(e.g_MacroExitBuild));
+}
+
+int COptionValues::ComPortIndex(const std::string& name)
+{
+    // "COM%d": the three letters exactly, then blanks, a sign and digits.
+    if (name.compare(0, 3, "COM") != 0)
+        return -1;
+    const char* text = name.c_str() + 3;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || n < 1 || n > kComPorts)
+        return -1;
+    return static_cast<int>(n) - 1;
+}
+
+int COptionValues::SavePeriodIndex(int period)
+{
+    if (period == 0)
+        return -1;
+    for (size_t i = 0; i < kSaveMinutes.size(); ++i)
+        if (kSaveMinutes[i] * 60000 == period)
+            return static_cast<int>(i);
+    return static_cast<int>(kSaveMinutes.size()) - 1;
+}
+
+int COptionValues::SavePeriodOf(bool on, int index)
+{
+    if (!on || index < 0 || index >= static_cast<int>(kSaveMinutes.size()))
+        return 0;
+    return kSaveMinutes[size_t(index)] * 60000;
+}
+
+bool COptionValues::WriteUserModeToggle(int userMode, const std::string& optionFile)
+{
+    if (optionFile.empty())
+        return false;
+    return CIniStore::WriteString(optionFile, "software", "usermode", userMode != 0 ? "0" : "1");
+}

@@ -1,0 +1,48 @@
+#include "editor/ui/DlgEdit.h"
+
+#include "platform/CodePage.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CDlgEdit::CDlgEdit(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("219");
+    setWindowTitle(tr("Rename"));
+    m_text = new QLineEdit(this);
+    m_text->setObjectName("1000");
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_text);
+    layout->addWidget(buttons);
+    setMinimumWidth(280);
+}
+
+void CDlgEdit::SetText(const QString& text)
+{
+    m_text->setText(text);
+    m_text->selectAll();
+}
+
+QString CDlgEdit::Text() const
+{
+    return m_text->text();
+}
+
+bool CDlgEdit::EditText(std::string& text, QWidget* parent)
+{
+    CDlgEdit dialog(parent);
+    dialog.SetText(CCodePage::ToQString(text));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    bool ok = true;
+    text = CCodePage::FromQString(dialog.Text(), &ok);
+    return true;
+}
