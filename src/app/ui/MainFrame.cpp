@@ -18,7 +18,12 @@
 #include "app/ui/MyTree.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
+#include "editor/EditorState.h"
+#include "editor/PicDoc.h"
 #include "editor/ui/DlgWin.h"
+#include "editor/ui/FlatComboBox.h"
+#include "editor/ui/PicDocTemplate.h"
+#include "editor/ui/PicView.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/MenuBuilder.h"
 #include "inhouse/ui/ToolIcons.h"
@@ -149,7 +154,11 @@ CMainFrame::CMainFrame(QWidget* parent)
     };
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The screen windows go while the client area that holds them is still here.
+    m_docTemplate.reset();
+}
 
 QString CMainFrame::FileFilter()
 {
@@ -184,6 +193,7 @@ bool CMainFrame::Create()
     m_toggles[ID_VIEW_TREE] = m_treeBar;
 
     CreateStatusBar();
+    CreateDocTemplate();
     SetMenu(kNoProjectMenu);
     if (EditorSettings().g_UserMode == 0)
         for (unsigned id : {242u, 295u, 9025u, 9112u})
@@ -273,7 +283,11 @@ bool CMainFrame::OnCommand(unsigned id)
 {
     const auto it = m_handlers.find(id);
     bool handled = false;
-    if (it != m_handlers.end()) {
+    // The active screen window's view and document come first.
+    CPicView* view = m_docTemplate ? m_docTemplate->ActiveView() : nullptr;
+    if (view && view->OnCmdMsg(id)) {
+        handled = true;
+    } else if (it != m_handlers.end()) {
         it->second();
         handled = true;
     } else if (m_treeBar && m_treeBar->OnCommand(id)) {
@@ -290,7 +304,16 @@ bool CMainFrame::IsProjectOpen() const
 
 void CMainFrame::UpdateCommandUI()
 {
+    CPicView* view = m_docTemplate ? m_docTemplate->ActiveView() : nullptr;
     for (auto& [id, action] : m_actions) {
+        SCmdUI ui;
+        if (view && view->OnUpdateCmdUI(id, ui)) {
+            action->setCheckable(ui.checkable);
+            if (ui.checkable)
+                action->setChecked(ui.checked);
+            action->setEnabled(ui.enabled);
+            continue;
+        }
         const auto update = m_updates.find(id);
         if (update != m_updates.end())
             update->second(action);
@@ -338,7 +361,10 @@ void CMainFrame::RegisterCommands()
         m_handlers[id] = [this, id] { EditCommand(id); };
     auto copyUpdate = [this](QAction* a) {
         bool enabled = false;
-        if (ShellState().g_FocusOwner & 2) {
+        CPicView* screenView = EditorState().g_pCurPicView;
+        if ((ShellState().g_FocusOwner & 1) && screenView) {
+            enabled = !screenView->GetDocument()->m_selection.empty();
+        } else if (ShellState().g_FocusOwner & 2) {
             const QTreeWidgetItem* item = m_treeBar->Selected();
             enabled = item && item != m_treeBar->ScreensRoot() && item != m_treeBar->ProjectRoot() &&
                       item != m_treeBar->WindowsRoot();
@@ -349,7 +375,9 @@ void CMainFrame::RegisterCommands()
     m_updates[ID_EDIT_CUT] = copyUpdate;
     m_updates[ID_EDIT_PASTE] = [this](QAction* a) {
         bool enabled = false;
-        if (ShellState().g_FocusOwner & 2) {
+        if ((ShellState().g_FocusOwner & 1) && EditorState().g_pCurPicView) {
+            enabled = EditorState().HasUnitCopy();
+        } else if (ShellState().g_FocusOwner & 2) {
             const QTreeWidgetItem* item = m_treeBar->Selected();
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
             if (item && data && item == m_treeBar->ScreensRoot())
@@ -395,8 +423,19 @@ void CMainFrame::EditCommand(unsigned id)
             m_treeBar->OnCommand(32914);
         return;
     }
-    if (owner & 1)
-        return; // the focused screen's document acts (the screen editor)
+    if (owner & 1) {
+        // The document of the screen view that last had the focus acts.
+        if (CPicView* view = EditorState().g_pCurPicView) {
+            CPicDoc* doc = view->GetDocument();
+            if (id == ID_EDIT_COPY)
+                doc->OnEditCopy();
+            else if (id == ID_EDIT_CUT)
+                doc->OnEditCut();
+            else
+                doc->OnEditPaste();
+        }
+        return;
+    }
     if (id != ID_EDIT_PASTE)
         CMessageService::MessageBox("copy error!");
 }
@@ -425,9 +464,8 @@ void CMainFrame::CreateToolBars()
                 } else if (button.id == 32865) {
                     // The zoom combo stands where its button was; disabled
                     // until a screen window has the focus.
-                    m_zoomCombo = new QComboBox(bar);
+                    m_zoomCombo = new CFlatComboBox(true, bar);
                     m_zoomCombo->setObjectName("32865");
-                    m_zoomCombo->setEditable(true);
                     m_zoomCombo->setMinimumWidth(80);
                     for (const char* z : {"25%", "50%", "75%", "100%", "125%", "150%", "200%", "350%", "500%"})
                         m_zoomCombo->addItem(z);
@@ -435,7 +473,7 @@ void CMainFrame::CreateToolBars()
                     m_zoomCombo->setEnabled(false);
                     bar->addWidget(m_zoomCombo);
                 } else if (button.id == 32795) {
-                    m_stateCombo = new QComboBox(bar);
+                    m_stateCombo = new CFlatComboBox(false, bar);
                     m_stateCombo->setObjectName("32795");
                     m_stateCombo->setMinimumWidth(40);
                     for (int i = 0; i < 32; ++i)
@@ -494,6 +532,43 @@ void CMainFrame::CreateStatusBar()
         m_panes[i]->setEnabled(false);
         bar->addPermanentWidget(m_panes[i]);
     }
+}
+
+void CMainFrame::CreateDocTemplate()
+{
+    SEditorFrame parts;
+    parts.zoomCombo = m_zoomCombo;
+    parts.stateCombo = m_stateCombo;
+    parts.positionPane = m_panes[5];
+    parts.mainWindow = this;
+    parts.selectTreeItem = [this](void* item) {
+        if (m_treeBar && item)
+            m_treeBar->Tree()->setCurrentItem(static_cast<QTreeWidgetItem*>(item));
+    };
+    parts.treeCommand = [this](unsigned id) {
+        if (m_treeBar)
+            m_treeBar->OnCommand(id);
+    };
+    parts.setMenu = [this](unsigned menu) { SetMenu(menu); };
+    parts.autosaveTimer = [this](int period) {
+        if (period > 0)
+            m_autosaveTimer->start(period);
+        else
+            m_autosaveTimer->stop();
+    };
+    m_docTemplate = std::make_unique<CPicDocTemplate>(qobject_cast<QMdiArea*>(centralWidget()), parts);
+    m_treeBar->openScreen = [this](CTreeNode& node, QTreeWidgetItem* item) { m_docTemplate->OpenScreen(node, item); };
+    // A zoom or state chosen from a combo's list goes to the current view.
+    if (m_zoomCombo)
+        connect(m_zoomCombo, &QComboBox::activated, this, [] {
+            if (CPicView* view = EditorState().g_pCurPicView)
+                view->OnZoomComboSelChange();
+        });
+    if (m_stateCombo)
+        connect(m_stateCombo, &QComboBox::activated, this, [] {
+            if (CPicView* view = EditorState().g_pCurPicView)
+                view->OnStateComboSelChange();
+        });
 }
 
 QLabel* CMainFrame::StatusPane(int index) const
@@ -793,6 +868,9 @@ void CMainFrame::TearDownProject()
     m_treeBar->Tree()->setEnabled(false);
     m_titleSuffix.clear();
     UpdateTitle();
+    // Every screen window closes before the screens it shows are deleted.
+    if (m_docTemplate)
+        m_docTemplate->CloseAllDocuments();
     ProjectNodes().Clear();
     CDeviceConfig& devices = DeviceConfig();
     devices.g_MainDevice.RemoveAllObjects();

@@ -10,6 +10,7 @@
 #include <string>
 
 class CMyBar;
+class CPicDocTemplate;
 class QComboBox;
 class QLabel;
 class QPrinter;
@@ -100,6 +101,8 @@ public:
     QComboBox* ZoomCombo() const { return m_zoomCombo; }
     QComboBox* StateCombo() const { return m_stateCombo; }
     QTimer* AutosaveTimer() const { return m_autosaveTimer; }
+    // The screen document template: the screen windows of the client area.
+    CPicDocTemplate* DocTemplate() const { return m_docTemplate.get(); }
 
     // The file dialogs (tests replace them): an empty result is Cancel.
     std::function<QString(const QString& proposedName)> askSavePath;
@@ -122,6 +125,7 @@ private:
     void RegisterCommands();
     void CreateToolBars();
     void CreateStatusBar();
+    void CreateDocTemplate();
     void SetMenu(unsigned resource);
     void AfterProjectLoaded(const QString& titleSuffix);
     void TearDownProject();
@@ -151,4 +155,5 @@ private:
     CRecentFileList m_recent;
     std::unique_ptr<QPrinter> m_printer;
     bool m_recentStored = false;
+    std::unique_ptr<CPicDocTemplate> m_docTemplate;
 };

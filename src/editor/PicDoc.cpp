@@ -1,0 +1,582 @@
+#include "editor/PicDoc.h"
+
+#include "app/DeviceConfig.h"
+#include "editor/DocTemplate.h"
+#include "editor/EditorState.h"
+#include "model/EditorSettings.h"
+#include "model/Pic.h"
+#include "model/PicCompanions.h"
+#include "model/PreviewState.h"
+#include "model/ProjectNodes.h"
+#include "model/ScreenEnvironment.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "model/UnitCopyRecord.h"
+#include "model/UnitFactory.h"
+#include "model/Wnd.h"
+#include "platform/MessageService.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr unsigned ID_EDIT_COPY_UNITS = 32852;
+constexpr unsigned ID_EDIT_CUT_UNITS = 32869;
+constexpr unsigned ID_EDIT_DELETE_UNITS = 32855;
+constexpr unsigned ID_EDIT_PASTE_UNITS = 32853;
+constexpr unsigned ID_EDIT_UNDO = 57643;
+constexpr unsigned ID_HIDE_UNIT = 32949;
+constexpr unsigned ID_SHOW_UNIT = 32950;
+constexpr unsigned ID_TO_COMMON_LAYER = 32947;
+constexpr unsigned ID_FROM_COMMON_LAYER = 32948;
+constexpr unsigned ID_TOGGLE_GRID = 32877;
+constexpr unsigned ID_TOGGLE_PREVIEW = 32794;
+constexpr int kPickSaveNumber = 65532;
+
+// Align commands and their modes.
+constexpr std::array<std::pair<unsigned, int>, 6> kAlign = {{
+    {32965, 0}, {32960, 1}, {32962, 2}, {32963, 3}, {32966, 4}, {32968, 5},
+}};
+
+// The drawing tools that show a check mark while current.
+constexpr std::array<unsigned, 127> kToolIds = {
+    109,   32772, 32773, 32775, 32776, 32777, 32778, 32780, 32781, 32782, 32784, 32785, 32801, 32802, 32803, 32804,
+    32806, 32809, 32827, 32831, 32833, 32834, 32835, 32836, 32837, 32838, 32839, 32840, 32841, 32845, 32847, 32850,
+    32854, 32856, 32858, 32859, 32860, 32861, 32862, 32863, 32867, 32868, 32872, 32873, 32880, 32881, 32882, 32883,
+    32884, 32885, 32886, 32887, 32888, 32889, 32890, 32892, 32893, 32894, 32895, 32897, 32898, 32900, 32918, 32919,
+    32920, 32921, 32922, 32926, 32928, 32929, 32931, 32933, 32934, 32938, 32939, 32940, 32941, 32942, 32943, 32944,
+    32946, 32951, 32954, 32955, 32957, 32958, 32959, 32967, 32969, 32970, 32973, 32974, 32975, 32976, 32978, 32980,
+    32983, 32984, 32986, 32987, 32988, 32989, 32990, 32991, 32992, 32993, 32994, 32995, 32996, 32997, 33000, 33006,
+    33007, 33008, 33012, 33014, 33015, 33016, 33019, 33020, 33021, 33022, 33023, 33024, 33026, 33028, 33029,
+};
+// Tools of built-in template units that panels of the "RB" family cannot show.
+constexpr std::array<unsigned, 6> kPanelTools = {32923, 32896, 33002, 32956, 32917, 32971};
+
+// Edges of a rectangle kept as left, top, right, bottom (right and bottom
+// outside, as the editor's rectangles are).
+struct SEdges
+{
+    int left, top, right, bottom;
+};
+
+SEdges EdgesOf(const CUnit& u)
+{
+    return {std::min(u.m_x, u.m_x + u.m_width), std::min(u.m_y, u.m_y + u.m_height),
+            std::max(u.m_x, u.m_x + u.m_width), std::max(u.m_y, u.m_y + u.m_height)};
+}
+
+std::unique_ptr<CUnit> TakeUnit(std::vector<std::unique_ptr<CUnit>>& list, const CUnit* unit)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [unit](const auto& u) { return u.get() == unit; });
+    if (it == list.end())
+        return nullptr;
+    std::unique_ptr<CUnit> taken = std::move(*it);
+    list.erase(it);
+    return taken;
+}
+
+bool ListHolds(const std::vector<std::unique_ptr<CUnit>>& list, const CUnit* unit)
+{
+    return std::any_of(list.begin(), list.end(), [unit](const auto& u) { return u.get() == unit; });
+}
+
+bool IsPanelTool(unsigned id)
+{
+    return std::find(kPanelTools.begin(), kPanelTools.end(), id) != kPanelTools.end();
+}
+
+bool PanelIsRb()
+{
+    const std::string dir = DeviceConfig().g_Panel.GetDirName();
+    return dir.find("RB") != std::string::npos || dir.find("rb") != std::string::npos;
+}
+
+// ---- fresh ids of pasted template units and their companions --------------------
+
+int32_t LargestLinkId(const CPic& pickSave, int templateType, int32_t plus)
+{
+    int32_t largest = -1;
+    for (const auto& u : pickSave.m_units)
+        if (u && CPicCompanions::TemplateType(*u) == templateType)
+            largest = std::max(largest, u->m_linkId + plus);
+    return largest + 1;
+}
+
+void SetDataObjectNumber(CUnit& dataObject, int32_t number)
+{
+    if (!dataObject.m_subUnits.empty() && dataObject.m_subUnits.front() &&
+        !dataObject.m_subUnits.front()->m_vars.empty())
+        dataObject.m_subUnits.front()->m_vars.front()->m_width = number;
+}
+
+void AssignPasteIds(CUnit& owner, const std::vector<CUnit*>& companions, const CPic& pickSave)
+{
+    const int type = CPicCompanions::TemplateType(owner);
+    auto setAll = [&](int32_t id) {
+        owner.m_linkId = id;
+        for (CUnit* c : companions)
+            c->m_linkId = id;
+    };
+    switch (type) {
+    case 31: {
+        size_t next = 0;
+        for (auto& member : owner.m_subUnits) {
+            if (!member || member->GetTypeKey() != CPicCompanions::kTrendKey)
+                continue;
+            int32_t largest = -1;
+            for (const auto& u : pickSave.m_units) {
+                int32_t number = 0;
+                if (u && CPicCompanions::DataObjectNumber(*u, &number))
+                    largest = std::max(largest, number + 1);
+            }
+            const int32_t k = largest + 1;
+            if (next < companions.size())
+                SetDataObjectNumber(*companions[next], k);
+            ++next;
+            if (!member->m_vars.empty())
+                member->m_vars.front()->m_width = k;
+        }
+        break;
+    }
+    case 68:
+        setAll(LargestLinkId(pickSave, 69, 0));
+        break;
+    case 80:
+        setAll(LargestLinkId(pickSave, 30, 0));
+        break;
+    case 138: {
+        int32_t k = 1;
+        for (const auto& u : pickSave.m_units)
+            if (u && CPicCompanions::TemplateType(*u) == 139 && u->m_linkId >= k)
+                k = u->m_linkId + 1;
+        setAll(k);
+        break;
+    }
+    case 144:
+        if (!companions.empty())
+            setAll(LargestLinkId(pickSave, 30, 1));
+        break;
+    case 151:
+        setAll(LargestLinkId(pickSave, 152, 0));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+CPicDoc::CPicDoc() = default;
+
+CPicDoc::~CPicDoc()
+{
+    if (m_pPic)
+        m_pPic->m_openView = nullptr;
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CPicDoc::AddView(CWnd* view)
+{
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void CPicDoc::RemoveView(CWnd* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }
+
+void CPicDoc::UpdateAllViews() const
+{
+    for (CWnd* view : m_views)
+        view->Invalidate(true);
+}
+
+void CPicDoc::SetTitle(const std::string& title)
+{
+    m_title = title;
+    if (titleChanged)
+        titleChanged(title);
+}
+
+std::vector<CPicDoc*> CPicDoc::OpenDocuments() const
+{
+    if (m_pDocTemplate)
+        return m_pDocTemplate->Documents();
+    return {const_cast<CPicDoc*>(this)};
+}
+
+// ---- selection helpers -------------------------------------------------------------
+
+bool CPicDoc::IsSelected(const CUnit* unit) const
+{
+    return std::find(m_selection.begin(), m_selection.end(), unit) != m_selection.end();
+}
+
+void CPicDoc::Select(CUnit* unit)
+{
+    if (unit && !IsSelected(unit))
+        m_selection.push_back(unit);
+}
+
+void CPicDoc::ForgetUnits(const std::vector<CUnit*>& units)
+{
+    auto gone = [&units](const CUnit* u) { return std::find(units.begin(), units.end(), u) != units.end(); };
+    m_selection.erase(std::remove_if(m_selection.begin(), m_selection.end(), gone), m_selection.end());
+    if (gone(m_pFocusUnit))
+        m_pFocusUnit = nullptr;
+}
+
+CPic* CPicDoc::CommonLayer() { return ProjectNodes().CommonLayerScreen(); }
+
+bool CPicDoc::InCommonLayer(const CUnit* unit) const
+{
+    const CPic* common = CommonLayer();
+    return unit && common && common != m_pPic && ListHolds(common->m_units, unit);
+}
+
+std::vector<std::unique_ptr<CUnit>>* CPicDoc::LayerOf(const CUnit* unit) const
+{
+    if (InCommonLayer(unit))
+        return &CommonLayer()->m_units;
+    return m_pPic ? &m_pPic->m_units : nullptr;
+}
+
+bool CPicDoc::IsToolId(unsigned id) { return std::find(kToolIds.begin(), kToolIds.end(), id) != kToolIds.end(); }
+
+bool CPicDoc::CanCreateTool(unsigned id)
+{
+    if (id == ID_TOOL_ARROW)
+        return true;
+    const CUnitFactory::EKind kind = CUnitFactory::KindOf(id);
+    return kind == CUnitFactory::EKind::Class || kind == CUnitFactory::EKind::Template;
+}
+
+// ---- command routing ----------------------------------------------------------------
+
+bool CPicDoc::OnCmdMsg(unsigned id)
+{
+    switch (id) {
+    case ID_EDIT_COPY_UNITS: OnEditCopy(); return true;
+    case ID_EDIT_CUT_UNITS: OnEditCut(); return true;
+    case ID_EDIT_DELETE_UNITS: OnEditDelete(); return true;
+    case ID_EDIT_PASTE_UNITS: OnEditPaste(); return true;
+    case ID_EDIT_UNDO: OnEditUndo(); return true;
+    case ID_HIDE_UNIT: OnHideUnit(); return true;
+    case ID_SHOW_UNIT: OnShowUnit(); return true;
+    case ID_TO_COMMON_LAYER: OnMoveToCommonLayer(); return true;
+    case ID_FROM_COMMON_LAYER: OnMoveFromCommonLayer(); return true;
+    case ID_TOGGLE_GRID: OnToggleGrid(); return true;
+    case ID_TOGGLE_PREVIEW: OnTogglePreviewState(); return true;
+    default: break;
+    }
+    for (const auto& [command, mode] : kAlign)
+        if (command == id) {
+            AlignSelection(mode);
+            return true;
+        }
+    return false;
+}
+
+bool CPicDoc::OnUpdateCmdUI(unsigned id, SCmdUI& ui) const
+{
+    if (IsToolId(id)) {
+        ui.SetCheck(static_cast<int>(id) == m_nCurTool);
+        // A tool whose unit class this build does not have yet stays off.
+        ui.Enable(CanCreateTool(id) && !(IsPanelTool(id) && PanelIsRb()));
+        return true;
+    }
+    if (IsPanelTool(id)) {
+        ui.SetCheck(static_cast<int>(id) == m_nCurTool);
+        ui.Enable(CanCreateTool(id) && !PanelIsRb());
+        return true;
+    }
+    switch (id) {
+    case ID_EDIT_UNDO:
+        ui.Enable(m_pPic && m_pPic->m_number != kPickSaveNumber && m_pPic->CanUndo());
+        return true;
+    case ID_TO_COMMON_LAYER:
+    case ID_FROM_COMMON_LAYER: {
+        const bool common = InCommonLayer(m_pFocusUnit);
+        ui.Enable(m_pFocusUnit && (id == ID_FROM_COMMON_LAYER ? common : !common));
+        return true;
+    }
+    case ID_TOGGLE_GRID:
+        ui.Enable();
+        ui.SetCheck(EditorSettings().g_ShowGrid != 0);
+        return true;
+    case ID_TOGGLE_PREVIEW:
+        ui.Enable();
+        ui.SetCheck(PreviewState().g_PreviewOnState != 0);
+        return true;
+    case ID_EDIT_COPY_UNITS:
+    case ID_EDIT_CUT_UNITS:
+    case ID_EDIT_DELETE_UNITS:
+    case ID_EDIT_PASTE_UNITS:
+    case ID_HIDE_UNIT:
+    case ID_SHOW_UNIT:
+        ui.Enable();
+        return true;
+    default:
+        break;
+    }
+    for (const auto& [command, mode] : kAlign)
+        if (command == id) {
+            ui.Enable(m_selection.size() >= 2);
+            return true;
+        }
+    return false;
+}
+
+// ---- clipboard --------------------------------------------------------------------
+
+void CPicDoc::OnEditCopy()
+{
+    const std::vector<const CUnit*> units(m_selection.begin(), m_selection.end());
+    std::string error;
+    const std::vector<uint8_t> bytes = CUnitCopyRecord::Write(units, ProjectNodes().PickSaveScreen(), &error);
+    // A selection the record cannot carry is refused rather than put on the
+    // clipboard in a form that would paste something else.
+    if (bytes.empty()) {
+        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (!EditorState().SetUnitCopy(bytes))
+        return;
+    m_nPasteCount = 1;
+    SProjectNodes& nodes = ProjectNodes();
+    for (CPicDoc* doc : OpenDocuments())
+        if (doc->m_pPic && ((nodes.ScreenFolder && doc->m_pPic->IsInTree(nodes.ScreenFolder.get())) ||
+                            (nodes.WindowFolder && doc->m_pPic->IsInTree(nodes.WindowFolder.get()))))
+            doc->m_nPasteCount = 0;
+}
+
+void CPicDoc::OnEditCut()
+{
+    OnEditCopy();
+    OnEditDelete();
+}
+
+void CPicDoc::OnEditPaste()
+{
+    if (!m_pPic)
+        return;
+    m_pPic->PushUndo();
+    m_selection.clear();
+    std::vector<uint8_t> bytes;
+    if (!EditorState().GetUnitCopy(bytes))
+        return;
+    std::vector<CUnitCopyRecord::Entry> entries;
+    std::string error;
+    // A damaged record pastes nothing rather than part of itself.
+    if (!CUnitCopyRecord::Read(bytes, entries, nullptr, &error)) {
+        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CPic* pickSave = ProjectNodes().PickSaveScreen();
+    const int d = (m_nPasteCount + 1) * 10;
+    for (CUnitCopyRecord::Entry& entry : entries) {
+        std::vector<CUnit*> companions;
+        if (pickSave) {
+            for (auto& c : entry.companions)
+                companions.push_back(pickSave->AddUnit(std::move(c)));
+            AssignPasteIds(*entry.unit, companions, *pickSave);
+        }
+        CUnit& unit = *entry.unit;
+        const SEdges r = EdgesOf(unit);
+        const int dx = std::min(d, m_pPic->m_width - r.right);
+        const int dy = std::min(d, m_pPic->m_height - r.bottom);
+        unit.CommitGeometry();
+        unit.TrackMove(nullptr, QPoint(0, 0), QPoint(dx, dy));
+        unit.CommitGeometry();
+        CUnit* added = m_pPic->AddUnit(std::move(entry.unit));
+        m_selection.push_back(added);
+        m_pFocusUnit = added;
+    }
+    ++m_nPasteCount;
+    UpdateAllViews();
+}
+
+// ---- delete and undo ----------------------------------------------------------------
+
+void CPicDoc::OnEditDelete()
+{
+    if (m_nCurTool != ID_TOOL_ARROW || !m_pPic)
+        return;
+    m_pPic->PushUndo();
+    CPic* common = CommonLayer();
+    const CUnit* layerProbe = m_pFocusUnit ? m_pFocusUnit : (m_selection.empty() ? nullptr : m_selection.front());
+    const bool fromCommon = layerProbe && !ListHolds(m_pPic->m_units, layerProbe) && common &&
+                            ListHolds(common->m_units, layerProbe);
+    std::vector<std::unique_ptr<CUnit>>& layer = fromCommon ? common->m_units : m_pPic->m_units;
+    CPic* pickSave = ProjectNodes().PickSaveScreen();
+    std::vector<CUnit*> deleted;
+    for (CUnit* unit : m_selection) {
+        std::unique_ptr<CUnit> owned = TakeUnit(layer, unit);
+        if (!owned)
+            continue;
+        if (pickSave)
+            for (CUnit* companion : CPicCompanions::Collect(*owned, pickSave, CPicCompanions::EMatch::Undo))
+                TakeUnit(pickSave->m_units, companion);
+        deleted.push_back(unit);
+    }
+    m_pFocusUnit = nullptr;
+    const std::vector<CPicDoc*> docs = OpenDocuments();
+    // Other windows may show or select what is gone: a unit of the common
+    // layer, or a companion in the PickSave screen's own window.
+    for (CPicDoc* doc : docs) {
+        if (doc == this)
+            continue;
+        doc->ForgetUnits(deleted);
+        if (fromCommon)
+            doc->UpdateAllViews();
+        if (doc->m_pPic && doc->m_pPic == pickSave) {
+            doc->m_selection.clear();
+            doc->m_pFocusUnit = nullptr;
+        }
+    }
+    m_selection.clear();
+    UpdateAllViews();
+}
+
+void CPicDoc::OnEditUndo()
+{
+    if (!m_pPic)
+        return;
+    m_pPic->Undo();
+    m_selection.clear();
+    m_pFocusUnit = nullptr;
+    // The PickSave screen's companions were replaced too.
+    if (CPic* pickSave = ProjectNodes().PickSaveScreen())
+        for (CPicDoc* doc : OpenDocuments())
+            if (doc != this && doc->m_pPic == pickSave) {
+                doc->m_selection.clear();
+                doc->m_pFocusUnit = nullptr;
+                doc->UpdateAllViews();
+            }
+    UpdateAllViews();
+}
+
+// ---- align, hide, show ---------------------------------------------------------------
+
+void CPicDoc::AlignSelection(int mode)
+{
+    if (!m_pPic || !m_pFocusUnit || m_selection.empty())
+        return;
+    m_pPic->PushUndo();
+    SEdges b = EdgesOf(*m_selection.front());
+    for (const CUnit* u : m_selection) {
+        const SEdges r = EdgesOf(*u);
+        b.left = std::min(b.left, r.left);
+        b.top = std::min(b.top, r.top);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+    for (CUnit* u : m_selection) {
+        if (u->m_lock)
+            continue;
+        const SEdges r = EdgesOf(*u);
+        int x = u->m_x;
+        int y = u->m_y;
+        switch (mode) {
+        case 0: x += b.left - r.left; break;
+        case 1: x += b.right - r.right; break;
+        case 2: y += b.top - r.top; break;
+        case 3: y += b.bottom - r.bottom; break;
+        case 4: y += (b.top + (b.bottom - b.top) / 2) - (r.top + (r.bottom - r.top) / 2); break;
+        case 5: x += (b.left + (b.right - b.left) / 2) - (r.left + (r.right - r.left) / 2); break;
+        default: break;
+        }
+        u->TrackMove(nullptr, QPoint(u->m_x, u->m_y), QPoint(x, y));
+        u->CommitGeometry();
+    }
+    UpdateAllViews();
+}
+
+void CPicDoc::OnHideUnit()
+{
+    if (m_pFocusUnit)
+        m_pFocusUnit->m_flags |= CUnit::kFlagHidden;
+}
+
+void CPicDoc::OnShowUnit()
+{
+    if (m_pFocusUnit)
+        m_pFocusUnit->m_flags &= ~CUnit::kFlagHidden;
+}
+
+// ---- the common layer ------------------------------------------------------------------
+
+void CPicDoc::OnMoveToCommonLayer()
+{
+    CPic* common = CommonLayer();
+    if (!m_pFocusUnit || !m_pPic || !common || common == m_pPic)
+        return;
+    for (CUnit* unit : m_selection)
+        if (std::unique_ptr<CUnit> owned = TakeUnit(m_pPic->m_units, unit))
+            common->AddUnit(std::move(owned));
+    for (CPicDoc* doc : OpenDocuments())
+        doc->UpdateAllViews();
+}
+
+void CPicDoc::OnMoveFromCommonLayer()
+{
+    CPic* common = CommonLayer();
+    if (m_selection.empty() || !m_pPic || !common || common == m_pPic)
+        return;
+    std::vector<std::unique_ptr<CUnit>> moved;
+    for (CUnit* unit : m_selection) {
+        std::unique_ptr<CUnit> owned = TakeUnit(common->m_units, unit);
+        if (!owned)
+            continue;
+        for (CPicDoc* doc : OpenDocuments())
+            if (doc != this) {
+                doc->ForgetUnits({unit});
+                doc->UpdateAllViews();
+            }
+        moved.push_back(std::move(owned));
+    }
+    for (auto& unit : moved)
+        m_pPic->AddUnit(std::move(unit));
+    UpdateAllViews();
+}
+
+// ---- switches, tools ------------------------------------------------------------------
+
+void CPicDoc::OnToggleGrid()
+{
+    int32_t& grid = EditorSettings().g_ShowGrid;
+    grid = grid ? 0 : 1;
+    for (CPicDoc* doc : OpenDocuments())
+        if (CWnd* view = doc->FirstView())
+            view->Invalidate(true);
+}
+
+void CPicDoc::OnTogglePreviewState()
+{
+    int32_t& on = PreviewState().g_PreviewOnState;
+    on = on ? 0 : 1;
+    for (CPicDoc* doc : OpenDocuments())
+        if (CWnd* view = doc->FirstView())
+            view->Invalidate(true);
+}
+
+void CPicDoc::ProbeToolSize()
+{
+    if (std::unique_ptr<CUnit> probe = CreateUnitByKey(static_cast<uint32_t>(m_nCurTool)))
+        m_sizeTool = QSize(probe->m_width, probe->m_height);
+    m_ptDown = QPoint(-1, -1);
+}
+
+void CPicDoc::ReplaceVariables(CUnit* from, CUnit* to)
+{
+    if (!from || !to)
+        return;
+    if (m_pPic)
+        m_pPic->ReplaceVariable(from, to);
+}
+
+void CPicDoc::ResetToolAndSelection()
+{
+    m_nCurTool = 32850;
+    m_selection.clear();
+}

@@ -1,0 +1,160 @@
+#include "editor/ui/PicDocTemplate.h"
+
+#include "editor/EditorState.h"
+#include "editor/PicDoc.h"
+#include "editor/ui/ChildFrame.h"
+#include "editor/ui/PicView.h"
+#include "model/Pic.h"
+#include "model/ScreenEnvironment.h"
+#include "model/TreeNode.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned kScreenMenu = 371;
+constexpr unsigned kProjectMenu = 129;
+
+} // namespace
+
+CPicDocTemplate::CPicDocTemplate(QMdiArea* client, const SEditorFrame& frame)
+    : m_client(client),
+      m_frame(frame)
+{
+    SEditorState& state = EditorState();
+    state.g_pDocTemplate = this;
+    state.setUnitCopy = [](const std::vector<uint8_t>& bytes) {
+        auto* data = new QMimeData;
+        data->setData(kUnitCopyMime, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<qsizetype>(bytes.size())));
+        QGuiApplication::clipboard()->setMimeData(data);
+        return true;
+    };
+    state.getUnitCopy = [](std::vector<uint8_t>& bytes) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->hasFormat(kUnitCopyMime))
+            return false;
+        const QByteArray raw = data->data(kUnitCopyMime);
+        bytes.assign(raw.begin(), raw.end());
+        return true;
+    };
+    SScreenEnvironment& screens = ScreenEnvironment();
+    screens.closeEditor = [this](CPic& screen) {
+        if (CPicDoc* doc = FindDocument(&screen))
+            CloseDocument(doc);
+    };
+    screens.releaseEditorSelection = [this](CPic& screen) {
+        if (CPicDoc* doc = FindDocument(&screen)) {
+            doc->m_selection.clear();
+            doc->m_pFocusUnit = nullptr;
+            doc->UpdateAllViews();
+        }
+    };
+}
+
+CPicDocTemplate::~CPicDocTemplate()
+{
+    CloseAllDocuments();
+    SEditorState& state = EditorState();
+    if (state.g_pDocTemplate == this) {
+        state.g_pDocTemplate = nullptr;
+        state.setUnitCopy = nullptr;
+        state.getUnitCopy = nullptr;
+    }
+    ScreenEnvironment().closeEditor = nullptr;
+    ScreenEnvironment().releaseEditorSelection = nullptr;
+}
+
+CPicView* CPicDocTemplate::CreateEditor(std::unique_ptr<CPicDoc> doc)
+{
+    if (!doc || !m_client)
+        return nullptr;
+    CPicDoc* raw = doc.get();
+    AddDocument(raw);
+    auto* frame = new CChildFrame(std::move(doc));
+    auto* view = new CPicView(raw, &m_frame, frame);
+    frame->SetView(view);
+    frame->closed = [this] {
+        if (!HasDocuments() && m_frame.setMenu)
+            m_frame.setMenu(kProjectMenu);
+    };
+    m_client->addSubWindow(frame);
+    view->OnInitialUpdate();
+    if (m_frame.setMenu)
+        m_frame.setMenu(kScreenMenu);
+    frame->show();
+    // A first size that shows the whole screen where the client area allows.
+    const QSize decoration = frame->size() - view->viewport()->size();
+    const QSize room = m_client->viewport() ? m_client->viewport()->size() : m_client->size();
+    const QSize want = view->ScrollExtent() + decoration;
+    frame->resize(std::max(std::min(want.width(), room.width()), 200),
+                  std::max(std::min(want.height(), room.height()), 150));
+    view->setFocus(Qt::OtherFocusReason);
+    return view;
+}
+
+CChildFrame* CPicDocTemplate::FrameOf(const CPicDoc* doc) const
+{
+    if (!m_client)
+        return nullptr;
+    for (QMdiSubWindow* window : m_client->subWindowList())
+        if (auto* frame = dynamic_cast<CChildFrame*>(window); frame && frame->Document() == doc)
+            return frame;
+    return nullptr;
+}
+
+void CPicDocTemplate::CloseDocument(CPicDoc* doc)
+{
+    if (CChildFrame* frame = FrameOf(doc)) {
+        // At once: the screen it shows may be on its way out.
+        delete frame;
+        return;
+    }
+    RemoveDocument(doc);
+}
+
+void CPicDocTemplate::ActivateDocument(CPicDoc* doc)
+{
+    CChildFrame* frame = FrameOf(doc);
+    if (!frame)
+        return;
+    const QList<QMdiSubWindow*> windows = m_client->subWindowList();
+    const bool maximized = std::any_of(windows.begin(), windows.end(), [](QMdiSubWindow* w) { return w->isMaximized(); });
+    if (maximized)
+        frame->showMaximized();
+    else
+        frame->showNormal();
+    m_client->setActiveSubWindow(frame);
+    if (frame->View())
+        frame->View()->setFocus(Qt::OtherFocusReason);
+}
+
+CPicDoc* CPicDocTemplate::OpenScreen(CTreeNode& node, void* treeItem)
+{
+    CPic* screen = node.m_pic.get();
+    if (!node.IsLeaf() || !screen)
+        return nullptr;
+    if (screen->m_openView) {
+        CPicDoc* doc = FindDocument(screen);
+        if (doc)
+            ActivateDocument(doc);
+        return doc;
+    }
+    CPicDoc* doc = screen->OpenEditor(this, treeItem);
+    if (doc)
+        doc->SetTitle(node.m_name.value_or(std::string()));
+    return doc;
+}
+
+CPicView* CPicDocTemplate::ActiveView() const
+{
+    if (!m_client)
+        return nullptr;
+    auto* frame = dynamic_cast<CChildFrame*>(m_client->currentSubWindow());
+    return frame ? frame->View() : nullptr;
+}

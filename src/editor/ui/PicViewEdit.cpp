@@ -1,0 +1,698 @@
+// The editing state machine of the screen view: placing units with the
+// current tool, selecting, moving, resizing, nudging and the keys.
+#include "editor/ui/PicView.h"
+
+#include "app/DisplayApp.h"
+#include "editor/DocTemplate.h"
+#include "editor/EditorState.h"
+#include "editor/PicDoc.h"
+#include "editor/ui/EditorFrame.h"
+#include "model/EditorSettings.h"
+#include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/PicCompanions.h"
+#include "model/ProjectNodes.h"
+#include "model/Unit.h"
+#include "model/UnitFactory.h"
+#include "platform/Dc.h"
+#include "platform/GdiRect.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr uint32_t kLineKey = 32801;
+constexpr int kFullWidthTemplateType = 131;
+
+constexpr std::array<unsigned, 3> kPointByPointTools = {32776, 32835, 33026};
+constexpr std::array<unsigned, 58> kSizedTools = {
+    32772, 32773, 32775, 32777, 32778, 32782, 32784, 32815, 32831, 32845, 32847, 32867, 32868, 32880, 32886,
+    32887, 32889, 32890, 32892, 32893, 32894, 32895, 32896, 32898, 32900, 32917, 32918, 32919, 32921, 32923,
+    32933, 32940, 32955, 32956, 32959, 32969, 32970, 32971, 32978, 32980, 32983, 32984, 32986, 32987, 32988,
+    32994, 32997, 33000, 33002, 33006, 33007, 33008, 33015, 33016, 33021, 33022, 33023, 33028,
+};
+
+bool Hidden(const CUnit& u) { return (u.m_flags & CUnit::kFlagHidden) && !EditorSettings().g_UserMode; }
+
+// Normalised (left, top, right, bottom) of the fields.
+QRect Edges(const CUnit& u)
+{
+    return GdiRect::Normalized(QRect(u.m_x, u.m_y, u.m_width, u.m_height));
+}
+
+// ---- companion data objects of a template unit being placed ---------------------------
+
+int32_t NextLinkId(const CPic& pickSave, int type)
+{
+    int32_t largest = -1;
+    for (const auto& u : pickSave.m_units)
+        if (u && CPicCompanions::TemplateType(*u) == type)
+            largest = std::max(largest, u->m_linkId);
+    return largest + 1;
+}
+
+void SetTrendNumber(CUnit& unit, int32_t n)
+{
+    if (!unit.m_subUnits.empty() && unit.m_subUnits.front() && !unit.m_subUnits.front()->m_vars.empty())
+        unit.m_subUnits.front()->m_vars.front()->m_width = n;
+}
+
+void CreateCompanions(CUnit& unit)
+{
+    CPic* pickSave = ProjectNodes().PickSaveScreen();
+    if (!pickSave)
+        return;
+    switch (CPicCompanions::TemplateType(unit)) {
+    case 31: {
+        int32_t largest = -1;
+        for (const auto& u : pickSave->m_units) {
+            int32_t v = 0;
+            if (u && CPicCompanions::DataObjectNumber(*u, &v))
+                largest = std::max(largest, v + 1);
+        }
+        const int32_t n = largest < 0 ? 0 : largest + 1;
+        if (std::unique_ptr<CUnit> companion = CreateUnitByKey(110)) {
+            SetTrendNumber(*companion, n);
+            pickSave->AddUnit(std::move(companion));
+        }
+        SetTrendNumber(unit, n);
+        break;
+    }
+    case 68: {
+        const int32_t n = NextLinkId(*pickSave, 69);
+        if (std::unique_ptr<CUnit> companion = CreateUnitByKey(111)) {
+            companion->m_linkId = n;
+            pickSave->AddUnit(std::move(companion));
+        }
+        unit.m_linkId = n;
+        break;
+    }
+    case 80: {
+        const int32_t n = NextLinkId(*pickSave, 30);
+        if (std::unique_ptr<CUnit> companion = CreateUnitByKey(32978)) {
+            companion->m_linkId = n;
+            pickSave->AddUnit(std::move(companion));
+        }
+        unit.m_linkId = n;
+        break;
+    }
+    case 138: {
+        int32_t n = 1;
+        for (const auto& u : pickSave->m_units)
+            if (u && CPicCompanions::TemplateType(*u) == 139 && u->m_linkId >= n)
+                n = u->m_linkId + 1;
+        unit.m_linkId = n;
+        break;
+    }
+    case 151: {
+        const int32_t n = NextLinkId(*pickSave, 152);
+        CDisplayApp& app = DisplayApp();
+        const std::string relative = app.ReadIniString("UnitTempPath", "TempName152", "", app.GetPanelIniPath(), 260);
+        const std::string stored = CDisplayApp::ReplaceLanguage(relative, app.GetLanguageName()) + ".dvt";
+        if (std::unique_ptr<CUnit> companion = app.LoadUnitTemplateFile(app.ProgramFile(stored))) {
+            companion->m_display = 1;
+            companion->m_linkId = n;
+            pickSave->AddUnit(std::move(companion));
+        }
+        unit.m_linkId = n;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool CPicView::IsSizedTool(unsigned id) { return std::find(kSizedTools.begin(), kSizedTools.end(), id) != kSizedTools.end(); }
+
+bool CPicView::IsPointByPointTool(unsigned id)
+{
+    return std::find(kPointByPointTools.begin(), kPointByPointTools.end(), id) != kPointByPointTools.end();
+}
+
+// ---- Qt events to the editing handlers -------------------------------------------------------
+
+void CPicView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(p, shift);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(p, shift);
+}
+
+void CPicView::mouseMoveEvent(QMouseEvent* event)
+{
+    OnMouseMove(event->position().toPoint(), event->buttons() & Qt::LeftButton);
+}
+
+void CPicView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(event->position().toPoint());
+}
+
+void CPicView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(event->position().toPoint());
+}
+
+void CPicView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Delete:
+        OnKeyDown(event->key());
+        return;
+    case Qt::Key_Escape:
+        OnChar(27);
+        return;
+    default:
+        break;
+    }
+    if (!event->text().isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        OnChar(event->text().front().unicode());
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+// ---- hit tests ---------------------------------------------------------------------------------
+
+int CPicView::HitTestSelection(int x, int y, CUnit** hit)
+{
+    *hit = nullptr;
+    const std::vector<CUnit*>& selection = m_pDocument->m_selection;
+    for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+        const int cursor = (*it)->GetCursorAt(x, y);
+        if (cursor != kCursorNone) {
+            SetCursor(cursor);
+            *hit = *it;
+            return (*it)->HitTest(x, y);
+        }
+    }
+    return CUnit::kHitOutside;
+}
+
+std::vector<CUnit*> CPicView::LayerUnits(bool common) const
+{
+    std::vector<CUnit*> out;
+    const CPic* screen = Screen();
+    const CPic* layer = common ? ProjectNodes().CommonLayerScreen() : screen;
+    // The common layer is shown, and so can be reached, only under the
+    // ordinary screens.
+    if (!layer || (common && (layer == screen || GetScreenKind(screen) != 0)))
+        return out;
+    for (const auto& u : layer->m_units)
+        if (u)
+            out.push_back(u.get());
+    return out;
+}
+
+CUnit* CPicView::HitUnit(const std::vector<CUnit*>& candidates, int x, int y, bool skipHidden) const
+{
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+        if ((!skipHidden || !Hidden(**it)) && (*it)->HitTest(x, y) != CUnit::kHitOutside)
+            return *it;
+    return nullptr;
+}
+
+// ---- the left button ------------------------------------------------------------------------------
+
+void CPicView::OnLButtonDown(QPoint client, bool shift)
+{
+    CPicDoc* doc = m_pDocument;
+    CPic* screen = Screen();
+    if (!doc || !screen)
+        return;
+    QPoint point = ClientToLogical(client);
+    const bool grid = EditorSettings().g_ShowGrid != 0;
+
+    if (doc->m_nCurTool != CPicDoc::ID_TOOL_ARROW) {
+        if (m_nDragMode != kPlacing) {
+            doc->m_pNewUnit = CreateUnitByKey(static_cast<uint32_t>(doc->m_nCurTool));
+            if (!doc->m_pNewUnit)
+                return;
+        }
+        CUnit* unit = doc->m_pNewUnit.get();
+        if (!unit)
+            return;
+        if (grid)
+            SnapPoint(0, 0, point);
+        if (unit->m_templateCode == CUnit::kNoTemplate) {
+            if (m_nDragMode == kIdle) {
+                m_rectLimit = QRect(0, 0, static_cast<int>(screen->m_width * m_dZoom),
+                                    static_cast<int>(screen->m_height * m_dZoom));
+                m_nDragMode = kPlacing;
+                doc->m_pFocusUnit = unit;
+                doc->m_selection.clear();
+                unit->BeginCreate(point.x(), point.y());
+                Invalidate();
+            } else {
+                unit->BeginCreate(point.x(), point.y());
+            }
+            return;
+        }
+        unit->CommitGeometry();
+        if (CPicCompanions::TemplateType(*unit) == kFullWidthTemplateType) {
+            unit->TrackMove(nullptr, QPoint(0, unit->m_y), QPoint(0, point.y()));
+            unit->m_x = 0;
+            unit->m_width = PanelSettings().g_PanelWidth;
+            unit->CommitGeometry();
+        } else {
+            unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), point);
+        }
+        CreateCompanions(*unit);
+        doc->m_pFocusUnit = unit;
+        doc->m_selection.clear();
+        Invalidate();
+        return;
+    }
+
+    CUnit* hit = nullptr;
+    int code = HitTestSelection(point.x(), point.y(), &hit);
+    if (code == CUnit::kHitInside) {
+        BeginMove(hit, point.x(), point.y());
+    } else if (code != CUnit::kHitOutside) {
+        BeginResize(hit, point.x(), point.y(), code);
+    } else {
+        std::vector<CUnit*> candidates;
+        if (!shift) {
+            hit = HitUnit(LayerUnits(false), point.x(), point.y(), true);
+            if (!hit)
+                hit = HitUnit(LayerUnits(true), point.x(), point.y(), true);
+        } else if (doc->m_selection.empty()) {
+            candidates = LayerUnits(false);
+            const std::vector<CUnit*> common = LayerUnits(true);
+            candidates.insert(candidates.end(), common.begin(), common.end());
+            hit = HitUnit(candidates, point.x(), point.y(), true);
+        } else {
+            hit = HitUnit(LayerUnits(doc->InCommonLayer(doc->m_selection.front())), point.x(), point.y(), true);
+        }
+        if (hit) {
+            if (!shift)
+                doc->m_selection.clear();
+            doc->Select(hit);
+            doc->m_pFocusUnit = hit;
+            CUnit* again = nullptr;
+            code = HitTestSelection(point.x(), point.y(), &again);
+            if (code == CUnit::kHitInside)
+                BeginMove(hit, point.x(), point.y());
+            else if (code != CUnit::kHitOutside && again)
+                BeginResize(again, point.x(), point.y(), code);
+        } else {
+            // The rubber band runs until the button is released.
+            m_bandActive = true;
+            m_bandShift = shift;
+            m_bandStart = m_bandEnd = client;
+        }
+    }
+    Invalidate();
+}
+
+void CPicView::BeginMove(CUnit* pressed, int x, int y)
+{
+    CPic* screen = Screen();
+    if (!screen || !pressed)
+        return;
+    m_nDragMode = kMoving;
+    screen->PushUndo();
+    QPoint point(x, y);
+    if (EditorSettings().g_ShowGrid)
+        SnapPoint(0, 0, point);
+    m_ptDrag = m_ptLast = point;
+    pressed->CommitGeometry();
+    QRect u;
+    for (const CUnit* s : m_pDocument->m_selection)
+        u = u.isNull() ? Edges(*s) : GdiRect::Bounding(u, Edges(*s));
+    const int left = u.x(), top = u.y(), right = GdiRect::Right(u) - 1, bottom = GdiRect::Bottom(u) - 1;
+    m_rectLimit = GdiRect::FromEdges(point.x() - left, point.y() - top, screen->m_width - (right - point.x()),
+                                     screen->m_height - (bottom - point.y()));
+}
+
+void CPicView::BeginResize(CUnit* unit, int x, int y, int handle)
+{
+    CPic* screen = Screen();
+    if (!screen || !unit)
+        return;
+    m_nDragMode = handle;
+    screen->PushUndo();
+    QPoint point(x, y);
+    if (EditorSettings().g_ShowGrid)
+        SnapPoint(0, 0, point);
+    QPoint anchor = point;
+    if (unit->GetTypeKey() == kLineKey) {
+        anchor = handle == CUnit::kHandleTopLeft ? QPoint(unit->m_x, unit->m_y)
+                                                 : QPoint(unit->m_x + unit->m_width, unit->m_y + unit->m_height);
+    } else {
+        const int left = std::min(unit->m_x, unit->m_x + unit->m_width - 1);
+        const int right = std::max(unit->m_x, unit->m_x + unit->m_width - 1);
+        const int top = std::min(unit->m_y, unit->m_y + unit->m_height - 1);
+        const int bottom = std::max(unit->m_y, unit->m_y + unit->m_height - 1);
+        const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+        switch (handle) {
+        case CUnit::kHandleTopLeft: anchor = QPoint(left, top); break;
+        case CUnit::kHandleTop: anchor = QPoint(cx, top); break;
+        case CUnit::kHandleTopRight: anchor = QPoint(right, top); break;
+        case CUnit::kHandleRight: anchor = QPoint(right, cy); break;
+        case CUnit::kHandleBottomRight: anchor = QPoint(right, bottom); break;
+        case CUnit::kHandleBottom: anchor = QPoint(cx, bottom); break;
+        case CUnit::kHandleBottomLeft: anchor = QPoint(left, bottom); break;
+        case CUnit::kHandleLeft: anchor = QPoint(left, cy); break;
+        default: break;
+        }
+    }
+    m_rectLimit = QRect(0, 0, screen->m_width, screen->m_height).translated(point - anchor);
+    m_ptDrag = m_ptLast = point;
+    unit->CommitGeometry();
+}
+
+void CPicView::OnMouseMove(QPoint client, bool leftDown)
+{
+    CPicDoc* doc = m_pDocument;
+    if (!doc || !Screen())
+        return;
+    QPoint point = ClientToLogical(client);
+    SetPositionText(doc->m_selection.empty() ? point
+                                             : QPoint(doc->m_selection.front()->m_x, doc->m_selection.front()->m_y));
+    if (m_bandActive) {
+        m_bandEnd = client;
+        Invalidate();
+        return;
+    }
+    const bool grid = EditorSettings().g_ShowGrid != 0;
+    if (doc->m_nCurTool != CPicDoc::ID_TOOL_ARROW) {
+        viewport()->setCursor(Qt::CrossCursor);
+        if (IsSizedTool(static_cast<unsigned>(doc->m_nCurTool)) && m_nDragMode == kIdle) {
+            m_showToolBox = true;
+            doc->m_ptDown = point;
+            Invalidate();
+        }
+    }
+    switch (m_nDragMode) {
+    case kIdle: {
+        CUnit* hit = nullptr;
+        if (HitTestSelection(point.x(), point.y(), &hit) == CUnit::kHitOutside &&
+            doc->m_nCurTool == CPicDoc::ID_TOOL_ARROW)
+            viewport()->setCursor(Qt::ArrowCursor);
+        break;
+    }
+    case kPlacing:
+        if (grid)
+            SnapPoint(0, 0, point);
+        if (CUnit* unit = doc->m_pNewUnit.get()) {
+            CDC dc;
+            PrepareDC(dc);
+            unit->TrackCreate(&dc, point.x(), point.y());
+            Invalidate();
+        }
+        break;
+    case kMoving: {
+        if (!leftDown)
+            break;
+        if (grid)
+            SnapPoint(m_ptDrag.x(), m_ptDrag.y(), point);
+        const QRect& l = m_rectLimit;
+        point.setX(std::max(std::min(point.x(), GdiRect::Right(l) - 1), l.x()));
+        point.setY(std::max(std::min(point.y(), GdiRect::Bottom(l) - 1), l.y()));
+        if (point == m_ptLast)
+            break;
+        m_ptLast = point;
+        for (CUnit* unit : doc->m_selection)
+            unit->TrackMove(this, m_ptDrag, point);
+        break;
+    }
+    default: {
+        if (!leftDown || !doc->m_pFocusUnit)
+            break;
+        if (grid)
+            SnapToGrid(m_ptDrag.x(), m_ptDrag.y(), point, m_rectLimit);
+        if (m_nDragMode < 11) {
+            const QRect& l = m_rectLimit;
+            point.setX(std::max(std::min(point.x(), GdiRect::Right(l) - 1), l.x()));
+            point.setY(std::max(std::min(point.y(), GdiRect::Bottom(l) - 1), l.y()));
+        }
+        if (point == m_ptLast)
+            break;
+        m_ptLast = point;
+        doc->m_pFocusUnit->TrackResize(this, m_ptDrag, point, m_nDragMode);
+        break;
+    }
+    }
+}
+
+void CPicView::FinishBand(QPoint client, bool shift)
+{
+    CPicDoc* doc = m_pDocument;
+    m_bandActive = false;
+    const QPoint a = ClientToLogical(m_bandStart), b = ClientToLogical(client);
+    const QRect band = GdiRect::FromEdges(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                                          std::max(a.y(), b.y()));
+    auto inside = [&band](const CUnit* u) {
+        QRect r = band;
+        return !Hidden(*u) && u->IsInsideRect(&r);
+    };
+    if (shift && !doc->m_selection.empty()) {
+        for (CUnit* u : LayerUnits(doc->InCommonLayer(doc->m_selection.front())))
+            if (inside(u) && !doc->IsSelected(u))
+                doc->m_selection.push_back(u);
+    } else {
+        doc->m_selection.clear();
+        for (CUnit* u : LayerUnits(false))
+            if (inside(u))
+                doc->m_selection.push_back(u);
+        if (doc->m_selection.empty())
+            for (CUnit* u : LayerUnits(true))
+                if (inside(u))
+                    doc->m_selection.push_back(u);
+    }
+    doc->m_pFocusUnit = doc->m_selection.empty() ? nullptr : doc->m_selection.back();
+    Invalidate();
+}
+
+void CPicView::EndPlacing()
+{
+    CPicDoc* doc = m_pDocument;
+    doc->m_nCurTool = CPicDoc::ID_TOOL_ARROW;
+    m_showToolBox = false;
+}
+
+void CPicView::OnLButtonUp(QPoint client)
+{
+    CPicDoc* doc = m_pDocument;
+    CPic* screen = Screen();
+    if (!doc || !screen)
+        return;
+    if (m_bandActive) {
+        FinishBand(client, m_bandShift);
+        return;
+    }
+    QPoint point = ClientToLogical(client);
+    if (EditorSettings().g_ShowGrid)
+        SnapPoint(0, 0, point);
+
+    if (doc->m_pNewUnit) {
+        int mode = m_nDragMode;
+        doc->m_pNewUnit->EndTrack(this, point.x(), point.y(), &mode);
+        m_nDragMode = mode;
+        if (mode == -1) {
+            // The unit gave up its own creation (a picture whose file choice
+            // was cancelled): nothing refers to it any more.
+            doc->m_pNewUnit.reset();
+            doc->m_pFocusUnit = nullptr;
+            EndPlacing();
+            m_nDragMode = kIdle;
+            Invalidate();
+        } else if (mode == kIdle) {
+            CUnit* unit = screen->AddUnit(std::move(doc->m_pNewUnit));
+            doc->m_selection.assign(1, unit);
+            doc->m_pFocusUnit = unit;
+            EndPlacing();
+            if (unit->m_templateCode != CUnit::kNoTemplate)
+                unit->ShowPropertyDialog(this);
+            Invalidate();
+        }
+        return;
+    }
+    // A release with no move or resize under way (the one after a double
+    // click) leaves the undo levels alone.
+    if (doc->m_selection.empty() || m_nDragMode < kMoving)
+        return;
+    const int released = m_nDragMode;
+    for (CUnit* unit : doc->m_selection) {
+        int mode = released;
+        unit->EndTrack(this, point.x(), point.y(), &mode);
+    }
+    m_nDragMode = kIdle;
+    if (point != m_ptDrag) {
+        if (released == kMoving)
+            OfferContainers(point);
+        if (doc->InCommonLayer(doc->m_pFocusUnit))
+            RedrawAllScreenViews();
+        else
+            Invalidate();
+    } else {
+        screen->DropUndo();
+    }
+}
+
+void CPicView::OfferContainers(QPoint)
+{
+    // Dropping a unit into a SWITCH, IF or key unit asks questions that
+    // depend on those units' own fields; those classes are not in this
+    // build yet, so no unit is offered as a container.
+}
+
+void CPicView::OnLButtonDblClk(QPoint client)
+{
+    CPicDoc* doc = m_pDocument;
+    CPic* screen = Screen();
+    if (!doc || !screen)
+        return;
+    QPoint point = ClientToLogical(client);
+    const int step = EditorSettings().g_GridStep;
+    if (step > 0)
+        point = QPoint(point.x() - point.x() % step, point.y() - point.y() % step);
+    if (m_nDragMode == kPlacing && doc->m_pNewUnit) {
+        CUnit* unit = screen->AddUnit(std::move(doc->m_pNewUnit));
+        int mode = m_nDragMode;
+        unit->EndCreate(this, point.x(), point.y(), &mode);
+        // Every point-by-point unit (polyline, polygon, moving animation)
+        // ends with the double click.
+        m_nDragMode = kIdle;
+        doc->m_pFocusUnit = unit;
+        EndPlacing();
+        Invalidate();
+        return;
+    }
+    if (m_nDragMode == kIdle && doc->m_pFocusUnit) {
+        screen->PushUndo();
+        doc->m_pFocusUnit->ShowPropertyDialog(this);
+        Invalidate();
+    }
+}
+
+// ---- the right button and the keys ----------------------------------------------------------
+
+void CPicView::OnRButtonDown(QPoint client, bool shift)
+{
+    CPicDoc* doc = m_pDocument;
+    if (!doc || !Screen())
+        return;
+    const QPoint point = ClientToLogical(client);
+    const unsigned tool = static_cast<unsigned>(doc->m_nCurTool);
+    if (tool == CPicDoc::ID_TOOL_ARROW) {
+        std::vector<CUnit*> candidates;
+        if (doc->m_selection.empty()) {
+            candidates = LayerUnits(false);
+            if (EditorSettings().g_UserMode) {
+                const std::vector<CUnit*> common = LayerUnits(true);
+                candidates.insert(candidates.end(), common.begin(), common.end());
+            }
+        } else {
+            candidates = LayerUnits(doc->InCommonLayer(doc->m_selection.front()));
+        }
+        for (CUnit* s : doc->m_selection)
+            if (s->HitTest(point.x(), point.y()) != CUnit::kHitOutside)
+                return;
+        if (!shift)
+            doc->m_selection.clear();
+        if (CUnit* hit = HitUnit(candidates, point.x(), point.y(), false)) {
+            doc->Select(hit);
+            doc->m_pFocusUnit = hit;
+        }
+    } else if (IsPointByPointTool(tool)) {
+        doc->m_pNewUnit.reset();
+        doc->m_pFocusUnit = nullptr;
+        EndPlacing();
+        m_nDragMode = kIdle;
+    } else if (IsSizedTool(tool) && tool != 32956 && tool != 32959) {
+        EndPlacing();
+    }
+    Invalidate();
+}
+
+void CPicView::OnKeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: NudgeSelection(1); break;
+    case Qt::Key_Up: NudgeSelection(2); break;
+    case Qt::Key_Right: NudgeSelection(0); break;
+    case Qt::Key_Down: NudgeSelection(3); break;
+    case Qt::Key_Delete:
+        if (m_pDocument)
+            m_pDocument->OnEditDelete();
+        break;
+    default: break;
+    }
+}
+
+void CPicView::NudgeSelection(int direction)
+{
+    CPic* screen = Screen();
+    if (!screen || !m_pDocument)
+        return;
+    static constexpr int kDx[] = {1, -1, 0, 0};
+    static constexpr int kDy[] = {0, 0, -1, 1};
+    if (direction < 0 || direction > 3)
+        return;
+    const int dx = kDx[direction], dy = kDy[direction];
+    const int w = screen->m_width, h = screen->m_height;
+    // Refused as a whole when any unit would go further out than it is.
+    for (const CUnit* u : m_pDocument->m_selection) {
+        const QRect r = Edges(*u);
+        const int al = std::min(r.x(), 0), at = std::min(r.y(), 0);
+        const int ar = std::max(GdiRect::Right(r), w), ab = std::max(GdiRect::Bottom(r), h);
+        const int bl = std::min(r.x() + dx, 0), bt = std::min(r.y() + dy, 0);
+        const int br = std::max(GdiRect::Right(r) + dx, w), bb = std::max(GdiRect::Bottom(r) + dy, h);
+        if (bl < al || bt < at || br > ar || bb > ab)
+            return;
+    }
+    for (CUnit* u : m_pDocument->m_selection) {
+        const int lock = u->m_lock;
+        u->m_lock = 0;
+        u->TrackMove(this, QPoint(u->m_x, u->m_y), QPoint(u->m_x + dx, u->m_y + dy));
+        u->CommitGeometry();
+        u->m_lock = lock;
+        SetPositionText(QPoint(u->m_x, u->m_y));
+    }
+    Invalidate();
+}
+
+void CPicView::OnChar(int ch)
+{
+    CPicDoc* doc = m_pDocument;
+    if (!doc)
+        return;
+    if (ch == 27) {
+        if (m_bandActive) {
+            m_bandActive = false;
+        } else if (m_nDragMode == kIdle) {
+            doc->m_selection.clear();
+            EndPlacing();
+        } else if (m_nDragMode == kPlacing) {
+            EndPlacing();
+            doc->m_pNewUnit.reset();
+            doc->m_pFocusUnit = nullptr;
+        } else if (m_nDragMode == kMoving) {
+            for (CUnit* u : doc->m_selection)
+                u->RestoreGeometry();
+            doc->m_selection.clear();
+            doc->m_pFocusUnit = nullptr;
+        } else if (doc->m_pFocusUnit) {
+            doc->m_pFocusUnit->RestoreGeometry();
+        }
+    }
+    m_nDragMode = kIdle;
+    Invalidate();
+}

@@ -1,0 +1,307 @@
+#include "editor/PicDoc.h"
+
+#include "editor/EditorTestSupport.h"
+#include "model/EditorSettings.h"
+#include "model/ScreenEnvironment.h"
+#include "model/Unit.h"
+
+#include <gtest/gtest.h>
+
+using namespace editortest;
+using screentest::Rect;
+
+namespace {
+
+class PicDocTest : public EditorTest
+{
+};
+
+CUnit* Add(CPic* pic, int x, int y, int w, int h, int templ = -1, int link = 0)
+{
+    return pic->AddUnit(Rect(x, y, w, h, templ, link));
+}
+
+} // namespace
+
+TEST_F(PicDocTest, OpeningAnOpenScreenGivesItsDocumentAndClosingForgetsTheScreen)
+{
+    CPicDoc* doc = Open(screen);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_pPic, screen);
+    EXPECT_NE(screen->m_openView, nullptr);
+    EXPECT_EQ(Open(screen), doc);
+    EXPECT_EQ(m_template.Documents().size(), 1u);
+
+    m_template.CloseDocument(doc);
+    EXPECT_EQ(screen->m_openView, nullptr);
+    EXPECT_FALSE(m_template.HasDocuments());
+}
+
+TEST_F(PicDocTest, DeletingAScreenClosesItsEditorFirst)
+{
+    ScreenEnvironment().closeEditor = [this](CPic& pic) {
+        if (CPicDoc* doc = m_template.FindDocument(&pic))
+            m_template.CloseDocument(doc);
+    };
+    CPicDoc* doc = Open(screen);
+    ASSERT_NE(doc, nullptr);
+    ProjectNodes().ScreenFolder.reset();
+    EXPECT_FALSE(m_template.HasDocuments());
+}
+
+TEST_F(PicDocTest, DeleteActsOnlyWithTheArrowTool)
+{
+    CPicDoc* doc = Open(screen);
+    CUnit* a = Add(screen, 0, 0, 10, 10);
+    doc->m_selection = {a};
+    doc->m_pFocusUnit = a;
+    doc->m_nCurTool = 32802;
+    doc->OnEditDelete();
+    EXPECT_EQ(screen->GetUnitCount(), 1);
+    EXPECT_EQ(screen->UndoDepth(), 0);
+
+    doc->m_nCurTool = CPicDoc::ID_TOOL_ARROW;
+    doc->OnEditDelete();
+    EXPECT_EQ(screen->GetUnitCount(), 0);
+    EXPECT_EQ(screen->UndoDepth(), 1);
+    EXPECT_TRUE(doc->m_selection.empty());
+    EXPECT_EQ(doc->m_pFocusUnit, nullptr);
+}
+
+TEST_F(PicDocTest, DeletingCommonLayerUnitsLeavesNoOtherWindowPointingAtThem)
+{
+    CPic* second = AddScreen(ProjectNodes().ScreenFolder, 2);
+    CPicDoc* doc = Open(screen);
+    CPicDoc* other = Open(second);
+    CUnit* shared = Add(common, 5, 5, 10, 10);
+    CUnit* own = Add(second, 0, 0, 4, 4);
+    other->m_selection = {shared, own};
+    other->m_pFocusUnit = shared;
+    doc->m_selection = {shared};
+    doc->m_pFocusUnit = shared;
+    const int redraws = m_template.ViewOf(other)->wholeInvalidations;
+
+    doc->OnEditDelete();
+    EXPECT_EQ(common->GetUnitCount(), 0);
+    EXPECT_EQ(other->m_selection, std::vector<CUnit*>{own});
+    EXPECT_EQ(other->m_pFocusUnit, nullptr);
+    EXPECT_GT(m_template.ViewOf(other)->wholeInvalidations, redraws);
+}
+
+TEST_F(PicDocTest, DeletingAnOwnerTakesItsCompanionAlong)
+{
+    CPicDoc* doc = Open(screen);
+    CUnit* owner = Add(screen, 0, 0, 10, 10, 68, 4);
+    Add(pickSave, 0, 0, 1, 1, 69, 4);
+    Add(pickSave, 0, 0, 1, 1, 69, 5);
+    doc->m_selection = {owner};
+    doc->m_pFocusUnit = owner;
+    doc->OnEditDelete();
+    ASSERT_EQ(pickSave->GetUnitCount(), 1);
+    EXPECT_EQ(pickSave->m_units[0]->m_linkId, 5);
+}
+
+TEST_F(PicDocTest, AlignMovesTheUnlockedUnitsToTheSelectionsEdges)
+{
+    struct Case
+    {
+        int mode;
+        std::vector<QPoint> expected; // positions of the three units
+    };
+    // Units (x, y, w, h): (30, 40, 10, 10), (10, 60, 20, 21) locked, (50, 20, 6, 10).
+    // Union: left 10, top 20, right 56, bottom 81.
+    const Case cases[] = {
+        {0, {{10, 40}, {10, 60}, {10, 20}}},
+        {1, {{46, 40}, {10, 60}, {50, 20}}},
+        {2, {{30, 20}, {10, 60}, {50, 20}}},
+        {3, {{30, 71}, {10, 60}, {50, 71}}},
+        {4, {{30, 45}, {10, 60}, {50, 45}}}, // centre 20 + 61 / 2 = 50; halves 5
+        {5, {{28, 40}, {10, 60}, {30, 20}}}, // centre 10 + 46 / 2 = 33; halves 5 and 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        screen->DeleteAllUnits();
+        CPicDoc* doc = Open(screen);
+        CUnit* a = Add(screen, 30, 40, 10, 10);
+        CUnit* b = Add(screen, 10, 60, 20, 21);
+        CUnit* d = Add(screen, 50, 20, 6, 10);
+        b->m_lock = 1;
+        for (CUnit* u : {a, b, d})
+            u->CommitGeometry();
+        doc->m_selection = {a, b, d};
+        doc->m_pFocusUnit = a;
+        doc->AlignSelection(c.mode);
+        const CUnit* units[] = {a, b, d};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(QPoint(units[i]->m_x, units[i]->m_y), c.expected[size_t(i)]) << "unit " << i;
+        // The moved units are committed: a restore keeps them where they are.
+        a->RestoreGeometry();
+        EXPECT_EQ(QPoint(a->m_x, a->m_y), c.expected[0]);
+    }
+}
+
+TEST_F(PicDocTest, UpdateStates)
+{
+    CPicDoc* doc = Open(screen);
+    CUnit* a = Add(screen, 0, 0, 5, 5);
+    CUnit* b = Add(screen, 10, 0, 5, 5);
+    auto state = [doc](unsigned id) {
+        SCmdUI ui;
+        EXPECT_TRUE(doc->OnUpdateCmdUI(id, ui)) << id;
+        return ui;
+    };
+    doc->m_selection = {a};
+    doc->m_pFocusUnit = a;
+    EXPECT_FALSE(state(32965).enabled);
+    doc->m_selection = {a, b};
+    EXPECT_TRUE(state(32965).enabled);
+    EXPECT_TRUE(state(32947).enabled);
+    EXPECT_FALSE(state(32948).enabled);
+
+    // The arrow is checked; a tool whose unit class is not built is off.
+    EXPECT_TRUE(state(CPicDoc::ID_TOOL_ARROW).checked);
+    EXPECT_TRUE(state(CPicDoc::ID_TOOL_ARROW).enabled);
+    EXPECT_FALSE(state(32861).checked);
+    EXPECT_TRUE(state(32861).enabled); // the read variable exists
+    EXPECT_FALSE(state(32840).enabled);
+
+    EXPECT_FALSE(state(57643).enabled);
+    screen->PushUndo();
+    EXPECT_TRUE(state(57643).enabled);
+    // Never in the PickSave screen's own window.
+    CPicDoc* pickDoc = Open(pickSave);
+    pickSave->PushUndo();
+    SCmdUI ui;
+    pickDoc->OnUpdateCmdUI(57643, ui);
+    EXPECT_FALSE(ui.enabled);
+}
+
+TEST_F(PicDocTest, HidingRecordsNoUndo)
+{
+    CPicDoc* doc = Open(screen);
+    CUnit* a = Add(screen, 0, 0, 5, 5);
+    doc->m_pFocusUnit = a;
+    doc->OnHideUnit();
+    EXPECT_TRUE(a->m_flags & CUnit::kFlagHidden);
+    EXPECT_FALSE(screen->CanUndo());
+    doc->OnShowUnit();
+    EXPECT_FALSE(a->m_flags & CUnit::kFlagHidden);
+}
+
+TEST_F(PicDocTest, CommonLayerMovesBothWays)
+{
+    CPic* second = AddScreen(ProjectNodes().ScreenFolder, 2);
+    CPicDoc* doc = Open(screen);
+    CPicDoc* other = Open(second);
+    CUnit* a = Add(screen, 0, 0, 5, 5);
+    doc->m_selection = {a};
+    doc->m_pFocusUnit = a;
+    doc->OnMoveToCommonLayer();
+    EXPECT_EQ(screen->GetUnitCount(), 0);
+    ASSERT_EQ(common->GetUnitCount(), 1);
+    EXPECT_EQ(doc->m_selection, std::vector<CUnit*>{a});
+
+    other->m_selection = {a};
+    doc->OnMoveFromCommonLayer();
+    EXPECT_EQ(common->GetUnitCount(), 0);
+    EXPECT_EQ(screen->GetUnitCount(), 1);
+    EXPECT_TRUE(other->m_selection.empty());
+}
+
+TEST_F(PicDocTest, PastesStepAwayFromTheCopiedPlaceWithinTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        bool system;
+        int x, width;
+        bool locked;
+        std::vector<int> expectedX; // after each paste
+        std::vector<int> expectedY;
+    };
+    const Case cases[] = {
+        {"twice in an ordinary screen", false, 100, 20, false, {110, 120}, {110, 120}},
+        {"in a system screen", true, 100, 20, false, {120}, {120}},
+        {"five pixels from the right edge", false, 775, 20, false, {780}, {110}},
+        {"reaching beyond the right edge", false, 790, 40, false, {760}, {110}},
+        {"locked", false, 100, 20, true, {100}, {100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPic* pic = c.system ? systemScreen : screen;
+        pic->DeleteAllUnits();
+        CPicDoc* doc = Open(pic);
+        CUnit* a = Add(pic, c.x, 100, c.width, 10);
+        a->m_lock = c.locked ? 1 : 0;
+        a->CommitGeometry();
+        doc->m_selection = {a};
+        doc->OnEditCopy();
+        for (size_t i = 0; i < c.expectedX.size(); ++i) {
+            doc->OnEditPaste();
+            ASSERT_EQ(doc->m_selection.size(), 1u);
+            const CUnit* pasted = doc->m_selection.front();
+            EXPECT_EQ(pasted, doc->m_pFocusUnit);
+            EXPECT_EQ(pasted->m_x, c.expectedX[i]) << "paste " << i;
+            EXPECT_EQ(pasted->m_y, c.expectedY[i]) << "paste " << i;
+        }
+        m_template.CloseDocument(doc);
+    }
+}
+
+TEST_F(PicDocTest, PastedOwnersAndCompanionsGetFreshLinkIds)
+{
+    CPicDoc* doc = Open(screen);
+    CUnit* owner = Add(screen, 0, 0, 10, 10, 68, 4);
+    Add(pickSave, 0, 0, 1, 1, 69, 4);
+    doc->m_selection = {owner};
+    doc->OnEditCopy();
+    doc->OnEditPaste();
+    doc->OnEditPaste();
+    ASSERT_EQ(screen->GetUnitCount(), 3);
+    EXPECT_EQ(screen->m_units[1]->m_linkId, 5);
+    EXPECT_EQ(screen->m_units[2]->m_linkId, 6);
+    ASSERT_EQ(pickSave->GetUnitCount(), 3);
+    EXPECT_EQ(pickSave->m_units[1]->m_linkId, 5);
+    EXPECT_EQ(pickSave->m_units[2]->m_linkId, 6);
+}
+
+TEST_F(PicDocTest, PasteWithoutUnitsOnTheClipboardOnlyRecordsUndo)
+{
+    CPicDoc* doc = Open(screen);
+    CUnit* a = Add(screen, 0, 0, 5, 5);
+    doc->m_selection = {a};
+    doc->OnEditPaste();
+    EXPECT_EQ(screen->GetUnitCount(), 1);
+    EXPECT_TRUE(doc->m_selection.empty());
+    EXPECT_EQ(screen->UndoDepth(), 1);
+    EXPECT_EQ(doc->m_nPasteCount, 0);
+}
+
+TEST_F(PicDocTest, UndoBringsBackDeletedUnitsAndEmptiesTheSelection)
+{
+    CPicDoc* doc = Open(screen);
+    CUnit* a = Add(screen, 3, 4, 5, 6);
+    doc->m_selection = {a};
+    doc->m_pFocusUnit = a;
+    doc->OnEditDelete();
+    ASSERT_EQ(screen->GetUnitCount(), 0);
+    doc->OnEditUndo();
+    ASSERT_EQ(screen->GetUnitCount(), 1);
+    EXPECT_EQ(screen->m_units[0]->m_x, 3);
+    EXPECT_TRUE(doc->m_selection.empty());
+    EXPECT_EQ(doc->m_pFocusUnit, nullptr);
+}
+
+TEST_F(PicDocTest, SwitchesFlipAndRedrawEveryWindow)
+{
+    CPicDoc* doc = Open(screen);
+    CPicDoc* other = Open(systemScreen);
+    const int before = m_template.ViewOf(other)->wholeInvalidations;
+    doc->OnToggleGrid();
+    EXPECT_EQ(EditorSettings().g_ShowGrid, 1);
+    doc->OnTogglePreviewState();
+    EXPECT_EQ(PreviewState().g_PreviewOnState, 1);
+    EXPECT_EQ(m_template.ViewOf(other)->wholeInvalidations, before + 2);
+    doc->OnToggleGrid();
+    EXPECT_EQ(EditorSettings().g_ShowGrid, 0);
+}
