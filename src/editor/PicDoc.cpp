@@ -1,6 +1,7 @@
 #include "editor/PicDoc.h"
 
 #include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
 #include "editor/DocTemplate.h"
 #include "editor/EditorState.h"
 #include "model/EditorSettings.h"
@@ -565,6 +566,17 @@ void CPicDoc::ProbeToolSize()
     if (std::unique_ptr<CUnit> probe = CreateUnitByKey(static_cast<uint32_t>(m_nCurTool)))
         m_sizeTool = QSize(probe->m_width, probe->m_height);
     m_ptDown = QPoint(-1, -1);
+}
+
+bool CPicDoc::SaveUnitTemplate(CUnit& unit, const std::string& path, int32_t templateCode, std::string* error)
+{
+    const int32_t old = unit.m_templateCode;
+    unit.m_templateCode = templateCode;
+    if (!DisplayApp().SaveUnitTemplateFile(path, unit, error)) {
+        unit.m_templateCode = old;
+        return false;
+    }
+    return true;
 }
 
 void CPicDoc::ReplaceVariables(CUnit* from, CUnit* to)

@@ -68,6 +68,10 @@ public:
     // 0 left, 1 right, 2 top, 3 bottom, 4 vertical centres, 5 horizontal centres.
     void AlignSelection(int mode);
     void ProbeToolSize();
+    // Writes the unit as a unit template file under the template code the
+    // user chose (which the unit keeps). A file that cannot be written
+    // leaves the unit's code as it was; the reason goes to `error`.
+    bool SaveUnitTemplate(CUnit& unit, const std::string& path, int32_t templateCode, std::string* error = nullptr);
     void ReplaceVariables(CUnit* from, CUnit* to);
     void ResetToolAndSelection();
 

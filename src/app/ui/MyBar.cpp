@@ -5,6 +5,9 @@
 #include "app/NodeClipboardRecord.h"
 #include "app/ProjectSettings.h"
 #include "app/ui/MyTree.h"
+#include "editor/DocTemplate.h"
+#include "editor/EditorState.h"
+#include "editor/PicDoc.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "inhouse/ui/MenuBuilder.h"
@@ -505,6 +508,10 @@ void CMyBar::Properties()
     if (node->m_pic)
         PanelSettings().g_ProjectBackground = node->m_pic->m_background;
     item->setText(0, ItemText(*node));
+    // An open screen's window takes the new name as its title.
+    if (node->m_pic && node->m_pic->m_openView && EditorState().g_pDocTemplate)
+        if (CPicDoc* doc = EditorState().g_pDocTemplate->FindDocument(node->m_pic.get()))
+            doc->SetTitle(node->m_name.value_or(std::string()));
 }
 
 void CMyBar::Delete()

@@ -103,6 +103,8 @@ public:
     void OnPairProperties();
     void OnUnlockTree();
     void OnInsertTemplateFile(const QString& path = QString());
+    void OnOptions();
+    void OnSaveUnitTemplate();
     // The sub-menu of the context menu for the current selection (0 with
     // units selected, 1 without) and the entries it leaves out.
     int ContextMenuFor(std::vector<unsigned>& removed) const;

@@ -6,6 +6,9 @@
 #include "editor/DocTemplate.h"
 #include "editor/EditorState.h"
 #include "editor/PicDoc.h"
+#include "editor/OptionValues.h"
+#include "editor/ui/DlgOption.h"
+#include "editor/ui/DlgTemptype.h"
 #include "editor/ui/EditorFrame.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/MenuResource.h"
@@ -15,6 +18,7 @@
 #include "model/Unit.h"
 #include "model/UnitGroup.h"
 #include "platform/GdiRect.h"
+#include "platform/MessageService.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -41,6 +45,8 @@ constexpr unsigned ID_DELETE_SELECTION = 32904;
 constexpr unsigned ID_PAIR_PROPERTIES = 32850;
 constexpr unsigned ID_UNLOCK_TREE = 32789;
 constexpr unsigned ID_INSERT_TEMPLATE_FILE = 32799;
+constexpr unsigned ID_OPTIONS = 32915;
+constexpr unsigned ID_SAVE_UNIT_TEMPLATE = 32849;
 constexpr unsigned ID_SCREEN_PROPERTIES = 32871;
 constexpr unsigned ID_SCREEN_DELETE = 32876;
 constexpr unsigned ID_EDIT_PASTE_UNITS = 32853;
@@ -87,6 +93,8 @@ bool CPicView::OnCmdMsg(unsigned id)
     case ID_PAIR_PROPERTIES: OnPairProperties(); break;
     case ID_UNLOCK_TREE: OnUnlockTree(); break;
     case ID_INSERT_TEMPLATE_FILE: OnInsertTemplateFile(); break;
+    case ID_OPTIONS: OnOptions(); break;
+    case ID_SAVE_UNIT_TEMPLATE: OnSaveUnitTemplate(); break;
     default: handled = false; break;
     }
     if (handled)
@@ -133,6 +141,8 @@ bool CPicView::OnUpdateCmdUI(unsigned id, SCmdUI& ui) const
     case ID_DELETE_SELECTION:
     case ID_UNLOCK_TREE:
     case ID_INSERT_TEMPLATE_FILE:
+    case ID_OPTIONS:
+    case ID_SAVE_UNIT_TEMPLATE:
         ui.Enable();
         return true;
     default:
@@ -341,6 +351,35 @@ void CPicView::OnInsertTemplateFile(const QString& chosen)
     }
     m_pDocument->m_nCurTool = CPicDoc::ID_TOOL_ARROW;
     Invalidate();
+}
+
+void CPicView::OnOptions()
+{
+    COptionValues before, after;
+    if (!CDlgOption::EditOptions(this, &before, &after))
+        return;
+    // A running autosave keeps its period until it is next started.
+    if (m_frame && m_frame->autosaveTimer) {
+        if (after.savePeriod > 0 && before.savePeriod <= 0)
+            m_frame->autosaveTimer(after.savePeriod);
+        else if (after.savePeriod <= 0 && before.savePeriod > 0)
+            m_frame->autosaveTimer(0);
+    }
+    RedrawAllScreenViews();
+}
+
+void CPicView::OnSaveUnitTemplate()
+{
+    CUnit* focus = m_pDocument->m_pFocusUnit;
+    if (!focus)
+        return;
+    int32_t code = focus->m_templateCode;
+    QString path;
+    if (!CDlgTemptype::SaveUnitTemplate(code, path, this))
+        return;
+    std::string error;
+    if (!m_pDocument->SaveUnitTemplate(*focus, QFile::encodeName(path).toStdString(), code, &error))
+        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
 }
 
 // ---- the context menu ---------------------------------------------------------------------------
