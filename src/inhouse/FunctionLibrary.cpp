@@ -22,6 +22,7 @@ constexpr std::string_view kExportLanguage = "_GetVexaLanguage@4";
 constexpr std::string_view kExportComInfo = "_OnComInfoSet@8";
 constexpr std::string_view kExportLoadJpg = "_LoadJPG@8";
 constexpr std::string_view kExportLoadDib = "_LoadDib@20";
+constexpr std::string_view kExportTransformPixel = "_TransformPixel@16";
 
 std::string BaseNameKey(const std::string& file)
 {
@@ -62,7 +63,7 @@ std::string CFunctionLibrary::ConfiguredFile()
 
 bool CFunctionLibrary::HasExport(std::string_view name) const
 {
-    if (name == kExportLanguage || name == kExportLoadJpg || name == kExportLoadDib)
+    if (name == kExportLanguage || name == kExportLoadJpg || name == kExportLoadDib || name == kExportTransformPixel)
         return true;
     if (name == kExportComInfo)
         return static_cast<bool>(ComInfoDialogSlot());
@@ -122,4 +123,27 @@ bool CFunctionLibrary::IsPlainFolderName(std::string_view name)
             return false;
     }
     return true;
+}
+
+void CFunctionLibrary::TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blue,
+                                      const std::vector<uint32_t>& palette) const
+{
+    if (!red || !green || !blue || palette.empty())
+        return;
+    // The nearest palette colour by squared distance, the first on ties.
+    size_t best = 0;
+    long bestDistance = -1;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        const long dr = long(palette[i] & 0xFF) - *red;
+        const long dg = long((palette[i] >> 8) & 0xFF) - *green;
+        const long db = long((palette[i] >> 16) & 0xFF) - *blue;
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    *red = uint8_t(palette[best]);
+    *green = uint8_t(palette[best] >> 8);
+    *blue = uint8_t(palette[best] >> 16);
 }

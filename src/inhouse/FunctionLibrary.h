@@ -22,6 +22,7 @@ struct ComInfo;
 //                         interface at start-up, since it is a dialog)
 //   "_LoadJPG@8"          a JPEG file as a picture (CFuncPicture)
 //   "_LoadDib@20"         a BMP file as a DIB of its own depth (CFuncPicture)
+//   "_TransformPixel@16"  a colour replaced by the nearest colour of a palette
 class CFunctionLibrary
 {
 public:
@@ -55,6 +56,9 @@ public:
     bool LoadJPG(const QString& path, QImage* picture) const;
     // "_LoadDib@20": a BMP file as a DIB header (with colour table) and bits.
     bool LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits) const;
+    // "_TransformPixel@16": the three channels replaced by the nearest colour
+    // of the palette (COLORREF entries); nothing for an empty palette.
+    void TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blue, const std::vector<uint32_t>& palette) const;
 
     // The port settings dialog (null: the export is missing).
     static void SetComInfoDialog(ComInfoDialog dialog);

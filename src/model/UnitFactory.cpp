@@ -7,6 +7,9 @@
 #include "platform/IniStore.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
+#include "units/shapes/UnitPaintEllipse.h"
+#include "units/shapes/UnitPaintRect.h"
+#include "units/shapes/UnitPaintRectRound.h"
 
 #include <algorithm>
 #include <array>
@@ -27,10 +30,10 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32781, "CUnitLog", nullptr},
     {32785, "CUnitActComsend", nullptr},
     {32801, "CUnitPaintLine", nullptr},
-    {32802, "CUnitPaintRect", nullptr},
-    {32803, "CUnitPaintEllipse", nullptr},
+    {32802, "CUnitPaintRect", &Make<CUnitPaintRect>},
+    {32803, "CUnitPaintEllipse", &Make<CUnitPaintEllipse>},
     {32804, "CUnitText", nullptr},
-    {32809, "CUnitPaintRectRound", nullptr},
+    {32809, "CUnitPaintRectRound", &Make<CUnitPaintRectRound>},
     {32827, "CUnitHorse", nullptr},
     {32833, "CUnitActConvertEx", nullptr},
     {32834, "CUnitPaintArc", nullptr},
@@ -153,6 +156,9 @@ std::span<const CUnitFactory::TemplateKey> CUnitFactory::TemplateKeys() { return
 
 const CUnitFactory::ClassKey* CUnitFactory::FindClassKey(uint32_t key)
 {
+    // Older files stored the rectangle under the key of its first tool.
+    if (key == CUnitPaintRect::kOldTypeKey)
+        key = CUnitPaintRect::kTypeKey;
     auto it = std::lower_bound(kClassKeys.begin(), kClassKeys.end(), key,
                                [](const ClassKey& k, uint32_t v) { return k.key < v; });
     return it != kClassKeys.end() && it->key == key ? &*it : nullptr;

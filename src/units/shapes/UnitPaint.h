@@ -1,0 +1,203 @@
+#pragma once
+
+#include "model/Unit.h"
+#include "units/shapes/PaintFillStyle.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+
+class CUnitCompileContext;
+
+// Base of the vector shapes (rectangle, ellipse, round rectangle and the
+// shapes that follow them): one line style (width, colour, pen style), one
+// fill record with six fill styles, a binding for each of these values and
+// a cached picture of the two gradient fills.
+//
+// Properties shared by the shapes: 0 x, 1 y, 2 height, 3 width, 4 pen style,
+// 5 line width, 6 line colour. A shape numbers its further properties itself;
+// the fill colour items of the current style follow from the index the shape
+// gives as `first`.
+//
+// The fill values share their storage between the styles: changing the style
+// clears nothing, so a style chosen again shows what it held.
+class CUnitPaint : public CUnit
+{
+public:
+    // Version of the shape part of the project record written now.
+    static constexpr uint16_t kShapeVersion = 5;
+    // Language strings of the geometry property names.
+    static constexpr int kNameX = 13, kNameY = 14, kNameHeight = 132, kNameWidth = 133;
+
+    CUnitPaint();
+    ~CUnitPaint() override;
+
+    const char* GetRuntimeClass() const override { return "CUnitPaint"; }
+    // The base record, then the shape part.
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    // The base record, then the shape part of versions 1 to 5.
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void ScaleAbout(int originX, int originY, double sx, double sy) override;
+    void ApplyProportions(const QRect& parent) override;
+    // The geometry, then pen style and line width (integers) and the line
+    // colour (a colour); a binding that gives nothing or a missing source is
+    // dropped, one known only on the panel stays.
+    void FoldConstantBindings() override;
+    // 4 pen style and 5 line width as one byte (code 1), 6 the line colour
+    // (code 5); a bound property gives its source's value.
+    CUnitValue GetPropertyValue(int index) override;
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    int GetPropertyIndex(const void* valueField) const override;
+    // The four geometry properties; the shapes append theirs.
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // Line colour = contrast, fill colour = normal.
+    bool SetDefaultColors(uint32_t contrast, uint32_t normal) override;
+    // The line colour and the colours of the current fill style become panel
+    // colours (the mesh density and the hatch colours are left as they are).
+    bool AdaptToPanelColors() override;
+
+    // ---- fill colour items ---------------------------------------------------
+
+    // Colour items of the current style: 1 for solid, mesh and shade, 2 for
+    // hatch and centre, 5 for linear, 0 for a style outside 0 .. 5.
+    int GetFillColorCount() const;
+    // Field and binding of item index - first of the current style.
+    bool GetColorItem(int index, void** value, CUnitBinding** binding, int first);
+    CUnitValue GetColorItemValue(int index, int first);
+    // first + item for the address of a colour item field, else 255.
+    int FindColorItemIndex(const void* field, int first) const;
+    // Names of the current style's colour items, editor kind 0.
+    void ListColorItems(std::vector<std::string>& names, std::vector<int>& kinds) const;
+    // Folds the bindings of the current style's colour items: a colour is
+    // stored and the binding dropped, nothing or a missing source drops it.
+    void RefreshColorBindings();
+
+    // ---- current values for drawing ------------------------------------------
+
+    int32_t CurrentFillOn() const;
+    uint32_t CurrentLineColor() const;
+    int32_t CurrentLineWidth() const;
+    // Colour item i (0 .. 4) of the current style: the bound colour, else
+    // the item's field (0 for an item the style does not have).
+    uint32_t CurrentColorItem(int item) const;
+    // The stop count the painting uses: 2 .. 5 (a damaged record may hold
+    // anything).
+    int UsableStopCount() const;
+
+    // A fill slot read as a float and written from one (centre fill).
+    float SlotFloat(int slot) const;
+    void SetSlotFloat(int slot, float value);
+
+    // The byte the download sends for the pen style.
+    uint8_t GetDownLineStyle() const { return uint8_t(m_nPenStyle); }
+
+    // ---- drawing (UnitPaintDraw.cpp) ------------------------------------------
+
+    // The mesh of a density as six bytes (row 0, 0, row 1, 0, row 2, 0), the
+    // three high bits of each row byte, a 0 bit a painted dot. The cell is
+    // anchored at the shape's top-left corner `left`, `top`; on a dark screen
+    // background the density is inverted.
+    static void MakeMeshPattern(int density, int left, int top, uint8_t bits[6]);
+    // The outline a shape fills: the rectangle, the inscribed ellipse or the
+    // rectangle with rounded corners.
+    enum class EOutline { Rectangle, Ellipse, RoundRect };
+    // The gradient fill of the current style over a rectangle, rendered into
+    // the cache when it is stale (or of another size) and reduced to the
+    // panel's colours. The centre gradient runs to the outline.
+    const QImage& GradientCache(const QRect& rect, EOutline outline);
+
+    // ---- fields, in declaration order -------------------------------------------
+
+    int32_t m_nLineWidth = 1;
+    uint32_t m_crLineColor = 0;
+    int32_t m_nPenStyle = 0;
+    CUnitBinding m_bindLineColor;
+    CUnitBinding m_bindPenStyle;
+    CUnitBinding m_bindLineWidth;
+    std::array<CUnitBinding, 5> m_bindFillColor;
+    CUnitBinding m_bindFillOn;
+    int32_t m_bFillOn = 1;
+    int32_t m_nFillStyle = FillSolid;
+    uint32_t m_crFill = 0;
+    uint32_t m_nFill2 = 0;
+    std::array<uint32_t, 5> m_FillSlot{};
+    std::array<float, 3> m_fStopPos{0.25f, 0.5f, 0.75f};
+    uint8_t m_nStopCount = 2;
+    uint8_t m_nGradientMode = 0;
+    uint16_t m_nGradientAngle = 0;
+    int32_t m_bCacheStale = 1;
+    QImage m_bmpCache;
+
+protected:
+    // Field of colour item `item` (0 .. 4) of the current style, null when
+    // the style has no such item.
+    uint32_t* ColorItemField(int item);
+    const uint32_t* ColorItemField(int item) const;
+
+    // The hatch fill of the current colours over the shape's outline,
+    // anchored at `origin`; a null origin anchors at the context's origin.
+    void PaintHatch(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPoint* origin) const;
+    // The mesh fill over the shape's outline (no pen: one pixel short at the
+    // right and bottom, as the panel's editor has always drawn it).
+    void PaintMesh(CDC& dc, const QRect& rect, EOutline outline, QSize corner) const;
+    // Copies the gradient cache over the shape's interior; outside it the
+    // target is left as it was.
+    void PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSize corner);
+
+    // ---- download (UnitPaintDownload.cpp) ----------------------------------------
+
+    // Whether the current fill goes to the panel as a picture (mesh, hatch
+    // and gradients) rather than a record the panel draws.
+    bool IsPictureForm() const;
+    // The common fields of the native records: the four geometry values (as
+    // given, in the record's order), the pen style, the line width and the
+    // outline colour, each with its binding in a dynamic record.
+    struct SDownGeometry
+    {
+        int32_t v[4];
+        const CUnitBinding* bind[4];
+    };
+    void WriteDownCommon(CByteWriter& w, CUnitDownloadContext& ctx, const SDownGeometry& g, int32_t lineWidth,
+                         const CUnitBinding& lineWidthBinding, uint32_t outline,
+                         const CUnitBinding& outlineBinding) const;
+    // The picture record (0x0D): left, top and the pooled picture's index.
+    // `size` is the picture's size; `mask` renders the transparency mask
+    // (white transparent) or is null for a rectangular picture.
+    using MaskPainter = void (*)(const CUnitPaint& unit, CDC& dc, int width, int height);
+    void WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSize size, MaskPainter mask);
+    // The dynamic flag of a native record: any of the nine bindings bound.
+    int32_t NativeDynamicFlag() const;
+    // The fill colour the native records send: the fill colour, or with the
+    // shade fill the shaded colour (which then is the outline colour too).
+    bool SendsShade() const;
+    uint32_t DownShadeColor(const CUnitDownloadContext& ctx) const;
+    // The fill-on byte and the fill colour that end the native records.
+    void WriteDownFill(CByteWriter& w, CUnitDownloadContext& ctx) const;
+
+    // ---- the filled shapes' common layout (UnitPaintFilled.cpp) ---------------
+    // Property 7 is fill on, the fill colour items follow from 8.
+    static constexpr int kFillOnIndex = 7;
+    static constexpr int kFirstColorItem = 8;
+    CUnitValue FilledPropertyValue(int index);
+    bool FilledProperty(int index, void** valueField, CUnitBinding** binding);
+    int FilledPropertyIndex(const void* valueField) const;
+    void FilledListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const;
+    int FilledPropertyCount() const { return kFirstColorItem + GetFillColorCount(); }
+    void FilledFoldConstantBindings();
+    // The own part of the record that follows the shape part: versions 1 and
+    // 2 carried the fill there (`keepFillOn`: the fill-on byte is skipped).
+    // False, with the reason in the reader, for a version the class does not
+    // know (`maxVersion`: 3, or 4 with the corner radius that `radius` takes).
+    bool LoadFilledOwnPart(CByteReader& r, CUnitLoadContext& ctx, bool keepFillOn, uint16_t maxVersion,
+                           int32_t* radius);
+    // The sheet of line style, corners (with `radius`), colours, fill and
+    // position pages.
+    void ShowFilledSheet(CWnd* parent, int captionId, const char* sheetName, bool fillCheck, int32_t* radius);
+
+private:
+    // A binding that an old record carries for a value the shape no longer
+    // keeps: it is read like any other, so that the references the reader
+    // queues have a place to land, and then ignored.
+    CUnitBinding m_droppedBinding;
+};

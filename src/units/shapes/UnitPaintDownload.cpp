@@ -1,0 +1,116 @@
+#include "units/shapes/UnitPaint.h"
+
+#include "model/PanelPixelData.h"
+#include "model/UnitCompileContext.h"
+#include "model/UnitDownloadContext.h"
+#include "platform/ByteWriter.h"
+#include "platform/Dc.h"
+#include "units/shapes/ShadeColor.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+// What the shapes share in their download records: the fields every native
+// record starts with, and the picture record of the fills the panel cannot
+// draw itself (mesh, hatch, gradients), rendered here at compile time.
+
+namespace {
+constexpr uint8_t kPictureTypeCode = 0x0D;
+} // namespace
+
+bool CUnitPaint::IsPictureForm() const
+{
+    if (!m_bFillOn)
+        return false;
+    return m_nFillStyle == FillDot || m_nFillStyle == FillHatch || m_nFillStyle == FillLinear ||
+           m_nFillStyle == FillCenter;
+}
+
+int32_t CUnitPaint::NativeDynamicFlag() const
+{
+    return CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindWidth, &m_bindHeight, &m_bindPenStyle,
+                                              &m_bindLineWidth, &m_bindLineColor, &m_bindFillOn,
+                                              &m_bindFillColor[0]});
+}
+
+void CUnitPaint::WriteDownCommon(CByteWriter& w, CUnitDownloadContext& ctx, const SDownGeometry& g, int32_t lineWidth,
+                                 const CUnitBinding& lineWidthBinding, uint32_t outline,
+                                 const CUnitBinding& outlineBinding) const
+{
+    const bool dynamic = m_dynamic == 255;
+    for (int i = 0; i < 4; ++i)
+        ctx.BoundValue(w, g.v[i], *g.bind[i], m_dynamic);
+    w.U8(GetDownLineStyle());
+    if (dynamic)
+        ctx.Binding(w, m_bindPenStyle);
+    ctx.BoundValue(w, lineWidth, lineWidthBinding, m_dynamic);
+    ctx.Color(w, outline);
+    if (dynamic)
+        ctx.Binding(w, outlineBinding);
+}
+
+void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSize size, MaskPainter mask)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY});
+    WriteDownloadHead(w, ctx, kPictureTypeCode);
+    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    if (ctx.IsSizing()) {
+        // The pool is filled once, by the real write; the index has its size.
+        w.U16(0);
+        return;
+    }
+    const int width = std::max(0, size.width()), height = std::max(0, size.height());
+    const PanelFormat& panel = ctx.Panel();
+
+    // The shape is drawn at its own position on black, so that fills anchored
+    // to the screen (the mesh, the hatch origin) come out as on the screen;
+    // only the picture's area is kept. Unlike a scratch of the screen's size,
+    // a shape reaching beyond the screen keeps all of its picture.
+    QImage picture(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        CDC dc(&picture);
+        dc.SetViewportOrg(-m_x, -m_y);
+        Draw(&dc, true);
+    }
+    const std::vector<uint8_t> pixels = ConvertImageToPanel(picture, width, height, panel);
+    std::vector<uint8_t> maskRecord;
+    if (mask) {
+        QImage maskImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+        maskImage.fill(Qt::black);
+        {
+            CDC dc(&maskImage);
+            mask(*this, dc, width, height);
+            // The shape's interior turns black (opaque), the rest white.
+            dc.PatBlt(0, 0, width, height, DSTINVERT);
+        }
+        maskRecord = MakeColorMask(0xFFFFFF, maskImage, width, height, panel);
+    }
+    const int index = ctx.Compile().g_PicturePool.AddImage(width, height, pixels, maskRecord);
+    w.U16(uint16_t(std::max(index, 0)));
+}
+
+// The shade goes to the panel as a plain colour. An unfilled shape shows its
+// line colour in the editor, so only a filled one (or one whose fill the
+// panel switches) sends the shade as its outline.
+bool CUnitPaint::SendsShade() const
+{
+    return m_nFillStyle == FillMeek && (m_bFillOn || m_bindFillOn.IsBound());
+}
+
+uint32_t CUnitPaint::DownShadeColor(const CUnitDownloadContext& ctx) const
+{
+    return ShadeColor(m_crFill, int32_t(m_nFill2), ctx.Panel().g_PanelPalette);
+}
+
+void CUnitPaint::WriteDownFill(CByteWriter& w, CUnitDownloadContext& ctx) const
+{
+    w.U8(uint8_t(m_bFillOn));
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindFillOn);
+    ctx.Color(w, SendsShade() ? DownShadeColor(ctx) : m_crFill);
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindFillColor[0]);
+}

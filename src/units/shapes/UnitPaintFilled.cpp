@@ -1,0 +1,168 @@
+#include "units/shapes/UnitPaint.h"
+
+#include "app/DisplayApp.h"
+#include "inhouse/PageColorCommonSetup.h"
+#include "inhouse/PagePosStdCommonSetup.h"
+#include "model/UnitLoadContext.h"
+#include "model/UnitServices.h"
+#include "model/Wnd.h"
+#include "platform/ByteReader.h"
+#include "platform/CodePage.h"
+#include "platform/PropertySheetService.h"
+#include "units/shapes/PageLineStyleSetup.h"
+#include "units/shapes/PageRoundRectSetup.h"
+
+#include <QObject>
+
+#include <memory>
+
+// The layout the rectangle, the ellipse and the round rectangle share: fill
+// on as property 7, the current style's colour items from 8, the fill part of
+// their old records and their property sheet.
+
+namespace {
+// Language strings.
+constexpr int kNamePenStyle = 160, kNameLineWidth = 161, kNameLineColor = 159, kNameFillOn = 162;
+constexpr int kColorFillCheck = 137, kColorFill = 138, kColorLine = 139;
+} // namespace
+
+CUnitValue CUnitPaint::FilledPropertyValue(int index)
+{
+    if (index < kFillOnIndex)
+        return CUnitPaint::GetPropertyValue(index);
+    if (index == kFillOnIndex) {
+        CUnitValue v = ResolveBinding(m_bindFillOn);
+        if (v.Code() != VT_NONE)
+            return v;
+        return CUnitValue::OnOff(m_bFillOn);
+    }
+    return GetColorItemValue(index, kFirstColorItem);
+}
+
+bool CUnitPaint::FilledProperty(int index, void** valueField, CUnitBinding** binding)
+{
+    if (index < kFillOnIndex)
+        return CUnitPaint::GetProperty(index, valueField, binding);
+    if (index == kFillOnIndex) {
+        if (valueField)
+            *valueField = &m_bFillOn;
+        if (binding)
+            *binding = &m_bindFillOn;
+        return true;
+    }
+    return GetColorItem(index, valueField, binding, kFirstColorItem);
+}
+
+int CUnitPaint::FilledPropertyIndex(const void* valueField) const
+{
+    const int index = CUnitPaint::GetPropertyIndex(valueField);
+    if (index >= 0)
+        return index;
+    if (valueField == &m_bFillOn)
+        return kFillOnIndex;
+    const int item = FindColorItemIndex(valueField, kFirstColorItem);
+    return item == 255 ? -1 : item;
+}
+
+void CUnitPaint::FilledListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
+{
+    CUnitPaint::ListProperties(names, kinds);
+    const SUnitServices& services = UnitServices();
+    for (auto [id, kind] : {std::pair{kNamePenStyle, 3}, {kNameLineWidth, 4}, {kNameLineColor, 0}, {kNameFillOn, 9}}) {
+        names.push_back(services.LoadString(id));
+        kinds.push_back(kind);
+    }
+    ListColorItems(names, kinds);
+}
+
+void CUnitPaint::FilledFoldConstantBindings()
+{
+    CUnitPaint::FoldConstantBindings();
+    int code = VT_NONE;
+    const int32_t value = GetBindingInt(m_bindFillOn, &code);
+    if (code == VT_INT) {
+        m_bFillOn = value;
+        m_bindFillOn.Clear();
+    } else if (code == VT_NONE || code == VT_MISSING) {
+        m_bindFillOn.Clear();
+    }
+    RefreshColorBindings();
+}
+
+bool CUnitPaint::LoadFilledOwnPart(CByteReader& r, CUnitLoadContext& ctx, bool keepFillOn, uint16_t maxVersion,
+                                   int32_t* radius)
+{
+    const uint16_t version = r.U16();
+    if (!r.Ok())
+        return false;
+    if (version == 1 || version == 2) {
+        const uint8_t fillOn = r.U8();
+        if (!keepFillOn)
+            m_bFillOn = fillOn;
+        ReadBinding(r, m_bindFillOn, ctx);
+        if (version == 2) {
+            m_nFillStyle = r.U8();
+            const uint8_t styleByte = r.U8();
+            if (m_nFillStyle == FillMeek)
+                m_nFill2 = styleByte;
+            else if (m_nFillStyle == FillDot)
+                m_crFill = styleByte;
+        }
+        const uint32_t colour = r.U32();
+        if (m_nFillStyle == FillSolid || m_nFillStyle == FillMeek) {
+            m_crFill = colour;
+            ToPanelColor(m_crFill);
+            ReadBinding(r, m_bindFillColor[0], ctx);
+        } else {
+            ReadBinding(r, m_droppedBinding, ctx);
+        }
+        return r.Ok();
+    }
+    if (version == 3)
+        return true;
+    if (version == 4 && maxVersion >= 4 && radius) {
+        *radius = r.I32();
+        return r.Ok();
+    }
+    r.Fail("shape record own version " + std::to_string(version) + " is not known");
+    return false;
+}
+
+void CUnitPaint::ShowFilledSheet(CWnd* parent, int captionId, const char* sheetName, bool fillCheck, int32_t* radius)
+{
+    const SUnitServices& services = UnitServices();
+    SPropertySheetRequest request;
+    request.sheet = sheetName;
+    request.caption = CCodePage::ToQString(services.LoadString(captionId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+
+    auto lineStyle = std::make_shared<SPageLineStyleSetup>();
+    lineStyle->lineWidth = uint8_t(m_nLineWidth);
+    lineStyle->penStyle = m_nPenStyle;
+    request.AddPage("CPageLineStyle", lineStyle);
+    if (radius) {
+        auto corners = std::make_shared<SPageRoundRectSetup>();
+        corners->radius = *radius;
+        request.AddPage("CPageRoundRect", corners);
+    }
+    auto colours = std::make_shared<SPageColorCommonSetup>();
+    if (fillCheck) {
+        colours->SetCheckBox(CCodePage::ToQString(services.LoadString(kColorFillCheck)), 0, 1);
+        colours->AppendCheck(&m_bFillOn, 1);
+        colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
+    }
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
+    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    request.AddPage("CPageColorCommon", colours);
+    request.AddPage("CPageFill");
+    auto position = std::make_shared<SPagePosStdCommonSetup>();
+    position->x = m_x;
+    position->y = m_y;
+    position->width = m_width;
+    position->height = m_height;
+    position->lock = m_lock;
+    position->layoutModeZero = m_layoutMode == 0;
+    request.AddPage("CPagePosStdCommon", position);
+    CPropertySheetService::Show(request);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "units/shapes/UnitPaint.h"
+
+// The rectangle: the unit's rectangle outlined in the line style and filled
+// by its fill style. The panel draws it itself unless the fill is a mesh, a
+// hatch or a gradient, which it receives as a picture.
+class CUnitPaintRect : public CUnitPaint
+{
+public:
+    static constexpr uint32_t kTypeKey = 32802;
+    // The key older files stored for the rectangle.
+    static constexpr uint32_t kOldTypeKey = 122;
+    static constexpr uint8_t kDownloadTypeCode = 1;
+    static constexpr int kTypeNameId = 163;
+    static constexpr int kSheetCaptionId = 163;
+    static constexpr uint16_t kOwnVersion = 3;
+
+    CUnitPaintRect() = default;
+    ~CUnitPaintRect() override = default;
+
+    // The shape part, then the own version.
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    // Type 1 with x, y, height, width, pen style, line width, outline colour,
+    // fill on and fill colour; a picture record for the pictured fills.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void FoldConstantBindings() override { FilledFoldConstantBindings(); }
+    CUnitValue GetPropertyValue(int index) override { return FilledPropertyValue(index); }
+    int GetPropertyCount() const override { return FilledPropertyCount(); }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override
+    {
+        return FilledProperty(index, valueField, binding);
+    }
+    int GetPropertyIndex(const void* valueField) const override { return FilledPropertyIndex(valueField); }
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override
+    {
+        FilledListProperties(names, kinds);
+    }
+    std::string GetTypeName() const override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+    // Resizing renders the gradient again.
+    void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
+    void Draw(CDC* dc, bool flag) override;
+};

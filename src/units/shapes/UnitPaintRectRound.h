@@ -1,0 +1,47 @@
+#pragma once
+
+#include "units/shapes/UnitPaint.h"
+
+// The rectangle with rounded corners: each corner an arc of an ellipse of
+// m_nRadius x m_nRadius pixels (capped to the shape's size when drawn).
+class CUnitPaintRectRound : public CUnitPaint
+{
+public:
+    static constexpr uint32_t kTypeKey = 32809;
+    static constexpr uint8_t kDownloadTypeCode = 0x4D;
+    static constexpr int kTypeNameId = 57936;
+    static constexpr int kSheetCaptionId = 57936;
+    static constexpr uint16_t kOwnVersion = 4;
+    static constexpr int32_t kDefaultRadius = 10;
+
+    CUnitPaintRectRound() = default;
+    ~CUnitPaintRectRound() override = default;
+
+    // The shape part, then the own version and the corner size.
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    // The rectangle's native fields and the corner size as a u16; a picture
+    // record with a transparency mask for the pictured fills.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void FoldConstantBindings() override { FilledFoldConstantBindings(); }
+    CUnitValue GetPropertyValue(int index) override { return FilledPropertyValue(index); }
+    int GetPropertyCount() const override { return FilledPropertyCount(); }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override
+    {
+        return FilledProperty(index, valueField, binding);
+    }
+    int GetPropertyIndex(const void* valueField) const override { return FilledPropertyIndex(valueField); }
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override
+    {
+        FilledListProperties(names, kinds);
+    }
+    std::string GetTypeName() const override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+    void TrackCreate(CDC* dc, int x, int y) override;
+    void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
+    void Draw(CDC* dc, bool flag) override;
+
+    // Width and height of the corner ellipse, in pixels.
+    int32_t m_nRadius = kDefaultRadius;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+// Shared by the shape tests: the start-up state around every test, names for
+// the language strings the shapes ask for, byte helpers and the record and
+// download round trips.
+
+#include "app/DisplayApp.h"
+#include "model/PanelSettings.h"
+#include "model/TestUnits.h"
+#include "model/UnitCompileContext.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitFactory.h"
+#include "model/UnitRecord.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "platform/ByteWriter.h"
+#include "units/shapes/UnitPaintEllipse.h"
+#include "units/shapes/UnitPaintRect.h"
+#include "units/shapes/UnitPaintRectRound.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shapetest {
+
+using Bytes = std::vector<uint8_t>;
+
+template <typename... T> Bytes B(T... v) { return Bytes{uint8_t(v)...}; }
+
+inline Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+inline Bytes U16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+inline Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+inline Bytes F32(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return U32(bits);
+}
+inline const Bytes kUnbound = U32(0xFFFFFFFF) + U32(0xFFFFFFFF);
+
+inline void ResetShapeState()
+{
+    ResetDisplayAppState();
+    ResetPanelSettings();
+    ResetUnitServices();
+}
+
+// Every test starts from the start-up state with a white screen; language
+// strings read "#<id>".
+class ShapeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetShapeState();
+        UnitServices().loadString = [](int id) { return "#" + std::to_string(id); };
+    }
+    void TearDown() override { ResetShapeState(); }
+};
+
+// Shapes and the test units (variables) come back through one factory.
+inline std::unique_ptr<CUnit> Factory(uint32_t key)
+{
+    if (auto unit = testunits::Factory(key))
+        return unit;
+    return CreateUnitByKey(key);
+}
+
+// The bytes after the base part of the unit record.
+inline Bytes OwnPart(const CUnit& unit)
+{
+    const Bytes full = CUnitRecord::ToBytes(unit);
+    CByteWriter w;
+    CUnitSaveContext ctx;
+    unit.CUnit::SaveToBuffer(w, ctx);
+    return Bytes(full.begin() + std::ptrdiff_t(w.Size()), full.end());
+}
+
+// The base part of a unit record as the base writes it for this unit.
+inline Bytes BasePart(const CUnit& unit)
+{
+    CByteWriter w;
+    CUnitSaveContext ctx;
+    unit.CUnit::SaveToBuffer(w, ctx);
+    ctx.ResolveIndexFixups(w);
+    return w.Take();
+}
+
+// A download record as the compiler takes it, checking that the size pass
+// announces exactly the bytes written.
+inline Bytes Download(CUnit& unit, CUnitCompileContext& compile)
+{
+    const int size = unit.GetDownloadSize(compile);
+    CByteWriter w;
+    CUnitDownloadContext ctx(compile);
+    unit.WriteDownloadRecord(w, ctx);
+    ctx.ResolveIndexFixups(w);
+    EXPECT_EQ(size, int(w.Size())) << "size pass and record disagree";
+    return w.Take();
+}
+
+template <typename T> std::unique_ptr<T> Make(int x, int y, int w, int h)
+{
+    auto u = std::make_unique<T>();
+    u->m_x = x;
+    u->m_y = y;
+    u->m_width = w;
+    u->m_height = h;
+    u->CommitGeometry();
+    return u;
+}
+
+// A variable unit that the shape owns and binds a property to.
+inline testunits::TestVar* AddVar(CUnit& owner, CUnitValue value)
+{
+    auto v = std::make_unique<testunits::TestVar>();
+    v->value = std::move(value);
+    return static_cast<testunits::TestVar*>(owner.AddVariable(std::move(v)));
+}
+
+} // namespace shapetest
