@@ -164,6 +164,31 @@ void CPicView::mouseDoubleClickEvent(QMouseEvent* event)
         OnLButtonDblClk(event->position().toPoint());
 }
 
+bool CPicView::event(QEvent* event)
+{
+    // Delete, Escape and the arrows are the view's own keys while it has the
+    // focus: the menu shortcuts on them (delete the screen, the arrow tool)
+    // must not take them first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            switch (key->key()) {
+            case Qt::Key_Delete:
+            case Qt::Key_Escape:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                event->accept();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void CPicView::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

@@ -453,3 +453,103 @@ TEST_F(PicViewTest, PlacingAUnitWithATool)
     view->OnLButtonUp({100, 100});
     EXPECT_EQ(screen->GetUnitCount(), 1);
 }
+
+TEST_F(PicViewTest, LayerOrderGroupAndLock)
+{
+    CPicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CUnit* a = Add(10, 10, 20, 20);
+    CUnit* b = Add(50, 40, 10, 30);
+    CUnit* shared = common->AddUnit(Rect(0, 0, 5, 5));
+    common->AddUnit(Rect(9, 9, 5, 5));
+
+    // A common-layer unit sent to the back reorders the common layer only.
+    doc->m_selection = {shared};
+    doc->m_pFocusUnit = shared;
+    view->OnCmdMsg(32812);
+    EXPECT_EQ(common->m_units.back().get(), shared);
+    EXPECT_EQ(screen->GetUnitCount(), 2);
+    EXPECT_TRUE(doc->m_selection.empty());
+    doc->m_pFocusUnit = a;
+    view->OnCmdMsg(32812);
+    EXPECT_EQ(screen->m_units.back().get(), a);
+    doc->m_pFocusUnit = a;
+    view->OnCmdMsg(32813);
+    EXPECT_EQ(screen->m_units.front().get(), a);
+
+    doc->m_selection = {a, b};
+    doc->m_pFocusUnit = b;
+    view->OnCmdMsg(32811);
+    EXPECT_EQ(a->m_lock + b->m_lock, 2);
+    view->OnCmdMsg(32816);
+    EXPECT_EQ(a->m_lock + b->m_lock, 0);
+
+    view->OnCmdMsg(32828);
+    ASSERT_EQ(screen->GetUnitCount(), 1);
+    CUnit* group = screen->m_units[0].get();
+    EXPECT_EQ(QRect(group->m_x, group->m_y, group->m_width, group->m_height), QRect(10, 10, 50, 60));
+    EXPECT_EQ(group->m_subUnits.size(), 2u);
+    EXPECT_EQ(doc->m_selection, std::vector<CUnit*>{group});
+    EXPECT_EQ(screen->UndoDepth(), 0);
+
+    view->OnCmdMsg(32829);
+    ASSERT_EQ(screen->GetUnitCount(), 2);
+    EXPECT_EQ(screen->m_units[0].get(), a);
+    EXPECT_EQ(screen->m_units[1].get(), b);
+    EXPECT_TRUE(doc->m_selection.empty());
+}
+
+TEST_F(PicViewTest, ContextMenuEntriesFollowTheSelection)
+{
+    CPicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CUnit* a = Add(10, 10, 20, 20);
+    CUnit* b = Add(50, 40, 10, 30);
+    auto removed = [view](int expectedSub) {
+        std::vector<unsigned> out;
+        EXPECT_EQ(view->ContextMenuFor(out), expectedSub);
+        return out;
+    };
+    auto has = [](const std::vector<unsigned>& ids, unsigned id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    // Nothing selected, nothing on the clipboard: no paste.
+    EXPECT_TRUE(has(removed(1), 32853));
+
+    // One locked unit, last in its layer: unlock offered, lock and bring to front not.
+    b->m_lock = 1;
+    doc->m_selection = {b};
+    doc->m_pFocusUnit = b;
+    std::vector<unsigned> one = removed(0);
+    EXPECT_TRUE(has(one, 32811));
+    EXPECT_FALSE(has(one, 32816));
+    EXPECT_TRUE(has(one, 32812));
+    EXPECT_FALSE(has(one, 32813));
+    EXPECT_TRUE(has(one, 32828));
+    EXPECT_TRUE(has(one, 32829));
+
+    // Two units: no ungroup, pair properties, front or back.
+    doc->m_selection = {a, b};
+    std::vector<unsigned> two = removed(0);
+    for (unsigned id : {32829u, 32850u, 32812u, 32813u})
+        EXPECT_TRUE(has(two, id)) << id;
+    EXPECT_FALSE(has(two, 32828));
+    EXPECT_FALSE(has(two, 32811));
+    EXPECT_FALSE(has(two, 32816));
+}
+
+TEST_F(PicViewTest, RightClickSelectsTheTopMostUnitButKeepsASelectionItHits)
+{
+    CPicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CUnit* below = Add(10, 10, 40, 40);
+    CUnit* above = Add(20, 20, 40, 40);
+    above->m_flags |= CUnit::kFlagHidden; // the right button does not pass over hidden units
+    view->OnRButtonDown({25, 25}, false);
+    EXPECT_EQ(doc->m_selection, std::vector<CUnit*>{above});
+    doc->m_selection = {below, above};
+    view->OnRButtonDown({15, 15}, false);
+    EXPECT_EQ(doc->m_selection.size(), 2u);
+    view->OnRButtonDown({300, 300}, false);
+    EXPECT_TRUE(doc->m_selection.empty());
+}
