@@ -1,0 +1,88 @@
+// Speed of the font section that every compile draws: the 3755 CJK glyphs of
+// the system font, a text font's 256 plain glyphs and 256 colour glyphs of a
+// text with outline and gradient, on a 16-bit panel.
+#include "build/DownNode.h"
+#include "build/DownloadFontTable.h"
+#include "build/PanelColorQuantizer.h"
+#include "build/PanelGlyphRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <bit>
+
+namespace {
+
+PanelFormat Panel()
+{
+    PanelFormat f;
+    f.g_ColorBits = 16;
+    f.g_RedLength = f.g_BlueLength = 5;
+    f.g_GreenLength = 6;
+    for (int i = 0; i < 32; ++i) {
+        f.redLevelTable.push_back(uint8_t(i * 255 / 31));
+        f.blueLevelTable.push_back(uint8_t(i * 255 / 31));
+    }
+    for (int i = 0; i < 64; ++i)
+        f.greenLevelTable.push_back(uint8_t(i * 255 / 63));
+    f.BuildLevelLookups();
+    return f;
+}
+
+FontTableEntry Font(uint32_t kind, bool effects)
+{
+    FontTableEntry e;
+    e.kind = kind;
+    e.logFont.SetFaceName("Arial");
+    e.logFont.lfHeight = -16;
+    if (effects) {
+        e.effects[FontTableEntry::EffectOutline] = 1;
+        e.effects[FontTableEntry::EffectFill] = 1;
+        e.effects[FontTableEntry::OutlineWidth] = 2;
+        e.effects[FontTableEntry::FillKind] = FontTableEntry::FillGradient;
+        e.effects[FontTableEntry::MiddleStop] = std::bit_cast<uint32_t>(0.5f);
+        e.effects[FontTableEntry::FillColor1 + 2] = 0x0000FF;
+        e.effects[FontTableEntry::FillColor1 + 4] = 0xFF0000;
+    }
+    return e;
+}
+
+void Section(benchmark::State& state, uint32_t kind, bool effects)
+{
+    const PanelFormat panel = Panel();
+    CPanelColorQuantizer quantizer(panel);
+    SLogFont system;
+    system.SetFaceName("SimSun");
+    system.lfHeight = -16;
+    CPanelGlyphRenderer renderer(panel, system, &quantizer);
+    for (auto _ : state) {
+        CDownloadFontTable table;
+        table.AddFont(Font(kind, effects));
+        auto section = table.BuildFontSection(renderer, {"English", true});
+        section->CalcSize();
+        benchmark::DoNotOptimize(section->GetTotalSize());
+    }
+}
+
+void BM_CjkGlyphs(benchmark::State& state) { Section(state, FontTableEntry::SystemFont, false); }
+void BM_PlainTextGlyphs(benchmark::State& state) { Section(state, FontTableEntry::TextFont, false); }
+void BM_ColourTextGlyphs(benchmark::State& state) { Section(state, FontTableEntry::TextFont, true); }
+
+} // namespace
+
+BENCHMARK(BM_CjkGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourTextGlyphs)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
