@@ -7,6 +7,7 @@
 #include "build/DownNode.h"
 #include "build/DownloadImage.h"
 #include "build/ProjectCompiler.h"
+#include "build/ProjectImageBuilder.h"
 #include "build/ProjectSystemBlock.h"
 #include "build/ZipProjectFile.h"
 #include "model/PanelSettings.h"
@@ -154,4 +155,25 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadIm
     if (request.progress)
         request.progress(100, "Compiled");
     return result;
+}
+
+void CDownloadImageBuilder::InstallAsProjectImageBuilder()
+{
+    ProjectImageBuilder().build = [](const SProjectImageRequest& request, SProjectImage& out, std::string& error) {
+        SDownloadImageRequest r;
+        r.base = request.base;
+        r.maxSize = request.maxSize;
+        r.withDownloadLibraries = request.withDownloadLibraries != 0;
+        r.blockSize = request.blockSize;
+        r.pcSimulationBuild = request.pcSimulationBuild;
+        SDownloadImageResult result = BuildDownloadImage(r);
+        if (!result.ok) {
+            error = result.error;
+            return false;
+        }
+        out.image = std::move(result.image);
+        out.systemBlock = std::move(result.systemBlock);
+        out.codeNumbers = std::move(result.codeNumbers);
+        return true;
+    };
 }

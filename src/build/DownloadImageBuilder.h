@@ -95,4 +95,8 @@ public:
     // zipped, behind the upload password when it is set. False with the
     // reason when the project cannot be written or zipped.
     static bool PackProjectSource(std::vector<uint8_t>& block, std::string* error = nullptr);
+
+    // Makes BuildDownloadImage the project image builder of the run-data
+    // builds (ProjectImageBuilder()); the program does so at start-up.
+    static void InstallAsProjectImageBuilder();
 };

@@ -7,6 +7,7 @@
 #include "app/EmptyProject.h"
 #include "build/DownloadImage.h"
 #include "build/DownloadImageBuilder.h"
+#include "build/ProjectImageBuilder.h"
 #include "build/ProjectSystemBlock.h"
 #include "platform/ByteReader.h"
 
@@ -286,4 +287,19 @@ TEST(DownloadImageInstallation, TemplateProjectsCompile)
         }
     EXPECT_GE(compiled, 4);
     projtest::ResetProjectState();
+}
+
+// The run-data builds reach the compile through the project image builder.
+TEST_F(DownloadImageBuilderTest, InstalledAsTheProjectImageBuilder)
+{
+    ResetProjectImageBuilder();
+    CDownloadImageBuilder::InstallAsProjectImageBuilder();
+    SProjectImageRequest request;
+    request.withDownloadLibraries = 0;
+    SProjectImage image;
+    std::string error;
+    ASSERT_TRUE(ProjectImageBuilder().Build(request, image, error)) << error;
+    EXPECT_TRUE(DownloadImage::Verify(image.image));
+    EXPECT_EQ(image.systemBlock.size(), 512u);
+    ResetProjectImageBuilder();
 }

@@ -7,6 +7,7 @@
 #include "app/SoftwareName.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
+#include "build/DownloadImageBuilder.h"
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
@@ -70,6 +71,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     CPropertySheetService::Install(m_sheets.get());
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
+    CDownloadImageBuilder::InstallAsProjectImageBuilder();
 
     // The function library tells the interface language.
     std::string reason;
