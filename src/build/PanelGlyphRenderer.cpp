@@ -161,8 +161,19 @@ QString CPanelGlyphRenderer::CharText(uint8_t c) { return QString(QChar(char16_t
 
 QString CPanelGlyphRenderer::CjkText(uint16_t code)
 {
-    // GB2312 codes decode the same whatever code page the project uses.
-    thread_local iconv_t converter = iconv_open("UTF-16LE", "GBK");
+    // GB2312 codes decode the same whatever code page the project uses. One
+    // converter per thread, closed when the thread ends.
+    struct Converter
+    {
+        iconv_t handle = iconv_open("UTF-16LE", "GBK");
+        ~Converter()
+        {
+            if (handle != reinterpret_cast<iconv_t>(-1))
+                iconv_close(handle);
+        }
+    };
+    thread_local Converter gbk;
+    const iconv_t converter = gbk.handle;
     if (converter == reinterpret_cast<iconv_t>(-1))
         return {};
     char in[2] = {char(code >> 8), char(code & 0xFF)};

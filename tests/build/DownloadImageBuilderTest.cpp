@@ -9,6 +9,7 @@
 #include "build/DownloadImageBuilder.h"
 #include "build/ProjectImageBuilder.h"
 #include "build/ProjectSystemBlock.h"
+#include "units/shapes/UnitPaintRect.h"
 #include "platform/ByteReader.h"
 
 #include <gtest/gtest.h>
@@ -302,4 +303,43 @@ TEST_F(DownloadImageBuilderTest, InstalledAsTheProjectImageBuilder)
     EXPECT_TRUE(DownloadImage::Verify(image.image));
     EXPECT_EQ(image.systemBlock.size(), 512u);
     ResetProjectImageBuilder();
+}
+
+// The units of the program (not test units) through the whole compile: a
+// solid rectangle is drawn by the panel, hatched ones become one pooled
+// picture, and the variable units carry their records.
+TEST_F(DownloadImageBuilderTest, ProgramUnitsCompileEndToEnd)
+{
+    DisplayAppState().unitFactory = nullptr;
+    projtest::ResetProjectState();
+    projtest::MakeEmptyProject();
+    auto screen = std::make_unique<CTreeNode>();
+    auto pic = std::make_unique<CPic>();
+    pic->m_number = 1;
+    for (int i = 0; i < 3; ++i) {
+        auto rect = std::make_unique<CUnitPaintRect>();
+        rect->m_x = 10 + 40 * i;
+        rect->m_y = 10;
+        rect->m_width = 30;
+        rect->m_height = 20;
+        rect->m_nFillStyle = i == 0 ? FillSolid : FillHatch;
+        pic->AddUnit(std::move(rect));
+    }
+    auto read = std::make_unique<CUnitVarRead>();
+    read->m_width = read->m_height = 10;
+    pic->AddUnit(std::move(read));
+    auto write = std::make_unique<CUnitVarWrite>();
+    write->m_width = write->m_height = 10;
+    pic->AddUnit(std::move(write));
+    screen->SetScreen(std::move(pic));
+    ProjectNodes().ScreenFolder->AddChild(std::move(screen));
+
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(PanelRequest());
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(DownloadImage::Verify(result.image));
+    EXPECT_EQ(U16At(result.image, 84), 2) << "the common layer and screen 1";
+    EXPECT_EQ(U16At(result.image, 84 + 3 * 6), 1) << "both hatched rectangles share one picture";
+    const size_t screens = U32At(result.image, 86) - 0x80000;
+    const size_t screen1 = U32At(result.image, screens + 6 + 2) - 0x80000;
+    EXPECT_EQ(U16At(result.image, screen1 + 2), 5) << "the five units after the screen's 16-bit colour";
 }
