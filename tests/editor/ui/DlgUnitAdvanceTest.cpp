@@ -1,0 +1,122 @@
+#include "app/DisplayApp.h"
+#include "app/OptionFile.h"
+#include "editor/ui/DlgUnitAdvance.h"
+#include "inhouse/LanguageLibrary.h"
+#include "model/UnitGroup.h"
+#include "platform/AppFolders.h"
+#include "platform/IniStore.h"
+#include "platform/PlatformState.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+class DlgUnitAdvanceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetPlatformState();
+        ResetDisplayAppState();
+        CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
+        CAppFolders::SetDataDir(m_data.path().toStdString());
+        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
+        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+    }
+    void TearDown() override
+    {
+        CLanguageLibrary::SetCurrent(m_previous);
+        ResetDisplayAppState();
+        ResetPlatformState();
+    }
+    static std::unique_ptr<CUnit> Named(const char* name)
+    {
+        auto unit = std::make_unique<CUnitGroup>();
+        unit->m_name = name;
+        return unit;
+    }
+    static QPushButton* Button(QWidget& d, const char* id) { return d.findChild<QPushButton*>(id); }
+    static QTreeWidgetItem* Find(QTreeWidget* tree, const char* text)
+    {
+        const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1) << text;
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    QTemporaryDir m_data;
+    CLanguageLibrary m_language;
+    const CLanguageLibrary* m_previous = nullptr;
+};
+
+TEST_F(DlgUnitAdvanceTest, OkHandsBackEditedCopiesAndTheOriginalsStay)
+{
+    CUnitGroup group;
+    group.m_name = "Pumps";
+    group.AddSubUnit(Named("a"));
+    group.AddSubUnit(Named("b"));
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        auto* tree = d->findChild<QTreeWidget*>("1104");
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* root = Find(tree, "Pumps");
+        EXPECT_EQ(root->foreground(0).color(), QColor(128, 128, 0));
+        tree->setCurrentItem(root);
+        EXPECT_EQ(Button(*d, "1233")->text(), CLanguageLibrary::LoadString(57995));
+        EXPECT_EQ(Button(*d, "1235")->text(), CLanguageLibrary::LoadString(57746));
+        EXPECT_TRUE(Button(*d, "1237")->isHidden());
+        tree->setCurrentItem(Find(tree, "a"));
+        EXPECT_EQ(Button(*d, "1233")->text(), CLanguageLibrary::LoadString(57743));
+        Button(*d, "1233")->click(); // move down
+        EXPECT_EQ(tree->currentItem()->text(0), "a");
+        EXPECT_EQ(tree->currentItem()->parent()->indexOfChild(tree->currentItem()), 1);
+        Button(*d, "1")->click();
+    });
+    CUnit::UnitList result;
+    ASSERT_TRUE(CDlgUnitAdvance::EditStructure({&group}, result, nullptr));
+    ASSERT_EQ(result.size(), 1u);
+    ASSERT_EQ(result[0]->m_subUnits.size(), 2u);
+    EXPECT_EQ(result[0]->m_subUnits[0]->m_name, "b");
+    EXPECT_EQ(result[0]->m_subUnits[1]->m_name, "a");
+    EXPECT_NE(result[0].get(), &group);
+    EXPECT_EQ(group.m_subUnits[0]->m_name, "a");
+
+    // The dialog's place is kept for the next time.
+    EXPECT_NE(CIniStore::ReadInt(COptionFile::Path(), "Position", "Advance_W", -1), -1);
+}
+
+TEST_F(DlgUnitAdvanceTest, APendingOperationLocksOkAndCancel)
+{
+    CUnitGroup first, second;
+    first.m_name = "first";
+    second.m_name = "second";
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        auto* tree = d->findChild<QTreeWidget*>("1104");
+        tree->setCurrentItem(Find(tree, "first"));
+        EXPECT_EQ(Button(*d, "1233")->text(), CLanguageLibrary::LoadString(57744));
+        Button(*d, "1233")->click(); // start moving into a unit
+        EXPECT_FALSE(Button(*d, "1")->isEnabled());
+        EXPECT_FALSE(Button(*d, "2")->isEnabled());
+        EXPECT_FALSE(Button(*d, "1233")->isEnabled());
+        EXPECT_EQ(Button(*d, "1235")->text(), CLanguageLibrary::LoadString(57763));
+        tree->setCurrentItem(Find(tree, "second"));
+        EXPECT_TRUE(Button(*d, "1233")->isEnabled());
+        Button(*d, "1235")->click(); // abandon it
+        EXPECT_TRUE(Button(*d, "1")->isEnabled());
+        EXPECT_EQ(tree->topLevelItemCount(), 2);
+        Button(*d, "2")->click();
+    });
+    CUnit::UnitList result;
+    EXPECT_FALSE(CDlgUnitAdvance::EditStructure({&first, &second}, result, nullptr));
+    EXPECT_TRUE(result.empty());
+}
+
+} // namespace
