@@ -21,6 +21,7 @@
 #include "platform/HostPath.h"
 #include "platform/MessageService.h"
 #include "platform/ui/WidgetMessageService.h"
+#include "units/shapes/ui/ShapePages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -69,6 +70,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     }
     m_sheets = std::make_unique<CWidgetPropertySheetService>();
     CPropertySheetService::Install(m_sheets.get());
+    RegisterShapePages();
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
     CDownloadImageBuilder::InstallAsProjectImageBuilder();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "units/shapes/ui/FillDialog.h"
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// The linear gradient's dialog: 2 to 5 stops (the first at 0, the last at
+// 1, up to three inner stops switched on by check boxes "23017", "23022",
+// "23015"), their colours ("9164" start, "17011", "1266", "17012" inner,
+// "9166" end), the direction (radios "9056", "1196", "1304", "9052" for the
+// four modes, "25004" for an angle in edit "9024") and twelve presets
+// ("9228") made from a base colour ("2004").
+class CPageFillLinear final : public CFillDialog
+{
+public:
+    static constexpr int kPresetCount = 12;
+
+    explicit CPageFillLinear(CPropertyPage* page);
+
+    CColorComboBox* m_comboStart;
+    std::array<CColorComboBox*, 3> m_comboMid;
+    CColorComboBox* m_comboEnd;
+    CColorComboBox* m_comboBase;
+    int m_nMode = 0;
+    int m_nAngle = 0;
+    int m_nStopCount = 2;
+    std::array<float, 3> m_fStopPos{0.5f, 0.75f, 0.875f};
+    int m_nPreset = -1;
+
+    // The handlers of the controls, also for tests.
+    void OnModeClicked(int mode);
+    void OnAngleModeClicked();
+    void OnChangeAngle();
+    void OnInnerStopClicked(int k);
+    void OnSelChangePreset(int preset);
+    void OnSelChangeBaseColor();
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void SetChecked(int k, bool on);
+
+    std::array<QCheckBox*, 3> m_checks{};
+    QButtonGroup* m_modes = nullptr;
+    QLineEdit* m_angle = nullptr;
+    QComboBox* m_presets = nullptr;
+};

@@ -1,0 +1,50 @@
+#include "units/shapes/ui/PageRoundRect.h"
+
+#include "platform/MessageService.h"
+#include "units/shapes/UnitPaintRectRound.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+CPageRoundRect::CPageRoundRect(const SPageRoundRectSetup& setup, CUnitPaintRectRound* unit, QWidget* parent)
+    : CPropertyPage(tr("Corners"), parent), m_radius(setup.radius), m_unit(unit)
+{
+    setObjectName("CPageRoundRect");
+}
+
+void CPageRoundRect::OnInitDialog()
+{
+    m_edit = new QLineEdit(QString::number(m_radius), this);
+    m_edit->setObjectName("1000");
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("Corner size"), m_edit);
+}
+
+bool CPageRoundRect::SaveData()
+{
+    if (!m_edit)
+        return true;
+    bool ok = false;
+    const long long value = m_edit->text().trimmed().toLongLong(&ok, 10);
+    if (!ok || value < kMinRadius || value > kMaxRadius) {
+        CMessageService::MessageBox(tr("Please enter an integer between %1 and %2.").arg(kMinRadius).arg(kMaxRadius),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        m_edit->setFocus();
+        m_edit->selectAll();
+        return false;
+    }
+    m_radius = int(value);
+    return true;
+}
+
+bool CPageRoundRect::OnKillActive() { return SaveData(); }
+
+bool CPageRoundRect::OnApply()
+{
+    if (!SaveData())
+        return false;
+    if (m_unit)
+        m_unit->m_nRadius = m_radius;
+    return true;
+}
