@@ -68,8 +68,9 @@ public:
     }
 };
 
-// A text: its x is the font kind, its y the face's height; it registers its
-// font and writes the font's position. The system font raises the CJK flag.
+// A text: its x is the font kind, its y the face's height, its name the face
+// (Arial without one); it registers its font and writes the font's position.
+// The system font raises the CJK flag.
 class DlText : public DlBox
 {
 public:
@@ -81,7 +82,7 @@ public:
         FontTableEntry font;
         font.kind = uint32_t(m_x);
         font.logFont.lfHeight = -m_y;
-        font.logFont.SetFaceName("Arial");
+        font.logFont.SetFaceName(m_name.empty() ? "Arial" : m_name);
         CUnitCompileContext& compile = ctx.Compile();
         if (font.kind == FontTableEntry::SystemFont)
             compile.g_ChineseFontNeeded = true;

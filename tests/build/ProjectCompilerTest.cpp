@@ -374,11 +374,20 @@ TEST_F(ProjectCompilerTest, MissingCjkFontIsReported)
 
 TEST_F(ProjectCompilerTest, UninstalledFaceIsAWarning)
 {
-    auto text = Text(FontTableEntry::TextFont);
-    AddScreen(ProjectNodes().ScreenFolder, 1)->AddUnit(std::move(text));
-    // DlText always names Arial, which has a stand-in: no warning.
-    ASSERT_TRUE(Compile());
+    CPic* s1 = AddScreen(ProjectNodes().ScreenFolder, 1);
+    s1->AddUnit(Text(FontTableEntry::TextFont)); // Arial has an installed stand-in
+    std::string error;
+    ASSERT_TRUE(Compile(&error)) << error;
     EXPECT_TRUE(m_warnings.empty());
+
+    auto missing = Text(FontTableEntry::NumberFont);
+    missing->m_name = "No Such Face Anywhere";
+    s1->AddUnit(std::move(missing));
+    auto root = Compile(&error);
+    ASSERT_TRUE(root) << error;
+    ASSERT_EQ(m_warnings.size(), 1u);
+    EXPECT_NE(m_warnings[0].find("No Such Face Anywhere"), std::string::npos);
+    EXPECT_EQ(root->m_Children[2]->m_Children.size(), 2u) << "its glyphs are still drawn";
 }
 
 TEST_F(ProjectCompilerTest, CancelEndsTheCompileAndReleasesLibraries)
