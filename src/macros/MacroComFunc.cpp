@@ -1,6 +1,8 @@
 #include "macros/MacroComFunc.h"
 
 #include "inhouse/LanguageLibrary.h"
+#include "macros/MacroBuildTool.h"
+#include "macros/MacroEditors.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/CodePage.h"
@@ -41,6 +43,20 @@ bool CMacroComFunc::LoadFromBuffer(CByteReader& r)
         return false;
     m_code = std::move(code);
     return true;
+}
+
+bool CMacroComFunc::Edit()
+{
+    if (MacroEditors().editCode)
+        MacroEditors().editCode(*this);
+    return true;
+}
+
+bool CMacroComFunc::CheckCompile(std::string& outputPath, std::string& errors) const
+{
+    if (IsCodeEmpty())
+        return true;
+    return GetMacroBuildTool()->CompileCode(*this, true, outputPath, errors);
 }
 
 void CMacroComFunc::WriteSource(std::string& out) const

@@ -19,6 +19,8 @@ public:
     virtual std::string GetName() const;
     virtual void SetCode(const std::string& code) { m_code = code; }
     virtual std::string GetCode() const { return m_code; }
+    // Runs the modal code editor on this block; always true.
+    virtual bool Edit();
 
     // The macro code record: u16 reserved, i32 code length, code bytes.
     virtual size_t GetSaveSize() const;
@@ -31,6 +33,10 @@ public:
     // The common code's part of a generated source: the code and one line
     // end, nothing for empty code.
     virtual void WriteSource(std::string& out) const;
+    // Compiles the block without linking: true at once for empty code,
+    // otherwise the build tool's result (the common code alone). The
+    // mapped messages are appended to `errors`.
+    virtual bool CheckCompile(std::string& outputPath, std::string& errors) const;
 
     // 0 for empty code, otherwise 1 + the number of CR LF pairs; the build
     // tool maps compiler line numbers back into the editor with it.

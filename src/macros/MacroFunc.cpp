@@ -1,5 +1,8 @@
 #include "macros/MacroFunc.h"
 
+#include "macros/MacroBuildTool.h"
+#include "macros/MacroEditors.h"
+#include "macros/MacroManager.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/WinText.h"
@@ -59,6 +62,26 @@ void CMacroFunc::WriteSource(std::string& out) const
     out += m_code;
     out += "\r\n";
     out += "}\r\n";
+}
+
+bool CMacroFunc::CheckCompile(std::string& outputPath, std::string& errors) const
+{
+    return GetMacroBuildTool()->CompileFunction(*this, GetMacroManager()->GetCommonCode(), true, outputPath, errors);
+}
+
+bool CMacroFunc::EditProperties()
+{
+    SMacroFuncProps props{m_name, m_version, m_note1, m_note2, m_time};
+    if (!MacroEditors().propertiesDialog || !MacroEditors().propertiesDialog(props))
+        return false;
+    if (GetMacroManager()->FindFunc(props.name))
+        props.name = m_name;
+    m_name = props.name;
+    m_note1 = props.note1;
+    m_note2 = props.note2;
+    m_version = props.version;
+    m_time = props.time;
+    return true;
 }
 
 void CMacroFunc::WriteDeclaration(std::string& out) const

@@ -37,6 +37,14 @@ public:
     void WriteSource(std::string& out) const override;
     // "extern void name();"
     void WriteDeclaration(std::string& out) const;
+    // Compiles this function with the project's common code, without
+    // linking, also when its code is empty.
+    bool CheckCompile(std::string& outputPath, std::string& errors) const override;
+    // The properties dialog on this function; true when the user accepted.
+    // A name that a function of the program's manager already has (in any
+    // letter case, this function's own included) is not taken; the notes,
+    // version and time are.
+    virtual bool EditProperties();
 
     void SetName(const std::string& name) { m_name = name; }
     std::string GetNote1() const { return m_note1; }

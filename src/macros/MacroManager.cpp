@@ -1,5 +1,6 @@
 #include "macros/MacroManager.h"
 
+#include "macros/MacroBuildTool.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroFunc.h"
 #include "platform/ByteReader.h"
@@ -93,6 +94,36 @@ void CMacroManager::RemoveAll()
 {
     m_common.reset();
     m_funcs.clear();
+}
+
+bool CMacroManager::CompileAll(bool compileOnly, std::string& outputPath, std::string& errors)
+{
+    std::vector<const CMacroFunc*> list;
+    for (const auto& f : m_funcs)
+        list.push_back(f.get());
+    return GetMacroBuildTool()->CompileFunctions(list, GetCommonCode(), compileOnly, outputPath, errors);
+}
+
+bool CMacroManager::Build(std::vector<uint8_t>& image, std::string& errors)
+{
+    image.clear();
+    if (IsEmpty())
+        return true;
+    std::string outputPath;
+    if (!CompileAll(false, outputPath, errors))
+        return false;
+    QFile file(QString::fromStdString(outputPath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        errors += "cannot read the macro image " + outputPath + ": " + file.errorString().toStdString() + "\r\n";
+        return false;
+    }
+    const QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        errors += "cannot read the macro image " + outputPath + ": " + file.errorString().toStdString() + "\r\n";
+        return false;
+    }
+    image.assign(all.begin(), all.end());
+    return true;
 }
 
 void CMacroManager::Save(CByteWriter& w)

@@ -40,6 +40,14 @@ public:
     virtual bool IsEmpty();
 
     void RemoveAll();
+    // Compiles every function with the common code (linking unless
+    // `compileOnly`); the build tool's result and messages.
+    bool CompileAll(bool compileOnly, std::string& outputPath, std::string& errors);
+    // The macro image for the panel: empty and true at once when there is
+    // nothing to build; otherwise compiles and links every function with the
+    // common code for the build tool's memory layout and reads the linked
+    // image. False with the messages in `errors`.
+    virtual bool Build(std::vector<uint8_t>& image, std::string& errors);
     // The macro section of the project file: the common code record, the i32
     // function count and the function records in list order.
     void Save(CByteWriter& w);

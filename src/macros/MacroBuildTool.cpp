@@ -1,0 +1,456 @@
+#include "macros/MacroBuildTool.h"
+
+#include "app/DeviceConfig.h"
+#include "macros/MacroComFunc.h"
+#include "macros/MacroFunc.h"
+#include "macros/MacroProcessRunner.h"
+#include "platform/AppFolders.h"
+#include "platform/HostPath.h"
+#include "platform/WinText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The display name of the common code in mapped messages.
+std::string CommonName()
+{
+    return CMacroComFunc().GetName();
+}
+
+// The integer at the start of `word` as the C library reads it: optional
+// sign, decimal digits, 0 when there are none; clamped to int.
+int LeadingInt(const std::string& word)
+{
+    errno = 0;
+    const long v = std::strtol(word.c_str(), nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// One message line split the way the tool chain's messages are read: the text
+// after the last colon, and for a line naming a source line the number that
+// ends the part before the first colon.
+struct SMessage
+{
+    std::string text;
+    bool hasLine = false;
+    int line = 0;
+};
+
+SMessage SplitMessage(const std::string& line)
+{
+    SMessage m;
+    const size_t lastColon = line.rfind(':');
+    m.text = lastColon == std::string::npos ? line : line.substr(lastColon + 1);
+    if (line.find("line") != std::string::npos) {
+        m.hasLine = true;
+        const std::string head = line.substr(0, line.find(':'));
+        const size_t blank = head.rfind(' ');
+        m.line = LeadingInt(blank == std::string::npos ? head : head.substr(blank + 1));
+    }
+    return m;
+}
+
+std::vector<std::string> TextLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string Entry(const std::string& name, int line, const std::string& text)
+{
+    return name + ": line " + std::to_string(line) + ": " + text + "\r\n";
+}
+
+// A function's name becomes a C identifier in the source and an entry of the
+// function table; anything else would not compile, or would shift the line
+// mapping (a line end in a name), so it is refused before the tool chain runs.
+bool IsIdentifier(const std::string& name)
+{
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+// A build folder's name as CreateTempFolder makes it.
+bool IsBuildFolderName(const QString& name)
+{
+    static const QRegularExpression pattern("^Mac[0-9A-F]{1,8}$");
+    return pattern.match(name).hasMatch();
+}
+
+std::string DefaultDeviceHeader()
+{
+    CDeviceConfig& config = DeviceConfig();
+    std::string out;
+    config.g_MainDevice.BuildMacroHeader(out);
+    config.g_SlaveDevice.BuildMacroHeader(out);
+    config.g_ExpandDevice.BuildMacroHeader(out);
+    return out;
+}
+
+} // namespace
+
+CMacroBuildTool::CMacroBuildTool()
+    : deviceHeader(DefaultDeviceHeader)
+    , m_runner(std::make_unique<CMacroProcessRunner>())
+{
+}
+
+CMacroBuildTool::~CMacroBuildTool()
+{
+    DeleteTempFolders();
+}
+
+void CMacroBuildTool::SetMemoryLayout(uint32_t flashBase, uint32_t flashSize, uint32_t ramBase, uint32_t ramSize,
+                                      uint32_t macroTableAddress)
+{
+    m_layout = SMacroMemoryLayout{flashBase, flashSize, ramBase, ramSize, macroTableAddress};
+}
+
+void CMacroBuildTool::SetRunner(std::unique_ptr<IMacroToolRunner> runner)
+{
+    m_runner = runner ? std::move(runner) : std::make_unique<CMacroProcessRunner>();
+}
+
+std::string CMacroBuildTool::ToolFolder() const
+{
+    if (!m_toolFolder.empty())
+        return m_toolFolder;
+    const std::string program = CAppFolders::ProgramDir();
+    const CHostPath::SResult found = CHostPath::Find(program, "ARMTool");
+    return found.Ok() ? found.path : program + "/ARMTool";
+}
+
+std::string CMacroBuildTool::WorkFolder(std::string* error) const
+{
+    std::string folder = m_workFolder;
+    if (folder.empty()) {
+        const std::string data = CAppFolders::DataDir(error);
+        if (data.empty())
+            return {};
+        folder = data + "/ARMTool";
+    }
+    if (!QDir().mkpath(Q(folder))) {
+        if (error)
+            *error = "cannot create the macro build folder " + folder;
+        return {};
+    }
+    return folder;
+}
+
+bool CMacroBuildTool::CompileCode(const CMacroComFunc& code, bool compileOnly, std::string& outputPath,
+                                  std::string& errors)
+{
+    std::string error;
+    const std::string folder = CreateTempFolder(&error);
+    if (folder.empty()) {
+        errors += error + "\r\n";
+        return false;
+    }
+    if (!WriteDeviceHeader(folder)) {
+        errors += "cannot write " + folder + "/Device.h\r\n";
+        return false;
+    }
+    std::string source;
+    WriteIncludes(source);
+    code.WriteSource(source);
+    const std::string name = QFileInfo(Q(folder)).fileName().toStdString();
+    const std::string sourcePath = folder + "/" + name + ".c";
+    if (!WriteTextFile(sourcePath, source)) {
+        errors += "cannot write " + sourcePath + "\r\n";
+        return false;
+    }
+    std::string errorFile;
+    if (RunBuild(sourcePath, compileOnly, outputPath, errorFile, errors))
+        return true;
+    if (!errorFile.empty())
+        errors += MapCodeErrors(ReadErrorFile(errorFile));
+    return false;
+}
+
+bool CMacroBuildTool::CompileFunction(const CMacroFunc& func, const CMacroComFunc* common, bool compileOnly,
+                                      std::string& outputPath, std::string& errors)
+{
+    return CompileFunctions({&func}, common, compileOnly, outputPath, errors);
+}
+
+bool CMacroBuildTool::CompileFunctions(const std::vector<const CMacroFunc*>& funcs, const CMacroComFunc* common,
+                                       bool compileOnly, std::string& outputPath, std::string& errors)
+{
+    bool named = true;
+    for (const CMacroFunc* f : funcs) {
+        if (f && !IsIdentifier(f->GetName())) {
+            errors += "\"" + f->GetName() + "\": a macro function's name must be a C identifier\r\n";
+            named = false;
+        }
+    }
+    if (!named)
+        return false;
+    std::string error;
+    const std::string folder = CreateTempFolder(&error);
+    if (folder.empty()) {
+        errors += error + "\r\n";
+        return false;
+    }
+    if (!WriteDeviceHeader(folder)) {
+        errors += "cannot write " + folder + "/Device.h\r\n";
+        return false;
+    }
+    const std::string name = QFileInfo(Q(folder)).fileName().toStdString();
+    const std::string sourcePath = folder + "/" + name + ".c";
+    if (!WriteTextFile(sourcePath, FunctionSource(funcs, common))) {
+        errors += "cannot write " + sourcePath + "\r\n";
+        return false;
+    }
+    std::string errorFile;
+    if (RunBuild(sourcePath, compileOnly, outputPath, errorFile, errors))
+        return true;
+    if (!errorFile.empty())
+        errors += MapFunctionErrors(ReadErrorFile(errorFile), funcs, common);
+    return false;
+}
+
+std::string CMacroBuildTool::CreateTempFolder(std::string* error)
+{
+    const std::string work = WorkFolder(error);
+    if (work.empty())
+        return {};
+    // mkdir fails on an existing name, so a folder made here is ours alone.
+    const uint32_t start = QRandomGenerator::global()->bounded(0x10000u);
+    for (uint32_t i = 0; i < 0x10000u; ++i) {
+        const QString name = "Mac" + QString("%1").arg((start + i) & 0xFFFFu, 4, 16, QChar('0')).toUpper();
+        const QString path = Q(work) + "/" + name;
+        if (QDir().mkdir(path)) {
+            m_usedWorkFolder = work;
+            return path.toStdString();
+        }
+    }
+    if (error)
+        *error = "cannot create a build folder in " + work;
+    return {};
+}
+
+bool CMacroBuildTool::WriteDeviceHeader(const std::string& folder)
+{
+    const std::string text = deviceHeader ? deviceHeader() : std::string();
+    return WriteTextFile(folder + "/Device.h", text);
+}
+
+void CMacroBuildTool::WriteIncludes(std::string& out)
+{
+    out += "#include \"..\\Include\\Lib.h\"\r\n";
+    out += "#include \".\\Device.h\"\r\n";
+}
+
+void CMacroBuildTool::WriteFunctionTable(std::string& out, const std::vector<const CMacroFunc*>& funcs)
+{
+    // Entry 0 is the count, entry 1 the library's start-up; the function at
+    // list position i stands in entry i + 2, which is the index the panel
+    // calls it by.
+    std::string list;
+    for (size_t i = 0; i < funcs.size(); ++i) {
+        if (i > 0)
+            list += ", ";
+        list += "(void*)" + funcs[i]->GetName();
+    }
+    out += "#pragma arm section rodata = \"FunTable\"\r\n";
+    out += "void* const Funcs[] = {(void*)" + std::to_string(funcs.size()) + ", (void*)InitEnvironment, " + list +
+           "};\r\n";
+    out += "#pragma arm section rodata\r\n";
+}
+
+std::string CMacroBuildTool::FunctionSource(const std::vector<const CMacroFunc*>& funcs,
+                                            const CMacroComFunc* common)
+{
+    std::string out;
+    WriteIncludes(out);
+    for (const CMacroFunc* f : funcs)
+        f->WriteDeclaration(out);
+    if (common)
+        common->WriteSource(out);
+    for (const CMacroFunc* f : funcs)
+        f->WriteSource(out);
+    WriteFunctionTable(out, funcs);
+    return out;
+}
+
+std::string CMacroBuildTool::ScatterText(const SMacroMemoryLayout& layout, const std::string& name)
+{
+    auto region = [](const std::string& head, const std::string& body) {
+        return "\t" + head + "\r\n\t{\r\n" + body + "\r\n\t}\r\n";
+    };
+    std::string out = "FLASH " + std::to_string(layout.flashBase) + " " + std::to_string(layout.flashSize) + "\r\n";
+    out += "{\r\n";
+    out += region("FUN_TABLE + 0", "\t\t\t" + name + ".o(FunTable)");
+    out += region("BOOT_Code + 0", "\t\t*(+CODE)");
+    out += region("BOOT_Const + 0", "\t\t*(+CONST)");
+    out += region("BOOT_Ram " + std::to_string(layout.ramBase) + " " + std::to_string(layout.ramSize), "\t\t*(+ZI)");
+    out += region("MacroTable " + std::to_string(layout.macroTableAddress), "\t\t\t" + name + ".o(MacroTable)");
+    out += "}\r\n";
+    return out;
+}
+
+bool CMacroBuildTool::WriteScatterFile(const std::string& base)
+{
+    const std::string name = QFileInfo(Q(base)).fileName().toStdString();
+    return WriteTextFile(base + ".sct", ScatterText(m_layout, name));
+}
+
+bool CMacroBuildTool::RunBuild(const std::string& sourcePath, bool compileOnly, std::string& outputPath,
+                               std::string& errorFile, std::string& errors)
+{
+    const std::string base = QFileInfo(Q(sourcePath)).path().toStdString() + "/" +
+                             QFileInfo(Q(sourcePath)).completeBaseName().toStdString();
+    const std::string name = QFileInfo(Q(base)).fileName().toStdString();
+    if (!compileOnly && !WriteScatterFile(base)) {
+        errors += "cannot write " + base + ".sct\r\n";
+        return false;
+    }
+    if (!RunProcess({ToolFolder(), name, compileOnly ? "NO" : "YES"}, errors))
+        return false;
+    errorFile = name + "/error.txt";
+    outputPath = base + (compileOnly ? ".o" : ".bin");
+    return QFileInfo::exists(Q(outputPath));
+}
+
+bool CMacroBuildTool::RunProcess(const std::vector<std::string>& arguments, std::string& errors)
+{
+    const std::string tool = ToolFolder();
+    const CHostPath::SResult driver = CHostPath::Find(tool, kDriverName);
+    const QFileInfo info(driver.Ok() ? Q(driver.path) : QString());
+    if (!driver.Ok() || !info.isFile() || !info.isExecutable()) {
+        errors += "Create Process failed! The macro compiler was not found: " + tool + "/" + kDriverName +
+                  " is missing or cannot be run.\r\n";
+        return false;
+    }
+    std::string error;
+    const std::string work = WorkFolder(&error);
+    if (work.empty() || !m_runner->Run(driver.path, arguments, work, error)) {
+        errors += "Create Process failed! " + error + "\r\n";
+        return false;
+    }
+    return true;
+}
+
+std::string CMacroBuildTool::ReadErrorFile(const std::string& errorFile) const
+{
+    const std::string work = WorkFolder();
+    if (work.empty())
+        return {};
+    QFile file(Q(work + "/" + errorFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    return std::string(all.constData(), static_cast<size_t>(all.size()));
+}
+
+std::string CMacroBuildTool::MapFunctionErrors(const std::string& errorText,
+                                               const std::vector<const CMacroFunc*>& funcs,
+                                               const CMacroComFunc* common)
+{
+    const int d = static_cast<int>(funcs.size());
+    const int m = common ? common->GetLineCount() : 0;
+    // Lines 1-2 are the includes, then d declarations and the common code.
+    const long long b = static_cast<long long>(d) + m + 2;
+    std::string out;
+    for (const std::string& line : TextLines(errorText)) {
+        const SMessage msg = SplitMessage(line);
+        if (!msg.hasLine) {
+            out += msg.text;
+            continue;
+        }
+        const long long n = msg.line;
+        if (n <= b) {
+            out += Entry(CommonName(), static_cast<int>(n - 2 - d), msg.text);
+            continue;
+        }
+        long long s = b;
+        bool placed = false;
+        for (const CMacroFunc* f : funcs) {
+            // "void name()", "{", the code, "}".
+            const long long e = s + f->GetLineCount() + 3;
+            if (n <= e) {
+                out += Entry(f->GetName(), static_cast<int>(n - s - 2), msg.text);
+                placed = true;
+                break;
+            }
+            s = e;
+        }
+        if (!placed)
+            out += msg.text;
+    }
+    return out;
+}
+
+std::string CMacroBuildTool::MapCodeErrors(const std::string& errorText)
+{
+    std::string out;
+    for (const std::string& line : TextLines(errorText)) {
+        const SMessage msg = SplitMessage(line);
+        out += msg.hasLine ? Entry(CommonName(), static_cast<int>(static_cast<long long>(msg.line) - 2), msg.text)
+                           : msg.text;
+    }
+    return out;
+}
+
+void CMacroBuildTool::DeleteTempFolders()
+{
+    // Only a work folder a build of this run has used: at the end of the
+    // program the data folder is not looked up again.
+    if (m_usedWorkFolder.empty())
+        return;
+    QDir dir(Q(m_usedWorkFolder));
+    if (!dir.exists())
+        return;
+    // Only the build folders this tool makes (also those an earlier run
+    // left): a folder of another name in the work folder is left alone.
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (IsBuildFolderName(entry.fileName()))
+            QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
+bool CMacroBuildTool::WriteTextFile(const std::string& path, const std::string& text)
+{
+    return CWinText::Save(path, text);
+}
+
+CMacroBuildTool* GetMacroBuildTool()
+{
+    static std::unique_ptr<CMacroBuildTool> holder;
+    if (!holder)
+        holder = std::make_unique<CMacroBuildTool>();
+    return holder.get();
+}

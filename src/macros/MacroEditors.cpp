@@ -1,0 +1,7 @@
+#include "macros/MacroEditors.h"
+
+SMacroEditors& MacroEditors()
+{
+    static SMacroEditors editors;
+    return editors;
+}

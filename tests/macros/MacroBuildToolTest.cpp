@@ -1,0 +1,453 @@
+#include "macros/MacroBuildTool.h"
+#include "macros/MacroComFunc.h"
+#include "macros/MacroEditors.h"
+#include "macros/MacroFunc.h"
+#include "macros/MacroManager.h"
+#include "macros/MacroProcessRunner.h"
+#include "macros/MacroToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<CMacroFunc> Func(const std::string& name, const std::string& code)
+{
+    auto f = std::make_unique<CMacroFunc>();
+    f->SetName(name);
+    f->SetCode(code);
+    return f;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
+        if (end == std::string::npos)
+            break;
+        out.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return out;
+}
+
+std::string ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    const QByteArray all = f.readAll();
+    return std::string(all.constData(), static_cast<size_t>(all.size()));
+}
+
+void WriteFile(const QString& path, const std::string& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// Stands in for the tool chain: records how it was started and leaves the
+// files a real tool chain would (chosen by the test).
+class CFakeRunner final : public IMacroToolRunner
+{
+public:
+    struct SCall
+    {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string workFolder;
+    };
+    std::vector<SCall>* calls = nullptr;
+    std::function<void(const std::string& buildFolder, const std::string& name)> act;
+
+    bool Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& workFolder,
+             std::string&) override
+    {
+        calls->push_back({program, arguments, workFolder});
+        if (act && arguments.size() >= 2)
+            act(workFolder + "/" + arguments[1], arguments[1]);
+        return true;
+    }
+};
+
+class MacroBuildToolTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tool.isValid() && m_work.isValid());
+        // The driver must exist and be executable to be started at all.
+        WriteFile(m_tool.path() + "/CallFunc", "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(m_tool.path() + "/CallFunc", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_build.SetToolFolder(m_tool.path().toStdString());
+        m_build.SetWorkFolder(m_work.path().toStdString());
+        m_build.deviceHeader = [] { return std::string("#ifndef PLC_H\r\n#define PLC_H\r\n#endif\r\n"); };
+        auto runner = std::make_unique<CFakeRunner>();
+        runner->calls = &m_calls;
+        runner->act = [this](const std::string& folder, const std::string& name) {
+            if (m_act)
+                m_act(folder, name);
+        };
+        m_build.SetRunner(std::move(runner));
+    }
+
+    QTemporaryDir m_tool;
+    QTemporaryDir m_work;
+    CMacroBuildTool m_build;
+    std::vector<CFakeRunner::SCall> m_calls;
+    std::function<void(const std::string&, const std::string&)> m_act;
+};
+
+TEST(MacroBuildSource, FunctionsStandWhereTheLineMappingExpectsThem)
+{
+    auto a = Func("A", "int x;\r\nx = 1;\r\nx++;");
+    auto b = Func("B", "Delay(1);");
+    const std::vector<std::string> lines = Lines(CMacroBuildTool::FunctionSource({a.get(), b.get()}, nullptr));
+    const std::vector<std::string> expected = {
+        "#include \"..\\Include\\Lib.h\"",
+        "#include \".\\Device.h\"",
+        "extern void A();",
+        "extern void B();",
+        "void A()",
+        "{",
+        "int x;",
+        "x = 1;",
+        "x++;",
+        "}",
+        "void B()",
+        "{",
+        "Delay(1);",
+        "}",
+        "#pragma arm section rodata = \"FunTable\"",
+        "void* const Funcs[] = {(void*)2, (void*)InitEnvironment, (void*)A, (void*)B};",
+        "#pragma arm section rodata",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(MacroBuildSource, CommonCodeFollowsTheDeclarationsAndAnEmptyTableEndsWithTheStartUp)
+{
+    CMacroComFunc common;
+    common.SetCode("int g;\r\nint h;");
+    const std::vector<std::string> lines = Lines(CMacroBuildTool::FunctionSource({}, &common));
+    const std::vector<std::string> expected = {
+        "#include \"..\\Include\\Lib.h\"",
+        "#include \".\\Device.h\"",
+        "int g;",
+        "int h;",
+        "#pragma arm section rodata = \"FunTable\"",
+        "void* const Funcs[] = {(void*)0, (void*)InitEnvironment, };",
+        "#pragma arm section rodata",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(MacroBuildSource, ScatterFileNamesTheLayoutInDecimal)
+{
+    const SMacroMemoryLayout layout{0x100, 0x8000, 0xA3E00000, 0x2000, 0xA3F00000};
+    const std::string expected = "FLASH 256 32768\r\n"
+                                 "{\r\n"
+                                 "\tFUN_TABLE + 0\r\n\t{\r\n\t\t\tMac1F.o(FunTable)\r\n\t}\r\n"
+                                 "\tBOOT_Code + 0\r\n\t{\r\n\t\t*(+CODE)\r\n\t}\r\n"
+                                 "\tBOOT_Const + 0\r\n\t{\r\n\t\t*(+CONST)\r\n\t}\r\n"
+                                 "\tBOOT_Ram 2749366272 8192\r\n\t{\r\n\t\t*(+ZI)\r\n\t}\r\n"
+                                 "\tMacroTable 2750414848\r\n\t{\r\n\t\t\tMac1F.o(MacroTable)\r\n\t}\r\n"
+                                 "}\r\n";
+    EXPECT_EQ(CMacroBuildTool::ScatterText(layout, "Mac1F"), expected);
+}
+
+TEST(MacroBuildTool, DefaultLayoutAndSetting)
+{
+    CMacroBuildTool tool;
+    EXPECT_EQ(tool.MemoryLayout().flashBase, 0u);
+    EXPECT_EQ(tool.MemoryLayout().flashSize, 0x8000u);
+    EXPECT_EQ(tool.MemoryLayout().ramBase, 0xA3E00000u);
+    EXPECT_EQ(tool.MemoryLayout().ramSize, 0x8000u);
+    EXPECT_EQ(tool.MemoryLayout().macroTableAddress, 0xA3E00000u);
+    tool.SetMemoryLayout(1, 2, 3, 4, 5);
+    EXPECT_EQ(tool.MemoryLayout().macroTableAddress, 5u);
+    EXPECT_EQ(tool.MemoryLayout().ramBase, 3u);
+}
+
+struct SMapCase
+{
+    const char* what;
+    bool withCommon;
+    std::string message;
+    std::string expected;
+};
+
+class MacroErrorMapping : public testing::TestWithParam<SMapCase>
+{
+};
+
+TEST_P(MacroErrorMapping, NamesTheFunctionAndItsOwnLine)
+{
+    const SMapCase& c = GetParam();
+    auto a = Func("A", "a;\r\nb;\r\nc;");
+    auto b = Func("B", "d;");
+    CMacroComFunc common;
+    common.SetCode("int g;\r\nint h;");
+    std::vector<const CMacroFunc*> list = {a.get(), b.get()};
+    if (c.withCommon)
+        list = {a.get()};
+    EXPECT_EQ(CMacroBuildTool::MapFunctionErrors(c.message, list, c.withCommon ? &common : nullptr), c.expected);
+}
+
+// No common code, A (3 lines) and B (1 line): declarations on 3-4, A on
+// 5-10 with its code on 7-9, B on 11-14 with its code on 13. With common
+// code of 2 lines and A alone: declaration on 3, common code on 4-5.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MacroErrorMapping,
+    testing::Values(
+        SMapCase{"A", false, "\"Mac1\\Mac1.c\", line 8: Error: #20: x undefined\r\n", "A: line 2:  x undefined\r\n"},
+        SMapCase{"B", false, "\"Mac1\\Mac1.c\", line 13: Error: #65: expected a \";\"\n", "B: line 1:  expected a \";\"\r\n"},
+        SMapCase{"above the functions", false, "\"x.c\", line 3: Warning: w", "Common code: line -1:  w\r\n"},
+        SMapCase{"after the last function", false, "\"x.c\", line 15: Error: late", " late"},
+        SMapCase{"common code", true, "\"x.c\", line 5: Error: bad", "Common code: line 2:  bad\r\n"},
+        SMapCase{"function after common", true, "\"x.c\", line 8: Error: f", "A: line 1:  f\r\n"},
+        SMapCase{"no line word", false, "Fatal error: C3900U: cannot open\r\n", " cannot open"},
+        SMapCase{"no number", false, "\"x.c\", line: oops", "Common code: line -4:  oops\r\n"},
+        SMapCase{"no colon", false, "line 9 and nothing else", "Common code: line -4: line 9 and nothing else\r\n"},
+        SMapCase{"two messages", false, "\"x.c\", line 7: Error: one\r\n\"x.c\", line 14: Error: two\r\n",
+                 "A: line 1:  one\r\nB: line 2:  two\r\n"}),
+    [](const testing::TestParamInfo<SMapCase>& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(MacroErrorMappingCode, CodeStartsOnLineThree)
+{
+    EXPECT_EQ(CMacroBuildTool::MapCodeErrors("\"m.c\", line 4: Error: e\r\nsummary: 1 error\r\n"),
+              "Common code: line 2:  e\r\n 1 error");
+}
+
+TEST_F(MacroBuildToolTest, CompileOnlyStartsTheDriverWithTheBuildFolderAndNo)
+{
+    auto a = Func("A", "x;");
+    CMacroComFunc common;
+    common.SetCode("int g;");
+    m_act = [](const std::string& folder, const std::string& name) {
+        WriteFile(QString::fromStdString(folder + "/" + name + ".o"), "obj");
+    };
+    std::string output, errors;
+    ASSERT_TRUE(m_build.CompileFunctions({a.get()}, &common, true, output, errors)) << errors;
+    EXPECT_EQ(errors, "");
+    ASSERT_EQ(m_calls.size(), 1u);
+    const CFakeRunner::SCall& call = m_calls[0];
+    EXPECT_EQ(call.program, m_tool.path().toStdString() + "/CallFunc");
+    EXPECT_EQ(call.workFolder, m_work.path().toStdString());
+    ASSERT_EQ(call.arguments.size(), 3u);
+    EXPECT_EQ(call.arguments[0], m_tool.path().toStdString());
+    const std::string name = call.arguments[1];
+    EXPECT_TRUE(QString::fromStdString(name).contains(QRegularExpression("^Mac[0-9A-F]+$"))) << name;
+    EXPECT_EQ(call.arguments[2], "NO");
+    const QString folder = m_work.path() + "/" + QString::fromStdString(name);
+    EXPECT_EQ(output, (folder + "/" + QString::fromStdString(name) + ".o").toStdString());
+    EXPECT_EQ(ReadFile(folder + "/" + QString::fromStdString(name) + ".c"),
+              CMacroBuildTool::FunctionSource({a.get()}, &common));
+    EXPECT_EQ(ReadFile(folder + "/Device.h"), "#ifndef PLC_H\r\n#define PLC_H\r\n#endif\r\n");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/" + QString::fromStdString(name) + ".sct"));
+}
+
+TEST_F(MacroBuildToolTest, LinkWritesTheScatterFileAndWantsTheImage)
+{
+    auto a = Func("A", "x;");
+    m_build.SetMemoryLayout(0, 4096, 100, 200, 300);
+    m_act = [](const std::string& folder, const std::string& name) {
+        // Compiled but not linked: no image.
+        WriteFile(QString::fromStdString(folder + "/" + name + ".o"), "obj");
+    };
+    std::string output, errors;
+    EXPECT_FALSE(m_build.CompileFunctions({a.get()}, nullptr, false, output, errors));
+    ASSERT_EQ(m_calls.size(), 1u);
+    const std::string name = m_calls[0].arguments[1];
+    EXPECT_EQ(m_calls[0].arguments[2], "YES");
+    const QString base = m_work.path() + "/" + QString::fromStdString(name + "/" + name);
+    EXPECT_EQ(output, (base + ".bin").toStdString());
+    EXPECT_EQ(ReadFile(base + ".sct"), CMacroBuildTool::ScatterText(m_build.MemoryLayout(), name));
+}
+
+TEST_F(MacroBuildToolTest, FailedCompileAppendsTheMappedErrorFile)
+{
+    auto a = Func("A", "a;\r\nb;");
+    m_act = [](const std::string& folder, const std::string&) {
+        WriteFile(QString::fromStdString(folder + "/error.txt"), "\"x.c\", line 6: Error: #20: bad\r\n");
+    };
+    std::string output, errors = "before\r\n";
+    EXPECT_FALSE(m_build.CompileFunction(*a, nullptr, true, output, errors));
+    EXPECT_EQ(errors, "before\r\nA: line 1:  bad\r\n");
+    // Each build has its own folder.
+    EXPECT_FALSE(m_build.CompileFunction(*a, nullptr, true, output, errors));
+    ASSERT_EQ(m_calls.size(), 2u);
+    EXPECT_NE(m_calls[0].arguments[1], m_calls[1].arguments[1]);
+}
+
+TEST_F(MacroBuildToolTest, CommonCodeAloneMapsFromLineThree)
+{
+    CMacroComFunc common;
+    common.SetCode("int g");
+    m_act = [](const std::string& folder, const std::string& name) {
+        WriteFile(QString::fromStdString(folder + "/error.txt"), "\"c\", line 3: Error: missing ;\r\n");
+        EXPECT_EQ(ReadFile(QString::fromStdString(folder + "/" + name + ".c")),
+                  "#include \"..\\Include\\Lib.h\"\r\n#include \".\\Device.h\"\r\nint g\r\n");
+    };
+    std::string output, errors;
+    EXPECT_FALSE(m_build.CompileCode(common, true, output, errors));
+    EXPECT_EQ(errors, "Common code: line 1:  missing ;\r\n");
+}
+
+TEST_F(MacroBuildToolTest, MissingDriverIsReportedAndNothingRuns)
+{
+    QFile::remove(m_tool.path() + "/CallFunc");
+    auto a = Func("A", "x;");
+    std::string output = "unchanged", errors;
+    EXPECT_FALSE(m_build.CompileFunctions({a.get()}, nullptr, true, output, errors));
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ(output, "unchanged");
+    EXPECT_NE(errors.find("Create Process failed!"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("compiler was not found"), std::string::npos) << errors;
+}
+
+TEST_F(MacroBuildToolTest, NamesThatAreNotIdentifiersAreRefusedBeforeTheToolChain)
+{
+    for (const char* bad : {"", "1st", "a b", "x();system(\"rm\")", "two\r\nlines"}) {
+        SCOPED_TRACE(bad);
+        auto f = Func(bad, "x;");
+        std::string output, errors;
+        EXPECT_FALSE(m_build.CompileFunctions({f.get()}, nullptr, true, output, errors));
+        EXPECT_NE(errors.find("C identifier"), std::string::npos);
+    }
+    EXPECT_TRUE(m_calls.empty());
+}
+
+TEST_F(MacroBuildToolTest, CleanUpRemovesOnlyBuildFolders)
+{
+    auto a = Func("A", "x;");
+    std::string output, errors;
+    m_build.CompileFunctions({a.get()}, nullptr, true, output, errors);
+    ASSERT_EQ(m_calls.size(), 1u);
+    QDir work(m_work.path());
+    ASSERT_TRUE(work.mkdir("MacroNotes"));
+    ASSERT_TRUE(work.mkdir("Mac00AB"));
+    WriteFile(m_work.path() + "/Mac00AB/left.o", "x");
+    m_build.DeleteTempFolders();
+    EXPECT_FALSE(work.exists(QString::fromStdString(m_calls[0].arguments[1])));
+    EXPECT_FALSE(work.exists("Mac00AB"));
+    EXPECT_TRUE(work.exists("MacroNotes"));
+}
+
+// The real process runner with a tiny driver script: it gets its arguments
+// as a list, runs in the work folder, and the manager reads the image it
+// leaves.
+TEST_F(MacroBuildToolTest, ProcessRunnerStartsTheDriverAndTheManagerReadsTheImage)
+{
+    WriteFile(m_tool.path() + "/CallFunc",
+              "#!/bin/sh\n"
+              "printf '%s|' \"$@\" > \"$2/args.txt\"\n"
+              "pwd > \"$2/pwd.txt\"\n"
+              "if [ \"$3\" = YES ]; then printf 'IMAGE' > \"$2/$2.bin\"; else : > \"$2/$2.o\"; fi\n");
+    QFile::setPermissions(m_tool.path() + "/CallFunc", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_build.SetRunner(nullptr); // the program's own runner
+    auto a = Func("A", "x;");
+    std::string output, errors;
+    ASSERT_TRUE(m_build.CompileFunctions({a.get()}, nullptr, true, output, errors)) << errors;
+    const QString folder = QFileInfo(QString::fromStdString(output)).path();
+    const std::string name = QFileInfo(folder).fileName().toStdString();
+    EXPECT_EQ(ReadFile(folder + "/args.txt"), m_tool.path().toStdString() + "|" + name + "|NO|");
+    EXPECT_EQ(QDir(QString::fromStdString(ReadFile(folder + "/pwd.txt")).trimmed()).canonicalPath(),
+              QDir(m_work.path()).canonicalPath());
+
+    // The manager's build goes through the program-wide tool.
+    CMacroBuildTool* global = GetMacroBuildTool();
+    global->SetToolFolder(m_tool.path().toStdString());
+    global->SetWorkFolder(m_work.path().toStdString());
+    global->deviceHeader = [] { return std::string(); };
+    CMacroManager manager;
+    std::vector<uint8_t> image = {1, 2, 3};
+    ASSERT_TRUE(manager.Build(image, errors)) << errors;
+    EXPECT_TRUE(image.empty()) << "nothing to build";
+    manager.AddFunc(Func("Run", "x;"));
+    ASSERT_TRUE(manager.Build(image, errors)) << errors;
+    EXPECT_EQ(std::string(image.begin(), image.end()), "IMAGE");
+    global->DeleteTempFolders();
+    global->SetToolFolder("");
+    global->SetWorkFolder("");
+}
+
+TEST(MacroCheckCompile, EmptyCommonCodeSucceedsWithoutTheToolChain)
+{
+    CMacroComFunc common;
+    std::string output = "unchanged", errors;
+    EXPECT_TRUE(common.CheckCompile(output, errors));
+    EXPECT_EQ(output, "unchanged");
+    EXPECT_EQ(errors, "");
+}
+
+struct SPropsCase
+{
+    const char* typed;
+    const char* kept;
+};
+
+TEST(MacroEditProperties, TakenNamesAreNotUsedButTheOtherFieldsAre)
+{
+    CMacroManager* manager = GetMacroManager();
+    manager->RemoveAll();
+    CMacroFunc* self = manager->AddFunc(Func("Pump", ""));
+    manager->AddFunc(Func("Valve", ""));
+    const SPropsCase cases[] = {
+        {"VALVE", "Pump"}, // another function's name, other case
+        {"PUMP", "Pump"},  // only the case of its own name
+        {"Motor", "Motor"},
+        {"", ""},          // not checked beyond the duplicate rule
+        {"2 x", "2 x"},
+    };
+    for (const SPropsCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        self->SetName("Pump");
+        MacroEditors().propertiesDialog = [&](SMacroFuncProps& p) {
+            EXPECT_EQ(p.name, "Pump");
+            p.name = c.typed;
+            p.version = "2.0";
+            p.note1 = "n1";
+            p.note2 = "n2";
+            p.time = 77;
+            return true;
+        };
+        EXPECT_TRUE(self->EditProperties());
+        EXPECT_EQ(self->GetName(), c.kept);
+        EXPECT_EQ(self->GetVersion(), "2.0");
+        EXPECT_EQ(self->GetNote1(), "n1");
+        EXPECT_EQ(self->GetNote2(), "n2");
+        EXPECT_EQ(self->GetTime(), 77);
+    }
+    MacroEditors().propertiesDialog = [](SMacroFuncProps& p) {
+        p.name = "Other";
+        return false;
+    };
+    EXPECT_FALSE(self->EditProperties());
+    EXPECT_EQ(self->GetVersion(), "2.0");
+    MacroEditors() = SMacroEditors{};
+    EXPECT_FALSE(self->EditProperties()) << "no dialog: cancelled";
+    manager->RemoveAll();
+}
+
+} // namespace
