@@ -14,6 +14,7 @@
 #include "inhouse/ui/DlgComInfo.h"
 #include "inhouse/ui/DlgScreenProperty.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "macros/ui/MacroFuncEditDlg.h"
 #include "model/EditorSettings.h"
 #include "model/UnitServices.h"
 #include "platform/AppFolders.h"
@@ -74,6 +75,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
     CDownloadImageBuilder::InstallAsProjectImageBuilder();
+    CMacroFuncEditDlg::Install();
 
     // The function library tells the interface language.
     std::string reason;

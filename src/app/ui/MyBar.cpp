@@ -13,6 +13,7 @@
 #include "inhouse/ui/MenuBuilder.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
+#include "macros/ui/MacroTreeCommands.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
@@ -84,6 +85,7 @@ CMyBar::CMyBar(QWidget* parent)
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
     m_tree = new CMyTree(this);
     setWidget(m_tree);
+    m_macroCommands = new CMacroTreeCommands(m_tree, this);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const TreeItemKind kind = GetItemType(item);
         if (kind == MacroFolderItem || kind == MacroFunctionItem || kind == CommonCodeItem)
@@ -111,6 +113,8 @@ CMyBar::CMyBar(QWidget* parent)
     };
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         const TreeItemKind kind = GetItemType(item);
+        if (kind == MacroFunctionItem || kind == CommonCodeItem)
+            m_macroCommands->Edit(item);
         if (kind >= MacroFolderItem)
             return;
         CTreeNode* node = CMyTree::NodeOf(item);
@@ -137,6 +141,7 @@ void CMyBar::Clear()
 {
     m_tree->clear();
     m_project = m_screens = m_windows = m_alarmWindows = m_printWindows = m_macros = m_commonCode = nullptr;
+    m_macroCommands->SetFolder(nullptr);
 }
 
 void CMyBar::CreateRootItems()
@@ -163,6 +168,7 @@ void CMyBar::CreateRootItems()
             m_commonCode = NewItem(CLanguageLibrary::LoadString(58113), 6);
             CMyTree::SetNode(m_commonCode, manager->GetCommonCode());
             m_macros->addChild(m_commonCode);
+            m_macroCommands->SetFolder(m_macros);
         }
     }
     m_project->setExpanded(true);
@@ -210,18 +216,8 @@ void CMyBar::FillFromProject(bool userMode)
     }
     fill(nodes.AlarmWindowFolder.get(), m_alarmWindows);
     fill(nodes.PrintWindowFolder.get(), m_printWindows);
-    if (m_macros) {
-        if (CMacroManager* manager = GetMacroManager()) {
-            for (int i = 0; i < manager->GetCount(); ++i) {
-                CMacroFunc* func = manager->GetAt(i);
-                if (!func)
-                    continue;
-                QTreeWidgetItem* item = NewItem(CCodePage::ToQString(func->GetName()), 7);
-                CMyTree::SetNode(item, func);
-                m_macros->addChild(item);
-            }
-        }
-    }
+    if (m_macros)
+        CMacroTreeCommands::FillTree(m_macros);
     if (m_screens)
         m_screens->setExpanded(true);
     if (m_windows)
@@ -364,7 +360,7 @@ bool CMyBar::OnCommand(unsigned id)
         SaveSystemTemplates();
         return true;
     default:
-        return false;
+        return m_macroCommands->OnCommand(id, Selected());
     }
 }
 
@@ -578,6 +574,8 @@ QTreeWidgetItem* CMyBar::PlaceLeaf(std::unique_ptr<CTreeNode> node, CTreeNode* f
 bool CMyBar::CopyNode()
 {
     QTreeWidgetItem* item = Selected();
+    if (item && GetItemType(item) == MacroFunctionItem)
+        return m_macroCommands->Copy(item);
     const char* format = item ? CNodeClipboardRecord::FormatOf(GetItemType(item)) : nullptr;
     CTreeNode* node = CMyTree::NodeOf(item);
     if (!format || !node)
@@ -597,6 +595,10 @@ bool CMyBar::CopyNode()
 
 void CMyBar::Cut()
 {
+    if (QTreeWidgetItem* item = Selected(); item && GetItemType(item) == MacroFunctionItem) {
+        m_macroCommands->Cut(item);
+        return;
+    }
     // The node leaves the project only once the clipboard holds it.
     if (CopyNode())
         Delete();

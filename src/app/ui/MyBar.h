@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CMacroTreeCommands;
 class CMyTree;
 class CTreeNode;
 class QTreeWidgetItem;
@@ -60,6 +61,10 @@ public:
     // window, 32876 delete, 32868 copy, 32870 cut, 32914 paste, 32945 and
     // 32814 screen templates); false for a command the bar does not handle.
     bool OnCommand(unsigned id);
+    // The macro functions' commands (32999 new, 32998 properties, 33036
+    // delete, 33033 copy, 33037 cut, 33031 paste, 33034 export, 33035
+    // import, 33032 check-compile all) and their file dialogs.
+    CMacroTreeCommands& MacroCommands() const { return *m_macroCommands; }
 
     // Copies the selected screen, window or alarm window with its
     // companions to the clipboard; false when nothing was put there.
@@ -120,4 +125,5 @@ private:
     QTreeWidgetItem* m_printWindows = nullptr;
     QTreeWidgetItem* m_macros = nullptr;
     QTreeWidgetItem* m_commonCode = nullptr;
+    CMacroTreeCommands* m_macroCommands = nullptr;
 };

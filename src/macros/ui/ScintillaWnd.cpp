@@ -1,0 +1,375 @@
+#include "macros/ui/ScintillaWnd.h"
+
+#include "platform/CodePage.h"
+#include "units/data/UnitVar.h"
+#include "units/data/UnitVarRead.h"
+#include "units/data/UnitVarWrite.h"
+#include "units/data/VarAddress.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr long Rgb(int r, int g, int b)
+{
+    return r | (g << 8) | (b << 16);
+}
+
+bool IsIndentSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+bool EqualNoCase(const std::string& a, const char* b)
+{
+    const size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The call tip being shown: shared by every editor window, as there is one
+// keyboard and one tip at a time.
+struct SCallTipState
+{
+    int remembered = 0;      // the character of the last character-added notification
+    const char* current = nullptr;
+    size_t nextArgument = 0; // where the next argument starts in `current`
+    size_t highlightStart = 0;
+    size_t highlightEnd = 0;
+};
+
+SCallTipState& CallTip()
+{
+    static SCallTipState state;
+    return state;
+}
+
+} // namespace
+
+const char* const CScintillaWnd::kCallTipNames[20] = {
+    "Read(",  "Reads(", "Write(",    "Writes(",    "Send(",       "Receive(",   "Enter(",
+    "Leave(", "Malloc(", "Free(",     "Delay(",     "MAKEWORD(",   "MAKEDWORD(", "ScreenJump(",
+    "OpenWindow(", "CloseWindow(", "Crc(", "Crc16(", "BendCalYDepth(", "BendCalForce(",
+};
+
+const char* const CScintillaWnd::kPrototypes[20] = {
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    "BOOL Send(BYTE ComNO, BYTE* pSndBuf, WORD Len)",
+    "WORD Receive(BYTE ComNO, BYTE *RcvBuf, WORD Len, WORD TimeOut, BYTE TimeOutBytes)",
+    "void Enter(BYTE ComNO)",
+    "void Leave(BYTE ComNO)",
+    "void* Malloc(UINT nSize)",
+    "void Free(void* pBuffer)",
+    "void Delay(UINT nMs)",
+    "WORD MAKEWORD(BYTE byl, BYTE byH)",
+    "DWORD MAKEDWORD(WORD wl, WORD wH)",
+    "WORD ScreenJump(WORD ScreenNo)",
+    "void OpenWindow(WORD winNo, WORD winX, WORD winY)",
+    "void CloseWindow(WORD winNo)",
+    "UINT Crc(BYTE* pHead, UINT nLen)",
+    "UINT Crc16(BYTE* pHead, UINT nLen, UINT poly, UINT good_crc)",
+    "float BendCalYDepth(float fAngle,float fThick,float fHatch,DWORD nStrenth,DWORD nEMode)",
+    "DWORD BendCalForce(float fThick,float fWidth,float fDHatch)",
+};
+
+const char* const CScintillaWnd::kKeywords0 =
+    "asm auto bool break case catch char class const const_cast continue default delete do double dynamic_cast "
+    "else enum explicit extern false finally float for friend goto if inline int long mutable namespace new "
+    "operator private protected public register reinterpret_cast register return short signed sizeof static "
+    "static_cast struct switch template this throw true try typedef typeid typename union unsigned using virtual "
+    "void volatile wchar_t while "
+    "WORD DWORD UINT BYTE BOOL NULL Max Min MAKEWORD MAKEDWORD LOWORD HIWORD LOBYTE HIBYTE memcpy memset strcat "
+    "strcpy Malloc Free Lock Unlock Delay sin cos tan acos asin atan atan2 sinh cosh tanh exp log log10 modf pow "
+    "sqrt fabs abs fmod Read Reads Write Writes PSW PSB FPSW ScreenJump\tOpenWindow CloseWindow Beep\tWakeupScreen "
+    "Crc Crc16 GetPSBStatus SetPSB ResetPSB Send Receive Enter Leave BendCalYDepth BendCalForce";
+
+const char* const CScintillaWnd::kKeywords1 =
+    "HMI_LOCAL_MCH PLC DOWNLOAD FALSE TRUE TYPE_PSB TYPE_PSW TYPE_PFW TYPE_PRW TYPE_PHW TYPE_PUW TYPE_PCW "
+    "TYPE_NONE TYPE_BIT TYPE_BYTE TYPE_WORD TYPE_DWORD TYPE_REGS TYPE_BYTE_3";
+
+CScintillaWnd::CScintillaWnd(QWidget* parent)
+    : QsciScintillaBase(parent)
+    , accessArguments(InsertAccessArguments)
+{
+    setObjectName(QString::number(kControlId));
+    setWindowTitle("Title");
+    // Text goes in and out as UTF-8 and is converted at the edges; new lines
+    // are CR LF like the stored code.
+    SendEditor(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendEditor(SCI_SETEOLMODE, SC_EOL_CRLF);
+    SetupLexer();
+    SendEditor(SCI_SETTABWIDTH, 4);
+    SetDefaultStyle(12, "Fixedsys");
+    UpdateLineNumberWidth();
+    SetupFolding();
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) { OnCharAdded(ch); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { OnUpdateUI(); });
+    connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this,
+            [this](int position, int, int) { OnMarginClick(position); });
+}
+
+long CScintillaWnd::SendEditor(unsigned int message, uintptr_t wParam, intptr_t lParam) const
+{
+    return SendScintilla(message, static_cast<unsigned long>(wParam), static_cast<long>(lParam));
+}
+
+long CScintillaWnd::SendEditorText(unsigned int message, uintptr_t wParam, const char* text) const
+{
+    return SendScintilla(message, wParam, text);
+}
+
+std::string CScintillaWnd::GetText() const
+{
+    const long size = SendEditor(SCI_GETTEXT, 0, intptr_t(0));
+    std::string utf8(static_cast<size_t>(std::max(size, 1L)), '\0');
+    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(utf8.size()), static_cast<void*>(utf8.data()));
+    utf8.resize(std::strlen(utf8.c_str()));
+    return CCodePage::FromQString(QString::fromUtf8(utf8.c_str()));
+}
+
+void CScintillaWnd::SetText(const std::string& text)
+{
+    const QByteArray utf8 = CCodePage::ToQString(text).toUtf8();
+    SendEditorText(SCI_SETTEXT, 0, utf8.constData());
+}
+
+void CScintillaWnd::SetupLexer()
+{
+    SendEditor(SCI_SETLEXER, 3); // SCLEX_CPP
+    SendEditorText(SCI_SETKEYWORDS, 0, kKeywords0);
+    SendEditorText(SCI_SETKEYWORDS, 1, kKeywords1);
+    SendEditor(SCI_STYLESETFORE, 5, Rgb(0, 0, 255));
+    SendEditor(SCI_STYLESETFORE, 16, Rgb(128, 0, 128));
+    SendEditor(SCI_STYLESETBOLD, 16, 1);
+    SendEditor(SCI_STYLESETFORE, 6, Rgb(163, 21, 21));
+    SendEditor(SCI_STYLESETFORE, 4, Rgb(163, 21, 255));
+    SendEditor(SCI_STYLESETFORE, 7, Rgb(163, 21, 21));
+    SendEditor(SCI_STYLESETFORE, 9, Rgb(128, 128, 128));
+    for (int style : {1, 2, 3})
+        SendEditor(SCI_STYLESETFORE, static_cast<uintptr_t>(style), Rgb(0, 128, 0));
+    SendEditor(SCI_SETCARETLINEVISIBLE, 1);
+    SendEditor(SCI_SETCARETLINEBACK, Rgb(255, 255, 176));
+}
+
+void CScintillaWnd::SetDefaultStyle(int size, const char* font)
+{
+    SendEditor(SCI_STYLESETFORE, STYLE_DEFAULT, Rgb(0, 0, 0));
+    SendEditor(SCI_STYLESETBACK, STYLE_DEFAULT, Rgb(255, 255, 255));
+    SendEditor(SCI_STYLESETSIZE, STYLE_DEFAULT, size);
+    // The panel tools' fixed-width face is not on every system: the
+    // system's fixed-width face stands in for it.
+    QString face = QString::fromLatin1(font);
+    if (!QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+        face = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    SendEditorText(SCI_STYLESETFONT, STYLE_DEFAULT, face.toUtf8().constData());
+}
+
+void CScintillaWnd::UpdateLineNumberWidth()
+{
+    long lines = SendEditor(SCI_GETLINECOUNT);
+    int digits = 0;
+    for (; lines > 0; lines /= 10)
+        ++digits;
+    const long nine = SendEditorText(SCI_TEXTWIDTH, STYLE_LINENUMBER, "9");
+    SendEditor(SCI_SETMARGINWIDTHN, 0, std::max(4, digits) * nine + 4);
+}
+
+void CScintillaWnd::SetupFolding()
+{
+    SendScintilla(SCI_SETPROPERTY, "fold", "1");
+    SendEditor(SCI_SETMARGINTYPEN, 2, SC_MARGIN_SYMBOL);
+    SendEditor(SCI_SETMARGINMASKN, 2, static_cast<intptr_t>(SC_MASK_FOLDERS));
+    SendEditor(SCI_SETMARGINWIDTHN, 2, 11);
+    SendEditor(SCI_SETMARGINSENSITIVEN, 2, 1);
+    SendEditor(SCI_MARKERDEFINE, SC_MARKNUM_FOLDER, SC_MARK_CIRCLEPLUS);
+    SendEditor(SCI_MARKERDEFINE, SC_MARKNUM_FOLDEROPEN, SC_MARK_CIRCLEMINUS);
+    SendEditor(SCI_MARKERDEFINE, SC_MARKNUM_FOLDEREND, SC_MARK_CIRCLEPLUSCONNECTED);
+    SendEditor(SCI_MARKERDEFINE, SC_MARKNUM_FOLDEROPENMID, SC_MARK_CIRCLEMINUSCONNECTED);
+    SendEditor(SCI_MARKERDEFINE, SC_MARKNUM_FOLDERMIDTAIL, SC_MARK_TCORNERCURVE);
+    SendEditor(SCI_MARKERDEFINE, SC_MARKNUM_FOLDERSUB, SC_MARK_VLINE);
+    SendEditor(SCI_MARKERDEFINE, SC_MARKNUM_FOLDERTAIL, SC_MARK_LCORNERCURVE);
+    for (int marker : {SC_MARKNUM_FOLDERSUB, SC_MARKNUM_FOLDERMIDTAIL, SC_MARKNUM_FOLDERTAIL})
+        SendEditor(SCI_MARKERSETBACK, static_cast<uintptr_t>(marker), Rgb(160, 160, 160));
+    SendEditor(SCI_SETFOLDFLAGS, 20);
+}
+
+std::string CScintillaWnd::CallTipHighlight()
+{
+    const SCallTipState& tip = CallTip();
+    if (!tip.current)
+        return {};
+    return std::string(tip.current).substr(tip.highlightStart, tip.highlightEnd - tip.highlightStart);
+}
+
+void CScintillaWnd::OnCharAdded(int ch)
+{
+    CallTip().remembered = ch;
+    ShowCallTip(ch);
+}
+
+void CScintillaWnd::OnUpdateUI()
+{
+    if (CallTip().remembered != 0)
+        AutoIndent(CallTip().remembered);
+    CallTip().remembered = 0;
+}
+
+void CScintillaWnd::OnMarginClick(int position)
+{
+    const long line = SendEditor(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(position));
+    SendEditor(SCI_TOGGLEFOLD, static_cast<uintptr_t>(line));
+}
+
+std::string CScintillaWnd::TextRange(long from, long to) const
+{
+    if (to <= from)
+        return {};
+    to = std::min(to, from + 999);
+    std::string buffer(static_cast<size_t>(to - from) + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, from, to, buffer.data());
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
+}
+
+int CScintillaWnd::CharAt(long position) const
+{
+    return static_cast<int>(static_cast<unsigned char>(SendEditor(SCI_GETCHARAT, static_cast<uintptr_t>(position))));
+}
+
+void CScintillaWnd::ShowCallTip(int ch)
+{
+    SCallTipState& tip = CallTip();
+    if (ch == '(') {
+        const long pos = SendEditor(SCI_GETCURRENTPOS);
+        if (pos < 1)
+            return;
+        const long start = SendEditor(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(pos - 1), intptr_t(0));
+        const long end = SendEditor(SCI_WORDENDPOSITION, static_cast<uintptr_t>(pos - 1), intptr_t(0));
+        const std::string word = TextRange(start, end);
+        for (int i = 0; i < 20; ++i) {
+            if (!EqualNoCase(word, kCallTipNames[i]))
+                continue;
+            if (i < 4) {
+                std::string text;
+                if (accessArguments && accessArguments(i, text) == 1) {
+                    const QByteArray utf8 = (CCodePage::ToQString(text) + ");\r\n").toUtf8();
+                    SendEditorText(SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+                }
+            } else {
+                const std::string proto = kPrototypes[i];
+                SendEditorText(SCI_CALLTIPSHOW, static_cast<uintptr_t>(pos), proto.c_str());
+                const size_t open = proto.find('(') + 1;
+                size_t sep = proto.find(',', open);
+                if (sep == std::string::npos)
+                    sep = proto.find(')', open);
+                SendEditor(SCI_CALLTIPSETHLT, open, static_cast<intptr_t>(sep));
+                tip.current = kPrototypes[i];
+                tip.highlightStart = open;
+                tip.highlightEnd = sep;
+                tip.nextArgument = sep + 1;
+            }
+            return;
+        }
+    } else if (ch == ')') {
+        SendEditor(SCI_CALLTIPCANCEL);
+        tip.current = nullptr;
+    } else if (ch == ',') {
+        if (!SendEditor(SCI_CALLTIPACTIVE) || !tip.current)
+            return;
+        const std::string proto = tip.current;
+        size_t sep = proto.find(',', tip.nextArgument);
+        if (sep == std::string::npos)
+            sep = proto.find(')', tip.nextArgument);
+        if (sep == std::string::npos) {
+            SendEditor(SCI_CALLTIPCANCEL);
+            return;
+        }
+        SendEditor(SCI_CALLTIPSETHLT, tip.nextArgument, static_cast<intptr_t>(sep));
+        tip.highlightStart = tip.nextArgument;
+        tip.highlightEnd = sep;
+        tip.nextArgument = sep + 1;
+    }
+}
+
+void CScintillaWnd::AutoIndent(int ch)
+{
+    const long pos = SendEditor(SCI_GETCURRENTPOS);
+    const long line = SendEditor(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(pos));
+    const long lineStart = SendEditor(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(line));
+    const int tabWidth = static_cast<int>(SendEditor(SCI_GETTABWIDTH));
+    if (std::strchr("})>]", ch) && pos >= 2 && IsIndentSpace(CharAt(pos - 2)) &&
+        SendEditor(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(pos - 1), intptr_t(0)) == lineStart) {
+        const long match = SendEditor(SCI_BRACEMATCH, static_cast<uintptr_t>(pos - 1), intptr_t(0));
+        const long matchLine = SendEditor(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(match));
+        const int indent = static_cast<int>(SendEditor(SCI_GETLINEINDENTATION, static_cast<uintptr_t>(matchLine)));
+        const std::string text = MakeIndentString(indent, tabWidth, 1023);
+        SendEditor(SCI_SETTARGETSTART, static_cast<uintptr_t>(lineStart));
+        SendEditor(SCI_SETTARGETEND, static_cast<uintptr_t>(pos - 1));
+        SendEditorText(SCI_REPLACETARGET, text.size(), text.c_str());
+    } else if (ch == '\n' && line > 0) {
+        int indent = static_cast<int>(SendEditor(SCI_GETLINEINDENTATION, static_cast<uintptr_t>(line - 1)));
+        const long previousStart = SendEditor(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(line - 1));
+        for (long i = pos - 3; i >= previousStart; --i) {
+            const int c = CharAt(i);
+            if (IsIndentSpace(c))
+                continue;
+            if (std::strchr("{([<", c))
+                indent += tabWidth;
+            break;
+        }
+        const std::string text = MakeIndentString(indent, tabWidth, 1023);
+        SendEditorText(SCI_REPLACESEL, 0, text.c_str());
+    }
+}
+
+std::string CScintillaWnd::MakeIndentString(int width, int tabWidth, size_t maxLength)
+{
+    if (width < 0)
+        width = 0;
+    std::string out;
+    if (tabWidth > 0)
+        out = std::string(static_cast<size_t>(width / tabWidth), '\t') + std::string(static_cast<size_t>(width % tabWidth), ' ');
+    else
+        out = std::string(static_cast<size_t>(width), ' ');
+    if (out.size() > maxLength)
+        out.resize(maxLength);
+    return out;
+}
+
+int CScintillaWnd::InsertAccessArguments(int index, std::string& text)
+{
+    std::unique_ptr<CUnitVar> unit;
+    switch (index) {
+    case 0:
+    case 1:
+        unit = std::make_unique<CUnitVarRead>();
+        break;
+    case 2:
+    case 3:
+        unit = std::make_unique<CUnitVarWrite>();
+        break;
+    default:
+        return -1;
+    }
+    if (index == 1 || index == 3) {
+        unit->m_addr.UnitType = VAR_KIND_REGS;
+        unit->FixDeviceAddress(3);
+    }
+    const int result = unit->EditAddress();
+    if (result == 1)
+        text = unit->GetParamText();
+    return result;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// QScintilla's header spells Qt's signal and slot keywords, which this
+// project turns off; they stand for their macro forms here.
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qsciscintillabase.h>
+#undef slots
+#undef signals
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The code editing control of the macro code editor: a Scintilla window set
+// up for C with the macro language's keywords and colours, line numbers,
+// folding, automatic indentation, call tips for the macro library's
+// functions and, after "Read(", "Reads(", "Write(" or "Writes(", the
+// argument text of a register access built from the address dialog.
+// Everything goes through Scintilla's own messages (SendEditor).
+//
+// Lines end with CR LF, as the macro code is stored and as the build tool
+// counts its lines.
+class CScintillaWnd final : public QsciScintillaBase
+{
+public:
+    // The control id and title the code editor creates it with.
+    static constexpr int kControlId = 10000;
+
+    explicit CScintillaWnd(QWidget* parent = nullptr);
+
+    // The whole text as code-page bytes.
+    std::string GetText() const;
+    void SetText(const std::string& text);
+    long SendEditor(unsigned int message, uintptr_t wParam = 0, intptr_t lParam = 0) const;
+    long SendEditorText(unsigned int message, uintptr_t wParam, const char* text) const;
+
+    // Margin 0 gets room for max(4, digits of the line count) digits.
+    void UpdateLineNumberWidth();
+
+    // The argument text of a register access (index 0 read, 1 block read,
+    // 2 write, 3 block write) from the address dialog of a temporary READ or
+    // WRITE unit; returns the dialog's result (1 for OK), -1 above 3. Tests
+    // replace it.
+    std::function<int(int index, std::string& text)> accessArguments;
+    static int InsertAccessArguments(int index, std::string& text);
+
+    // `width` columns as tabs of `tabWidth` and blanks, cut to `maxLength`.
+    static std::string MakeIndentString(int width, int tabWidth, size_t maxLength);
+    // The call tip's function names, in table order ("Read(" ... ).
+    static const char* const kCallTipNames[20];
+    static const char* const kPrototypes[20];
+    static const char* const kKeywords0;
+    static const char* const kKeywords1;
+
+    // The part of the current call tip that is highlighted; empty without one.
+    static std::string CallTipHighlight();
+
+    // The notifications, as Scintilla delivers them.
+    void OnCharAdded(int ch);
+    void OnUpdateUI();
+    void OnMarginClick(int position);
+
+private:
+    void SetupLexer();
+    void SetDefaultStyle(int size, const char* font);
+    void SetupFolding();
+    void ShowCallTip(int ch);
+    void AutoIndent(int ch);
+    std::string TextRange(long from, long to) const;
+    int CharAt(long position) const;
+};
