@@ -30,6 +30,7 @@
 #include "macros/MacroManager.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
+#include "model/PreviewState.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
@@ -249,6 +250,7 @@ void CMainFrame::LoadOptions()
         s.g_MacroExitBuild = CIniStore::ReadInt(option, "software", "MacroExitBuild", 0);
     }
     ShellState().g_FocusOwner = 0;
+    ResetPreviewState();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         ShellState().g_DisplayBits = screen->depth();
 }
