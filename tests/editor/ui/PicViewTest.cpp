@@ -338,6 +338,7 @@ TEST_F(PicViewTest, ResizeByHandles)
         {{30, 20}, {45, 20}, {10, 10, 35, 20}}, // right-middle
         {{20, 30}, {20, 35}, {10, 10, 20, 25}}, // bottom-middle
         {{10, 10}, {5, 6}, {4, 5, 25, 24}},     // top-left moves the position one more pixel
+        {{30, 30}, {2000, 2000}, {10, 10, 790, 590}}, // the handle stays on the screen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press.x() * 100 + c.press.y());
