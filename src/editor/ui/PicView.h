@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <memory>
 #include <vector>
 
 class CDC;
@@ -105,6 +106,8 @@ public:
     void OnInsertTemplateFile(const QString& path = QString());
     void OnOptions();
     void OnSaveUnitTemplate();
+    void OnUnitStructure();
+    void OnShowFlatStructure();
     // The sub-menu of the context menu for the current selection (0 with
     // units selected, 1 without) and the entries it leaves out.
     int ContextMenuFor(std::vector<unsigned>& removed) const;
@@ -140,6 +143,8 @@ private:
     void EndPlacing();
     void FinishBand(QPoint client, bool shift);
     void OfferContainers(QPoint point);
+    // The colour step of Group; false when the user took the grouping back.
+    bool OfferGroupColors(CUnit* group, std::vector<std::unique_ptr<CUnit>>& layer);
 
     CPicDoc* m_pDocument = nullptr;
     SEditorFrame* m_frame = nullptr;

@@ -47,6 +47,8 @@ constexpr unsigned ID_UNLOCK_TREE = 32789;
 constexpr unsigned ID_INSERT_TEMPLATE_FILE = 32799;
 constexpr unsigned ID_OPTIONS = 32915;
 constexpr unsigned ID_SAVE_UNIT_TEMPLATE = 32849;
+constexpr unsigned ID_UNIT_STRUCTURE = 32924;
+constexpr unsigned ID_FLAT_STRUCTURE = 32925;
 constexpr unsigned ID_SCREEN_PROPERTIES = 32871;
 constexpr unsigned ID_SCREEN_DELETE = 32876;
 constexpr unsigned ID_EDIT_PASTE_UNITS = 32853;
@@ -95,6 +97,8 @@ bool CPicView::OnCmdMsg(unsigned id)
     case ID_INSERT_TEMPLATE_FILE: OnInsertTemplateFile(); break;
     case ID_OPTIONS: OnOptions(); break;
     case ID_SAVE_UNIT_TEMPLATE: OnSaveUnitTemplate(); break;
+    case ID_UNIT_STRUCTURE: OnUnitStructure(); break;
+    case ID_FLAT_STRUCTURE: OnShowFlatStructure(); break;
     default: handled = false; break;
     }
     if (handled)
@@ -143,6 +147,8 @@ bool CPicView::OnUpdateCmdUI(unsigned id, SCmdUI& ui) const
     case ID_INSERT_TEMPLATE_FILE:
     case ID_OPTIONS:
     case ID_SAVE_UNIT_TEMPLATE:
+    case ID_UNIT_STRUCTURE:
+    case ID_FLAT_STRUCTURE:
         ui.Enable();
         return true;
     default:
@@ -249,7 +255,11 @@ void CPicView::OnGroup()
     CUnit* added = layer->back().get();
     doc->m_selection.push_back(added);
     doc->m_pFocusUnit = added;
-    if (doc->InCommonLayer(added))
+    // A moving-animation pair gets its position items from the pair rules;
+    // any other group offers its members' colours as named items.
+    if (!IsPairGroup(added))
+        OfferGroupColors(added, *layer);
+    if (doc->InCommonLayer(doc->m_pFocusUnit))
         RedrawAllScreenViews();
     else
         Invalidate();

@@ -18,7 +18,10 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QApplication>
+#include <QDialog>
 #include <QScrollBar>
+#include <QTimer>
 
 using screentest::Rect;
 
@@ -553,4 +556,62 @@ TEST_F(PicViewTest, RightClickSelectsTheTopMostUnitButKeepsASelectionItHits)
     EXPECT_EQ(doc->m_selection.size(), 2u);
     view->OnRButtonDown({300, 300}, false);
     EXPECT_TRUE(doc->m_selection.empty());
+}
+
+namespace {
+
+// Ends the next modal dialog with OK or Cancel once it runs.
+void EndNextDialog(bool ok)
+{
+    QTimer::singleShot(0, [ok] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            ok ? dialog->accept() : dialog->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(PicViewTest, UnitStructureReplacesTheSelectionOnOkAndDropsItsUndoOnCancel)
+{
+    CPicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CUnit* a = Add(10, 10, 20, 20);
+    CUnit* b = Add(50, 40, 10, 30);
+    doc->m_selection = {a};
+    doc->m_pFocusUnit = a;
+
+    EndNextDialog(false);
+    view->OnCmdMsg(32924);
+    EXPECT_EQ(screen->UndoDepth(), 0);
+    EXPECT_EQ(screen->m_units[0].get(), a);
+
+    EndNextDialog(true);
+    view->OnCmdMsg(32924);
+    EXPECT_EQ(screen->UndoDepth(), 1);
+    ASSERT_EQ(screen->GetUnitCount(), 2);
+    EXPECT_EQ(screen->m_units[0].get(), b);
+    CUnit* edited = screen->m_units[1].get();
+    EXPECT_NE(edited, a);
+    EXPECT_EQ(QRect(edited->m_x, edited->m_y, edited->m_width, edited->m_height), QRect(10, 10, 20, 20));
+    EXPECT_EQ(doc->m_selection, std::vector<CUnit*>{edited});
+    EXPECT_EQ(doc->m_pFocusUnit, edited);
+}
+
+TEST_F(PicViewTest, TheFlatStructureLeavesTheScreenAsItWas)
+{
+    CPicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CUnit* a = Add(10, 10, 20, 20);
+    CUnit* b = Add(50, 40, 10, 30);
+    doc->m_selection = {a, b};
+    doc->m_pFocusUnit = b;
+    view->OnCmdMsg(32828); // group
+    ASSERT_EQ(screen->GetUnitCount(), 1);
+    CUnit* group = screen->m_units[0].get();
+    EndNextDialog(true);
+    view->OnCmdMsg(32925);
+    ASSERT_EQ(screen->GetUnitCount(), 1);
+    EXPECT_EQ(screen->m_units[0].get(), group);
+    EXPECT_EQ(group->m_subUnits.size(), 2u);
+    EXPECT_EQ(screen->UndoDepth(), 0);
 }
