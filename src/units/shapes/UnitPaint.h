@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class CPanelColorQuantizer;
 class CUnitCompileContext;
 
 // Base of the vector shapes (rectangle, ellipse, round rectangle and the
@@ -196,6 +197,9 @@ protected:
     void ShowFilledSheet(CWnd* parent, int captionId, const char* sheetName, bool fillCheck, int32_t* radius);
 
 private:
+    // The colour reduction of the compile that renders the shape's picture;
+    // null: the application's, for the editor's screen.
+    const CPanelColorQuantizer* m_renderQuantizer = nullptr;
     // A binding that an old record carries for a value the shape no longer
     // keeps: it is read like any other, so that the references the reader
     // queues have a place to land, and then ignored.

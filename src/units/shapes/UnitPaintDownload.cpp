@@ -71,9 +71,16 @@ void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSi
     QImage picture(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     picture.fill(Qt::black);
     {
+        // A compile may run on the download worker: the gradient is reduced
+        // with the compile's own colour reduction, never the application's,
+        // and rendered afresh for the compile's panel.
+        m_renderQuantizer = &ctx.Compile().quantizer;
+        m_bCacheStale = 1;
         CDC dc(&picture);
         dc.SetViewportOrg(-m_x, -m_y);
         Draw(&dc, true);
+        m_renderQuantizer = nullptr;
+        m_bCacheStale = 1;
     }
     const std::vector<uint8_t> pixels = ConvertImageToPanel(picture, width, height, panel);
     std::vector<uint8_t> maskRecord;

@@ -1,6 +1,7 @@
 #include "units/shapes/UnitPaint.h"
 
 #include "app/DisplayApp.h"
+#include "build/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
 #include "platform/Dc.h"
 #include "units/shapes/HatchPatterns.h"
@@ -285,7 +286,10 @@ const QImage& CUnitPaint::GradientCache(const QRect& rect, EOutline outlineKind)
             }
         }
     }
-    DisplayApp().ConvertBitmapToPanelColors(m_bmpCache);
+    if (m_renderQuantizer)
+        m_renderQuantizer->ConvertBitmapToPanelColors(m_bmpCache);
+    else
+        DisplayApp().ConvertBitmapToPanelColors(m_bmpCache);
     return m_bmpCache;
 }
 

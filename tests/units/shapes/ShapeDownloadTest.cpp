@@ -219,3 +219,25 @@ TEST_F(ShapeDownload, EllipseMaskKeepsTheOutlineOpaqueExceptForTheMesh)
         EXPECT_EQ(transparent(15, 7), 1);
     }
 }
+
+TEST_F(ShapeDownload, GradientPicturesTakeTheCompilesColours)
+{
+    // The editor shows a black-and-white panel; the compile is for a
+    // true-colour one: the picture keeps its greys.
+    PanelSettings().g_ColorBits = 1;
+    PanelSettings().g_PanelPalette = {0x000000, 0xFFFFFF};
+    PanelSettings().g_PaletteValues = {0, 1};
+    DisplayApp().PanelChanged();
+    auto rect = Shape<CUnitPaintRect>(0, 0, 41, 3);
+    rect->m_nFillStyle = FillLinear;
+    rect->m_FillSlot = {0x000000, 0xFFFFFF, 0, 0, 0};
+    Download(*rect, compile);
+    ASSERT_EQ(compile.g_PicturePool.GetCount(), 1);
+    const std::vector<uint8_t>& pixels = compile.g_PicturePool.GetAt(0)->GetPixels();
+    ASSERT_EQ(pixels.size(), 40u * 2u * 3u);
+    int greys = 0;
+    for (uint8_t b : pixels)
+        greys += b > 20 && b < 235;
+    EXPECT_GT(greys, 30);
+    EXPECT_EQ(rect->m_bCacheStale, 1) << "the editor renders its own colours again";
+}
