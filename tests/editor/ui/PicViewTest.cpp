@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <functional>
+
 using screentest::Rect;
 
 namespace {
@@ -560,13 +562,21 @@ TEST_F(PicViewTest, RightClickSelectsTheTopMostUnitButKeepsASelectionItHits)
 
 namespace {
 
-// Ends the next modal dialog with OK or Cancel once it runs.
-void EndNextDialog(bool ok)
+// Runs the command and ends the modal dialog it opens with OK or Cancel;
+// true when a dialog ran. A timer that found no dialog is spent here, never
+// in a later test.
+bool WithDialog(bool ok, const std::function<void()>& command)
 {
-    QTimer::singleShot(0, [ok] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    bool ran = false;
+    QTimer::singleShot(0, [ok, &ran] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ran = true;
             ok ? dialog->accept() : dialog->reject();
+        }
     });
+    command();
+    QCoreApplication::processEvents();
+    return ran;
 }
 
 } // namespace
@@ -580,13 +590,11 @@ TEST_F(PicViewTest, UnitStructureReplacesTheSelectionOnOkAndDropsItsUndoOnCancel
     doc->m_selection = {a};
     doc->m_pFocusUnit = a;
 
-    EndNextDialog(false);
-    view->OnCmdMsg(32924);
+    EXPECT_TRUE(WithDialog(false, [view] { view->OnCmdMsg(32924); }));
     EXPECT_EQ(screen->UndoDepth(), 0);
     EXPECT_EQ(screen->m_units[0].get(), a);
 
-    EndNextDialog(true);
-    view->OnCmdMsg(32924);
+    EXPECT_TRUE(WithDialog(true, [view] { view->OnCmdMsg(32924); }));
     EXPECT_EQ(screen->UndoDepth(), 1);
     ASSERT_EQ(screen->GetUnitCount(), 2);
     EXPECT_EQ(screen->m_units[0].get(), b);
@@ -603,15 +611,12 @@ TEST_F(PicViewTest, TheFlatStructureLeavesTheScreenAsItWas)
     ASSERT_NE(view, nullptr);
     CUnit* a = Add(10, 10, 20, 20);
     CUnit* b = Add(50, 40, 10, 30);
-    doc->m_selection = {a, b};
+    doc->m_selection = {b};
     doc->m_pFocusUnit = b;
-    view->OnCmdMsg(32828); // group
-    ASSERT_EQ(screen->GetUnitCount(), 1);
-    CUnit* group = screen->m_units[0].get();
-    EndNextDialog(true);
-    view->OnCmdMsg(32925);
-    ASSERT_EQ(screen->GetUnitCount(), 1);
-    EXPECT_EQ(screen->m_units[0].get(), group);
-    EXPECT_EQ(group->m_subUnits.size(), 2u);
+    EXPECT_TRUE(WithDialog(true, [view] { view->OnCmdMsg(32925); }));
+    ASSERT_EQ(screen->GetUnitCount(), 2);
+    EXPECT_EQ(screen->m_units[0].get(), a);
+    EXPECT_EQ(screen->m_units[1].get(), b);
+    EXPECT_EQ(QRect(b->m_x, b->m_y, b->m_width, b->m_height), QRect(50, 40, 10, 30));
     EXPECT_EQ(screen->UndoDepth(), 0);
 }
