@@ -20,6 +20,7 @@
 #include "app/ui/SplashWnd.h"
 #include "editor/EditorState.h"
 #include "editor/PicDoc.h"
+#include "editor/ui/DlgReplaceVar.h"
 #include "editor/ui/DlgWin.h"
 #include "editor/ui/FlatComboBox.h"
 #include "editor/ui/PicDocTemplate.h"
@@ -78,6 +79,7 @@ constexpr unsigned ID_APP_EXIT = 57665;
 constexpr unsigned ID_EDIT_COPY = 57634;
 constexpr unsigned ID_EDIT_CUT = 57635;
 constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_EDIT_REPLACE = 57641;
 constexpr unsigned ID_NEW_ITEM = 32874;
 constexpr unsigned ID_PFW_DATA = 32857;
 constexpr unsigned ID_VIEW_TREE = 32771;
@@ -359,6 +361,20 @@ void CMainFrame::RegisterCommands()
     };
     // The ranges belong to the open project; without one there is nothing to edit.
     m_updates[ID_PFW_DATA] = projectOpen;
+    // Replace variables: in the screen of the view that last had the focus,
+    // or in every screen of the project.
+    m_handlers[ID_EDIT_REPLACE] = [this] {
+        CVariableReplacer::ScreenReplace focused;
+        if (EditorState().g_pCurPicView)
+            focused = [](CUnit* from, CUnit* to) {
+                if (CPicView* view = EditorState().g_pCurPicView)
+                    view->GetDocument()->ReplaceVariables(from, to);
+            };
+        CDlgReplaceVar::ShowReplaceDialog(focused, this);
+        if (m_docTemplate)
+            m_docTemplate->UpdateAllDocuments();
+    };
+    m_updates[ID_EDIT_REPLACE] = projectOpen;
     for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
         m_handlers[id] = [this, id] { EditCommand(id); };
     auto copyUpdate = [this](QAction* a) {

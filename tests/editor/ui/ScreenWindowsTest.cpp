@@ -26,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -165,4 +168,23 @@ TEST_F(ScreenWindowsTest, ToolsOfUnitClassesNotBuiltStayDisabled)
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->Action(32861)->isChecked());
     EXPECT_FALSE(frame->Action(32806)->isChecked());
+}
+
+TEST_F(ScreenWindowsTest, ReplaceVariablesRunsItsDialogWhileAProjectIsOpen)
+{
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(57641)->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_TRUE(frame->OnCommand(57641));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown);
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(frame->CloseProject());
+    EXPECT_FALSE(frame->Action(57641)->isEnabled());
 }
