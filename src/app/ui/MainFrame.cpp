@@ -18,6 +18,7 @@
 #include "app/ui/MyTree.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
+#include "build/ui/UploadCommand.h"
 #include "editor/EditorState.h"
 #include "editor/PicDoc.h"
 #include "editor/ui/DlgReplaceVar.h"
@@ -350,6 +351,14 @@ void CMainFrame::RegisterCommands()
         about.exec();
     };
     m_handlers[ID_APP_EXIT] = [this] { close(); };
+    // Upload: the project that comes in replaces the open one only when it reads whole.
+    m_handlers[33027] = [this] {
+        CUploadCommand::SHost host;
+        host.isProjectOpen = [this] { return IsProjectOpen(); };
+        host.closeProject = [this] { return CloseProject(); };
+        host.projectLoaded = [this](const QString& title) { AfterProjectLoaded(title); };
+        CUploadCommand::Run(this, host);
+    };
     m_handlers[ID_NEW_ITEM] = [this] {
         if (m_treeBar)
             m_treeBar->OnCommand(32913);
