@@ -18,6 +18,7 @@
 #include "app/ui/MyTree.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
+#include "build/ui/RuntimeCommands.h"
 #include "build/ui/UploadCommand.h"
 #include "editor/EditorState.h"
 #include "editor/PicDoc.h"
@@ -359,6 +360,15 @@ void CMainFrame::RegisterCommands()
         host.projectLoaded = [this](const QString& title) { AfterProjectLoaded(title); };
         CUploadCommand::Run(this, host);
     };
+    // Simulation and run-time export: for the project of the active screen window.
+    m_handlers[32779] = [this] { CRuntimeCommands::For(this)->RunSimulator(true); };
+    m_handlers[32798] = [this] { CRuntimeCommands::For(this)->RunSimulator(false); };
+    m_handlers[32807] = [this] { CRuntimeCommands::For(this)->ExportRuntime(); };
+    auto screenActive = [this](QAction* a) {
+        a->setEnabled(IsProjectOpen() && m_docTemplate && m_docTemplate->ActiveView());
+    };
+    for (unsigned id : {32779u, 32798u, 32807u})
+        m_updates[id] = screenActive;
     m_handlers[ID_NEW_ITEM] = [this] {
         if (m_treeBar)
             m_treeBar->OnCommand(32913);

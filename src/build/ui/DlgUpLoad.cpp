@@ -3,6 +3,7 @@
 #include "build/TransferState.h"
 #include "build/TransferStrings.h"
 #include "build/UploadWorker.h"
+#include "editor/ui/DlgPassword.h"
 #include "model/EditorSettings.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -10,7 +11,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,33 +18,14 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include <charconv>
-
 namespace {
 
 constexpr unsigned CancelQuestion = 58015;
 constexpr unsigned CancelCaption = 57737;
-constexpr unsigned PasswordPrompt = 58013;
 
 QString Text(const std::string& bytes)
 {
     return CCodePage::ToQString(bytes);
-}
-
-std::optional<uint32_t> AskPasswordBox(QWidget* parent, const QString& prompt)
-{
-    for (;;) {
-        bool ok = false;
-        const QString entered = QInputDialog::getText(parent, QString(), prompt, QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        const std::string digits = entered.trimmed().toStdString();
-        uint32_t value = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        // Only a whole number is a password; anything else is asked again.
-        if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty())
-            return value;
-    }
 }
 
 } // namespace
@@ -73,7 +54,12 @@ CDlgUpLoad::CDlgUpLoad(std::string uploadDir, QWidget* parent)
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
 
-    askPassword = [this] { return AskPasswordBox(this, Text(LoadText(PasswordPrompt))); };
+    askPassword = [this]() -> std::optional<uint32_t> {
+        uint32_t password = 0;
+        if (!CDlgPassword::AskPassword(password, this))
+            return std::nullopt;
+        return password;
+    };
     m_worker = std::make_unique<CUploadWorker>(*this, m_uploadDir);
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QProcess;
+
+// The PC run-time: a separate program in its own folder that runs a project
+// on the PC. The editor compiles the open project into the folder's
+// "RunData.dvm", starts the run-time on it as a simulation, or copies the
+// run-time with the project into a folder of the user's choice. The program
+// itself is outside this system: it is checked before it is started, and
+// never started through a shell.
+class CPcRuntime
+{
+public:
+    enum class EResult {
+        Done,
+        NotInstalled,  // no run-time folder is set (string 57933)
+        NoSimulation,  // the panel series has no PC simulation (string 58012)
+        Failed,        // the project or a file failed; Error() says why
+        CannotRun,     // the run-time program is missing or cannot run here; Error() says why
+    };
+
+    // The run-time's folder as the installation records it ("SelvanePath");
+    // empty when the run-time is not installed.
+    static std::string InstalledDir();
+
+    // `runtimeDir` empty takes InstalledDir(); `codeDir` is the C-code work folder.
+    CPcRuntime(std::string runtimeDir, std::string codeDir);
+    ~CPcRuntime();
+
+    // Compiles the open project into the folder's RunData.dvm (the online
+    // flag compiles the devices' download libraries in).
+    EResult Build(bool online);
+    // Build, then closes the simulator started before, deletes the retained
+    // registers and starts the run-time program in its folder.
+    EResult RunSimulator(bool online);
+    // After Build: copies the run-time with the project below `destination`.
+    EResult Export(const std::string& destination);
+
+    const std::string& Error() const { return m_error; }
+    const std::string& RuntimeDir() const { return m_runtimeDir; }
+    // The simulator started last, null when none runs.
+    QProcess* Simulator() const { return m_process.get(); }
+    // How long a previous simulator has to end before it is stopped by force.
+    int closeTimeoutMs = 10000;
+
+    // The run-time's files the export copies, below its folder, in order:
+    // the fixed files, the device ini files the device list names (up to the
+    // first gap in its section numbers) and the panel ini files.
+    std::vector<std::string> ExportFiles() const;
+    // The linker command file and batch file of the PC C-code library (CR LF lines).
+    static std::string LinkCommandText(bool ceModel, const std::vector<int32_t>& codeNumbers);
+    static std::string LinkBatchText(const std::string& codeDir);
+    // The program the simulation starts; empty when there is none.
+    std::string ProgramPath() const;
+
+private:
+    EResult Fail(EResult result, const std::string& error);
+    void CloseSimulator();
+    void LinkCodeLibrary(const std::vector<int32_t>& codeNumbers);
+
+    std::string m_runtimeDir;
+    std::string m_codeDir;
+    std::string m_error;
+    std::unique_ptr<QProcess> m_process;
+};
