@@ -100,7 +100,8 @@ void CDlgUpLoad::SetStatusText(const std::string& text)
         [this, text] {
             m_status->setText(Text(text));
             // The button waits while the project compiles.
-            m_button->setEnabled(text != LoadText(TransferStrings::Compiling));
+            const std::string compiling = LoadText(TransferStrings::Compiling);
+            m_button->setEnabled(compiling.empty() || text != compiling);
         },
         true);
 }
