@@ -188,3 +188,15 @@ TEST_F(ScreenWindowsTest, ReplaceVariablesRunsItsDialogWhileAProjectIsOpen)
     ASSERT_TRUE(frame->CloseProject());
     EXPECT_FALSE(frame->Action(57641)->isEnabled());
 }
+
+TEST_F(ScreenWindowsTest, SimulationAndExportNeedAnActiveScreenWindow)
+{
+    frame->UpdateCommandUI();
+    for (unsigned id : {32779u, 32798u, 32807u})
+        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+    EXPECT_TRUE(frame->Action(33027)->isEnabled()); // upload needs no project
+    Click(Item(0));
+    frame->UpdateCommandUI();
+    for (unsigned id : {32779u, 32798u, 32807u})
+        EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
+}
