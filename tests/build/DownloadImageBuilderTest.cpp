@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <thread>
+
 using namespace compiletest;
 
 namespace {
@@ -342,4 +344,18 @@ TEST_F(DownloadImageBuilderTest, ProgramUnitsCompileEndToEnd)
     const size_t screens = U32At(result.image, 86) - 0x80000;
     const size_t screen1 = U32At(result.image, screens + 6 + 2) - 0x80000;
     EXPECT_EQ(U16At(result.image, screen1 + 2), 5) << "the five units after the screen's 16-bit colour";
+}
+
+// The download worker compiles on its own thread, with the glyphs drawn by
+// Qt there.
+TEST_F(DownloadImageBuilderTest, CompilesOnAWorkerThreadWithRealGlyphs)
+{
+    SDownloadImageRequest request = PanelRequest();
+    request.renderer = nullptr;
+    SDownloadImageResult result;
+    std::thread worker([&] { result = CDownloadImageBuilder::BuildDownloadImage(request); });
+    worker.join();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(DownloadImage::Verify(result.image));
+    EXPECT_EQ(U16At(result.image, 84 + 2 * 6), 2) << "the text font and the number font";
 }
