@@ -9,8 +9,8 @@
 #include "build/DownloadImageBuilder.h"
 #include "build/ProjectImageBuilder.h"
 #include "build/ProjectSystemBlock.h"
-#include "units/shapes/UnitPaintRect.h"
 #include "platform/ByteReader.h"
+#include "units/shapes/UnitPaintRect.h"
 
 #include <gtest/gtest.h>
 
