@@ -10,6 +10,7 @@
 #include "platform/Dc.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool CUnitAct::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
@@ -34,16 +35,51 @@ bool CUnitAct::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 // Actions keep their place and size when a composite unit is resized.
 void CUnitAct::ScaleAbout(int, int, double, double) {}
 
-void CUnitAct::FoldConstantBindings()
+void CUnitAct::FoldConstantBindings() { FoldOperand(m_operand, m_bindOperand, false); }
+
+void CUnitAct::FoldOperand(int32_t& value, CUnitBinding& binding, bool isFloat)
 {
     int code = VT_NONE;
-    const int32_t value = GetBindingInt(m_bindOperand, &code);
-    if (code == VT_INT) {
-        m_operand = value;
-        m_bindOperand.Clear();
-    } else if (code == VT_NONE || code == VT_MISSING) {
-        m_bindOperand.Clear();
+    if (isFloat) {
+        const double folded = GetBindingDouble(binding, &code);
+        if (code == VT_FLOAT) {
+            const float f = float(folded);
+            std::memcpy(&value, &f, sizeof value);
+            binding.Clear();
+            return;
+        }
+    } else {
+        const int32_t folded = GetBindingInt(binding, &code);
+        if (code == VT_INT) {
+            value = folded;
+            binding.Clear();
+            return;
+        }
     }
+    if (code == VT_NONE || code == VT_MISSING)
+        binding.Clear();
+}
+
+bool CUnitAct::EvalOperand(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType)
+{
+    int code = VT_NONE;
+    const double resolved = isFloat ? GetBindingDouble(binding, &code) : double(GetBindingInt(binding, &code));
+    if (code == VT_MISSING || code == VT_RUNTIME) {
+        stopType = code;
+        return false;
+    }
+    if (code != VT_NONE) {
+        out = resolved;
+        return true;
+    }
+    if (isFloat) {
+        float f;
+        std::memcpy(&f, &constant, sizeof f);
+        out = f;
+    } else {
+        out = constant;
+    }
+    return true;
 }
 
 CUnitValue CUnitAct::GetPropertyValue(int index)

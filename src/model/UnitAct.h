@@ -2,6 +2,7 @@
 
 #include "model/Unit.h"
 
+
 // Base of every action unit: a unit the panel runs instead of drawing, shown
 // in the editor as a framed label with its type name. It has no geometry
 // properties; its one property (index 0) is the operand, an int with its own
@@ -33,6 +34,21 @@ public:
     int HitTest(int x, int y) override;
     void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
     void Draw(CDC* dc, bool flag) override;
+
+    // ---- the pattern every action kind follows ---------------------------------
+    // (The dynamic flag and the flagged bindings of the download record are
+    // the download context's DynamicFlag and BoundValue.)
+
+    // The compile step for one operand: a binding whose source is a constant
+    // of the operand's type (an int, or a float for a float operand) becomes
+    // that constant; a binding without a source or without a convertible
+    // value is cleared (the constant stays); a value known only on the panel
+    // keeps its binding.
+    static void FoldOperand(int32_t& value, CUnitBinding& binding, bool isFloat);
+    // One operand of a PC evaluation: the binding's value, or the constant
+    // when the binding gives none. False when the source is missing or its
+    // value is known only on the panel; `stopType` then holds that type.
+    static bool EvalOperand(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType);
 
     // The editor's picture of a unit the panel runs instead of showing: the
     // type name at the unit's position and a dashed frame around its field,

@@ -5,6 +5,9 @@
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
 #include "platform/IniStore.h"
+#include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActJump.h"
+#include "units/actions/UnitActWindow.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
 #include "units/shapes/UnitPaintEllipse.h"
@@ -47,14 +50,14 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32854, "CUnitAlarm", nullptr},
     {32856, "CUnitActInput", nullptr},
     {32858, "CUnitKey", nullptr},
-    {32859, "CUnitActJump", nullptr},
+    {32859, "CUnitActJump", &Make<CUnitActJump>},
     {32860, "CUnitArray", nullptr},
     {32861, "CUnitVarRead", &Make<CUnitVarRead>},
     {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
     {32863, "CUnitAlterIf", nullptr},
     {32872, "CUnitActIOExport", nullptr},
     {32873, "CUnitXYTrendEx", nullptr},
-    {32881, "CUnitActCall", nullptr},
+    {32881, "CUnitActCall", &Make<CUnitActCall>},
     {32882, "CUnitActPassword", nullptr},
     {32883, "CUnitActRange", nullptr},
     {32884, "CUnitActInputdata", nullptr},
@@ -75,7 +78,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32931, "CUnitActOpteCompare", nullptr},
     {32932, "CUnitActDatabase", nullptr},
     {32934, "CUnitActEdge", nullptr},
-    {32935, "CUnitActWindow", nullptr},
+    {32935, "CUnitActWindow", &Make<CUnitActWindow>},
     {32938, "CUnitActConvert", nullptr},
     {32939, "CUnitBlock", nullptr},
     {32942, "CUnitWindow", nullptr},

@@ -15,6 +15,7 @@
 #include "inhouse/ui/DlgScreenProperty.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "macros/ui/MacroFuncEditDlg.h"
+#include "units/actions/ui/ActionPages.h"
 #include "model/EditorSettings.h"
 #include "model/UnitServices.h"
 #include "platform/AppFolders.h"
@@ -72,6 +73,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     m_sheets = std::make_unique<CWidgetPropertySheetService>();
     CPropertySheetService::Install(m_sheets.get());
     RegisterShapePages();
+    RegisterActionPages();
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
     CDownloadImageBuilder::InstallAsProjectImageBuilder();

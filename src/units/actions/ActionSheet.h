@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/PropertySheetRequest.h"
+
+#include <memory>
+#include <string>
+
+class CUnit;
+class CUnitAct;
+class CWnd;
+
+// The property sheet of an action kind: its own pages, then the action
+// position page with the action's place, lock and display flags. Captions
+// are language strings.
+class CActionSheet
+{
+public:
+    // The request with the caption and the edited action; pages are added by
+    // the caller, the position page by Run.
+    static SPropertySheetRequest Begin(CUnit& action, const char* className, int captionId, CWnd* parent);
+    // Adds the action position page and runs the sheet modally.
+    static void Run(SPropertySheetRequest& request, const CUnit& action);
+
+    // The sheet of the actions that edit one value: the generic action page
+    // with a label and the operand written in hexadecimal or decimal. These
+    // sheets have no owner window.
+    static void ShowValuePage(CUnitAct& action, const char* className, int captionId, int labelId, bool hex);
+};

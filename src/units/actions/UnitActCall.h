@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Calls a pop-up window at the action's position; the operand is the window
+// number, the call mode picks how (the panel gets 1 for mode 0, else 0).
+class CUnitActCall final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 32881;
+    static constexpr uint8_t kDownloadTypeCode = 0x19;
+    static constexpr uint16_t kKindVersion = 1;
+    static constexpr int kTypeNameId = 17;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+
+    // Kind version, the call mode's low byte and its binding.
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+
+    // Properties: x, y, the window number, the call mode.
+    int GetPropertyCount() const override { return 4; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    int GetPropertyIndex(const void* valueField) const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    CUnitValue GetPropertyValue(int index) override;
+    // The geometry bindings, the window number and the call mode.
+    void FoldConstantBindings() override;
+    void GatherWindowNumbers(std::vector<uint16_t>& out) override;
+    // The template's dialog first when the action carries one.
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    int32_t m_callMode = 0;
+    CUnitBinding m_bindCallMode;
+};

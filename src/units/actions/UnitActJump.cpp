@@ -1,0 +1,38 @@
+#include "units/actions/UnitActJump.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitServices.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+
+#include <algorithm>
+
+std::string CUnitActJump::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+void CUnitActJump::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
+{
+    names.push_back(UnitServices().LoadString(kScreenNameId));
+    kinds.push_back(kScreenKind);
+}
+
+void CUnitActJump::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    w.U16(uint16_t(m_operand));
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindOperand);
+}
+
+bool CUnitActJump::ReferencesScreen(const std::vector<uint32_t>* numbers)
+{
+    if (numbers && std::find(numbers->begin(), numbers->end(), uint32_t(m_operand)) != numbers->end())
+        return true;
+    return CUnit::ReferencesScreen(numbers);
+}
+
+bool CUnitActJump::ShowPropertyDialog(CWnd*)
+{
+    CActionSheet::ShowValuePage(*this, "CUnitActJump", kTypeNameId, kLabelId, false);
+    return true;
+}

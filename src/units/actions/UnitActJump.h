@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Switches the panel to another screen; the operand is the screen number.
+// Its record is the action record alone.
+class CUnitActJump final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 32859;
+    static constexpr uint8_t kDownloadTypeCode = 0x18;
+    static constexpr int kTypeNameId = 55;
+    static constexpr int kLabelId = 56;
+    static constexpr int kScreenNameId = 15;
+    static constexpr int kScreenKind = 15;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // Code, flag, the base part, the screen number (low 16 bits) and, when
+    // the flag is 255, its binding.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    bool ReferencesScreen(const std::vector<uint32_t>* numbers) override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+};

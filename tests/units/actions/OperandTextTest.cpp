@@ -1,0 +1,76 @@
+#include "units/actions/OperandText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(OperandText, ShownByFormat)
+{
+    const struct
+    {
+        int32_t stored;
+        int format;
+        bool asUnsigned;
+        const char* text;
+    } cases[] = {
+        {-5, 0, false, "-5"},
+        {26, 1, false, "1a"},
+        {-1, 1, false, "ffffffff"},
+        {COperandText::FromFloat(1.5f), 2, false, "1.500000"},
+        {-1, 3, false, "-1"},
+        {-1, 3, true, "4294967295"},
+        {7, 4, false, ""},
+        {7, -1, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(COperandText::Show(c.stored, c.format, c.asUnsigned), c.text);
+    }
+}
+
+// The prefixed form puts its own "0x" before hexadecimal text, so a typed
+// prefix stops the conversion; decimal formats read C's "%i".
+TEST(OperandText, ReadBackInBothForms)
+{
+    constexpr int32_t kKept = 12345;
+    const struct
+    {
+        bool prefixed;
+        int format;
+        const char* text;
+        int32_t expect; // kKept: nothing converted
+    } cases[] = {
+        {true, 1, "1A", 26},
+        {true, 1, "0x1A", 0},
+        {true, 1, "zz", 0}, // "0xzz": the page's own "0" converts
+        {true, 0, "010", 8},
+        {true, 0, "0x10", 16},
+        {true, 0, " -42", -42},
+        {true, 3, "17", 17},
+        {true, 0, "abc", kKept},
+        {true, 2, "1.5", COperandText::FromFloat(1.5f)},
+        {true, 2, "-0.25e1", COperandText::FromFloat(-2.5f)},
+        {true, 2, "x", kKept},
+        {true, 7, "1", kKept},
+        {false, 0, "010", 10},
+        {false, 0, "12abc", 12},
+        {false, 1, "ff", 255},
+        {false, 1, "0x1A", 26},
+        {false, 3, "4294967295", -1},
+        {false, 2, " +3.25", COperandText::FromFloat(3.25f)},
+        {false, 2, "", kKept},
+        {false, 5, "1", kKept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefixed ? "prefixed " : "plain ") + std::to_string(c.format) + " '" + c.text + "'");
+        int32_t stored = kKept;
+        const bool read = c.prefixed ? COperandText::ReadPrefixed(c.text, c.format, stored)
+                                     : COperandText::ReadPlain(c.text, c.format, stored);
+        EXPECT_EQ(read, c.expect != kKept);
+        EXPECT_EQ(stored, c.expect);
+    }
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActJump.h"
+#include "units/actions/UnitActWindow.h"
+
+#include "model/PanelFormat.h"
+#include "model/UnitCompileContext.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitFactory.h"
+#include "model/UnitNop.h"
+#include "model/UnitRecord.h"
+#include "platform/ByteWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Download(CUnit& unit, int coordBits, int* counted = nullptr)
+{
+    PanelFormat format;
+    format.g_CoordBits = coordBits;
+    CUnitCompileContext compile(format);
+    if (counted)
+        *counted = unit.GetDownloadSize(compile);
+    CByteWriter w;
+    CUnitDownloadContext ctx(compile);
+    unit.WriteDownloadRecord(w, ctx);
+    ctx.ResolveIndexFixups(w);
+    return w.Take();
+}
+
+// Record head: code, flag and the base part without children.
+Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0x00, 0x00, 0x00, 0x00}; }
+
+Bytes Cat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
+
+} // namespace
+
+// Every record from the field tables, counted and written alike.
+TEST(WindowActions, DownloadRecordsByHand)
+{
+    CUnitActJump jump;
+    jump.m_operand = 70000; // travels as its low 16 bits: 4464
+    CUnitActWindow open;
+    open.m_x = 0x102;
+    open.m_y = 3;
+    open.m_operand = 5;
+    open.m_option = 1;
+    CUnitActWindow close;
+    close.m_mode = 1;
+    close.m_operand = 6;
+    close.m_x = 99;
+    CUnitActWindow odd;
+    odd.m_mode = 7;
+    odd.m_operand = 1;
+    odd.m_option = 0;
+    CUnitActWindow flagOnly;
+    flagOnly.m_mode = 2;
+    flagOnly.m_operand = 2;
+    CUnitActCall call;
+    call.m_x = 10;
+    call.m_y = 20;
+    call.m_operand = 9;
+    CUnitActCall call2;
+    call2.m_callMode = 2;
+
+    const struct
+    {
+        const char* what;
+        CUnit* unit;
+        int coordBits;
+        Bytes expect;
+    } cases[] = {
+        {"jump", &jump, 16, Cat(Head(0x18, 0), {0x70, 0x11})},
+        {"window open", &open, 16, Cat(Head(0x2E, 0), {0x02, 0x01, 0x03, 0x00, 0x05, 0x00, 0x01})},
+        {"window open, 8-bit values", &open, 8, Cat(Head(0x2E, 0), {0x02, 0x03, 0x05, 0x00, 0x01})},
+        {"window close", &close, 16, Cat(Head(0x2F, 0), {0x06, 0x00})},
+        {"window other mode opens", &odd, 16, Cat(Head(0x2E, 0), {0, 0, 0, 0, 0x01, 0x00, 0x00})},
+        {"window flag only", &flagOnly, 16, Cat(Head(0x30, 0), {0x02, 0x00})},
+        {"call mode 0", &call, 16, Cat(Head(0x19, 0), {0x0A, 0x00, 0x14, 0x00, 0x09, 0x00, 0x01})},
+        {"call mode 2", &call2, 32, Cat(Head(0x19, 0), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int counted = 0;
+        const Bytes bytes = Download(*c.unit, c.coordBits, &counted);
+        EXPECT_EQ(bytes, c.expect);
+        EXPECT_EQ(counted, int(bytes.size()));
+    }
+}
+
+// A bound value makes the record dynamic and every binding of the kind is
+// written, unbound ones as one zero byte; bindings the mode does not use do
+// not count.
+TEST(WindowActions, BoundValuesMakeTheRecordDynamic)
+{
+    {
+        CUnitActJump jump;
+        CUnit* nop = jump.AddSubUnit(std::make_unique<CUnitNop>());
+        jump.m_operand = 3;
+        jump.m_bindOperand.source = nop;
+        jump.m_bindOperand.propertyIndex = 0;
+        int counted = 0;
+        const Bytes bytes = Download(jump, 16, &counted);
+        const Bytes expect = {0x18, 0xFF, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                              0x03, 0x00, 0x02, 0x01, 0x00, 0x00};
+        EXPECT_EQ(bytes, expect);
+        EXPECT_EQ(counted, int(bytes.size()));
+    }
+    {
+        CUnitActWindow open;
+        CUnit* nop = open.AddSubUnit(std::make_unique<CUnitNop>());
+        open.m_operand = 4;
+        open.m_option = 1;
+        open.m_bindOption.source = nop;
+        open.m_bindOption.propertyIndex = 2;
+        const Bytes fields = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x01, 0x02, 0x01, 0x00, 0x02};
+        const Bytes bytes = Download(open, 16);
+        ASSERT_EQ(bytes.size(), 12u + fields.size());
+        EXPECT_EQ(bytes[1], 0xFF);
+        EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.end()), fields);
+
+        open.m_mode = 1; // closing uses the window number alone
+        const Bytes closing = Download(open, 16);
+        EXPECT_EQ(closing[0], 0x2F);
+        EXPECT_EQ(closing[1], 0x00);
+        EXPECT_EQ(Bytes(closing.begin() + 12, closing.end()), (Bytes{0x04, 0x00}));
+    }
+}
+
+TEST(WindowActions, RecordsRoundTripAndOlderWindowRecords)
+{
+    CUnitActWindow window;
+    window.m_mode = 2;
+    window.m_option = 0;
+    window.m_operand = 12;
+    CUnitActCall call;
+    call.m_callMode = 0x1FF; // the record keeps the low byte
+    call.m_operand = 8;
+    CUnitActJump jump;
+    jump.m_operand = 4;
+    for (CUnit* unit : std::initializer_list<CUnit*>{&window, &call, &jump}) {
+        SCOPED_TRACE(unit->GetTypeKey());
+        std::string error;
+        const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        ASSERT_TRUE(copy) << error;
+        EXPECT_EQ(copy->GetTypeKey(), unit->GetTypeKey());
+        EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
+        if (unit == &call) {
+            EXPECT_EQ(static_cast<CUnitActCall&>(*copy).m_callMode, 0xFF);
+            continue;
+        }
+        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
+        for (size_t cut = 4; cut < bytes.size(); ++cut)
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+    }
+
+    // Version 1 of the window record ends after the mode: the option flag
+    // stays 1 and unbound.
+    Bytes v1 = CUnitRecord::ToBytes(window);
+    const Bytes jumpPart = CUnitRecord::ToBytes(CUnitActJump());
+    v1.resize(jumpPart.size() + 3);
+    v1[jumpPart.size()] = 1;
+    auto old = CUnitRecord::FromBytes(v1, Make);
+    ASSERT_TRUE(old);
+    const auto& w = static_cast<CUnitActWindow&>(*old);
+    EXPECT_EQ(w.m_mode, 2);
+    EXPECT_EQ(w.m_option, 1);
+    EXPECT_TRUE(w.m_bindOption.IsEmpty());
+}
+
+TEST(WindowActions, ScreensAndWindowsTheyReferTo)
+{
+    CUnitActWindow a;
+    a.m_operand = 5;
+    CUnitActCall b;
+    b.m_operand = 5;
+    CUnitActCall c;
+    c.m_operand = 70000;
+    std::vector<uint16_t> windows;
+    for (CUnit* u : std::initializer_list<CUnit*>{&a, &b, &c})
+        u->GatherWindowNumbers(windows);
+    EXPECT_EQ(windows, (std::vector<uint16_t>{5, 4464}));
+
+    CUnitActJump jump;
+    jump.m_operand = 3;
+    const std::vector<uint32_t> screens{1, 3};
+    const std::vector<uint32_t> others{1, 2};
+    EXPECT_TRUE(jump.ReferencesScreen(&screens));
+    EXPECT_FALSE(jump.ReferencesScreen(&others));
+}
+
+TEST(WindowActions, PropertiesByMode)
+{
+    CUnitActWindow w;
+    const struct
+    {
+        int mode;
+        int x, y, number, option;
+    } cases[] = {{0, 0, 1, 2, 3}, {1, -1, -1, 0, -1}, {2, -1, -1, -1, 0}, {3, -1, -1, -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        w.m_mode = c.mode;
+        EXPECT_EQ(w.GetPropertyIndex(&w.m_x), c.x);
+        EXPECT_EQ(w.GetPropertyIndex(&w.m_y), c.y);
+        EXPECT_EQ(w.GetPropertyIndex(&w.m_operand), c.number);
+        EXPECT_EQ(w.GetPropertyIndex(&w.m_option), c.option);
+    }
+    w.m_mode = 1;
+    EXPECT_EQ(w.GetValue().Code(), VT_NONE);
+    w.m_mode = 0;
+    EXPECT_EQ(w.GetValue().Code(), VT_RUNTIME);
+
+    CUnitActCall call;
+    call.m_callMode = 3;
+    call.m_operand = 7;
+    EXPECT_EQ(call.GetPropertyValue(3).Code(), VT_ONOFF);
+    EXPECT_EQ(call.GetPropertyValue(3).Bits32(), 3u);
+    EXPECT_EQ(call.GetPropertyValue(2).Code(), VT_INT);
+    EXPECT_EQ(call.GetPropertyValue(2).Bits32(), 7u);
+    EXPECT_EQ(call.GetPropertyValue(4).Code(), VT_MISSING);
+    EXPECT_EQ(call.GetPropertyIndex(&call.m_callMode), 3);
+}

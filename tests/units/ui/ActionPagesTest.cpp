@@ -1,0 +1,145 @@
+#include "inhouse/ui/Property.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
+#include "model/UnitServices.h"
+#include "platform/MessageService.h"
+#include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActJump.h"
+#include "units/actions/PageActSetup.h"
+#include "units/actions/UnitActWindow.h"
+#include "units/actions/ui/ActionPages.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// The input action reads its value as hexadecimal on the generic page.
+class TestInput final : public CUnitAct
+{
+public:
+    uint32_t GetTypeKey() const override { return 32856; }
+    std::string GetTypeName() const override { return "Input"; }
+    bool ShowPropertyDialog(CWnd*) override { return false; }
+};
+
+class ActionPagesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CPropertySheetService::Install(&m_service);
+        RegisterActionPages();
+        UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
+    }
+    void TearDown() override
+    {
+        CPropertySheetService::Install(nullptr);
+        ResetUnitServices();
+    }
+
+    // Opens the unit's sheet, lets `edit` change its controls, presses OK.
+    void Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* sheet = dynamic_cast<CProperty*>(w);
+                if (!sheet || !sheet->isVisible())
+                    continue;
+                seen = true;
+                EXPECT_EQ(sheet->m_pUnit, &unit);
+                edit(*sheet);
+                sheet->Button(IDOK)->click();
+            }
+        });
+        EXPECT_TRUE(unit.ShowPropertyDialog(nullptr));
+        EXPECT_TRUE(seen);
+    }
+
+    CWidgetPropertySheetService m_service;
+};
+
+// The generic page: decimal with atoi for the jump (no number gives 0),
+// hexadecimal for the input action (no hexadecimal digit keeps the value).
+TEST_F(ActionPagesTest, GenericPageReadsDecimalOrHexadecimal)
+{
+    const struct
+    {
+        bool input;
+        const char* typed;
+        int32_t expect;
+    } cases[] = {{false, "12", 12}, {false, "abc", 0}, {false, "7x", 7}, {true, "ff", 255}, {true, "zz", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CUnitActJump jump;
+        jump.m_operand = 5;
+        if (!c.input) {
+            Edit(jump, [&](CProperty& sheet) {
+                EXPECT_EQ(sheet.windowTitle(), "S55");
+                EXPECT_EQ(sheet.findChild<QLabel*>("1167")->text(), "S56");
+                auto* value = sheet.findChild<QLineEdit*>("1000");
+                EXPECT_EQ(value->text(), "5");
+                value->setText(c.typed);
+            });
+            EXPECT_EQ(jump.m_operand, c.expect);
+            continue;
+        }
+        TestInput input;
+        input.m_operand = 5;
+        SPropertySheetRequest request;
+        request.subject = &input;
+        auto setup = std::make_shared<SPageActSetup>();
+        setup->value = "5";
+        request.AddPage("CPageAct", setup);
+        auto sheet = CWidgetPropertySheetService::BuildSheet(request);
+        ASSERT_TRUE(sheet);
+        sheet->show();
+        sheet->findChild<QLineEdit*>("1000")->setText(c.typed);
+        sheet->Button(IDOK)->click();
+        EXPECT_EQ(input.m_operand, c.expect);
+    }
+}
+
+TEST_F(ActionPagesTest, WindowPageEnablesTheOptionOnlyForOpening)
+{
+    CUnitActWindow window;
+    window.m_operand = 3;
+    window.m_mode = 1;
+    Edit(window, [](CProperty& sheet) {
+        auto* mode = sheet.findChild<QComboBox*>("9053");
+        auto* off = sheet.findChild<QRadioButton*>("9054");
+        EXPECT_EQ(mode->currentIndex(), 1);
+        EXPECT_FALSE(off->isEnabled());
+        mode->setCurrentIndex(0);
+        EXPECT_TRUE(off->isEnabled());
+        off->click();
+        sheet.findChild<QLineEdit*>("1323")->setText("42");
+    });
+    EXPECT_EQ(window.m_mode, 0);
+    EXPECT_EQ(window.m_option, 0);
+    EXPECT_EQ(window.m_operand, 42);
+}
+
+TEST_F(ActionPagesTest, CallPageStoresNumberAndMode)
+{
+    CUnitActCall call;
+    call.m_operand = 2;
+    Edit(call, [](CProperty& sheet) {
+        EXPECT_EQ(sheet.findChild<QLineEdit*>("1000")->text(), "2");
+        sheet.findChild<QComboBox*>("9012")->setCurrentIndex(1);
+        sheet.findChild<QLineEdit*>("1000")->setText("9");
+    });
+    EXPECT_EQ(call.m_callMode, 1);
+    EXPECT_EQ(call.m_operand, 9);
+}
+
+} // namespace
