@@ -8,6 +8,11 @@
 #include "macros/ui/ScintillaWnd.h"
 #include "model/EditorSettings.h"
 #include "platform/MessageRecorder.h"
+#include "platform/PropertySheetRecorder.h"
+#include "units/data/UnitVar.h"
+#include "units/data/UnitVarRead.h"
+#include "units/data/UnitVarWrite.h"
+#include "units/data/VarAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,40 @@ TEST_F(MacroEditorTest, RegisterAccessInsertsTheDialogsArgumentsOrNothing)
         EXPECT_EQ(asked, c.index);
         EXPECT_EQ(editor.GetText(), c.text);
     }
+}
+
+TEST_F(MacroEditorTest, AccessArgumentsComeFromATemporaryUnitsAddressDialog)
+{
+    CPropertySheetRecorder sheets;
+    sheets.Install();
+    struct SCase
+    {
+        int index;
+        bool read;
+        bool block;
+    };
+    for (const SCase& c : {SCase{0, true, false}, SCase{1, true, true}, SCase{2, false, false}, SCase{3, false, true}}) {
+        SCOPED_TRACE(c.index);
+        for (bool ok : {false, true}) {
+            sheets.Clear();
+            std::string seen;
+            sheets.SetUser([&](const SPropertySheetRequest& request) {
+                auto* unit = static_cast<CUnitVar*>(request.subject);
+                EXPECT_EQ(request.pages, std::vector<std::string>{"CPageObjectCommon"});
+                EXPECT_EQ(dynamic_cast<CUnitVarRead*>(unit) != nullptr, c.read);
+                EXPECT_EQ(dynamic_cast<CUnitVarWrite*>(unit) != nullptr, !c.read);
+                EXPECT_EQ(unit->m_addr.UnitType == VAR_KIND_REGS, c.block);
+                seen = unit->GetParamText();
+                return ok;
+            });
+            std::string text = "untouched";
+            EXPECT_EQ(CScintillaWnd::InsertAccessArguments(c.index, text), ok ? 1 : 0);
+            ASSERT_EQ(sheets.Requests().size(), 1u);
+            EXPECT_EQ(text, ok ? seen : "untouched");
+        }
+    }
+    std::string text;
+    EXPECT_EQ(CScintillaWnd::InsertAccessArguments(4, text), -1);
 }
 
 TEST_F(MacroEditorTest, IndentationFollowsBracketsAndLinesEndWithCrLf)
