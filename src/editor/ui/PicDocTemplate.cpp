@@ -79,7 +79,9 @@ CPicView* CPicDocTemplate::CreateEditor(std::unique_ptr<CPicDoc> doc)
     auto* frame = new CChildFrame(std::move(doc));
     auto* view = new CPicView(raw, &m_frame, frame);
     frame->SetView(view);
-    frame->closed = [this] {
+    m_frames[raw] = frame;
+    frame->closed = [this, raw] {
+        m_frames.erase(raw);
         if (!HasDocuments() && m_frame.setMenu)
             m_frame.setMenu(kProjectMenu);
     };
@@ -100,12 +102,8 @@ CPicView* CPicDocTemplate::CreateEditor(std::unique_ptr<CPicDoc> doc)
 
 CChildFrame* CPicDocTemplate::FrameOf(const CPicDoc* doc) const
 {
-    if (!m_client)
-        return nullptr;
-    for (QMdiSubWindow* window : m_client->subWindowList())
-        if (auto* frame = dynamic_cast<CChildFrame*>(window); frame && frame->Document() == doc)
-            return frame;
-    return nullptr;
+    const auto it = m_frames.find(doc);
+    return it == m_frames.end() ? nullptr : it->second;
 }
 
 void CPicDocTemplate::CloseDocument(CPicDoc* doc)

@@ -3,6 +3,8 @@
 #include "editor/DocTemplate.h"
 #include "editor/ui/EditorFrame.h"
 
+#include <map>
+
 class CChildFrame;
 class CTreeNode;
 class QMdiArea;
@@ -40,4 +42,7 @@ public:
 private:
     QMdiArea* m_client = nullptr;
     SEditorFrame m_frame;
+    // Every open document's window, also one the user closed whose deletion
+    // is still pending (the client area may no longer list it).
+    std::map<const CPicDoc*, CChildFrame*> m_frames;
 };

@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QDialog>
 #include <QScrollBar>
@@ -619,4 +620,16 @@ TEST_F(PicViewTest, TheFlatStructureLeavesTheScreenAsItWas)
     EXPECT_EQ(screen->m_units[1].get(), b);
     EXPECT_EQ(QRect(b->m_x, b->m_y, b->m_width, b->m_height), QRect(50, 40, 10, 30));
     EXPECT_EQ(screen->UndoDepth(), 0);
+}
+
+TEST_F(PicViewTest, AWindowTheUserClosedGoesWithItsScreenEvenBeforeItsDeletionRan)
+{
+    ASSERT_NE(Open(), nullptr);
+    QMdiSubWindow* frame = m_area.subWindowList().value(0);
+    ASSERT_NE(frame, nullptr);
+    frame->close(); // deletion pending
+    ProjectNodes().Clear();
+    EXPECT_FALSE(m_template->HasDocuments());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_area.subWindowList().isEmpty());
 }
