@@ -1,6 +1,7 @@
 #include "editor/ui/DlgUnitAdvance.h"
 
 #include "app/OptionFile.h"
+#include "editor/ui/ColorTreeCtrl.h"
 #include "editor/ui/DlgEdit.h"
 #include "inhouse/LanguageLibrary.h"
 #include "platform/CodePage.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-const QColor kUnitColor(128, 128, 0);
-const QColor kVariableColor(255, 128, 0);
-const QColor kLinkColor(128, 255, 128);
+// The colour classes of the tree (COLORREF): 0 unit nodes, 1 unused, 2 the
+// variable bound to the selection, 3 its link source and the item's forwards.
+constexpr uint32_t kClassColors[] = {0x008080, 0x800080, 0x0080FF, 0x80FF80};
 constexpr const char* kButtonIds[] = {"1233", "1235", "1237", "1238", "1239"};
 
 } // namespace
@@ -27,8 +28,10 @@ CDlgUnitAdvance::CDlgUnitAdvance(QWidget* parent)
 {
     setObjectName("257");
     setWindowTitle(tr("Unit Structure"));
-    m_tree = new QTreeWidget(this);
+    m_tree = new CColorTreeCtrl(this);
     m_tree->setObjectName("1104");
+    for (int cls = 0; cls < CColorTreeCtrl::kClasses; ++cls)
+        m_tree->AddClassValue(cls, kClassColors[cls]);
     m_tree->setHeaderHidden(true);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { OnSelectionChanged(item); });
@@ -145,6 +148,8 @@ void CDlgUnitAdvance::AddItems(CUnitStructure::SNode* node, QTreeWidgetItem* par
 void CDlgUnitAdvance::Rebuild()
 {
     m_rebuilding = true;
+    for (int cls = 0; cls < CColorTreeCtrl::kClasses; ++cls)
+        m_tree->ClearClass(cls);
     m_tree->clear();
     m_items.clear();
     m_nodes.clear();
@@ -159,17 +164,15 @@ void CDlgUnitAdvance::Rebuild()
 
 void CDlgUnitAdvance::Repaint()
 {
+    for (int cls = 0; cls < CColorTreeCtrl::kClasses; ++cls)
+        m_tree->ClearClass(cls);
     for (const auto& [node, item] : m_items) {
-        QColor color = m_tree->palette().color(QPalette::Text);
-        if (m_model.IsHighlighted(node, 2))
-            color = kVariableColor;
-        else if (m_model.IsHighlighted(node, 3))
-            color = kLinkColor;
-        else if (m_model.IsHighlighted(node, 0))
-            color = kUnitColor;
-        item->setForeground(0, color);
+        for (int cls : {0, 2, 3})
+            if (m_model.IsHighlighted(node, cls))
+                m_tree->AddClassItem(cls, item);
         item->setText(0, CCodePage::ToQString(node->text));
     }
+    m_tree->viewport()->update();
 }
 
 void CDlgUnitAdvance::UpdateButtons()

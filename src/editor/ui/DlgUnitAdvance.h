@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
+class CColorTreeCtrl;
 class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 // The unit structure dialog: the structure tree (1104) of copies of the
@@ -57,7 +57,7 @@ private:
     CUnitStructure m_model;
     bool m_initialised = false;
     bool m_rebuilding = false;
-    QTreeWidget* m_tree = nullptr;
+    CColorTreeCtrl* m_tree = nullptr;
     std::vector<QPushButton*> m_buttons;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -1,7 +1,7 @@
 #include "editor/ui/DlgUnitColorGroup.h"
 
+#include "editor/ui/ColorListBox.h"
 #include "editor/ui/DlgEdit.h"
-#include "inhouse/ui/ColorComboBox.h"
 #include "model/UnitItem.h"
 #include "platform/CodePage.h"
 
@@ -22,16 +22,13 @@ QPushButton* Button(QWidget* parent, const char* id, const QString& text)
     return b;
 }
 
-void Fill(QListWidget* list, const CUnitColorGroup::ItemList& items)
+void Fill(CColorListBox* list, const CUnitColorGroup::ItemList& items)
 {
     const int row = list->currentRow();
     list->clear();
-    for (const auto& item : items) {
-        auto* entry = new QListWidgetItem(CCodePage::ToQString(item->name), list);
-        const int color = CUnitColorGroup::ItemColor(*item);
-        entry->setData(Qt::UserRole, color);
-        entry->setForeground(CColorComboBox::ToQColor(static_cast<uint32_t>(color) & 0xFFFFFFu));
-    }
+    for (const auto& item : items)
+        list->AddColorItem(CCodePage::ToQString(item->name),
+                           static_cast<uint32_t>(CUnitColorGroup::ItemColor(*item)) & 0xFFFFFFu);
     if (row >= 0 && row < list->count())
         list->setCurrentRow(row);
 }
@@ -43,9 +40,9 @@ CDlgUnitColorGroup::CDlgUnitColorGroup(QWidget* parent)
 {
     setObjectName("134");
     setWindowTitle(tr("Colour Items of the Group"));
-    m_candidates = new QListWidget(this);
+    m_candidates = new CColorListBox(this);
     m_candidates->setObjectName("1002");
-    m_chosen = new QListWidget(this);
+    m_chosen = new CColorListBox(this);
     m_chosen->setObjectName("1007");
     m_choose = Button(this, "3003", tr("&Add >"));
     m_chooseAll = Button(this, "1003", tr("Add A&ll >>"));

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
+class CColorListBox;
 class CUnit;
-class QListWidget;
 class QPushButton;
 
 // The colour group dialog of the group command: the candidates (list 1002)
@@ -41,8 +41,8 @@ private:
 
     CUnitColorGroup m_model;
     bool m_initialised = false;
-    QListWidget* m_candidates = nullptr;
-    QListWidget* m_chosen = nullptr;
+    CColorListBox* m_candidates = nullptr;
+    CColorListBox* m_chosen = nullptr;
     QPushButton* m_choose = nullptr;
     QPushButton* m_chooseAll = nullptr;
     QPushButton* m_giveBack = nullptr;

@@ -1,5 +1,6 @@
 #include "app/DisplayApp.h"
 #include "app/OptionFile.h"
+#include "editor/ui/ColorTreeCtrl.h"
 #include "editor/ui/DlgUnitAdvance.h"
 #include "inhouse/LanguageLibrary.h"
 #include "model/UnitGroup.h"
@@ -66,7 +67,7 @@ TEST_F(DlgUnitAdvanceTest, OkHandsBackEditedCopiesAndTheOriginalsStay)
         auto* tree = d->findChild<QTreeWidget*>("1104");
         ASSERT_NE(tree, nullptr);
         QTreeWidgetItem* root = Find(tree, "Pumps");
-        EXPECT_EQ(root->foreground(0).color(), QColor(128, 128, 0));
+        EXPECT_EQ(static_cast<CColorTreeCtrl*>(tree)->ItemClassColor(root), std::optional<uint32_t>(0x008080u));
         tree->setCurrentItem(root);
         EXPECT_EQ(Button(*d, "1233")->text(), CLanguageLibrary::LoadString(57995));
         EXPECT_EQ(Button(*d, "1235")->text(), CLanguageLibrary::LoadString(57746));

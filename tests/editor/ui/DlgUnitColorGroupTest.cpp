@@ -1,4 +1,5 @@
 #include "editor/EditorTestUnits.h"
+#include "editor/ui/ColorListBox.h"
 #include "editor/ui/DlgEdit.h"
 #include "editor/ui/DlgUnitColorGroup.h"
 #include "model/UnitGroup.h"
@@ -40,7 +41,7 @@ TEST(DlgUnitColorGroupTest, ButtonsFollowTheListsAndOkGivesTheGroupItsItems)
         auto* chosen = d->findChild<QListWidget*>("1007");
         ASSERT_EQ(candidates->count(), 3);
         EXPECT_EQ(candidates->item(0)->text(), "LampFillKeyFill");
-        EXPECT_EQ(candidates->item(0)->foreground().color(), QColor(255, 0, 0)); // drawn in its colour
+        EXPECT_EQ(static_cast<CColorListBox*>(candidates)->ItemColor(0), 0x0000FFu); // drawn in its colour
         // Nothing selected: only "all" on the candidates' side.
         EXPECT_FALSE(Button(*d, "3003")->isEnabled());
         EXPECT_TRUE(Button(*d, "1003")->isEnabled());
