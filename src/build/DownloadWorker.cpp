@@ -1,12 +1,11 @@
 #include "build/DownloadWorker.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
 #include "build/FirmwareFiles.h"
 #include "build/LinkDiscovery.h"
 #include "build/MacroTransfer.h"
+#include "build/PanelFamily.h"
 #include "build/PanelCommands.h"
 #include "build/PanelVersionCheck.h"
 #include "build/PictureData.h"
@@ -17,21 +16,6 @@
 
 using namespace DownloadResults;
 
-namespace {
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
-bool Contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-} // namespace
-
 DownloadResult DownloadThreadProc(SDownloadJob& job)
 {
     STransferState& state = Transfer();
@@ -39,9 +23,8 @@ DownloadResult DownloadThreadProc(SDownloadJob& job)
     state.g_TransferIsDownload = 1;
     state.g_SendRetries = 3;
 
-    const std::string name = Upper(job.setup.panelName);
-    state.g_CePanel = Contains(name, "KV85") ? 1 : 0;
-    state.g_UsbCapable = Contains(name, "RF85") || Contains(name, "RD85") || Contains(name, "RE85") ? 1 : 0;
+    state.g_CePanel = IsCePanelName(job.setup.panelName) ? 1 : 0;
+    state.g_UsbCapable = IsUsbPanelName(job.setup.panelName) ? 1 : 0;
 
     if (!state.InDownloadFileMode()) {
         SetStatusText(TransferText(TransferStrings::OpenLink));

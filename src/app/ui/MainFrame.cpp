@@ -18,6 +18,7 @@
 #include "app/ui/MyTree.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
+#include "build/ui/DlgDown.h"
 #include "build/ui/RuntimeCommands.h"
 #include "build/ui/UploadCommand.h"
 #include "editor/EditorState.h"
@@ -394,6 +395,12 @@ void CMainFrame::RegisterCommands()
             m_docTemplate->UpdateAllDocuments();
     };
     m_updates[ID_EDIT_REPLACE] = projectOpen;
+    // Download, download again from the compile cache, write a download file.
+    m_handlers[32878] = [this] { CDlgDown::RunDownloadDialog(this, 0, 0, 0); };
+    m_handlers[32930] = [this] { CDlgDown::RunDownloadDialog(this, 1, 0, 0); };
+    m_handlers[32961] = [this] { CDlgDown::RunDownloadDialog(this, 0, 1, 0); };
+    for (unsigned id : {32878u, 32930u, 32961u})
+        m_updates[id] = projectOpen;
     for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
         m_handlers[id] = [this, id] { EditCommand(id); };
     auto copyUpdate = [this](QAction* a) {
