@@ -151,9 +151,8 @@ void CDlgDown::StartWorker()
     if (m_worker.Started())
         return;
     m_timer->stop();
-    STransferState& state = Transfer();
-    state.g_LinkAlive = 1;
-    state.g_LinkEvent.Set();
+    // The link-alive flag was set when the dialog opened; a Cancel answered
+    // before the worker started must still end it.
     PrepareLinkSettings();
     m_worker.Start(m_job);
 }

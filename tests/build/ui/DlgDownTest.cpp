@@ -248,6 +248,19 @@ TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
     }
 }
 
+TEST_F(DlgDown, CancelBeforeTheWorkerStarted)
+{
+    StartPanel();
+    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    Aim(dialog);
+    dialog.show();
+    recorder.Reply(IDYES);
+    Child<QPushButton>(dialog, CDlgDown::kCancelId)->click();
+    ASSERT_TRUE(WaitForWorker(dialog));
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<57726>");
+    EXPECT_TRUE(panel.Requests().empty());
+}
+
 TEST_F(DlgDown, CompilingDisablesCancelAndKeysAreSwallowed)
 {
     CDlgDown dialog(0, 0, 0, nullptr, &project);
