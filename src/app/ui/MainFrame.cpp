@@ -12,6 +12,7 @@
 #include "app/ProjectSaver.h"
 #include "app/ProjectSettings.h"
 #include "app/ShellState.h"
+#include "app/SystemSettings.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/DlgPfwData.h"
 #include "app/ui/MyBar.h"
@@ -29,6 +30,7 @@
 #include "editor/ui/PicDocTemplate.h"
 #include "editor/ui/PicView.h"
 #include "inhouse/LanguageLibrary.h"
+#include "inhouse/SystemTemplateLibrary.h"
 #include "inhouse/ui/MenuBuilder.h"
 #include "inhouse/ui/ToolIcons.h"
 #include "macros/MacroManager.h"
@@ -38,6 +40,7 @@
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
+#include "model/Unit.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
 #include "platform/HostPath.h"
@@ -68,6 +71,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -85,6 +89,7 @@ constexpr unsigned ID_EDIT_PASTE = 57637;
 constexpr unsigned ID_EDIT_REPLACE = 57641;
 constexpr unsigned ID_NEW_ITEM = 32874;
 constexpr unsigned ID_PFW_DATA = 32857;
+constexpr unsigned ID_SYSTEM_SETTINGS = 32905;
 constexpr unsigned ID_VIEW_TREE = 32771;
 constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 constexpr unsigned kNoProjectMenu = 127;
@@ -375,6 +380,8 @@ void CMainFrame::RegisterCommands()
             m_treeBar->OnCommand(32913);
     };
     m_updates[ID_NEW_ITEM] = projectOpen;
+    m_handlers[ID_SYSTEM_SETTINGS] = [this] { OnSystemSettings(); };
+    m_updates[ID_SYSTEM_SETTINGS] = projectOpen;
     m_handlers[ID_PFW_DATA] = [this] {
         if (runPfwData)
             runPfwData();
@@ -1122,4 +1129,103 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+// ---- system settings -----------------------------------------------------------------
+
+void CMainFrame::OnSystemSettings()
+{
+    if (!IsProjectOpen())
+        return;
+    const std::string panelIni = DisplayApp().GetPanelIniPath();
+    const std::string value =
+        panelIni.empty() ? std::string() : DisplayApp().ReadIniString("TempDll", "DLLSysTemp", "", panelIni);
+    const std::string library = DisplayApp().GetExeDir() + value + ".dll";
+    // No library, or one without the dialog: nothing happens, nothing is said.
+    if (value.empty() || !CSystemTemplateLibrary::CanLoad(library))
+        return;
+    SPanelSettingsBlock block = CSystemSettings::FillBlock(CSystemSettings::ReadScalingMode());
+    const CSystemTemplateLibrary::SIniPaths old = CSystemSettings::CurrentIniPaths();
+    CSystemTemplateLibrary::SIniPaths paths = old;
+    SProjectNodes& nodes = ProjectNodes();
+    if (CSystemTemplateLibrary::OnSysSet(library, nodes.SystemScreenFolder.get(), nodes.SystemWindowFolder.get(), block,
+                                         this, paths) == 0)
+        return;
+
+    ProjectSettings().g_MultiPanelMode = block.multiPanelMode;
+    CSystemSettings::WriteScalingMode(block.scalingMode);
+    if (CSystemSettings::IsPanelChange(old.panel, paths.panel))
+        ChangePanel(paths.panel, block.scalingMode);
+    std::string error;
+    const struct
+    {
+        int port;
+        const std::string& before;
+        const std::string& after;
+        const ComInfo& settings;
+    } ports[] = {{1, old.mainDevice, paths.mainDevice, block.mainPort},
+                 {0, old.slaveDevice, paths.slaveDevice, block.slavePort},
+                 {2, old.expandDevice, paths.expandDevice, block.expandPort}};
+    for (const auto& p : ports)
+        if (!CSystemSettings::ApplyDevice(p.port, p.before, p.after, p.settings, &error))
+            CMessageService::MessageBox(tr("The device cannot be used: %1").arg(QString::fromStdString(error)),
+                                        MB_OK | MB_ICONSTOP);
+    CSystemSettings::ApplyWords(block);
+    if (m_treeBar && m_treeBar->ProjectRoot())
+        m_treeBar->ProjectRoot()->setText(0, FromBytes(ProjectSettings().g_ProjectName));
+    if (redrawScreenViews)
+        redrawScreenViews();
+    UpdateStatusNames();
+}
+
+void CMainFrame::ChangePanel(const std::string& newIni, int scalingMode)
+{
+    CSystemSettings::SScale scale;
+    std::string error;
+    if (!CSystemSettings::LoadNewPanel(newIni, scale, &error)) {
+        CMessageService::MessageBox(tr("The panel model cannot be changed: %1").arg(QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (forgetFocusedView)
+        forgetFocusedView();
+    ReplaceSystemFolders(CSystemSettings::TemplateProjectPath());
+    CSystemSettings::ScaleScreens(scale, scalingMode);
+    ShowToolbarsForPanel();
+}
+
+bool CMainFrame::LoadSystemFolders(const std::string& path, std::unique_ptr<CTreeNode>& screens,
+                                   std::unique_ptr<CTreeNode>& windows)
+{
+    screens.reset();
+    windows.reset();
+    if (path.empty() || !systemFolderReader || !systemFolderReader(path, screens, windows)) {
+        screens.reset();
+        windows.reset();
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::ReplaceSystemFolders(const std::string& templateProject)
+{
+    SProjectNodes& nodes = ProjectNodes();
+    std::vector<std::unique_ptr<CUnit>> userUnits = CSystemSettings::TakeUserUnits(nodes.SystemScreenFolder.get());
+    std::unique_ptr<CTreeNode> screens, windows;
+    LoadSystemFolders(templateProject, screens, windows);
+    // Without a template the folders stay, empty: the project file and new
+    // system screens need them.
+    if (!screens)
+        screens = std::make_unique<CTreeNode>();
+    if (!windows)
+        windows = std::make_unique<CTreeNode>();
+    if (EditorSettings().g_UserMode != 0 && m_treeBar) {
+        m_treeBar->ReplaceFolderItems(nodes.SystemScreenFolder.get(), screens.get(), m_treeBar->ScreensRoot());
+        m_treeBar->ReplaceFolderItems(nodes.SystemWindowFolder.get(), windows.get(), m_treeBar->WindowsRoot());
+    }
+    std::unique_ptr<CTreeNode> oldScreens = std::exchange(nodes.SystemScreenFolder, std::move(screens));
+    std::unique_ptr<CTreeNode> oldWindows = std::exchange(nodes.SystemWindowFolder, std::move(windows));
+    oldScreens.reset();
+    oldWindows.reset();
+    CSystemSettings::PutUserUnits(nodes.SystemScreenFolder.get(), std::move(userUnits));
 }

@@ -11,6 +11,7 @@
 
 class CMyBar;
 class CPicDocTemplate;
+class CTreeNode;
 class QComboBox;
 class QLabel;
 class QPrinter;
@@ -80,6 +81,30 @@ public:
     void Autosave();
     // Timer 1: opens screen 1 of the Screens folder in an editor.
     void OpenStartScreen();
+
+    // ---- system settings ---------------------------------------------------------
+    // The system template library's dialog on the project's system settings;
+    // an accepted dialog is applied (words, memory layout, devices, a new
+    // panel model with its system screens and rescaled screens).
+    void OnSystemSettings();
+    // A new panel model: its display settings, the system screens and
+    // windows of its template project, the screens rescaled.
+    void ChangePanel(const std::string& newIni, int scalingMode);
+    // Replaces the system screens and windows by those of a template
+    // project; the user's own units of system screen 0xffff move over.
+    void ReplaceSystemFolders(const std::string& templateProject);
+    // The system screen and window folders of a project file; false (both
+    // null) when it cannot be read.
+    bool LoadSystemFolders(const std::string& path, std::unique_ptr<CTreeNode>& screens,
+                           std::unique_ptr<CTreeNode>& windows);
+    // The project file reader of the system folders (the project file's).
+    std::function<bool(const std::string& path, std::unique_ptr<CTreeNode>& screens,
+                       std::unique_ptr<CTreeNode>& windows)>
+        systemFolderReader;
+    // The screen editor's part: redraw every view of every open screen, and
+    // forget the focused view before the system screens are replaced.
+    std::function<void()> redrawScreenViews;
+    std::function<void()> forgetFocusedView;
 
     // ---- settings and views ---------------------------------------------------
     void LoadOptions();

@@ -195,6 +195,33 @@ QTreeWidgetItem* CMyBar::InsertNodeItem(CTreeNode& node, QTreeWidgetItem* parent
     return item;
 }
 
+void CMyBar::ReplaceFolderItems(const CTreeNode* oldFolder, const CTreeNode* newFolder, QTreeWidgetItem* parent)
+{
+    if (!parent)
+        return;
+    // The item before the first of the old children's items.
+    QTreeWidgetItem* before = nullptr;
+    bool first = true;
+    if (oldFolder)
+        for (const auto& child : oldFolder->m_children) {
+            QTreeWidgetItem* item = child ? m_tree->FindItemByData(child.get(), parent) : nullptr;
+            if (!item)
+                continue;
+            if (first) {
+                const int index = parent->indexOfChild(item);
+                before = index > 0 ? parent->child(index - 1) : nullptr;
+                first = false;
+            }
+            delete item;
+        }
+    if (!newFolder)
+        return;
+    QTreeWidgetItem* after = before ? before : parent;
+    for (const auto& child : newFolder->m_children)
+        if (child)
+            after = InsertNodeItem(*child, parent, after);
+}
+
 void CMyBar::FillFromProject(bool userMode)
 {
     SProjectNodes& nodes = ProjectNodes();

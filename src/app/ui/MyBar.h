@@ -91,6 +91,10 @@ public:
 
     // "%d: %s" of a leaf, the name of a folder.
     static QString ItemText(const CTreeNode& node);
+    // Replaces the items of `oldFolder`'s children below `parent` by items of
+    // `newFolder`'s children, at the same place (at the front when the old
+    // children's items came first or there were none).
+    void ReplaceFolderItems(const CTreeNode* oldFolder, const CTreeNode* newFolder, QTreeWidgetItem* parent);
     // Inserts the item of a node (and of its subtree) as the last child of
     // `parent`, or after `after`.
     QTreeWidgetItem* InsertNodeItem(CTreeNode& node, QTreeWidgetItem* parent, QTreeWidgetItem* after = nullptr);

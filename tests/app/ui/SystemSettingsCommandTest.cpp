@@ -1,0 +1,219 @@
+#include "app/AppState.h"
+#include "app/DeviceConfig.h"
+#include "app/NewProjectChoices.h"
+#include "app/PanelSettingsBlock.h"
+#include "app/ProjectSettings.h"
+#include "app/ShellState.h"
+#include "app/ui/KorvinelApp.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MyBar.h"
+#include "app/ui/NewProjectWizard.h"
+#include "app/ui/SplashWnd.h"
+#include "inhouse/SystemTemplateLibrary.h"
+#include "model/EditorSettings.h"
+#include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/ScreenTestSupport.h"
+#include "model/TreeNode.h"
+#include "platform/AppFolders.h"
+#include "platform/MessageRecorder.h"
+#include "platform/PlatformState.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+class SystemSettingsCommandTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetPlatformState();
+        ResetAppState();
+        ResetProjectSettings();
+        ResetShellState();
+        ResetEditorSettings();
+        ResetPanelSettings();
+        ResetDeviceState();
+        ResetProjectNodes();
+        CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
+        CAppFolders::SetDataDir(m_data.path().toStdString());
+        m_messages.Install();
+        CSplashWnd::EnableSplashScreen(false);
+    }
+    void TearDown() override
+    {
+        CSystemTemplateLibrary::SetDialog(nullptr);
+        m_app.reset();
+        ResetProjectNodes();
+        ResetDeviceState();
+        ResetPanelSettings();
+        ResetEditorSettings();
+        ResetShellState();
+        ResetProjectSettings();
+        ResetAppState();
+        ResetPlatformState();
+    }
+    CMainFrame& Start(const QString& model)
+    {
+        m_app = std::make_unique<CKorvinelApp>();
+        std::string error;
+        EXPECT_TRUE(m_app->InitInstance({"korvinel", "-nologo"}, &error)) << error;
+        CMainFrame& frame = *m_app->MainFrame();
+        CNewProjectWizard wizard;
+        CPropertySheet& sheet = wizard.Sheet();
+        sheet.show();
+        auto* tree = sheet.findChild<QTreeWidget*>("1104");
+        const auto found = tree->findItems(model, Qt::MatchStartsWith | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1);
+        if (!found.empty())
+            tree->setCurrentItem(found.front());
+        sheet.Button(ID_WIZNEXT)->click();
+        sheet.Button(ID_WIZFINISH)->click();
+        EXPECT_TRUE(frame.CreateProject(wizard.Choices()));
+        return frame;
+    }
+    static std::unique_ptr<CTreeNode> Folder(std::initializer_list<int> numbers)
+    {
+        auto folder = std::make_unique<CTreeNode>();
+        for (int n : numbers) {
+            auto leaf = std::make_unique<CTreeNode>();
+            leaf->m_name = "sys";
+            leaf->SetScreen(std::make_unique<CPic>());
+            leaf->m_pic->m_number = n;
+            folder->AddChild(std::move(leaf));
+        }
+        return folder;
+    }
+    static std::vector<QString> Texts(const QTreeWidgetItem* item)
+    {
+        std::vector<QString> out;
+        for (int i = 0; i < item->childCount(); ++i)
+            out.push_back(item->child(i)->text(0));
+        return out;
+    }
+
+    QTemporaryDir m_data;
+    CMessageRecorder m_messages;
+    std::unique_ptr<CKorvinelApp> m_app;
+};
+
+TEST_F(SystemSettingsCommandTest, CancelChangesNothingAndOkAppliesWordsAndTexts)
+{
+    CMainFrame& frame = Start("TK30-S5");
+    frame.UpdateCommandUI();
+    ASSERT_TRUE(frame.Action(32905)->isEnabled());
+    const std::vector<uint16_t> table = ProjectSettings().PfwWordTable;
+    int calls = 0;
+    CSystemTemplateLibrary::SetDialog([&](CTreeNode* screens, CTreeNode* windows, SPanelSettingsBlock& block,
+                                          QWidget* parent, CSystemTemplateLibrary::SIniPaths& paths) {
+        ++calls;
+        EXPECT_EQ(screens, ProjectNodes().SystemScreenFolder.get());
+        EXPECT_EQ(windows, ProjectNodes().SystemWindowFolder.get());
+        EXPECT_EQ(parent, &frame);
+        EXPECT_EQ(paths.panel, DeviceConfig().g_Panel.GetIniPath());
+        block.sysShortA = 77;
+        block.memory.PFW_Number = 300;
+        *block.projectName = "Renamed"; // the library edits the texts in place
+        return calls == 1 ? 0 : 1;
+    });
+    frame.OnCommand(32905);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ProjectSettings().g_SysShortA, 0);
+    EXPECT_EQ(ProjectSettings().PfwWordTable, table);
+
+    frame.OnCommand(32905);
+    EXPECT_EQ(ProjectSettings().g_SysShortA, 77);
+    EXPECT_EQ(ProjectSettings().PfwWordTable.size(), 300u);
+    EXPECT_EQ(ProjectSettings().MemoryLayout.PFW_Number, 300u);
+    EXPECT_EQ(frame.TreeBar()->ProjectRoot()->text(0), "Renamed");
+    EXPECT_TRUE(m_messages.Calls().empty());
+}
+
+TEST_F(SystemSettingsCommandTest, PanelChangeReplacesSystemFoldersAndRescalesScreens)
+{
+    CMainFrame& frame = Start("TK30-S5"); // 320 x 240
+    EditorSettings().g_UserMode = 1;
+    SProjectNodes& nodes = ProjectNodes();
+    nodes.SystemScreenFolder = Folder({60001, 0xffff});
+    nodes.SystemScreenFolder->m_children[1]->m_pic->AddUnit(screentest::Rect(40, 40, 8, 8));
+    nodes.ScreenFolder->AddChild(Folder({})); // a sub-folder, stepped over by the scaling
+    auto screen = Folder({3});
+    screen->m_children[0]->m_pic->m_width = 320;
+    nodes.ScreenFolder->AddChild(std::move(screen->m_children[0]));
+    frame.TreeBar()->CreateRootItems();
+    frame.TreeBar()->FillFromProject(true);
+    const std::vector<QString> before = Texts(frame.TreeBar()->ScreensRoot());
+
+    std::string asked;
+    frame.systemFolderReader = [&](const std::string& path, std::unique_ptr<CTreeNode>& screens,
+                                   std::unique_ptr<CTreeNode>& windows) {
+        asked = path;
+        screens = Folder({60002, 0xffff});
+        windows = Folder({60010});
+        return true;
+    };
+    const std::string x8 = std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/Panel/TK30/TK30-X8/hmi.ini";
+    CSystemTemplateLibrary::SetDialog([&](CTreeNode*, CTreeNode*, SPanelSettingsBlock& block, QWidget*,
+                                          CSystemTemplateLibrary::SIniPaths& paths) {
+        paths.panel = x8;
+        block.scalingMode = 1;
+        return 1;
+    });
+    frame.OnCommand(32905);
+    EXPECT_EQ(DeviceConfig().g_Panel.GetName(), "\\Panel\\TK30\\TK30-X8");
+    EXPECT_EQ(PanelSettings().g_PanelWidth, 640);
+    EXPECT_NE(asked.find("TK30-X8"), std::string::npos);
+    EXPECT_NE(asked.find("Project.vxp"), std::string::npos);
+    EXPECT_EQ(nodes.SystemScreenFolder->m_children[0]->m_pic->m_number, 60002);
+    // The user's unit of screen 0xffff moved to the new one, at (10, 10).
+    const CPic& comm = *nodes.SystemScreenFolder->m_children[1]->m_pic;
+    ASSERT_EQ(comm.m_units.size(), 1u);
+    EXPECT_EQ(comm.m_units[0]->m_x, 10);
+    // The tree shows the new system screens where the old ones were.
+    std::vector<QString> after = Texts(frame.TreeBar()->ScreensRoot());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[1], "3: sys");
+    EXPECT_EQ(after[2], "60002: sys");
+    EXPECT_EQ(after[3], "65535: sys");
+    EXPECT_EQ(after[4], before[4]); // the special screens stay after them
+    EXPECT_EQ(Texts(frame.TreeBar()->WindowsRoot()), std::vector<QString>{"60010: sys"});
+    // Screens rescaled by the factor 2.
+    EXPECT_EQ(nodes.ScreenFolder->m_children[1]->m_pic->m_width, 640);
+
+    // The same panel again in other letters: no change.
+    frame.systemFolderReader = nullptr;
+    std::string upper = DeviceConfig().g_Panel.GetIniPath();
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    CSystemTemplateLibrary::SetDialog([&](CTreeNode*, CTreeNode*, SPanelSettingsBlock&, QWidget*,
+                                          CSystemTemplateLibrary::SIniPaths& paths) {
+        paths.panel = upper;
+        return 1;
+    });
+    frame.OnCommand(32905);
+    EXPECT_EQ(nodes.SystemScreenFolder->m_children.size(), 2u);
+    EXPECT_EQ(nodes.ScreenFolder->m_children[1]->m_pic->m_width, 640);
+}
+
+TEST_F(SystemSettingsCommandTest, TemplateThatCannotBeReadLeavesEmptySystemFolders)
+{
+    CMainFrame& frame = Start("TK30-S5");
+    ProjectNodes().SystemScreenFolder = Folder({60001});
+    frame.systemFolderReader = [](const std::string&, std::unique_ptr<CTreeNode>&, std::unique_ptr<CTreeNode>&) {
+        return false;
+    };
+    frame.ReplaceSystemFolders("/nowhere/Project.vxp");
+    ASSERT_NE(ProjectNodes().SystemScreenFolder, nullptr);
+    ASSERT_NE(ProjectNodes().SystemWindowFolder, nullptr);
+    EXPECT_TRUE(ProjectNodes().SystemScreenFolder->m_children.empty());
+}
+
+} // namespace
