@@ -151,6 +151,10 @@ CMainFrame::CMainFrame(QWidget* parent)
         return QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(270), proposed, FileFilter());
     };
     askOpenPath = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), FileFilter()); };
+    systemFolderReader = [](const std::string& path, std::unique_ptr<CTreeNode>& screens,
+                            std::unique_ptr<CTreeNode>& windows) {
+        return CProjectFile::LoadSystemFolders(path, screens, windows);
+    };
     runPfwData = [this] {
         CDlgPfwData dialog(this);
         dialog.exec();

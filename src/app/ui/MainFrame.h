@@ -97,7 +97,7 @@ public:
     // null) when it cannot be read.
     bool LoadSystemFolders(const std::string& path, std::unique_ptr<CTreeNode>& screens,
                            std::unique_ptr<CTreeNode>& windows);
-    // The project file reader of the system folders (the project file's).
+    // The reader of the system folders (the project file's; tests replace it).
     std::function<bool(const std::string& path, std::unique_ptr<CTreeNode>& screens,
                        std::unique_ptr<CTreeNode>& windows)>
         systemFolderReader;

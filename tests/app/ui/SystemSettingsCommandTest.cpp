@@ -217,3 +217,25 @@ TEST_F(SystemSettingsCommandTest, TemplateThatCannotBeReadLeavesEmptySystemFolde
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SystemSettingsCommandTest, PanelChangeReadsTheNewPanelsTemplateProject)
+{
+    CMainFrame& frame = Start("TK30-S5");
+    ProjectNodes().SystemScreenFolder = Folder({60001});
+    const std::string x8 = std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/Panel/TK30/TK30-X8/hmi.ini";
+    CSystemTemplateLibrary::SetDialog([&](CTreeNode*, CTreeNode*, SPanelSettingsBlock&, QWidget*,
+                                          CSystemTemplateLibrary::SIniPaths& paths) {
+        paths.panel = x8;
+        return 1;
+    });
+    frame.OnCommand(32905);
+    EXPECT_EQ(DeviceConfig().g_Panel.GetName(), "\\Panel\\TK30\\TK30-X8");
+    // The template project of the installation has no system screens.
+    ASSERT_NE(ProjectNodes().SystemScreenFolder, nullptr);
+    EXPECT_TRUE(ProjectNodes().SystemScreenFolder->m_children.empty());
+    EXPECT_TRUE(m_messages.Calls().empty());
+}
+
+} // namespace
