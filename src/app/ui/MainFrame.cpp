@@ -613,6 +613,11 @@ void CMainFrame::CreateDocTemplate()
     };
     m_docTemplate = std::make_unique<CPicDocTemplate>(qobject_cast<QMdiArea*>(centralWidget()), parts);
     m_treeBar->openScreen = [this](CTreeNode& node, QTreeWidgetItem* item) { m_docTemplate->OpenScreen(node, item); };
+    redrawScreenViews = [this] {
+        for (CPicDoc* doc : m_docTemplate->Documents())
+            doc->UpdateAllViews();
+    };
+    forgetFocusedView = [] { EditorState().g_pCurPicView = nullptr; };
     // A zoom or state chosen from a combo's list goes to the current view.
     if (m_zoomCombo)
         connect(m_zoomCombo, &QComboBox::activated, this, [] {

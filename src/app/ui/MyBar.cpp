@@ -8,6 +8,8 @@
 #include "editor/DocTemplate.h"
 #include "editor/EditorState.h"
 #include "editor/PicDoc.h"
+#include "editor/TemplateFileChoice.h"
+#include "editor/ui/DlgTempScreen.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "inhouse/ui/MenuBuilder.h"
@@ -32,7 +34,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -62,20 +63,6 @@ bool ClipboardHas(const char* format)
     return data && data->hasFormat(MimeType(format));
 }
 
-// A filter of the language library ("text|*.ext|...||") as a file dialog's.
-QString DialogFilter(const QString& filter)
-{
-    const QStringList parts = filter.split('|', Qt::SkipEmptyParts);
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString text = parts[i];
-        if (!text.contains('('))
-            text += " (" + parts[i + 1] + ")";
-        out << text;
-    }
-    return out.join(";;");
-}
-
 } // namespace
 
 CMyBar::CMyBar(QWidget* parent)
@@ -95,21 +82,11 @@ CMyBar::CMyBar(QWidget* parent)
             openScreen(*node, item);
     });
     askScreenTemplate = [this](QString& path, int& number) {
-        path = QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(199), "SysFile.stp",
-                                            DialogFilter(CLanguageLibrary::LoadString(198)), nullptr,
-                                            QFileDialog::Options());
-        if (path.isEmpty())
-            return false;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += ".stp";
-        bool ok = false;
-        number = QInputDialog::getInt(this, CLanguageLibrary::LoadString(199), tr("Template screen number:"), 0, 0,
-                                      65535, 1, &ok);
-        return ok;
+        return CDlgTempScreen::SaveScreenTemplate(number, path, this);
     };
     askSystemTemplateFile = [this] {
         return QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(199), "SysTemp.stp",
-                                            DialogFilter(CLanguageLibrary::LoadString(198)));
+                                            CTemplateFileChoice::QtFilter(CLanguageLibrary::LoadString(198)));
     };
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         const TreeItemKind kind = GetItemType(item);
