@@ -6,6 +6,8 @@
 #include "app/ShellState.h"
 #include "app/SoftwareName.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PagePrintWindow.h"
+#include "app/ui/PageWarn.h"
 #include "app/ui/SplashWnd.h"
 #include "build/DownloadImageBuilder.h"
 #include "inhouse/FunctionLibrary.h"
@@ -78,6 +80,8 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     CDlgScreenProperty::Install();
     CDownloadImageBuilder::InstallAsProjectImageBuilder();
     CMacroFuncEditDlg::Install();
+    CPageWarn::Register();
+    CPagePrintWindow::Register();
 
     // The function library tells the interface language.
     std::string reason;

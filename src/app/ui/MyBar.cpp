@@ -1,5 +1,6 @@
 #include "app/ui/MyBar.h"
 
+#include "app/AlarmPrintWindows.h"
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
 #include "app/NodeClipboardRecord.h"
@@ -339,7 +340,10 @@ bool CMyBar::OnCommand(unsigned id)
             NewScreen();
         else if (kind == WindowsFolderItem || kind == WindowItem)
             NewWindow();
-        // Alarm and print windows come with their own dialogs.
+        else if (kind == AlarmWindowsFolderItem || kind == AlarmWindowItem)
+            NewAlarmOrPrintWindow(true);
+        else if (kind == PrintWindowsFolderItem || kind == PrintWindowItem)
+            NewAlarmOrPrintWindow(false);
         return true;
     }
     case 32879:
@@ -384,20 +388,9 @@ int CMyBar::CallScreenProperty(CTreeNode& node, bool withSystemScreens)
 
 void CMyBar::LoadScreenTemplate(CTreeNode& node, const char* key)
 {
-    const std::string panelIni = DisplayApp().GetPanelIniPath();
-    if (panelIni.empty() || !node.m_pic)
-        return;
-    const std::string stored = CDisplayApp::ReplaceLanguage(DisplayApp().ReadIniString("EtcTempPath", key, "", panelIni),
-                                                            AppState().languageName);
-    if (stored.empty())
-        return;
-    const std::string file = DisplayApp().ProgramFile(stored + ".stp");
-    QFile f(QFile::decodeName(file.c_str()));
-    if (file.empty() || !f.open(QIODevice::ReadOnly))
-        return; // no template: the screen keeps a new screen's defaults
-    const QByteArray all = f.readAll();
-    // A template that does not read leaves the screen as it was.
-    node.m_pic->LoadTemplateBytes(std::vector<uint8_t>(all.begin(), all.end()));
+    // No template, or one that does not read: the screen keeps a new screen's defaults.
+    if (node.m_pic)
+        CAlarmPrintWindows::LoadScreenTemplate(*node.m_pic, key);
 }
 
 QTreeWidgetItem* CMyBar::InsertSorted(CTreeNode* folder, QTreeWidgetItem* parentItem, std::unique_ptr<CTreeNode> node)
@@ -500,6 +493,19 @@ void CMyBar::Properties()
         if (node->IsLeaf() && windowDialog)
             result = windowDialog(*node, false, this) ? 1 : 0;
         break;
+    case AlarmWindowItem:
+    case PrintWindowItem: {
+        if (!node->IsLeaf())
+            break;
+        std::string error;
+        result = GetItemType(item) == AlarmWindowItem ? CAlarmPrintWindows::AlarmWindowProperties(*node, &error)
+                                                      : CAlarmPrintWindows::PrintWindowProperties(*node, this, &error);
+        if (result == 0)
+            CMessageService::MessageBox(tr("The window's properties cannot be shown: %1")
+                                            .arg(QString::fromStdString(error)),
+                                        MB_OK | MB_ICONSTOP);
+        break;
+    }
     default:
         break;
     }
@@ -520,8 +526,8 @@ void CMyBar::Delete()
     if (!item)
         return;
     const TreeItemKind kind = GetItemType(item);
-    if (kind != ScreenItem && kind != WindowItem)
-        return; // folders, the project, macros; alarm and print windows have their own rules
+    if (kind != ScreenItem && kind != WindowItem && kind != AlarmWindowItem && kind != PrintWindowItem)
+        return; // folders, the project, macros
     CTreeNode* node = CMyTree::NodeOf(item);
     if (!node)
         return;
@@ -530,9 +536,20 @@ void CMyBar::Delete()
         return;
     SProjectNodes& nodes = ProjectNodes();
     CTreeNode* folder = nullptr;
-    if (node->IsLeaf() && number > kMaxOrdinaryNumber)
-        folder = kind == ScreenItem ? nodes.SystemScreenFolder.get() : nodes.SystemWindowFolder.get();
-    else
+    if (node->IsLeaf() && number > kMaxOrdinaryNumber) {
+        switch (kind) {
+        case ScreenItem: folder = nodes.SystemScreenFolder.get(); break;
+        case WindowItem: folder = nodes.SystemWindowFolder.get(); break;
+        case AlarmWindowItem:
+            CAlarmPrintWindows::RemoveAlarmEntry(number);
+            folder = nodes.AlarmWindowFolder.get();
+            break;
+        default:
+            CAlarmPrintWindows::RemovePrintEntry(number);
+            folder = nodes.PrintWindowFolder.get();
+            break;
+        }
+    } else
         folder = CMyTree::NodeOf(item->parent());
     if (!folder)
         return;
@@ -684,4 +701,24 @@ void CMyBar::SaveSystemTemplates()
         nodes.SystemScreenFolder->SaveScreensAsTemplates(dir, "Screen", 0, CNodeClipboardRecord::kFormatVersion);
     if (nodes.SystemWindowFolder)
         nodes.SystemWindowFolder->SaveScreensAsTemplates(dir, "Window", 0, CNodeClipboardRecord::kFormatVersion);
+}
+
+void CMyBar::NewAlarmOrPrintWindow(bool alarm)
+{
+    QTreeWidgetItem* root = alarm ? m_alarmWindows : m_printWindows;
+    if (!root)
+        return;
+    std::string error;
+    CTreeNode* node = alarm ? CAlarmPrintWindows::NewAlarmWindow(&error) : CAlarmPrintWindows::NewPrintWindow(this, &error);
+    if (!node) {
+        if (!error.empty())
+            CMessageService::MessageBox(tr("The window cannot be made: %1").arg(QString::fromStdString(error)),
+                                        MB_OK | MB_ICONSTOP);
+        return;
+    }
+    // The item goes at the end even when the window filled a gap in the numbers.
+    QTreeWidgetItem* item = InsertNodeItem(*node, root);
+    root->setExpanded(true);
+    if (openScreen)
+        openScreen(*node, item);
 }

@@ -105,6 +105,7 @@ protected:
 private:
     void NewScreen();
     void NewWindow();
+    void NewAlarmOrPrintWindow(bool alarm);
     void Properties();
     void Delete();
     void Cut();

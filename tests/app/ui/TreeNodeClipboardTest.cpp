@@ -7,6 +7,7 @@
 #include "model/ProjectNodes.h"
 #include "model/ScreenTestSupport.h"
 #include "model/TreeNode.h"
+#include "model/UnitAct.h"
 #include "platform/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,35 @@ TEST_F(TreeNodeClipboardTest, ScreenTemplatesAreWrittenOneOrAllSystemScreens)
     m_bar.OnCommand(32814);
     QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(names, (QStringList{"Screen60005.stp", "Screen60007.stp", "Window60003.stp", "one.stp"}));
+}
+
+class NumberAction final : public CUnitAct
+{
+public:
+    uint32_t GetTypeKey() const override { return 5300; }
+    std::string GetTypeName() const override { return "Act"; }
+};
+
+TEST_F(TreeNodeClipboardTest, DeletingAnAlarmWindowDeletesItsEntryUnit)
+{
+    SProjectNodes& nodes = ProjectNodes();
+    nodes.AlarmNode = Leaf(0xfffe);
+    for (int number : {61001, 61002}) {
+        nodes.AlarmWindowFolder->AddChild(Leaf(number));
+        auto entry = Rect(0, 0, 10, 10);
+        auto action = std::make_unique<NumberAction>();
+        action->m_operand = number;
+        entry->AddSubUnit(std::move(action));
+        nodes.AlarmNode->m_pic->AddUnit(std::move(entry));
+    }
+    m_bar.CreateRootItems();
+    m_bar.FillFromProject(false);
+    Select(m_bar.AlarmWindowsRoot()->child(0));
+    m_bar.OnCommand(32876);
+    EXPECT_EQ(Numbers(*nodes.AlarmWindowFolder), std::vector<int>{61002});
+    ASSERT_EQ(nodes.AlarmNode->m_pic->m_units.size(), 1u);
+    EXPECT_EQ(static_cast<CUnitAct&>(*nodes.AlarmNode->m_pic->m_units[0]->m_subUnits[0]).m_operand, 61002);
+    EXPECT_EQ(m_bar.AlarmWindowsRoot()->childCount(), 1);
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/PropertySheetRequest.h"
+
+#include <cstdint>
+#include <string>
+
+// The alarm window page ("CPageWarn"): the values it starts from, and where
+// it writes them when the sheet is confirmed.
+struct SPageWarnSetup final : SPropertyPageSetup
+{
+    struct SValues
+    {
+        std::string name;  // bytes of the model's code page
+        std::string text2;
+        int32_t height = 0;
+        int32_t width = 0;
+        int32_t interval = 0; // seconds between repeats; 0 once
+        uint32_t colour = 0;  // COLORREF
+    };
+    SValues* values = nullptr; // not owned
+};
