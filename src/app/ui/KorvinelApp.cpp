@@ -14,6 +14,8 @@
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
+#include "inhouse/SystemTemplateLibrary.h"
+#include "inhouse/ui/DlgSysSet.h"
 #include "inhouse/ui/DlgScreenProperty.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "macros/ui/MacroFuncEditDlg.h"
@@ -81,6 +83,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     CDownloadImageBuilder::InstallAsProjectImageBuilder();
     CMacroFuncEditDlg::Install();
     CPageWarn::Register();
+    CDlgSysSet::Install();
     CPagePrintWindow::Register();
 
     // The function library tells the interface language.
@@ -159,6 +162,7 @@ void CKorvinelApp::ExitInstance()
     m_functions.reset();
     CFunctionLibrary::SetComInfoDialog(nullptr);
     CScreenPropertyLibrary::SetDialog(nullptr);
+    CSystemTemplateLibrary::SetDialog(nullptr);
     if (CPropertySheetService::Installed() == m_sheets.get())
         CPropertySheetService::Install(nullptr);
     m_sheets.reset();

@@ -4,12 +4,14 @@
 #include "app/PanelSettingsBlock.h"
 #include "app/ProjectSettings.h"
 #include "app/ShellState.h"
+#include "app/SystemSettings.h"
 #include "app/ui/KorvinelApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
 #include "inhouse/SystemTemplateLibrary.h"
+#include "inhouse/ui/DlgSysSet.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
@@ -24,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -236,6 +241,38 @@ TEST_F(SystemSettingsCommandTest, PanelChangeReadsTheNewPanelsTemplateProject)
     ASSERT_NE(ProjectNodes().SystemScreenFolder, nullptr);
     EXPECT_TRUE(ProjectNodes().SystemScreenFolder->m_children.empty());
     EXPECT_TRUE(m_messages.Calls().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemSettingsCommandTest, DialogShowsTheBlockAndWritesBackWhatChanged)
+{
+    Start("TK30-S5");
+    SPanelSettingsBlock block = CSystemSettings::FillBlock(2);
+    CSystemTemplateLibrary::SIniPaths paths = CSystemSettings::CurrentIniPaths();
+    const CSystemTemplateLibrary::SIniPaths before = paths;
+    CDlgSysSet dialog(block, paths);
+    auto* panel = dialog.findChild<QComboBox*>("PanelModel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->currentText(), "");
+    EXPECT_EQ(dialog.findChild<QComboBox*>("ScalingMode")->currentIndex(), 2);
+    auto* pfw = dialog.findChild<QSpinBox*>("PFW_Number");
+    EXPECT_EQ(uint32_t(pfw->value()), ProjectSettings().MemoryLayout.PFW_Number);
+    pfw->setValue(700);
+    dialog.findChild<QLineEdit*>("ProjectName")->setText("Plant 2");
+    dialog.findChild<QLineEdit*>("Param8")->setText("4000000000");
+    auto* slave = dialog.findChild<QComboBox*>("SlaveDevice");
+    ASSERT_GT(slave->count(), 1);
+    slave->setCurrentIndex(slave->currentIndex() == 1 ? 2 % slave->count() : 1);
+    dialog.accept();
+    EXPECT_EQ(block.memory.PFW_Number, 700u);
+    EXPECT_EQ(block.sysParamWords[8], 4000000000u);
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "Plant 2"); // edited in place
+    EXPECT_EQ(paths.panel, before.panel);                 // unchanged choices keep their spelling
+    EXPECT_EQ(paths.mainDevice, before.mainDevice);
+    EXPECT_NE(paths.slaveDevice, before.slaveDevice);
 }
 
 } // namespace
