@@ -7,6 +7,7 @@
 #include "build/DownNode.h"
 #include "build/DownloadImage.h"
 #include "build/ProjectCompiler.h"
+#include "build/ProjectDownload.h"
 #include "build/ProjectImageBuilder.h"
 #include "build/ProjectSystemBlock.h"
 #include "build/ZipProjectFile.h"
@@ -176,4 +177,25 @@ void CDownloadImageBuilder::InstallAsProjectImageBuilder()
         out.codeNumbers = std::move(result.codeNumbers);
         return true;
     };
+    // The panel download: its layout, the project source when asked for, and
+    // the save cursors its limits are checked against.
+    CProjectDownload::DefaultImageBuilder() = [](const IDownloadProject::ImageRequest& request,
+                                                 IDownloadProject::CompiledImage& image, std::string& error) {
+        SDownloadImageRequest r;
+        r.base = request.imageBase;
+        r.maxSize = int64_t(request.maxSize);
+        r.blockSize = request.flashBlock;
+        r.withDownloadLibraries = request.withDownloadLibraries;
+        r.includeSource = request.includeSource;
+        SDownloadImageResult result = BuildDownloadImage(r);
+        if (!result.ok) {
+            error = result.error;
+            return false;
+        }
+        image.bytes = std::move(result.image);
+        image.saveWordNext = uint32_t(result.saveWordNext);
+        image.savePswNext = uint32_t(result.savePswNext);
+        return true;
+    };
+    CProjectDownload::DefaultSystemBlockBuilder() = [] { return BuildProjectSystemBlock(); };
 }

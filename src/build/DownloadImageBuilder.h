@@ -97,6 +97,8 @@ public:
     static bool PackProjectSource(std::vector<uint8_t>& block, std::string* error = nullptr);
 
     // Makes BuildDownloadImage the project image builder of the run-data
-    // builds (ProjectImageBuilder()); the program does so at start-up.
+    // builds (ProjectImageBuilder()) and of the panel download
+    // (CProjectDownload's image and system block); the program does so at
+    // start-up.
     static void InstallAsProjectImageBuilder();
 };

@@ -7,6 +7,7 @@
 #include "app/EmptyProject.h"
 #include "build/DownloadImage.h"
 #include "build/DownloadImageBuilder.h"
+#include "build/ProjectDownload.h"
 #include "build/ProjectImageBuilder.h"
 #include "build/ProjectSystemBlock.h"
 #include "platform/ByteReader.h"
@@ -305,6 +306,24 @@ TEST_F(DownloadImageBuilderTest, InstalledAsTheProjectImageBuilder)
     EXPECT_TRUE(DownloadImage::Verify(image.image));
     EXPECT_EQ(image.systemBlock.size(), 512u);
     ResetProjectImageBuilder();
+
+    // The panel download's view of the project takes the image with its
+    // source and save cursors, and the project's system block.
+    CProjectDownload download;
+    IDownloadProject::ImageRequest panel;
+    panel.imageBase = 0x80000;
+    panel.maxSize = 0x100000;
+    panel.flashBlock = 4096;
+    panel.includeSource = true;
+    IDownloadProject::CompiledImage compiled;
+    ASSERT_TRUE(download.BuildDownloadImage(panel, compiled, error)) << error;
+    EXPECT_TRUE(DownloadImage::Verify(compiled.bytes));
+    EXPECT_EQ(U32At(compiled.bytes, 72) & 1u, 1u) << "the project source is in";
+    EXPECT_EQ(compiled.saveWordNext, ProjectSettings().MemoryLayout.PFW_Number);
+    EXPECT_EQ(compiled.savePswNext, ProjectSettings().MemoryLayout.PSW_Visible);
+    EXPECT_EQ(download.BuildSystemBlock(), BuildProjectSystemBlock());
+    CProjectDownload::DefaultImageBuilder() = nullptr;
+    CProjectDownload::DefaultSystemBlockBuilder() = nullptr;
 }
 
 // The units of the program (not test units) through the whole compile: a
