@@ -6,7 +6,13 @@
 #include "model/UnitNop.h"
 #include "platform/IniStore.h"
 #include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActDataAssign.h"
+#include "units/actions/UnitActDataValue.h"
 #include "units/actions/UnitActJump.h"
+#include "units/actions/UnitActNot.h"
+#include "units/actions/UnitActOpteCompare.h"
+#include "units/actions/UnitActOpteGeneral.h"
+#include "units/actions/UnitActOpteLogic.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
@@ -45,7 +51,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32837, "CUnitMap", nullptr},
     {32838, "CUnitXYTrend", nullptr},
     {32839, "CUnitAlterSwitch", nullptr},
-    {32840, "CUnitActNot", nullptr},
+    {32840, "CUnitActNot", &Make<CUnitActNot>},
     {32841, "CUnitTable", nullptr},
     {32854, "CUnitAlarm", nullptr},
     {32856, "CUnitActInput", nullptr},
@@ -72,10 +78,10 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32916, "CUnitOrbitProgress", nullptr},
     {32920, "CUnitFrame", nullptr},
     {32922, "CUnitActSpecial", nullptr},
-    {32926, "CUnitActOpteGeneral", nullptr},
-    {32928, "CUnitActOpteLogic", nullptr},
+    {32926, "CUnitActOpteGeneral", &Make<CUnitActOpteGeneral>},
+    {32928, "CUnitActOpteLogic", &Make<CUnitActOpteLogic>},
     {32929, "CUnitExplorer", nullptr},
-    {32931, "CUnitActOpteCompare", nullptr},
+    {32931, "CUnitActOpteCompare", &Make<CUnitActOpteCompare>},
     {32932, "CUnitActDatabase", nullptr},
     {32934, "CUnitActEdge", nullptr},
     {32935, "CUnitActWindow", &Make<CUnitActWindow>},
@@ -87,8 +93,8 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32946, "CUnitActPulse", nullptr},
     {32951, "CUnitActLight", nullptr},
     {32954, "CUnitPrint", nullptr},
-    {32957, "CUnitActDataValue", nullptr},
-    {32958, "CUnitActDataAssign", nullptr},
+    {32957, "CUnitActDataValue", &Make<CUnitActDataValue>},
+    {32958, "CUnitActDataAssign", &Make<CUnitActDataAssign>},
     {32967, "CUnitCamera", nullptr},
     {32973, "CUnitTrend", nullptr},
     {32974, "CUnitActQueuePick", nullptr},

@@ -2,7 +2,12 @@
 
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "units/actions/ui/PageAct.h"
+#include "units/actions/ui/PageArith.h"
+#include "units/actions/ui/PageAssign.h"
 #include "units/actions/ui/PageCall.h"
+#include "units/actions/ui/PageCompare.h"
+#include "units/actions/ui/PageData.h"
+#include "units/actions/ui/PageLogic.h"
 #include "units/actions/ui/PageWindow.h"
 
 namespace {
@@ -25,4 +30,9 @@ void RegisterActionPages()
     Register<CPageAct, SPageActSetup>("CPageAct");
     Register<CPageWindow, SPageWindowSetup>("CPageWindow");
     Register<CPageCall, SPageCallSetup>("CPageCall");
+    Register<CPageData, SPageDataSetup>("CPageData");
+    Register<CPageAssign, SPageAssignSetup>("CPageAssign");
+    Register<CPageCompare, SPageCompareSetup>("CPageCompare");
+    Register<CPageArith, SPageArithSetup>("CPageArith");
+    Register<CPageLogic, SPageLogicSetup>("CPageLogic");
 }

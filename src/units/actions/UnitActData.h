@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Base of the actions that hand the panel plain data: it keeps the format
+// of their constants (decimal, hexadecimal, float or unsigned), which decides
+// how the constants are shown and read back, and for the data value action
+// whether its operand holds float bits.
+class CUnitActData : public CUnitAct
+{
+public:
+    static constexpr uint16_t kDataVersion = 1;
+    static constexpr int kCaptionId = 30;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // The data sheet: the format list and the operand in its text form.
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    // The record keeps only the low byte.
+    int32_t m_format = 0;
+};

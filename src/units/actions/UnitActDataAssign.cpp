@@ -1,0 +1,224 @@
+#include "units/actions/UnitActDataAssign.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/UnitValue.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+#include "units/actions/DataPageSetups.h"
+#include "units/actions/OperandText.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A text of the record: its characters and one zero byte. A zero inside the
+// text would end it early on reading, so the text is written up to it.
+void WriteZeroText(CByteWriter& w, const std::string& text)
+{
+    w.Bytes(std::string_view(text.c_str()));
+    w.U8(0);
+}
+
+bool ReadZeroText(CByteReader& r, std::string& out)
+{
+    out.clear();
+    while (r.Ok()) {
+        const uint8_t c = r.U8();
+        if (!r.Ok())
+            return false;
+        if (c == 0)
+            return true;
+        out.push_back(char(c));
+    }
+    return false;
+}
+
+// The 32 bits a constant text stands for in one format. A text that does
+// not convert gives 0, as atoi does for the decimal format.
+uint32_t ConvertText(const std::string& text, int32_t format)
+{
+    switch (format) {
+    case COperandText::kHex: {
+        unsigned v = 0;
+        return std::sscanf(text.c_str(), "%x", &v) == 1 ? v : 0u;
+    }
+    case COperandText::kFloat: {
+        float f = 0;
+        if (std::sscanf(text.c_str(), "%f", &f) != 1)
+            f = 0;
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    }
+    case COperandText::kUnsigned: {
+        unsigned v = 0;
+        return std::sscanf(text.c_str(), "%u", &v) == 1 ? v : 0u;
+    }
+    default:
+        return uint32_t(std::atoi(text.c_str()));
+    }
+}
+
+} // namespace
+
+bool CUnitActDataAssign::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitActData::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kAssignVersion);
+    w.U8(m_width);
+    WriteZeroText(w, m_second);
+    WriteBinding(w, m_bindSecond, ctx);
+    WriteZeroText(w, m_first);
+    w.U8(m_length);
+    return ctx.Ok();
+}
+
+bool CUnitActDataAssign::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitActData::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // one layout so far
+    m_width = r.U8();
+    if (!ReadZeroText(r, m_second) || !ReadBinding(r, m_bindSecond, ctx) || !ReadZeroText(r, m_first))
+        return false;
+    m_length = r.U8();
+    return r.Ok();
+}
+
+int CUnitActDataAssign::ByteCount() const
+{
+    switch (m_width) {
+    case kByte: return 1;
+    case kWord: return 2;
+    case kLong: return 4;
+    default: return m_length;
+    }
+}
+
+std::vector<uint8_t> CUnitActDataAssign::ConstantBytes(const std::string& text) const
+{
+    const size_t count = size_t(ByteCount());
+    std::vector<uint8_t> bytes(count, 0);
+    if (m_width >= kText) {
+        // A first text shorter than the length is padded with zero bytes.
+        std::memcpy(bytes.data(), text.data(), std::min(count, text.size()));
+        return bytes;
+    }
+    const uint32_t bits = ConvertText(text, m_format);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = uint8_t(bits >> (8 * i));
+    return bytes;
+}
+
+void CUnitActDataAssign::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindSecond});
+    WriteDownloadHead(w, ctx, kDownloadCode);
+    w.U8(m_width);
+    w.U8(uint8_t(m_format));
+    w.U8(uint8_t(ByteCount()));
+    const std::vector<uint8_t> first = ConstantBytes(m_first);
+    w.Bytes(first.data(), first.size());
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindOperand);
+    const std::vector<uint8_t> second = ConstantBytes(m_second);
+    w.Bytes(second.data(), second.size());
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindSecond);
+}
+
+// The first operand is where the panel writes: its binding always stays.
+void CUnitActDataAssign::FoldConstantBindings()
+{
+    int code = VT_NONE;
+    if (m_width >= kText) {
+        std::string text = GetBindingString(m_bindSecond, &code);
+        if (code == VT_TEXT) {
+            m_length = uint8_t(text.size());
+            m_second = std::move(text);
+            m_bindSecond.Clear();
+            return;
+        }
+    } else {
+        const int32_t value = GetBindingInt(m_bindSecond, &code);
+        if (code == VT_INT) {
+            char text[16];
+            std::snprintf(text, sizeof text, m_format == COperandText::kHex ? "%x" : "%d", value);
+            m_second = text;
+            m_bindSecond.Clear();
+            return;
+        }
+    }
+    if (code == VT_NONE || code == VT_MISSING)
+        m_bindSecond.Clear();
+}
+
+bool CUnitActDataAssign::GetProperty(int index, void** valueField, CUnitBinding** binding)
+{
+    void* field = nullptr;
+    CUnitBinding* b = nullptr;
+    switch (index) {
+    case 0: field = &m_first; b = &m_bindOperand; break;
+    case 1: field = &m_second; b = &m_bindSecond; break;
+    default: return false;
+    }
+    if (valueField)
+        *valueField = field;
+    if (binding)
+        *binding = b;
+    return true;
+}
+
+int CUnitActDataAssign::GetPropertyIndex(const void* valueField) const
+{
+    if (valueField == &m_first)
+        return 0;
+    return valueField == &m_second ? 1 : -1;
+}
+
+void CUnitActDataAssign::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
+{
+    for (int id : {kFirstNameId, kSecondNameId}) {
+        names.push_back(UnitServices().LoadString(id));
+        kinds.push_back(kOperandKind);
+    }
+}
+
+CUnitValue CUnitActDataAssign::GetPropertyValue(int index)
+{
+    if (index != 0 && index != 1)
+        return CUnitValue::None(VT_MISSING);
+    CUnitValue v = ResolveBinding(index == 0 ? m_bindOperand : m_bindSecond);
+    if (v.Code() != VT_NONE)
+        return v;
+    const std::string& text = index == 0 ? m_first : m_second;
+    const int32_t number = std::atoi(text.c_str()); // whatever the format
+    switch (m_width) {
+    case kByte: return CUnitValue::U8(uint8_t(number));
+    case kWord: return CUnitValue::U16(uint16_t(number));
+    case kLong: return CUnitValue::U32(uint32_t(number));
+    case kText: return CUnitValue::Text(std::string_view(text).substr(0, m_length));
+    default: return CUnitValue::None(VT_NONE);
+    }
+}
+
+bool CUnitActDataAssign::ShowPropertyDialog(CWnd* parent)
+{
+    SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActDataAssign", kCaptionId, parent);
+    auto page = std::make_shared<SPageAssignSetup>();
+    page->width = m_width;
+    page->second = m_second;
+    page->length = m_length;
+    page->first = m_first;
+    page->format = m_format;
+    request.AddPage("CPageAssign", std::move(page));
+    CActionSheet::Run(request, *this);
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "units/actions/UnitActData.h"
+
+#include <string>
+
+// Copies a value into a place on the panel: two operands of one width (1, 2
+// or 4 bytes, or a text), each a constant text kept as the user typed it or
+// a binding. The texts become bytes by the format only when the download
+// record is written. The first operand names where the panel writes, so its
+// binding is never folded; the second is the value and folds to a constant.
+class CUnitActDataAssign final : public CUnitActData
+{
+public:
+    static constexpr uint32_t kTypeKey = 32958;
+    static constexpr uint8_t kDownloadCode = 0x39;
+    static constexpr uint16_t kAssignVersion = 0;
+    static constexpr int kCaptionId = 31;
+    static constexpr int kFirstNameId = 32;
+    static constexpr int kSecondNameId = 33;
+    static constexpr const char* kTypeName = " Assign ";
+
+    enum EWidth : uint8_t { kByte = 0, kWord = 1, kLong = 2, kText = 3 };
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override { return kTypeName; }
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    void FoldConstantBindings() override;
+
+    // Two properties: the first text with the action's operand binding, the
+    // second text with its own binding.
+    int GetPropertyCount() const override { return 2; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    int GetPropertyIndex(const void* valueField) const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // The bound value, or the operand's constant in its width.
+    CUnitValue GetPropertyValue(int index) override;
+    // Not evaluated on the PC: the plain unit answer.
+    CUnitValue GetValue() override { return CUnit::GetValue(); }
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    // The bytes the panel gets for one operand's text: by the format for
+    // widths 0 to 2, the first text-length characters (zero-padded) for a
+    // text.
+    std::vector<uint8_t> ConstantBytes(const std::string& text) const;
+    // Bytes per operand in the download record.
+    int ByteCount() const;
+
+    uint8_t m_width = kByte;
+    uint8_t m_length = 0; // characters of a text operand
+    std::string m_first;
+    std::string m_second;
+    CUnitBinding m_bindSecond;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "units/actions/UnitActData.h"
+
+// Hands the panel one 32-bit value: the operand as stored (an int, or float
+// bits with format 2) or, when bound, the binding the panel reads it from.
+// The format stays in the editor; the panel does not need it.
+class CUnitActDataValue final : public CUnitActData
+{
+public:
+    static constexpr uint32_t kTypeKey = 32957;
+    static constexpr uint8_t kDownloadCode = 0x31;
+    static constexpr const char* kTypeName = " Data ";
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override { return kTypeName; }
+
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // A float operand folds only a float constant, the others an int.
+    void FoldConstantBindings() override;
+    // Its value is the panel's business: no value, type 17.
+    CUnitValue GetValue() override;
+    // Index 0 gives no value (type 17), other indexes type 14.
+    CUnitValue GetPropertyValue(int index) override;
+};

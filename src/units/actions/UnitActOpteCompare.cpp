@@ -1,0 +1,118 @@
+#include "units/actions/UnitActOpteCompare.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitValue.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+#include "units/actions/ExpressionPageSetups.h"
+#include "units/actions/OperandText.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kNames[] = {" > ", " == ", " < ", " >= ", " <= ", " != "};
+constexpr double kTolerance = 1e-6;
+
+} // namespace
+
+std::string CUnitActOpteCompare::GetTypeName() const { return m_operator < 6 ? kNames[m_operator] : ""; }
+
+bool CUnitActOpteCompare::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitActOpte::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kCompareVersion);
+    w.U8(uint8_t(m_format));
+    return ctx.Ok();
+}
+
+bool CUnitActOpteCompare::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitActOpte::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // one layout so far
+    m_format = r.U8();
+    return r.Ok();
+}
+
+void CUnitActOpteCompare::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindSecond});
+    WriteDownloadHead(w, ctx, kDownloadCode);
+    w.U8(m_operator);
+    w.U8(uint8_t(m_format));
+    w.I32(m_operand);
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindOperand);
+    w.I32(m_second);
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindSecond);
+}
+
+void CUnitActOpteCompare::FoldConstantBindings()
+{
+    const bool isFloat = m_format == COperandText::kFloat;
+    FoldOperand(m_operand, m_bindOperand, isFloat);
+    FoldOperand(m_second, m_bindSecond, isFloat);
+}
+
+CUnitValue CUnitActOpteCompare::GetPropertyValue(int index)
+{
+    return OperandValue(index, m_format == COperandText::kFloat);
+}
+
+bool CUnitActOpteCompare::Holds(int op, double first, double second, bool tolerance)
+{
+    if (!tolerance) {
+        switch (op) {
+        case kGreater: return first > second;
+        case kEqual: return first == second;
+        case kLess: return first < second;
+        case kGreaterEqual: return first >= second;
+        case kLessEqual: return first <= second;
+        case kNotEqual: return first != second;
+        default: return false;
+        }
+    }
+    const double d = first - second;
+    switch (op) {
+    case kGreater: return d > 0;
+    case kEqual: return std::fabs(d) < kTolerance;
+    case kLess: return d < 0;
+    case kGreaterEqual: return d > -kTolerance;
+    case kLessEqual: return d < kTolerance;
+    case kNotEqual: return std::fabs(d) > kTolerance;
+    default: return false;
+    }
+}
+
+CUnitValue CUnitActOpteCompare::GetValue()
+{
+    const bool isFloat = m_format == COperandText::kFloat;
+    double first = 0, second = 0;
+    int stop = VT_NONE;
+    if (!EvalOperands(isFloat, isFloat, first, second, stop))
+        return CUnitValue::None(stop);
+    if (isFloat) {
+        // Both sides as the panel holds them: single precision.
+        first = float(first);
+        second = float(second);
+    }
+    return CUnitValue::OnOff(Holds(m_operator, first, second, isFloat) ? 1 : 0);
+}
+
+bool CUnitActOpteCompare::ShowPropertyDialog(CWnd* parent)
+{
+    SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActOpteCompare", kCaptionId, parent);
+    auto page = std::make_shared<SPageCompareSetup>();
+    page->op = m_operator;
+    page->format = m_format;
+    page->first = COperandText::Show(m_operand, m_format);
+    page->second = COperandText::Show(m_second, m_format);
+    request.AddPage("CPageCompare", std::move(page));
+    CActionSheet::Run(request, *this);
+    return true;
+}

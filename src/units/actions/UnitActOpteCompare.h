@@ -1,0 +1,35 @@
+#pragma once
+
+#include "units/actions/UnitActOpte.h"
+
+// Compares two operands, both ints or both floats by one format, and gives
+// a truth value. On the PC floats compare with a tolerance of 1e-6, so that
+// values that differ only by float rounding count as equal.
+class CUnitActOpteCompare final : public CUnitActOpte
+{
+public:
+    static constexpr uint32_t kTypeKey = 32931;
+    static constexpr uint8_t kDownloadCode = 0x2B;
+    static constexpr uint16_t kCompareVersion = 1;
+    static constexpr int kCaptionId = 64;
+
+    enum EOperator : uint8_t { kGreater = 0, kEqual, kLess, kGreaterEqual, kLessEqual, kNotEqual };
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    // The operator's sign; empty for an operator outside the table.
+    std::string GetTypeName() const override;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    void FoldConstantBindings() override;
+    CUnitValue GetPropertyValue(int index) override;
+    // 1 when the relation holds, else 0 (type 16).
+    CUnitValue GetValue() override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    // The relation of two ints, or (with `tolerance`) of two floats.
+    static bool Holds(int op, double first, double second, bool tolerance);
+
+    int32_t m_format = 0; // shared by both operands; the record keeps the low byte
+};

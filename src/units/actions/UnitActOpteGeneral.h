@@ -1,0 +1,37 @@
+#pragma once
+
+#include "units/actions/UnitActOpte.h"
+
+// Adds, subtracts, multiplies or divides two operands, each an int or a
+// float by its own format. On the PC the result is a float when either
+// operand is one, else an int truncated toward zero.
+class CUnitActOpteGeneral final : public CUnitActOpte
+{
+public:
+    static constexpr uint32_t kTypeKey = 32926;
+    static constexpr uint8_t kDownloadCode = 0x28;
+    static constexpr uint16_t kGeneralVersion = 1;
+    static constexpr int kCaptionId = 65;
+
+    enum EOperator : uint8_t { kAdd = 0, kSubtract, kMultiply, kDivide };
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    // The operator's sign; empty for an operator outside the table.
+    std::string GetTypeName() const override;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    void FoldConstantBindings() override;
+    CUnitValue GetPropertyValue(int index) override;
+    CUnitValue GetValue() override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    // A double result as the 32-bit int the action answers: truncated toward
+    // zero, held at the ends of the int range, 0 for a result that is no
+    // number (a division by zero).
+    static int32_t ToInt(double result);
+
+    int32_t m_firstFormat = 0;  // the record keeps the low bytes
+    int32_t m_secondFormat = 0;
+};

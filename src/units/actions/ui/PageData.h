@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ui/PropertyPage.h"
+#include "units/actions/DataPageSetups.h"
+
+class QComboBox;
+class QLineEdit;
+
+// The data value action's page: the format list (combo 9014, whose selection
+// is the format) and the value (edit 1000), read back in the prefixed form.
+class CPageData final : public CPropertyPage
+{
+public:
+    static constexpr unsigned kDialogId = 271;
+
+    explicit CPageData(const SPageDataSetup& setup, QWidget* parent = nullptr);
+
+    void OnInitDialog() override;
+    bool OnApply() override;
+
+private:
+    SPageDataSetup m_setup;
+    QComboBox* m_format = nullptr;
+    QLineEdit* m_value = nullptr;
+};
