@@ -163,7 +163,7 @@ TEST_F(PicDocTest, UpdateStates)
     EXPECT_TRUE(state(CPicDoc::ID_TOOL_ARROW).enabled);
     EXPECT_FALSE(state(32861).checked);
     EXPECT_TRUE(state(32861).enabled); // the read variable exists
-    EXPECT_FALSE(state(32840).enabled);
+    EXPECT_FALSE(state(32836).enabled);
 
     EXPECT_FALSE(state(57643).enabled);
     screen->PushUndo();
