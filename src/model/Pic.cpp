@@ -318,6 +318,8 @@ void CPic::Scale(double sx, double sy, int mode)
 {
     m_width = static_cast<int32_t>(m_width * sx + 0.5);
     m_height = static_cast<int32_t>(m_height * sy + 0.5);
+    if (m_openView && ScreenEnvironment().editorScreenResized)
+        ScreenEnvironment().editorScreenResized(*this);
     for (auto& unit : m_units) {
         unit->ScaleBy(sx, sy, mode);
         unit->AdaptToPanelColors();

@@ -28,6 +28,10 @@ struct SScreenEnvironment
     // Called when a screen that is open in an editor is deleted: the editor
     // closes (and its document forgets the screen) first.
     std::function<void(CPic& screen)> closeEditor;
+    // Called when a screen that is open in an editor changes its size (the
+    // project moves to a panel of another size): the view's scroll extent
+    // follows.
+    std::function<void(CPic& screen)> editorScreenResized;
 
     uint32_t ProjectBackground() const { return projectBackground ? projectBackground() : 0xFFFFFFu; }
     int NoCompanionFlag(const CUnit& queuePick) const { return noCompanionFlag ? noCompanionFlag(queuePick) : 0; }

@@ -48,6 +48,12 @@ CPicDocTemplate::CPicDocTemplate(QMdiArea* client, const SEditorFrame& frame)
         if (CPicDoc* doc = FindDocument(&screen))
             CloseDocument(doc);
     };
+    // The extent becomes the screen's new size as it stands, whatever the zoom.
+    screens.editorScreenResized = [this](CPic& screen) {
+        if (CPicDoc* doc = FindDocument(&screen))
+            if (CChildFrame* frame = FrameOf(doc); frame && frame->View())
+                frame->View()->SetScrollSizes(QSize(screen.m_width, screen.m_height));
+    };
     screens.releaseEditorSelection = [this](CPic& screen) {
         if (CPicDoc* doc = FindDocument(&screen)) {
             doc->m_selection.clear();
@@ -68,6 +74,7 @@ CPicDocTemplate::~CPicDocTemplate()
     }
     ScreenEnvironment().closeEditor = nullptr;
     ScreenEnvironment().releaseEditorSelection = nullptr;
+    ScreenEnvironment().editorScreenResized = nullptr;
 }
 
 CPicView* CPicDocTemplate::CreateEditor(std::unique_ptr<CPicDoc> doc)

@@ -70,6 +70,8 @@ public:
     void OnStateComboEnter();
     void OnStateComboSelChange();
     QSize ScrollExtent() const { return m_scrollSize; }
+    // The scrolled size in client pixels.
+    void SetScrollSizes(QSize size);
 
     // ---- editing (mouse and keyboard) -----------------------------------------------------------
     // Client points are in the view's viewport.
@@ -131,7 +133,6 @@ protected:
 
 private:
     CPic* Screen() const;
-    void SetScrollSizes(QSize size);
     void UpdateScrollBars();
     void ApplyZoom(double zoom);
     void ShowZoomText();

@@ -633,3 +633,11 @@ TEST_F(PicViewTest, AWindowTheUserClosedGoesWithItsScreenEvenBeforeItsDeletionRa
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_area.subWindowList().isEmpty());
 }
+
+TEST_F(PicViewTest, AScaledScreenGivesItsViewItsNewSize)
+{
+    CPicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    screen->Scale(0.5, 0.75, 0);
+    EXPECT_EQ(view->ScrollExtent(), QSize(400, 450));
+}
