@@ -37,6 +37,33 @@ void CUnitAct::ScaleAbout(int, int, double, double) {}
 
 void CUnitAct::FoldConstantBindings() { FoldOperand(m_operand, m_bindOperand, false); }
 
+bool CUnitAct::GetPlacedProperty(int index, void* ownValue, CUnitBinding* ownBinding, void** valueField,
+                                 CUnitBinding** binding)
+{
+    void* field = nullptr;
+    CUnitBinding* b = nullptr;
+    switch (index) {
+    case 0: field = &m_x; b = &m_bindX; break;
+    case 1: field = &m_y; b = &m_bindY; break;
+    case 2: field = &m_operand; b = &m_bindOperand; break;
+    case 3: field = ownValue; b = ownBinding; break;
+    default: return false;
+    }
+    if (valueField)
+        *valueField = field;
+    if (binding)
+        *binding = b;
+    return true;
+}
+
+void CUnitAct::GatherOperandWindow(std::vector<uint16_t>& out)
+{
+    CUnit::GatherWindowNumbers(out);
+    const uint16_t number = uint16_t(m_operand);
+    if (std::find(out.begin(), out.end(), number) == out.end())
+        out.push_back(number);
+}
+
 void CUnitAct::FoldOperand(int32_t& value, CUnitBinding& binding, bool isFloat)
 {
     int code = VT_NONE;

@@ -50,6 +50,14 @@ public:
     // value is known only on the panel; `stopType` then holds that type.
     static bool EvalOperand(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType);
 
+    // Actions that work at a place (a window opened at x, y) number their
+    // properties x, y, the operand, then one value of their own.
+    bool GetPlacedProperty(int index, void* ownValue, CUnitBinding* ownBinding, void** valueField,
+                           CUnitBinding** binding);
+    // Adds the operand, a window number, to the list (once), after the
+    // numbers of the action's children.
+    void GatherOperandWindow(std::vector<uint16_t>& out);
+
     // The editor's picture of a unit the panel runs instead of showing: the
     // type name at the unit's position and a dashed frame around its field,
     // both in the colour that contrasts with the project background, so the

@@ -9,7 +9,6 @@
 #include "units/actions/ActionSheet.h"
 #include "units/actions/WindowPageSetups.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -56,20 +55,7 @@ void CUnitActCall::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
 
 bool CUnitActCall::GetProperty(int index, void** valueField, CUnitBinding** binding)
 {
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_x; b = &m_bindX; break;
-    case 1: field = &m_y; b = &m_bindY; break;
-    case 2: field = &m_operand; b = &m_bindOperand; break;
-    case 3: field = &m_callMode; b = &m_bindCallMode; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
+    return GetPlacedProperty(index, &m_callMode, &m_bindCallMode, valueField, binding);
 }
 
 int CUnitActCall::GetPropertyIndex(const void* valueField) const
@@ -115,13 +101,7 @@ void CUnitActCall::FoldConstantBindings()
     FoldOperand(m_callMode, m_bindCallMode, false);
 }
 
-void CUnitActCall::GatherWindowNumbers(std::vector<uint16_t>& out)
-{
-    CUnit::GatherWindowNumbers(out);
-    const uint16_t number = uint16_t(m_operand);
-    if (std::find(out.begin(), out.end(), number) == out.end())
-        out.push_back(number);
-}
+void CUnitActCall::GatherWindowNumbers(std::vector<uint16_t>& out) { GatherOperandWindow(out); }
 
 bool CUnitActCall::ShowPropertyDialog(CWnd* parent)
 {

@@ -9,8 +9,6 @@
 #include "units/actions/ActionSheet.h"
 #include "units/actions/WindowPageSetups.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kNameIds[4] = {13, 14, 9, 16};
@@ -69,20 +67,7 @@ void CUnitActWindow::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& c
 
 bool CUnitActWindow::GetProperty(int index, void** valueField, CUnitBinding** binding)
 {
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_x; b = &m_bindX; break;
-    case 1: field = &m_y; b = &m_bindY; break;
-    case 2: field = &m_operand; b = &m_bindOperand; break;
-    case 3: field = &m_option; b = &m_bindOption; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
+    return GetPlacedProperty(index, &m_option, &m_bindOption, valueField, binding);
 }
 
 int CUnitActWindow::GetPropertyIndex(const void* valueField) const
@@ -115,13 +100,7 @@ void CUnitActWindow::ListProperties(std::vector<std::string>& names, std::vector
 
 CUnitValue CUnitActWindow::GetValue() { return CUnitValue::None(m_mode == 1 ? VT_NONE : VT_RUNTIME); }
 
-void CUnitActWindow::GatherWindowNumbers(std::vector<uint16_t>& out)
-{
-    CUnit::GatherWindowNumbers(out);
-    const uint16_t number = uint16_t(m_operand);
-    if (std::find(out.begin(), out.end(), number) == out.end())
-        out.push_back(number);
-}
+void CUnitActWindow::GatherWindowNumbers(std::vector<uint16_t>& out) { GatherOperandWindow(out); }
 
 bool CUnitActWindow::ShowPropertyDialog(CWnd* parent)
 {
