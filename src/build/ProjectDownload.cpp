@@ -7,6 +7,7 @@
 #include "app/DisplayApp.h"
 #include "build/ProjectImageBuilder.h"
 #include "build/SystemBlock.h"
+#include "macros/MacroBuildTool.h"
 #include "macros/MacroManager.h"
 #include "model/PanelSettings.h"
 
@@ -99,9 +100,15 @@ std::vector<uint8_t> CProjectDownload::BuildSystemBlock()
 bool CProjectDownload::BuildMacroImage(const PanelMacroLayout& layout, std::vector<uint8_t>& image,
                                        std::string& error)
 {
-    if (!m_macro) {
-        error = "The macro build tool is not part of this program yet.";
+    if (m_macro)
+        return m_macro(layout, image, error);
+    // The program's own macro build, in the panel's memory layout.
+    CMacroBuildTool* tool = GetMacroBuildTool();
+    CMacroManager* macros = GetMacroManager();
+    if (!tool || !macros) {
+        error = "The macro build tool is not available.";
         return false;
     }
-    return m_macro(layout, image, error);
+    tool->SetMemoryLayout(layout.flashBase, layout.flashSize, layout.ramBase, layout.ramSize, layout.macroTable);
+    return macros->Build(image, error);
 }

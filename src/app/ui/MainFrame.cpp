@@ -20,6 +20,7 @@
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
 #include "build/ui/DlgDown.h"
+#include "build/ui/DlgDownOption.h"
 #include "build/ui/RuntimeCommands.h"
 #include "build/ui/UploadCommand.h"
 #include "editor/EditorState.h"
@@ -410,7 +411,13 @@ void CMainFrame::RegisterCommands()
     m_handlers[32878] = [this] { CDlgDown::RunDownloadDialog(this, 0, 0, 0); };
     m_handlers[32930] = [this] { CDlgDown::RunDownloadDialog(this, 1, 0, 0); };
     m_handlers[32961] = [this] { CDlgDown::RunDownloadDialog(this, 0, 1, 0); };
-    for (unsigned id : {32878u, 32930u, 32961u})
+    // With the project source: its upload password is asked first.
+    m_handlers[32927] = [this] {
+        CDlgDownOption option(this);
+        if (option.exec() == QDialog::Accepted)
+            CDlgDown::RunDownloadDialog(this, 0, 0, 1);
+    };
+    for (unsigned id : {32878u, 32930u, 32961u, 32927u})
         m_updates[id] = projectOpen;
     for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
         m_handlers[id] = [this, id] { EditCommand(id); };
