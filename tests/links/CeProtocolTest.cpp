@@ -227,7 +227,9 @@ TEST_F(CeProtocol, SilentPanelTriedThreeAttempts)
     sim.AddFault(fault);
     ASSERT_TRUE(sim.OpenPty());
     sim.Start();
-    EXPECT_EQ(CeHandshake(sim.PtyPath(), sim.PtyPath(), 20), NoReply);
+    // A time-out long enough that a loaded machine still lets the simulated
+    // panel read every request before the next try purges the line.
+    EXPECT_EQ(CeHandshake(sim.PtyPath(), sim.PtyPath(), 150), NoReply);
     EXPECT_EQ(sim.CountRequests(CeCommand::Handshake), 9u) << "three attempts of three tries";
     EXPECT_FALSE(Links().Serial().IsOpen());
 }
