@@ -14,6 +14,7 @@
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActOpteLogic.h"
 #include "units/actions/UnitActWindow.h"
+#include "units/data/UnitText.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
 #include "units/shapes/UnitPaintEllipse.h"
@@ -41,7 +42,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32801, "CUnitPaintLine", nullptr},
     {32802, "CUnitPaintRect", &Make<CUnitPaintRect>},
     {32803, "CUnitPaintEllipse", &Make<CUnitPaintEllipse>},
-    {32804, "CUnitText", nullptr},
+    {32804, "CUnitText", &Make<CUnitText>},
     {32809, "CUnitPaintRectRound", &Make<CUnitPaintRectRound>},
     {32827, "CUnitHorse", nullptr},
     {32833, "CUnitActConvertEx", nullptr},

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/LogFont.h"
+#include "model/Unit.h"
+#include "units/data/TextEffects.h"
+
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class CDownloadFontTable;
+struct FontTableEntry;
+
+// A text on the screen: a static text, a string display of a text variable
+// or a number display of a numeric variable (width, decimals, number
+// format), which may also show the panel's date and time or hide its value
+// behind asterisks. It is a display while its value binding is set.
+class CUnitText : public CUnit
+{
+public:
+    static constexpr uint32_t kTypeKey = 32804;
+    static constexpr uint16_t kRecordVersion = 8;
+    static constexpr int kTypeNameId = 170;
+
+    enum Kind : int32_t { KindNumber = 0, KindText = 1 };
+    enum DisplayMode : int32_t { ModeNormal = 0, ModeDateTime = 1, ModePassword = 2 };
+    // Download type codes of the four forms.
+    enum : uint8_t { CodeGlyphText = 0x0F, CodePictureText = 0x10, CodeStringDisplay = 0x11, CodeNumberDisplay = 0x12 };
+    static constexpr int kTimeFormatCount = 6;
+    static constexpr uint16_t kNoFont = 0xFFFF;
+
+    CUnitText();
+    ~CUnitText() override;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+    const char* GetRuntimeClass() const override { return "CUnitText"; }
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    void FoldConstantBindings() override;
+
+    int GetPropertyCount() const override { return 14; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    int GetPropertyIndex(const void* valueField) const override;
+    CUnitValue GetPropertyValue(int index) override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+    void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
+    void Draw(CDC* dc, bool flag) override;
+    bool AdaptToPanelColors() override;
+
+    // Settings, font, effects, mode and value of another text; the bindings
+    // and the auxiliary text stay.
+    virtual void CopyTextAttributes(const CUnitText* other);
+    // Extent of the display text drawn with its effects in the unit's size.
+    virtual void MeasureText(QSize* out);
+    // Fills the project's system font from the default font while it is all zero.
+    virtual void InitDefaultFont();
+
+    // ---- display text (what the panel will show) ------------------------------
+    bool IsDisplay() const { return m_bindValue.IsBound(); }
+    std::string FormatDisplayText() const;
+    // The date and time text of a layout; empty for a layout outside 0 to 5.
+    static std::string FormatTime(int timeFormat, bool leadingZeros, int year, int month, int day, int hour,
+                                  int minute, int second);
+
+    // ---- download ------------------------------------------------------------
+    uint8_t DownloadTypeCode() const;
+    // Position of a matching font entry in the table, kNoFont when none.
+    static uint16_t FindFont(const CDownloadFontTable& table, const FontTableEntry& entry);
+    // The font of the given kind with this unit's effects and colours.
+    FontTableEntry MakeFontEntry(uint32_t kind, const SLogFont& font) const;
+
+    // ---- drawing -------------------------------------------------------------
+    // Extent of a text of several lines in the context's font: the widest
+    // line, and the height of "dd" per line.
+    static QSize MeasureTextLines(CDC* dc, const std::string& text);
+    // Shadow offset of a direction (degrees) and a distance.
+    static QPoint ShadowOffset(int direction, int distance);
+    // The rectangle a text takes when drawn in the layout rectangle.
+    QRect MeasureTextRect(CDC* dc, const std::string& text, const QRect& layout, const STextEffects& effects) const;
+    // Draws a text in the rectangle and gives the rectangle it took.
+    QRect PaintText(CDC* dc, const std::string& text, const STextEffects& effects, uint32_t textColor,
+                    uint32_t backColor, const QRect& rect, bool panelColors) const;
+    // The font the text is drawn in without effects.
+    const SLogFont& DrawFont() const;
+
+    // ---- fields, in declaration order ---------------------------------------
+    int32_t m_kind = KindText;
+    int32_t m_format = 0;            // OperandFormat: 0 decimal, 1 hex, 2 float, 3 unsigned
+    std::string m_text;              // value of the text kind
+    int32_t m_intValue = 0;          // value of the number kind, formats 0, 1, 3
+    double m_doubleValue = 0;        // value of the number kind, format 2
+    CUnitBinding m_bindValue;
+    uint32_t m_textColor = 0xFFFFFF;
+    CUnitBinding m_bindTextColor;
+    uint32_t m_backColor = 0;
+    CUnitBinding m_bindBackColor;
+    SLogFont m_font;
+    int32_t m_textWidth = 9;             // characters; a byte on the panel
+    CUnitBinding m_bindTextWidth;
+    int32_t m_decimals = 2;
+    CUnitBinding m_bindDecimals;
+    int32_t m_hAlign = 0;            // 0 left, 1 centre, 2 right
+    CUnitBinding m_bindHAlign;
+    int32_t m_vAlign = 0;            // 0 top, 1 middle, 2 bottom
+    CUnitBinding m_bindVAlign;
+    int32_t m_transparent = 0;
+    CUnitBinding m_bindTransparent;
+    int32_t m_leadingZeros = 0;
+    CUnitBinding m_bindLeadingZeros;
+    int32_t m_systemFont = 0;
+    STextEffects m_effects = STextEffects::Default();
+    std::optional<std::string> m_auxText;
+    CUnitBinding m_bindAuxText;
+    int32_t m_displayMode = ModeNormal;
+    int32_t m_timeFormat = 0;
+
+};

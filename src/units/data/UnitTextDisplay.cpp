@@ -1,0 +1,277 @@
+#include "units/data/UnitText.h"
+
+#include "platform/Dc.h"
+#include "platform/Font.h"
+
+#include <QDateTime>
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+
+// The display text and the drawing of a text unit: what the panel will show,
+// or for a display a placeholder as wide as the panel's text will be.
+
+namespace {
+
+std::string Printf(const char* format, auto... args)
+{
+    char buffer[512];
+    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    return n < 0 ? std::string() : std::string(buffer, size_t(std::min(n, int(sizeof buffer) - 1)));
+}
+
+// A point at a position counted from 0; past the end it is appended, before
+// the start it goes in front.
+void InsertPoint(std::string& text, int position)
+{
+    const size_t at = position < 0 ? 0 : std::min(size_t(position), text.size());
+    text.insert(at, 1, '.');
+}
+
+CFont ToFont(const SLogFont& f)
+{
+    return CFont(QString::fromLatin1(f.FaceName().c_str()), f.lfHeight, f.lfWeight, f.lfItalic != 0,
+                 f.lfUnderline != 0, f.lfStrikeOut != 0);
+}
+
+// Lines of a text as the panel breaks them: at each carriage return, the
+// character after it starting the next line.
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t cr = text.find('\r', start);
+        lines.push_back(text.substr(start, cr == std::string::npos ? std::string::npos : cr - start));
+        if (cr == std::string::npos)
+            return lines;
+        start = cr + 1;
+    }
+}
+
+} // namespace
+
+// ---- display text ------------------------------------------------------------------
+
+std::string CUnitText::FormatTime(int timeFormat, bool leadingZeros, int year, int month, int day, int hour,
+                                  int minute, int second)
+{
+    auto part = [&](int v) { return Printf(leadingZeros ? "%02d" : "%d", v); };
+    const std::string y = Printf(leadingZeros ? "%04d" : "%d", year);
+    switch (timeFormat) {
+    case 0: return part(hour) + ":" + part(minute) + ":" + part(second);
+    case 1: return part(day) + ":" + part(hour) + ":" + part(minute);
+    case 2: return part(month) + "-" + part(day) + " " + part(hour) + ":" + part(minute);
+    // The panel's preview of this layout has always shown day-hour and
+    // minute:second.
+    case 3: return part(day) + "-" + part(hour) + " " + part(minute) + ":" + part(second);
+    case 4: return part(month) + "-" + part(day) + " " + part(hour) + ":" + part(minute) + ":" + part(second);
+    case 5:
+        return y + "-" + part(month) + "-" + part(day) + " " + part(hour) + ":" + part(minute) + ":" + part(second);
+    default: return std::string();
+    }
+}
+
+std::string CUnitText::FormatDisplayText() const
+{
+    const bool bound = m_bindValue.IsBound();
+    const int w = std::clamp(m_textWidth, 0, 255);
+    const int d = m_decimals;
+    if (m_displayMode == ModePassword && bound)
+        return std::string(size_t(w), '*');
+    if (m_kind == KindText) {
+        if (!bound)
+            return m_text;
+        if (m_displayMode == ModeDateTime) {
+            const QDateTime now = QDateTime::currentDateTime();
+            const QDate date = now.date();
+            const QTime time = now.time();
+            return FormatTime(m_timeFormat, m_leadingZeros != 0, date.year(), date.month(), date.day(), time.hour(),
+                              time.minute(), time.second());
+        }
+        if (m_systemFont != 0) {
+            std::string text;
+            for (int i = 0; i < (w + 1) / 2; ++i)
+                text += "\xD6\xD0"; // a double-byte character of the system font
+            return text;
+        }
+        return std::string(size_t(w), 'A');
+    }
+    std::string text;
+    if (bound) {
+        text = std::string(size_t(w), m_format == 1 ? 'F' : '0');
+        if (d > 0)
+            InsertPoint(text, w - d);
+        if (m_format == 0)
+            text.insert(0, 1, '-');
+        return text;
+    }
+    const bool zeros = m_leadingZeros != 0;
+    switch (m_format) {
+    case 1: {
+        text = Printf("%x", unsigned(m_intValue));
+        if (int(text.size()) < w)
+            text.insert(0, size_t(w) - text.size(), zeros ? '0' : ' ');
+        if (d > 0)
+            InsertPoint(text, w - d);
+        return text;
+    }
+    case 2: return Printf(zeros ? "%0*.*f" : "%*.*f", w, std::clamp(d, 0, 255), m_doubleValue);
+    case 3:
+        text = Printf(zeros ? "%0*u" : "%*u", w, unsigned(m_intValue));
+        if (d > 0)
+            InsertPoint(text, w - d);
+        return text;
+    default:
+        text = Printf(zeros ? "%0*d" : "%*d", w, m_intValue);
+        if (d > 0)
+            InsertPoint(text, w - d + (m_intValue < 0 ? 1 : 0));
+        return text;
+    }
+}
+
+// ---- measuring ---------------------------------------------------------------------------
+
+QSize CUnitText::MeasureTextLines(CDC* dc, const std::string& text)
+{
+    int width = 0;
+    const std::vector<std::string> lines = SplitLines(text);
+    for (const std::string& line : lines)
+        width = std::max(width, dc->GetTextExtent(line).width());
+    return QSize(width, dc->GetTextExtent(std::string("dd")).height() * int(lines.size()));
+}
+
+QPoint CUnitText::ShadowOffset(int direction, int distance)
+{
+    const float angle = float(direction) * 3.1415926f / 180.0f;
+    auto round = [](float v) { return int(v > 0 ? v + 0.5f : v - 0.5f); };
+    return QPoint(round(float(distance) * std::cos(angle)), round(-float(distance) * std::sin(angle)));
+}
+
+QRect CUnitText::MeasureTextRect(CDC* dc, const std::string& text, const QRect& layout,
+                                 const STextEffects& effects) const
+{
+    const CFont old = dc->SelectObject(ToFont(effects.IsSet() ? m_font : DrawFont()));
+    const QSize size = MeasureTextLines(dc, text);
+    dc->SelectObject(old);
+    auto edge = [](int align, int low, int high, int extent) {
+        return align == 1 ? low + (high - low - extent) / 2 : align == 2 ? high - extent : low;
+    };
+    QRect t(edge(m_hAlign, layout.left(), layout.left() + layout.width(), size.width()),
+            edge(m_vAlign, layout.top(), layout.top() + layout.height(), size.height()), size.width(),
+            size.height());
+    if (effects.words[STextEffects::ShadowOn] != 0) {
+        const uint32_t style = effects.words[STextEffects::ShadowStyle];
+        const QPoint o = style <= 1 ? ShadowOffset(int32_t(effects.words[STextEffects::ShadowDirection]),
+                                                   int32_t(effects.words[STextEffects::ShadowDistance]))
+                                    : QPoint(1, 1);
+        if (o.x() < 1)
+            t.setLeft(t.left() + o.x());
+        else
+            t.setWidth(t.width() + o.x());
+        if (o.y() < 1)
+            t.setTop(t.top() + o.y());
+        else
+            t.setHeight(t.height() + o.y());
+    }
+    if (effects.words[STextEffects::OutlineOn] != 0) {
+        const int grow = int((effects.words[STextEffects::OutlineWidth] + 1) / 2);
+        t.adjust(-grow, -grow, grow, grow);
+    }
+    return t;
+}
+
+void CUnitText::MeasureText(QSize* out)
+{
+    if (!out)
+        return;
+    QImage image(std::max(1, m_width), 1, QImage::Format_RGB32);
+    CDC dc(&image);
+    *out = MeasureTextRect(&dc, FormatDisplayText(), QRect(0, 0, m_width, m_height), m_effects).size();
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects& effects, uint32_t textColor,
+                           uint32_t backColor, const QRect& rect, bool /*panelColors*/) const
+{
+    QRect t = MeasureTextRect(dc, text, rect, effects);
+    int code = VT_NONE;
+    const uint32_t boundText = GetBindingRaw(m_bindTextColor, &code);
+    if (code == VT_COLOR)
+        textColor = boundText;
+    code = VT_NONE;
+    const uint32_t boundBack = GetBindingRaw(m_bindBackColor, &code);
+    if (code == VT_COLOR)
+        backColor = boundBack;
+
+    const int saved = dc->SaveDC();
+    const bool withEffects = effects.IsSet();
+    dc->SelectObject(ToFont(withEffects ? m_font : DrawFont()));
+    const std::vector<std::string> lines = SplitLines(text);
+    const int lineHeight = dc->GetTextExtent(std::string("dd")).height();
+    auto drawLines = [&](QPoint shift) {
+        int y = t.top() + shift.y();
+        for (const std::string& line : lines) {
+            const int width = dc->GetTextExtent(line).width();
+            const int x = m_hAlign == 1 ? t.left() + (t.width() - width) / 2
+                          : m_hAlign == 2 ? t.left() + t.width() - width
+                                          : t.left();
+            dc->TextOut(x + shift.x(), y, line);
+            y += lineHeight;
+        }
+    };
+    if (!withEffects) {
+        dc->SetTextColor(textColor);
+        dc->SetBkColor(backColor);
+        dc->SetBkMode(m_transparent != 0 ? TRANSPARENT : OPAQUE);
+        drawLines(QPoint(0, 0));
+        dc->RestoreDC(saved);
+        return t;
+    }
+    dc->SetBkMode(TRANSPARENT);
+    if (m_transparent == 0)
+        dc->FillSolidRect(t, backColor);
+    if (effects.words[STextEffects::ShadowOn] != 0) {
+        dc->SetTextColor(effects.words[STextEffects::ShadowColor]);
+        const uint32_t style = effects.words[STextEffects::ShadowStyle];
+        const int direction = int32_t(effects.words[STextEffects::ShadowDirection]);
+        const int distance = int32_t(effects.words[STextEffects::ShadowDistance]);
+        if (style == 0)
+            drawLines(ShadowOffset(direction, distance));
+        else if (style == 1)
+            for (int l = std::min(distance, 255); l >= 1; --l)
+                drawLines(ShadowOffset(direction, l));
+        else
+            drawLines(style == 2 ? QPoint(1, 1) : QPoint(-1, -1));
+    }
+    if (effects.words[STextEffects::OutlineOn] != 0) {
+        dc->SetTextColor(effects.words[STextEffects::OutlineColor]);
+        for (const QPoint p : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+            drawLines(p);
+    }
+    if (effects.words[STextEffects::FillOn] != 0) {
+        const uint32_t kind = effects.words[STextEffects::FillKind];
+        dc->SetTextColor(kind == 0 ? textColor : effects.words[STextEffects::FillColor1 + (kind == 2 ? 1 : 0)]);
+        drawLines(QPoint(0, 0));
+    }
+    dc->RestoreDC(saved);
+    return t;
+}
+
+void CUnitText::Draw(CDC* dc, bool /*flag*/)
+{
+    if (!dc || m_display == 0)
+        return;
+    QRect bound;
+    GetBoundRect(bound);
+    PaintText(dc, FormatDisplayText(), m_effects, m_textColor, m_backColor, bound, true);
+}
+
+bool CUnitText::ShowPropertyDialog(CWnd* parent) { return CUnit::ShowPropertyDialog(parent); }
+
+void CUnitText::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)
+{
+    CUnit::TrackResize(view, from, to, handle);
+}
