@@ -1,0 +1,188 @@
+#include "TextTestSupport.h"
+
+#include "platform/Dc.h"
+
+#include <QImage>
+#include <QRegularExpression>
+
+using namespace texttest;
+
+namespace {
+
+class TextDisplay : public TextTest
+{
+};
+
+int CountColour(const QImage& image, uint32_t colorref)
+{
+    const QRgb want = qRgb(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(TextDisplay, DisplayTextOfEveryKindFormatAndMode)
+{
+    struct Case
+    {
+        const char* name;
+        int kind, format, width, decimals, zeros, mode, sysFont;
+        bool bound;
+        int32_t value;
+        double real;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"static text", 1, 0, 9, 2, 0, 0, 0, false, 0, 0, "Hi"},
+        {"string display", 1, 0, 5, 0, 0, 0, 0, true, 0, 0, "AAAAA"},
+        {"string display, system font", 1, 0, 5, 0, 0, 0, 1, true, 0, 0, "\xD6\xD0\xD6\xD0\xD6\xD0"},
+        {"password display", 1, 0, 4, 0, 0, 2, 0, true, 0, 0, "****"},
+        {"password number display", 0, 0, 3, 1, 0, 2, 0, true, 0, 0, "***"},
+        {"password mode unbound shows the text", 1, 0, 4, 0, 0, 2, 0, false, 0, 0, "Hi"},
+        {"bound decimal", 0, 0, 6, 2, 0, 0, 0, true, 0, 0, "-0000.00"},
+        {"bound hexadecimal", 0, 1, 3, 1, 0, 0, 0, true, 0, 0, "FF.F"},
+        {"bound float", 0, 2, 4, 1, 0, 0, 0, true, 0, 0, "000.0"},
+        {"bound unsigned", 0, 3, 3, 0, 0, 0, 0, true, 0, 0, "000"},
+        {"negative decimal, point appended", 0, 0, 5, 1, 1, 0, 0, false, -5, 0, "-0005."},
+        {"decimal with point", 0, 0, 5, 1, 1, 0, 0, false, 5, 0, "0000.5"},
+        {"decimal padded with blanks", 0, 0, 5, 0, 0, 0, 0, false, 5, 0, "    5"},
+        {"hexadecimal with zeros", 0, 1, 4, 0, 1, 0, 0, false, 255, 0, "00ff"},
+        {"hexadecimal with blanks and point", 0, 1, 4, 1, 0, 0, 0, false, 255, 0, "  f.f"},
+        {"float with zeros", 0, 2, 8, 2, 1, 0, 0, false, 0, 3.14159, "00003.14"},
+        {"float with blanks", 0, 2, 8, 2, 0, 0, 0, false, 0, 3.14159, "    3.14"},
+        {"unsigned of a negative value", 0, 3, 0, 0, 0, 0, 0, false, -1, 0, "4294967295"},
+        {"unsigned with point", 0, 3, 4, 2, 1, 0, 0, false, 42, 0, "00.42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto u = MakeText();
+        u->m_kind = c.kind;
+        u->m_format = c.format;
+        u->m_textWidth = c.width;
+        u->m_decimals = c.decimals;
+        u->m_leadingZeros = c.zeros;
+        u->m_displayMode = c.mode;
+        u->m_systemFont = c.sysFont;
+        u->m_intValue = c.value;
+        u->m_doubleValue = c.real;
+        if (c.bound)
+            u->m_bindValue.variable = AddVar(*u, CUnitValue::None(VT_RUNTIME));
+        EXPECT_EQ(u->FormatDisplayText(), c.want);
+    }
+}
+
+TEST_F(TextDisplay, TimeLayouts)
+{
+    struct Case
+    {
+        int format;
+        bool zeros;
+        std::string want;
+    };
+    const Case cases[] = {
+        {0, true, "03:04:05"},
+        {1, true, "02:03:04"},
+        {2, false, "1-2 3:4"},
+        {3, true, "02-03 04:05"},
+        {4, true, "01-02 03:04:05"},
+        {5, true, "0987-01-02 03:04:05"},
+        {5, false, "987-1-2 3:4:5"},
+        {6, true, ""},
+        {-1, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(CUnitText::FormatTime(c.format, c.zeros, 987, 1, 2, 3, 4, 5), c.want);
+    }
+    auto u = MakeText();
+    u->m_bindValue.variable = AddVar(*u, CUnitValue::None(VT_RUNTIME));
+    u->m_displayMode = CUnitText::ModeDateTime;
+    u->m_leadingZeros = 1;
+    u->m_timeFormat = 5;
+    const QRegularExpression now("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    EXPECT_TRUE(now.match(QString::fromStdString(u->FormatDisplayText())).hasMatch()) << u->FormatDisplayText();
+}
+
+TEST_F(TextDisplay, ShadowOffsets)
+{
+    struct Case
+    {
+        int direction, distance, dx, dy;
+    };
+    for (Case c : {Case{45, 3, 2, -2}, Case{0, 4, 4, 0}, Case{90, 2, 0, -2}, Case{180, 1, -1, 0}, Case{225, 3, -2, 2}}) {
+        SCOPED_TRACE(c.direction);
+        EXPECT_EQ(CUnitText::ShadowOffset(c.direction, c.distance), QPoint(c.dx, c.dy));
+    }
+}
+
+TEST_F(TextDisplay, MeasureTextLinesTakesTheWidestLine)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    CDC dc(&image);
+    const QSize one = CUnitText::MeasureTextLines(&dc, "ab");
+    const QSize wide = CUnitText::MeasureTextLines(&dc, "abcdef");
+    const QSize two = CUnitText::MeasureTextLines(&dc, "ab\r\nabcdef");
+    EXPECT_GT(wide.width(), one.width());
+    EXPECT_EQ(two.height(), 2 * one.height());
+    EXPECT_GE(two.width(), wide.width());
+}
+
+TEST_F(TextDisplay, DrawingPaintsTextAndBackgroundAsSet)
+{
+    constexpr uint32_t kRed = 0x000000FF, kBlue = 0x00FF0000, kGreen = 0x0000FF00;
+    struct Case
+    {
+        const char* name;
+        int transparent;
+        bool shadow;
+        bool fill;
+        bool wantBack, wantText, wantShadow;
+    };
+    const Case cases[] = {
+        {"opaque plain", 0, false, false, true, true, false},
+        {"transparent plain", 1, false, false, false, true, false},
+        {"shadow only", 1, true, false, false, false, true},
+        {"shadow and fill", 0, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto u = MakeText(5, 5, 80, 30);
+        u->m_text = "WWW";
+        u->m_textColor = kRed;
+        u->m_backColor = kBlue;
+        u->m_transparent = c.transparent;
+        if (c.shadow) {
+            u->m_effects.words[STextEffects::ShadowOn] = 1;
+            u->m_effects.words[STextEffects::ShadowDistance] = 2;
+            u->m_effects.words[STextEffects::ShadowColor] = kGreen;
+        }
+        if (c.fill)
+            u->m_effects.words[STextEffects::FillOn] = 1;
+        QImage image(100, 50, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CDC dc(&image);
+            u->Draw(&dc, false);
+        }
+        EXPECT_EQ(CountColour(image, kBlue) > 0, c.wantBack);
+        EXPECT_EQ(CountColour(image, kRed) > 0, c.wantText);
+        EXPECT_EQ(CountColour(image, kGreen) > 0, c.wantShadow);
+    }
+}
+
+TEST_F(TextDisplay, HiddenUnitDrawsNothing)
+{
+    auto u = MakeText(0, 0, 50, 20);
+    u->m_display = 0;
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc(&image);
+        u->Draw(&dc, false);
+    }
+    EXPECT_EQ(CountColour(image, 0xFFFFFF), 60 * 30);
+}
