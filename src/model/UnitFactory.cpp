@@ -5,14 +5,20 @@
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
 #include "platform/IniStore.h"
+#include "units/actions/UnitActATriangle.h"
 #include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActConvert.h"
+#include "units/actions/UnitActConvertEx.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActDataValue.h"
+#include "units/actions/UnitActExponentPow.h"
+#include "units/actions/UnitActExponentSqrt.h"
 #include "units/actions/UnitActJump.h"
 #include "units/actions/UnitActNot.h"
 #include "units/actions/UnitActOpteCompare.h"
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActOpteLogic.h"
+#include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/data/UnitText.h"
 #include "units/data/UnitVarRead.h"
@@ -45,7 +51,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32804, "CUnitText", &Make<CUnitText>},
     {32809, "CUnitPaintRectRound", &Make<CUnitPaintRectRound>},
     {32827, "CUnitHorse", nullptr},
-    {32833, "CUnitActConvertEx", nullptr},
+    {32833, "CUnitActConvertEx", &Make<CUnitActConvertEx>},
     {32834, "CUnitPaintArc", nullptr},
     {32835, "CUnitPaintFold", nullptr},
     {32836, "CUnitActBenchmark", nullptr},
@@ -86,7 +92,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32932, "CUnitActDatabase", nullptr},
     {32934, "CUnitActEdge", nullptr},
     {32935, "CUnitActWindow", &Make<CUnitActWindow>},
-    {32938, "CUnitActConvert", nullptr},
+    {32938, "CUnitActConvert", &Make<CUnitActConvert>},
     {32939, "CUnitBlock", nullptr},
     {32942, "CUnitWindow", nullptr},
     {32943, "CUnitActRtc", nullptr},
@@ -102,10 +108,10 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32975, "CUnitActQueueRecord", nullptr},
     {32976, "CUnitActStruct", nullptr},
     {32989, "CUnitActSpell", nullptr},
-    {32990, "CUnitActTriangle", nullptr},
-    {32991, "CUnitActATriangle", nullptr},
-    {32992, "CUnitActExponentPow", nullptr},
-    {32993, "CUnitActExponentSqrt", nullptr},
+    {32990, "CUnitActTriangle", &Make<CUnitActTriangle>},
+    {32991, "CUnitActATriangle", &Make<CUnitActATriangle>},
+    {32992, "CUnitActExponentPow", &Make<CUnitActExponentPow>},
+    {32993, "CUnitActExponentSqrt", &Make<CUnitActExponentSqrt>},
     {32995, "CUnitActBeep", nullptr},
     {32996, "CUnitActLcd", nullptr},
     {33012, "CUnitActQueueLocate", nullptr},

@@ -1,7 +1,5 @@
-#include "inhouse/ui/Property.h"
-#include "inhouse/ui/WidgetPropertySheetService.h"
-#include "model/UnitServices.h"
-#include "platform/MessageService.h"
+#include "ActionSheetFixture.h"
+
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActDataValue.h"
@@ -9,55 +7,15 @@
 #include "units/actions/UnitActOpteCompare.h"
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActOpteLogic.h"
-#include "units/actions/ui/ActionPages.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
-class ValuePagesTest : public testing::Test
+class ValuePagesTest : public ActionSheetFixture
 {
-protected:
-    void SetUp() override
-    {
-        CPropertySheetService::Install(&m_service);
-        RegisterActionPages();
-        UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
-    }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        ResetUnitServices();
-    }
-
-    // Opens the unit's sheet, lets `edit` change its controls, presses OK.
-    void Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
-    {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* sheet = dynamic_cast<CProperty*>(w);
-                if (!sheet || !sheet->isVisible())
-                    continue;
-                seen = true;
-                edit(*sheet);
-                sheet->Button(IDOK)->click();
-            }
-        });
-        EXPECT_TRUE(unit.ShowPropertyDialog(nullptr));
-        EXPECT_TRUE(seen);
-    }
-
-    CWidgetPropertySheetService m_service;
 };
 
 // The value is shown by its format and read back in the prefixed form; a

@@ -1,13 +1,18 @@
 #include "units/actions/ui/ActionPages.h"
 
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "units/actions/ui/PageATriangle.h"
 #include "units/actions/ui/PageAct.h"
 #include "units/actions/ui/PageArith.h"
 #include "units/actions/ui/PageAssign.h"
 #include "units/actions/ui/PageCall.h"
 #include "units/actions/ui/PageCompare.h"
+#include "units/actions/ui/PageConvert.h"
+#include "units/actions/ui/PageConvertEx.h"
 #include "units/actions/ui/PageData.h"
+#include "units/actions/ui/PageExponent.h"
 #include "units/actions/ui/PageLogic.h"
+#include "units/actions/ui/PageTriangle.h"
 #include "units/actions/ui/PageWindow.h"
 
 namespace {
@@ -35,4 +40,9 @@ void RegisterActionPages()
     Register<CPageCompare, SPageCompareSetup>("CPageCompare");
     Register<CPageArith, SPageArithSetup>("CPageArith");
     Register<CPageLogic, SPageLogicSetup>("CPageLogic");
+    Register<CPageExponent, SPageExponentSetup>("CPageExponent");
+    Register<CPageTriangle, SPageTriangleSetup>("CPageTriangle");
+    Register<CPageATriangle, SPageATriangleSetup>("CPageATriangle");
+    Register<CPageConvert, SPageConvertSetup>("CPageConvert");
+    Register<CPageConvertEx, SPageConvertSetup>("CPageConvertEx");
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Arcsine, arccosine, arctangent or arccotangent of a float operand. The
+// angle unit chooses the result: radians as a float (1) or whole degrees as
+// an int (0).
+class CUnitActATriangle final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 32991;
+    static constexpr uint8_t kDownloadCode = 0x41;
+    static constexpr uint16_t kATriangleVersion = 1;
+    static constexpr int kCaptionId = 10;
+
+    enum EFunction : uint8_t { kArcSin = 0, kArcCos, kArcTan, kArcCotan };
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    // The function's name; "arcsin " for a function outside the table.
+    std::string GetTypeName() const override;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // The operand holds float bits: only a float constant folds.
+    void FoldConstantBindings() override;
+    CUnitValue GetValue() override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    uint8_t m_function = kArcSin;
+    uint8_t m_unit = 1;
+};

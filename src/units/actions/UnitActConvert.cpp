@@ -1,0 +1,209 @@
+#include "units/actions/UnitActConvert.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/UnitValue.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+#include "units/actions/ConvertPageSetup.h"
+#include "units/actions/OperandText.h"
+#include "units/actions/UnitActOpteGeneral.h"
+
+bool CUnitActConvert::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitAct::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kConvertVersion);
+    w.U8(uint8_t(m_inFormat));
+    w.I32(m_inMin);
+    WriteBinding(w, m_bindInMin, ctx);
+    w.I32(m_inMax);
+    WriteBinding(w, m_bindInMax, ctx);
+    w.U8(uint8_t(m_outFormat));
+    w.I32(m_outMin);
+    WriteBinding(w, m_bindOutMin, ctx);
+    w.I32(m_outMax);
+    WriteBinding(w, m_bindOutMax, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitActConvert::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitAct::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // one layout so far
+    m_inFormat = r.U8();
+    m_inMin = r.I32();
+    if (!ReadBinding(r, m_bindInMin, ctx))
+        return false;
+    m_inMax = r.I32();
+    if (!ReadBinding(r, m_bindInMax, ctx))
+        return false;
+    m_outFormat = r.U8();
+    m_outMin = r.I32();
+    if (!ReadBinding(r, m_bindOutMin, ctx))
+        return false;
+    m_outMax = r.I32();
+    return ReadBinding(r, m_bindOutMax, ctx) && r.Ok();
+}
+
+// The panel takes each range as maximum first, then minimum.
+void CUnitActConvert::WriteConvertFields(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    const auto bound = [&](int32_t value, const CUnitBinding& binding) {
+        w.I32(value);
+        if (m_dynamic == 255)
+            ctx.Binding(w, binding);
+    };
+    w.U8(uint8_t(m_inFormat));
+    bound(m_inMax, m_bindInMax);
+    bound(m_inMin, m_bindInMin);
+    bound(m_operand, m_bindOperand);
+    w.U8(uint8_t(m_outFormat));
+    bound(m_outMax, m_bindOutMax);
+    bound(m_outMin, m_bindOutMin);
+}
+
+void CUnitActConvert::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic =
+        CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindInMin, &m_bindInMax, &m_bindOutMin, &m_bindOutMax});
+    WriteDownloadHead(w, ctx, kDownloadCode);
+    WriteConvertFields(w, ctx);
+}
+
+void CUnitActConvert::FoldConstantBindings()
+{
+    const bool inFloat = m_inFormat == COperandText::kFloat;
+    const bool outFloat = m_outFormat == COperandText::kFloat;
+    FoldOperand(m_operand, m_bindOperand, inFloat);
+    FoldOperand(m_inMin, m_bindInMin, inFloat);
+    FoldOperand(m_inMax, m_bindInMax, inFloat);
+    FoldOperand(m_outMin, m_bindOutMin, outFloat);
+    FoldOperand(m_outMax, m_bindOutMax, outFloat);
+}
+
+bool CUnitActConvert::GetProperty(int index, void** valueField, CUnitBinding** binding)
+{
+    void* field = nullptr;
+    CUnitBinding* b = nullptr;
+    switch (index) {
+    case 0: field = &m_operand; b = &m_bindOperand; break;
+    case 1: field = &m_inMin; b = &m_bindInMin; break;
+    case 2: field = &m_inMax; b = &m_bindInMax; break;
+    case 3: field = &m_outMin; b = &m_bindOutMin; break;
+    case 4: field = &m_outMax; b = &m_bindOutMax; break;
+    default: return false;
+    }
+    if (valueField)
+        *valueField = field;
+    if (binding)
+        *binding = b;
+    return true;
+}
+
+int CUnitActConvert::GetPropertyIndex(const void* valueField) const
+{
+    const void* fields[] = {&m_operand, &m_inMin, &m_inMax, &m_outMin, &m_outMax};
+    for (int i = 0; i < 5; ++i)
+        if (valueField == fields[i])
+            return i;
+    return -1;
+}
+
+void CUnitActConvert::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
+{
+    for (int i = 0; i < 5; ++i) {
+        names.push_back(UnitServices().LoadString(kFirstNameId + i));
+        kinds.push_back(kOperandKind);
+    }
+}
+
+CUnitValue CUnitActConvert::GetPropertyValue(int index)
+{
+    if (index == 0)
+        return CUnitAct::GetPropertyValue(0);
+    void* field = nullptr;
+    CUnitBinding* binding = nullptr;
+    if (index < 1 || index > 4 || !GetProperty(index, &field, &binding))
+        return CUnitValue::None(VT_MISSING);
+    CUnitValue v = ResolveBinding(*binding);
+    return v.Code() != VT_NONE ? v : CUnitValue::U32(uint32_t(*static_cast<int32_t*>(field)));
+}
+
+bool CUnitActConvert::EvalFloat(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType)
+{
+    int code = VT_NONE;
+    const double resolved = GetBindingDouble(binding, &code);
+    if (code == VT_MISSING || code == VT_RUNTIME) {
+        stopType = code;
+        return false;
+    }
+    if (code == VT_NONE)
+        out = isFloat ? double(COperandText::AsFloat(constant)) : double(float(constant));
+    else
+        out = float(resolved);
+    return true;
+}
+
+bool CUnitActConvert::EvalOperands(std::array<double, 5>& out, int& stopType) const
+{
+    const bool inFloat = m_inFormat == COperandText::kFloat;
+    const bool outFloat = m_outFormat == COperandText::kFloat;
+    return EvalFloat(m_bindOperand, m_operand, inFloat, out[0], stopType) &&
+           EvalFloat(m_bindInMin, m_inMin, inFloat, out[1], stopType) &&
+           EvalFloat(m_bindInMax, m_inMax, inFloat, out[2], stopType) &&
+           EvalFloat(m_bindOutMin, m_outMin, outFloat, out[3], stopType) &&
+           EvalFloat(m_bindOutMax, m_outMax, outFloat, out[4], stopType);
+}
+
+CUnitValue CUnitActConvert::Result(float r) const
+{
+    if (m_outFormat == COperandText::kFloat)
+        return CUnitValue::Float(r);
+    return CUnitValue::Int(CUnitActOpteGeneral::ToInt(double(r)));
+}
+
+CUnitValue CUnitActConvert::GetValue()
+{
+    std::array<double, 5> v{};
+    int stop = VT_NONE;
+    if (!EvalOperands(v, stop))
+        return CUnitValue::None(stop);
+    auto [value, inMin, inMax, outMin, outMax] = v;
+    if (!(value >= inMin))
+        value = inMin;
+    if (value > inMax)
+        value = inMax;
+    // An input range without width maps everything to the output maximum,
+    // as the extended action does with its collapsed range.
+    if (inMax == inMin)
+        return Result(float(outMax));
+    const long double r =
+        (static_cast<long double>(value) - inMin) * (static_cast<long double>(outMax) - outMin) / (inMax - inMin) + outMin;
+    return Result(float(r));
+}
+
+void CUnitActConvert::FillSetup(SPageConvertSetup& setup) const
+{
+    setup.inFormat = m_inFormat;
+    setup.outFormat = m_outFormat;
+    setup.inMin = COperandText::Show(m_inMin, m_inFormat);
+    setup.inMax = COperandText::Show(m_inMax, m_inFormat);
+    setup.value = COperandText::Show(m_operand, m_inFormat);
+    setup.outMin = COperandText::Show(m_outMin, m_outFormat);
+    setup.outMax = COperandText::Show(m_outMax, m_outFormat);
+}
+
+bool CUnitActConvert::ShowPropertyDialog(CWnd* parent)
+{
+    SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActConvert", kCaptionId, parent);
+    auto page = std::make_shared<SPageConvertSetup>();
+    FillSetup(*page);
+    request.AddPage("CPageConvert", std::move(page));
+    CActionSheet::Run(request, *this);
+    return true;
+}

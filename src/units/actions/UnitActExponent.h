@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Base of the power and root actions: a first operand (the action's
+// operand) and a second one, each an int or a float by its own format.
+class CUnitActExponent : public CUnitAct
+{
+public:
+    static constexpr uint16_t kExponentVersion = 0;
+    static constexpr int kFirstNameId = 39;
+    static constexpr int kSecondNameId = 40;
+    static constexpr int kCaptionId = 41;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    void FoldConstantBindings() override;
+
+    int GetPropertyCount() const override { return 2; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    int GetPropertyIndex(const void* valueField) const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // The bound value, or the constant: float bits (type 9) for a float
+    // operand, else an int.
+    CUnitValue GetPropertyValue(int index) override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    int32_t m_firstFormat = 0; // the record keeps the low bytes
+    int32_t m_secondFormat = 0;
+    int32_t m_second = 0;
+    CUnitBinding m_bindSecond;
+
+protected:
+    explicit CUnitActExponent(uint8_t downloadCode) : m_downloadCode(downloadCode) {}
+
+    // Both operands of a PC evaluation, floats in single precision. False
+    // with the stop type when one has no value.
+    bool EvalOperands(double& first, double& second, int& stopType) const;
+
+private:
+    uint8_t m_downloadCode; // the kind's download type code
+};

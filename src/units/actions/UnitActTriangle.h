@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Sine, cosine, tangent or cotangent of the operand, in radians. On the PC
+// the angle unit byte decides whether the operand is read as an int (0) or
+// as a float (1); the result is a float.
+class CUnitActTriangle final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 32990;
+    static constexpr uint8_t kDownloadCode = 0x40;
+    static constexpr uint16_t kTriangleVersion = 0;
+    static constexpr int kCaptionId = 109;
+
+    enum EFunction : uint8_t { kSin = 0, kCos, kTan, kCotan };
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    // The function's name; "sin " for a function outside the table.
+    std::string GetTypeName() const override;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    void FoldConstantBindings() override;
+    // The bound value, or the stored 32 bits as an int whatever the format.
+    CUnitValue GetPropertyValue(int index) override;
+    CUnitValue GetValue() override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    uint8_t m_function = kSin;
+    uint8_t m_unit = 0;
+    int32_t m_format = 0; // the record keeps the low byte
+};

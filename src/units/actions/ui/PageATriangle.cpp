@@ -1,0 +1,58 @@
+#include "units/actions/ui/PageATriangle.h"
+
+#include "inhouse/ui/Property.h"
+#include "units/actions/OperandText.h"
+#include "units/actions/UnitActATriangle.h"
+#include "units/actions/ui/RadioRow.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+CPageATriangle::CPageATriangle(const SPageATriangleSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Inverse trigonometry"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageATriangle");
+}
+
+void CPageATriangle::OnInitDialog()
+{
+    m_value = new QLineEdit(QString::number(double(m_setup.value), 'g', 7), this);
+    m_value->setObjectName("1323");
+    auto* numbers = new QDoubleValidator(m_value);
+    numbers->setLocale(QLocale::c());
+    m_value->setValidator(numbers);
+    QHBoxLayout* functions = RadioRow(
+        this, m_function, {{"1319", tr("arcsin")}, {"1320", tr("arccos")}, {"1321", tr("arctan")}, {"1322", tr("arcctan")}},
+        m_setup.function);
+    QHBoxLayout* units = RadioRow(this, m_unit, {{"1329", tr("&Degrees")}, {"1328", tr("&Radians")}}, m_setup.unit);
+    for (QButtonGroup* group : {m_function, m_unit})
+        connect(group, &QButtonGroup::buttonClicked, this, [this] { SetModified(); });
+    connect(m_value, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("Function:"), functions);
+    form->addRow(tr("&Operand:"), m_value);
+    form->addRow(tr("Result in:"), units);
+}
+
+bool CPageATriangle::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActATriangle*>(sheet->m_pUnit) : nullptr;
+    if (!action || !m_value)
+        return CPropertyPage::OnApply();
+    action->m_function = uint8_t(m_function->checkedId());
+    action->m_unit = uint8_t(m_unit->checkedId());
+    // Only a number is taken; anything else keeps the operand.
+    bool ok = false;
+    const float value = QLocale::c().toFloat(m_value->text().trimmed(), &ok);
+    if (ok)
+        action->m_operand = COperandText::FromFloat(value);
+    if (QWidget* owner = sheet->parentWidget())
+        owner->update();
+    return CPropertyPage::OnApply();
+}

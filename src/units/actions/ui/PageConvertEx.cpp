@@ -1,0 +1,59 @@
+#include "units/actions/ui/PageConvertEx.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/MessageService.h"
+#include "units/actions/UnitActConvertEx.h"
+
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kMaxPercent = 500;
+
+} // namespace
+
+CPageConvertEx::CPageConvertEx(const SPageConvertSetup& setup, QWidget* parent)
+    : CPageConvert(setup, parent)
+{
+    setObjectName("CPageConvertEx");
+}
+
+void CPageConvertEx::OnInitDialog()
+{
+    CPageConvert::OnInitDialog();
+    m_percent = new QLineEdit(QString::number(m_setup.percent), this);
+    m_percent->setObjectName("1001");
+    m_percent->setValidator(new QIntValidator(0, kMaxPercent, m_percent));
+    connect(m_percent, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    m_form->addRow(tr("&Percentage (0 to 500):"), m_percent);
+}
+
+bool CPageConvertEx::Percent(int& out) const
+{
+    bool ok = false;
+    out = m_percent->text().trimmed().toInt(&ok);
+    return ok && out >= 0 && out <= kMaxPercent;
+}
+
+bool CPageConvertEx::OnKillActive()
+{
+    int percent = 0;
+    if (!m_percent || Percent(percent))
+        return true;
+    CMessageService::MessageBox(tr("Please enter an integer between 0 and %1.").arg(kMaxPercent), MB_OK | MB_ICONEXCLAMATION);
+    m_percent->setFocus();
+    return false;
+}
+
+bool CPageConvertEx::OnApply()
+{
+    CPageConvert::OnApply();
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActConvertEx*>(sheet->m_pUnit) : nullptr;
+    int percent = 0;
+    if (action && m_percent && Percent(percent))
+        action->m_percent = percent;
+    return true;
+}

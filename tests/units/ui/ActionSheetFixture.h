@@ -1,0 +1,56 @@
+#pragma once
+
+#include "inhouse/ui/Property.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
+#include "model/Unit.h"
+#include "model/UnitServices.h"
+#include "platform/MessageService.h"
+#include "units/actions/ui/ActionPages.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+// Runs action sheets through the widget sheet service with the action pages
+// registered; language strings read back as "S<id>".
+class ActionSheetFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CPropertySheetService::Install(&m_service);
+        RegisterActionPages();
+        UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
+    }
+    void TearDown() override
+    {
+        CPropertySheetService::Install(nullptr);
+        ResetUnitServices();
+    }
+
+    // Opens the unit's sheet, lets `edit` change its controls, presses OK.
+    void Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* sheet = dynamic_cast<CProperty*>(w);
+                if (!sheet || !sheet->isVisible())
+                    continue;
+                seen = true;
+                edit(*sheet);
+                sheet->Button(IDOK)->click();
+                if (sheet->isVisible()) // the page refused: leave with Cancel
+                    sheet->Button(IDCANCEL)->click();
+            }
+        });
+        EXPECT_TRUE(unit.ShowPropertyDialog(nullptr));
+        EXPECT_TRUE(seen);
+    }
+
+    CWidgetPropertySheetService m_service;
+};
