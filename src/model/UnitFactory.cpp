@@ -20,6 +20,9 @@
 #include "units/actions/UnitActOpteLogic.h"
 #include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
+#include "units/data/UnitAlterIf.h"
+#include "units/data/UnitAlterSwitch.h"
+#include "units/data/UnitKey.h"
 #include "units/data/UnitText.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
@@ -57,17 +60,17 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32836, "CUnitActBenchmark", nullptr},
     {32837, "CUnitMap", nullptr},
     {32838, "CUnitXYTrend", nullptr},
-    {32839, "CUnitAlterSwitch", nullptr},
+    {32839, "CUnitAlterSwitch", &Make<CUnitAlterSwitch>},
     {32840, "CUnitActNot", &Make<CUnitActNot>},
     {32841, "CUnitTable", nullptr},
     {32854, "CUnitAlarm", nullptr},
     {32856, "CUnitActInput", nullptr},
-    {32858, "CUnitKey", nullptr},
+    {32858, "CUnitKey", &Make<CUnitKey>},
     {32859, "CUnitActJump", &Make<CUnitActJump>},
     {32860, "CUnitArray", nullptr},
     {32861, "CUnitVarRead", &Make<CUnitVarRead>},
     {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
-    {32863, "CUnitAlterIf", nullptr},
+    {32863, "CUnitAlterIf", &Make<CUnitAlterIf>},
     {32872, "CUnitActIOExport", nullptr},
     {32873, "CUnitXYTrendEx", nullptr},
     {32881, "CUnitActCall", &Make<CUnitActCall>},

@@ -1,0 +1,44 @@
+#include "units/data/UnitAlterSwitch.h"
+
+#include "model/PreviewState.h"
+#include "model/UnitRef.h"
+#include "platform/ByteWriter.h"
+#include "units/data/DataPageSetups.h"
+#include "units/data/UnitAlterSheet.h"
+
+#include <algorithm>
+
+void CUnitAlterSwitch::WriteCondition(CByteWriter& w) const { w.U16(uint16_t(m_selectIndex)); }
+
+int CUnitAlterSwitch::PreviewIndex() const
+{
+    const int last = int(m_subUnits.size()) - 1;
+    return std::min(PreviewState().g_PreviewStateIndex, last);
+}
+
+bool CUnitAlterSwitch::ForwardQualifies(const CUnitRef& ref, const CUnit* live) const
+{
+    return ref.IsItemForward() ? ref.nestedUnit == live : ref.unit == live;
+}
+
+void CUnitAlterSwitch::CollectDeadBranches(std::vector<CUnit*>& out)
+{
+    CUnit::CollectDeadBranches(out);
+    if (IsBound())
+        return;
+    for (size_t i = 0; i < m_subUnits.size(); ++i)
+        if (int(i) != m_selectIndex)
+            out.push_back(m_subUnits[i].get());
+}
+
+bool CUnitAlterSwitch::ShowPropertyDialog(CWnd* parent)
+{
+    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
+        return true;
+    auto page = std::make_shared<SPageSelectSetup>();
+    page->closed = m_isClosed;
+    page->index = m_selectIndex;
+    page->count = int(m_subUnits.size());
+    CUnitAlterSheet::Run(*this, "CUnitAlterSwitch", kCaptionId, "CPageSelect", page, parent);
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "units/data/UnitAlter.h"
+
+// The SWITCH unit: any number of alternatives, chosen by index.
+class CUnitAlterSwitch final : public CUnitAlter
+{
+public:
+    static constexpr uint32_t kTypeKey = 32839;
+    static constexpr uint8_t kDownloadTypeCode = 0x14;
+    static constexpr int kConditionNameId = 116;
+    static constexpr int kCaptionId = 117;
+
+    const char* GetRuntimeClass() const override { return "CUnitAlterSwitch"; }
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override { return "SWITCH"; }
+    void CollectDeadBranches(std::vector<CUnit*>& out) override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+    int LiveIndex() const override { return m_selectIndex; }
+
+protected:
+    int ConditionNameId() const override { return kConditionNameId; }
+    int32_t ConditionFromValue(int32_t value) const override { return value; }
+    int32_t ConditionValue() const override { return m_selectIndex; }
+    uint8_t DownloadTypeCode() const override { return kDownloadTypeCode; }
+    void WriteCondition(CByteWriter& w) const override;
+    int PreviewIndex() const override;
+    bool ForwardQualifies(const CUnitRef& ref, const CUnit* live) const override;
+};

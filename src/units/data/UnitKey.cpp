@@ -1,0 +1,254 @@
+#include "units/data/UnitKey.h"
+
+#include "app/DisplayApp.h"
+#include "inhouse/PageColorCommonSetup.h"
+#include "inhouse/PagePosActCommonSetup.h"
+#include "inhouse/PageSubVarCommonSetup.h"
+#include "model/PreviewState.h"
+#include "model/UnitAct.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitLoadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/Wnd.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/GdiRect.h"
+#include "platform/PropertySheetService.h"
+#include "units/data/DataPageSetups.h"
+#include "units/data/UnitAlter.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+// Language strings and kinds of the six properties, in property order.
+constexpr int kNameIds[6] = {141, 142, 143, 144, 387, 145};
+constexpr int kKinds[6] = {1, 1, 1, 1, 9, 10};
+} // namespace
+
+std::string CUnitKey::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitKey::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnit::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kRecordVersion);
+    w.U8(uint8_t(m_touchArea));
+    w.U8(uint8_t(m_keyState));
+    WriteBinding(w, m_bindKeyState, ctx);
+    w.U8(uint8_t(m_keyCode));
+    WriteBinding(w, m_bindKeyCode, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitKey::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnit::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // every version so far has the same fields
+    m_touchArea = r.U8();
+    m_keyState = r.U8();
+    if (!r.Ok() || !ReadBinding(r, m_bindKeyState, ctx))
+        return false;
+    m_keyCode = r.U8();
+    if (!r.Ok() || !ReadBinding(r, m_bindKeyCode, ctx) || !r.Ok())
+        return false;
+    if (m_templateCode != kNoTemplate)
+        m_display = 1;
+    return true;
+}
+
+void CUnitKey::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    if (m_touchArea != 0) {
+        m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindHeight, &m_bindWidth});
+        WriteDownloadHead(w, ctx, kTouchTypeCode);
+        ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+        ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+        ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
+        ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
+        return;
+    }
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindKeyCode});
+    WriteDownloadHead(w, ctx, kPanelKeyTypeCode);
+    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    w.U8(uint8_t(m_keyCode));
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindKeyCode);
+}
+
+bool CUnitKey::Simplify(std::unique_ptr<CUnit>& self)
+{
+    if (self.get() != this)
+        return false;
+    CUnitAlter::SimplifySlots(m_subUnits);
+    return true;
+}
+
+bool CUnitKey::Flatten(std::unique_ptr<CUnit>& self, UnitList& out)
+{
+    if (self.get() != this)
+        return false;
+    CUnitAlter::SimplifySlots(m_subUnits);
+    out.push_back(std::move(self));
+    return true;
+}
+
+void CUnitKey::FoldConstantBindings()
+{
+    CUnit::FoldConstantBindings();
+    int code = VT_NONE;
+    const int32_t value = GetBindingInt(m_bindKeyCode, &code);
+    if (code == VT_INT) {
+        m_keyCode = value & 0xFF;
+        m_bindKeyCode.Clear();
+    } else if (code == VT_NONE || code == VT_MISSING) {
+        m_bindKeyCode.Clear();
+    }
+}
+
+CUnitValue CUnitKey::GetPropertyValue(int index)
+{
+    if (index >= 0 && index <= 3)
+        return CUnit::GetPropertyValue(index);
+    if (index == 4)
+        return CUnitValue::None(VT_RUNTIME);
+    if (index != 5)
+        return CUnitValue::None(VT_MISSING);
+    if (m_touchArea != 0)
+        return CUnitValue::None(VT_NONE);
+    CUnitValue v = ResolveBinding(m_bindKeyCode);
+    if (v.Code() == VT_NONE)
+        return CUnitValue::U8(uint8_t(m_keyCode));
+    return v;
+}
+
+bool CUnitKey::GetProperty(int index, void** valueField, CUnitBinding** binding)
+{
+    void* field = nullptr;
+    CUnitBinding* b = nullptr;
+    switch (index) {
+    case 4: field = &m_keyState; b = &m_bindKeyState; break;
+    case 5: field = &m_keyCode; b = &m_bindKeyCode; break;
+    default: return CUnit::GetProperty(index, valueField, binding);
+    }
+    if (valueField)
+        *valueField = field;
+    if (binding)
+        *binding = b;
+    return true;
+}
+
+int CUnitKey::GetPropertyIndex(const void* valueField) const
+{
+    if (valueField == &m_keyState)
+        return 4;
+    if (valueField == &m_keyCode)
+        return 5;
+    return CUnit::GetPropertyIndex(valueField);
+}
+
+void CUnitKey::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
+{
+    for (int i = 0; i < 6; ++i) {
+        names.push_back(UnitServices().LoadString(kNameIds[i]));
+        kinds.push_back(kKinds[i]);
+    }
+}
+
+bool CUnitKey::ShowPropertyDialog(CWnd* parent)
+{
+    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
+        return true;
+    SPropertySheetRequest request;
+    request.sheet = "CUnitKey";
+    request.caption = CCodePage::ToQString(UnitServices().LoadString(kCaptionId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+    auto page = std::make_shared<SPageKeySetup>();
+    page->width = m_width;
+    page->height = m_height;
+    page->kind = m_touchArea == 0 ? 1 : 0;
+    page->keyCode = m_keyCode;
+    request.AddPage("CPageKey", page);
+    auto variables = std::make_shared<SPageSubVarCommonSetup>();
+    variables->AddUnit(this);
+    if (variables->GetVarCount() > 0)
+        request.AddPage("CPageSubVarCommon", variables);
+    auto colours = std::make_shared<SPageColorCommonSetup>();
+    colours->AddUnit(this);
+    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    if (colours->GetFloatColorCount() > 0)
+        request.AddPage("CPageColorCommon", colours);
+    auto position = std::make_shared<SPagePosActCommonSetup>();
+    position->x = m_x;
+    position->y = m_y;
+    position->lock = m_lock;
+    position->display = m_display;
+    request.AddPage("CPagePosActCommon", position);
+    CPropertySheetService::Show(request);
+    return true;
+}
+
+int CUnitKey::GetCursorAt(int x, int y)
+{
+    // The corner cursors follow the drawn rectangle, whatever sign the
+    // extents have.
+    const QRect stored = FieldRect();
+    const QRect r = GdiRect::Normalized(stored);
+    m_x = r.x(), m_y = r.y(), m_width = r.width(), m_height = r.height();
+    const int cursor = CUnit::GetCursorAt(x, y);
+    m_x = stored.x(), m_y = stored.y(), m_width = stored.width(), m_height = stored.height();
+    return cursor;
+}
+
+void CUnitKey::EndTrack(CWnd* view, int x, int y, int* trackMode)
+{
+    if (!trackMode || *trackMode != kTrackCreate) {
+        CUnit::EndTrack(view, x, y, trackMode);
+        return;
+    }
+    m_x = std::min(m_x, m_x + m_width);
+    m_y = std::min(m_y, m_y + m_height);
+    const SUnitServices& services = UnitServices();
+    if (services.measureText) {
+        const QSize extent = services.measureText(GetTypeName());
+        m_width = extent.width();
+        m_height = extent.height();
+    } else {
+        m_width = std::abs(m_width);
+        m_height = std::abs(m_height);
+    }
+    *trackMode = kTrackIdle;
+}
+
+void CUnitKey::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)
+{
+    if (m_lock)
+        return;
+    const QRect before = GdiRect::Normalized(FieldRect());
+    if (!CUnitAlter::ScaleByHandle(*this, from, to, handle) || !view)
+        return;
+    QRect dirty = GdiRect::Bounding(before, FieldRect());
+    InflateByHandle(dirty);
+    view->InvalidateRect(view->LogicalRectToClient(dirty), true);
+}
+
+void CUnitKey::Draw(CDC* dc, bool)
+{
+    if (!dc || !m_display)
+        return;
+    if (m_subUnits.empty()) {
+        CUnitAct::DrawFramedLabel(*dc, *this);
+        return;
+    }
+    const size_t shown = PreviewState().g_PreviewOnState != 0 ? 1 : 0;
+    if (shown < m_subUnits.size())
+        m_subUnits[shown]->Draw(dc, true);
+}
