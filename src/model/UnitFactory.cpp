@@ -7,17 +7,21 @@
 #include "platform/IniStore.h"
 #include "units/actions/UnitActATriangle.h"
 #include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActCallMacro.h"
 #include "units/actions/UnitActConvert.h"
 #include "units/actions/UnitActConvertEx.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActDataValue.h"
 #include "units/actions/UnitActExponentPow.h"
 #include "units/actions/UnitActExponentSqrt.h"
+#include "units/actions/UnitActFor.h"
 #include "units/actions/UnitActJump.h"
 #include "units/actions/UnitActNot.h"
+#include "units/actions/UnitActOpenpassword.h"
 #include "units/actions/UnitActOpteCompare.h"
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActOpteLogic.h"
+#include "units/actions/UnitActPassword.h"
 #include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/data/UnitAlterIf.h"
@@ -74,12 +78,12 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32872, "CUnitActIOExport", nullptr},
     {32873, "CUnitXYTrendEx", nullptr},
     {32881, "CUnitActCall", &Make<CUnitActCall>},
-    {32882, "CUnitActPassword", nullptr},
+    {32882, "CUnitActPassword", &Make<CUnitActPassword>},
     {32883, "CUnitActRange", nullptr},
     {32884, "CUnitActInputdata", nullptr},
     {32885, "CUnitActIOImport", nullptr},
     {32888, "CUnitActAnimalRotateEx", nullptr},
-    {32897, "CUnitActOpenpassword", nullptr},
+    {32897, "CUnitActOpenpassword", &Make<CUnitActOpenpassword>},
     {32899, "CUnitTimeChart", nullptr},
     {32901, "CUnitActCopyFile", nullptr},
     {32907, "CUnitActFileOpA", nullptr},
@@ -119,13 +123,13 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32996, "CUnitActLcd", nullptr},
     {33012, "CUnitActQueueLocate", nullptr},
     {33014, "CUnitActQueueSearch", nullptr},
-    {33019, "CUnitActFor", nullptr},
+    {33019, "CUnitActFor", &Make<CUnitActFor>},
     {33020, "CUnitActDatalocationInput", nullptr},
     {33024, "CUnitActCode", nullptr},
     {33025, "CUnitActAnimalRotate", nullptr},
     {33026, "CUnitMoveAnimal", nullptr},
     {33029, "CUnitValueArray", nullptr},
-    {33030, "CUnitActCallMacro", nullptr},
+    {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},
 }};
 
 // Tool keys of the template units installed with the program, and the

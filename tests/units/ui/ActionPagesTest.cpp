@@ -1,8 +1,14 @@
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "macros/MacroFunc.h"
+#include "macros/MacroManager.h"
 #include "model/UnitServices.h"
 #include "platform/MessageService.h"
 #include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActCallMacro.h"
+#include "units/actions/UnitActFor.h"
+#include "units/actions/UnitActOpenpassword.h"
+#include "units/actions/UnitActPassword.h"
 #include "units/actions/UnitActJump.h"
 #include "units/actions/PageActSetup.h"
 #include "units/actions/UnitActWindow.h"
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,3 +150,98 @@ TEST_F(ActionPagesTest, CallPageStoresNumberAndMode)
 }
 
 } // namespace
+
+// Cleared box: no level; set box: the chosen entry + 1.
+TEST_F(ActionPagesTest, PasswordPageStoresTheLevel)
+{
+    const struct
+    {
+        int start;
+        bool required;
+        int entry;
+        int32_t expect;
+    } cases[] = {{4, false, 2, 0}, {0, true, 2, 3}, {9, true, 8, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        CUnitActPassword level;
+        level.m_operand = c.start;
+        Edit(level, [&](CProperty& sheet) {
+            EXPECT_EQ(sheet.windowTitle(), "S57820");
+            auto* box = sheet.findChild<QCheckBox*>("1253");
+            auto* list = sheet.findChild<QComboBox*>("9268");
+            EXPECT_EQ(box->isChecked(), c.start != 0);
+            EXPECT_EQ(list->isEnabled(), c.start != 0);
+            EXPECT_EQ(list->count(), 9);
+            EXPECT_EQ(list->itemText(2), "S579563");
+            EXPECT_EQ(list->currentIndex(), c.start ? c.start - 1 : 0);
+            if (box->isChecked() != c.required)
+                box->click();
+            EXPECT_EQ(list->isEnabled(), c.required);
+            list->setCurrentIndex(c.entry);
+        });
+        EXPECT_EQ(level.m_operand, c.expect);
+    }
+
+    CUnitActOpenpassword open;
+    open.m_operand = 12;
+    Edit(open, [](CProperty& sheet) {
+        EXPECT_EQ(sheet.findChild<QLabel*>("1167")->text(), "S60");
+        EXPECT_EQ(sheet.findChild<QLineEdit*>("1000")->text(), "12");
+        sheet.findChild<QLineEdit*>("1000")->setText("-5");
+    });
+    EXPECT_EQ(open.m_operand, -5);
+}
+
+// Text that is not a number leaves that number as it was.
+TEST_F(ActionPagesTest, LoopPageStoresThreeNumbers)
+{
+    CUnitActFor loop;
+    loop.m_operand = 1;
+    loop.m_second = 10;
+    Edit(loop, [](CProperty& sheet) {
+        EXPECT_EQ(sheet.findChild<QLineEdit*>("9022")->text(), "1");
+        EXPECT_EQ(sheet.findChild<QLineEdit*>("9021")->text(), "10");
+        EXPECT_EQ(sheet.findChild<QLineEdit*>("1323")->text(), "1");
+        sheet.findChild<QLineEdit*>("9022")->setText("-2");
+        sheet.findChild<QLineEdit*>("9021")->setText("x");
+        sheet.findChild<QLineEdit*>("1323")->setText("3");
+    });
+    EXPECT_EQ(loop.m_operand, -2);
+    EXPECT_EQ(loop.m_second, 10);
+    EXPECT_EQ(loop.m_third, 3);
+}
+
+// The list offers the functions; an exact name is selected, any other name
+// (a case variant too) stays as typed.
+TEST_F(ActionPagesTest, CallMacroPageOffersTheFunctions)
+{
+    for (const char* name : {"Init", "Main"}) {
+        auto func = std::make_unique<CMacroFunc>();
+        func->SetName(name);
+        GetMacroManager()->AddFunc(std::move(func));
+    }
+    const struct
+    {
+        const char* start;
+        int selected;
+        const char* typed;
+        const char* expect;
+    } cases[] = {{"Main", 1, nullptr, "Main"}, {"main", -1, nullptr, "main"}, {"Init", 0, "Other", "Other"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        CUnitActCallMacro call;
+        call.SetMacroName(c.start);
+        Edit(call, [&](CProperty& sheet) {
+            auto* list = sheet.findChild<QComboBox*>("9518");
+            EXPECT_EQ(list->count(), 2);
+            EXPECT_EQ(list->currentIndex(), c.selected);
+            EXPECT_EQ(list->currentText(), c.start);
+            if (c.typed)
+                list->setEditText(c.typed);
+            sheet.findChild<QRadioButton*>("9143")->click();
+        });
+        EXPECT_EQ(call.GetMacroName(), c.expect);
+        EXPECT_EQ(call.GetOptionFlag(), 1);
+    }
+    GetMacroManager()->RemoveAll();
+}

@@ -6,12 +6,15 @@
 #include "units/actions/ui/PageArith.h"
 #include "units/actions/ui/PageAssign.h"
 #include "units/actions/ui/PageCall.h"
+#include "units/actions/ui/PageCallMacro.h"
 #include "units/actions/ui/PageCompare.h"
 #include "units/actions/ui/PageConvert.h"
 #include "units/actions/ui/PageConvertEx.h"
 #include "units/actions/ui/PageData.h"
 #include "units/actions/ui/PageExponent.h"
+#include "units/actions/ui/PageFor.h"
 #include "units/actions/ui/PageLogic.h"
+#include "units/actions/ui/PagePassword.h"
 #include "units/actions/ui/PageTriangle.h"
 #include "units/actions/ui/PageWindow.h"
 
@@ -45,4 +48,7 @@ void RegisterActionPages()
     Register<CPageATriangle, SPageATriangleSetup>("CPageATriangle");
     Register<CPageConvert, SPageConvertSetup>("CPageConvert");
     Register<CPageConvertEx, SPageConvertSetup>("CPageConvertEx");
+    Register<CPagePassword, SPagePasswordSetup>("CPagePassword");
+    Register<CPageFor, SPageForSetup>("CPageFor");
+    Register<CPageCallMacro, SPageCallMacroSetup>("CPageCallMacro");
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Makes the panel run one of the project's macro functions. The action keeps
+// the function's name; the panel knows functions only by their position in
+// the project's macro list, so the record carries the position found at
+// download time. The operand is saved and offered for binding but is not
+// sent.
+class CUnitActCallMacro final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 33030;
+    static constexpr uint8_t kDownloadTypeCode = 0x5E;
+    static constexpr uint16_t kKindVersion = 0;
+    static constexpr int kTypeNameId = 58088;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Code, flag 0, the base part, the option flag's low byte and the
+    // function's position (-1 when no function has the name).
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    virtual int32_t GetOptionFlag() const { return m_option; }
+    virtual void SetOptionFlag(int32_t option) { m_option = option; }
+    virtual std::string GetMacroName() const { return m_macroName; }
+    virtual void SetMacroName(const std::string& name) { m_macroName = name; }
+
+    // Position of the first macro function whose name equals the action's
+    // exactly (letter case included), -1 when there is none.
+    int FindMacroIndex() const;
+
+    std::string m_macroName;
+    int32_t m_option = 0;
+};

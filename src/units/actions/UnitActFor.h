@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// A counted loop the panel runs: the first number (the operand) and the
+// second number may be bound, the third (the step) is a constant. The spare
+// value is offered for binding and folded, but neither saved nor sent.
+class CUnitActFor final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 33019;
+    static constexpr uint8_t kDownloadTypeCode = 0x48;
+    static constexpr uint16_t kKindVersion = 0;
+    static constexpr int kTypeNameId = 42;
+    static constexpr int kCaptionId = 57843;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Code, flag, the base part, the first and second numbers (32 bits, each
+    // followed by its binding when the flag is 255) and the third number.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+
+    // Properties: the first number, the second number, the spare value.
+    int GetPropertyCount() const override { return 3; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    int GetPropertyIndex(const void* valueField) const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    CUnitValue GetPropertyValue(int index) override;
+    void FoldConstantBindings() override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    int32_t m_second = 0;
+    CUnitBinding m_bindSecond;
+    int32_t m_third = 1;
+    int32_t m_spare = 0;
+    CUnitBinding m_bindSpare;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Hands the panel's password handling one number, the operand, which may be
+// bound. Its record is the action record alone.
+class CUnitActOpenpassword final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 32897;
+    static constexpr uint8_t kDownloadTypeCode = 0x21;
+    static constexpr int kTypeNameId = 60;
+    static constexpr int kCaptionId = 57819;
+    static constexpr int kLabelId = 60;
+    static constexpr int kNumberNameId = 61;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // Code, flag, the base part, the number (32 bits) and, when the flag is
+    // 255, its binding.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Known only while the panel runs.
+    CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
+    bool ShowPropertyDialog(CWnd* parent) override;
+};

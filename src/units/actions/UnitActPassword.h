@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Asks the operator for a user password level before the actions that follow
+// run; the operand is the level (0: no password required, 1 to 9: the
+// level). The panel takes the level as a constant, so its binding never
+// travels. Its record is the action record alone.
+class CUnitActPassword final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 32882;
+    static constexpr uint8_t kDownloadTypeCode = 0x20;
+    static constexpr int kTypeNameId = 61;
+    static constexpr int kCaptionId = 57820;
+    static constexpr int kLevelNameId = 67;
+    static constexpr int kLevelCount = 9;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // Code, flag 0, the base part and the level's low byte.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Without a level (and unbound) the actions behind it simply go on: on;
+    // a level is known only while the panel runs.
+    CUnitValue GetValue() override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+};
