@@ -29,9 +29,8 @@ void CPageCallMacro::OnInitDialog()
     }
     // Names compare exactly: a name differing only in letter case is not
     // that function and stays as typed.
-    if (selected >= 0)
-        m_name->setCurrentIndex(selected);
-    else
+    m_name->setCurrentIndex(selected);
+    if (selected < 0)
         m_name->setEditText(QString::fromStdString(m_setup.name));
 
     auto* off = new QRadioButton(tr("Flag off (0)"), this);
