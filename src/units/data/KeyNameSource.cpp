@@ -1,0 +1,7 @@
+#include "units/data/KeyNameSource.h"
+
+SKeyNameSource& KeyNameSource()
+{
+    static SKeyNameSource source;
+    return source;
+}
