@@ -196,6 +196,12 @@ public:
     // `type` (may be null) receives the code after the read.
 
     static CUnitValue ResolveBinding(const CUnitBinding& binding);
+    // The compile step's rule for one bindable value: a constant of the
+    // value's type is stored and the binding dropped; no value, or a missing
+    // source, drops the binding and the stored constant stays; a value known
+    // only on the panel keeps its binding.
+    static void FoldIntBinding(CUnitBinding& binding, int32_t& field);
+    static void FoldColorBinding(CUnitBinding& binding, uint32_t& field);
     static int32_t GetBindingInt(const CUnitBinding& binding, int* type = nullptr);
     static int32_t GetBindingLong(const CUnitBinding& binding, int* type = nullptr);
     static float GetBindingFloat(const CUnitBinding& binding, int* type = nullptr);

@@ -66,25 +66,19 @@ void CUnitAct::GatherOperandWindow(std::vector<uint16_t>& out)
 
 void CUnitAct::FoldOperand(int32_t& value, CUnitBinding& binding, bool isFloat)
 {
-    int code = VT_NONE;
-    if (isFloat) {
-        const double folded = GetBindingDouble(binding, &code);
-        if (code == VT_FLOAT) {
-            const float f = float(folded);
-            std::memcpy(&value, &f, sizeof value);
-            binding.Clear();
-            return;
-        }
-    } else {
-        const int32_t folded = GetBindingInt(binding, &code);
-        if (code == VT_INT) {
-            value = folded;
-            binding.Clear();
-            return;
-        }
+    if (!isFloat) {
+        FoldIntBinding(binding, value);
+        return;
     }
-    if (code == VT_NONE || code == VT_MISSING)
+    int code = VT_NONE;
+    const double folded = GetBindingDouble(binding, &code);
+    if (code == VT_FLOAT) {
+        const float f = float(folded);
+        std::memcpy(&value, &f, sizeof value);
         binding.Clear();
+    } else if (code == VT_NONE || code == VT_MISSING) {
+        binding.Clear();
+    }
 }
 
 bool CUnitAct::EvalOperand(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType)

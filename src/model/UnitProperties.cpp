@@ -337,14 +337,31 @@ void CUnit::FoldConstantBindings()
         CUnitBinding* b = nullptr;
         if (!CUnit::GetProperty(i, &field, &b))
             continue;
-        int code = VT_NONE;
-        const int32_t value = GetBindingInt(*b, &code);
-        if (code == VT_INT) {
-            std::memcpy(field, &value, 4);
-            b->Clear();
-        } else if (code == VT_NONE || code == VT_MISSING) {
-            b->Clear();
-        }
+        FoldIntBinding(*b, *static_cast<int32_t*>(field));
+    }
+}
+
+void CUnit::FoldIntBinding(CUnitBinding& binding, int32_t& field)
+{
+    int code = VT_NONE;
+    const int32_t value = GetBindingInt(binding, &code);
+    if (code == VT_INT) {
+        field = value;
+        binding.Clear();
+    } else if (code == VT_NONE || code == VT_MISSING) {
+        binding.Clear();
+    }
+}
+
+void CUnit::FoldColorBinding(CUnitBinding& binding, uint32_t& field)
+{
+    int code = VT_NONE;
+    const uint32_t value = GetBindingRaw(binding, &code);
+    if (code == VT_COLOR) {
+        field = value;
+        binding.Clear();
+    } else if (code == VT_NONE || code == VT_MISSING) {
+        binding.Clear();
     }
 }
 

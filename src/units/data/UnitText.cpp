@@ -31,30 +31,6 @@ SLogFont StockSystemFont()
     return f;
 }
 
-void FoldInt(CUnitBinding& binding, int32_t& field)
-{
-    int code = VT_NONE;
-    const int32_t value = CUnit::GetBindingInt(binding, &code);
-    if (code == VT_INT) {
-        field = value;
-        binding.Clear();
-    } else if (code == VT_NONE || code == VT_MISSING) {
-        binding.Clear();
-    }
-}
-
-void FoldColor(CUnitBinding& binding, uint32_t& field)
-{
-    int code = VT_NONE;
-    const uint32_t value = CUnit::GetBindingRaw(binding, &code);
-    if (code == VT_COLOR) {
-        field = value;
-        binding.Clear();
-    } else if (code == VT_NONE || code == VT_MISSING) {
-        binding.Clear();
-    }
-}
-
 void WriteText16(CByteWriter& w, const std::string& text)
 {
     w.U16(uint16_t(text.size() + 1));
@@ -219,14 +195,14 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 void CUnitText::FoldConstantBindings()
 {
     CUnit::FoldConstantBindings();
-    FoldInt(m_bindHAlign, m_hAlign);
-    FoldInt(m_bindVAlign, m_vAlign);
-    FoldInt(m_bindTextWidth, m_textWidth);
-    FoldInt(m_bindDecimals, m_decimals);
-    FoldInt(m_bindLeadingZeros, m_leadingZeros);
-    FoldInt(m_bindTransparent, m_transparent);
-    FoldColor(m_bindTextColor, m_textColor);
-    FoldColor(m_bindBackColor, m_backColor);
+    FoldIntBinding(m_bindHAlign, m_hAlign);
+    FoldIntBinding(m_bindVAlign, m_vAlign);
+    FoldIntBinding(m_bindTextWidth, m_textWidth);
+    FoldIntBinding(m_bindDecimals, m_decimals);
+    FoldIntBinding(m_bindLeadingZeros, m_leadingZeros);
+    FoldIntBinding(m_bindTransparent, m_transparent);
+    FoldColorBinding(m_bindTextColor, m_textColor);
+    FoldColorBinding(m_bindBackColor, m_backColor);
     int code = VT_NONE;
     if (m_kind == KindText) {
         std::string text = GetBindingString(m_bindValue, &code);

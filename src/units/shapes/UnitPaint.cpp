@@ -25,32 +25,6 @@ constexpr SStyleItems kStyleItems[kFillStyleCount] = {
 
 bool IsStyle(int style) { return style >= 0 && style < kFillStyleCount; }
 
-// Folding of an integer property: a constant is stored, nothing or a missing
-// source drops the binding, a value known only on the panel keeps it.
-void FoldInt(CUnitBinding& binding, int32_t& field)
-{
-    int code = VT_NONE;
-    const int32_t value = CUnit::GetBindingInt(binding, &code);
-    if (code == VT_INT) {
-        field = value;
-        binding.Clear();
-    } else if (code == VT_NONE || code == VT_MISSING) {
-        binding.Clear();
-    }
-}
-
-void FoldColor(CUnitBinding& binding, uint32_t& field)
-{
-    int code = VT_NONE;
-    const uint32_t value = CUnit::GetBindingRaw(binding, &code);
-    if (code == VT_COLOR) {
-        field = value;
-        binding.Clear();
-    } else if (code == VT_NONE || code == VT_MISSING) {
-        binding.Clear();
-    }
-}
-
 } // namespace
 
 CUnitPaint::CUnitPaint()
@@ -77,9 +51,9 @@ void CUnitPaint::ApplyProportions(const QRect& parent)
 void CUnitPaint::FoldConstantBindings()
 {
     CUnit::FoldConstantBindings();
-    FoldInt(m_bindPenStyle, m_nPenStyle);
-    FoldInt(m_bindLineWidth, m_nLineWidth);
-    FoldColor(m_bindLineColor, m_crLineColor);
+    FoldIntBinding(m_bindPenStyle, m_nPenStyle);
+    FoldIntBinding(m_bindLineWidth, m_nLineWidth);
+    FoldColorBinding(m_bindLineColor, m_crLineColor);
 }
 
 CUnitValue CUnitPaint::GetPropertyValue(int index)
@@ -233,7 +207,7 @@ void CUnitPaint::ListColorItems(std::vector<std::string>& names, std::vector<int
 void CUnitPaint::RefreshColorBindings()
 {
     for (int i = 0; i < GetFillColorCount(); ++i)
-        FoldColor(m_bindFillColor[size_t(i)], *ColorItemField(i));
+        FoldColorBinding(m_bindFillColor[size_t(i)], *ColorItemField(i));
 }
 
 // ---- current values -------------------------------------------------------------------

@@ -78,14 +78,7 @@ void CUnitPaint::FilledListProperties(std::vector<std::string>& names, std::vect
 void CUnitPaint::FilledFoldConstantBindings()
 {
     CUnitPaint::FoldConstantBindings();
-    int code = VT_NONE;
-    const int32_t value = GetBindingInt(m_bindFillOn, &code);
-    if (code == VT_INT) {
-        m_bFillOn = value;
-        m_bindFillOn.Clear();
-    } else if (code == VT_NONE || code == VT_MISSING) {
-        m_bindFillOn.Clear();
-    }
+    FoldIntBinding(m_bindFillOn, m_bFillOn);
     RefreshColorBindings();
 }
 

@@ -124,8 +124,9 @@ TEST_F(TextDownload, SystemFontInAChineseInterfaceNeedsTheCjkGlyphs)
         EXPECT_EQ(tail, U16(0) + U16(chinese ? 1 : 0xFFFF) + B(0));
         EXPECT_EQ(compile.g_ChineseFontNeeded, chinese);
         ASSERT_EQ(fonts.GetCount(), chinese ? 2u : 1u);
-        if (chinese)
+        if (chinese) {
             EXPECT_EQ(fonts.GetAt(1).kind, uint32_t(FontTableEntry::SystemFont));
+        }
     }
 }
 
