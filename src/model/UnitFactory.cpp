@@ -22,6 +22,7 @@
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActOpteLogic.h"
 #include "units/actions/UnitActPassword.h"
+#include "units/actions/UnitActRange.h"
 #include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/data/UnitAlterIf.h"
@@ -79,7 +80,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32873, "CUnitXYTrendEx", nullptr},
     {32881, "CUnitActCall", &Make<CUnitActCall>},
     {32882, "CUnitActPassword", &Make<CUnitActPassword>},
-    {32883, "CUnitActRange", nullptr},
+    {32883, "CUnitActRange", &Make<CUnitActRange>},
     {32884, "CUnitActInputdata", nullptr},
     {32885, "CUnitActIOImport", nullptr},
     {32888, "CUnitActAnimalRotateEx", nullptr},

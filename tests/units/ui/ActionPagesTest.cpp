@@ -9,6 +9,8 @@
 #include "units/actions/UnitActFor.h"
 #include "units/actions/UnitActOpenpassword.h"
 #include "units/actions/UnitActPassword.h"
+#include "units/actions/UnitActRange.h"
+#include "units/actions/OperandText.h"
 #include "units/actions/UnitActJump.h"
 #include "units/actions/PageActSetup.h"
 #include "units/actions/UnitActWindow.h"
@@ -244,4 +246,39 @@ TEST_F(ActionPagesTest, CallMacroPageOffersTheFunctions)
         EXPECT_EQ(call.GetOptionFlag(), 1);
     }
     GetMacroManager()->RemoveAll();
+}
+
+// Bounds are shown and read in the number format; a switched-off bound's
+// edit is disabled.
+TEST_F(ActionPagesTest, RangePageUsesTheNumberFormat)
+{
+    CUnitActRange range;
+    range.m_format = 1;
+    range.m_upperCheck = 0;
+    Edit(range, [](CProperty& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "S100");
+        auto* upper = sheet.findChild<QLineEdit*>("9021");
+        auto* lower = sheet.findChild<QLineEdit*>("9022");
+        EXPECT_EQ(upper->text(), "64");
+        EXPECT_FALSE(upper->isEnabled());
+        EXPECT_TRUE(lower->isEnabled());
+        sheet.findChild<QCheckBox*>("9019")->click();
+        EXPECT_TRUE(upper->isEnabled());
+        upper->setText("ff");
+        lower->setText("zz");
+        sheet.findChild<QLineEdit*>("1323")->setText("-4");
+    });
+    EXPECT_EQ(range.m_upper, 255);
+    EXPECT_EQ(range.m_lower, 0);
+    EXPECT_EQ(range.m_upperCheck, 1);
+    EXPECT_EQ(range.m_operand, -4);
+
+    Edit(range, [](CProperty& sheet) {
+        sheet.findChild<QRadioButton*>("9005")->click();
+        sheet.findChild<QLineEdit*>("9021")->setText("2.5");
+        sheet.findChild<QCheckBox*>("9020")->click();
+    });
+    EXPECT_EQ(range.m_format, 2);
+    EXPECT_EQ(range.m_upper, COperandText::FromFloat(2.5f));
+    EXPECT_EQ(range.m_lowerCheck, 0);
 }

@@ -15,6 +15,7 @@
 #include "units/actions/ui/PageFor.h"
 #include "units/actions/ui/PageLogic.h"
 #include "units/actions/ui/PagePassword.h"
+#include "units/actions/ui/PageRange.h"
 #include "units/actions/ui/PageTriangle.h"
 #include "units/actions/ui/PageWindow.h"
 
@@ -51,4 +52,5 @@ void RegisterActionPages()
     Register<CPagePassword, SPagePasswordSetup>("CPagePassword");
     Register<CPageFor, SPageForSetup>("CPageFor");
     Register<CPageCallMacro, SPageCallMacroSetup>("CPageCallMacro");
+    Register<CPageRange, SPageRangeSetup>("CPageRange");
 }

@@ -1,0 +1,189 @@
+#include "units/actions/UnitActRange.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+#include "units/actions/RangePageSetup.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kNameIds[3] = {96, 97, 98};
+
+} // namespace
+
+std::string CUnitActRange::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitActRange::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitAct::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kKindVersion);
+    w.U8(uint8_t(m_format));
+    w.U8(uint8_t(m_upperCheck));
+    w.I32(m_upper);
+    WriteBinding(w, m_bindUpper, ctx);
+    w.U8(uint8_t(m_lowerCheck));
+    w.I32(m_lower);
+    WriteBinding(w, m_bindLower, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitActRange::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitAct::LoadFromBuffer(r, ctx))
+        return false;
+    const uint16_t version = r.U16();
+    m_format = r.U8();
+    m_upperCheck = r.U8();
+    m_upper = r.I32();
+    if (version >= 2)
+        ReadBinding(r, m_bindUpper, ctx);
+    m_lowerCheck = r.U8();
+    m_lower = r.I32();
+    if (version >= 2)
+        ReadBinding(r, m_bindLower, ctx);
+    return r.Ok();
+}
+
+void CUnitActRange::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindUpper, &m_bindLower});
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    w.U8(uint8_t(m_format));
+    w.I32(m_operand);
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindOperand);
+    w.U8(uint8_t(m_upperCheck));
+    w.I32(m_upper);
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindUpper);
+    w.U8(uint8_t(m_lowerCheck));
+    w.I32(m_lower);
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindLower);
+}
+
+bool CUnitActRange::GetProperty(int index, void** valueField, CUnitBinding** binding)
+{
+    void* field = nullptr;
+    CUnitBinding* b = nullptr;
+    switch (index) {
+    case 0: field = &m_operand; b = &m_bindOperand; break;
+    case 1: field = &m_upper; b = &m_bindUpper; break;
+    case 2: field = &m_lower; b = &m_bindLower; break;
+    default: return false;
+    }
+    if (valueField)
+        *valueField = field;
+    if (binding)
+        *binding = b;
+    return true;
+}
+
+int CUnitActRange::GetPropertyIndex(const void* valueField) const
+{
+    if (valueField == &m_operand)
+        return 0;
+    if (valueField == &m_upper)
+        return 1;
+    return valueField == &m_lower ? 2 : -1;
+}
+
+void CUnitActRange::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
+{
+    for (int id : kNameIds) {
+        names.push_back(UnitServices().LoadString(id));
+        kinds.push_back(kOperandKind);
+    }
+}
+
+CUnitValue CUnitActRange::GetPropertyValue(int index)
+{
+    void* field = nullptr;
+    CUnitBinding* binding = nullptr;
+    if (!GetProperty(index, &field, &binding))
+        return CUnitValue::None(VT_MISSING);
+    CUnitValue v = ResolveBinding(*binding);
+    if (v.Code() != VT_NONE)
+        return v;
+    const int32_t bits = *static_cast<const int32_t*>(field);
+    if (!IsFloat())
+        return CUnitValue::Int(bits);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return CUnitValue::Float(f);
+}
+
+void CUnitActRange::FoldConstantBindings()
+{
+    // In the float format only a float source folds; a source without a
+    // value keeps its binding there, as the panel may still give it one.
+    for (int index = 0; index < 3; ++index) {
+        void* field = nullptr;
+        CUnitBinding* binding = nullptr;
+        GetProperty(index, &field, &binding);
+        auto& value = *static_cast<int32_t*>(field);
+        if (!IsFloat()) {
+            FoldOperand(value, *binding, false);
+            continue;
+        }
+        int code = VT_NONE;
+        const double folded = GetBindingDouble(*binding, &code);
+        if (code == VT_FLOAT) {
+            const float f = float(folded);
+            std::memcpy(&value, &f, sizeof value);
+            binding->Clear();
+        } else if (code == VT_MISSING) {
+            binding->Clear();
+        }
+    }
+}
+
+CUnitValue CUnitActRange::GetValue()
+{
+    const bool isFloat = IsFloat();
+    double value = 0;
+    int stop = VT_NONE;
+    if (!EvalOperand(m_bindOperand, m_operand, isFloat, value, stop))
+        return CUnitValue::None(stop);
+    // Compared in the operands' own width: floats as single precision,
+    // integers as 32-bit signed numbers.
+    if (isFloat)
+        value = float(value);
+    int32_t result = 1;
+    double bound = 0;
+    if (m_lowerCheck) {
+        if (!EvalOperand(m_bindLower, m_lower, isFloat, bound, stop))
+            return CUnitValue::None(stop);
+        if ((isFloat ? double(float(bound)) : bound) > value)
+            result = 0;
+    }
+    if (m_upperCheck) {
+        if (!EvalOperand(m_bindUpper, m_upper, isFloat, bound, stop))
+            return CUnitValue::None(stop);
+        if ((isFloat ? double(float(bound)) : bound) < value)
+            result = 0;
+    }
+    return CUnitValue::OnOff(result);
+}
+
+bool CUnitActRange::ShowPropertyDialog(CWnd*)
+{
+    SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActRange", kCaptionId, nullptr);
+    auto page = std::make_shared<SPageRangeSetup>();
+    page->value = m_operand;
+    page->format = m_format;
+    page->upperCheck = m_upperCheck != 0;
+    page->lowerCheck = m_lowerCheck != 0;
+    page->upper = m_upper;
+    page->lower = m_lower;
+    request.AddPage("CPageRange", std::move(page));
+    CActionSheet::Run(request, *this);
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Tests whether the value (the operand) lies between a lower and an upper
+// bound, bounds included; each bound can be switched off. Value and bounds
+// are 32-bit integers, or the bits of 32-bit floats in the float format, and
+// all three may be bound.
+class CUnitActRange final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 32883;
+    static constexpr uint8_t kDownloadTypeCode = 0x24;
+    static constexpr uint16_t kKindVersion = 2;
+    static constexpr int kTypeNameId = 99;
+    static constexpr int kCaptionId = 100;
+    static constexpr int32_t kFloatFormat = 2;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+
+    // Version 1 records carry no bound bindings.
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Code, flag, the base part, then format + value, upper check + upper
+    // bound, lower check + lower bound, each value followed by its binding
+    // when the flag is 255.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+
+    // Properties: the value, the upper bound, the lower bound.
+    int GetPropertyCount() const override { return 3; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    int GetPropertyIndex(const void* valueField) const override;
+    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    CUnitValue GetPropertyValue(int index) override;
+    void FoldConstantBindings() override;
+    // On (1) inside the range, off (0) outside; no value when an operand's
+    // value is missing or known only on the panel.
+    CUnitValue GetValue() override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    bool IsFloat() const { return m_format == kFloatFormat; }
+
+    int32_t m_format = 0;
+    int32_t m_upperCheck = 1;
+    int32_t m_lowerCheck = 1;
+    int32_t m_upper = 100;
+    CUnitBinding m_bindUpper;
+    int32_t m_lower = 0;
+    CUnitBinding m_bindLower;
+};
