@@ -1,6 +1,6 @@
 // Speed of the run-length packer over a download-image-sized buffer: picture
 // data with long runs (flat areas), and noise (photographs), in both widths.
-#include "build/RleCompress.h"
+#include "compile/RleCompress.h"
 
 #include <benchmark/benchmark.h>
 

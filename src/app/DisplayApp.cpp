@@ -1,7 +1,7 @@
 #include "app/DisplayApp.h"
 
 #include "app/AppState.h"
-#include "build/PanelColorQuantizer.h"
+#include "compile/PanelColorQuantizer.h"
 #include "macros/MacroManager.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"

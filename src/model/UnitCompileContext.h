@@ -1,7 +1,7 @@
 #pragma once
 
-#include "build/DataBaseTable.h"
-#include "build/PanelColorQuantizer.h"
+#include "compile/DataBaseTable.h"
+#include "compile/PanelColorQuantizer.h"
 #include "model/ImageManager.h"
 #include "model/PanelFormat.h"
 #include "model/PollDevices.h"

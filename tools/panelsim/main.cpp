@@ -8,7 +8,7 @@
 
 #include <signal.h>
 
-#include "build/sim/PanelSimulator.h"
+#include "transfer/sim/PanelSimulator.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/ui/PagePrintWindow.h"
 #include "app/ui/PageWarn.h"
 #include "app/ui/SplashWnd.h"
-#include "build/DownloadImageBuilder.h"
+#include "compile/DownloadImageBuilder.h"
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"

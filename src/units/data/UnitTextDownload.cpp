@@ -1,7 +1,7 @@
 #include "units/data/UnitText.h"
 
-#include "build/DownloadFontTable.h"
-#include "build/FontTableEntry.h"
+#include "compile/DownloadFontTable.h"
+#include "compile/FontTableEntry.h"
 #include "app/ProjectSettings.h"
 #include "model/PanelPixelData.h"
 #include "model/UnitCompileContext.h"

@@ -1,7 +1,7 @@
 #include "units/shapes/UnitPaint.h"
 
 #include "app/DisplayApp.h"
-#include "build/PanelColorQuantizer.h"
+#include "compile/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
 #include "platform/Dc.h"
 #include "units/shapes/HatchPatterns.h"

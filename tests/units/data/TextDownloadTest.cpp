@@ -1,6 +1,6 @@
 #include "TextTestSupport.h"
 
-#include "build/DownloadFontTable.h"
+#include "compile/DownloadFontTable.h"
 #include "model/PanelPixelData.h"
 
 using namespace texttest;

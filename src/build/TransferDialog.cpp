@@ -1,8 +1,0 @@
-#include "build/TransferDialog.h"
-
-#include "model/UnitServices.h"
-
-std::string ITransferDialog::LoadText(unsigned stringId)
-{
-    return UnitServices().LoadString(static_cast<int>(stringId));
-}

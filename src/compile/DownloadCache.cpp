@@ -1,0 +1,116 @@
+#include "compile/DownloadCache.h"
+
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+#include <QFile>
+
+namespace {
+
+bool Create(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool Append(const std::string& path, std::span<const uint8_t> bytes, std::string* error)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = "cannot write " + path;
+        return false;
+    }
+    const qint64 n = static_cast<qint64>(bytes.size());
+    if (f.write(reinterpret_cast<const char*>(bytes.data()), n) != n) {
+        if (error)
+            *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool ReadAll(const std::string& path, QByteArray& data, std::string* error)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "cannot read " + path;
+        return false;
+    }
+    data = f.readAll();
+    return true;
+}
+
+} // namespace
+
+std::string CDownloadCache::ProjectPath() const
+{
+    return m_folder + "/" + ProjectFileName;
+}
+
+std::string CDownloadCache::MacroPath() const
+{
+    return m_folder + "/" + MacroFileName;
+}
+
+bool CDownloadCache::Open(const std::string& folder, bool reuse)
+{
+    m_folder = folder.empty() ? std::string(".") : folder;
+    if (reuse && QFile::exists(QString::fromStdString(ProjectPath()))) {
+        if (!QFile::exists(QString::fromStdString(MacroPath())))
+            Create(MacroPath());
+        return true;
+    }
+    Create(ProjectPath());
+    Create(MacroPath());
+    return false;
+}
+
+bool CDownloadCache::AppendProject(const ProjectRecord& record, std::string* error)
+{
+    CByteWriter w;
+    w.U32(record.imageLength);
+    w.U32(static_cast<uint32_t>(record.transfer.size()));
+    w.U32(record.dataAreaValue);
+    w.Bytes(record.transfer.data(), record.transfer.size());
+    return Append(ProjectPath(), w.Buffer(), error);
+}
+
+bool CDownloadCache::ReadProject(ProjectRecord& record, std::string* error) const
+{
+    QByteArray data;
+    if (!ReadAll(ProjectPath(), data, error))
+        return false;
+    CByteReader r(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
+    ProjectRecord got;
+    got.imageLength = r.U32();
+    const uint32_t transferLength = r.U32();
+    got.dataAreaValue = r.U32();
+    if (!r.Ok() || !r.CanHold(transferLength, 1)) {
+        if (error)
+            *error = "the compile cache is damaged: " + ProjectPath();
+        return false;
+    }
+    got.transfer = r.ByteRun(transferLength);
+    record = std::move(got);
+    return true;
+}
+
+bool CDownloadCache::AppendMacro(std::span<const uint8_t> image, std::string* error)
+{
+    return Append(MacroPath(), image, error);
+}
+
+bool CDownloadCache::ReadMacro(std::vector<uint8_t>& image, std::string* error) const
+{
+    QByteArray data;
+    if (!QFile::exists(QString::fromStdString(MacroPath()))) {
+        image.clear();
+        return true;
+    }
+    if (!ReadAll(MacroPath(), data, error))
+        return false;
+    image.assign(data.begin(), data.end());
+    return true;
+}

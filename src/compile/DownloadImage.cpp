@@ -1,0 +1,103 @@
+#include "compile/DownloadImage.h"
+
+#include "compile/DownNode.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+#include <limits>
+
+namespace {
+
+bool Fail(std::string* error, const std::string& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+uint64_t DownloadImage::PaddedLength(uint64_t unpadded, uint32_t blockSize)
+{
+    if (blockSize == 0)
+        return 0;
+    const uint64_t withBlock = unpadded + kSystemBlockSize;
+    const uint64_t padded = (withBlock + blockSize - 1) / blockSize * blockSize - kSystemBlockSize;
+    return padded > std::numeric_limits<uint32_t>::max() ? 0 : padded;
+}
+
+uint32_t DownloadImage::Checksum(const std::vector<uint8_t>& image)
+{
+    CByteReader r(image);
+    r.Seek(8);
+    uint32_t sum = 0;
+    for (size_t i = 8; i + 4 <= image.size(); i += 4)
+        sum += r.U32();
+    return ~sum;
+}
+
+uint32_t DownloadImage::FeatureWord(bool printUsed, uint32_t imageFeatureSetting, bool fileOperationB)
+{
+    return (printUsed ? 1u : 0u) | (imageFeatureSetting != 0 ? 2u : 0u) | (fileOperationB ? 4u : 0u);
+}
+
+std::vector<uint8_t> DownloadImage::SourceBlock(const std::vector<uint8_t>& zip, bool passwordEnabled,
+                                                uint32_t password)
+{
+    CByteWriter w;
+    if (passwordEnabled)
+        w.U32(password);
+    w.U32(uint32_t(zip.size()));
+    w.Bytes(zip.data(), zip.size());
+    return w.Take();
+}
+
+bool DownloadImage::Lay(CDownNode& root, const Layout& layout, std::vector<uint8_t>& image, std::string* error)
+{
+    if (layout.blockSize == 0)
+        return Fail(error, "The panel reported a flash block size of 0.");
+    root.CalcSize();
+    uint64_t unpadded = uint64_t(root.GetTotalSize()) + kReservedEnd;
+    if (!layout.pcLayout)
+        unpadded += 4 + (layout.includeSource ? layout.sourceBlock.size() : 0);
+    unpadded += 4 + 4;
+    const uint64_t length = PaddedLength(unpadded, layout.blockSize);
+    if (length == 0)
+        return Fail(error, "The compiled project does not fit a download image (4 GiB at most).");
+
+    CByteWriter w;
+    w.Fill(size_t(length));
+    w.Seek(0);
+    w.U32(uint32_t(length - 8));
+    w.Seek(kReservedEnd);
+    if (!layout.pcLayout) {
+        w.U32((layout.includeSource ? 1u : 0u) | (layout.uploadPasswordEnabled ? 2u : 0u));
+        if (layout.includeSource)
+            w.Bytes(layout.sourceBlock.data(), layout.sourceBlock.size());
+        // Half the bytes of the image area left behind the image. An image
+        // longer than its area wraps this word; the transfer refuses such an
+        // image before anything is sent.
+        w.U32((layout.imageArea - uint32_t(length)) / 2);
+    } else {
+        w.U32(layout.saveWordNext);
+    }
+    w.U32(layout.featureWord);
+    root.Write(w, w.Pos(), layout.base);
+    w.PatchU32(4, Checksum(w.Buffer()));
+    image = w.Take();
+    return true;
+}
+
+bool DownloadImage::Verify(const std::vector<uint8_t>& image, std::string* error)
+{
+    CByteReader r(image);
+    const uint32_t lengthWord = r.U32();
+    const uint32_t checksum = r.U32();
+    if (!r.Ok() || image.size() < kReservedEnd)
+        return Fail(error, "The download image is shorter than its header.");
+    if (uint64_t(lengthWord) + 8 != image.size())
+        return Fail(error, "The download image's length word does not match its size.");
+    if (Checksum(image) != checksum)
+        return Fail(error, "The download image's checksum does not match its bytes.");
+    return true;
+}

@@ -1,0 +1,201 @@
+#include "compile/DownloadImageBuilder.h"
+
+#include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
+#include "app/ProjectFile.h"
+#include "app/ProjectSettings.h"
+#include "compile/DownNode.h"
+#include "compile/DownloadImage.h"
+#include "compile/ProjectCompiler.h"
+#include "compile/ProjectDownload.h"
+#include "compile/ProjectImageBuilder.h"
+#include "compile/ProjectSystemBlock.h"
+#include "compile/ZipProjectFile.h"
+#include "model/PanelSettings.h"
+#include "model/PollDevices.h"
+#include "model/ProjectNodes.h"
+#include "model/UnitCompileContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <limits>
+
+DownloadResult SDownloadImageResult::CheckPanelLimits(uint32_t imageArea, uint32_t dataArea,
+                                                      uint32_t pswWords) const
+{
+    if (image.size() > imageArea || int64_t(dataArea) < int64_t(saveWordNext))
+        return DownloadResults::ImageTooLarge;
+    if (int64_t(savePswNext) > int64_t(pswWords))
+        return DownloadResults::PswOverflow;
+    return DownloadResults::Done;
+}
+
+bool CDownloadImageBuilder::PackProjectSource(std::vector<uint8_t>& block, std::string* error)
+{
+    block.clear();
+    std::string why;
+    const std::vector<uint8_t> project = CProjectFile::ToBytes(&why);
+    if (project.empty()) {
+        if (error)
+            *error = "The project could not be written for its source copy: " + why;
+        return false;
+    }
+    // The archive is made in a folder of its own that goes with it; the
+    // program folder is read-only and nothing is left behind.
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        if (error)
+            *error = "No temporary folder for the project source copy.";
+        return false;
+    }
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("Vexa.vxp"));
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char*>(project.data()), qint64(project.size())) != qint64(project.size())) {
+        if (error)
+            *error = "The project source copy could not be written.";
+        return false;
+    }
+    file.close();
+    QString archive;
+    QString zipError;
+    if (!ZipProjectFile(copy, &archive, true, &zipError)) {
+        if (error)
+            *error = "The project source could not be zipped: " + zipError.toStdString();
+        return false;
+    }
+    QFile zip(archive);
+    if (!zip.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "The zipped project source could not be read back.";
+        return false;
+    }
+    const QByteArray bytes = zip.readAll();
+    if (uint64_t(bytes.size()) > std::numeric_limits<uint32_t>::max()) {
+        if (error)
+            *error = "The zipped project source is larger than 4 GiB.";
+        return false;
+    }
+    const SProjectSettings& s = ProjectSettings();
+    block = DownloadImage::SourceBlock(std::vector<uint8_t>(bytes.begin(), bytes.end()), s.g_UploadPasswordEnabled != 0,
+                                       s.g_UploadPassword);
+    return true;
+}
+
+SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadImageRequest& request)
+{
+    SDownloadImageResult result;
+    const bool pcLayout = request.maxSize == -1;
+    if (request.blockSize == 0) {
+        result.error = "The panel reported a flash block size of 0.";
+        return result;
+    }
+    if (!pcLayout && (request.maxSize < 0 || request.maxSize > int64_t(std::numeric_limits<uint32_t>::max()))) {
+        result.error = "The panel reported an image area of " + std::to_string(request.maxSize) + " bytes.";
+        return result;
+    }
+
+    const SPanelSettings& panel = PanelSettings();
+    const SProjectSettings& settings = ProjectSettings();
+    CUnitCompileContext ctx(panel);
+    ctx.languageName = DisplayApp().GetLanguageName();
+    ctx.g_ConvertStatePictures = settings.g_ConvertStatePictures != 0;
+    ctx.g_PcSimulationBuild = request.pcSimulationBuild;
+    ctx.pollDevices = SPollDevices::Of(DeviceConfig(), panel.g_HasExpansionPort);
+    ctx.saveObjects = request.saveObjects;
+    ctx.pickSaveScreen = ProjectNodes().PickSaveScreen();
+
+    CProjectCompiler compiler(ctx);
+    CProjectCompiler::Options options;
+    options.flags = (request.withDownloadLibraries ? CProjectCompiler::kLoadDownloadLibraries : 0)
+                    | (pcLayout ? CProjectCompiler::kEmulatorLibraries : 0);
+    options.renderer = request.renderer;
+    options.progress = [&](int percent, const std::string& what) {
+        if (request.progress)
+            request.progress(percent * 9 / 10, what);
+    };
+    options.cancelled = request.cancelled;
+    std::unique_ptr<CDownNode> root = compiler.CompileProject(options, &result.error);
+    result.warnings = compiler.Warnings();
+    if (!root) {
+        result.cancelled = compiler.WasCancelled();
+        return result;
+    }
+
+    DownloadImage::Layout layout;
+    layout.base = request.base;
+    layout.pcLayout = pcLayout;
+    layout.imageArea = pcLayout ? 0 : uint32_t(request.maxSize);
+    layout.blockSize = request.blockSize;
+    if (!pcLayout) {
+        layout.includeSource = request.includeSource;
+        layout.uploadPasswordEnabled = settings.g_UploadPasswordEnabled != 0;
+        if (request.includeSource) {
+            if (request.progress)
+                request.progress(90, "Packing the project source");
+            std::string why;
+            // A source that cannot be packed leaves an empty block; the
+            // download itself goes on.
+            if (!PackProjectSource(layout.sourceBlock, &why))
+                result.warnings.push_back(why);
+        }
+    }
+    layout.saveWordNext = uint32_t(ctx.g_FirstSaveCursor);
+    layout.featureWord = DownloadImage::FeatureWord(ctx.g_PrintUsed, settings.g_ImageFeatureFlag, ctx.g_FileOpBInUse);
+    if (!DownloadImage::Lay(*root, layout, result.image, &result.error))
+        return result;
+
+    result.systemBlock = BuildProjectSystemBlock();
+    result.saveWordNext = ctx.g_FirstSaveCursor;
+    result.savePswNext = ctx.g_SecondSaveCursor;
+    result.printUsed = ctx.g_PrintUsed;
+    result.codeNumbers = ctx.g_CodeNumbers;
+    result.ok = true;
+    if (request.progress)
+        request.progress(100, "Compiled");
+    return result;
+}
+
+void CDownloadImageBuilder::InstallAsProjectImageBuilder()
+{
+    ProjectImageBuilder().build = [](const SProjectImageRequest& request, SProjectImage& out, std::string& error) {
+        SDownloadImageRequest r;
+        r.base = request.base;
+        r.maxSize = request.maxSize;
+        r.withDownloadLibraries = request.withDownloadLibraries != 0;
+        r.blockSize = request.blockSize;
+        r.pcSimulationBuild = request.pcSimulationBuild;
+        SDownloadImageResult result = BuildDownloadImage(r);
+        if (!result.ok) {
+            error = result.error;
+            return false;
+        }
+        out.image = std::move(result.image);
+        out.systemBlock = std::move(result.systemBlock);
+        out.codeNumbers = std::move(result.codeNumbers);
+        return true;
+    };
+    // The panel download: its layout, the project source when asked for, and
+    // the save cursors its limits are checked against.
+    CProjectDownload::DefaultImageBuilder() = [](const IDownloadProject::ImageRequest& request,
+                                                 IDownloadProject::CompiledImage& image, std::string& error) {
+        SDownloadImageRequest r;
+        r.base = request.imageBase;
+        r.maxSize = int64_t(request.maxSize);
+        r.blockSize = request.flashBlock;
+        r.withDownloadLibraries = request.withDownloadLibraries;
+        r.includeSource = request.includeSource;
+        SDownloadImageResult result = BuildDownloadImage(r);
+        if (!result.ok) {
+            error = result.error;
+            return false;
+        }
+        image.bytes = std::move(result.image);
+        image.saveWordNext = uint32_t(result.saveWordNext);
+        image.savePswNext = uint32_t(result.savePswNext);
+        return true;
+    };
+    CProjectDownload::DefaultSystemBlockBuilder() = [] { return BuildProjectSystemBlock(); };
+}

@@ -1,0 +1,420 @@
+#include "compile/ProjectCompiler.h"
+
+#include "app/DeviceConfig.h"
+#include "app/ProjectSettings.h"
+#include "compile/DownNode.h"
+#include "compile/PanelGlyphRenderer.h"
+#include "model/ImageSource.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "model/UnitCompileContext.h"
+#include "platform/ByteWriter.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr uint32_t kKeyUnitTypeKey = 32858;
+// The root header counts each section's entries in 16 bits.
+constexpr size_t kMaxSectionEntries = 0xFFFF;
+
+using PicList = std::vector<CPic*>;
+using CopyList = std::vector<std::unique_ptr<CPic>>;
+
+void Collect(const std::unique_ptr<CTreeNode>& node, PicList& out)
+{
+    if (node)
+        node->CollectScreens(out);
+}
+
+CPic* ScreenOf(const std::unique_ptr<CTreeNode>& node) { return node ? node->m_pic.get() : nullptr; }
+
+bool HasNumberIn(const CPic* pic, const uint32_t (&numbers)[3])
+{
+    return std::find(std::begin(numbers), std::end(numbers), uint32_t(pic->m_number)) != std::end(numbers);
+}
+
+// By ascending number; equal numbers keep their order.
+template <typename List> void SortByNumber(List& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->m_number < b->m_number; });
+}
+
+std::vector<uint8_t> WindowEntry(const CPic& window)
+{
+    CByteWriter w;
+    w.U16(uint16_t(window.m_number));
+    w.U16(uint16_t(window.m_width));
+    w.U16(uint16_t(window.m_height));
+    w.U8(uint8_t(window.m_display));
+    return w.Take();
+}
+
+std::vector<uint8_t> U16Bytes(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+
+// A table entry with its own bytes and its body.
+void AddEntry(CDownNode& table, std::vector<uint8_t> entryBytes, std::unique_ptr<CDownNode> body)
+{
+    auto entry = std::make_unique<CDownNode>(DownNodeRecord, std::move(entryBytes));
+    entry->AddChild(std::move(body));
+    table.AddChild(std::move(entry));
+}
+
+void AddEntry(CDownNode& table, std::vector<uint8_t> entryBytes, std::vector<uint8_t> body)
+{
+    AddEntry(table, std::move(entryBytes), std::make_unique<CDownNode>(DownNodeRecord, std::move(body)));
+}
+
+bool Fail(std::string* error, const std::string& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// Releases every library the compile loaded, whatever way it ends.
+struct LoadedLibraries
+{
+    std::vector<CDeviceOut*> devices;
+
+    ~LoadedLibraries()
+    {
+        for (CDeviceOut* d : devices) {
+            if (d->IsDownloadLibraryLoaded())
+                d->FreeDownloadLibrary();
+            if (d->IsSpecLibraryLoaded())
+                d->FreeSpecLibrary();
+        }
+    }
+};
+
+// The rules of a device as a section body; the specification library is
+// released once they are taken.
+std::vector<uint8_t> TakeRules(CDeviceOut& device)
+{
+    std::vector<uint8_t> rules;
+    device.DownRules(rules);
+    device.DeleteData();
+    device.FreeSpecLibrary();
+    return rules;
+}
+
+} // namespace
+
+CProjectCompiler::CProjectCompiler(CUnitCompileContext& ctx) : m_ctx(ctx) {}
+
+CProjectCompiler::~CProjectCompiler()
+{
+    if (m_ctx.fontTable == &m_fontTable)
+        m_ctx.fontTable = nullptr;
+}
+
+bool CProjectCompiler::StationList(const std::string& text, std::vector<uint8_t>& out)
+{
+    std::vector<uint8_t> numbers;
+    uint32_t current = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            current = current * 10 + uint32_t(c - '0');
+        } else {
+            numbers.push_back(uint8_t(current));
+            current = 0;
+        }
+    }
+    numbers.push_back(uint8_t(current));
+    // The panel reads the count from one byte: more stations would wrap it
+    // and the panel would read the list short.
+    if (numbers.size() > 0xFF)
+        return false;
+    out.clear();
+    out.push_back(uint8_t(numbers.size()));
+    out.insert(out.end(), numbers.begin(), numbers.end());
+    return true;
+}
+
+void CProjectCompiler::PrepareSystemWindow(CPic& window)
+{
+    for (auto& unit : window.m_units) {
+        if (unit->GetTypeKey() != kKeyUnitTypeKey || unit->m_templateCode != CUnit::kNoTemplate)
+            continue;
+        // The key's first two members are its two appearances (released and
+        // pressed); a key with fewer members has nothing to convert.
+        if (unit->m_subUnits.size() < 2)
+            continue;
+        for (int pass = 0; pass < 2; ++pass) {
+            unit->ConvertStateChild(1);
+            auto& members = unit->m_subUnits;
+            std::rotate(members.begin(), members.begin() + 1, members.begin() + 2);
+        }
+    }
+}
+
+std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& options, std::string* error)
+{
+    m_warnings.clear();
+    m_cancelled = false;
+    auto report = [&](int percent, const std::string& what) {
+        if (options.progress)
+            options.progress(percent, what);
+    };
+    auto cancelled = [&]() {
+        if (options.cancelled && options.cancelled()) {
+            m_cancelled = true;
+            Fail(error, "The compile was cancelled.");
+            return true;
+        }
+        return false;
+    };
+
+    SProjectNodes& nodes = ProjectNodes();
+    CDeviceConfig& devices = DeviceConfig();
+    const SProjectSettings& settings = ProjectSettings();
+
+    // 1. A clean compile state.
+    m_ctx.g_ChineseFontNeeded = false;
+    m_ctx.g_CodeNumbers.clear();
+    m_ctx.g_PicturePool.RemoveAll();
+    m_fontTable.RemoveAll();
+    m_ctx.fontTable = &m_fontTable;
+    auto root = std::make_unique<CDownNode>(DownNodeRecord);
+
+    // 2. The screens and windows, depth first in tree order.
+    PicList screens, systemScreens, windows, systemWindows;
+    Collect(nodes.CommonLayerNode, screens);
+    Collect(nodes.ScreenFolder, screens);
+    Collect(nodes.SystemScreenFolder, systemScreens);
+    Collect(nodes.WindowFolder, windows);
+    PicList alarmAndPrintWindows;
+    Collect(nodes.AlarmWindowFolder, alarmAndPrintWindows);
+    Collect(nodes.PrintWindowFolder, alarmAndPrintWindows);
+    windows.insert(windows.end(), alarmAndPrintWindows.begin(), alarmAndPrintWindows.end());
+    Collect(nodes.SystemWindowFolder, systemWindows);
+
+    // 3. The data-logging save objects take their register words from the
+    // start of the two save areas.
+    m_ctx.g_FirstSaveCursor = int32_t(settings.MemoryLayout.PFW_Number);
+    m_ctx.g_SecondSaveCursor = int32_t(settings.MemoryLayout.PSW_Visible);
+    for (const PicList* list : {&screens, &systemScreens, &windows, &systemWindows})
+        for (CPic* pic : *list)
+            for (auto& unit : pic->m_units)
+                unit->AssignSaveObjects(m_ctx);
+
+    // 4. The alarm, print and PickSave screens' units go to the panel with
+    // the system screen 0xFFFF. They are added to its download copy; the
+    // project's screens are left as they are.
+    const CPic* alarmHost = nullptr;
+    for (CPic* pic : systemScreens)
+        if (pic->m_number == kAlarmHostScreen) {
+            alarmHost = pic;
+            break;
+        }
+
+    // 5. The special system screens and their windows go only to a panel
+    // whose screens can reach them.
+    const std::vector<uint32_t> special(std::begin(kSpecialScreens), std::end(kSpecialScreens));
+    const bool specialReferenced = (nodes.ScreenFolder && nodes.ScreenFolder->ReferencesScreen(&special))
+                                   || (nodes.WindowFolder && nodes.WindowFolder->ReferencesScreen(&special));
+    if (!specialReferenced) {
+        std::erase_if(systemScreens, [](const CPic* p) { return HasNumberIn(p, kSpecialScreens); });
+        std::erase_if(systemWindows, [](const CPic* p) { return HasNumberIn(p, kSpecialWindows); });
+    }
+
+    // 6.-7. Alarm and print windows count as system windows too; the system
+    // screens follow the screens by number.
+    systemWindows.insert(systemWindows.end(), alarmAndPrintWindows.begin(), alarmAndPrintWindows.end());
+    SortByNumber(systemScreens);
+    screens.insert(screens.end(), systemScreens.begin(), systemScreens.end());
+    if (screens.size() > kMaxSectionEntries) {
+        Fail(error, "The project has " + std::to_string(screens.size()) + " screens; a panel takes at most 65535.");
+        return nullptr;
+    }
+
+    // 8. The download copies of the screens.
+    std::vector<uint16_t> windowNumbers;
+    CopyList screenCopies;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        if (cancelled())
+            return nullptr;
+        report(int(10 * i / screens.size()), "Preparing screen " + std::to_string(screens[i]->m_number));
+        std::unique_ptr<CPic> copy = screens[i]->BuildDownloadCopy(windowNumbers, m_ctx, error);
+        if (!copy)
+            return nullptr;
+        if (screens[i] == alarmHost) {
+            for (CPic* extra : {ScreenOf(nodes.AlarmNode), ScreenOf(nodes.PrintNode), ScreenOf(nodes.PickSaveNode)}) {
+                if (!extra)
+                    continue;
+                std::unique_ptr<CPic> more = extra->BuildDownloadCopy(windowNumbers, m_ctx, error);
+                if (!more)
+                    return nullptr;
+                for (auto& u : more->m_units)
+                    copy->m_units.push_back(std::move(u));
+            }
+        }
+        screenCopies.push_back(std::move(copy));
+    }
+
+    // 9. Only the windows a compiled screen or window opens, found by number
+    // in the window folder first, then alarm, print and system windows. A
+    // window is copied once, even when windows open each other.
+    windows.insert(windows.end(), systemWindows.begin(), systemWindows.end());
+    CopyList windowCopies;
+    std::set<uint16_t> seen;
+    for (size_t i = 0; i < windowNumbers.size(); ++i) {
+        const uint16_t number = windowNumbers[i];
+        if (!seen.insert(number).second)
+            continue;
+        const auto found =
+            std::find_if(windows.begin(), windows.end(), [&](const CPic* w) { return w->m_number == int32_t(number); });
+        if (found == windows.end())
+            continue;
+        if (cancelled())
+            return nullptr;
+        std::unique_ptr<CPic> copy = (*found)->BuildDownloadCopy(windowNumbers, m_ctx, error);
+        if (!copy)
+            return nullptr;
+        windowCopies.push_back(std::move(copy));
+    }
+    if (windowCopies.size() > kMaxSectionEntries) {
+        Fail(error, "The project opens " + std::to_string(windowCopies.size())
+                        + " windows; a panel takes at most 65535.");
+        return nullptr;
+    }
+
+    // 10.-11.
+    if (specialReferenced)
+        for (auto& copy : windowCopies)
+            if (HasNumberIn(copy.get(), kSpecialWindows))
+                PrepareSystemWindow(*copy);
+    SortByNumber(windowCopies);
+
+    // 12. The device libraries: the rules come from the specification
+    // libraries, the screens' poll tables from the download libraries.
+    LoadedLibraries loaded;
+    const int libraryFlags = options.flags & (kLoadDownloadLibraries | kEmulatorLibraries);
+    for (CDeviceOut* d : {static_cast<CDeviceOut*>(&devices.g_MainDevice), static_cast<CDeviceOut*>(&devices.g_SlaveDevice),
+                          static_cast<CDeviceOut*>(&devices.g_ExpandDevice)}) {
+        d->LoadDeviceLibraries(libraryFlags);
+        loaded.devices.push_back(d);
+    }
+    if (m_ctx.g_PcSimulationBuild)
+        for (auto& net : devices.g_NetDevices) {
+            net->LoadDeviceLibraries(libraryFlags);
+            loaded.devices.push_back(net.get());
+        }
+
+    // 13.-14. Screens and windows; each copy goes as soon as it is compiled.
+    const size_t compileTotal = screenCopies.size() + windowCopies.size();
+    size_t compiled = 0;
+    auto screenSection = std::make_unique<CDownNode>(DownNodeTable);
+    for (auto& copy : screenCopies) {
+        if (cancelled())
+            return nullptr;
+        report(10 + int(50 * compiled++ / std::max<size_t>(compileTotal, 1)),
+               "Compiling screen " + std::to_string(copy->m_number));
+        AddEntry(*screenSection, U16Bytes(uint16_t(copy->m_number)), copy->CompileToBuffer(m_ctx));
+        copy.reset();
+    }
+    auto windowSection = std::make_unique<CDownNode>(DownNodeTable);
+    for (auto& copy : windowCopies) {
+        if (cancelled())
+            return nullptr;
+        report(10 + int(50 * compiled++ / std::max<size_t>(compileTotal, 1)),
+               "Compiling window " + std::to_string(copy->m_number));
+        std::vector<uint8_t> entry = WindowEntry(*copy);
+        AddEntry(*windowSection, std::move(entry), copy->CompileToBuffer(m_ctx));
+        copy.reset();
+    }
+    root->AddChild(std::move(screenSection));
+    root->AddChild(std::move(windowSection));
+
+    // 15. The fonts the texts use.
+    if (m_fontTable.GetCount() > kMaxSectionEntries) {
+        Fail(error, "The texts use " + std::to_string(m_fontTable.GetCount())
+                        + " different fonts; a panel takes at most 65535.");
+        return nullptr;
+    }
+    bool needsSystemFont = false;
+    for (size_t i = 0; i < m_fontTable.GetCount(); ++i) {
+        const FontTableEntry& font = m_fontTable.GetAt(i);
+        if (font.kind == FontTableEntry::SystemFont) {
+            needsSystemFont = true;
+            continue;
+        }
+        if (!CPanelGlyphRenderer::IsFaceInstalled(font.logFont))
+            m_warnings.push_back("The font \"" + font.logFont.FaceName()
+                                 + "\" is not installed; its characters are drawn with a similar font.");
+    }
+    CPanelGlyphRenderer qtRenderer(m_ctx.Panel(), settings.SystemFont, &m_ctx.quantizer);
+    IGlyphRenderer& renderer = options.renderer ? *options.renderer : qtRenderer;
+    if (needsSystemFont && m_ctx.g_ChineseFontNeeded && !renderer.CanRenderCjk()) {
+        Fail(error, "The texts need the Chinese characters of the system font, but no installed font has them "
+                    "(install a Chinese font such as WenQuanYi Zen Hei).");
+        return nullptr;
+    }
+    CDownloadFontTable::SectionSettings fontSettings;
+    fontSettings.languageName = m_ctx.languageName;
+    fontSettings.needCjkFont = m_ctx.g_ChineseFontNeeded;
+    report(60, "Drawing the fonts");
+    root->AddChild(m_fontTable.BuildFontSection(renderer, fontSettings, [&](size_t done, size_t total) {
+        report(60 + int(30 * done / std::max<size_t>(total, 1)), "Drawing font " + std::to_string(done) + " of "
+                                                                      + std::to_string(total));
+    }));
+    if (cancelled())
+        return nullptr;
+
+    // 16. The pictures, by pool index.
+    const CImageManager& pool = m_ctx.g_PicturePool;
+    if (size_t(pool.GetCount()) > kMaxSectionEntries) {
+        Fail(error, "The screens use " + std::to_string(pool.GetCount())
+                        + " different pictures; a panel takes at most 65535.");
+        return nullptr;
+    }
+    report(90, "Adding the pictures");
+    auto pictureSection = std::make_unique<CDownNode>(DownNodeTable);
+    for (int i = 0; i < pool.GetCount(); ++i)
+        AddEntry(*pictureSection, {}, pool.GetAt(i)->WriteDownload(m_ctx.Panel()));
+    root->AddChild(std::move(pictureSection));
+    m_ctx.g_PicturePool.RemoveAll();
+
+    // 17. The devices' rules.
+    auto rulesSection = std::make_unique<CDownNode>(DownNodeTable);
+    if (settings.g_MultiPanelMode == 1) {
+        std::vector<uint8_t> stations;
+        if (!StationList(settings.g_MultiPanelStations, stations)) {
+            Fail(error, "The multi-panel station list names more than 255 stations.");
+            return nullptr;
+        }
+        AddEntry(*rulesSection, U16Bytes(0), std::move(stations));
+    } else {
+        if (devices.g_SlaveDevice.IsSpecLibraryLoaded())
+            AddEntry(*rulesSection, U16Bytes(0), TakeRules(devices.g_SlaveDevice));
+        if (devices.g_ExpandDevice.IsSpecLibraryLoaded())
+            AddEntry(*rulesSection, U16Bytes(2), TakeRules(devices.g_ExpandDevice));
+    }
+    if (devices.g_MainDevice.IsSpecLibraryLoaded())
+        AddEntry(*rulesSection, U16Bytes(1), TakeRules(devices.g_MainDevice));
+    for (CDeviceOut* d : {static_cast<CDeviceOut*>(&devices.g_MainDevice), static_cast<CDeviceOut*>(&devices.g_SlaveDevice),
+                          static_cast<CDeviceOut*>(&devices.g_ExpandDevice)})
+        if (d->IsDownloadLibraryLoaded())
+            d->FreeDownloadLibrary();
+    if (m_ctx.g_PcSimulationBuild) {
+        uint16_t port = m_ctx.pollDevices.hasExpansionPort ? 3 : 2;
+        for (auto& net : devices.g_NetDevices) {
+            AddEntry(*rulesSection, U16Bytes(port++), TakeRules(*net));
+            if (net->IsDownloadLibraryLoaded())
+                net->FreeDownloadLibrary();
+        }
+    }
+    root->AddChild(std::move(rulesSection));
+
+    // 18. The database definitions of the PC run-time.
+    if (m_ctx.g_PcSimulationBuild) {
+        root->AddChild(m_ctx.dataBase.CreateDownNode());
+        m_ctx.dataBase.RemoveAll();
+    }
+    report(100, "Compiled");
+    return root;
+}

@@ -1,0 +1,403 @@
+#include "transfer/CeDownload.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
+#include "transfer/CeProtocol.h"
+#include "transfer/LinkSwitch.h"
+#include "compile/ProjectImageBuilder.h"
+#include "compile/RunDataFile.h"
+#include "transfer/TransferResults.h"
+#include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
+#include "model/PanelSettings.h"
+#include "platform/AppFolders.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/HostPath.h"
+
+using namespace DownloadResults;
+
+namespace {
+
+namespace Strings {
+constexpr unsigned NewerPanel = 57722;   // after the panel's software version
+constexpr unsigned VersionRange = 57723; // between the low and the high version
+constexpr unsigned NotAccepted = 57724;  // before the versions
+constexpr unsigned NotAcceptedEnd = 57725;
+} // namespace Strings
+
+constexpr const char* RunDataName = "RunData.dvm";
+constexpr const char* CodeLibraryName = "StdCpp.dll";
+
+// Shows a result once: a step that composed its own message has shown it already.
+DownloadResult Show(DownloadResult result)
+{
+    return result == StepMessage ? result : ReportDownloadResult(result);
+}
+
+// A message of the sequence's own: the panel leaves its download mode first.
+DownloadResult ShowMessage(const std::string& text)
+{
+    (void)CeEnd();
+    return ReportDownloadResultText(StepMessage, text);
+}
+
+std::string VersionIni(const SCeDownloadInput& input)
+{
+    const CHostPath::SResult found = CHostPath::Find(input.systemDir, "Version.ini");
+    return found.Ok() ? found.path : std::string();
+}
+
+int DeviceType(const std::string& ini)
+{
+    return ini.empty() ? -1 : DisplayApp().ReadIniInt("descript", "DeviceType", -1, ini);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+DownloadResult SendPieces(std::initializer_list<std::span<const uint8_t>> pieces, uint32_t total)
+{
+    uint32_t offset = 0;
+    for (std::span<const uint8_t> piece : pieces) {
+        if (piece.empty())
+            continue;
+        const DownloadResult result = SendCeFileData(piece, offset, total);
+        if (result != Done)
+            return result;
+        offset += static_cast<uint32_t>(piece.size());
+    }
+    return Done;
+}
+
+std::string Crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// Sends a file from a local path under its panel name; a file that is not
+// there is reported by name, since the sequence cannot go on without it.
+DownloadResult SendLocalFileIfChanged(const SCeDownloadInput& input, const std::string& nameOnPanel,
+                                      const std::string& localPath, bool swap)
+{
+    STransferState& state = Transfer();
+    const size_t slash = nameOnPanel.find_last_of('\\');
+    state.g_RemoteFileName = slash == std::string::npos ? nameOnPanel : nameOnPanel.substr(slash + 1);
+
+    CeFileInfo info{};
+    DownloadResult result = QueryCeFileInfo(info, nameOnPanel);
+    if (result != Done)
+        return result;
+    CByteReader r(info.data(), info.size());
+    const uint32_t panelVersion = r.U32();
+    const std::string versionIni = VersionIni(input);
+    const int listed = versionIni.empty() ? 0 : DisplayApp().ReadIniInt("Version", nameOnPanel, 0, versionIni);
+    if (panelVersion == static_cast<uint32_t>(listed))
+        return CloseCeFile();
+
+    std::vector<uint8_t> data;
+    if (localPath.empty() || !ReadWholeFile(localPath, data))
+        return ShowMessage("The panel file \"" + nameOnPanel + "\" is missing from the installation ("
+                           + (localPath.empty() ? input.systemDir : localPath) + ").");
+    if (data.size() > UINT32_MAX)
+        return ShowMessage("The panel file \"" + nameOnPanel + "\" is too large.");
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    result = BeginCeFile(n);
+    if (result != Done)
+        return result;
+    if (swap)
+        SwapCeNibbles(data);
+    result = SendCeFileData(data, 0, n);
+    if (result == Done)
+        result = EndCeFile();
+    if (result == Done)
+        result = CloseCeFile();
+    return result;
+}
+
+// A device's library, named in the run-time's device list by the device's
+// type; empty when the list names none.
+std::string DeviceLibrary(const SCeDownloadInput& input, int type)
+{
+    const CHostPath::SResult list = CHostPath::Find(input.systemDir, "Device\\Device.ini");
+    if (!list.Ok())
+        return std::string();
+    return DisplayApp().ReadIniString("Device" + std::to_string(type), "DllFileName", "", list.path);
+}
+
+DownloadResult SendDeviceLibrary(const SCeDownloadInput& input, const std::string& library)
+{
+    // The name comes from an ini file: it must stay inside the Device folder.
+    const std::string nameOnPanel = "Device\\" + library;
+    const CHostPath::SResult checked = CHostPath::Confine(input.systemDir, nameOnPanel);
+    if (library.empty() || !checked.Ok())
+        return ShowMessage("The device list names no usable library (\"" + library + "\").");
+    const CHostPath::SResult found = CHostPath::Find(input.systemDir, nameOnPanel);
+    return SendLocalFileIfChanged(input, nameOnPanel, found.Ok() ? found.path : std::string(), true);
+}
+
+} // namespace
+
+SCeDownloadInput CeDownloadInputFromProject()
+{
+    CDeviceConfig& devices = DeviceConfig();
+    SCeDownloadInput input;
+    const std::string programDir = DisplayApp().GetExeDir();
+    if (!devices.g_Panel.GetName().empty())
+        input.panelIni = devices.g_Panel.GetIniPath();
+    const CHostPath::SResult system = CHostPath::Find(programDir, "Panel\\KV85\\EXE");
+    input.systemDir = system.Ok() ? system.path : programDir + "/Panel/KV85/EXE";
+    const CDevicePLC* ports[3] = {&devices.g_MainDevice, &devices.g_SlaveDevice,
+                                  PanelSettings().g_HasExpansionPort ? &devices.g_ExpandDevice : nullptr};
+    for (size_t i = 0; i < 3; ++i)
+        if (ports[i] && !ports[i]->GetName().empty())
+            input.deviceInis[i] = ports[i]->GetIniPath();
+    input.ranges = ProjectSettings().PfwRanges;
+    const std::string data = CAppFolders::DataDir();
+    if (!data.empty())
+        input.codeDir = data + "/CeCode";
+    return input;
+}
+
+DownloadResult RunCeDownload()
+{
+    return RunCeDownload(CeDownloadInputFromProject());
+}
+
+DownloadResult RunCeDownload(const SCeDownloadInput& input)
+{
+    STransferState& state = Transfer();
+    state.g_CePanel = 1;
+    DownloadResult result = CheckCeCompatibility(input);
+    if (result != Done)
+        return result;
+    SetLinkTimeout(state.timing.longReadTimeoutMs);
+    result = CeStart();
+    if (result != Done)
+        return Show(result);
+    SetLinkTimeout(state.timing.readTimeoutMs);
+    result = SendCeSystemFiles(input);
+    if (result != Done)
+        return result;
+    result = SendCeRunData(input);
+    if (result != Done)
+        return result;
+    return ReportDownloadResult(CeEnd());
+}
+
+DownloadResult CheckCeCompatibility(const SCeDownloadInput& input)
+{
+    CeInfo info{};
+    const DownloadResult result = QueryCeInfo(info);
+    if (result != Done)
+        return Show(result);
+    CDisplayApp& app = DisplayApp();
+    const std::string& ini = input.panelIni;
+    if (info[9] != static_cast<uint8_t>(app.ReadIniInt("Panel", "PanelModelCode", 0, ini)))
+        return Show(WrongPanelModel);
+
+    const uint8_t h = info[0];
+    const uint8_t e = static_cast<uint8_t>(app.ReadIniInt("Panel", "Panel_HW_Ver", 0, ini));
+    if (h == e)
+        return Done;
+    bool fits = false;
+    std::string text;
+    if (h > e) {
+        // A newer panel says down to which hardware version it runs projects.
+        fits = info[1] != 0 && info[1] <= e;
+        if (!fits) {
+            const auto begin = info.begin() + 2;
+            text = std::string(begin, std::find(begin, info.end(), uint8_t(0))) + TransferText(Strings::NewerPanel);
+        }
+    } else {
+        const std::string hwSection = "HW_Ver_" + std::to_string(h);
+        fits = app.ReadIniInt(hwSection, "Compatible", 0, ini) != 0;
+        const int range = app.ReadIniInt("Range", hwSection, 1, ini);
+        const std::string hi = app.ReadIniString("Range_" + std::to_string(range), "Soft_Ver_Hi", "", ini);
+        const std::string lo = app.ReadIniString(hwSection, "Soft_Ver_Lo", "", ini);
+        text = hi == lo ? hi : lo + TransferText(Strings::VersionRange) + hi;
+    }
+    if (fits)
+        return Done;
+    return ReportDownloadResultText(
+        StepMessage, TransferText(Strings::NotAccepted) + text + TransferText(Strings::NotAcceptedEnd));
+}
+
+DownloadResult SendCeFileIfChanged(const SCeDownloadInput& input, const std::string& nameOnPanel, bool swapNibbles)
+{
+    const CHostPath::SResult found = CHostPath::Find(input.systemDir, nameOnPanel);
+    return SendLocalFileIfChanged(input, nameOnPanel, found.Ok() ? found.path : std::string(), swapNibbles);
+}
+
+DownloadResult SendCeSystemFiles(const SCeDownloadInput& input)
+{
+    SetStatusText(TransferText(TransferStrings::SendingFiles));
+    DownloadResult result = SendCeFileIfChanged(input, "KV.exe", true);
+    if (result == Done)
+        result = SendCeFileIfChanged(input, CeCommonDeviceLibrary, true);
+    if (result == Done)
+        result = SendCeFileIfChanged(input, "Device\\Device.ini", false);
+
+    const int t1 = DeviceType(input.deviceInis[0]);
+    const int t2 = DeviceType(input.deviceInis[1]);
+    const int t3 = DeviceType(input.deviceInis[2]);
+    const std::string lib1 = t1 != -1 ? DeviceLibrary(input, t1) : std::string();
+    if (result == Done && t1 != -1)
+        result = SendDeviceLibrary(input, lib1);
+    if (result == Done && t2 != -1 && t2 != t1) {
+        const std::string lib2 = DeviceLibrary(input, t2);
+        if (lib2 != lib1)
+            result = SendDeviceLibrary(input, lib2);
+    }
+    // The expansion device is compared with both types but with the main
+    // device's library only, as the panel's run-time expects.
+    if (result == Done && t3 != -1 && t3 != t1 && t3 != t2) {
+        const std::string lib3 = DeviceLibrary(input, t3);
+        if (lib3 != lib1)
+            result = SendDeviceLibrary(input, lib3);
+    }
+    if (result == Done)
+        result = SendCeFileIfChanged(input, "Version.ini", false);
+    return result == Done ? Done : Show(result);
+}
+
+DownloadResult SendCeRunData(const SCeDownloadInput& input)
+{
+    STransferState& state = Transfer();
+    SetStatusText(TransferText(TransferStrings::Compiling));
+    SProjectImageRequest request;
+    request.withDownloadLibraries = 1;
+    request.pcSimulationBuild = false;
+    SProjectImage compiled;
+    std::string error;
+    if (!ProjectImageBuilder().Build(request, compiled, error))
+        return ShowMessage(error);
+
+    CRunDataFile::Content content;
+    content.variant = CRunDataFile::Variant::WindowsCe;
+    content.mainDeviceType = static_cast<uint16_t>(DeviceType(input.deviceInis[0]));
+    content.slaveDeviceType = static_cast<uint16_t>(DeviceType(input.deviceInis[1]));
+    content.image = std::move(compiled.image);
+    content.systemBlock = std::move(compiled.systemBlock);
+    content.ranges = input.ranges;
+    error = CRunDataFile::Check(content);
+    if (!error.empty())
+        return ShowMessage("The run data cannot be sent: " + error + ".");
+    const uint64_t size = CRunDataFile::Size(content);
+    if (size > UINT32_MAX)
+        return ShowMessage("The run data cannot be sent: it is larger than 4 GiB.");
+    const uint32_t total = static_cast<uint32_t>(size);
+
+    SetStatusText(TransferText(TransferStrings::SendingPictures));
+    state.g_RemoteFileName = RunDataName;
+    CeFileInfo info{};
+    // The panel's version of the run data is not compared: it is always sent.
+    DownloadResult result = QueryCeFileInfo(info, RunDataName);
+    if (result == Done) {
+        SetLinkTimeout(state.timing.longReadTimeoutMs);
+        result = BeginCeFile(total);
+        SetLinkTimeout(state.timing.readTimeoutMs);
+    }
+    if (result == Done) {
+        CByteWriter header;
+        CRunDataFile::WriteHeader(header, content);
+        CByteWriter ranges;
+        CRunDataFile::WriteRanges(ranges, content.ranges);
+        result = SendPieces({header.Buffer(), content.image, content.systemBlock, ranges.Buffer()}, total);
+    }
+    if (result == Done)
+        result = EndCeFile();
+    if (result == Done)
+        result = CloseCeFile();
+    if (result == Done && LinkCeMacroLibrary(input, compiled.codeNumbers))
+        result = SendLocalFileIfChanged(input, CodeLibraryName, input.codeDir + "/" + CodeLibraryName, false);
+    return result == Done ? Done : Show(result);
+}
+
+bool LinkCeMacroLibrary(const SCeDownloadInput& input, const std::vector<int32_t>& codeNumbers)
+{
+    if (codeNumbers.empty() || input.codeDir.empty())
+        return false;
+    namespace fs = std::filesystem;
+    const fs::path dir(input.codeDir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::remove(dir / CodeLibraryName, ec);
+    WriteText(dir / "Link_Temp.txt", CeLinkCommandText(codeNumbers));
+    WriteText(dir / "Link.bat", CeLinkBatchText(input.codeDir));
+    // The panel's linker is a Windows program; nothing is started in its
+    // place. Its report file says why the library is missing, and the
+    // download goes on without it.
+    const std::string why = "The C-code library was not linked: the Windows CE linker (link.exe) does not run on "
+                            "this machine.";
+    WriteText(dir / "Link_Result.txt", why + "\r\n");
+    SetStatusText(why);
+    return fs::exists(dir / CodeLibraryName, ec);
+}
+
+std::string CeLinkCommandText(const std::vector<int32_t>& codeNumbers)
+{
+    std::string text = "/nologo /base:\"0x00100000\" /stack:0x10000,0x1000 /entry:\"_DllMainCRTStartup\" /dll "
+                       "/incremental:no /pdb:\"Release/StdCpp.pdb\" /def:\".\\StdCpp.def\" "
+                       "/out:\"../Panel/KV85/Exe/StdCpp.dll\" /implib:\"Release/StdCpp.lib\" "
+                       "/subsystem:windowsce,5.00 /defaultlib:mfcs42.lib /MACHINE:THUMB \n"
+                       ".\\Release\\StdAfx.obj\n"
+                       ".\\Release\\StdCpp.obj\n";
+    for (int32_t number : codeNumbers)
+        text += ".\\Release\\f" + std::to_string(number) + ".obj\n";
+    return Crlf(text);
+}
+
+std::string CeLinkBatchText(const std::string& codeDir)
+{
+    // The drive on its own line, then the change of directory to the rest.
+    std::string text = codeDir;
+    const size_t colon = text.find(':');
+    text.insert(colon == std::string::npos ? 0 : colon + 1, colon == std::string::npos ? "cd " : "\ncd ");
+    text += "\nlink.exe @Link_Temp.txt >Link_Result.txt";
+    return Crlf(text);
+}
+
+void SwapCeNibbles(std::span<uint8_t> data)
+{
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        const uint8_t a = data[i];
+        const uint8_t b = data[i + 1];
+        data[i] = static_cast<uint8_t>((b & 0x0F) << 4 | a >> 4);
+        data[i + 1] = static_cast<uint8_t>((a & 0x0F) << 4 | b >> 4);
+    }
+}
+
+void UnswapCeNibbles(std::span<uint8_t> data)
+{
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        const uint8_t x = data[i];
+        const uint8_t y = data[i + 1];
+        data[i] = static_cast<uint8_t>((x & 0x0F) << 4 | y >> 4);
+        data[i + 1] = static_cast<uint8_t>((y & 0x0F) << 4 | x >> 4);
+    }
+}

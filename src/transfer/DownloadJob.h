@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "compile/DownloadResult.h"
+#include "compile/DownloadSetup.h"
+
+class CDownloadCache;
+class IDownloadProject;
+class ITransferDialog;
+
+// One download as its worker runs it: what the dialog started it with and
+// the paths the steps derive from the panel's name. The worker owns no
+// program-wide state besides the transfer state of the links.
+struct SDownloadJob
+{
+    SDownloadSetup setup;
+    IDownloadProject* project = nullptr;
+    // The compile caches; the download-again command reads them instead of compiling.
+    CDownloadCache* cache = nullptr;
+    ITransferDialog* dialog = nullptr;
+    // Send the image and the macros of the last compile from the caches.
+    bool reuseCache = false;
+    // Put the project source into the image so that an upload can bring it back.
+    bool includeSource = false;
+    // The sequence of the Windows CE panels; unset when this program has none.
+    std::function<DownloadResult(SDownloadJob&)> ceSequence;
+
+    // Set by the worker from the panel's name: the panel's hmi.ini, the
+    // panel folder's descript.ini (host paths) and the model name (the last
+    // part of the panel's name).
+    std::string hmiIniPath;
+    std::string descriptIniPath;
+    std::string panelModelName;
+
+    // The host path of an installation name below the program folder, found
+    // without regard to letter case; the name as it would be spelled when no
+    // such file exists; empty for a name that would leave the folder.
+    std::string InstallPath(std::string_view stored) const;
+    // Fills the derived paths from the setup.
+    void DerivePaths();
+};

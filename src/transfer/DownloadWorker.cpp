@@ -1,0 +1,145 @@
+#include "transfer/DownloadWorker.h"
+
+#include <chrono>
+
+#include "transfer/FirmwareFiles.h"
+#include "transfer/LinkDiscovery.h"
+#include "transfer/MacroTransfer.h"
+#include "transfer/PanelFamily.h"
+#include "transfer/PanelCommands.h"
+#include "transfer/PanelVersionCheck.h"
+#include "transfer/PictureData.h"
+#include "transfer/TransferDialog.h"
+#include "transfer/TransferResults.h"
+#include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
+
+using namespace DownloadResults;
+
+DownloadResult DownloadThreadProc(SDownloadJob& job)
+{
+    STransferState& state = Transfer();
+    state.g_DownloadDialog = job.dialog;
+    state.g_TransferIsDownload = 1;
+    state.g_SendRetries = 3;
+
+    state.g_CePanel = IsCePanelName(job.setup.panelName) ? 1 : 0;
+    state.g_UsbCapable = IsUsbPanelName(job.setup.panelName) ? 1 : 0;
+
+    if (!state.InDownloadFileMode()) {
+        SetStatusText(TransferText(TransferStrings::OpenLink));
+        const DownloadResult result = OpenPanelLink();
+        if (result != Done)
+            return ReportDownloadResult(result);
+    } else {
+        // Frames go to the download file; no link is opened.
+        state.g_UsbInUse = 1;
+    }
+    if (state.g_CePanel) {
+        if (!job.ceSequence)
+            return ReportDownloadResultText(StepMessage, "This program cannot load Windows CE panels.");
+        return job.ceSequence(job);
+    }
+    return RunPanelDownload(job);
+}
+
+DownloadResult RunPanelDownload(SDownloadJob& job)
+{
+    STransferState& state = Transfer();
+    job.DerivePaths();
+
+    if (!state.InDownloadFileMode()) {
+        SPanelVersion version;
+        DownloadResult result = CheckPanelVersions(job, version);
+        if (result != Done)
+            return ReportDownloadResultText(result, version.message);
+
+        bool familyFiles = false;
+        if (version.panelVersion <= 21) {
+            result = SendCombinedFirmware(job, version.driverNo);
+            if (result != Done)
+                return result;
+            familyFiles = true;
+        } else {
+            if (version.sendDriver) {
+                result = SendDriverFirmware(job, version.driverNo);
+                if (result != Done)
+                    return result;
+                familyFiles = true;
+            }
+            if (version.sendHmi) {
+                result = SendHmiFirmware(job);
+                if (result != Done)
+                    return result;
+                familyFiles = true;
+            }
+        }
+        result = SendDownloadStart();
+        if (result != Done)
+            return ReportDownloadResult(result);
+        // The panel switches into its download mode after the start command.
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.timing.startSettleMs));
+        if (familyFiles) {
+            result = SendProjectFiles(job);
+            if (result != Done)
+                return result;
+        }
+    }
+
+    PanelMemoryLayout layout;
+    if (state.InDownloadFileMode()) {
+        layout = GetOfflineMemoryLayout(job.setup.panelName);
+    } else {
+        const DownloadResult result = QueryMemoryLayout(layout);
+        if (result != Done)
+            return ReportDownloadResult(result);
+    }
+
+    DownloadResult result = SendMacroBinary(job);
+    if (result != Done)
+        return result;
+    uint32_t imageLength = 0;
+    result = SendPictureData(job, layout, imageLength);
+    if (result != Done)
+        return result;
+    result = SendSystemAndRegisterData(job, layout.flags, imageLength, layout.flashBlock);
+    if (result != Done)
+        return result;
+    return ReportDownloadResult(SendEnd());
+}
+
+CDownloadWorker::~CDownloadWorker()
+{
+    CancelAndJoin();
+}
+
+void CDownloadWorker::Start(SDownloadJob& job)
+{
+    if (m_thread.joinable())
+        return;
+    m_finished = false;
+    m_thread = std::thread([this, &job] {
+        m_result = DownloadThreadProc(job);
+        m_finished = true;
+    });
+}
+
+DownloadResult CDownloadWorker::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_result;
+}
+
+void CDownloadWorker::CancelAndJoin()
+{
+    if (!m_thread.joinable())
+        return;
+    if (!m_finished) {
+        STransferState& state = Transfer();
+        state.Cancel();
+        // A worker waiting while the cancel question is open must see the flag.
+        state.g_LinkEvent.Set();
+    }
+    m_thread.join();
+}

@@ -1,0 +1,70 @@
+#include "transfer/MacroTransfer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compile/DownloadCache.h"
+#include "transfer/DownloadJob.h"
+#include "compile/DownloadProject.h"
+#include "transfer/PanelCommands.h"
+#include "transfer/PanelFrame.h"
+#include "transfer/TransferDialog.h"
+#include "transfer/TransferResults.h"
+#include "transfer/TransferState.h"
+#include "platform/IniStore.h"
+
+using namespace DownloadResults;
+
+bool PanelSupportsMacros(const SDownloadJob& job)
+{
+    return job.hmiIniPath.empty() || CIniStore::ReadInt(job.hmiIniPath, "Panel", "Support_Macro", 1) != 0;
+}
+
+DownloadResult SendMacroBinary(const SDownloadJob& job)
+{
+    std::vector<uint8_t> image;
+    if (!job.reuseCache) {
+        if (PanelSupportsMacros(job) && job.project && job.project->HasMacroCode()) {
+            PanelMacroLayout layout;
+            const DownloadResult result = QueryMacroLayout(layout);
+            if (result != Done)
+                return ReportDownloadResult(result);
+            std::string error;
+            if (!job.project->BuildMacroImage(layout, image, error)) {
+                if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
+                    dialog->ShowMessage(error);
+                return ReportDownloadResultText(StepMessage, "Macro Error!");
+            }
+            std::string cacheError;
+            if (!image.empty() && job.cache && !job.cache->AppendMacro(image, &cacheError))
+                return ReportDownloadResultText(StepMessage, cacheError);
+        }
+    } else {
+        std::string error = "no compile cache";
+        if (!job.cache || !job.cache->ReadMacro(image, &error))
+            return ReportDownloadResultText(StepMessage, error);
+    }
+    if (image.empty())
+        return Done;
+    DownloadResult result = BeginMacroBinary();
+    if (result == Done)
+        result = SendMacroBinaryData(image);
+    image.clear();
+    if (result == Done)
+        result = EndMacroBinary();
+    if (result != Done)
+        return ReportDownloadResult(result);
+    return Done;
+}
+
+DownloadResult SendMacroBinaryData(std::span<const uint8_t> image)
+{
+    const size_t block = std::max<size_t>(1, std::min<size_t>(Transfer().g_BlockLength, PanelFrame::MaxBlock));
+    for (size_t offset = 0; offset < image.size(); offset += block) {
+        const DownloadResult result = SendEchoedBlock(PanelCommand::MacroBinaryData, static_cast<uint32_t>(offset),
+                                                      image.subspan(offset, std::min(block, image.size() - offset)));
+        if (result != Done)
+            return result;
+    }
+    return Done;
+}

@@ -1,0 +1,222 @@
+#include "transfer/PanelVersionCheck.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "transfer/DownloadJob.h"
+#include "transfer/TransferResults.h"
+#include "transfer/TransferState.h"
+#include "platform/HostPath.h"
+#include "platform/IniStore.h"
+
+using namespace DownloadResults;
+
+namespace {
+
+// The bytes of the panel information the check reads.
+namespace Info {
+constexpr size_t ModelCode = 0;
+constexpr size_t HardwareLow = 1; // the driver number from version 22 on
+constexpr size_t HardwareText = 2;
+constexpr size_t Flags = 9;
+constexpr size_t BoundDevice = 10;
+constexpr size_t MainDeviceCode = 12;
+constexpr size_t HmiSystemVer = 13;
+constexpr size_t MainDeviceVer = 14;
+constexpr size_t HmiPanelVer = 15;
+constexpr size_t PanelVersion = 16;
+constexpr size_t BootText = 29;
+constexpr size_t SecondDeviceCode = 36;
+constexpr size_t SecondDeviceVer = 37;
+constexpr size_t HardwareHigh = 39;
+constexpr size_t BootHigh = 40;
+constexpr size_t DriverCommonVer = 42;
+constexpr size_t DriverVer = 43;
+} // namespace Info
+
+constexpr uint8_t CompareHmi = 0x01;
+constexpr uint8_t CompareDriver = 0x04;
+constexpr uint8_t BoundToDevice = 0x40;
+
+constexpr unsigned NotCompatibleHead = 57724;
+constexpr unsigned NotCompatibleMiddle = 57722;
+constexpr unsigned NotCompatibleTail = 57725;
+
+std::string TextAt(const PanelInfo& info, size_t offset)
+{
+    const auto begin = info.begin() + static_cast<std::ptrdiff_t>(offset);
+    return std::string(begin, std::find(begin, info.end(), uint8_t{0}));
+}
+
+std::string Incompatible(const PanelInfo& info, size_t textOffset)
+{
+    return TransferText(NotCompatibleHead) + TextAt(info, textOffset) + TransferText(NotCompatibleMiddle) +
+           TransferText(NotCompatibleTail);
+}
+
+int ReadInt(const std::string& path, const char* section, const std::string& key)
+{
+    return path.empty() ? 0 : CIniStore::ReadInt(path, section, key, 0);
+}
+
+struct DeviceVersion
+{
+    int modelCode = 0;
+    int version = 0;
+};
+
+// A device's model code and its version in a device list.
+DeviceVersion ReadDevice(const SDownloadJob& job, const std::string& iniName, const std::string& listName)
+{
+    DeviceVersion v;
+    if (iniName.empty())
+        return v;
+    v.modelCode = ReadInt(job.InstallPath(iniName), "descript", "DeviceModelCode");
+    v.version = ReadInt(job.InstallPath(listName), "Device_Ver", DeviceFirmwareName(job, iniName) + "_Ver");
+    return v;
+}
+
+} // namespace
+
+std::string DeviceIniName(const std::string& device)
+{
+    if (device.empty())
+        return {};
+    const std::vector<std::string> parts = CHostPath::Components(device);
+    if (parts.empty())
+        return {};
+    return device + "\\" + parts.back() + ".ini";
+}
+
+std::string DeviceListName(const std::string& deviceIni)
+{
+    std::vector<std::string> parts = CHostPath::Components(deviceIni);
+    // Drop the ini file and the device's own folder.
+    if (parts.size() >= 2)
+        parts.resize(parts.size() - 2);
+    std::string name;
+    for (const std::string& p : parts)
+        name += "\\" + p;
+    return name + "\\device.ini";
+}
+
+std::string DeviceFirmwareName(const SDownloadJob& job, const std::string& deviceIni)
+{
+    const std::string path = job.InstallPath(deviceIni);
+    std::string name = path.empty() ? std::string() : CIniStore::ReadString(path, "descript", "FirmwareName", "");
+    if (!name.empty())
+        return name;
+    const std::vector<std::string> parts = CHostPath::Components(deviceIni);
+    if (parts.empty())
+        return {};
+    name = parts.back();
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string GetSecondDeviceIniName(const SDownloadJob& job)
+{
+    const int mode = job.setup.multiPanelMode;
+    if (!Transfer().g_CePanel && (mode == 1 || mode == 2)) {
+        const std::string name = mode == 1 ? "Multi_Host" : "Multi_Slave";
+        return "\\Device\\" + name + "\\" + name + ".ini";
+    }
+    return DeviceIniName(job.setup.slaveDevice);
+}
+
+bool PanelHasExpansionPort(const SDownloadJob& job)
+{
+    return (ReadInt(job.hmiIniPath, "Panel", "DevicePortInfo") & 4) != 0;
+}
+
+DownloadResult CheckPanelVersions(const SDownloadJob& job, SPanelVersion& version)
+{
+    PanelInfo info{};
+    const DownloadResult result = QueryPanelInfo(info);
+    if (result != Done)
+        return result;
+    return ComparePanelVersions(job, info, version);
+}
+
+DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& info, SPanelVersion& version)
+{
+    const std::string& hmi = job.hmiIniPath;
+    const std::string& descript = job.descriptIniPath;
+    if ((ReadInt(hmi, "Panel", "PanelModelCode") & 0xFF) != info[Info::ModelCode])
+        return WrongPanelModel;
+
+    const std::string mainIni = DeviceIniName(job.setup.mainDevice);
+    const int mainModel = ReadInt(job.InstallPath(mainIni), "descript", "DeviceModelCode") & 0xFF;
+    const uint8_t flags = info[Info::Flags];
+    if ((flags & BoundToDevice) && info[Info::BoundDevice] != mainModel)
+        return WrongDeviceModel;
+
+    version.panelVersion = info[Info::PanelVersion];
+    if (version.panelVersion <= 21) {
+        if (info[Info::PanelVersion] < ReadInt(descript, "Compatible_BootVer21", "BootHWMinVer") ||
+            info[Info::BootHigh] > ReadInt(descript, "Compatible_BootVer21", "BootHWMaxVer")) {
+            version.message = Incompatible(info, Info::BootText);
+            return StepMessage;
+        }
+        if (info[Info::HardwareLow] < ReadInt(hmi, "Compatible_BootVer21", "PanelHWMinVer") ||
+            info[Info::HardwareHigh] > ReadInt(hmi, "Compatible_BootVer21", "PanelHWMaxVer")) {
+            version.message = Incompatible(info, Info::HardwareText);
+            return StepMessage;
+        }
+        // These panels always take the combined firmware.
+        version.driverNo = ReadInt(hmi, "Compatible_BootVer21", "HWType");
+        return Done;
+    }
+
+    version.driverNo = info[Info::HardwareLow];
+    const int driverCommon = ReadInt(descript, "Ver", "DriverCommonVer");
+    const int driverVer = ReadInt(hmi, "Ver", "Driver" + std::to_string(version.driverNo) + "Ver");
+    if (driverCommon == 0 || driverVer == 0) {
+        if (!(flags & CompareDriver)) {
+            version.message = Incompatible(info, Info::HardwareText);
+            return StepMessage;
+        }
+        version.sendDriver = false;
+    } else if (!(flags & CompareDriver)) {
+        version.sendDriver = true;
+    } else if (driverCommon > info[Info::DriverCommonVer] || driverVer > info[Info::DriverVer]) {
+        version.sendDriver = true;
+    } else if (!(flags & CompareHmi)) {
+        version.sendDriver = driverCommon == info[Info::DriverCommonVer] && driverVer == info[Info::DriverVer];
+    }
+
+    version.sendHmi = true;
+    if (version.sendDriver || !(flags & CompareHmi))
+        return Done;
+    if ((ReadInt(descript, "Ver", "HMISystemVer") & 0xFF) != info[Info::HmiSystemVer] ||
+        ReadInt(hmi, "Ver", "HMIPanelVer") != info[Info::HmiPanelVer])
+        return Done;
+
+    const std::string mainList = DeviceListName(mainIni);
+    const DeviceVersion main = ReadDevice(job, mainIni, mainList);
+    const std::string secondIni = GetSecondDeviceIniName(job);
+    if (version.panelVersion <= 23) {
+        const DeviceVersion second = ReadDevice(job, secondIni, DeviceListName(secondIni));
+        if ((main.modelCode & 0xFF) != info[Info::MainDeviceCode] || main.version != info[Info::MainDeviceVer] ||
+            second.modelCode != info[Info::SecondDeviceCode] || second.version != info[Info::SecondDeviceVer])
+            return Done;
+    } else {
+        PanelDeviceInfo devices{};
+        const DownloadResult result = QueryPanelDeviceInfo(devices);
+        if (result != Done)
+            return result;
+        // Every version key of these panels is in the main-port device's list.
+        const DeviceVersion second = ReadDevice(job, secondIni, mainList);
+        if (second.modelCode != devices[0] || second.version != devices[1] ||
+            (main.modelCode & 0xFF) != devices[2] || main.version != devices[3])
+            return Done;
+        if (PanelHasExpansionPort(job)) {
+            const std::string expandIni = DeviceIniName(job.setup.expandDevice);
+            const DeviceVersion expand = ReadDevice(job, expandIni, mainList);
+            if (expand.modelCode != devices[4] || expand.version != devices[5])
+                return Done;
+        }
+    }
+    version.sendHmi = false;
+    return Done;
+}

@@ -1,0 +1,273 @@
+#include "transfer/PcRuntime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSettings>
+
+#include "app/DeviceConfig.h"
+#include "app/DisplayApp.h"
+#include "transfer/PanelFamily.h"
+#include "compile/ProjectImageBuilder.h"
+#include "compile/ProjectRunData.h"
+#include "compile/RunDataFile.h"
+#include "platform/HostPath.h"
+
+namespace {
+
+QString Q(const std::string& s)
+{
+    return QFile::decodeName(s.c_str());
+}
+
+std::string Crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool WriteFile(const QString& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
+               != static_cast<qint64>(bytes.size())
+        || !file.commit()) {
+        if (error)
+            *error = path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteText(const QString& path, const std::string& text)
+{
+    return WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// A type name from the run-time's device list names a file of its Device
+// folder: nothing that could lead out of it.
+bool PlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+}
+
+} // namespace
+
+std::string CPcRuntime::InstalledDir()
+{
+    QSettings settings(QStringLiteral("MORVATH"), QStringLiteral("Korvinel"));
+    return QFile::encodeName(settings.value(QStringLiteral("SelvanePath")).toString().left(260)).toStdString();
+}
+
+CPcRuntime::CPcRuntime(std::string runtimeDir, std::string codeDir)
+    : m_runtimeDir(runtimeDir.empty() ? InstalledDir() : std::move(runtimeDir)), m_codeDir(std::move(codeDir))
+{
+}
+
+CPcRuntime::~CPcRuntime()
+{
+    CloseSimulator();
+}
+
+CPcRuntime::EResult CPcRuntime::Fail(EResult result, const std::string& error)
+{
+    m_error = error;
+    return result;
+}
+
+CPcRuntime::EResult CPcRuntime::Build(bool online)
+{
+    m_error.clear();
+    if (m_runtimeDir.empty() || !QFileInfo(Q(m_runtimeDir)).isDir())
+        return Fail(EResult::NotInstalled, "no PC run-time folder");
+    const std::string panel = DeviceConfig().g_Panel.GetName();
+    if (HasNoPcSimulation(panel))
+        return Fail(EResult::NoSimulation, panel + " has no PC simulation");
+
+    SProjectImageRequest request;
+    request.withDownloadLibraries = online ? 1 : 0;
+    request.pcSimulationBuild = true;
+    SProjectImage compiled;
+    std::string error;
+    if (!ProjectImageBuilder().Build(request, compiled, error))
+        return Fail(EResult::Failed, error);
+    CRunDataFile::Content content = ProjectRunDataHeader(CRunDataFile::Variant::Pc, online);
+    content.image = std::move(compiled.image);
+    content.systemBlock = std::move(compiled.systemBlock);
+    const std::vector<uint8_t> bytes = CRunDataFile::ToBytes(content, &error);
+    if (bytes.empty())
+        return Fail(EResult::Failed, "The run data cannot be written: " + error + ".");
+    if (!WriteFile(Q(m_runtimeDir) + "/RunData.dvm", bytes, &error))
+        return Fail(EResult::Failed, "The run data cannot be written: " + error + ".");
+    if (!compiled.codeNumbers.empty())
+        LinkCodeLibrary(compiled.codeNumbers);
+    return EResult::Done;
+}
+
+void CPcRuntime::LinkCodeLibrary(const std::vector<int32_t>& codeNumbers)
+{
+    if (m_codeDir.empty())
+        return;
+    const QString dir = Q(m_codeDir);
+    QDir().mkpath(dir + "/Release");
+    QFile::remove(dir + "/Release/StdCpp.dll");
+    WriteText(dir + "/Link_Temp.txt", LinkCommandText(IsCePanelName(DeviceConfig().g_Panel.GetName()), codeNumbers));
+    WriteText(dir + "/Link.bat", LinkBatchText(m_codeDir));
+    // The linker is a Windows program: it is not started here. Its report
+    // file says so, and the run-time keeps the library it has.
+    WriteText(dir + "/Link_Result.txt",
+              Crlf("The C-code library was not linked: the linker (link.exe) does not run on this machine.\n"));
+    const QString built = dir + "/Release/StdCpp.dll";
+    if (QFile::exists(built)) {
+        const QString target = Q(m_runtimeDir) + "/StdCpp.dll";
+        QFile::remove(target);
+        QFile::copy(built, target);
+    }
+}
+
+std::string CPcRuntime::LinkCommandText(bool ceModel, const std::vector<int32_t>& codeNumbers)
+{
+    std::string text;
+    if (ceModel) {
+        text = "/nologo /base:\"0x00100000\" /stack:0x10000,0x1000 /entry:\"_DllMainCRTStartup\" /dll "
+               "/incremental:yes /pdb:\"ARMV4IDbg//StdCpp.pdb\" /debug /def:\".\\StdCpp.def\" "
+               "/out:\"ARMV4IDbg/StdCpp.dll\" /implib:\"ARMV4IDbg/StdCpp.lib\" /subsystem:windowsce,5.00 "
+               "/defaultlib:mfcs42.lib /MACHINE:THUMB \n.\\Release\\StdAfx.obj\n.\\Release\\StdCpp.obj\n";
+        for (int32_t n : codeNumbers)
+            text += " .\\ARMV4IDbg\\f" + std::to_string(n) + ".obj";
+    } else {
+        text = "/subsystem:windows /dll /libpath:\"./MfcLib/\" /libpath:\"./VcLib/\" /incremental:no "
+               "/pdb:\"Release/StdCpp.pdb\" /machine:I386 /def:\".\\StdCpp.def\" /out:\"Release/StdCpp.dll\" "
+               "/implib:\"Release/StdCpp.lib\"  .\\Release\\StdCpp.obj .\\Release\\StdAfx.obj";
+        for (int32_t n : codeNumbers)
+            text += " .\\Release\\f" + std::to_string(n) + ".obj";
+    }
+    return Crlf(text);
+}
+
+std::string CPcRuntime::LinkBatchText(const std::string& codeDir)
+{
+    const size_t colon = codeDir.find(':');
+    const std::string drive = colon == std::string::npos ? std::string() : codeDir.substr(0, colon + 1);
+    const std::string rest = colon == std::string::npos ? codeDir : codeDir.substr(colon + 1);
+    return Crlf(drive + "\ncd \"" + rest + "\"\nlink.exe @\"" + codeDir + "\\Link_Temp.txt\" >Link_Result.txt");
+}
+
+std::string CPcRuntime::ProgramPath() const
+{
+    // A run-time built for this machine first, then the one the installation names.
+    for (const char* name : {"Selvane", "Selvane.exe"}) {
+        const CHostPath::SResult found = CHostPath::Find(m_runtimeDir, name);
+        if (found.Ok() && QFileInfo(Q(found.path)).isFile())
+            return found.path;
+    }
+    return std::string();
+}
+
+void CPcRuntime::CloseSimulator()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        // Asked to end first; one that does not is stopped.
+        m_process->terminate();
+        if (!m_process->waitForFinished(closeTimeoutMs)) {
+            m_process->kill();
+            m_process->waitForFinished(closeTimeoutMs);
+        }
+    }
+    m_process.reset();
+}
+
+CPcRuntime::EResult CPcRuntime::RunSimulator(bool online)
+{
+    const EResult built = Build(online);
+    if (built != EResult::Done)
+        return built;
+    CloseSimulator();
+    // The run-time starts with fresh retained registers.
+    const CHostPath::SResult registers = CHostPath::Find(m_runtimeDir, "PFW.dat");
+    if (registers.Ok())
+        QFile::remove(Q(registers.path));
+
+    const std::string program = ProgramPath();
+    if (program.empty())
+        return Fail(EResult::CannotRun, "The PC run-time program (Selvane.exe) is not in " + m_runtimeDir + ".");
+    QFile file(Q(program));
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(EResult::CannotRun, "The PC run-time program " + program + " cannot be read.");
+    if (file.read(2) == "MZ")
+        return Fail(EResult::CannotRun,
+                    "The PC run-time program " + program + " is a Windows program and cannot run on this machine.");
+    file.close();
+    if (!QFileInfo(Q(program)).isExecutable())
+        return Fail(EResult::CannotRun, "The PC run-time program " + program + " is not executable.");
+
+    auto process = std::make_unique<QProcess>();
+    process->setWorkingDirectory(Q(m_runtimeDir));
+    process->setProgram(Q(program));
+    process->setArguments({});
+    process->start();
+    if (!process->waitForStarted(5000))
+        return Fail(EResult::CannotRun,
+                    "The PC run-time program " + program + " did not start: " + process->errorString().toStdString());
+    m_process = std::move(process);
+    return EResult::Done;
+}
+
+std::vector<std::string> CPcRuntime::ExportFiles() const
+{
+    std::vector<std::string> files = {
+        "RunData.dvm",         "StdCpp.dll",          "SoftWare.ini",
+        "Selvane.exe",         "Selvane",             "SelvaneCore.dll",
+        "SelvaneDraw.dll",     "SelvaneLink.dll",     "SelvaneUsb.sys",
+        "Device\\SelvaneCom.dll", "Device\\SelvaneGen.dll", "Device\\Device.ini",
+    };
+    const CHostPath::SResult list = CHostPath::Find(m_runtimeDir, "Device\\Device.ini");
+    if (list.Ok())
+        for (int i = 0;; ++i) {
+            const std::string type
+                = DisplayApp().ReadIniString("Device" + std::to_string(i), "TypeName", "", list.path);
+            if (type.empty())
+                break;
+            if (PlainName(type))
+                files.push_back("Device\\" + type + ".ini");
+        }
+    const CHostPath::SResult panels = CHostPath::Find(m_runtimeDir, "Panel");
+    if (panels.Ok()) {
+        QDir dir(Q(panels.path));
+        const QStringList names = dir.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString& name : names)
+            files.push_back("Panel\\" + QFile::encodeName(name).toStdString());
+    }
+    return files;
+}
+
+CPcRuntime::EResult CPcRuntime::Export(const std::string& destination)
+{
+    m_error.clear();
+    const QString target = Q(destination);
+    for (const char* folder : {"Device", "Panel"})
+        if (!QDir().mkpath(target + "/" + folder))
+            return Fail(EResult::Failed, "The folder " + destination + "/" + folder + " cannot be created.");
+    for (const std::string& name : ExportFiles()) {
+        const CHostPath::SResult source = CHostPath::Find(m_runtimeDir, name);
+        if (!source.Ok())
+            continue;
+        QString relative = Q(name);
+        relative.replace('\\', '/');
+        const QString copy = target + "/" + relative;
+        // A file that cannot be copied is left out; the others still go.
+        QFile::remove(copy);
+        QFile::copy(Q(source.path), copy);
+    }
+    return EResult::Done;
+}

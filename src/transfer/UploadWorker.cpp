@@ -1,0 +1,257 @@
+#include "transfer/UploadWorker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/DeviceConfig.h"
+#include "app/ProjectFile.h"
+#include "transfer/LinkDiscovery.h"
+#include "transfer/LinkSwitch.h"
+#include "transfer/PanelCommands.h"
+#include "transfer/PanelFamily.h"
+#include "transfer/TransferResults.h"
+#include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
+#include "transfer/UploadDialog.h"
+#include "compile/ZipProjectFile.h"
+#include "platform/ByteReader.h"
+
+using namespace DownloadResults;
+
+namespace {
+
+namespace Strings {
+constexpr unsigned WrongPassword = 58013;
+constexpr unsigned NoSource = 58014;
+constexpr unsigned CancelQuestion = 58015;
+constexpr unsigned Cancelled = 58016;
+constexpr unsigned Reading = 58017;
+constexpr unsigned Complete = 58018;
+} // namespace Strings
+
+std::string Hex(uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%x", v);
+    return buf;
+}
+
+} // namespace
+
+CUploadWorker::CUploadWorker(IUploadDialog& dialog, std::string uploadDir)
+    : m_dialog(dialog), m_uploadDir(std::move(uploadDir))
+{
+}
+
+CUploadWorker::~CUploadWorker()
+{
+    Join();
+}
+
+void CUploadWorker::Start()
+{
+    STransferState& state = Transfer();
+    state.g_LinkAlive = 1;
+    state.g_LinkEvent.Set();
+    m_thread = std::thread([this] { Run(); });
+}
+
+void CUploadWorker::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CUploadWorker::Cancel()
+{
+    std::lock_guard lock(m_lock);
+    Transfer().Cancel();
+    Transfer().g_LinkEvent.Set();
+}
+
+void CUploadWorker::StopQuietly()
+{
+    std::lock_guard lock(m_lock);
+    Transfer().g_LinkAlive = 0;
+}
+
+bool CUploadWorker::WaitFinished(int ms) const
+{
+    return m_finished.WaitFor(std::chrono::milliseconds(ms));
+}
+
+DownloadResult CUploadWorker::Run()
+{
+    STransferState& state = Transfer();
+    state.g_UploadDialog = &m_dialog;
+    state.g_TransferIsDownload = 0;
+    m_result = Upload();
+    state.g_UploadDialog = nullptr;
+    if (m_result == Done)
+        m_dialog.UploadSucceeded(m_projectPath);
+    return m_result;
+}
+
+DownloadResult CUploadWorker::Upload()
+{
+    STransferState& state = Transfer();
+    const std::string panel = DeviceConfig().g_Panel.GetName();
+    if (panel.empty()) {
+        // No project open: discovery tries every kind of link.
+        state.g_CePanel = 1;
+        state.g_UsbCapable = 1;
+    } else {
+        state.g_CePanel = IsCePanelName(panel) ? 1 : 0;
+        state.g_UsbCapable = IsUsbPanelName(panel) ? 1 : 0;
+    }
+
+    SetStatusText(m_dialog.LoadText(TransferStrings::OpenLink));
+    DownloadResult result = OpenPanelLink();
+    if (result != Done)
+        return Finish(result);
+    m_linkOpen = true;
+
+    SetStatusText(m_dialog.LoadText(Strings::Reading));
+    SourceInfo info{};
+    result = QuerySourceInfo(info);
+    if (result != Done)
+        return Finish(result);
+    CByteReader r(info.data(), info.size());
+    const uint8_t holds = r.U8();
+    const uint32_t flags = r.U32();
+    const uint32_t length = r.U32();
+    if (!(holds & 1) || !(flags & 1))
+        return Finish(NoProjectSource);
+    // The length comes from the panel: it sizes an allocation.
+    if (length == 0 || length > kMaxSourceLength)
+        return Finish(UploadFailed, "The panel reports a project source of " + std::to_string(length)
+                                        + " bytes, which cannot be a project.");
+
+    if (flags & 2) {
+        const std::optional<uint32_t> password = m_dialog.AskPassword();
+        if (!password)
+            return Finish(Cancelled);
+        uint8_t answer = 0;
+        result = CheckUploadPassword(*password, answer);
+        if (result != Done)
+            return Finish(result);
+        if (!(answer & 1))
+            return Finish(PasswordRefused);
+    }
+
+    std::vector<uint8_t> archive;
+    result = ReadSourceData(archive, length);
+    if (result != Done)
+        return Finish(result);
+
+    // Only a project that unpacked is reported as uploaded.
+    std::string path;
+    std::string error;
+    if (!StoreProject(archive, path, error))
+        return Finish(UploadFailed, error);
+    m_projectPath = path;
+    return Finish(Done);
+}
+
+DownloadResult CUploadWorker::ReadSourceData(std::vector<uint8_t>& out, uint32_t length)
+{
+    STransferState& state = Transfer();
+    const uint32_t b = state.g_BlockLength;
+    if (b == 0)
+        return NoReply;
+    const uint32_t n = (length + b - 1) / b;
+    std::vector<uint8_t> work(size_t(n) * b, 0);
+    m_dialog.SetProgressRange(0, static_cast<int>(n));
+    m_dialog.ShowProgress(true);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t offset = i * b;
+        // The offset in the reply is not compared: panels answer each block
+        // in order, and the data lands where it was asked for.
+        const DownloadResult result = ReadSourceBlock(offset, std::span<uint8_t>(work.data() + offset, b));
+        if (result != Done)
+            return result;
+        m_dialog.SetProgressPos(static_cast<int>(i));
+        if (m_dialog.UserMode())
+            SetStatusText(m_dialog.LoadText(Strings::Reading) + " (" + Hex(offset) + "/" + Hex(length) + ")");
+    }
+    out.assign(work.begin(), work.begin() + length);
+    return Done;
+}
+
+bool CUploadWorker::StoreProject(const std::vector<uint8_t>& archive, std::string& path, std::string& error) const
+{
+    const QString dir = QFile::decodeName(m_uploadDir.c_str());
+    if (!QDir().mkpath(dir)) {
+        error = "The upload folder " + m_uploadDir + " cannot be created.";
+        return false;
+    }
+    const QString zip = dir + "/Vexa.zip";
+    {
+        QSaveFile file(zip);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(reinterpret_cast<const char*>(archive.data()), static_cast<qint64>(archive.size()))
+                   != static_cast<qint64>(archive.size())
+            || !file.commit()) {
+            error = "The uploaded archive cannot be written: " + file.errorString().toStdString();
+            return false;
+        }
+    }
+    QString project;
+    QString reason;
+    const bool unpacked = ZipProjectFile(zip, &project, false, &reason);
+    QFile::remove(zip);
+    if (!unpacked) {
+        error = "The uploaded project source cannot be unpacked: " + reason.toStdString();
+        return false;
+    }
+    path = QFile::encodeName(project).toStdString();
+    uint16_t version = 0;
+    std::string software;
+    std::string why;
+    if (!CProjectFile::PeekVersion(path, version, software, &why)) {
+        QFile::remove(project);
+        error = "The uploaded project source holds no project file: " + why;
+        return false;
+    }
+    return true;
+}
+
+DownloadResult CUploadWorker::Finish(DownloadResult code, const std::string& text)
+{
+    STransferState& state = Transfer();
+    if (m_linkOpen) {
+        // The panel is told that the upload ends, also after a cancel.
+        std::lock_guard lock(m_lock);
+        const int alive = state.g_LinkAlive;
+        state.g_LinkAlive = 1;
+        state.g_LinkEvent.Set();
+        (void)SendUploadEnd();
+        state.g_LinkAlive = alive;
+        m_linkOpen = false;
+    }
+    CloseLink();
+
+    std::string shown = text;
+    if (shown.empty()) {
+        switch (code) {
+        case Done: shown = m_dialog.LoadText(Strings::Complete); break;
+        case Cancelled: shown = m_dialog.LoadText(Strings::Cancelled); break;
+        case NoReply: shown = m_dialog.LoadText(TransferStrings::NoReply); break;
+        case PasswordRefused: shown = m_dialog.LoadText(Strings::WrongPassword); break;
+        case NoProjectSource: shown = m_dialog.LoadText(Strings::NoSource); break;
+        case UploadFailed: shown = m_dialog.LoadText(Strings::CancelQuestion); break;
+        case NoPort: shown = m_dialog.LoadText(TransferStrings::NoPort); break;
+        default: break;
+        }
+    }
+    SetStatusText(shown);
+    m_dialog.SetCloseButton(m_dialog.LoadText(TransferStrings::CloseCaption));
+    state.g_LinkAlive = 0;
+    m_finished.Set();
+    return code;
+}

@@ -1,0 +1,27 @@
+#include "transfer/UploadedProject.h"
+
+#include <QFile>
+
+#include "app/DisplayApp.h"
+#include "app/ProjectFile.h"
+#include "app/ProjectSnapshot.h"
+
+bool CUploadedProject::Check(const std::string& path, std::vector<uint8_t>& bytes, std::string* error)
+{
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "the uploaded project file " + path + " cannot be read";
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    bytes.assign(content.begin(), content.end());
+
+    CProjectSnapshot open;
+    open.Take();
+    const bool ok = CProjectFile::Read(bytes, error);
+    open.Restore();
+    // The trial read told the colour services about its panel.
+    DisplayApp().PanelChanged();
+    return ok;
+}

@@ -1,0 +1,315 @@
+#include "transfer/ui/DlgDown.h"
+
+#include "app/DisplayApp.h"
+#include "app/OptionFile.h"
+#include "transfer/CeDownload.h"
+#include "compile/ProjectDownload.h"
+#include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
+#include "model/EditorSettings.h"
+#include "model/UnitServices.h"
+#include "platform/AppFolders.h"
+#include "platform/CodePage.h"
+#include "platform/IniStore.h"
+#include "platform/MessageService.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr unsigned CancelQuestion = 57736;
+constexpr unsigned CancelQuestionCaption = 57737;
+
+QString Text(unsigned id)
+{
+    return CCodePage::ToQString(UnitServices().LoadString(static_cast<int>(id)));
+}
+
+} // namespace
+
+CDlgDown::CDlgDown(int reuseCache, int writeDownloadFile, int includeSource, QWidget* parent,
+                   IDownloadProject* project)
+    : QDialog(parent),
+      m_reuseCache(reuseCache),
+      m_writeDownloadFile(writeDownloadFile),
+      m_includeSource(includeSource)
+{
+    setObjectName(QString::number(IDD));
+    setModal(true);
+    m_userMode = EditorSettings().g_UserMode != 0;
+
+    // The caches live in the user's data folder: the program folder is read-only.
+    const std::string dataDir = CAppFolders::DataDir();
+    if (!m_cache.Open(dataDir, m_reuseCache != 0))
+        m_reuseCache = 0;
+    if (m_writeDownloadFile) {
+        const std::string hmi = CProjectDownload::MakeSetup().panelName;
+        SDownloadJob probe;
+        probe.setup.programDir = DisplayApp().GetExeDir();
+        probe.setup.panelName = hmi;
+        probe.DerivePaths();
+        const int model = probe.hmiIniPath.empty() ? 0 : CIniStore::ReadInt(probe.hmiIniPath, "Panel", "PanelModelCode", 0);
+        m_downloadFile.Create(dataDir + "/Export.dat", static_cast<uint8_t>(model & 0xFF));
+    }
+
+    if (!project) {
+        m_ownProject = std::make_unique<CProjectDownload>();
+        project = m_ownProject.get();
+    }
+    m_job.setup = CProjectDownload::MakeSetup();
+    m_job.project = project;
+    m_job.cache = &m_cache;
+    m_job.dialog = this;
+    m_job.reuseCache = m_reuseCache != 0;
+    m_job.includeSource = m_includeSource != 0;
+    m_job.ceSequence = [](SDownloadJob&) { return RunCeDownload(); };
+
+    m_modeLabel = new QLabel(this);
+    m_modeLabel->setObjectName(QString::number(kModeLabelId));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QString::number(kStatusId));
+    m_status->setWordWrap(true);
+    m_status->setMinimumWidth(360);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QString::number(kProgressId));
+    m_progress->setTextVisible(false);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QString::number(kCancelId));
+    m_ok = new QPushButton(tr("OK"), this);
+    m_ok->setObjectName("1");
+    m_ok->hide();
+    connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancelTransfer(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_modeLabel);
+    layout->addWidget(m_status);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+
+    // Caption and label by the first mode flag that is set.
+    if (m_writeDownloadFile) {
+        setWindowTitle(Text(58135));
+        m_modeLabel->setText(Text(58136));
+    } else if (m_reuseCache) {
+        setWindowTitle(Text(58098));
+        m_modeLabel->setText(Text(58099));
+    } else if (m_includeSource) {
+        setWindowTitle(Text(58124));
+        m_modeLabel->setText(Text(58126));
+    } else {
+        setWindowTitle(tr("Download"));
+        m_modeLabel->setText(Text(58125));
+    }
+
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] { StartWorker(); });
+}
+
+CDlgDown::~CDlgDown()
+{
+    {
+        std::lock_guard lock(m_handoff->mutex);
+        m_handoff->closing = true;
+    }
+    m_handoff->done.notify_all();
+    m_worker.CancelAndJoin();
+    STransferState& state = Transfer();
+    if (state.g_DownloadDialog == this)
+        state.g_DownloadDialog = nullptr;
+    m_downloadFile.Close();
+}
+
+void CDlgDown::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    m_progress->hide();
+    STransferState& state = Transfer();
+    state.g_LinkAlive = 1;
+    state.g_LinkEvent.Set();
+    m_timer->start(50);
+}
+
+void CDlgDown::StartWorker()
+{
+    if (m_worker.Started())
+        return;
+    m_timer->stop();
+    // The link-alive flag was set when the dialog opened; a Cancel answered
+    // before the worker started must still end it.
+    PrepareLinkSettings();
+    m_worker.Start(m_job);
+}
+
+void CDlgDown::OnUiThread(std::function<void()> fn, bool wait)
+{
+    if (QThread::currentThread() == thread()) {
+        fn();
+        return;
+    }
+    std::shared_ptr<Handoff> handoff = m_handoff;
+    unsigned long long ticket = 0;
+    {
+        std::lock_guard lock(handoff->mutex);
+        if (handoff->closing)
+            return;
+        ticket = ++handoff->posted;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [handoff, fn = std::move(fn), ticket] {
+            fn();
+            {
+                std::lock_guard lock(handoff->mutex);
+                handoff->ran = std::max(handoff->ran, ticket);
+            }
+            handoff->done.notify_all();
+        },
+        Qt::QueuedConnection);
+    if (!wait)
+        return;
+    std::unique_lock lock(handoff->mutex);
+    handoff->done.wait(lock, [&] { return handoff->closing || handoff->ran >= ticket; });
+}
+
+void CDlgDown::ApplyStatus(const QString& text)
+{
+    m_status->setText(text);
+    // The compile cannot be interrupted: no cancel while it runs.
+    m_cancel->setEnabled(text != Text(TransferStrings::Compiling));
+}
+
+void CDlgDown::SetStatusText(const std::string& text)
+{
+    const QString shown = CCodePage::ToQString(text);
+    OnUiThread([this, shown] { ApplyStatus(shown); }, true);
+}
+
+void CDlgDown::SetProgressRange(int low, int high)
+{
+    OnUiThread([this, low, high] { m_progress->setRange(low, std::max(low, high)); }, false);
+}
+
+void CDlgDown::SetProgressPos(int pos)
+{
+    OnUiThread([this, pos] { m_progress->setValue(std::min(pos, m_progress->maximum())); }, false);
+}
+
+void CDlgDown::ShowProgress(bool show)
+{
+    OnUiThread([this, show] { m_progress->setVisible(show); }, false);
+}
+
+void CDlgDown::SetCloseButton(const std::string& caption)
+{
+    const QString text = CCodePage::ToQString(caption);
+    OnUiThread(
+        [this, text] {
+            m_cancel->setText(text);
+            m_cancel->setEnabled(true);
+        },
+        true);
+}
+
+CDownloadFile* CDlgDown::DownloadFile()
+{
+    return m_writeDownloadFile ? &m_downloadFile : nullptr;
+}
+
+void CDlgDown::ShowMessage(const std::string& text)
+{
+    const QString shown = CCodePage::ToQString(text);
+    OnUiThread([shown] { CMessageService::MessageBox(shown, MB_OK); }, true);
+}
+
+void CDlgDown::OnCancelTransfer()
+{
+    STransferState& state = Transfer();
+    if (!state.g_LinkAlive || m_worker.Finished()) {
+        accept();
+        return;
+    }
+    // The worker stops before its next request while the user decides.
+    state.g_LinkEvent.Reset();
+    const int answer = CMessageService::MessageBox(Text(CancelQuestion), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                                                   Text(CancelQuestionCaption));
+    if (answer != IDYES) {
+        state.g_LinkEvent.Set();
+        return;
+    }
+    if (m_cancel->text() != Text(TransferStrings::CloseCaption))
+        m_cancel->setEnabled(false);
+    state.Cancel();
+    state.g_LinkEvent.Set();
+}
+
+void CDlgDown::reject()
+{
+    OnCancelTransfer();
+}
+
+void CDlgDown::closeEvent(QCloseEvent* event)
+{
+    STransferState& state = Transfer();
+    state.Cancel();
+    state.g_LinkEvent.Set();
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void CDlgDown::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (m_ok->isHidden() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CDlgDown::PrepareLinkSettings()
+{
+    STransferState& state = Transfer();
+    state.g_DefaultComPort = EditorSettings().g_DefaultComPort;
+    const std::string option = COptionFile::Path();
+    SLinkSettings& s = state.settings;
+    s.saveDefaultComPort = [option](const std::string& port) {
+        EditorSettings().g_DefaultComPort = port;
+        if (!option.empty())
+            CIniStore::WriteString(option, "software", "DefaultComPort", port);
+    };
+    if (option.empty())
+        return;
+    // Where this machine's links are: extra serial devices, and the USB
+    // panel's ids (or a simulated panel's socket).
+    const std::string extra = CIniStore::ReadString(option, "Link", "SerialPorts", "");
+    s.extraSerialPaths.clear();
+    for (const QString& path : QString::fromStdString(extra).split(';', Qt::SkipEmptyParts))
+        s.extraSerialPaths.push_back(path.trimmed().toStdString());
+    s.usbVendorId = static_cast<uint16_t>(CIniStore::ReadInt(option, "Link", "UsbVendorId", 0));
+    s.usbProductId = static_cast<uint16_t>(CIniStore::ReadInt(option, "Link", "UsbProductId", 0));
+    s.usbSocketPath = CIniStore::ReadString(option, "Link", "UsbSocket", "");
+    s.ceDevicePath = CIniStore::ReadString(option, "Link", "CeDevice", s.ceDevicePath);
+}
+
+void CDlgDown::RunDownloadDialog(QWidget* parent, int reuseCache, int writeDownloadFile, int includeSource)
+{
+    CDlgDown dialog(reuseCache, writeDownloadFile, includeSource, parent);
+    dialog.exec();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <QDialog>
+
+#include "compile/DownloadCache.h"
+#include "transfer/DownloadFile.h"
+#include "transfer/DownloadJob.h"
+#include "transfer/DownloadWorker.h"
+#include "transfer/TransferDialog.h"
+
+class IDownloadProject;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+// The modal progress dialog of the download commands. It owns the compile
+// caches and the download file, starts the download worker 50 ms after it
+// opened, shows what the worker reports and lets the user cancel. The worker
+// reaches it only through ITransferDialog, whose calls are carried over to
+// the user-interface thread; it is joined before the dialog goes away.
+class CDlgDown final : public QDialog, public ITransferDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int IDD = 197;
+    static constexpr int kProgressId = 1116;
+    static constexpr int kStatusId = 1117;
+    static constexpr int kCancelId = 1121;
+    static constexpr int kModeLabelId = 9535;
+
+    // The three mode flags of the download commands. `project` (not owned)
+    // replaces the open project's download view when given (tests).
+    CDlgDown(int reuseCache, int writeDownloadFile, int includeSource, QWidget* parent = nullptr,
+             IDownloadProject* project = nullptr);
+    ~CDlgDown() override;
+
+    // The job the worker runs; its setup may be adjusted before the dialog opens.
+    SDownloadJob& Job() { return m_job; }
+    bool ReusesCache() const { return m_reuseCache != 0; }
+    // Starts the worker at once instead of on the timer (tests).
+    void StartWorker();
+    bool WorkerFinished() const { return m_worker.Finished(); }
+
+    // ITransferDialog, called from the worker thread.
+    void SetStatusText(const std::string& text) override;
+    void SetProgressRange(int low, int high) override;
+    void SetProgressPos(int pos) override;
+    void ShowProgress(bool show) override;
+    void SetCloseButton(const std::string& caption) override;
+    CDownloadFile* DownloadFile() override;
+    void ShowMessage(const std::string& text) override;
+    bool UserMode() const override { return m_userMode; }
+
+    // The cancel/close button: asks before it cancels a running transfer.
+    void OnCancelTransfer();
+
+    // Fills the link settings of the transfer from the user's settings.
+    static void PrepareLinkSettings();
+    // Runs the dialog of one download command.
+    static void RunDownloadDialog(QWidget* parent, int reuseCache, int writeDownloadFile, int includeSource);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    // Runs `fn` on the user-interface thread; with `wait`, returns once it
+    // ran or the dialog is going away.
+    void OnUiThread(std::function<void()> fn, bool wait);
+    void ApplyStatus(const QString& text);
+
+    int m_reuseCache;
+    int m_writeDownloadFile;
+    int m_includeSource;
+    bool m_userMode = false;
+    CDownloadCache m_cache;
+    CDownloadFile m_downloadFile;
+    std::unique_ptr<IDownloadProject> m_ownProject;
+    SDownloadJob m_job;
+    CDownloadWorker m_worker;
+
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_ok = nullptr;
+    QLabel* m_modeLabel = nullptr;
+    QTimer* m_timer = nullptr;
+    bool m_started = false;
+
+    // The handshake with the worker's waiting calls.
+    struct Handoff
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool closing = false;
+        unsigned long long posted = 0;
+        unsigned long long ran = 0;
+    };
+    std::shared_ptr<Handoff> m_handoff = std::make_shared<Handoff>();
+};

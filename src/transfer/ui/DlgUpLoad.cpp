@@ -1,0 +1,205 @@
+#include "transfer/ui/DlgUpLoad.h"
+
+#include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
+#include "transfer/UploadWorker.h"
+#include "editor/ui/DlgPassword.h"
+#include "model/EditorSettings.h"
+#include "platform/CodePage.h"
+#include "platform/MessageService.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr unsigned CancelQuestion = 58015;
+constexpr unsigned CancelCaption = 57737;
+
+QString Text(const std::string& bytes)
+{
+    return CCodePage::ToQString(bytes);
+}
+
+} // namespace
+
+CDlgUpLoad::CDlgUpLoad(std::string uploadDir, QWidget* parent)
+    : QDialog(parent), m_uploadDir(std::move(uploadDir))
+{
+    setObjectName(QString::number(IDD));
+    setWindowTitle(tr("Upload"));
+    m_status = new QLabel(this);
+    m_status->setObjectName("9416");
+    m_status->setMinimumWidth(360);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName("9417");
+    m_progress->hide();
+    m_button = new QPushButton(tr("Cancel"), this);
+    m_button->setObjectName("1121");
+    m_button->setAutoDefault(false);
+    connect(m_button, &QPushButton::clicked, this, [this] { OnCancel(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+
+    askPassword = [this]() -> std::optional<uint32_t> {
+        uint32_t password = 0;
+        if (!CDlgPassword::AskPassword(password, this))
+            return std::nullopt;
+        return password;
+    };
+    m_worker = std::make_unique<CUploadWorker>(*this, m_uploadDir);
+}
+
+CDlgUpLoad::~CDlgUpLoad()
+{
+    if (m_started && !m_worker->Finished()) {
+        // The worker may be waiting for this thread to show a text: keep
+        // answering until it has finished.
+        m_worker->Cancel();
+        while (!m_worker->WaitFinished(10))
+            QCoreApplication::processEvents();
+    }
+    m_worker.reset();
+    Transfer().g_LinkEvent.Set();
+}
+
+void CDlgUpLoad::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        m_worker->Start();
+    }
+}
+
+void CDlgUpLoad::OnUi(std::function<void()> fn, bool wait)
+{
+    if (QThread::currentThread() == thread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(this, std::move(fn), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+}
+
+void CDlgUpLoad::SetStatusText(const std::string& text)
+{
+    OnUi(
+        [this, text] {
+            m_status->setText(Text(text));
+            // The button waits while the project compiles.
+            const std::string compiling = LoadText(TransferStrings::Compiling);
+            m_button->setEnabled(compiling.empty() || text != compiling);
+        },
+        true);
+}
+
+void CDlgUpLoad::SetProgressRange(int low, int high)
+{
+    OnUi([this, low, high] { m_progress->setRange(low, high); }, true);
+}
+
+void CDlgUpLoad::SetProgressPos(int pos)
+{
+    OnUi([this, pos] { m_progress->setValue(pos); }, false);
+}
+
+void CDlgUpLoad::ShowProgress(bool show)
+{
+    OnUi([this, show] { m_progress->setVisible(show); }, true);
+}
+
+void CDlgUpLoad::SetCloseButton(const std::string& caption)
+{
+    OnUi(
+        [this, caption] {
+            m_button->setText(Text(caption));
+            m_button->setEnabled(true);
+        },
+        true);
+}
+
+bool CDlgUpLoad::UserMode() const
+{
+    return EditorSettings().g_UserMode != 0;
+}
+
+std::optional<uint32_t> CDlgUpLoad::AskPassword()
+{
+    std::optional<uint32_t> answer;
+    OnUi([this, &answer] { answer = askPassword ? askPassword() : std::nullopt; }, true);
+    return answer;
+}
+
+void CDlgUpLoad::UploadSucceeded(const std::string& projectPath)
+{
+    OnUi(
+        [this, projectPath] {
+            m_projectPath = projectPath;
+            accept();
+        },
+        false);
+}
+
+void CDlgUpLoad::OnCancel()
+{
+    STransferState& state = Transfer();
+    if (!state.g_LinkAlive) {
+        // The upload has ended: Close ends the dialog once the worker is done.
+        if (m_worker->WaitFinished(100))
+            accept();
+        return;
+    }
+    // The worker's next request waits while the user answers.
+    state.g_LinkEvent.Reset();
+    const int answer = CMessageService::MessageBox(Text(LoadText(CancelQuestion)),
+                                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                                                   Text(LoadText(CancelCaption)));
+    if (answer == IDYES) {
+        if (m_button->text() != Text(LoadText(TransferStrings::CloseCaption)))
+            m_button->setEnabled(false);
+        m_worker->Cancel();
+    } else {
+        state.g_LinkEvent.Set();
+    }
+}
+
+void CDlgUpLoad::closeEvent(QCloseEvent* event)
+{
+    // Closing the window cancels without a question; the dialog ends only
+    // once the worker has finished.
+    m_worker->StopQuietly();
+    if (m_worker->WaitFinished(100)) {
+        event->accept();
+        accept();
+        return;
+    }
+    event->ignore();
+}
+
+void CDlgUpLoad::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape do not end the upload; the button does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CDlgUpLoad::reject()
+{
+    OnCancel();
+}

@@ -1,0 +1,88 @@
+#include "transfer/ui/RuntimeCommands.h"
+
+#include "transfer/PcRuntime.h"
+#include "inhouse/LanguageLibrary.h"
+#include "platform/AppFolders.h"
+#include "platform/MessageService.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+constexpr unsigned NotInstalled = 57933;
+constexpr unsigned NoSimulation = 58012;
+constexpr unsigned Exported = 58123;
+
+} // namespace
+
+CRuntimeCommands* CRuntimeCommands::For(QWidget* frame)
+{
+    if (auto* existing = frame->findChild<CRuntimeCommands*>(QStringLiteral("RuntimeCommands"),
+                                                              Qt::FindDirectChildrenOnly))
+        return existing;
+    return new CRuntimeCommands(frame);
+}
+
+CRuntimeCommands::CRuntimeCommands(QWidget* frame)
+    : QObject(frame), m_frame(frame)
+{
+    setObjectName(QStringLiteral("RuntimeCommands"));
+    askFolder = [this] {
+        return QFileDialog::getExistingDirectory(m_frame, QString::fromUtf8("请选择文件夹："), QString(),
+                                                 QFileDialog::ShowDirsOnly);
+    };
+}
+
+CRuntimeCommands::~CRuntimeCommands() = default;
+
+CPcRuntime& CRuntimeCommands::Runtime()
+{
+    if (!m_runtime) {
+        const std::string data = CAppFolders::DataDir();
+        m_runtime = std::make_unique<CPcRuntime>(std::string(), data.empty() ? std::string() : data + "/Code");
+    }
+    return *m_runtime;
+}
+
+void CRuntimeCommands::SetRuntime(std::unique_ptr<CPcRuntime> runtime)
+{
+    m_runtime = std::move(runtime);
+}
+
+bool CRuntimeCommands::Report(int result)
+{
+    switch (static_cast<CPcRuntime::EResult>(result)) {
+    case CPcRuntime::EResult::Done:
+        return true;
+    case CPcRuntime::EResult::NotInstalled:
+        CMessageService::MessageBox(CLanguageLibrary::LoadString(NotInstalled), MB_OK | MB_ICONSTOP);
+        return false;
+    case CPcRuntime::EResult::NoSimulation:
+        CMessageService::MessageBox(CLanguageLibrary::LoadString(NoSimulation), MB_OK | MB_ICONSTOP);
+        return false;
+    case CPcRuntime::EResult::Failed:
+    case CPcRuntime::EResult::CannotRun:
+        CMessageService::MessageBox(QString::fromStdString(Runtime().Error()), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return false;
+}
+
+void CRuntimeCommands::RunSimulator(bool online)
+{
+    Report(static_cast<int>(Runtime().RunSimulator(online)));
+}
+
+void CRuntimeCommands::ExportRuntime()
+{
+    CPcRuntime& runtime = Runtime();
+    if (!Report(static_cast<int>(runtime.Build(true))))
+        return;
+    const QString folder = askFolder ? askFolder() : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    if (Report(static_cast<int>(runtime.Export(QFile::encodeName(folder).toStdString()))))
+        CMessageService::MessageBox(CLanguageLibrary::LoadString(Exported));
+}

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QTemporaryDir>
+
+#include "transfer/DownloadWorker.h"
+#include "transfer/MacroTransfer.h"
+#include "transfer/PanelFrame.h"
+#include "compile/RleCompress.h"
+#include "transfer/DownloadTestSupport.h"
+#include "platform/ByteReader.h"
+#include "platform/IniStore.h"
+
+using namespace DownloadResults;
+
+namespace {
+
+CPanelSimulator::Fault MakeFault(CPanelSimulator::FaultType type, int command, int count = -1, uint8_t error = 0x03,
+                                 int delayMs = 0)
+{
+    CPanelSimulator::Fault f;
+    f.type = type;
+    f.command = command;
+    f.count = count;
+    f.error = error;
+    f.delayMs = delayMs;
+    return f;
+}
+
+std::vector<uint8_t> Commands(const std::vector<Bytes>& requests)
+{
+    std::vector<uint8_t> commands;
+    for (const Bytes& r : requests)
+        commands.push_back(r.size() > 1 ? r[1] : 0);
+    return commands;
+}
+
+// The whole download against a simulated panel on a pseudo-terminal.
+class DownloadSequence : public LinkTest
+{
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        ASSERT_TRUE(noDevices.isValid());
+        ASSERT_TRUE(cacheDir.isValid());
+        Transfer().settings.deviceDir = noDevices.path().toStdString();
+        Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
+
+        job.setup.programDir = install.Dir();
+        job.setup.panelName = "\\Panel\\Series\\TP10";
+        job.setup.mainDevice = "\\Device\\Plc";
+        job.setup.pswVisible = 100;
+        job.setup.pswInvisible = 100;
+        job.project = &project;
+        job.cache = &cache;
+        job.dialog = &dialog;
+        cache.Open(cacheDir.path().toStdString(), false);
+
+        for (size_t i = 0; i < 600; ++i)
+            project.compiled.bytes.push_back(static_cast<uint8_t>(i % 7 == 0 ? 0 : i));
+        panel.PanelContent().panelInfo = MatchingPanelInfo();
+        panel.PanelContent().memoryLayout = {0x01040000, 1, 0x10000, 0, 0x1000};
+    }
+
+    void StartPanel()
+    {
+        ASSERT_TRUE(panel.OpenPty()) << panel.Error();
+        panel.Start();
+        Transfer().g_DefaultComPort = panel.PtyPath();
+    }
+
+    DownloadResult Run()
+    {
+        return RunOnWorker([this] { return DownloadThreadProc(job); });
+    }
+
+    std::string LastStatus()
+    {
+        const auto statuses = dialog.Statuses();
+        return statuses.empty() ? std::string() : statuses.back();
+    }
+
+    QTemporaryDir noDevices;
+    QTemporaryDir cacheDir;
+    CFakeInstall install;
+    CFakeDownloadProject project;
+    CDownloadCache cache;
+    SDownloadJob job;
+    CPanelSimulator panel;
+};
+
+TEST_F(DownloadSequence, PanelWithNothingToUpdateTakesTheProject)
+{
+    job.setup.pfwRanges = {{300, 301, {0x1234, 0xABCD}}};
+    StartPanel();
+
+    EXPECT_EQ(Run(), Done);
+
+    // Discovery (connect, information), the check, start, layout, picture,
+    // system block in two serial blocks, one register segment, complete, end.
+    const std::vector<uint8_t> expected = {0x01, 0x19, 0x19, 0x22, 0x12, 0x31, 0x33, 0x33, 0x33,
+                                           0x32, 0x34, 0x34, 0x35, 0x34, 0x3E, 0x02};
+    EXPECT_EQ(Commands(panel.Requests()), expected);
+    const CPanelSimulator::Received got = panel.Contents();
+    const Bytes packed = RleCompress(project.compiled.bytes, 8);
+    EXPECT_EQ(got.pictureImageLength, 600u);
+    EXPECT_EQ(got.pictureTransferLength, packed.size());
+    EXPECT_EQ(got.pictureData, packed);
+    // Flags bit 0: the data area is the rest of the image area, the
+    // registers lie behind the image.
+    EXPECT_EQ(got.pictureDataArea, (0x10000u - 600u) / 2);
+    ASSERT_EQ(got.registerWrites.size(), 3u);
+    EXPECT_EQ(got.registerWrites[0].first, 600u);
+    EXPECT_EQ(got.registerWrites[1].first, 600u + 256u);
+    EXPECT_EQ(got.registerWrites[2], (std::pair<uint32_t, Bytes>{600u + 600u, {0x34, 0x12, 0xCD, 0xAB}}));
+    EXPECT_EQ(got.registerSegments, (std::vector<std::pair<uint32_t, uint32_t>>{{256, 2048}}));
+    // The image was laid out for the panel's memory.
+    ASSERT_EQ(project.requests.size(), 1u);
+    EXPECT_EQ(project.requests[0].imageBase, 0x01040000u);
+    EXPECT_EQ(project.requests[0].maxSize, 0x10000u);
+    EXPECT_EQ(project.requests[0].flashBlock, 0x1000u);
+    EXPECT_EQ(LastStatus(), "<57715>");
+    EXPECT_EQ(dialog.closeCaptions, std::vector<std::string>{"<57718>"});
+    EXPECT_EQ(Transfer().g_LinkAlive, 0);
+    EXPECT_FALSE(Links().Serial().IsOpen());
+    // The cache holds what was sent.
+    CDownloadCache::ProjectRecord record;
+    ASSERT_TRUE(cache.ReadProject(record));
+    EXPECT_EQ(record.imageLength, 600u);
+    EXPECT_EQ(record.transfer, packed);
+}
+
+struct FailureCase
+{
+    const char* name;
+    CPanelSimulator::FaultType type;
+    int command;
+    uint8_t error;
+    DownloadResult result;
+    std::string text;
+    bool endSent;
+};
+
+class DownloadFailure : public DownloadSequence, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(DownloadFailure, EndsWithItsResultShownOnce)
+{
+    const FailureCase& c = GetParam();
+    StartPanel();
+    panel.AddFault(MakeFault(c.type, c.command, -1, c.error, 700));
+
+    EXPECT_EQ(Run(), c.result);
+
+    EXPECT_EQ(LastStatus(), c.text);
+    EXPECT_EQ(dialog.closeCaptions, std::vector<std::string>{"<57718>"});
+    const auto requests = panel.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back()[1] == PanelCommand::End, c.endSent);
+    // Nothing after the failing request but the end command.
+    const std::vector<uint8_t> commands = Commands(requests);
+    const auto firstFail = std::find(commands.begin() + 2, commands.end(), static_cast<uint8_t>(c.command));
+    ASSERT_NE(firstFail, commands.end());
+    for (auto it = firstFail; it != commands.end(); ++it)
+        EXPECT_TRUE(*it == c.command || *it == PanelCommand::End) << int(*it);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, DownloadFailure,
+    ::testing::Values(
+        FailureCase{"EraseRefused", CPanelSimulator::FaultType::Refuse, 0x31, 0x03, 131, "can not erase Flash-ROM !",
+                    true},
+        FailureCase{"StartRefused", CPanelSimulator::FaultType::Refuse, 0x22, 0x04, 132,
+                    "can not write data into Flash-ROM !", true},
+        FailureCase{"RegisterRefused", CPanelSimulator::FaultType::Refuse, 0x34, 0x01, 129,
+                    "write_Flash-ROM address error !", true},
+        FailureCase{"UnknownRefusal", CPanelSimulator::FaultType::Refuse, 0x12, 0x07, 135, "", true},
+        FailureCase{"PictureBlocksUnanswered", CPanelSimulator::FaultType::DropReply, 0x33, 0, NoReply, "<57727>",
+                    false},
+        FailureCase{"LayoutGarbled", CPanelSimulator::FaultType::CorruptChecksum, 0x12, 0, NoReply, "<57727>",
+                    false},
+        // Replies later than the read time-out count as missing.
+        FailureCase{"EndTooLate", CPanelSimulator::FaultType::Delay, 0x3E, 0, NoReply, "<57727>", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadSequence, WrongPanelModelAndBoundDevice)
+{
+    struct Case
+    {
+        int byte;
+        uint8_t value;
+        DownloadResult result;
+        std::string text;
+    };
+    const Case cases[] = {{0, 0x43, WrongPanelModel, "<57728>"}, {10, 0x22, WrongDeviceModel, "<57729>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byte);
+        ResetTransferState();
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
+        Transfer().settings.deviceDir = noDevices.path().toStdString();
+        dialog.statuses.clear();
+        CPanelSimulator other;
+        other.PanelContent().panelInfo = MatchingPanelInfo(22, 0x45);
+        other.PanelContent().panelInfo[c.byte] = c.value;
+        ASSERT_TRUE(other.OpenPty());
+        other.Start();
+        Transfer().g_DefaultComPort = other.PtyPath();
+
+        EXPECT_EQ(Run(), c.result);
+        EXPECT_EQ(LastStatus(), c.text);
+        // Refused before anything was written: the end command follows the check.
+        EXPECT_EQ(Commands(other.Requests()), (std::vector<uint8_t>{0x01, 0x19, 0x19, 0x02}));
+    }
+}
+
+TEST_F(DownloadSequence, IncompatibleBootHardwareShowsTheComposedMessage)
+{
+    PanelInfo info = MatchingPanelInfo(21);
+    info[40] = 6; // above BootHWMaxVer
+    const char boot[] = "BOOT-B";
+    std::copy(boot, boot + 6, info.begin() + 29);
+    panel.PanelContent().panelInfo = info;
+    StartPanel();
+
+    EXPECT_EQ(Run(), StepMessage);
+    EXPECT_EQ(LastStatus(), "<57724>BOOT-B<57722><57725>");
+    // No end command for a message of the check.
+    EXPECT_EQ(Commands(panel.Requests()), (std::vector<uint8_t>{0x01, 0x19, 0x19}));
+}
+
+TEST_F(DownloadSequence, CancelEndsAtTheNextRequest)
+{
+    StartPanel();
+    // The panel is slow with the picture blocks; the user cancels meanwhile.
+    panel.AddFault(MakeFault(CPanelSimulator::FaultType::Delay, 0x33, -1, 0, 30));
+    auto worker = std::async(std::launch::async, [this] { return DownloadThreadProc(job); });
+    ASSERT_TRUE(panel.WaitForRequests(7, HangLimit));
+    Transfer().Cancel();
+    ASSERT_EQ(worker.wait_for(HangLimit), std::future_status::ready);
+
+    EXPECT_EQ(worker.get(), Cancelled);
+    EXPECT_EQ(LastStatus(), "<57726>");
+    EXPECT_NE(Commands(panel.Requests()).back(), PanelCommand::End);
+}
+
+TEST_F(DownloadSequence, CancelQuestionSuspendsAndNoLetsItGoOn)
+{
+    StartPanel();
+    panel.AddFault(MakeFault(CPanelSimulator::FaultType::Delay, 0x33, 1, 0, 50));
+    auto worker = std::async(std::launch::async, [this] { return DownloadThreadProc(job); });
+    ASSERT_TRUE(panel.WaitForRequests(6, HangLimit));
+    Transfer().g_LinkEvent.Reset(); // the question is open
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const size_t whileAsking = panel.Requests().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(panel.Requests().size(), whileAsking);
+    Transfer().g_LinkEvent.Set(); // No
+    ASSERT_EQ(worker.wait_for(HangLimit), std::future_status::ready);
+    EXPECT_EQ(worker.get(), Done);
+}
+
+TEST_F(DownloadSequence, PanelGoneMidTransfer)
+{
+    StartPanel();
+    panel.AddFault(MakeFault(CPanelSimulator::FaultType::Delay, 0x33, -1, 0, 20));
+    auto worker = std::async(std::launch::async, [this] { return DownloadThreadProc(job); });
+    ASSERT_TRUE(panel.WaitForRequests(7, HangLimit));
+    panel.Stop();
+    ASSERT_EQ(worker.wait_for(HangLimit), std::future_status::ready);
+    EXPECT_EQ(worker.get(), NoReply);
+    EXPECT_EQ(LastStatus(), "<57727>");
+}
+
+TEST_F(DownloadSequence, NoPanelAnywhere)
+{
+    Transfer().g_DefaultComPort = "/nonexistent/tty";
+    EXPECT_EQ(Run(), NoPort);
+    EXPECT_EQ(LastStatus(), "<57851>");
+}
+
+TEST_F(DownloadSequence, ImageChecksAgainstThePanelMemory)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t imageArea;
+        uint32_t saveWordNext;
+        uint32_t savePswNext;
+        DownloadResult result;
+    };
+    const Case cases[] = {
+        {"fills the area exactly, no save objects", 600, 0, 0, Done},
+        {"fills the area exactly, one save word", 600, 1, 0, ImageTooLarge},
+        {"larger than the area", 599, 0, 0, ImageTooLarge},
+        {"PSW words over the project's", 0x10000, 0, 201, PswOverflow},
+        {"PSW words just fit", 0x10000, 0, 200, Done},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTransferState();
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
+        Transfer().g_TransferIsDownload = 1;
+        Transfer().g_DownloadDialog = &dialog;
+        project.compiled.saveWordNext = c.saveWordNext;
+        project.compiled.savePswNext = c.savePswNext;
+        CPanelSimulator one;
+        one.PanelContent().panelInfo = MatchingPanelInfo();
+        one.PanelContent().memoryLayout = {0x01040000, 1, c.imageArea, 0, 0x1000};
+        ASSERT_TRUE(one.OpenPty());
+        one.Start();
+        ASSERT_TRUE(OpenLink(one.PtyPath(), 57600, Transfer().timing.readTimeoutMs));
+        EXPECT_EQ(RunOnWorker([this] { return RunPanelDownload(job); }), c.result);
+        // Nothing of the picture is sent when it does not fit.
+        EXPECT_EQ(one.CountRequests(0x31), c.result == Done ? 1u : 0u);
+    }
+}
+
+TEST_F(DownloadSequence, Version21TakesCombinedFirmwareAndFamilyFiles)
+{
+    panel.PanelContent().panelInfo = MatchingPanelInfo(21);
+    panel.PanelContent().panelInfo[1] = 3;
+    install.AddHmi("[Info]\nDriverCodeLength=512\nHMICodeLength=1024\nProjectLength=300\nPFWLength=100\n");
+    install.WriteBytes("Panel/Series/TP10/TP10_Driver_3.Sys", Bytes(100, 0xD1));
+    install.WriteBytes("Panel/Series/TP10/TP10.Sys", Bytes(600, 0xE1));
+    install.WriteBytes("Device/Plc/Plc.Sys", Bytes(40, 0xF1));
+    install.WriteBytes("English/Panel/Series/TP10/Project.dat", Bytes(300, 0x11));
+    install.WriteBytes("English/Panel/Series/TP10/PFW.dat", Bytes(10, 0x22));
+    StartPanel();
+
+    EXPECT_EQ(Run(), Done);
+    const CPanelSimulator::Received got = panel.Contents();
+    ASSERT_EQ(got.hmiLength, 1536u);
+    ASSERT_EQ(got.hmiImage.size(), 1536u);
+    EXPECT_EQ(got.hmiImage[0], 0xD1);
+    EXPECT_EQ(got.hmiImage[99], 0xD1);
+    EXPECT_EQ(got.hmiImage[100], 0x00);
+    EXPECT_EQ(got.hmiImage[512], 0xE1);
+    // Part 1 is 600 bytes: the main-port driver starts there, there is no
+    // second device.
+    CByteReader r(got.hmiImage.data(), got.hmiImage.size());
+    r.Seek(512 + 520);
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.U32(), 600u);
+    EXPECT_EQ(got.hmiImage[512 + 600], 0xF1);
+    EXPECT_EQ(got.hmiImage[512 + 639], 0xF1);
+    EXPECT_EQ(got.hmiImage[512 + 640], 0x00);
+    // The seal: the first 383 words and their sum's complement in the last word.
+    uint32_t sum = 0;
+    r.Seek(0);
+    for (int i = 0; i < 383; ++i)
+        sum += r.U32();
+    EXPECT_EQ(r.U32(), ~sum);
+    // The family files, zero-padded to their sizes.
+    ASSERT_EQ(got.projectFiles.size(), 400u);
+    EXPECT_EQ(got.projectFiles[299], 0x11);
+    EXPECT_EQ(got.projectFiles[300], 0x22);
+    EXPECT_EQ(got.projectFiles[310], 0x00);
+    const std::vector<uint8_t> commands = Commands(panel.Requests());
+    const std::vector<uint8_t> head(commands.begin(), commands.begin() + 10);
+    EXPECT_EQ(head, (std::vector<uint8_t>{0x01, 0x19, 0x19, 0x21, 0x23, 0x23, 0x23, 0x23, 0x23, 0x23}));
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x4A), 2);
+}
+
+TEST_F(DownloadSequence, MissingFirmwareFileEndsWithItsName)
+{
+    panel.PanelContent().panelInfo = MatchingPanelInfo(22, 0x01); // driver versions not compared
+    install.AddHmi("[Info]\nDriverCodeLength=512\n");
+    StartPanel();
+
+    EXPECT_EQ(Run(), StepMessage);
+    EXPECT_EQ(LastStatus(), " File not Found :  \\Panel\\Series\\TP10\\TP10_Driver_3.Sys");
+    EXPECT_EQ(Commands(panel.Requests()), (std::vector<uint8_t>{0x01, 0x19, 0x19}));
+}
+
+TEST_F(DownloadSequence, DownloadFileHoldsTheFramesOfTheProject)
+{
+    QTemporaryDir out;
+    CDownloadFile file;
+    ASSERT_TRUE(file.Create(out.filePath("Export.dat").toStdString(), 0x42));
+    dialog.downloadFile = &file;
+    project.hasMacros = true;
+    project.macroImage = Bytes(10, 0x77);
+
+    EXPECT_EQ(Run(), Done);
+    file.Close();
+    EXPECT_EQ(LastStatus(), "<58096>");
+
+    QFile f(out.filePath("Export.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll();
+    CByteReader r(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
+    EXPECT_EQ(r.U8(), 0x42);
+    std::vector<Bytes> frames;
+    while (r.Remaining() > 0) {
+        const uint32_t n = r.U32();
+        ASSERT_TRUE(r.CanHold(n, 1));
+        frames.push_back(r.ByteRun(n));
+    }
+    const std::vector<uint8_t> commands = Commands(frames);
+    ASSERT_GE(commands.size(), 8u);
+    // No check, no start: the macro layout request first (five zeros go to
+    // the build), the offline layout's picture, then the end command last.
+    EXPECT_EQ(commands[0], 0x3A);
+    EXPECT_EQ(commands[1], 0x3B);
+    EXPECT_EQ(commands[2], 0x3D);
+    EXPECT_EQ(commands[3], 0x3C);
+    EXPECT_EQ(commands[4], 0x31);
+    EXPECT_EQ(commands.back(), 0x02);
+    EXPECT_EQ(commands[commands.size() - 2], 0x3E);
+    ASSERT_EQ(project.macroLayouts.size(), 1u);
+    EXPECT_EQ(project.macroLayouts[0], PanelMacroLayout{});
+    // The offline layout of any other panel.
+    EXPECT_EQ(project.requests.at(0).imageBase, 0x718A0000u);
+}
+
+TEST_F(DownloadSequence, DownloadAgainSendsTheCachedBytesUnchanged)
+{
+    StartPanel();
+    project.hasMacros = true;
+    project.macroImage = Bytes(300, 0x66);
+    ASSERT_EQ(Run(), Done);
+    const CPanelSimulator::Received first = panel.Contents();
+
+    // The project changes; download again must not compile it.
+    project.compiled.bytes.assign(50, 0x99);
+    project.macroImage.assign(5, 0x01);
+    CDownloadCache again;
+    ASSERT_TRUE(again.Open(cacheDir.path().toStdString(), true));
+    job.cache = &again;
+    job.reuseCache = true;
+    Transfer().g_LinkAlive = 1; // as the dialog sets it when it opens
+    CPanelSimulator second;
+    second.PanelContent().panelInfo = MatchingPanelInfo();
+    second.PanelContent().memoryLayout = panel.PanelContent().memoryLayout;
+    ASSERT_TRUE(second.OpenPty());
+    second.Start();
+    Transfer().g_DefaultComPort = second.PtyPath();
+    EXPECT_EQ(Run(), Done);
+
+    EXPECT_EQ(second.Contents().pictureData, first.pictureData);
+    EXPECT_EQ(second.Contents().macroBinary, Bytes(300, 0x66));
+    EXPECT_EQ(second.CountRequests(0x3A), 0u);
+    EXPECT_EQ(project.requests.size(), 1u);
+}
+
+TEST_F(DownloadSequence, DamagedCacheIsRefusedCleanly)
+{
+    install.WriteBytes("cache/~~tProject~~.dat", {0x10, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 1, 2});
+    CDownloadCache damaged;
+    ASSERT_TRUE(damaged.Open(install.Dir() + "/cache", true));
+    job.cache = &damaged;
+    job.reuseCache = true;
+    StartPanel();
+
+    EXPECT_EQ(Run(), StepMessage);
+    EXPECT_NE(LastStatus().find("damaged"), std::string::npos);
+    EXPECT_EQ(panel.CountRequests(0x31), 0u);
+}
+
+TEST_F(DownloadSequence, MacroImage)
+{
+    struct Case
+    {
+        const char* name;
+        bool support;
+        bool hasMacros;
+        size_t imageSize;
+        std::string buildError;
+        size_t layoutRequests;
+        size_t blocks;
+        DownloadResult result;
+    };
+    const Case cases[] = {
+        {"panel without macros", false, true, 10, "", 0, 0, Done},
+        {"project without macros", true, false, 10, "", 0, 0, Done},
+        {"one whole block", true, true, 256, "", 1, 1, Done},
+        {"one byte more", true, true, 257, "", 1, 2, Done},
+        {"build fails", true, true, 10, "f1: syntax error", 1, 0, StepMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTransferState();
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
+        Transfer().g_TransferIsDownload = 1;
+        Transfer().g_DownloadDialog = &dialog;
+        dialog.messages.clear();
+        dialog.statuses.clear();
+        install.Write("Panel/Series/TP10/hmi.ini", std::string("[Panel]\nPanelModelCode=0x142\nSupport_Macro=") +
+                                                        (c.support ? "1" : "0") + "\n");
+        CIniStore::Clear();
+        project.hasMacros = c.hasMacros;
+        project.macroImage = Bytes(c.imageSize, 0x3C);
+        project.macroError = c.buildError;
+        CPanelSimulator one;
+        ASSERT_TRUE(one.OpenPty());
+        one.Start();
+        ASSERT_TRUE(OpenLink(one.PtyPath(), 57600, Transfer().timing.readTimeoutMs));
+        job.DerivePaths();
+        EXPECT_EQ(RunOnWorker([this] { return SendMacroBinary(job); }), c.result);
+        EXPECT_EQ(one.CountRequests(0x3A), c.layoutRequests);
+        EXPECT_EQ(one.CountRequests(0x3D), c.blocks);
+        if (c.blocks) {
+            EXPECT_EQ(one.Contents().macroBinary, project.macroImage);
+        }
+        if (!c.buildError.empty()) {
+            EXPECT_EQ(dialog.messages, std::vector<std::string>{c.buildError});
+            EXPECT_EQ(LastStatus(), "Macro Error!");
+            EXPECT_EQ(one.CountRequests(0x02), 0u);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "compile/DownloadCache.h"
+#include "transfer/DownloadJob.h"
+#include "compile/DownloadProject.h"
+#include "transfer/PanelCommands.h"
+#include "transfer/LinkTestSupport.h"
+
+// A project as the download sees it: fixed image and system block bytes,
+// an optional macro image, and counters of what was asked.
+class CFakeDownloadProject final : public IDownloadProject
+{
+public:
+    bool BuildDownloadImage(const ImageRequest& request, CompiledImage& image, std::string& error) override
+    {
+        requests.push_back(request);
+        if (!compileError.empty()) {
+            error = compileError;
+            return false;
+        }
+        image = compiled;
+        return true;
+    }
+    std::vector<uint8_t> BuildSystemBlock() override { return systemBlock; }
+    bool HasMacroCode() override { return hasMacros; }
+    bool BuildMacroImage(const PanelMacroLayout& layout, std::vector<uint8_t>& image, std::string& error) override
+    {
+        macroLayouts.push_back(layout);
+        if (!macroError.empty()) {
+            error = macroError;
+            return false;
+        }
+        image = macroImage;
+        return true;
+    }
+
+    CompiledImage compiled;
+    std::string compileError;
+    std::vector<uint8_t> systemBlock = std::vector<uint8_t>(512, 0x5C);
+    bool hasMacros = false;
+    std::vector<uint8_t> macroImage;
+    std::string macroError;
+    std::vector<ImageRequest> requests;
+    std::vector<PanelMacroLayout> macroLayouts;
+};
+
+// A small installation: the panel "\Panel\Series\TP10" with its hmi.ini and
+// system files, the panel folder's descript.ini, and the device "\Device\Plc"
+// with its driver and the device list.
+class CFakeInstall
+{
+public:
+    CFakeInstall()
+    {
+        Write("panel/descript.ini", "[Ver]\nDriverCommonVer=7\nHMISystemVer=9\n"
+                                    "[Compatible_BootVer21]\nBootHWMinVer=1\nBootHWMaxVer=5\n");
+        Write("Panel/Series/TP10/hmi.ini", "[Panel]\nPanelModelCode=0x142\n"
+                                           "[Ver]\nDriver3Ver=4\nHMIPanelVer=6\n"
+                                           "[Compatible_BootVer21]\nPanelHWMinVer=2\nPanelHWMaxVer=8\nHWType=3\n"
+                                           "[Generate]\ncolorlength=8\n");
+        Write("Device/device.ini", "[Device_Ver]\nPlc_Ver=11\n");
+        Write("Device/Plc/Plc.ini", "[descript]\nDeviceModelCode=0x21\n");
+    }
+
+    std::string Dir() const { return dir.path().toStdString(); }
+    void Write(const std::string& name, const std::string& text) const
+    {
+        WriteBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        const QString path = dir.filePath(QString::fromStdString(name));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    // Appends lines to the panel's hmi.ini.
+    void AddHmi(const std::string& text) const
+    {
+        QFile f(dir.filePath("Panel/Series/TP10/hmi.ini"));
+        f.open(QIODevice::Append);
+        f.write(text.c_str());
+    }
+
+    QTemporaryDir dir;
+};
+
+// Panel information of a version 22 panel that matches the fake
+// installation in every version, with the given flags byte.
+inline PanelInfo MatchingPanelInfo(uint8_t version = 22, uint8_t flags = 0x05)
+{
+    PanelInfo info{};
+    info[0] = 0x42;  // the low byte of PanelModelCode
+    info[1] = 3;     // driver number
+    info[9] = flags;
+    info[12] = 0x21; // main-port device model code
+    info[13] = 9;    // HMISystemVer
+    info[14] = 11;   // main-port driver version
+    info[15] = 6;    // HMIPanelVer
+    info[16] = version;
+    info[42] = 7;    // DriverCommonVer
+    info[43] = 4;    // Driver3Ver
+    return info;
+}

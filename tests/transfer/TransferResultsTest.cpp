@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "transfer/CeProtocol.h"
+#include "transfer/DownloadFile.h"
+#include "transfer/PanelFrame.h"
+#include "transfer/TransferResults.h"
+#include "transfer/LinkTestSupport.h"
+#include "model/UnitServices.h"
+
+using namespace DownloadResults;
+
+namespace {
+
+struct TextCase
+{
+    DownloadResult code;
+    std::string text;
+};
+
+class TransferResults : public LinkTest
+{
+};
+
+TEST_F(TransferResults, TextOfEveryCode)
+{
+    Transfer().g_RemoteFileName = "KV.exe";
+    Transfer().g_LastCeError = 5;
+    const TextCase cases[] = {
+        {0, "<57715>"},
+        {1, "<57726>"},
+        {2, "<57727>"},
+        {3, "communication data error ! ( maybe RF USB time-out )"},
+        {4, "<57728>"},
+        {5, "<57729>"},
+        {6, "<57730>"},
+        {7, ""},
+        {8, ""},
+        {9, ""},
+        {10, ""},
+        {11, "<57851>"},
+        {12, "<386>"},
+        {13, ""},
+        {128, ""},
+        {129, "write_Flash-ROM address error !"},
+        {130, "write Flash-ROM length error !"},
+        {131, "can not erase Flash-ROM !"},
+        {132, "can not write data into Flash-ROM !"},
+        {133, "password locked !"},
+        {134, "without project source data !"},
+        {135, ""},
+        {193, "KV file error (KV.exe) !  ( Access is denied. )"},
+        {255, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        EXPECT_EQ(DownloadResultText(c.code), c.text);
+    }
+}
+
+TEST_F(TransferResults, DownloadFileModeHasItsOwnCompletionText)
+{
+    QTemporaryDir dir;
+    CDownloadFile file;
+    ASSERT_TRUE(file.Create(QDir(dir.path()).filePath("Export.dat").toStdString(), 1));
+    dialog.downloadFile = &file;
+    EXPECT_EQ(DownloadResultText(Done), "<58096>");
+    Transfer().g_TransferIsDownload = 0;
+    EXPECT_EQ(DownloadResultText(Done), "<57715>") << "an upload writes no download file";
+}
+
+TEST_F(TransferResults, SystemTextLosesItsLineEnd)
+{
+    EXPECT_EQ(Win32ErrorText(2), "The system cannot find the file specified.\r\n");
+    Transfer().g_RemoteFileName = "RunData.dvm";
+    Transfer().g_LastCeError = 2;
+    EXPECT_EQ(DownloadResultText(CeErrorReply),
+              "KV file error (RunData.dvm) !  ( The system cannot find the file specified. )");
+}
+
+struct EndCase
+{
+    DownloadResult code;
+    bool endSent;
+};
+
+TEST_F(TransferResults, EndCommandSentExceptWhenThePanelIsGoneOrNeverReached)
+{
+    const EndCase cases[] = {{0, false}, {1, false}, {2, false}, {11, false}, {3, true}, {4, true},
+                             {5, true},  {6, true},  {12, true}, {13, true},  {131, true}, {193, true}};
+    for (bool ce : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(ce ? "Windows CE " : "normal ") + std::to_string(c.code));
+            usbLog->written.clear();
+            CScriptedUsbLibrary& usb = UseScriptedUsb();
+            Transfer().g_CePanel = ce ? 1 : 0;
+            usb.Reply(ce ? Bytes{0x81, 0x7E} : Bytes{0xA5, 0x02, 0xFD, 0x5A});
+            dialog.closeCaptions.clear();
+            EXPECT_EQ(ReportDownloadResult(c.code), c.code);
+            if (c.endSent) {
+                EXPECT_EQ(usbLog->written, (std::vector<Bytes>{ce ? Bytes{0x03, 0xFC} : Bytes{0xA5, 0x02, 0xFD, 0x5A}}));
+            } else {
+                EXPECT_TRUE(usbLog->written.empty());
+            }
+            EXPECT_EQ(dialog.Statuses().back(), DownloadResultText(c.code));
+            EXPECT_EQ(dialog.closeCaptions, (std::vector<std::string>{"<57718>"}));
+            EXPECT_EQ(Transfer().g_LinkAlive, 0);
+            Transfer().g_LinkAlive = 1;
+        }
+    }
+}
+
+TEST_F(TransferResults, StepMessageShowsItsTextWithoutEndCommand)
+{
+    UseScriptedUsb();
+    EXPECT_EQ(ReportDownloadResultText(StepMessage, "panel firmware too old"), StepMessage);
+    EXPECT_TRUE(usbLog->written.empty());
+    EXPECT_EQ(dialog.Statuses().back(), "panel firmware too old");
+    Transfer().g_LinkAlive = 1;
+    CScriptedUsbLibrary& usb = UseScriptedUsb();
+    usb.Reply({0xA5, 0x02, 0xFD, 0x5A});
+    EXPECT_EQ(ReportDownloadResultText(WrongPanelModel, "ignored"), WrongPanelModel);
+    EXPECT_EQ(usbLog->written.size(), 1u);
+    EXPECT_EQ(dialog.Statuses().back(), "<57728>");
+}
+
+TEST_F(TransferResults, ShowLinkResultClosesTheLink)
+{
+    CPanelSimulator sim;
+    OpenSerialTo(sim);
+    ASSERT_TRUE(Links().Serial().IsOpen());
+    ShowLinkResult("done");
+    EXPECT_FALSE(Links().Serial().IsOpen());
+    EXPECT_EQ(Transfer().g_LinkAlive, 0);
+    EXPECT_EQ(dialog.Statuses(), (std::vector<std::string>{"done"}));
+}
+
+TEST_F(TransferResults, TextsComeFromTheProgramsLanguageByDefault)
+{
+    class CPlainDialog final : public ITransferDialog
+    {
+    public:
+        void SetStatusText(const std::string&) override {}
+    } plain;
+    UnitServices().loadString = [](int id) { return id == 57727 ? std::string("No answer from the panel.") : ""; };
+    Transfer().g_DownloadDialog = &plain;
+    EXPECT_EQ(DownloadResultText(NoReply), "No answer from the panel.");
+    Transfer().g_DownloadDialog = nullptr;
+    EXPECT_EQ(TransferText(57727), "No answer from the panel.");
+    ResetUnitServices();
+}
+
+TEST_F(TransferResults, StatusGoesToTheRunningDialog)
+{
+    CRecordingDialog upload;
+    Transfer().g_UploadDialog = &upload;
+    Transfer().g_TransferIsDownload = 0;
+    SetStatusText("reading");
+    EXPECT_EQ(upload.Statuses(), (std::vector<std::string>{"reading"}));
+    EXPECT_TRUE(dialog.Statuses().empty());
+    Transfer().g_UploadDialog = nullptr;
+    SetStatusText("nobody listens"); // no dialog: nothing happens
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "compile/DownloadProject.h"
+#include "transfer/LinkSwitch.h"
+#include "transfer/PanelCommands.h"
+#include "transfer/TransferState.h"
+#include "transfer/sim/PanelSimulator.h"
+#include "transfer/ui/DlgDown.h"
+#include "model/EditorSettings.h"
+#include "model/UnitServices.h"
+#include "platform/AppFolders.h"
+#include "platform/MessageRecorder.h"
+
+namespace {
+
+class CFixedProject final : public IDownloadProject
+{
+public:
+    bool BuildDownloadImage(const ImageRequest&, CompiledImage& image, std::string&) override
+    {
+        image.bytes.assign(700, 0x21);
+        return true;
+    }
+    std::vector<uint8_t> BuildSystemBlock() override { return std::vector<uint8_t>(512, 1); }
+    bool HasMacroCode() override { return false; }
+    bool BuildMacroImage(const PanelMacroLayout&, std::vector<uint8_t>&, std::string&) override { return true; }
+};
+
+class DlgDown : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        ASSERT_TRUE(install.isValid());
+        ASSERT_TRUE(noDevices.isValid());
+        CAppFolders::SetDataDir(data.path().toStdString());
+        ResetTransferState();
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
+        UnitServices().loadString = [](int id) { return "<" + std::to_string(id) + ">"; };
+        WriteInstall("panel/descript.ini", "[Ver]\nDriverCommonVer=7\nHMISystemVer=9\n");
+        WriteInstall("Panel/S/TP10/hmi.ini", "[Panel]\nPanelModelCode=0x42\n[Ver]\nDriver3Ver=4\nHMIPanelVer=6\n");
+        recorder.Install();
+    }
+    void TearDown() override
+    {
+        ResetTransferState();
+        ResetUnitServices();
+        EditorSettings().g_DefaultComPort = "COM1";
+    }
+
+    void WriteInstall(const QString& name, const QByteArray& text)
+    {
+        const QString path = install.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    // A dialog that talks to the simulated panel.
+    void Aim(CDlgDown& dialog)
+    {
+        SDownloadJob& job = dialog.Job();
+        job.setup.programDir = install.path().toStdString();
+        job.setup.panelName = "\\Panel\\S\\TP10";
+        job.setup.mainDevice.clear();
+        job.setup.slaveDevice.clear();
+        job.setup.pfwRanges.clear();
+        job.setup.pswVisible = 10;
+        Transfer().settings.deviceDir = noDevices.path().toStdString();
+        Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
+    }
+
+    void StartPanel()
+    {
+        ASSERT_TRUE(panel.OpenPty()) << panel.Error();
+        PanelInfo info{};
+        info[0] = 0x42;
+        info[1] = 3;
+        info[9] = 0x05;
+        info[13] = 9;
+        info[15] = 6;
+        info[16] = 22;
+        info[42] = 7;
+        info[43] = 4;
+        std::copy(info.begin(), info.end(), panel.PanelContent().panelInfo.begin());
+        panel.PanelContent().memoryLayout = {0x01040000, 1, 0x10000, 0, 0x1000};
+        panel.Start();
+        EditorSettings().g_DefaultComPort = panel.PtyPath();
+    }
+
+    // Runs the event loop until the worker ended and its last calls arrived.
+    static bool WaitForWorker(CDlgDown& dialog)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!dialog.WorkerFinished()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        return true;
+    }
+
+    // Runs the event loop (the worker waits for its status texts to be
+    // shown) until the panel has received `count` requests.
+    static bool PumpUntilRequests(const CPanelSimulator& sim, size_t count)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (sim.Requests().size() < count) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+
+    template <typename T>
+    static T* Child(CDlgDown& dialog, int id)
+    {
+        return dialog.findChild<T*>(QString::number(id));
+    }
+
+    QTemporaryDir data;
+    QTemporaryDir install;
+    QTemporaryDir noDevices;
+    CFixedProject project;
+    CPanelSimulator panel;
+    CMessageRecorder recorder;
+};
+
+TEST_F(DlgDown, CaptionAndLabelByTheFirstFlagSet)
+{
+    struct Case
+    {
+        const char* name;
+        bool makeCache;
+        int reuse, file, source;
+        QString caption, label;
+        bool reuses;
+    };
+    const Case cases[] = {
+        {"plain", false, 0, 0, 0, "Download", "<58125>", false},
+        {"again without a cache is a plain download", false, 1, 0, 0, "Download", "<58125>", false},
+        {"again with a cache", true, 1, 0, 0, "<58098>", "<58099>", true},
+        {"with the source", false, 0, 0, 1, "<58124>", "<58126>", false},
+        {"download file wins over again", true, 1, 1, 0, "<58135>", "<58136>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(data.filePath("~~tProject~~.dat"));
+        if (c.makeCache) {
+            QFile f(data.filePath("~~tProject~~.dat"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(12, 0));
+        }
+        CDlgDown dialog(c.reuse, c.file, c.source, nullptr, &project);
+        EXPECT_EQ(dialog.windowTitle(), c.caption);
+        EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text(), c.label);
+        EXPECT_EQ(dialog.ReusesCache(), c.reuses);
+        EXPECT_EQ(dialog.Job().reuseCache, c.reuses);
+    }
+}
+
+TEST_F(DlgDown, WithoutReuseTheCachesAreEmptied)
+{
+    for (const char* name : {"~~tProject~~.dat", "~~tMacro~~.dat"}) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    EXPECT_EQ(QFileInfo(data.filePath("~~tProject~~.dat")).size(), 0);
+    EXPECT_EQ(QFileInfo(data.filePath("~~tMacro~~.dat")).size(), 0);
+}
+
+TEST_F(DlgDown, RunsTheDownloadAndThenCloses)
+{
+    StartPanel();
+    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    Aim(dialog);
+    dialog.show();
+    ASSERT_TRUE(WaitForWorker(dialog));
+
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<57715>");
+    QPushButton* button = Child<QPushButton>(dialog, CDlgDown::kCancelId);
+    EXPECT_EQ(button->text(), "<57718>");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(Child<QProgressBar>(dialog, CDlgDown::kProgressId)->isVisible());
+    EXPECT_EQ(panel.Contents().pictureImageLength, 700u);
+    button->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(recorder.Calls().empty());
+}
+
+TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        CPanelSimulator slow;
+        ASSERT_TRUE(slow.OpenPty());
+        slow.PanelContent().panelInfo[0] = 0x42;
+        slow.PanelContent().panelInfo[9] = 0x05;
+        slow.PanelContent().panelInfo[1] = 3;
+        slow.PanelContent().panelInfo[13] = 9;
+        slow.PanelContent().panelInfo[15] = 6;
+        slow.PanelContent().panelInfo[16] = 22;
+        slow.PanelContent().panelInfo[42] = 7;
+        slow.PanelContent().panelInfo[43] = 4;
+        slow.PanelContent().memoryLayout = {0x01040000, 1, 0x10000, 0, 0x1000};
+        CPanelSimulator::Fault delay;
+        delay.type = CPanelSimulator::FaultType::Delay;
+        delay.command = 0x33;
+        delay.count = -1;
+        delay.delayMs = 40;
+        slow.AddFault(delay);
+        slow.Start();
+        EditorSettings().g_DefaultComPort = slow.PtyPath();
+        Transfer().g_LinkAlive = 1;
+
+        CDlgDown dialog(0, 0, 0, nullptr, &project);
+        Aim(dialog);
+        dialog.show();
+        dialog.StartWorker();
+        ASSERT_TRUE(PumpUntilRequests(slow, 7));
+        recorder.Clear();
+        recorder.Reply(answer);
+        Child<QPushButton>(dialog, CDlgDown::kCancelId)->click();
+        ASSERT_EQ(recorder.Calls().size(), 1u);
+        EXPECT_EQ(recorder.Calls()[0].text, "<57736>");
+        EXPECT_EQ(recorder.Calls()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        ASSERT_TRUE(WaitForWorker(dialog));
+        EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), answer == IDNO ? "<57715>" : "<57726>");
+        EXPECT_EQ(Child<QPushButton>(dialog, CDlgDown::kCancelId)->text(), "<57718>");
+    }
+}
+
+TEST_F(DlgDown, CancelBeforeTheWorkerStarted)
+{
+    StartPanel();
+    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    Aim(dialog);
+    dialog.show();
+    recorder.Reply(IDYES);
+    Child<QPushButton>(dialog, CDlgDown::kCancelId)->click();
+    ASSERT_TRUE(WaitForWorker(dialog));
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<57726>");
+    EXPECT_TRUE(panel.Requests().empty());
+}
+
+TEST_F(DlgDown, CompilingDisablesCancelAndKeysAreSwallowed)
+{
+    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    QPushButton* button = Child<QPushButton>(dialog, CDlgDown::kCancelId);
+    dialog.SetStatusText("<57713>");
+    EXPECT_FALSE(button->isEnabled());
+    dialog.SetStatusText("<57714>");
+    EXPECT_TRUE(button->isEnabled());
+
+    dialog.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(recorder.Calls().empty());
+}
+
+TEST_F(DlgDown, ClosingDuringTheTransferEndsTheWorker)
+{
+    StartPanel();
+    CPanelSimulator::Fault delay;
+    delay.type = CPanelSimulator::FaultType::Delay;
+    delay.command = 0x33;
+    delay.count = -1;
+    delay.delayMs = 40;
+    panel.AddFault(delay);
+    {
+        CDlgDown dialog(0, 0, 0, nullptr, &project);
+        Aim(dialog);
+        dialog.show();
+        dialog.StartWorker();
+        ASSERT_TRUE(PumpUntilRequests(panel, 7));
+        dialog.close();
+        EXPECT_FALSE(dialog.isVisible());
+    } // joined here, without a hang
+    EXPECT_EQ(Transfer().g_DownloadDialog, nullptr);
+}
+
+} // namespace

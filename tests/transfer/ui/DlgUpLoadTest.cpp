@@ -1,0 +1,153 @@
+#include "transfer/ui/DlgUpLoad.h"
+
+#include "app/ProjectFile.h"
+#include "transfer/LinkSwitch.h"
+#include "transfer/TransferState.h"
+#include "compile/ZipProjectFile.h"
+#include "transfer/sim/PanelSimulator.h"
+#include "platform/ByteWriter.h"
+#include "platform/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The dialog over a simulated panel on a pseudo-terminal: the worker's texts
+// and the end of the upload cross from its thread to the dialog's.
+class DlgUpLoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetTransferState();
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
+        ASSERT_TRUE(work.isValid());
+        QDir(work.path()).mkpath("dev");
+        Transfer().settings.deviceDir = (work.path() + "/dev").toStdString();
+        Transfer().settings.sysClassTtyDir = (work.path() + "/sys").toStdString();
+        Transfer().settings.ceDevicePath = (work.path() + "/dev/none").toStdString();
+        messages.Install();
+
+        CByteWriter w;
+        w.Bytes(CProjectFile::kMagic, CProjectFile::kMagicSize);
+        w.U16(CProjectFile::kFormatVersion);
+        w.U32(6);
+        w.Bytes("V2.C6m");
+        // Bytes that do not pack, so that the archive takes many blocks.
+        uint32_t x = 99;
+        for (int i = 0; i < 4000; ++i) {
+            x = x * 1103515245 + 12345;
+            w.U8(static_cast<uint8_t>(x >> 16));
+        }
+        QFile f(work.path() + "/p.vxp");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(w.Buffer().data()), static_cast<qint64>(w.Buffer().size()));
+        f.close();
+        QString zip;
+        ASSERT_TRUE(ZipProjectFile(work.path() + "/p.vxp", &zip, true));
+        QFile z(zip);
+        ASSERT_TRUE(z.open(QIODevice::ReadOnly));
+        const QByteArray archive = z.readAll();
+        auto& content = panel.PanelContent();
+        content.source.assign(archive.begin(), archive.end());
+        CByteWriter info;
+        info.U8(1);
+        info.U32(1);
+        info.U32(static_cast<uint32_t>(archive.size()));
+        std::copy(info.Buffer().begin(), info.Buffer().end(), content.sourceInfo.begin());
+    }
+    void TearDown() override
+    {
+        panel.Stop();
+        ResetTransferState();
+    }
+
+    void StartPanel()
+    {
+        ASSERT_TRUE(panel.OpenPty()) << panel.Error();
+        panel.Start();
+        Transfer().g_DefaultComPort = panel.PtyPath();
+    }
+
+    // Runs the dialog modally; a dialog that never ends fails the test instead of hanging.
+    int Exec(CDlgUpLoad& dialog)
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &dialog, [&] {
+            ADD_FAILURE() << "the upload dialog did not end";
+            dialog.done(-1);
+        });
+        guard.start(30000);
+        return dialog.exec();
+    }
+
+    QTemporaryDir work;
+    CPanelSimulator panel;
+    CMessageRecorder messages;
+};
+
+TEST_F(DlgUpLoad, EndsByItselfWhenTheProjectArrived)
+{
+    StartPanel();
+    const std::string dir = (work.path() + "/UpLoad").toStdString();
+    CDlgUpLoad dialog(dir);
+    EXPECT_EQ(Exec(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.ProjectPath(), dir + "/Vexa.vxp");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(dialog.ProjectPath())));
+    auto* button = dialog.findChild<QPushButton*>("1121");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(dialog.findChild<QLabel*>("9416")->text().toStdString(), dialog.LoadText(58018));
+    EXPECT_TRUE(messages.Calls().empty());
+}
+
+TEST_F(DlgUpLoad, CancelAsksThenEndsTheUploadAndCloseEndsTheDialog)
+{
+    CPanelSimulator::Fault slow;
+    slow.type = CPanelSimulator::FaultType::Delay;
+    slow.command = 0x39;
+    slow.delayMs = 150;
+    slow.count = -1;
+    panel.AddFault(slow);
+    StartPanel();
+    messages.Reply(IDYES);
+    CDlgUpLoad dialog((work.path() + "/UpLoad").toStdString());
+    auto* button = dialog.findChild<QPushButton*>("1121");
+    ASSERT_NE(button, nullptr);
+    // Escape and Enter leave the upload alone.
+    QTimer::singleShot(0, &dialog, [&] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &escape);
+    });
+    // Cancel once the blocks are being read; Close once the worker has ended.
+    QTimer poll;
+    bool cancelled = false;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!cancelled && panel.CountRequests(0x39) > 0) {
+            cancelled = true;
+            button->click();
+        } else if (cancelled && dialog.findChild<QLabel*>("9416")->text().toStdString() == dialog.LoadText(58016)) {
+            button->click();
+        }
+    });
+    poll.start(20);
+    EXPECT_EQ(Exec(dialog), QDialog::Accepted);
+    EXPECT_TRUE(dialog.ProjectPath().empty());
+    ASSERT_EQ(messages.Calls().size(), 1u);
+    EXPECT_EQ(panel.Requests().back()[1], 0x37);
+    EXPECT_FALSE(QFile::exists(work.path() + "/UpLoad/Vexa.vxp"));
+}
+
+} // namespace
