@@ -1,9 +1,9 @@
 #include "macros/MacroBuildTool.h"
 
-#include "app/DeviceConfig.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroProcessRunner.h"
+#include "model/DeviceConfig.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/WinText.h"

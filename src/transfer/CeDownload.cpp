@@ -5,20 +5,20 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/DeviceConfig.h"
-#include "app/DisplayApp.h"
-#include "transfer/CeProtocol.h"
-#include "transfer/LinkSwitch.h"
 #include "compile/ProjectImageBuilder.h"
 #include "compile/RunDataFile.h"
-#include "transfer/TransferResults.h"
-#include "transfer/TransferState.h"
-#include "transfer/TransferStrings.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/HostPath.h"
+#include "transfer/CeProtocol.h"
+#include "transfer/LinkSwitch.h"
+#include "transfer/TransferResults.h"
+#include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
 
 using namespace DownloadResults;
 
@@ -55,7 +55,7 @@ std::string VersionIni(const SCeDownloadInput& input)
 
 int DeviceType(const std::string& ini)
 {
-    return ini.empty() ? -1 : DisplayApp().ReadIniInt("descript", "DeviceType", -1, ini);
+    return ini.empty() ? -1 : AppServices().ReadIniInt("descript", "DeviceType", -1, ini);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
@@ -115,7 +115,7 @@ DownloadResult SendLocalFileIfChanged(const SCeDownloadInput& input, const std::
     CByteReader r(info.data(), info.size());
     const uint32_t panelVersion = r.U32();
     const std::string versionIni = VersionIni(input);
-    const int listed = versionIni.empty() ? 0 : DisplayApp().ReadIniInt("Version", nameOnPanel, 0, versionIni);
+    const int listed = versionIni.empty() ? 0 : AppServices().ReadIniInt("Version", nameOnPanel, 0, versionIni);
     if (panelVersion == static_cast<uint32_t>(listed))
         return CloseCeFile();
 
@@ -146,7 +146,7 @@ std::string DeviceLibrary(const SCeDownloadInput& input, int type)
     const CHostPath::SResult list = CHostPath::Find(input.systemDir, "Device\\Device.ini");
     if (!list.Ok())
         return std::string();
-    return DisplayApp().ReadIniString("Device" + std::to_string(type), "DllFileName", "", list.path);
+    return AppServices().ReadIniString("Device" + std::to_string(type), "DllFileName", "", list.path);
 }
 
 DownloadResult SendDeviceLibrary(const SCeDownloadInput& input, const std::string& library)
@@ -166,7 +166,7 @@ SCeDownloadInput CeDownloadInputFromProject()
 {
     CDeviceConfig& devices = DeviceConfig();
     SCeDownloadInput input;
-    const std::string programDir = DisplayApp().GetExeDir();
+    const std::string programDir = AppServices().GetExeDir();
     if (!devices.g_Panel.GetName().empty())
         input.panelIni = devices.g_Panel.GetIniPath();
     const CHostPath::SResult system = CHostPath::Find(programDir, "Panel\\KV85\\EXE");
@@ -215,7 +215,7 @@ DownloadResult CheckCeCompatibility(const SCeDownloadInput& input)
     const DownloadResult result = QueryCeInfo(info);
     if (result != Done)
         return Show(result);
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     const std::string& ini = input.panelIni;
     if (info[9] != static_cast<uint8_t>(app.ReadIniInt("Panel", "PanelModelCode", 0, ini)))
         return Show(WrongPanelModel);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectSettings.h"
 #include "compile/DownloadResult.h"
+#include "model/ProjectSettings.h"
 
 // The download to a Windows CE panel: the panel runs its run-time program
 // from its file system, so instead of firmware and a flash image it gets its

@@ -7,13 +7,13 @@
 #include <QSaveFile>
 #include <QSettings>
 
-#include "app/DeviceConfig.h"
-#include "app/DisplayApp.h"
-#include "transfer/PanelFamily.h"
 #include "compile/ProjectImageBuilder.h"
 #include "compile/ProjectRunData.h"
 #include "compile/RunDataFile.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
 #include "platform/HostPath.h"
+#include "transfer/PanelFamily.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ std::vector<std::string> CPcRuntime::ExportFiles() const
     if (list.Ok())
         for (int i = 0;; ++i) {
             const std::string type
-                = DisplayApp().ReadIniString("Device" + std::to_string(i), "TypeName", "", list.path);
+                = AppServices().ReadIniString("Device" + std::to_string(i), "TypeName", "", list.path);
             if (type.empty())
                 break;
             if (PlainName(type))

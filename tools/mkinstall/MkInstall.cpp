@@ -8,12 +8,13 @@
 // (one with a Note.ini): a new empty project on that panel with the first
 // device of Device/Device.ini on the main port.
 #include "app/AppState.h"
-#include "app/DeviceConfig.h"
+#include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
 #include "app/ProjectFile.h"
-#include "app/ProjectSettings.h"
+#include "model/DeviceConfig.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "platform/AppFolders.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
+    InstallCoreServices();
     const std::string root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString();
     CAppFolders::SetProgramDir(root);
     DisplayAppState().exeDir = root;
