@@ -1,5 +1,8 @@
 #include "model/DeviceLibraryRegistry.h"
 
+#include "model/IDeviceDownloadLibrary.h"
+#include "model/IDeviceSpecLibrary.h"
+
 #include <map>
 #include <mutex>
 
