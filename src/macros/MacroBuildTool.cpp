@@ -357,11 +357,21 @@ bool CMacroBuildTool::RunProcess(const std::vector<std::string>& arguments, std:
     }
     std::string error;
     const std::string work = WorkFolder(&error);
-    if (work.empty() || !m_runner->Run(driver.path, arguments, work, error)) {
+    if (work.empty()) {
         errors += "Create Process failed! " + error + "\r\n";
         return false;
     }
-    return true;
+    switch (m_runner->Run(driver.path, arguments, work, timeoutMs, error)) {
+    case CToolProcess::EResult::Finished:
+        return true;
+    case CToolProcess::EResult::NotStarted:
+        errors += "Create Process failed! " + error + "\r\n";
+        return false;
+    case CToolProcess::EResult::TimedOut:
+        errors += "The macro tool chain was stopped: " + error + "\r\n";
+        return false;
+    }
+    return false;
 }
 
 std::string CMacroBuildTool::ReadErrorFile(const std::string& errorFile) const

@@ -74,13 +74,13 @@ public:
     std::vector<SCall>* calls = nullptr;
     std::function<void(const std::string& buildFolder, const std::string& name)> act;
 
-    bool Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& workFolder,
-             std::string&) override
+    CToolProcess::EResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::string& workFolder, int, std::string&) override
     {
         calls->push_back({program, arguments, workFolder});
         if (act && arguments.size() >= 2)
             act(workFolder + "/" + arguments[1], arguments[1]);
-        return true;
+        return CToolProcess::EResult::Finished;
     }
 };
 
