@@ -26,23 +26,6 @@ std::string ReadFile(const std::string& path)
     return std::string(all.constData(), static_cast<size_t>(all.size()));
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        while (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::string FunctionName(int number)
 {
     return "f" + std::to_string(number);
@@ -131,7 +114,7 @@ std::string CCodeToolChain::BatchText(bool ce, const std::string& workDir, int n
 
 std::string CCodeToolChain::MapCompileErrors(const std::string& output, const std::string& sourcePath)
 {
-    const std::vector<std::string> lines = Lines(output);
+    const std::vector<std::string> lines = CWinText::Lines(output);
     std::string list;
     // The source path, then the line number in parentheses.
     for (size_t i = 1; i < lines.size(); ++i) {
