@@ -31,14 +31,6 @@ void CUnitNop::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 
 bool CUnitNop::LoadFromBuffer(CByteReader& r, CUnitLoadContext&) { return r.Ok(); }
 
-CUnitValue CUnitNop::GetPropertyValue(int) { return CUnitValue::None(VT_MISSING); }
-
-bool CUnitNop::GetProperty(int, void**, CUnitBinding**) { return false; }
-
-int CUnitNop::GetPropertyIndex(const void*) const { return -1; }
-
-void CUnitNop::ListProperties(std::vector<std::string>&, std::vector<int>&) const {}
-
 // A template NOP offers its template's dialog first; otherwise its sheet
 // holds the action position page alone. The sheet has no owner window.
 bool CUnitNop::ShowPropertyDialog(CWnd* parent)
