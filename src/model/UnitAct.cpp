@@ -1,6 +1,6 @@
 #include "model/UnitAct.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/ScreenEnvironment.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -132,7 +132,7 @@ void CUnitAct::Draw(CDC* dc, bool)
 
 void CUnitAct::DrawFramedLabel(CDC& dc, const CUnit& unit)
 {
-    const COLORREF colour = DisplayApp().GetContrastColor(ScreenEnvironment().ProjectBackground());
+    const COLORREF colour = AppServices().GetContrastColor(ScreenEnvironment().ProjectBackground());
     const CPen oldPen = dc.SelectObject(CPen(PS_DASH, 1, colour));
     const COLORREF oldText = dc.SetTextColor(colour);
     const int oldMode = dc.SetBkMode(TRANSPARENT);

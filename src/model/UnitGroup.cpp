@@ -1,8 +1,8 @@
 #include "model/UnitGroup.h"
 
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosStdCommonSetup.h"
-#include "inhouse/PageSubVarCommonSetup.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
+#include "model/PageSubVarCommonSetup.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitMath.h"
 #include "model/UnitServices.h"

@@ -1,6 +1,6 @@
 #include "model/UnitNop.h"
 
-#include "inhouse/PagePosActCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"

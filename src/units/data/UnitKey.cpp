@@ -1,9 +1,9 @@
 #include "units/data/UnitKey.h"
 
-#include "app/DisplayApp.h"
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosActCommonSetup.h"
-#include "inhouse/PageSubVarCommonSetup.h"
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
+#include "model/PageSubVarCommonSetup.h"
 #include "model/PreviewState.h"
 #include "model/UnitAct.h"
 #include "model/UnitDownloadContext.h"
@@ -150,7 +150,7 @@ bool CUnitKey::ShowPropertyDialog(CWnd* parent)
         request.AddPage("CPageSubVarCommon", variables);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddUnit(this);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     if (colours->GetFloatColorCount() > 0)
         request.AddPage("CPageColorCommon", colours);
     auto position = std::make_shared<SPagePosActCommonSetup>();

@@ -1,7 +1,7 @@
 #include "units/data/UnitText.h"
 
-#include "app/DisplayApp.h"
-#include "app/ProjectSettings.h"
+#include "model/AppServices.h"
+#include "model/ProjectSettings.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -76,7 +76,7 @@ CUnitFieldTable<CUnitText> CUnitText::Fields() { return kFields; }
 
 CUnitText::CUnitText()
 {
-    const std::vector<uint32_t> palette = DisplayApp().GetPalette();
+    const std::vector<uint32_t> palette = AppServices().GetPalette();
     m_textColor = palette.size() > 1 ? palette[1] : 0xFFFFFF;
     m_backColor = palette.empty() ? 0 : palette[0];
     m_font = StockSystemFont();

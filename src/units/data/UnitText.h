@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LogFont.h"
+#include "model/LogFont.h"
 #include "model/Unit.h"
 #include "model/UnitFieldTable.h"
 #include "units/data/TextEffects.h"
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-class CDownloadFontTable;
+class IFontTable;
 struct FontTableEntry;
 
 // A text on the screen: a static text, a string display of a text variable
@@ -71,7 +71,7 @@ public:
     // ---- download ------------------------------------------------------------
     uint8_t DownloadTypeCode() const;
     // Position of a matching font entry in the table, kNoFont when none.
-    static uint16_t FindFont(const CDownloadFontTable& table, const FontTableEntry& entry);
+    static uint16_t FindFont(const IFontTable& table, const FontTableEntry& entry);
     // The font of the given kind with this unit's effects and colours.
     FontTableEntry MakeFontEntry(uint32_t kind, const SLogFont& font) const;
 

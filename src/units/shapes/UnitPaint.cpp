@@ -1,6 +1,6 @@
 #include "units/shapes/UnitPaint.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/PanelSettings.h"
 #include "model/UnitServices.h"
 
@@ -18,7 +18,7 @@ bool IsStyle(int style) { return style >= 0 && style < kFillStyleCount; }
 CUnitPaint::CUnitPaint()
 {
     const uint32_t background = PanelSettings().g_ProjectBackground;
-    m_crLineColor = DisplayApp().GetContrastColor(background);
+    m_crLineColor = AppServices().GetContrastColor(background);
     m_crFill = background;
 }
 

@@ -1,8 +1,8 @@
 #include "units/shapes/UnitPaint.h"
 
-#include "app/DisplayApp.h"
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosStdCommonSetup.h"
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
@@ -102,7 +102,7 @@ void CUnitPaint::ShowFilledSheet(CWnd* parent, int captionId, const char* sheetN
         colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
     }
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPageFill");
     auto position = std::make_shared<SPagePosStdCommonSetup>();
