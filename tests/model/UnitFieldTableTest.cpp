@@ -45,8 +45,16 @@ template <class T> SState State(std::string name, std::function<void(T&)> set)
     return {std::move(name), [set](CUnit& u) { set(dynamic_cast<T&>(u)); }};
 }
 
+// The operands as ints (the default), then as floats.
+template <class T> void IntsAndFloats(std::vector<SState>& states, std::function<void(T&)> toFloats)
+{
+    states.push_back({"ints", [](CUnit&) {}});
+    states.push_back(State<T>("floats", std::move(toFloats)));
+}
+
 // The states of a class; one default state for a class whose properties do
-// not depend on its data.
+// not depend on its data. A class whose rows hold under predicates adds its
+// states here.
 std::vector<SState> StatesOf(const CUnit& unit)
 {
     std::vector<SState> states;
@@ -72,35 +80,26 @@ std::vector<SState> StatesOf(const CUnit& unit)
         states.push_back(State<CUnitKey>("touch area", [](CUnitKey& k) { k.m_touchArea = 1; }));
         states.push_back(State<CUnitKey>("key", [](CUnitKey& k) { k.m_touchArea = 0; }));
     } else if (dynamic_cast<const CUnitActConvert*>(&unit)) {
-        states.push_back({"ints", [](CUnit&) {}});
-        states.push_back(State<CUnitActConvert>("floats", [](CUnitActConvert& c) {
+        IntsAndFloats<CUnitActConvert>(states, [](CUnitActConvert& c) {
             c.m_inFormat = COperandText::kFloat;
             c.m_outFormat = COperandText::kFloat;
-        }));
+        });
     } else if (dynamic_cast<const CUnitActExponent*>(&unit)) {
-        states.push_back({"ints", [](CUnit&) {}});
-        states.push_back(State<CUnitActExponent>("floats", [](CUnitActExponent& e) {
+        IntsAndFloats<CUnitActExponent>(states, [](CUnitActExponent& e) {
             e.m_firstFormat = COperandText::kFloat;
             e.m_secondFormat = COperandText::kFloat;
-        }));
+        });
     } else if (dynamic_cast<const CUnitActOpteGeneral*>(&unit)) {
-        states.push_back({"ints", [](CUnit&) {}});
-        states.push_back(State<CUnitActOpteGeneral>("floats", [](CUnitActOpteGeneral& o) {
+        IntsAndFloats<CUnitActOpteGeneral>(states, [](CUnitActOpteGeneral& o) {
             o.m_firstFormat = COperandText::kFloat;
             o.m_secondFormat = COperandText::kFloat;
-        }));
+        });
     } else if (dynamic_cast<const CUnitActOpteCompare*>(&unit)) {
-        states.push_back({"ints", [](CUnit&) {}});
-        states.push_back(State<CUnitActOpteCompare>(
-            "floats", [](CUnitActOpteCompare& o) { o.m_format = COperandText::kFloat; }));
+        IntsAndFloats<CUnitActOpteCompare>(states, [](CUnitActOpteCompare& o) { o.m_format = COperandText::kFloat; });
     } else if (dynamic_cast<const CUnitActRange*>(&unit)) {
-        states.push_back({"ints", [](CUnit&) {}});
-        states.push_back(
-            State<CUnitActRange>("floats", [](CUnitActRange& r) { r.m_format = CUnitActRange::kFloatFormat; }));
+        IntsAndFloats<CUnitActRange>(states, [](CUnitActRange& r) { r.m_format = CUnitActRange::kFloatFormat; });
     } else if (dynamic_cast<const CUnitActTriangle*>(&unit)) {
-        states.push_back({"ints", [](CUnit&) {}});
-        states.push_back(
-            State<CUnitActTriangle>("floats", [](CUnitActTriangle& t) { t.m_format = COperandText::kFloat; }));
+        IntsAndFloats<CUnitActTriangle>(states, [](CUnitActTriangle& t) { t.m_format = COperandText::kFloat; });
     } else {
         states.push_back({"default", [](CUnit&) {}});
     }
