@@ -1,11 +1,11 @@
 #include "inhouse/FunctionLibrary.h"
 
-#include "app/OptionFile.h"
 #include "inhouse/FuncPicture.h"
-#include "inhouse/LibraryName.h"
+#include "model/LibraryName.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 
 namespace {
 
@@ -94,6 +94,7 @@ const CFunctionLibrary* CFunctionLibrary::SetCurrent(const CFunctionLibrary* lib
 {
     const CFunctionLibrary* previous = g_currentFunctions;
     g_currentFunctions = library;
+    SetPictureFunctions(library);
     return previous;
 }
 

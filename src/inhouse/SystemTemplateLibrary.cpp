@@ -1,6 +1,6 @@
 #include "inhouse/SystemTemplateLibrary.h"
 
-#include "inhouse/LibraryName.h"
+#include "model/LibraryName.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DeviceAddress.h"
+#include "model/DeviceAddress.h"
 #include "support/TempInstall.h"
 
 #include <vector>

@@ -1,10 +1,10 @@
-#include "inhouse/LibraryName.h"
+#include "model/LibraryName.h"
 
-#include "inhouse/DeviceLibraryRegistry.h"
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "inhouse/SystemTemplateLibrary.h"
-#include "inhouse/TemplatePluginRegistry.h"
+#include "model/DeviceLibraryRegistry.h"
+#include "model/TemplatePluginRegistry.h"
 
 #include <gtest/gtest.h>
 

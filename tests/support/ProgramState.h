@@ -4,15 +4,15 @@
 // program starts with, for the fixtures' TearDown.
 
 #include "app/AppState.h"
-#include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
-#include "app/ProjectSettings.h"
 #include "app/ShellState.h"
 #include "editor/EditorState.h"
+#include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
 #include "model/PreviewState.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "model/UnitServices.h"
 #include "platform/PlatformState.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
+#include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
 #include "platform/IniStore.h"
 #include "support/Fixtures.h"
