@@ -15,6 +15,7 @@
 #include "model/UnitCopyRecord.h"
 #include "model/UnitFactory.h"
 #include "model/Wnd.h"
+#include "platform/CommandIds.h"
 #include "platform/MessageService.h"
 
 #include <algorithm>
@@ -22,22 +23,12 @@
 
 namespace {
 
-constexpr unsigned ID_EDIT_COPY_UNITS = 32852;
-constexpr unsigned ID_EDIT_CUT_UNITS = 32869;
-constexpr unsigned ID_EDIT_DELETE_UNITS = 32855;
-constexpr unsigned ID_EDIT_PASTE_UNITS = 32853;
-constexpr unsigned ID_EDIT_UNDO = 57643;
-constexpr unsigned ID_HIDE_UNIT = 32949;
-constexpr unsigned ID_SHOW_UNIT = 32950;
-constexpr unsigned ID_TO_COMMON_LAYER = 32947;
-constexpr unsigned ID_FROM_COMMON_LAYER = 32948;
-constexpr unsigned ID_TOGGLE_GRID = 32877;
-constexpr unsigned ID_TOGGLE_PREVIEW = 32794;
 constexpr int kPickSaveNumber = 65532;
 
 // Align commands and their modes.
 constexpr std::array<std::pair<unsigned, int>, 6> kAlign = {{
-    {32965, 0}, {32960, 1}, {32962, 2}, {32963, 3}, {32966, 4}, {32968, 5},
+    {ID_ALIGN_LEFT, 0}, {ID_ALIGN_RIGHT, 1}, {ID_ALIGN_TOP, 2},
+    {ID_ALIGN_BOTTOM, 3}, {ID_ALIGN_MIDDLES, 4}, {ID_ALIGN_CENTRES, 5},
 }};
 
 // The drawing tools that show a check mark while current.

@@ -1,12 +1,11 @@
 #include "inhouse/FunctionLibrary.h"
 
 #include "inhouse/FuncPicture.h"
+#include "model/LibraryName.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
 #include "platform/OptionFile.h"
-
-#include <cctype>
 
 namespace {
 
@@ -24,25 +23,11 @@ constexpr std::string_view kExportLoadJpg = "_LoadJPG@8";
 constexpr std::string_view kExportLoadDib = "_LoadDib@20";
 constexpr std::string_view kExportTransformPixel = "_TransformPixel@16";
 
-std::string BaseNameKey(const std::string& file)
-{
-    std::string name = file;
-    const size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
-
 } // namespace
 
 std::unique_ptr<CFunctionLibrary> CFunctionLibrary::Load(const std::string& file, std::string* error)
 {
-    if (BaseNameKey(file) != kBuiltInName) {
+    if (CLibraryName::KeyOf(file) != kBuiltInName) {
         if (error)
             *error = "The function library \"" + file +
                      "\" cannot be loaded: this program carries no library of that name. "

@@ -1,6 +1,6 @@
 #include "inhouse/SystemTemplateLibrary.h"
 
-#include <cctype>
+#include "model/LibraryName.h"
 
 namespace {
 
@@ -19,16 +19,7 @@ void CSystemTemplateLibrary::SetDialog(Dialog dialog)
 
 bool CSystemTemplateLibrary::IsLibrary(const std::string& libraryFile)
 {
-    std::string name = libraryFile;
-    const size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name == "SYSTEMP";
+    return CLibraryName::KeyOf(libraryFile) == "SYSTEMP";
 }
 
 bool CSystemTemplateLibrary::CanLoad(const std::string& libraryFile)

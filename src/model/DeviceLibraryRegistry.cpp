@@ -2,6 +2,7 @@
 
 #include "model/IDeviceDownloadLibrary.h"
 #include "model/IDeviceSpecLibrary.h"
+#include "model/LibraryName.h"
 
 #include <map>
 #include <mutex>
@@ -34,14 +35,7 @@ SRegistry& Registry()
 
 std::string CDeviceLibraryRegistry::KeyOf(const std::string& file)
 {
-    const size_t slash = file.find_last_of("\\/");
-    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-    if (const size_t dot = base.find_last_of('.'); dot != std::string::npos)
-        base.resize(dot);
-    for (char& c : base)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return base;
+    return CLibraryName::KeyOf(file);
 }
 
 std::unique_ptr<IDeviceSpecLibrary> CDeviceLibraryRegistry::CreateSpecLibrary(const std::string& file)

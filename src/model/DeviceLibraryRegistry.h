@@ -9,8 +9,8 @@ class IDeviceSpecLibrary;
 
 // The device libraries this program carries, in place of loading each
 // device's own library files: a device ini names a library file, and the
-// file's base name (folder and extension dropped, letter case ignored)
-// selects the built-in library. Nothing is loaded from disk.
+// file's base name (folder and extension dropped, letter case ignored:
+// CLibraryName) selects the built-in library. Nothing is loaded from disk.
 class CDeviceLibraryRegistry
 {
 public:

@@ -1,9 +1,8 @@
 #include "model/TemplatePluginRegistry.h"
 
+#include "model/LibraryName.h"
 #include "model/TemplatePlugin.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -25,12 +24,7 @@ SRegistry& Registry()
 
 std::string CTemplatePluginRegistry::KeyOf(std::string_view libraryName)
 {
-    const size_t sep = libraryName.find_last_of("\\/");
-    std::string key(sep == std::string_view::npos ? libraryName : libraryName.substr(sep + 1));
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (key.size() > 4 && key.compare(key.size() - 4, 4, ".dll") == 0)
-        key.resize(key.size() - 4);
-    return key;
+    return CLibraryName::KeyOf(libraryName);
 }
 
 std::unique_ptr<ITemplatePlugin> CTemplatePluginRegistry::Load(std::string_view libraryName)

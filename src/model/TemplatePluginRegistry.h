@@ -11,7 +11,7 @@ class ITemplatePlugin;
 // SoftWare.ini [TempDLL] "DLLName%d" names a template type's library as a
 // path below the program folder without extension ("\TempDLL\Trend"); the
 // plug-in is found by the name's last component, without regard to case and
-// with or without ".dll". No foreign binaries are ever loaded: a name with
+// with or without ".dll" (CLibraryName). No foreign binaries are ever loaded: a name with
 // no built-in plug-in is a library that cannot be loaded.
 class CTemplatePluginRegistry
 {

@@ -95,17 +95,7 @@ void CUnitAct::EndTrack(CWnd*, int x, int y, int* trackMode)
     });
     if (trackMode && *trackMode == 1) {
         // Just placed: the action takes the size of its label.
-        m_x = std::min(m_x, m_x + m_width);
-        m_y = std::min(m_y, m_y + m_height);
-        const SUnitServices& services = UnitServices();
-        if (services.measureText) {
-            const QSize extent = services.measureText(GetTypeName());
-            m_width = extent.width();
-            m_height = extent.height();
-        } else {
-            m_width = std::abs(m_width);
-            m_height = std::abs(m_height);
-        }
+        SizeToTypeName(*this);
     }
     CommitGeometry();
     if (trackMode)
@@ -128,6 +118,21 @@ void CUnitAct::Draw(CDC* dc, bool)
 {
     if (dc && m_display)
         DrawFramedLabel(*dc, *this);
+}
+
+void CUnitAct::SizeToTypeName(CUnit& unit)
+{
+    unit.m_x = std::min(unit.m_x, unit.m_x + unit.m_width);
+    unit.m_y = std::min(unit.m_y, unit.m_y + unit.m_height);
+    const SUnitServices& services = UnitServices();
+    if (services.measureText) {
+        const QSize extent = services.measureText(unit.GetTypeName());
+        unit.m_width = extent.width();
+        unit.m_height = extent.height();
+    } else {
+        unit.m_width = std::abs(unit.m_width);
+        unit.m_height = std::abs(unit.m_height);
+    }
 }
 
 void CUnitAct::DrawFramedLabel(CDC& dc, const CUnit& unit)

@@ -67,6 +67,10 @@ public:
     // both in the colour that contrasts with the project background, so the
     // label stays readable on any screen colour. Actions and the NOP share it.
     static void DrawFramedLabel(CDC& dc, const CUnit& unit);
+    // A unit just placed by dragging that shows its type name: it keeps the
+    // top-left corner of the dragged rectangle and takes the size of the
+    // type-name label (without a way to measure text, the dragged size).
+    static void SizeToTypeName(CUnit& unit);
 
     int32_t m_operand = 0;
     CUnitBinding m_bindOperand;

@@ -4,9 +4,9 @@
 // temporary program folder that the test may add unit template files to.
 
 #include "model/ScreenTestSupport.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,14 +22,7 @@ public:
     {
         ScreenTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        const QString source = QStringLiteral(KORVINEL_FIXTURES "/app/install");
-        QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = m_dir.filePath(QDir(source).relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
-        }
+        ASSERT_TRUE(CopyFixtureFolder("app/install", m_dir.path()));
         DisplayAppState().exeDir = Root();
         DisplayAppState().panelIniPath = [this] { return Root() + "/Panel/RA941/hmi.ini"; };
         DisplayAppState().mainDeviceIniPath = [this] { return m_device.empty() ? std::string() : Root() + m_device; };

@@ -9,103 +9,13 @@
 
 namespace {
 
-// Device "Abc": a bit area, a word area accepting Word and DWord, a bit of
-// a word with two parts, an area without parts (left out), a register block,
-// an area whose symbol comes from Note.ini and a second word area.
-const char* const kAbcIni = R"([StationNo]
-DeviceWithStationNo=1
-DeviceDefaultStationNo=2
-DeviceMinStationNo=1
-DeviceMaxStationNo=31
-
-[object]
-objectnum=7
-
-[object1]
-CanAct=0
-IDSymbol=X
-TypeNO=0
-BitLength=1
-CanSelectType =1
-DescripNum=1
-[object1Descrip1]
-format=8
-MaxNumber=377
-
-[object2]
-CanAct=1
-IDSymbol=D
-TypeNO=7
-BitLength=16
-CanSelectType =12
-DescripNum=1
-[object2Descrip1]
-format=10
-MaxNumber=999
-defaultnumber=0
-
-[object3]
-CanAct=0
-IDSymbol=D.B
-TypeNO=8
-BitLength=16
-CanSelectType =1
-DescripNum=2
-[object3Descrip1]
-format=10
-MaxNumber=999
-defaultnumber=0
-[object3Descrip2]
-Caption=.
-type=4
-format=10
-defaultnumber=0
-
-[object4]
-CanAct=1
-IDSymbol=Gone
-TypeNO=9
-DescripNum=0
-
-[object5]
-CanAct=2
-IDSymbol=D
-TypeNO=10
-BitLength=16
-CanSelectType =16
-DescripNum=1
-[object5Descrip1]
-format=16
-MaxNumber=3E7
-defaultnumber=0
-
-[object6]
-CanAct=1
-TypeNO=11
-BitLength=16
-CanSelectType =4
-DescripNum=1
-[object6Descrip1]
-format=10
-MaxNumber=50
-defaultnumber=0
-
-[object7]
-CanAct=1
-IDSymbol=W
-TypeNO=12
-BitLength=16
-CanSelectType =2
-DescripNum=1
-[object7Descrip1]
-format=10
-MaxNumber=10
-defaultnumber=3
-)";
-
+// Device "Abc" (tests/fixtures/devices/Abc.ini): a bit area, a word area
+// accepting Word and DWord, a bit of a word with two parts, an area without
+// parts (left out), a register block, an area whose symbol comes from
+// Note.ini and a second word area.
 void WriteAbc(CTempInstall& install)
 {
-    install.Write("Device/Abc/Abc.ini", kAbcIni);
+    install.Write("Device/Abc/Abc.ini", FixtureText("devices/Abc.ini"));
     install.Write("Device/Descript.ini", "[StationNo]\nDeviceMaxStationNo=99\n[object6]\nObjNoIncrement=4\n");
     install.Write("English/Note.ini", "[Abc_Symbol]\nobject6=AI\nobject2=NotUsed\n");
     install.Write("custom.dat", "[Device_Name]\nABC=The Abc device\n[Panel_Model_Name]\nM1=Model one\n");

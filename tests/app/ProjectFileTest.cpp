@@ -705,7 +705,7 @@ TEST_F(ProjectFile, TemplateTakesOnlyWhatANewProjectGetsAtEveryVersion)
 // one (station and address parts reset); for the same device they stay.
 TEST_F(ProjectFile, TemplateOfAnotherMainDeviceIsFittedToTheNewOne)
 {
-    install.Write("Device/Dv2/Dv2.ini", kDvIni);
+    install.Write("Device/Dv2/Dv2.ini", FixtureText("small/Device/Dv/Dv.ini"));
     MakeFullProject();
     CUnit& owner = *ProjectNodes().ScreenFolder->FindScreen(1)->m_units[0];
     auto& mainVar = static_cast<CUnitVarRead&>(*owner.m_vars[2]);

@@ -213,9 +213,10 @@ TEST_F(TemplatePluginTest, PropertyDialogOfThePlugIn)
 
 TEST(TemplatePluginRegistryTest, NamesAreFoundByTheirLastComponentWithoutCase)
 {
-    EXPECT_EQ(CTemplatePluginRegistry::KeyOf("\\TempDLL\\XYPlug"), "xyplug");
-    EXPECT_EQ(CTemplatePluginRegistry::KeyOf("xyplug.DLL"), "xyplug");
-    EXPECT_EQ(CTemplatePluginRegistry::KeyOf("a/b/C"), "c");
+    EXPECT_EQ(CTemplatePluginRegistry::KeyOf("\\TempDLL\\XYPlug"), "XYPLUG");
+    EXPECT_EQ(CTemplatePluginRegistry::KeyOf("xyplug.DLL"), "XYPLUG");
+    EXPECT_EQ(CTemplatePluginRegistry::KeyOf("a/b/C"), "C");
+    EXPECT_EQ(CTemplatePluginRegistry::KeyOf("\\TempDLL\\xyPlug"), CTemplatePluginRegistry::KeyOf("XYPLUG.dll"));
     EXPECT_EQ(CTemplatePluginRegistry::Load(""), nullptr);
     EXPECT_EQ(CTemplatePluginRegistry::Load("\\TempDLL\\Nothing"), nullptr);
 }

@@ -176,7 +176,7 @@ class PollTables : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string gd = vartest::kDvIni;
+        std::string gd = FixtureText("small/Device/Dv/Dv.ini");
         gd.replace(gd.find("[descript]\n"), 11,
                    "[descript]\nSpecInfoDll=\\Device\\KvGenSpec.dll\nDownLoadDll=\\Device\\KvGenDown.dll\n");
         gd += "[GenericRules]\nMaxRunLength=64\n";

@@ -118,7 +118,7 @@ TEST_F(PcRuntime, BuildRefusals)
          EResult::NotInstalled},
         {"series without simulation",
          [](PcRuntime& t) {
-             t.install.Write("Panel/RB/RB10/hmi.ini", projtest::kHmiIni);
+             t.install.Write("Panel/RB/RB10/hmi.ini", FixtureText("small/Panel/S/P1/hmi.ini"));
              ASSERT_TRUE(DeviceConfig().g_Panel.Load("\\Panel\\RB\\RB10"));
          },
          [](PcRuntime& t) { return t.Runtime(); }, EResult::NoSimulation},

@@ -39,6 +39,7 @@
 #include "model/Unit.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
+#include "platform/CommandIds.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
@@ -76,23 +77,6 @@
 
 namespace {
 
-constexpr unsigned ID_FILE_NEW = 57600;
-constexpr unsigned ID_FILE_OPEN = 57601;
-constexpr unsigned ID_FILE_SAVE = 57603;
-constexpr unsigned ID_FILE_SAVE_AS = 32848;
-constexpr unsigned ID_FILE_CLOSE = 32846;
-constexpr unsigned ID_FILE_PRINT_SETUP = 57606;
-constexpr unsigned ID_APP_ABOUT = 57664;
-constexpr unsigned ID_APP_EXIT = 57665;
-constexpr unsigned ID_EDIT_COPY = 57634;
-constexpr unsigned ID_EDIT_CUT = 57635;
-constexpr unsigned ID_EDIT_PASTE = 57637;
-constexpr unsigned ID_EDIT_REPLACE = 57641;
-constexpr unsigned ID_NEW_ITEM = 32874;
-constexpr unsigned ID_PFW_DATA = 32857;
-constexpr unsigned ID_SYSTEM_SETTINGS = 32905;
-constexpr unsigned ID_VIEW_TREE = 32771;
-constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 constexpr unsigned kNoProjectMenu = 127;
 constexpr unsigned kProjectMenu = 129;
 
@@ -372,17 +356,17 @@ void CMainFrame::RegisterCommands()
         CUploadCommand::Run(this, host);
     };
     // Simulation and run-time export: for the project of the active screen window.
-    m_handlers[32779] = [this] { CRuntimeCommands::For(this)->RunSimulator(true); };
-    m_handlers[32798] = [this] { CRuntimeCommands::For(this)->RunSimulator(false); };
-    m_handlers[32807] = [this] { CRuntimeCommands::For(this)->ExportRuntime(); };
+    m_handlers[ID_SIMULATE_ONLINE] = [this] { CRuntimeCommands::For(this)->RunSimulator(true); };
+    m_handlers[ID_SIMULATE_OFFLINE] = [this] { CRuntimeCommands::For(this)->RunSimulator(false); };
+    m_handlers[ID_EXPORT_RUNTIME] = [this] { CRuntimeCommands::For(this)->ExportRuntime(); };
     auto screenActive = [this](QAction* a) {
         a->setEnabled(IsProjectOpen() && m_docTemplate && m_docTemplate->ActiveView());
     };
-    for (unsigned id : {32779u, 32798u, 32807u})
+    for (unsigned id : {ID_SIMULATE_ONLINE, ID_SIMULATE_OFFLINE, ID_EXPORT_RUNTIME})
         m_updates[id] = screenActive;
     m_handlers[ID_NEW_ITEM] = [this] {
         if (m_treeBar)
-            m_treeBar->OnCommand(32913);
+            m_treeBar->OnCommand(ID_TREE_NEW);
     };
     m_updates[ID_NEW_ITEM] = projectOpen;
     m_handlers[ID_SYSTEM_SETTINGS] = [this] { OnSystemSettings(); };
@@ -408,16 +392,16 @@ void CMainFrame::RegisterCommands()
     };
     m_updates[ID_EDIT_REPLACE] = projectOpen;
     // Download, download again from the compile cache, write a download file.
-    m_handlers[32878] = [this] { CDlgDown::RunDownloadDialog(this, 0, 0, 0); };
-    m_handlers[32930] = [this] { CDlgDown::RunDownloadDialog(this, 1, 0, 0); };
-    m_handlers[32961] = [this] { CDlgDown::RunDownloadDialog(this, 0, 1, 0); };
+    m_handlers[ID_DOWNLOAD] = [this] { CDlgDown::RunDownloadDialog(this, {}); };
+    m_handlers[ID_DOWNLOAD_AGAIN] = [this] { CDlgDown::RunDownloadDialog(this, {.reuseCache = true}); };
+    m_handlers[ID_DOWNLOAD_FILE] = [this] { CDlgDown::RunDownloadDialog(this, {.writeDownloadFile = true}); };
     // With the project source: its upload password is asked first.
-    m_handlers[32927] = [this] {
+    m_handlers[ID_DOWNLOAD_WITH_SOURCE] = [this] {
         CDlgDownOption option(this);
         if (option.exec() == QDialog::Accepted)
-            CDlgDown::RunDownloadDialog(this, 0, 0, 1);
+            CDlgDown::RunDownloadDialog(this, {.includeSource = true});
     };
-    for (unsigned id : {32878u, 32930u, 32961u, 32927u})
+    for (unsigned id : {ID_DOWNLOAD, ID_DOWNLOAD_AGAIN, ID_DOWNLOAD_FILE, ID_DOWNLOAD_WITH_SOURCE})
         m_updates[id] = projectOpen;
     for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
         m_handlers[id] = [this, id] { EditCommand(id); };
@@ -478,11 +462,11 @@ void CMainFrame::EditCommand(unsigned id)
         // Paste goes to the tree bar's own command too: the command is
         // enabled exactly when the bar can paste there.
         if (id == ID_EDIT_CUT)
-            m_treeBar->OnCommand(32870);
+            m_treeBar->OnCommand(ID_TREE_CUT);
         else if (id == ID_EDIT_COPY)
-            m_treeBar->OnCommand(32868);
+            m_treeBar->OnCommand(ID_TREE_COPY);
         else if (id == ID_EDIT_PASTE)
-            m_treeBar->OnCommand(32914);
+            m_treeBar->OnCommand(ID_TREE_PASTE);
         return;
     }
     if (owner & 1) {
@@ -523,20 +507,20 @@ void CMainFrame::CreateToolBars()
             for (const SToolBarResource::SButton& button : resource->buttons) {
                 if (button.id == 0) {
                     bar->addSeparator();
-                } else if (button.id == 32865) {
+                } else if (button.id == ID_ZOOM_COMBO) {
                     // The zoom combo stands where its button was; disabled
                     // until a screen window has the focus.
                     m_zoomCombo = new CFlatComboBox(true, bar);
-                    m_zoomCombo->setObjectName("32865");
+                    m_zoomCombo->setObjectName(QString::number(ID_ZOOM_COMBO));
                     m_zoomCombo->setMinimumWidth(80);
                     for (const char* z : {"25%", "50%", "75%", "100%", "125%", "150%", "200%", "350%", "500%"})
                         m_zoomCombo->addItem(z);
                     m_zoomCombo->setCurrentIndex(3);
                     m_zoomCombo->setEnabled(false);
                     bar->addWidget(m_zoomCombo);
-                } else if (button.id == 32795) {
+                } else if (button.id == ID_STATE_COMBO) {
                     m_stateCombo = new CFlatComboBox(false, bar);
-                    m_stateCombo->setObjectName("32795");
+                    m_stateCombo->setObjectName(QString::number(ID_STATE_COMBO));
                     m_stateCombo->setMinimumWidth(40);
                     for (int i = 0; i < 32; ++i)
                         m_stateCombo->addItem(QString::number(i));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RecentFileList.h"
+#include "platform/CommandIds.h"
 
 #include <QMainWindow>
 
@@ -69,7 +70,7 @@ public:
     // Opens entry `index` of the list; a file that does not open any more
     // leaves the list.
     bool OpenRecentFile(int index);
-    static constexpr unsigned kFirstRecentFileId = 57616;
+    static constexpr unsigned kFirstRecentFileId = ID_FILE_MRU_FILE1;
     // Builds the project the wizard described; false when a project open
     // before was not closed.
     bool CreateProject(const SNewProjectChoices& choices);

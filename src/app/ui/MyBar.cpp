@@ -25,6 +25,7 @@
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "platform/CodePage.h"
+#include "platform/CommandIds.h"
 #include "platform/MessageService.h"
 #include "platform/WinText.h"
 
@@ -97,7 +98,7 @@ CMyBar::CMyBar(QWidget* parent)
             return;
         CTreeNode* node = CMyTree::NodeOf(item);
         if (node && node->IsLeaf())
-            OnCommand(32871);
+            OnCommand(ID_TREE_PROPERTIES);
     });
 }
 
@@ -299,18 +300,18 @@ void CMyBar::contextMenuEvent(QContextMenuEvent* event)
     case ScreenItem:
     case WindowItem:
         if (!userMode)
-            removeId(32945);
+            removeId(ID_SAVE_SCREEN_TEMPLATE);
         break;
     case AlarmWindowItem:
     case PrintWindowItem:
-        removeId(32870);
-        removeId(32868);
+        removeId(ID_TREE_CUT);
+        removeId(ID_TREE_COPY);
         if (!userMode)
-            removeId(32945);
+            removeId(ID_SAVE_SCREEN_TEMPLATE);
         break;
     case MacroFolderItem:
         if (!ClipboardHas("MACRO_COPY_FLAG"))
-            removeId(33031);
+            removeId(ID_MACRO_PASTE);
         break;
     default:
         break;
@@ -330,10 +331,10 @@ void CMyBar::contextMenuEvent(QContextMenuEvent* event)
 bool CMyBar::OnCommand(unsigned id)
 {
     switch (id) {
-    case 32871:
+    case ID_TREE_PROPERTIES:
         Properties();
         return true;
-    case 32913: {
+    case ID_TREE_NEW: {
         const QTreeWidgetItem* item = Selected();
         const TreeItemKind kind = item ? GetItemType(item) : ScreensFolderItem;
         if (kind == ScreensFolderItem || kind == ScreenItem)
@@ -346,25 +347,25 @@ bool CMyBar::OnCommand(unsigned id)
             NewAlarmOrPrintWindow(false);
         return true;
     }
-    case 32879:
+    case ID_TREE_NEW_WINDOW:
         NewWindow();
         return true;
-    case 32876:
+    case ID_TREE_DELETE:
         Delete();
         return true;
-    case 32868:
+    case ID_TREE_COPY:
         CopyNode();
         return true;
-    case 32870:
+    case ID_TREE_CUT:
         Cut();
         return true;
-    case 32914:
+    case ID_TREE_PASTE:
         PasteNode();
         return true;
-    case 32945:
+    case ID_SAVE_SCREEN_TEMPLATE:
         SaveScreenTemplate();
         return true;
-    case 32814:
+    case ID_SAVE_SYSTEM_TEMPLATES:
         SaveSystemTemplates();
         return true;
     default:

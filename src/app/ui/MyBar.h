@@ -57,13 +57,10 @@ public:
     QTreeWidgetItem* PrintWindowsRoot() const { return m_printWindows; }
     QTreeWidgetItem* MacroRoot() const { return m_macros; }
 
-    // The bar's commands (32871 properties, 32913 new item, 32879 new
-    // window, 32876 delete, 32868 copy, 32870 cut, 32914 paste, 32945 and
-    // 32814 screen templates); false for a command the bar does not handle.
+    // The bar's commands (ID_TREE_*, ID_SAVE_SCREEN_TEMPLATE and
+    // ID_SAVE_SYSTEM_TEMPLATES); false for a command the bar does not handle.
     bool OnCommand(unsigned id);
-    // The macro functions' commands (32999 new, 32998 properties, 33036
-    // delete, 33033 copy, 33037 cut, 33031 paste, 33034 export, 33035
-    // import, 33032 check-compile all) and their file dialogs.
+    // The macro functions' commands (ID_MACRO_*) and their file dialogs.
     CMacroTreeCommands& MacroCommands() const { return *m_macroCommands; }
 
     // Copies the selected screen, window or alarm window with its

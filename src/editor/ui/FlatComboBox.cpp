@@ -2,6 +2,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/ui/PicView.h"
+#include "platform/CommandIds.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,9 +21,9 @@ bool CFlatComboBox::HandleReturn()
     CPicView* view = EditorState().g_pCurPicView;
     if (!view)
         return true;
-    if (objectName() == "32865")
+    if (objectName() == QString::number(ID_ZOOM_COMBO))
         view->OnZoomComboEnter();
-    else if (objectName() == "32795")
+    else if (objectName() == QString::number(ID_STATE_COMBO))
         view->OnStateComboEnter();
     return true;
 }

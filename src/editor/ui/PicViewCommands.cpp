@@ -17,6 +17,7 @@
 #include "model/Pic.h"
 #include "model/Unit.h"
 #include "model/UnitGroup.h"
+#include "platform/CommandIds.h"
 #include "platform/GdiRect.h"
 #include "platform/MessageService.h"
 
@@ -31,27 +32,6 @@
 
 namespace {
 
-constexpr unsigned ID_ZOOM_IN = 32864;
-constexpr unsigned ID_ZOOM_OUT = 32866;
-constexpr unsigned ID_LOCK = 32811;
-constexpr unsigned ID_UNLOCK = 32816;
-constexpr unsigned ID_SEND_TO_BACK = 32813;
-constexpr unsigned ID_BRING_TO_FRONT = 32812;
-constexpr unsigned ID_GROUP = 32828;
-constexpr unsigned ID_UNGROUP = 32829;
-constexpr unsigned ID_UNIT_PROPERTIES = 32912;
-constexpr unsigned ID_PROPERTIES = 32903;
-constexpr unsigned ID_DELETE_SELECTION = 32904;
-constexpr unsigned ID_PAIR_PROPERTIES = 32850;
-constexpr unsigned ID_UNLOCK_TREE = 32789;
-constexpr unsigned ID_INSERT_TEMPLATE_FILE = 32799;
-constexpr unsigned ID_OPTIONS = 32915;
-constexpr unsigned ID_SAVE_UNIT_TEMPLATE = 32849;
-constexpr unsigned ID_UNIT_STRUCTURE = 32924;
-constexpr unsigned ID_FLAT_STRUCTURE = 32925;
-constexpr unsigned ID_SCREEN_PROPERTIES = 32871;
-constexpr unsigned ID_SCREEN_DELETE = 32876;
-constexpr unsigned ID_EDIT_PASTE_UNITS = 32853;
 constexpr unsigned kContextMenu = 168;
 constexpr uint32_t kMoveAnimationKey = 33026;
 
@@ -308,7 +288,7 @@ void CPicView::OnProperties()
     if (m_frame && m_frame->selectTreeItem)
         m_frame->selectTreeItem(m_pDocument->m_hTreeItem);
     if (m_frame && m_frame->treeCommand)
-        m_frame->treeCommand(ID_SCREEN_PROPERTIES);
+        m_frame->treeCommand(ID_TREE_PROPERTIES);
 }
 
 void CPicView::OnDeleteSelection()
@@ -320,7 +300,7 @@ void CPicView::OnDeleteSelection()
     if (m_frame && m_frame->selectTreeItem)
         m_frame->selectTreeItem(m_pDocument->m_hTreeItem);
     if (m_frame && m_frame->treeCommand)
-        m_frame->treeCommand(ID_SCREEN_DELETE);
+        m_frame->treeCommand(ID_TREE_DELETE);
 }
 
 void CPicView::OnPairProperties()
@@ -431,18 +411,18 @@ int CPicView::ContextMenuFor(std::vector<unsigned>& removed) const
     }
     const bool common = doc->InCommonLayer(focus);
     if (common) {
-        removed.push_back(32947);
+        removed.push_back(ID_TO_COMMON_LAYER);
     } else {
-        removed.push_back(32948);
+        removed.push_back(ID_FROM_COMMON_LAYER);
         if (userMode)
-            removed.push_back((focus->m_flags & CUnit::kFlagHidden) ? 32949 : 32950);
+            removed.push_back((focus->m_flags & CUnit::kFlagHidden) ? ID_HIDE_UNIT : ID_SHOW_UNIT);
     }
     if (!userMode || common) {
-        removed.push_back(32949);
-        removed.push_back(32950);
+        removed.push_back(ID_HIDE_UNIT);
+        removed.push_back(ID_SHOW_UNIT);
     }
     if (!userMode)
-        for (unsigned id : {32849u, 32924u, 32925u, 32789u})
+        for (unsigned id : {ID_SAVE_UNIT_TEMPLATE, ID_UNIT_STRUCTURE, ID_FLAT_STRUCTURE, ID_UNLOCK_TREE})
             removed.push_back(id);
     return 0;
 }

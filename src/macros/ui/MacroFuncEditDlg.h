@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CommandIds.h"
+
 #include <QDialog>
 
 #include <string>
@@ -9,13 +11,13 @@ class CScintillaWnd;
 
 // The modal code editor of the common code or of one macro function. The
 // edited text goes back into the code object on every close (Cancel, Esc,
-// the close box) and before every check compile (command 32779, F7). With
+// the close box) and before every check compile (command ID_MACRO_CHECK_COMPILE, F7). With
 // the user option "MacroExitBuild" set, closing first check-compiles and,
 // when that fails, shows the errors and asks whether to close anyway.
 class CMacroFuncEditDlg final : public QDialog
 {
 public:
-    static constexpr unsigned kCheckCompileId = 32779;
+    static constexpr unsigned kCheckCompileId = ID_MACRO_CHECK_COMPILE;
 
     CMacroFuncEditDlg(CMacroComFunc* code, QWidget* parent = nullptr);
 

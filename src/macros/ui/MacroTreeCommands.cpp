@@ -6,6 +6,7 @@
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
 #include "platform/CodePage.h"
+#include "platform/CommandIds.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -72,31 +73,31 @@ CMacroFunc* CMacroTreeCommands::FuncOf(const QTreeWidgetItem* item)
 bool CMacroTreeCommands::OnCommand(unsigned id, QTreeWidgetItem* selected)
 {
     switch (id) {
-    case 32999:
+    case ID_MACRO_NEW:
         New(selected);
         return true;
-    case 32998:
+    case ID_MACRO_PROPERTIES:
         Properties(selected);
         return true;
-    case 33036:
+    case ID_MACRO_DELETE:
         Delete(selected);
         return true;
-    case 33033:
+    case ID_MACRO_COPY:
         Copy(selected);
         return true;
-    case 33037:
+    case ID_MACRO_CUT:
         Cut(selected);
         return true;
-    case 33031:
+    case ID_MACRO_PASTE:
         Paste();
         return true;
-    case 33034:
+    case ID_MACRO_EXPORT:
         Export(selected);
         return true;
-    case 33035:
+    case ID_MACRO_IMPORT:
         Import(selected);
         return true;
-    case 33032:
+    case ID_MACRO_CHECK_COMPILE_ALL:
         CheckCompileAll();
         return true;
     default:

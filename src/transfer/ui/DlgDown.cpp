@@ -36,12 +36,9 @@ QString Text(unsigned id)
 
 } // namespace
 
-CDlgDown::CDlgDown(int reuseCache, int writeDownloadFile, int includeSource, QWidget* parent,
-                   IDownloadProject* project)
+CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDownloadProject* project)
     : QDialog(parent),
-      m_reuseCache(reuseCache),
-      m_writeDownloadFile(writeDownloadFile),
-      m_includeSource(includeSource)
+      m_options(options)
 {
     setObjectName(QString::number(IDD));
     setModal(true);
@@ -49,9 +46,9 @@ CDlgDown::CDlgDown(int reuseCache, int writeDownloadFile, int includeSource, QWi
 
     // The caches live in the user's data folder: the program folder is read-only.
     const std::string dataDir = CAppFolders::DataDir();
-    if (!m_cache.Open(dataDir, m_reuseCache != 0))
-        m_reuseCache = 0;
-    if (m_writeDownloadFile) {
+    if (!m_cache.Open(dataDir, m_options.reuseCache))
+        m_options.reuseCache = false;
+    if (m_options.writeDownloadFile) {
         const std::string hmi = CProjectDownload::MakeSetup().panelName;
         SDownloadJob probe;
         probe.setup.programDir = AppServices().GetExeDir();
@@ -69,8 +66,8 @@ CDlgDown::CDlgDown(int reuseCache, int writeDownloadFile, int includeSource, QWi
     m_job.project = project;
     m_job.cache = &m_cache;
     m_job.dialog = this;
-    m_job.reuseCache = m_reuseCache != 0;
-    m_job.includeSource = m_includeSource != 0;
+    m_job.reuseCache = m_options.reuseCache;
+    m_job.includeSource = m_options.includeSource;
     m_job.ceSequence = [](SDownloadJob&) { return RunCeDownload(); };
 
     m_modeLabel = new QLabel(this);
@@ -100,13 +97,13 @@ CDlgDown::CDlgDown(int reuseCache, int writeDownloadFile, int includeSource, QWi
     layout->addLayout(buttons);
 
     // Caption and label by the first mode flag that is set.
-    if (m_writeDownloadFile) {
+    if (m_options.writeDownloadFile) {
         setWindowTitle(Text(58135));
         m_modeLabel->setText(Text(58136));
-    } else if (m_reuseCache) {
+    } else if (m_options.reuseCache) {
         setWindowTitle(Text(58098));
         m_modeLabel->setText(Text(58099));
-    } else if (m_includeSource) {
+    } else if (m_options.includeSource) {
         setWindowTitle(Text(58124));
         m_modeLabel->setText(Text(58126));
     } else {
@@ -229,7 +226,7 @@ void CDlgDown::SetCloseButton(const std::string& caption)
 
 CDownloadFile* CDlgDown::DownloadFile()
 {
-    return m_writeDownloadFile ? &m_downloadFile : nullptr;
+    return m_options.writeDownloadFile ? &m_downloadFile : nullptr;
 }
 
 void CDlgDown::ShowMessage(const std::string& text)
@@ -308,8 +305,8 @@ void CDlgDown::PrepareLinkSettings()
     s.ceDevicePath = CIniStore::ReadString(option, "Link", "CeDevice", s.ceDevicePath);
 }
 
-void CDlgDown::RunDownloadDialog(QWidget* parent, int reuseCache, int writeDownloadFile, int includeSource)
+void CDlgDown::RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& options)
 {
-    CDlgDown dialog(reuseCache, writeDownloadFile, includeSource, parent);
+    CDlgDown dialog(options, parent);
     dialog.exec();
 }

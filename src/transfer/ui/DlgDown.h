@@ -20,6 +20,19 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
+// What a download command asks of the download dialog. All off: a plain
+// download. Where more than one is set, the caption follows the download
+// file, then the cache, then the source.
+struct SDownloadDialogOptions
+{
+    // Download again: reuse the compile caches where they are still good.
+    bool reuseCache = false;
+    // Write the download image to a file instead of sending it.
+    bool writeDownloadFile = false;
+    // Send the project's source with the image.
+    bool includeSource = false;
+};
+
 // The modal progress dialog of the download commands. It owns the compile
 // caches and the download file, starts the download worker 50 ms after it
 // opened, shows what the worker reports and lets the user cancel. The worker
@@ -35,15 +48,15 @@ public:
     static constexpr int kCancelId = 1121;
     static constexpr int kModeLabelId = 9535;
 
-    // The three mode flags of the download commands. `project` (not owned)
-    // replaces the open project's download view when given (tests).
-    CDlgDown(int reuseCache, int writeDownloadFile, int includeSource, QWidget* parent = nullptr,
-             IDownloadProject* project = nullptr);
+    // `project` (not owned) replaces the open project's download view when
+    // given (tests).
+    explicit CDlgDown(const SDownloadDialogOptions& options, QWidget* parent = nullptr,
+                      IDownloadProject* project = nullptr);
     ~CDlgDown() override;
 
     // The job the worker runs; its setup may be adjusted before the dialog opens.
     SDownloadJob& Job() { return m_job; }
-    bool ReusesCache() const { return m_reuseCache != 0; }
+    bool ReusesCache() const { return m_options.reuseCache; }
     // Starts the worker at once instead of on the timer (tests).
     void StartWorker();
     bool WorkerFinished() const { return m_worker.Finished(); }
@@ -64,7 +77,7 @@ public:
     // Fills the link settings of the transfer from the user's settings.
     static void PrepareLinkSettings();
     // Runs the dialog of one download command.
-    static void RunDownloadDialog(QWidget* parent, int reuseCache, int writeDownloadFile, int includeSource);
+    static void RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& options);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,9 +91,7 @@ private:
     void OnUiThread(std::function<void()> fn, bool wait);
     void ApplyStatus(const QString& text);
 
-    int m_reuseCache;
-    int m_writeDownloadFile;
-    int m_includeSource;
+    SDownloadDialogOptions m_options;
     bool m_userMode = false;
     CDownloadCache m_cache;
     CDownloadFile m_downloadFile;

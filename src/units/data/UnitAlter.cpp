@@ -167,17 +167,7 @@ void CUnitAlter::EndTrack(CWnd* view, int x, int y, int* trackMode)
     if (mode == kTrackCreate && m_templateCode == kNoTemplate) {
         // A new unit shows its type name: it takes the size of that text at
         // the top-left corner of the dragged rectangle.
-        m_x = std::min(m_x, m_x + m_width);
-        m_y = std::min(m_y, m_y + m_height);
-        const SUnitServices& services = UnitServices();
-        if (services.measureText) {
-            const QSize extent = services.measureText(GetTypeName());
-            m_width = extent.width();
-            m_height = extent.height();
-        } else {
-            m_width = std::abs(m_width);
-            m_height = std::abs(m_height);
-        }
+        CUnitAct::SizeToTypeName(*this);
     } else if (mode > kTrackMove) {
         if (m_width < 0) {
             m_x += m_width;

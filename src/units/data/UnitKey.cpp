@@ -181,17 +181,7 @@ void CUnitKey::EndTrack(CWnd* view, int x, int y, int* trackMode)
         CUnit::EndTrack(view, x, y, trackMode);
         return;
     }
-    m_x = std::min(m_x, m_x + m_width);
-    m_y = std::min(m_y, m_y + m_height);
-    const SUnitServices& services = UnitServices();
-    if (services.measureText) {
-        const QSize extent = services.measureText(GetTypeName());
-        m_width = extent.width();
-        m_height = extent.height();
-    } else {
-        m_width = std::abs(m_width);
-        m_height = std::abs(m_height);
-    }
+    CUnitAct::SizeToTypeName(*this);
     *trackMode = kTrackIdle;
 }
 

@@ -4,6 +4,7 @@
 #include "model/DeviceConfig.h"
 #include "model/DeviceField.h"
 #include "model/DeviceObject.h"
+#include "model/UnitAct.h"
 #include "model/UnitServices.h"
 #include "platform/PropertySheetService.h"
 
@@ -426,15 +427,7 @@ void CUnitVar::FoldConstantBindings()
 void CUnitVar::EndTrack(CWnd*, int, int, int* trackMode)
 {
     if (trackMode && *trackMode == 1) {
-        const QRect rect = QRect(m_x, m_y, m_width, m_height).normalized();
-        m_x = rect.x();
-        m_y = rect.y();
-        const SUnitServices& services = UnitServices();
-        if (services.measureText) {
-            const QSize extent = services.measureText(GetTypeName());
-            m_width = extent.width();
-            m_height = extent.height();
-        }
+        CUnitAct::SizeToTypeName(*this);
         CommitGeometry();
     }
     if (trackMode)

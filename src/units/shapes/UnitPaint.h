@@ -148,6 +148,30 @@ protected:
     // target is left as it was.
     void PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSize corner);
 
+    // How a filled shape (rectangle, ellipse, rounded rectangle) differs in
+    // the editor's picture.
+    struct SFilledDraw
+    {
+        EOutline outline = EOutline::Rectangle;
+        // The rounded rectangle's corner for the outline, the hatch and the
+        // gradient, and for the mesh.
+        QSize corner;
+        QSize meshCorner;
+        // The pen width of the outline without fill and of the solid fill.
+        int plainPenWidth = 1;
+        int solidPenWidth = 1;
+        // The hatch starts at the shape's corner moved by fill slots 1 and
+        // 2; otherwise at the context's origin.
+        bool hatchAtCorner = false;
+    };
+    // The shape in its current styles over its bound rectangle: the outline
+    // alone when the fill is off, otherwise the fill of its style.
+    void DrawFilled(CDC& dc, const SFilledDraw& how);
+    // The rubber band while the shape is dragged out: the outline at the old
+    // size is inverted away and drawn at the new one in the shape's pen.
+    // Without a context only the size follows the mouse.
+    void TrackCreateOutline(CDC* dc, int x, int y, EOutline outline, QSize corner);
+
     // ---- download (UnitPaintDownload.cpp) ----------------------------------------
 
     // Whether the current fill goes to the panel as a picture (mesh, hatch

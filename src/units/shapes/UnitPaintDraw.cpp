@@ -4,6 +4,8 @@
 #include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
 #include "platform/Dc.h"
+#include "platform/GdiRect.h"
+#include "units/shapes/ShadeColor.h"
 #include "units/shapes/HatchPatterns.h"
 
 #include <QLinearGradient>
@@ -309,4 +311,72 @@ void CUnitPaint::PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSi
                                    QSize(dc.LengthToDeviceX(corner.width()), dc.LengthToDeviceY(corner.height()))),
                        Qt::IntersectClip);
     p->drawImage(d, cache);
+}
+
+namespace {
+
+void DrawOutline(CDC& dc, CUnitPaint::EOutline outline, const QRect& r, QSize corner)
+{
+    const int left = r.x(), top = r.y(), right = left + r.width(), bottom = top + r.height();
+    switch (outline) {
+    case CUnitPaint::EOutline::Rectangle: dc.Rectangle(left, top, right, bottom); break;
+    case CUnitPaint::EOutline::Ellipse: dc.Ellipse(left, top, right, bottom); break;
+    case CUnitPaint::EOutline::RoundRect: dc.RoundRect(left, top, right, bottom, corner.width(), corner.height()); break;
+    }
+}
+
+} // namespace
+
+void CUnitPaint::DrawFilled(CDC& dc, const SFilledDraw& how)
+{
+    QRect r;
+    GetBoundRect(r);
+    const int saved = dc.SaveDC();
+    if (!CurrentFillOn()) {
+        dc.SelectObject(CBrush::Null());
+        dc.SelectObject(CPen(PS_SOLID, how.plainPenWidth, CurrentLineColor()));
+        DrawOutline(dc, how.outline, r, how.corner);
+    } else {
+        switch (m_nFillStyle) {
+        case FillSolid:
+            dc.SelectObject(CBrush(CurrentColorItem(0)));
+            dc.SelectObject(CPen(PS_SOLID, how.solidPenWidth, CurrentLineColor()));
+            DrawOutline(dc, how.outline, r, how.corner);
+            break;
+        case FillDot: PaintMesh(dc, r, how.outline, how.meshCorner); break;
+        case FillMeek:
+            dc.SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
+            dc.SelectObject(CPen::Null());
+            DrawOutline(dc, how.outline, r, how.corner);
+            break;
+        case FillHatch: {
+            const QPoint origin(r.x() + int32_t(m_FillSlot[1]), r.y() + int32_t(m_FillSlot[2]));
+            PaintHatch(dc, r, how.outline, how.corner, how.hatchAtCorner ? &origin : nullptr);
+            break;
+        }
+        case FillLinear:
+        case FillCenter: PaintGradient(dc, r, how.outline, how.corner); break;
+        default: break;
+        }
+    }
+    dc.RestoreDC(saved);
+}
+
+void CUnitPaint::TrackCreateOutline(CDC* dc, int x, int y, EOutline outline, QSize corner)
+{
+    if (!dc) {
+        m_width = x - m_x;
+        m_height = y - m_y;
+        return;
+    }
+    const int saved = dc->SaveDC();
+    dc->SetROP2(R2_NOT);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SelectObject(CBrush::Null());
+    dc->SelectObject(CPen(m_nPenStyle, m_nLineWidth, m_crLineColor));
+    DrawOutline(*dc, outline, GdiRect::Normalized(QRect(m_x, m_y, m_width, m_height)), corner);
+    m_width = x - m_x;
+    m_height = y - m_y;
+    DrawOutline(*dc, outline, GdiRect::Normalized(QRect(m_x, m_y, m_width, m_height)), corner);
+    dc->RestoreDC(saved);
 }

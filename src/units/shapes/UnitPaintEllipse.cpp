@@ -6,7 +6,6 @@
 #include "platform/ByteWriter.h"
 #include "platform/Dc.h"
 #include "platform/GdiRect.h"
-#include "units/shapes/ShadeColor.h"
 
 bool CUnitPaintEllipse::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
@@ -34,25 +33,7 @@ bool CUnitPaintEllipse::ShowPropertyDialog(CWnd* parent)
 
 void CUnitPaintEllipse::TrackCreate(CDC* dc, int x, int y)
 {
-    if (!dc) {
-        m_width = x - m_x;
-        m_height = y - m_y;
-        return;
-    }
-    const int saved = dc->SaveDC();
-    dc->SetROP2(R2_NOT);
-    dc->SetBkMode(TRANSPARENT);
-    dc->SelectObject(CBrush::Null());
-    dc->SelectObject(CPen(m_nPenStyle, m_nLineWidth, m_crLineColor));
-    auto outline = [&] {
-        const QRect r = GdiRect::Normalized(QRect(m_x, m_y, m_width, m_height));
-        dc->Ellipse(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-    };
-    outline();
-    m_width = x - m_x;
-    m_height = y - m_y;
-    outline();
-    dc->RestoreDC(saved);
+    TrackCreateOutline(dc, x, y, EOutline::Ellipse, QSize());
 }
 
 void CUnitPaintEllipse::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)
@@ -108,36 +89,10 @@ void CUnitPaintEllipse::Draw(CDC* dc, bool)
 {
     if (!dc || !m_display)
         return;
-    QRect r;
-    GetBoundRect(r);
-    const int left = r.x(), top = r.y(), right = left + r.width(), bottom = top + r.height();
-    const int saved = dc->SaveDC();
-    if (!CurrentFillOn()) {
-        dc->SelectObject(CBrush::Null());
-        dc->SelectObject(CPen(PS_SOLID, CurrentLineWidth(), CurrentLineColor()));
-        dc->Ellipse(left, top, right, bottom);
-    } else {
-        switch (m_nFillStyle) {
-        case FillSolid:
-            dc->SelectObject(CBrush(CurrentColorItem(0)));
-            dc->SelectObject(CPen(PS_SOLID, CurrentLineWidth(), CurrentLineColor()));
-            dc->Ellipse(left, top, right, bottom);
-            break;
-        case FillDot: PaintMesh(*dc, r, EOutline::Ellipse, QSize()); break;
-        case FillMeek:
-            dc->SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
-            dc->SelectObject(CPen::Null());
-            dc->Ellipse(left, top, right, bottom);
-            break;
-        case FillHatch: {
-            const QPoint origin(left + int32_t(m_FillSlot[1]), top + int32_t(m_FillSlot[2]));
-            PaintHatch(*dc, r, EOutline::Ellipse, QSize(), &origin);
-            break;
-        }
-        case FillLinear:
-        case FillCenter: PaintGradient(*dc, r, EOutline::Ellipse, QSize()); break;
-        default: break;
-        }
-    }
-    dc->RestoreDC(saved);
+    SFilledDraw how;
+    how.outline = EOutline::Ellipse;
+    how.plainPenWidth = CurrentLineWidth();
+    how.solidPenWidth = CurrentLineWidth();
+    how.hatchAtCorner = true;
+    DrawFilled(*dc, how);
 }

@@ -4,8 +4,6 @@
 #include "model/UnitServices.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "platform/Dc.h"
-#include "units/shapes/ShadeColor.h"
 
 bool CUnitPaintRect::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
@@ -55,36 +53,10 @@ void CUnitPaintRect::Draw(CDC* dc, bool)
 {
     if (!dc || !m_display)
         return;
-    QRect r;
-    GetBoundRect(r);
-    const int left = r.x(), top = r.y(), right = left + r.width(), bottom = top + r.height();
-    const int saved = dc->SaveDC();
-    if (!CurrentFillOn()) {
-        dc->SelectObject(CBrush::Null());
-        dc->SelectObject(CPen(PS_SOLID, CurrentLineWidth(), CurrentLineColor()));
-        dc->Rectangle(left, top, right, bottom);
-    } else {
-        switch (m_nFillStyle) {
-        case FillSolid:
-            dc->SelectObject(CBrush(CurrentColorItem(0)));
-            dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
-            dc->Rectangle(left, top, right, bottom);
-            break;
-        case FillDot: PaintMesh(*dc, r, EOutline::Rectangle, QSize()); break;
-        case FillMeek:
-            dc->SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
-            dc->SelectObject(CPen::Null());
-            dc->Rectangle(left, top, right, bottom);
-            break;
-        case FillHatch: {
-            const QPoint origin(left + int32_t(m_FillSlot[1]), top + int32_t(m_FillSlot[2]));
-            PaintHatch(*dc, r, EOutline::Rectangle, QSize(), &origin);
-            break;
-        }
-        case FillLinear:
-        case FillCenter: PaintGradient(*dc, r, EOutline::Rectangle, QSize()); break;
-        default: break;
-        }
-    }
-    dc->RestoreDC(saved);
+    SFilledDraw how;
+    how.outline = EOutline::Rectangle;
+    how.plainPenWidth = CurrentLineWidth();
+    how.solidPenWidth = m_nLineWidth;
+    how.hatchAtCorner = true;
+    DrawFilled(*dc, how);
 }

@@ -5,8 +5,6 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/Dc.h"
-#include "platform/GdiRect.h"
-#include "units/shapes/ShadeColor.h"
 
 #include <algorithm>
 
@@ -36,25 +34,7 @@ bool CUnitPaintRectRound::ShowPropertyDialog(CWnd* parent)
 
 void CUnitPaintRectRound::TrackCreate(CDC* dc, int x, int y)
 {
-    if (!dc) {
-        m_width = x - m_x;
-        m_height = y - m_y;
-        return;
-    }
-    const int saved = dc->SaveDC();
-    dc->SetROP2(R2_NOT);
-    dc->SetBkMode(TRANSPARENT);
-    dc->SelectObject(CBrush::Null());
-    dc->SelectObject(CPen(m_nPenStyle, m_nLineWidth, m_crLineColor));
-    auto outline = [&] {
-        const QRect r = GdiRect::Normalized(QRect(m_x, m_y, m_width, m_height));
-        dc->RoundRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), m_nRadius, m_nRadius);
-    };
-    outline();
-    m_width = x - m_x;
-    m_height = y - m_y;
-    outline();
-    dc->RestoreDC(saved);
+    TrackCreateOutline(dc, x, y, EOutline::RoundRect, QSize(m_nRadius, m_nRadius));
 }
 
 void CUnitPaintRectRound::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)
@@ -102,32 +82,12 @@ void CUnitPaintRectRound::Draw(CDC* dc, bool)
         return;
     QRect r;
     GetBoundRect(r);
-    const int left = r.x(), top = r.y(), right = left + r.width(), bottom = top + r.height();
+    SFilledDraw how;
+    how.outline = EOutline::RoundRect;
     // A corner never takes more than the shape's own width or height.
-    const QSize corner(std::min(m_nRadius, r.width()), std::min(m_nRadius, r.height()));
-    const int saved = dc->SaveDC();
-    if (!CurrentFillOn()) {
-        dc->SelectObject(CBrush::Null());
-        dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
-        dc->RoundRect(left, top, right, bottom, corner.width(), corner.height());
-    } else {
-        switch (m_nFillStyle) {
-        case FillSolid:
-            dc->SelectObject(CBrush(CurrentColorItem(0)));
-            dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
-            dc->RoundRect(left, top, right, bottom, corner.width(), corner.height());
-            break;
-        case FillDot: PaintMesh(*dc, r, EOutline::RoundRect, QSize(m_nRadius, m_nRadius)); break;
-        case FillMeek:
-            dc->SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
-            dc->SelectObject(CPen::Null());
-            dc->RoundRect(left, top, right, bottom, corner.width(), corner.height());
-            break;
-        case FillHatch: PaintHatch(*dc, r, EOutline::RoundRect, corner, nullptr); break;
-        case FillLinear:
-        case FillCenter: PaintGradient(*dc, r, EOutline::RoundRect, corner); break;
-        default: break;
-        }
-    }
-    dc->RestoreDC(saved);
+    how.corner = QSize(std::min(m_nRadius, r.width()), std::min(m_nRadius, r.height()));
+    how.meshCorner = QSize(m_nRadius, m_nRadius);
+    how.plainPenWidth = m_nLineWidth;
+    how.solidPenWidth = m_nLineWidth;
+    DrawFilled(*dc, how);
 }

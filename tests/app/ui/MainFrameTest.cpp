@@ -24,6 +24,8 @@
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertySheet.h"
 
+#include "support/MainFrameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -51,64 +53,15 @@
 
 namespace {
 
-class MainFrameTest : public testing::Test
+class MainFrameTest : public MainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        ResetPlatformState();
-        ResetAppState();
-        ResetProjectSettings();
-        ResetShellState();
-        ResetEditorSettings();
-        ResetPanelSettings();
-        ResetDeviceState();
-        ResetProjectNodes();
-        CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
-        CAppFolders::SetDataDir(m_data.path().toStdString());
-        m_messages.Install();
-        CSplashWnd::EnableSplashScreen(false);
-    }
-    void TearDown() override
-    {
-        m_app.reset();
-        ResetProjectNodes();
-        ResetDeviceState();
-        ResetPanelSettings();
-        ResetEditorSettings();
-        ResetShellState();
-        ResetProjectSettings();
-        ResetAppState();
-        ResetPlatformState();
-    }
-
     CMainFrame& Start()
     {
-        m_app = std::make_unique<CKorvinelApp>();
-        std::string error;
-        EXPECT_TRUE(m_app->InitInstance({"korvinel", "-nologo"}, &error)) << error;
-        CMainFrame* frame = m_app->MainFrame();
-        frame->askSavePath = [this](const QString&) { return m_savePath; };
-        frame->askOpenPath = [this] { return m_openPath; };
-        return *frame;
-    }
-
-    // The wizard's choices for a model, with Finish pressed on the first
-    // device page (every later page hands on its constructor values).
-    SNewProjectChoices Choose(const QString& model)
-    {
-        CNewProjectWizard wizard;
-        CPropertySheet& sheet = wizard.Sheet();
-        sheet.show();
-        auto* tree = sheet.findChild<QTreeWidget*>("1104");
-        const auto found = tree->findItems(model, Qt::MatchStartsWith | Qt::MatchRecursive);
-        EXPECT_EQ(found.size(), 1);
-        if (!found.empty())
-            tree->setCurrentItem(found.front());
-        sheet.Button(ID_WIZNEXT)->click();
-        sheet.Button(ID_WIZFINISH)->click();
-        EXPECT_EQ(sheet.result(), ID_WIZFINISH);
-        return wizard.Choices();
+        CMainFrame& frame = StartApp();
+        frame.askSavePath = [this](const QString&) { return m_savePath; };
+        frame.askOpenPath = [this] { return m_openPath; };
+        return frame;
     }
 
     static bool MenuHas(CMainFrame& frame, unsigned id)
@@ -121,10 +74,7 @@ protected:
         return false;
     }
 
-    QTemporaryDir m_data;
     QTemporaryDir m_files;
-    CMessageRecorder m_messages;
-    std::unique_ptr<CKorvinelApp> m_app;
     QString m_savePath;
     QString m_openPath;
 };

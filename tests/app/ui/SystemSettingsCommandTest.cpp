@@ -23,6 +23,8 @@
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertySheet.h"
 
+#include "support/MainFrameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -35,54 +37,18 @@
 
 namespace {
 
-class SystemSettingsCommandTest : public testing::Test
+class SystemSettingsCommandTest : public MainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        ResetPlatformState();
-        ResetAppState();
-        ResetProjectSettings();
-        ResetShellState();
-        ResetEditorSettings();
-        ResetPanelSettings();
-        ResetDeviceState();
-        ResetProjectNodes();
-        CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
-        CAppFolders::SetDataDir(m_data.path().toStdString());
-        m_messages.Install();
-        CSplashWnd::EnableSplashScreen(false);
-    }
     void TearDown() override
     {
         CSystemTemplateLibrary::SetDialog(nullptr);
-        m_app.reset();
-        ResetProjectNodes();
-        ResetDeviceState();
-        ResetPanelSettings();
-        ResetEditorSettings();
-        ResetShellState();
-        ResetProjectSettings();
-        ResetAppState();
-        ResetPlatformState();
+        MainFrameFixture::TearDown();
     }
     CMainFrame& Start(const QString& model)
     {
-        m_app = std::make_unique<CKorvinelApp>();
-        std::string error;
-        EXPECT_TRUE(m_app->InitInstance({"korvinel", "-nologo"}, &error)) << error;
-        CMainFrame& frame = *m_app->MainFrame();
-        CNewProjectWizard wizard;
-        CPropertySheet& sheet = wizard.Sheet();
-        sheet.show();
-        auto* tree = sheet.findChild<QTreeWidget*>("1104");
-        const auto found = tree->findItems(model, Qt::MatchStartsWith | Qt::MatchRecursive);
-        EXPECT_EQ(found.size(), 1);
-        if (!found.empty())
-            tree->setCurrentItem(found.front());
-        sheet.Button(ID_WIZNEXT)->click();
-        sheet.Button(ID_WIZFINISH)->click();
-        EXPECT_TRUE(frame.CreateProject(wizard.Choices()));
+        CMainFrame& frame = StartApp();
+        EXPECT_TRUE(frame.CreateProject(Choose(model)));
         return frame;
     }
     static std::unique_ptr<CTreeNode> Folder(std::initializer_list<int> numbers)
@@ -105,9 +71,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir m_data;
-    CMessageRecorder m_messages;
-    std::unique_ptr<CKorvinelApp> m_app;
 };
 
 TEST_F(SystemSettingsCommandTest, CancelChangesNothingAndOkAppliesWordsAndTexts)

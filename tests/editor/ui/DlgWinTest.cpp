@@ -19,6 +19,8 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 
+#include "support/MainFrameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -188,34 +190,13 @@ TEST_F(DlgWinTest, NewWindowAboveTheOrdinaryRangeSkipsTheSystemWindows)
     EXPECT_EQ(node.m_pic->m_number, 60002);
 }
 
-TEST(MainFrameWindowDialogTest, TheTreeBarOpensTheWindowDialog)
+class MainFrameWindowDialogTest : public MainFrameFixture
 {
-    ResetPlatformState();
-    ResetAppState();
-    ResetShellState();
-    ResetEditorSettings();
-    ResetProjectSettings();
-    QTemporaryDir data;
-    CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
-    CAppFolders::SetDataDir(data.path().toStdString());
-    CMessageRecorder messages;
-    messages.Install();
-    CSplashWnd::EnableSplashScreen(false);
-    {
-        CKorvinelApp app;
-        std::string error;
-        ASSERT_TRUE(app.InitInstance({"korvinel", "-nologo"}, &error)) << error;
-        ASSERT_NE(app.MainFrame(), nullptr);
-        EXPECT_TRUE(static_cast<bool>(app.MainFrame()->TreeBar()->windowDialog));
-    }
-    ResetProjectNodes();
-    ResetDeviceState();
-    ResetPanelSettings();
-    ResetEditorSettings();
-    ResetShellState();
-    ResetProjectSettings();
-    ResetAppState();
-    ResetPlatformState();
+};
+
+TEST_F(MainFrameWindowDialogTest, TheTreeBarOpensTheWindowDialog)
+{
+    EXPECT_TRUE(static_cast<bool>(StartApp().TreeBar()->windowDialog));
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 
+#include "support/MainFrameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -38,20 +40,13 @@
 namespace {
 
 // The main window with a project whose Screens folder holds screens 1 and 2.
-class ScreenWindowsTest : public testing::Test
+class ScreenWindowsTest : public MainFrameFixture
 {
 protected:
     void SetUp() override
     {
-        Reset();
-        CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
-        CAppFolders::SetDataDir(m_data.path().toStdString());
-        m_messages.Install();
-        CSplashWnd::EnableSplashScreen(false);
-        m_app = std::make_unique<CKorvinelApp>();
-        std::string error;
-        ASSERT_TRUE(m_app->InitInstance({"korvinel", "-nologo"}, &error)) << error;
-        frame = m_app->MainFrame();
+        MainFrameFixture::SetUp();
+        frame = &StartApp();
         const QString project = m_data.filePath("p.vxp");
         ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp",
                                 project));
@@ -67,24 +62,6 @@ protected:
         bar->CreateRootItems();
         bar->FillFromProject(false);
     }
-    void TearDown() override
-    {
-        m_app.reset();
-        Reset();
-    }
-    static void Reset()
-    {
-        ResetProjectNodes();
-        ResetDeviceState();
-        ResetPanelSettings();
-        ResetEditorSettings();
-        ResetShellState();
-        ResetProjectSettings();
-        ResetAppState();
-        ResetEditorState();
-        ResetPreviewState();
-        ResetPlatformState();
-    }
 
     QTreeWidgetItem* Item(int index) const { return bar->ScreensRoot()->child(index); }
     void Click(QTreeWidgetItem* item) { Q_EMIT bar->Tree()->itemClicked(item, 0); }
@@ -99,9 +76,6 @@ protected:
         return false;
     }
 
-    QTemporaryDir m_data;
-    CMessageRecorder m_messages;
-    std::unique_ptr<CKorvinelApp> m_app;
     CMainFrame* frame = nullptr;
     CMyBar* bar = nullptr;
 };

@@ -148,16 +148,16 @@ TEST_F(DlgDown, CaptionAndLabelByTheFirstFlagSet)
     {
         const char* name;
         bool makeCache;
-        int reuse, file, source;
+        SDownloadDialogOptions options;
         QString caption, label;
         bool reuses;
     };
     const Case cases[] = {
-        {"plain", false, 0, 0, 0, "Download", "<58125>", false},
-        {"again without a cache is a plain download", false, 1, 0, 0, "Download", "<58125>", false},
-        {"again with a cache", true, 1, 0, 0, "<58098>", "<58099>", true},
-        {"with the source", false, 0, 0, 1, "<58124>", "<58126>", false},
-        {"download file wins over again", true, 1, 1, 0, "<58135>", "<58136>", true},
+        {"plain", false, {}, "Download", "<58125>", false},
+        {"again without a cache is a plain download", false, {.reuseCache = true}, "Download", "<58125>", false},
+        {"again with a cache", true, {.reuseCache = true}, "<58098>", "<58099>", true},
+        {"with the source", false, {.includeSource = true}, "<58124>", "<58126>", false},
+        {"download file wins over again", true, {.reuseCache = true, .writeDownloadFile = true}, "<58135>", "<58136>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +167,7 @@ TEST_F(DlgDown, CaptionAndLabelByTheFirstFlagSet)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(12, 0));
         }
-        CDlgDown dialog(c.reuse, c.file, c.source, nullptr, &project);
+        CDlgDown dialog(c.options, nullptr, &project);
         EXPECT_EQ(dialog.windowTitle(), c.caption);
         EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text(), c.label);
         EXPECT_EQ(dialog.ReusesCache(), c.reuses);
@@ -182,7 +182,7 @@ TEST_F(DlgDown, WithoutReuseTheCachesAreEmptied)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    CDlgDown dialog({}, nullptr, &project);
     EXPECT_EQ(QFileInfo(data.filePath("~~tProject~~.dat")).size(), 0);
     EXPECT_EQ(QFileInfo(data.filePath("~~tMacro~~.dat")).size(), 0);
 }
@@ -190,7 +190,7 @@ TEST_F(DlgDown, WithoutReuseTheCachesAreEmptied)
 TEST_F(DlgDown, RunsTheDownloadAndThenCloses)
 {
     StartPanel();
-    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    CDlgDown dialog({}, nullptr, &project);
     Aim(dialog);
     dialog.show();
     ASSERT_TRUE(WaitForWorker(dialog));
@@ -231,7 +231,7 @@ TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
         EditorSettings().g_DefaultComPort = slow.PtyPath();
         Transfer().g_LinkAlive = 1;
 
-        CDlgDown dialog(0, 0, 0, nullptr, &project);
+        CDlgDown dialog({}, nullptr, &project);
         Aim(dialog);
         dialog.show();
         dialog.StartWorker();
@@ -251,7 +251,7 @@ TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
 TEST_F(DlgDown, CancelBeforeTheWorkerStarted)
 {
     StartPanel();
-    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    CDlgDown dialog({}, nullptr, &project);
     Aim(dialog);
     dialog.show();
     recorder.Reply(IDYES);
@@ -263,7 +263,7 @@ TEST_F(DlgDown, CancelBeforeTheWorkerStarted)
 
 TEST_F(DlgDown, CompilingDisablesCancelAndKeysAreSwallowed)
 {
-    CDlgDown dialog(0, 0, 0, nullptr, &project);
+    CDlgDown dialog({}, nullptr, &project);
     QPushButton* button = Child<QPushButton>(dialog, CDlgDown::kCancelId);
     dialog.SetStatusText("<57713>");
     EXPECT_FALSE(button->isEnabled());
@@ -287,7 +287,7 @@ TEST_F(DlgDown, ClosingDuringTheTransferEndsTheWorker)
     delay.delayMs = 40;
     panel.AddFault(delay);
     {
-        CDlgDown dialog(0, 0, 0, nullptr, &project);
+        CDlgDown dialog({}, nullptr, &project);
         Aim(dialog);
         dialog.show();
         dialog.StartWorker();

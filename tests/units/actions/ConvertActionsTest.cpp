@@ -11,34 +11,17 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/OperandText.h"
 
+#include "support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 using testunits::TestVar;
 
+using namespace recordbytes;
+
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Download(CUnit& unit, int* counted = nullptr)
-{
-    PanelFormat format;
-    CUnitCompileContext compile(format);
-    if (counted)
-        *counted = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    return w.Take();
-}
-
-Bytes Cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 Bytes Le32(int32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(uint32_t(v) >> 24)}; }
 

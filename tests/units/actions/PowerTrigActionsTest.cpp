@@ -13,6 +13,8 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/OperandText.h"
 
+#include "support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,30 +22,9 @@
 
 using testunits::TestVar;
 
+using namespace recordbytes;
+
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Download(CUnit& unit, int* counted = nullptr)
-{
-    PanelFormat format;
-    CUnitCompileContext compile(format);
-    if (counted)
-        *counted = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    return w.Take();
-}
-
-Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0x00, 0x00, 0x00, 0x00}; }
-
-Bytes Cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
 

@@ -9,25 +9,13 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/OperandText.h"
 
+#include "support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
+using namespace recordbytes;
+
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Download(CUnit& unit, int* counted = nullptr)
-{
-    PanelFormat format;
-    format.g_CoordBits = 16;
-    CUnitCompileContext compile(format);
-    if (counted)
-        *counted = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    return w.Take();
-}
 
 std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
 

@@ -11,34 +11,13 @@
 #include "model/UnitRecord.h"
 #include "platform/ByteWriter.h"
 
+#include "support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
+using namespace recordbytes;
+
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Download(CUnit& unit, int coordBits, int* counted = nullptr)
-{
-    PanelFormat format;
-    format.g_CoordBits = coordBits;
-    CUnitCompileContext compile(format);
-    if (counted)
-        *counted = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    return w.Take();
-}
-
-// Record head: code, flag and the base part without children.
-Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0x00, 0x00, 0x00, 0x00}; }
-
-Bytes Cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
 

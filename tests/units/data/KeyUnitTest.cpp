@@ -14,34 +14,16 @@
 #include "platform/Dc.h"
 #include "units/data/UnitAlterSwitch.h"
 
+#include "support/RecordBytes.h"
+
 #include <gtest/gtest.h>
+
+using namespace recordbytes;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using testunits::TestRect;
 using testunits::TestVar;
-
-Bytes Download(CUnit& unit)
-{
-    PanelFormat format;
-    format.g_CoordBits = 16;
-    CUnitCompileContext compile(format);
-    const int counted = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    Bytes bytes = w.Take();
-    EXPECT_EQ(counted, int(bytes.size()));
-    return bytes;
-}
-
-Bytes Cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::unique_ptr<CUnit> Make(uint32_t key)
 {

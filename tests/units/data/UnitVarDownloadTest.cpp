@@ -4,44 +4,19 @@
 #include "model/UnitDownloadContext.h"
 #include "platform/ByteWriter.h"
 
+#include "support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 using namespace vartest;
 
+using namespace recordbytes;
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// The record as the compiler writes it, after checking that the size pass
-// announces exactly the bytes written.
-Bytes Download(CUnit& unit)
-{
-    CUnitCompileContext compile;
-    const int size = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    EXPECT_EQ(size, int(w.Size())) << "size pass and record disagree";
-    return w.Take();
-}
-
-template <typename... T> Bytes B(T... v) { return Bytes{uint8_t(v)...}; }
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-
 const Bytes kNoSecond = U32(0xFFFFFFFF);
-// The head of a record without children: type code, flag, two zero counts.
-Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 0, 0}; }
-
 // A READ of panel word 20, as a variable other units bind to, and its record.
 CUnitVarRead* AddPanelWordVariable(CUnit& owner)
 {
@@ -124,7 +99,7 @@ TEST(UnitVarDownload, BoundStationOrComponentMakesTheAddressDynamic)
 TEST(UnitVarDownload, PolledReadCarriesTheDevicePollReference)
 {
     CVarInstall install;
-    std::string ini = kDvIni;
+    std::string ini = FixtureText("small/Device/Dv/Dv.ini");
     ini.replace(ini.find("[descript]\n"), 11, "[descript]\nDownLoadDll=\\Device\\KvGenDown.dll\n");
     install.Write("Device/Gd/Gd.ini", ini + "[GenericRules]\nMaxRunLength=8\n");
     CDevicePLC& device = DeviceConfig().g_MainDevice;

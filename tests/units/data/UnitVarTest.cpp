@@ -198,7 +198,7 @@ TEST(UnitVar, FittingWhileLoadingDropsAComponentSafely)
     v.m_addr.IndexBindings[1]->variable = v.AddVariable(std::make_unique<CUnitVarRead>());
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(v);
 
-    install.Write("Device/Dv/Dv.ini", kBtIni);
+    install.Write("Device/Dv/Dv.ini", FixtureText("small/Device/Bt/Bt.ini"));
     CIniStore::Clear();
     ASSERT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Dv"));
     auto back = ReadRecord(bytes);

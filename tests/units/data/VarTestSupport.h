@@ -1,8 +1,9 @@
 #pragma once
 
-// A small installation for the variable tests: a panel with its own bit,
-// word and register-block areas, a device "Dv" with bit, word, bit-of-word
-// and register-block areas, and a device "Bt" that has bits only.
+// The small installation of tests/fixtures/small for the variable tests: a
+// panel with its own bit, word and register-block areas, a device "Dv" with
+// bit, word, bit-of-word and register-block areas, and a device "Bt" that
+// has bits only.
 
 #include "app/DeviceTestSupport.h"
 #include "app/DisplayApp.h"
@@ -18,149 +19,6 @@
 #include "units/data/UnitVarWrite.h"
 
 namespace vartest {
-
-inline const char* const kPanelIni = R"([StationNo]
-DeviceDefaultStationNo=0
-DeviceMinStationNo=0
-DeviceMaxStationNo=0
-[object]
-objectnum=4
-[object1]
-CanAct=0
-IDSymbol=PSB
-TypeNO=0
-BitLength=1
-CanSelectType =1
-DescripNum=1
-[object1Descrip1]
-format=10
-MaxNumber=1023
-defaultnumber=0
-[object2]
-CanAct=1
-IDSymbol=PSW
-TypeNO=1
-BitLength=16
-CanSelectType =12
-DescripNum=1
-[object2Descrip1]
-format=10
-MaxNumber=2047
-defaultnumber=0
-[object3]
-CanAct=2
-IDSymbol=PSW
-TypeNO=2
-BitLength=16
-CanSelectType =16
-DescripNum=1
-[object3Descrip1]
-format=10
-MaxNumber=2047
-defaultnumber=0
-[object4]
-CanAct=2
-IDSymbol=PFW
-TypeNO=6
-BitLength=16
-CanSelectType =16
-DescripNum=1
-[object4Descrip1]
-format=10
-MaxNumber=1023
-defaultnumber=0
-)";
-
-inline const char* const kDvIni = R"([descript]
-DeviceModelCode=42
-[StationNo]
-DeviceWithStationNo=1
-DeviceDefaultStationNo=2
-DeviceMinStationNo=1
-DeviceMaxStationNo=31
-[object]
-objectnum=5
-[object1]
-CanAct=0
-IDSymbol=X
-TypeNO=0
-BitLength=1
-CanSelectType =1
-DescripNum=1
-[object1Descrip1]
-format=8
-MaxNumber=377
-defaultnumber=0
-[object2]
-CanAct=1
-IDSymbol=D
-TypeNO=7
-BitLength=16
-CanSelectType =12
-DescripNum=1
-[object2Descrip1]
-format=10
-MaxNumber=999
-defaultnumber=0
-[object3]
-CanAct=0
-IDSymbol=D.B
-TypeNO=8
-BitLength=16
-CanSelectType =1
-DescripNum=2
-[object3Descrip1]
-format=10
-MaxNumber=999
-defaultnumber=0
-[object3Descrip2]
-Caption=.
-type=4
-format=16
-defaultnumber=0
-[object4]
-CanAct=2
-IDSymbol=R
-TypeNO=10
-BitLength=16
-CanSelectType =16
-DescripNum=1
-[object4Descrip1]
-format=16
-MaxNumber=3E7
-defaultnumber=0
-[object5]
-CanAct=1
-TypeNO=11
-BitLength=16
-CanSelectType =4
-DescripNum=1
-[object5Descrip1]
-format=10
-MaxNumber=50
-defaultnumber=0
-)";
-
-inline const char* const kBtIni = R"([descript]
-DeviceModelCode=7
-[StationNo]
-DeviceDefaultStationNo=1
-DeviceMinStationNo=1
-DeviceMaxStationNo=9
-[object]
-objectnum=1
-[object1]
-CanAct=0
-IDSymbol=M
-TypeNO=3
-BitLength=1
-CanSelectType =1
-DescripNum=1
-[object1Descrip1]
-format=10
-MaxNumber=99
-defaultnumber=0
-)";
 
 inline std::unique_ptr<CUnit> Factory(uint32_t key)
 {
@@ -181,21 +39,15 @@ public:
     CVarInstall()
     {
         ResetProjectNodes();
-        ResetDisplayAppState();
-        DisplayAppState().exeDir = Root();
-        DisplayAppState().unitFactory = Factory;
         ResetUnitServices();
-        Write("Panel/S/P1/hmi.ini", kPanelIni);
-        Write("Device/Dv/Dv.ini", kDvIni);
-        Write("Device/Bt/Bt.ini", kBtIni);
-        Write("English/Note.ini", "[Dv_Symbol]\nobject5=AI\n");
+        DisplayAppState().unitFactory = Factory;
+        CopyFixture("small");
         EXPECT_TRUE(DeviceConfig().g_Panel.Load("\\Panel\\S\\P1"));
         EXPECT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Dv"));
     }
     ~CVarInstall()
     {
         ResetProjectNodes();
-        ResetDisplayAppState();
         ResetUnitServices();
     }
 };

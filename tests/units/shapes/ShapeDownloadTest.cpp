@@ -12,8 +12,6 @@ constexpr uint32_t kFill = 0x00445566;
 
 // A colour as a 24-bit panel takes it: blue, green, red.
 Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
-// Type code and flag of a record without children.
-Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 0, 0}; }
 // The head of a record whose only child is one test variable (its record is
 // the base part: two empty lists).
 Bytes HeadWithVar(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 1, 0, 0, 0, 0, 0}; }

@@ -18,6 +18,8 @@
 #include "units/shapes/UnitPaintRect.h"
 #include "units/shapes/UnitPaintRectRound.h"
 
+#include "support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,24 +29,8 @@
 
 namespace shapetest {
 
-using Bytes = std::vector<uint8_t>;
+using namespace recordbytes;
 
-template <typename... T> Bytes B(T... v) { return Bytes{uint8_t(v)...}; }
-
-inline Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-inline Bytes U16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
-inline Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-inline Bytes F32(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return U32(bits);
-}
 inline const Bytes kUnbound = U32(0xFFFFFFFF) + U32(0xFFFFFFFF);
 
 inline void ResetShapeState()
@@ -92,19 +78,6 @@ inline Bytes BasePart(const CUnit& unit)
     CUnitSaveContext ctx;
     unit.CUnit::SaveToBuffer(w, ctx);
     ctx.ResolveIndexFixups(w);
-    return w.Take();
-}
-
-// A download record as the compiler takes it, checking that the size pass
-// announces exactly the bytes written.
-inline Bytes Download(CUnit& unit, CUnitCompileContext& compile)
-{
-    const int size = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    EXPECT_EQ(size, int(w.Size())) << "size pass and record disagree";
     return w.Take();
 }
 

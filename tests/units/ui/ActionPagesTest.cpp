@@ -16,6 +16,8 @@
 #include "units/actions/UnitActWindow.h"
 #include "units/actions/ui/ActionPages.h"
 
+#include "ActionSheetFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,41 +42,8 @@ public:
     bool ShowPropertyDialog(CWnd*) override { return false; }
 };
 
-class ActionPagesTest : public testing::Test
+class ActionPagesTest : public ActionSheetFixture
 {
-protected:
-    void SetUp() override
-    {
-        CPropertySheetService::Install(&m_service);
-        RegisterActionPages();
-        UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
-    }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        ResetUnitServices();
-    }
-
-    // Opens the unit's sheet, lets `edit` change its controls, presses OK.
-    void Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
-    {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* sheet = dynamic_cast<CProperty*>(w);
-                if (!sheet || !sheet->isVisible())
-                    continue;
-                seen = true;
-                EXPECT_EQ(sheet->m_pUnit, &unit);
-                edit(*sheet);
-                sheet->Button(IDOK)->click();
-            }
-        });
-        EXPECT_TRUE(unit.ShowPropertyDialog(nullptr));
-        EXPECT_TRUE(seen);
-    }
-
-    CWidgetPropertySheetService m_service;
 };
 
 // The generic page: decimal with atoi for the jump (no number gives 0),

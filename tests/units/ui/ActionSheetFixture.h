@@ -42,6 +42,7 @@ protected:
                 if (!sheet || !sheet->isVisible())
                     continue;
                 seen = true;
+                EXPECT_EQ(sheet->m_pUnit, &unit);
                 edit(*sheet);
                 sheet->Button(IDOK)->click();
                 if (sheet->isVisible()) // the page refused: leave with Cancel
