@@ -179,6 +179,14 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     }
     if (!r.Ok())
         return false;
+    if (m_font.lfHeight < -kMaxFontHeight || m_font.lfHeight > kMaxFontHeight) {
+        r.Fail("text unit with a font " + std::to_string(m_font.lfHeight) + " pixels high");
+        return false;
+    }
+    if (const std::string why = m_effects.RangeError(); !why.empty()) {
+        r.Fail("text unit with " + why);
+        return false;
+    }
     ToPanelColor(m_backColor);
     ToPanelColor(m_textColor);
     if (version >= 6) {
