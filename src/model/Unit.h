@@ -46,10 +46,6 @@ public:
     static constexpr int32_t kFlagCopyXToVariable = 2;
     static constexpr int32_t kFlagCopyYToVariable = 4;
 
-    // Range of the geometry (x, y, width, height) a unit record may hold.
-    static constexpr int32_t kMinCoordinate = -32768;
-    static constexpr int32_t kMaxCoordinate = 32767;
-
     // Template code of a built-in unit (template type 0xFFFF).
     static constexpr int32_t kNoTemplate = -1;
 

@@ -304,9 +304,10 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     m_y = r.I32();
     if (!r.Ok())
         return false;
-    // What the position page can enter. Drawing, hit tests, pasting and the
-    // download all add and scale these; a damaged file must not make them
-    // overflow, nor draw a line of two billion pixels.
+    // A damaged file must not make the geometry overflow, nor draw a line of
+    // two billion pixels.
+    constexpr int32_t kMinCoordinate = CUnitLoadContext::kMinCoordinate;
+    constexpr int32_t kMaxCoordinate = CUnitLoadContext::kMaxCoordinate;
     for (int32_t v : {m_x, m_y, m_width, m_height})
         if (v < kMinCoordinate || v > kMaxCoordinate) {
             r.Fail("unit geometry (" + std::to_string(m_x) + ", " + std::to_string(m_y) + ", "

@@ -4,8 +4,6 @@
 #include <QRect>
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 
 // Rectangles with the edges of the system's drawing code. A QRect here holds
 // left, top, width and height; the right and bottom edges are left + width
@@ -15,19 +13,9 @@
 // helpers instead.
 namespace GdiRect {
 
-// Sums and differences of edges saturate instead of overflowing (edges far
-// apart at the ends of the int range).
-inline int Saturated(int64_t v)
-{
-    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-inline QRect FromEdges(int left, int top, int right, int bottom)
-{
-    return QRect(left, top, Saturated(int64_t(right) - left), Saturated(int64_t(bottom) - top));
-}
-inline int Right(const QRect& r) { return Saturated(int64_t(r.x()) + r.width()); }
-inline int Bottom(const QRect& r) { return Saturated(int64_t(r.y()) + r.height()); }
+inline QRect FromEdges(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
+inline int Right(const QRect& r) { return r.x() + r.width(); }
+inline int Bottom(const QRect& r) { return r.y() + r.height(); }
 
 // Left above right and top above bottom, swapping edges where needed.
 inline QRect Normalized(const QRect& r)
@@ -46,10 +34,7 @@ inline bool Contains(const QRect& r, int x, int y)
 }
 
 // ((left + right) / 2, (top + bottom) / 2), dividing towards zero.
-inline QPoint Center(const QRect& r)
-{
-    return QPoint(int((int64_t(r.x()) + Right(r)) / 2), int((int64_t(r.y()) + Bottom(r)) / 2));
-}
+inline QPoint Center(const QRect& r) { return QPoint((r.x() + Right(r)) / 2, (r.y() + Bottom(r)) / 2); }
 
 // The smallest rectangle holding both; an empty one does not count.
 inline QRect Union(const QRect& a, const QRect& b)

@@ -43,13 +43,3 @@ bool STextEffects::Read(CByteReader& r)
         v = r.U32();
     return r.Ok();
 }
-
-std::string STextEffects::RangeError() const
-{
-    if (words[OutlineWidth] > kMaxOutlineWidth)
-        return "an outline " + std::to_string(words[OutlineWidth]) + " pixels wide";
-    const int32_t distance = int32_t(words[ShadowDistance]);
-    if (distance < -kMaxShadowDistance || distance > kMaxShadowDistance)
-        return "a shadow " + std::to_string(distance) + " pixels away";
-    return {};
-}

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 class CByteReader;
 class CByteWriter;
@@ -38,13 +37,6 @@ struct STextEffects
         MiddlePosition = 16,
     };
 
-    // What the panel can show, and what the drawing and the picture texts are
-    // sized for: an outline of up to 64 pixels (the glyph tables draw no
-    // wider) and a shadow up to 255 pixels away (an extruded shadow is drawn
-    // that many times).
-    static constexpr uint32_t kMaxOutlineWidth = 64;
-    static constexpr int32_t kMaxShadowDistance = 255;
-
     std::array<uint32_t, kWords> words{};
 
     // A new text's effects: all off, outline width 1, middle position 0.5.
@@ -58,8 +50,6 @@ struct STextEffects
 
     void Write(CByteWriter& w) const;
     bool Read(CByteReader& r);
-    // Empty when the outline width and the shadow distance are in range; else why not.
-    std::string RangeError() const;
 
     bool operator==(const STextEffects&) const = default;
 };

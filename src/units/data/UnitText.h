@@ -31,9 +31,6 @@ public:
     enum : uint8_t { CodeGlyphText = 0x0F, CodePictureText = 0x10, CodeStringDisplay = 0x11, CodeNumberDisplay = 0x12 };
     static constexpr int kTimeFormatCount = 6;
     static constexpr uint16_t kNoFont = 0xFFFF;
-    // Tallest font a text may have (either sign of lfHeight): the picture
-    // texts are drawn at this size into a picture of the whole text.
-    static constexpr int32_t kMaxFontHeight = 512;
 
     CUnitText();
     ~CUnitText() override;
