@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace testunits;
 
 namespace {
@@ -539,8 +541,15 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
         TestRect u;
         u.m_name.assign(254, 'n');
         std::vector<uint8_t> bytes = CUnitRecord::ToBytes(u);
-        ASSERT_EQ(bytes[50], 255);
-        bytes[50 + 255] = 'n';
+        const std::vector<uint8_t> field = [] {
+            std::vector<uint8_t> f{255};
+            f.insert(f.end(), 254, 'n');
+            f.push_back(0);
+            return f;
+        }();
+        const auto at = std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+        ASSERT_NE(at, bytes.end());
+        *(at + 255) = 'n';
         std::string error;
         EXPECT_EQ(CUnitRecord::FromBytes(bytes, Factory, &error), nullptr);
         EXPECT_NE(error.find("unit name of 255 bytes"), std::string::npos) << error;
