@@ -1,16 +1,17 @@
 #include "FuzzSupport.h"
 
-#include "app/DeviceConfig.h"
+#include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
 #include "app/ProjectFile.h"
-#include "app/ProjectSettings.h"
 #include "compile/DownloadImageBuilder.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroManager.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
@@ -25,7 +26,7 @@
 #include "platform/GdiTypes.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/TransferState.h"
-#include "inhouse/UsbTransferLibrary.h"
+#include "transfer/UsbTransferLibrary.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,6 +96,7 @@ void Init()
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
     qInstallMessageHandler(Quiet);
+    InstallCoreServices();
     DisplayAppState().exeDir = CAppFolders::ProgramDir();
     ConnectDeviceConfig();
 }

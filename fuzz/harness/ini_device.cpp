@@ -3,9 +3,9 @@
 // once (the panel settings loader and the device description loader).
 #include "FuzzSupport.h"
 
-#include "app/DevicePLC.h"
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
+#include "model/DevicePLC.h"
 #include "model/PanelSettings.h"
 #include "platform/AppFolders.h"
 #include "platform/IniFile.h"

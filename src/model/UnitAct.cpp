@@ -1,6 +1,6 @@
 #include "model/UnitAct.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/ScreenEnvironment.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -35,26 +35,12 @@ bool CUnitAct::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 // Actions keep their place and size when a composite unit is resized.
 void CUnitAct::ScaleAbout(int, int, double, double) {}
 
-void CUnitAct::FoldConstantBindings() { FoldOperand(m_operand, m_bindOperand, false); }
+namespace {
+using U = CUnitAct;
+constexpr SUnitField<U> kFields[] = {U::OperandField<U>()};
+} // namespace
 
-bool CUnitAct::GetPlacedProperty(int index, void* ownValue, CUnitBinding* ownBinding, void** valueField,
-                                 CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_x; b = &m_bindX; break;
-    case 1: field = &m_y; b = &m_bindY; break;
-    case 2: field = &m_operand; b = &m_bindOperand; break;
-    case 3: field = ownValue; b = ownBinding; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
+CUnitFieldTable<CUnitAct> CUnitAct::Fields() { return kFields; }
 
 void CUnitAct::GatherOperandWindow(std::vector<uint16_t>& out)
 {
@@ -70,15 +56,7 @@ void CUnitAct::FoldOperand(int32_t& value, CUnitBinding& binding, bool isFloat)
         FoldIntBinding(binding, value);
         return;
     }
-    int code = VT_NONE;
-    const double folded = GetBindingDouble(binding, &code);
-    if (code == VT_FLOAT) {
-        const float f = float(folded);
-        std::memcpy(&value, &f, sizeof value);
-        binding.Clear();
-    } else if (code == VT_NONE || code == VT_MISSING) {
-        binding.Clear();
-    }
+    UnitFields::FoldFloatBits(binding, value);
 }
 
 bool CUnitAct::EvalOperand(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType)
@@ -101,35 +79,6 @@ bool CUnitAct::EvalOperand(const CUnitBinding& binding, int32_t constant, bool i
         out = constant;
     }
     return true;
-}
-
-CUnitValue CUnitAct::GetPropertyValue(int index)
-{
-    if (index != 0)
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(m_bindOperand);
-    if (v.Code() == VT_NONE)
-        return CUnitValue::Int(m_operand);
-    return v;
-}
-
-bool CUnitAct::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    if (index != 0)
-        return false;
-    if (valueField)
-        *valueField = &m_operand;
-    if (binding)
-        *binding = &m_bindOperand;
-    return true;
-}
-
-int CUnitAct::GetPropertyIndex(const void* valueField) const { return valueField == &m_operand ? 0 : -1; }
-
-void CUnitAct::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    names.push_back(UnitServices().LoadString(kOperandNameId));
-    kinds.push_back(kOperandKind);
 }
 
 int CUnitAct::GetCursorAt(int x, int y)
@@ -183,7 +132,7 @@ void CUnitAct::Draw(CDC* dc, bool)
 
 void CUnitAct::DrawFramedLabel(CDC& dc, const CUnit& unit)
 {
-    const COLORREF colour = DisplayApp().GetContrastColor(ScreenEnvironment().ProjectBackground());
+    const COLORREF colour = AppServices().GetContrastColor(ScreenEnvironment().ProjectBackground());
     const CPen oldPen = dc.SelectObject(CPen(PS_DASH, 1, colour));
     const COLORREF oldText = dc.SetTextColor(colour);
     const int oldMode = dc.SetBkMode(TRANSPARENT);

@@ -1,6 +1,6 @@
 #include "compile/ZipProjectFile.h"
 
-#include "inhouse/Unzip.h"
+#include "platform/Unzip.h"
 
 #include <gtest/gtest.h>
 

@@ -4,19 +4,20 @@
 // here from a sound file by the one change that showed the fault, so that
 // the regression run keeps checking them). Run by scripts/fuzz --corpus after
 // a change to a file format; the corpus is kept in git.
-#include "app/DeviceConfig.h"
+#include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
 #include "app/NodeClipboardRecord.h"
 #include "app/ProjectFile.h"
-#include "app/ProjectSettings.h"
 #include "compile/RunDataFile.h"
 #include "compile/ZipProjectFile.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
+#include "model/DeviceConfig.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
@@ -524,6 +525,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    InstallCoreServices();
     DisplayAppState().exeDir = CAppFolders::ProgramDir();
     ConnectDeviceConfig();
     QTemporaryDir temp;
