@@ -187,8 +187,9 @@ TEST(ZipProjectFile, UnpackingStopsAtItsLimit)
         CUnzip unzip(archive, limit);
         EXPECT_EQ(unzip.SwapSize(target), ok) << unzip.Error().toStdString();
         EXPECT_EQ(QFile::exists(target), ok) << "nothing half-written";
-        if (!ok)
+        if (!ok) {
             EXPECT_TRUE(unzip.Error().contains("unpacks to more than")) << unzip.Error().toStdString();
+        }
         QFile::remove(target);
     }
 }

@@ -181,7 +181,8 @@ TEST_F(UnitCopyRecordTest, CornerOutsideWhatUnitsCanSpanIsRefused)
         QPoint corner;
         std::string error;
         EXPECT_EQ(CUnitCopyRecord::Read(b.b, out, &corner, &error), ok) << error;
-        if (!ok)
+        if (!ok) {
             EXPECT_NE(error.find("corner"), std::string::npos) << error;
+        }
     }
 }

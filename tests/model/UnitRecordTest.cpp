@@ -584,8 +584,9 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
         std::string error;
         const auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(u), Factory, &error);
         EXPECT_EQ(copy != nullptr, g.ok);
-        if (!g.ok)
+        if (!g.ok) {
             EXPECT_NE(error.find("unit geometry"), std::string::npos) << error;
+        }
     }
     std::string error;
     EXPECT_EQ(CUnitRecord::FromBytes(head(kRectKey).b, nullptr, &error), nullptr) << "no factory";

@@ -223,8 +223,9 @@ TEST_F(TextRecord, SizesThePanelCannotShowAreRefused)
         std::string error;
         const auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*u), &Factory, &error);
         EXPECT_EQ(back != nullptr, c.error == nullptr) << error;
-        if (c.error)
+        if (c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
     }
 }
 
