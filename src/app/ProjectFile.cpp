@@ -1,6 +1,7 @@
 #include "app/ProjectFile.h"
 
 #include "app/DisplayApp.h"
+#include "compile/ZipProjectFile.h"
 #include "macros/MacroManager.h"
 #include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
@@ -247,6 +248,8 @@ bool CProjectFile::Save(const std::string& path, std::string* error, std::string
     const std::vector<uint8_t> bytes = ToBytes(&why);
     if (bytes.empty())
         return Fail(error, "the project cannot be saved: " + why);
+    if (qint64(bytes.size()) > kMaxProjectFileSize)
+        return Fail(error, "the project cannot be saved: it is larger than a project file can be");
 
     if (QFileInfo::exists(QFile::decodeName(path.c_str()))) {
         uint16_t version = 0;

@@ -3,6 +3,7 @@
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
 #include "app/ProjectSnapshot.h"
+#include "compile/ZipProjectFile.h"
 #include "macros/MacroManager.h"
 #include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 // Reading the project file with every version gate. The project is read
 // straight into the program-wide state (units fit their addresses to the
@@ -411,6 +413,12 @@ bool CProjectReader::Run()
     if (memory.PFW_Number > kMaxPfwWords)
         return Fail("the project file is damaged (a memory layout of " + std::to_string(memory.PFW_Number)
                     + " PFW words)");
+    // The panel's highest register and bit numbers are ints.
+    if (uint64_t(memory.PSW_Visible) + memory.PSW_Invisible > uint64_t(std::numeric_limits<int>::max())
+        || memory.PSB_Size > uint32_t(std::numeric_limits<int>::max()))
+        return Fail("the project file is damaged (a memory layout of " + std::to_string(memory.PSW_Visible) + " + "
+                    + std::to_string(memory.PSW_Invisible) + " PSW words and " + std::to_string(memory.PSB_Size)
+                    + " PSB bits)");
     devices.g_Panel.SetRegMaxNumber(int(memory.PSW_Visible + memory.PSW_Invisible) - 1);
     devices.g_Panel.SetBitMaxNumber(int(memory.PSB_Size) - 1);
     s.PfwWordTable.assign(memory.PFW_Number, 0);
@@ -655,6 +663,11 @@ bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string*
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = "cannot open " + path;
+        return false;
+    }
+    if (file.size() > kMaxProjectFileSize) {
+        if (error)
+            *error = path + " is larger than a project file can be";
         return false;
     }
     const QByteArray content = file.readAll();

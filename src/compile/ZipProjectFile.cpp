@@ -46,7 +46,7 @@ bool ZipProjectFile(const QString& source, QString* destination, bool toZip, QSt
     if (toZip)
         worker = std::make_unique<CZip>(source);
     else
-        worker = std::make_unique<CUnzip>(source);
+        worker = std::make_unique<CUnzip>(source, kMaxProjectFileSize);
     if (!worker->SwapSize(target))
         return Report(error, worker->Error());
     return true;

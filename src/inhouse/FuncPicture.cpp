@@ -18,9 +18,14 @@ constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 
 // Pictures the panel shows are small; a header asking for more than this is
-// damaged, and must not drive an allocation.
-constexpr int64_t kMaxSide = 32768;
-constexpr uint64_t kMaxBits = 256u << 20;
+// damaged, and must not drive an allocation. A picture unit is at most 32767
+// pixels on a side and, like every picture a panel holds, no more than 16
+// million pixels (64 MB as the 32-bit picture it becomes); the bits of that
+// many pixels at 32 bits are the largest a file may unpack to, however few
+// bytes its runs take.
+constexpr int64_t kMaxSide = 32767;
+constexpr uint64_t kMaxPixels = 16u << 20;
+constexpr uint64_t kMaxBits = kMaxPixels * 4;
 
 bool Fail(QString* error, const QString& why)
 {
@@ -173,7 +178,7 @@ bool ReadInfo(CByteReader& r, DibInfo& info, QString* error)
         return Fail(error, QStringLiteral("picture compression %1 is not supported").arg(info.compression));
     const int64_t rows = info.height < 0 ? -int64_t(info.height) : info.height;
     if (info.width <= 0 || rows == 0 || info.width > kMaxSide || rows > kMaxSide ||
-        uint64_t(Stride(info.width, info.bitCount)) * uint64_t(rows) > kMaxBits)
+        uint64_t(info.width) * uint64_t(rows) > kMaxPixels)
         return Fail(error, QStringLiteral("picture size %1 x %2 is out of range").arg(info.width).arg(info.height));
     if (info.compression != kRgb && info.compression != kBitFields && info.height < 0)
         return Fail(error, QStringLiteral("a run-length picture cannot be stored top row first"));
@@ -304,7 +309,8 @@ QImage CFuncPicture::DibToImage(std::span<const uint8_t> header, std::span<const
     r.Skip(12);
     uint32_t clrUsed = r.U32();
     r.U32();
-    if (!r.Ok() || width <= 0 || height == 0 || width > kMaxSide || std::abs(int64_t(height)) > kMaxSide)
+    if (!r.Ok() || width <= 0 || height == 0 || width > kMaxSide || std::abs(int64_t(height)) > kMaxSide
+        || uint64_t(width) * uint64_t(std::abs(int64_t(height))) > kMaxPixels)
         return {};
     uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (bitCount == 32 && compression == kRgb) {

@@ -4,6 +4,7 @@
 #include "model/PicCompanions.h"
 #include "model/ScreenEnvironment.h"
 #include "model/Unit.h"
+#include "model/UnitLoadContext.h"
 #include "model/UnitRecord.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
@@ -102,6 +103,13 @@ bool CUnitCopyRecord::Read(const std::vector<uint8_t>& bytes, std::vector<Entry>
         SetError(error, "the copied units' record is shorter than its header");
         return false;
     }
+    // The corner of units whose geometry the unit reader accepts: the paste
+    // moves every unit by its distance to the pasting point.
+    for (int32_t v : {left, top})
+        if (v < 2 * CUnitLoadContext::kMinCoordinate || v > 2 * CUnitLoadContext::kMaxCoordinate) {
+            SetError(error, "the copied units' record has a corner of " + std::to_string(v));
+            return false;
+        }
     IAppServices& app = AppServices();
     std::vector<Entry> entries;
     for (unsigned i = 0; i < count; ++i) {

@@ -53,6 +53,11 @@ public:
     // Deepest nesting of unit records that a reader follows; a damaged record
     // nesting deeper would otherwise exhaust the stack.
     static constexpr int kMaxNesting = 200;
+    // Range of the geometry (x, y, width, height) a unit record may hold: what
+    // the position page can enter. Drawing, hit tests, pasting and the
+    // download add and scale these, which must not overflow.
+    static constexpr int32_t kMinCoordinate = -32768;
+    static constexpr int32_t kMaxCoordinate = 32767;
 
     explicit CUnitLoadContext(UnitFactory factory) : factory(std::move(factory)) {}
 

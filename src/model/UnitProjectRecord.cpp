@@ -31,6 +31,10 @@ constexpr size_t kMinItemOld = 12;          // name length, kind, 5-byte source,
 constexpr size_t kForwardNew = 9;
 constexpr size_t kForwardOld = 3;
 
+// Longest names the writer takes: their length fields count the terminating zero.
+constexpr size_t kMaxUnitName = 254;
+constexpr size_t kMaxItemName = 0xFFFE;
+
 } // namespace
 
 // ---- writing ---------------------------------------------------------------------
@@ -56,7 +60,7 @@ bool CUnit::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 
     w.U32(uint32_t(m_items.size()));
     for (const auto& item : m_items) {
-        if (item->name.size() > 0xFFFE) {
+        if (item->name.size() > kMaxItemName) {
             ctx.Fail("named item name of " + std::to_string(item->name.size())
                      + " bytes is longer than the 65534 its length field can hold");
             return false;
@@ -93,7 +97,7 @@ bool CUnit::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     w.I32(m_linkId);
     w.I32(m_linkId2);
     // The name's length byte counts the terminating zero: 254 characters at most.
-    if (m_name.size() > 254) {
+    if (m_name.size() > kMaxUnitName) {
         ctx.Fail("unit name of " + std::to_string(m_name.size())
                  + " bytes is longer than the 254 a unit record can hold");
         return false;
@@ -234,6 +238,10 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
             return false;
         auto created = std::make_unique<CUnitItem>();
         created->name = TextOfField(nameField);
+        if (created->name.size() > kMaxItemName) {
+            r.Fail("named item name of " + std::to_string(created->name.size()) + " bytes without its terminating zero");
+            return false;
+        }
         created->kind = kind;
         CUnitItem* item = AddItem(std::move(created));
 
@@ -296,6 +304,17 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     m_y = r.I32();
     if (!r.Ok())
         return false;
+    // A damaged file must not make the geometry overflow, nor draw a line of
+    // two billion pixels.
+    constexpr int32_t kMinCoordinate = CUnitLoadContext::kMinCoordinate;
+    constexpr int32_t kMaxCoordinate = CUnitLoadContext::kMaxCoordinate;
+    for (int32_t v : {m_x, m_y, m_width, m_height})
+        if (v < kMinCoordinate || v > kMaxCoordinate) {
+            r.Fail("unit geometry (" + std::to_string(m_x) + ", " + std::to_string(m_y) + ", "
+                   + std::to_string(m_width) + ", " + std::to_string(m_height) + ") outside "
+                   + std::to_string(kMinCoordinate) + " to " + std::to_string(kMaxCoordinate));
+            return false;
+        }
     CommitGeometry();
 
     if (version >= 5) {
@@ -305,6 +324,11 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     if (version >= 7) {
         const uint8_t nameLength = r.U8();
         m_name = TextOfField(r.String(nameLength));
+        // The writer's limit: the length byte counts the terminating zero.
+        if (r.Ok() && m_name.size() > kMaxUnitName) {
+            r.Fail("unit name of " + std::to_string(m_name.size()) + " bytes without its terminating zero");
+            return false;
+        }
     }
     if (version >= 6) {
         m_layoutMode = r.U8();

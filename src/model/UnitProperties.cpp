@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 // Properties, bindings, value resolution, typed reads and named items of CUnit.
 
@@ -27,6 +28,41 @@ public:
     ResolveDepth(const ResolveDepth&) = delete;
     ResolveDepth& operator=(const ResolveDepth&) = delete;
     bool TooDeep() const { return t_resolveDepth > kMaxResolveDepth; }
+};
+
+// The walks over named items that follow every forward of an item (reads,
+// writes and the two binding pushes). Forwards form a graph, not a tree: two
+// forwards of an item to the same item double the work at each level, and a
+// damaged file can make the depth guard above the only end of a 2^64 walk.
+// Each walk therefore visits an item once; a second visit adds nothing (a
+// read finds the same "no value", a write or bind has been done already).
+enum class EItemWalk { Get, Read, Set, BindVariable, BindUnit, Count };
+thread_local std::unordered_set<const CUnitItem*>* t_itemWalks[size_t(EItemWalk::Count)] = {};
+
+class ItemWalk
+{
+public:
+    explicit ItemWalk(EItemWalk kind) : m_slot(t_itemWalks[size_t(kind)])
+    {
+        if (!m_slot) {
+            m_slot = &m_visited;
+            m_outermost = true;
+        }
+    }
+    ~ItemWalk()
+    {
+        if (m_outermost)
+            m_slot = nullptr;
+    }
+    ItemWalk(const ItemWalk&) = delete;
+    ItemWalk& operator=(const ItemWalk&) = delete;
+    // False when the walk has been at the item before.
+    bool FirstVisit(const CUnitItem* item) { return m_slot->insert(item).second; }
+
+private:
+    std::unordered_set<const CUnitItem*>*& m_slot;
+    std::unordered_set<const CUnitItem*> m_visited;
+    bool m_outermost = false;
 };
 
 bool IsNoValueCode(int code) { return code == VT_NONE || code == VT_MISSING || code == VT_RUNTIME; }
@@ -354,7 +390,8 @@ bool CUnit::GetItemSourceBinding(int itemIndex, CUnitItem** item, CUnitBinding* 
 int CUnit::GetItemValue(CUnitItem* item)
 {
     ResolveDepth depth;
-    if (depth.TooDeep() || !HasItem(item))
+    ItemWalk walk(EItemWalk::Get);
+    if (depth.TooDeep() || !HasItem(item) || !walk.FirstVisit(item))
         return -1;
     for (const CUnitRef& ref : item->forwards) {
         int v = -1;
@@ -373,7 +410,8 @@ int CUnit::GetItemValue(CUnitItem* item)
 int CUnit::ReadItemValue(CUnitItem* item)
 {
     ResolveDepth depth;
-    if (depth.TooDeep() || !HasItem(item))
+    ItemWalk walk(EItemWalk::Read);
+    if (depth.TooDeep() || !HasItem(item) || !walk.FirstVisit(item))
         return -1;
     for (const CUnitRef& ref : item->forwards) {
         int v = -1;
@@ -392,7 +430,8 @@ int CUnit::ReadItemValue(CUnitItem* item)
 void CUnit::SetItemValue(CUnitItem* item, int value)
 {
     ResolveDepth depth;
-    if (depth.TooDeep() || !HasItem(item))
+    ItemWalk walk(EItemWalk::Set);
+    if (depth.TooDeep() || !HasItem(item) || !walk.FirstVisit(item))
         return;
     for (const CUnitRef& ref : item->forwards) {
         if (ref.IsItemForward()) {
@@ -428,8 +467,11 @@ CUnitBinding* CUnit::ForwardBinding(const CUnitRef& ref)
 bool CUnit::BindItemToVariable(CUnitItem* item, CUnit* variable)
 {
     ResolveDepth depth;
+    ItemWalk walk(EItemWalk::BindVariable);
     if (depth.TooDeep() || !item || !HasItem(item))
         return false;
+    if (!walk.FirstVisit(item))
+        return true;
     item->variable = variable;
     for (const CUnitRef& ref : item->forwards) {
         if (ref.IsItemForward()) {
@@ -445,8 +487,9 @@ bool CUnit::BindItemToVariable(CUnitItem* item, CUnit* variable)
 void CUnit::BindItemToUnit(int itemIndex, CUnit* source, int index)
 {
     ResolveDepth depth;
+    ItemWalk walk(EItemWalk::BindUnit);
     CUnitItem* item = ItemAt(itemIndex);
-    if (depth.TooDeep() || !item)
+    if (depth.TooDeep() || !item || !walk.FirstVisit(item))
         return;
     item->source = source;
     int n = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -24,6 +25,14 @@ int RoundAway(double v)
         return 0;
     v = std::clamp(v, -2147483648.0, 2147483647.0);
     return static_cast<int>(std::lround(v));
+}
+
+// A mapped coordinate moved to its origin; saturates where the int would
+// overflow (the distance to the origin is taken in double for the same reason).
+int ToOrigin(int scaled, int origin)
+{
+    return int(std::clamp<int64_t>(int64_t(scaled) + origin, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
 }
 
 // Dash lengths of the one-pixel styled pens, in pixels.
@@ -184,8 +193,8 @@ QSize CDC::GetViewportExt() const { return m_state.viewportExt; }
 
 QPoint CDC::LPtoDP(QPoint p) const
 {
-    return QPoint(RoundAway((p.x() - m_state.windowOrg.x()) * ScaleX()) + m_state.viewportOrg.x(),
-                  RoundAway((p.y() - m_state.windowOrg.y()) * ScaleY()) + m_state.viewportOrg.y());
+    return QPoint(ToOrigin(RoundAway((double(p.x()) - m_state.windowOrg.x()) * ScaleX()), m_state.viewportOrg.x()),
+                  ToOrigin(RoundAway((double(p.y()) - m_state.windowOrg.y()) * ScaleY()), m_state.viewportOrg.y()));
 }
 
 QRect CDC::LPtoDP(const QRect& r) const
@@ -197,8 +206,8 @@ QRect CDC::LPtoDP(const QRect& r) const
 
 QPoint CDC::DPtoLP(QPoint p) const
 {
-    return QPoint(RoundAway((p.x() - m_state.viewportOrg.x()) / ScaleX()) + m_state.windowOrg.x(),
-                  RoundAway((p.y() - m_state.viewportOrg.y()) / ScaleY()) + m_state.windowOrg.y());
+    return QPoint(ToOrigin(RoundAway((double(p.x()) - m_state.viewportOrg.x()) / ScaleX()), m_state.windowOrg.x()),
+                  ToOrigin(RoundAway((double(p.y()) - m_state.viewportOrg.y()) / ScaleY()), m_state.windowOrg.y()));
 }
 
 QRect CDC::DPtoLP(const QRect& r) const
@@ -353,26 +362,42 @@ bool CDC::PrepareFill(const CBrush& brush) const
 
 namespace {
 
-// The pixels of a one-pixel line from a up to, not including, b.
-void LinePixels(QPoint a, QPoint b, std::vector<QPoint>& out)
+// One pixel of a stroked path and its place along the path (the dash
+// pattern runs on the place, also across pixels left out by the clip).
+struct PathPixel
 {
-    const int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
+    QPoint point;
+    int64_t place;
+};
+
+// The pixels of a one-pixel line from a up to, not including, b, that lie in
+// `clip`; `place` counts every pixel of the line, drawn or not. The i-th
+// pixel is i steps along the longer axis and the rounded share of them along
+// the other (the classic rasterisation, worked out for any i), so only the
+// steps inside the clip are visited however long the line is.
+void LinePixels(QPoint a, QPoint b, const QRect& clip, int64_t& place, std::vector<PathPixel>& out)
+{
+    const int64_t dx = std::abs(int64_t(b.x()) - a.x()), dy = std::abs(int64_t(b.y()) - a.y());
     const int stepX = a.x() < b.x() ? 1 : -1, stepY = a.y() < b.y() ? 1 : -1;
-    int x = a.x(), y = a.y();
-    int err = dx - dy;
-    const int count = std::max(dx, dy);
-    for (int i = 0; i < count; ++i) {
-        out.push_back(QPoint(x, y));
-        const int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += stepX;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += stepY;
-        }
+    const bool xMajor = dx >= dy;
+    const int64_t count = std::max(dx, dy), minor = xMajor ? dy : dx;
+    const int64_t start = xMajor ? a.x() : a.y();
+    const int step = xMajor ? stepX : stepY;
+    const int64_t low = xMajor ? clip.x() : clip.y();
+    const int64_t high = low + (xMajor ? clip.width() : clip.height()); // not included
+    int64_t first = step > 0 ? low - start : start - (high - 1);
+    int64_t last = step > 0 ? high - 1 - start : start - low;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, count - 1);
+    for (int64_t i = first; i <= last; ++i) {
+        const int64_t share = int64_t((__int128(2) * i * minor + count - 1) / (__int128(2) * count));
+        const int64_t x = xMajor ? a.x() + stepX * i : a.x() + stepX * share;
+        const int64_t y = xMajor ? a.y() + stepY * share : a.y() + stepY * i;
+        if (x >= clip.x() && x < int64_t(clip.x()) + clip.width() && y >= clip.y()
+            && y < int64_t(clip.y()) + clip.height())
+            out.push_back({QPoint(int(x), int(y)), place + i});
     }
+    place += count;
 }
 
 } // namespace
@@ -397,11 +422,19 @@ void CDC::StrokePath(const QPolygon& device, bool closed)
     }
     if (!PrepareMix(m_state.rop2))
         return;
-    std::vector<QPoint> pixels;
+    // Only what can show is listed: the painter's device, one pixel around.
+    const QPaintDevice* target = m_painter->device();
+    const QRect clip = target ? m_painter->deviceTransform()
+                                    .inverted()
+                                    .mapRect(QRect(0, 0, target->width(), target->height()))
+                                    .adjusted(-1, -1, 1, 1)
+                              : QRect();
+    std::vector<PathPixel> pixels;
+    int64_t place = 0;
     for (int i = 0; i + 1 < device.size(); ++i)
-        LinePixels(device[i], device[i + 1], pixels);
+        LinePixels(device[i], device[i + 1], clip, place, pixels);
     if (closed)
-        LinePixels(device.back(), device.front(), pixels);
+        LinePixels(device.back(), device.front(), clip, place, pixels);
     const QList<qreal> dashes = DashPattern(pen.Style());
     int period = 0;
     for (qreal d : dashes)
@@ -424,7 +457,7 @@ void CDC::StrokePath(const QPolygon& device, bool closed)
     for (size_t i = 0; i < pixels.size(); ++i) {
         int state = 1;
         if (period > 0) {
-            int at = static_cast<int>(i % static_cast<size_t>(period));
+            int at = static_cast<int>(pixels[i].place % period);
             for (int k = 0; k < dashes.size(); ++k) {
                 const int len = static_cast<int>(dashes[k]);
                 if (at < len) {
@@ -434,7 +467,7 @@ void CDC::StrokePath(const QPolygon& device, bool closed)
                 at -= len;
             }
         }
-        const QPoint p = pixels[i];
+        const QPoint p = pixels[i].point;
         if (state == runState && extends(p)) {
             run = run.united(QRect(p, QSize(1, 1)));
         } else {

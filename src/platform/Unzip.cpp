@@ -55,6 +55,7 @@ bool CUnzip::SwapSize(const QString& destination)
     // Read in blocks: the size the archive declares never drives an
     // allocation, and libzip checks the CRC when the entry is read to its end.
     char block[64 * 1024];
+    qint64 written = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), block, sizeof block);
         if (n < 0) {
@@ -64,6 +65,12 @@ bool CUnzip::SwapSize(const QString& destination)
         }
         if (n == 0)
             break;
+        // Counted as it unpacks: a few hundred bytes can claim gigabytes.
+        written += n;
+        if (m_maxSize >= 0 && written > m_maxSize) {
+            out.cancelWriting();
+            return Fail(QStringLiteral("%1 unpacks to more than %2 bytes").arg(Source()).arg(m_maxSize));
+        }
         if (out.write(block, n) != n) {
             out.cancelWriting();
             return Fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));

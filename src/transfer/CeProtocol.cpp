@@ -61,8 +61,11 @@ DownloadResult CeTransact(std::span<const uint8_t> request, size_t replyLength, 
             continue;
         const size_t more = (rx[0] & CeCommand::ErrorBit) ? 5 : replyLength;
         const size_t got = LinkRead(std::span<uint8_t>(rx.data() + 1, more));
-        // The last byte that arrived is taken as the checksum, also after a
-        // short read.
+        // A reply shorter than its command's is line noise or a panel that
+        // broke off: a failed try. (A lone 0xFF would otherwise pass as an
+        // empty reply with a matching checksum.)
+        if (got < more)
+            continue;
         const size_t total = 1 + got;
         if (rx[total - 1] != FrameChecksum(rx.data(), total - 1))
             continue;

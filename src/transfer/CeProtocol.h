@@ -37,8 +37,9 @@ using CeInfo = std::array<uint8_t, CeInfoSize>;
 using CeFileInfo = std::array<uint8_t, CeFileInfoSize>;
 
 // Sends the request and its checksum; `replyLength` counts the reply's data
-// bytes and its checksum. On Done `reply` holds the code and the data bytes
-// that arrived (not the checksum). Three tries; Done, Cancelled or NoReply.
+// bytes and its checksum. On Done `reply` holds the code and every data byte
+// (not the checksum); a short reply is a failed try. Three tries; Done,
+// Cancelled or NoReply.
 DownloadResult CeTransact(std::span<const uint8_t> request, size_t replyLength, std::vector<uint8_t>& reply);
 // CeTransact, then the reply compared with `expected` (code and data). An
 // error reply 0xC1 gives CeErrorReply and keeps its code in g_LastCeError;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 using namespace projtest;
 using testunits::Bytes;
 
@@ -26,6 +28,8 @@ struct SFileValues
     int32_t fontHeight = -20;
     std::string fontFace = "Mono";
     uint32_t pfwNumber = 4;
+    uint32_t pswVisible = 200;
+    uint32_t psbSize = 128;
     std::vector<uint16_t> pfwWords{1, 2, 3, 4};
     std::array<uint32_t, 9> params{11, 12, 13, 14, 15, 16, 17, 18, 19};
     uint32_t background = 0x00FF00;
@@ -84,7 +88,7 @@ std::vector<uint8_t> Encode(int v, const SFileValues& f)
         if (v > 44)
             shortPort(57600);
         if (v > 35)
-            b.u32(f.pfwNumber).u32(200).u32(56).u32(3).u32(128);
+            b.u32(f.pfwNumber).u32(f.pswVisible).u32(56).u32(3).u32(f.psbSize);
         else if (v > 27)
             b.u32(f.pfwNumber).u16(200).u16(56).u16(3).u16(0xEEEE);
         else
@@ -548,6 +552,15 @@ TEST_F(ProjectFile, CountsBeyondTheFileAreRefusedBeforeAllocating)
         std::string error;
         EXPECT_FALSE(CProjectFile::Read(Encode(50, f), &error)) << pfw;
         EXPECT_FALSE(error.empty());
+    }
+    // Register and bit counts whose highest numbers overflow an int.
+    for (const auto& [psw, psb] : {std::pair{0x7FFFFFFFu, 128u}, std::pair{200u, 0x80000000u}}) {
+        SFileValues f;
+        f.pswVisible = psw;
+        f.psbSize = psb;
+        std::string error;
+        EXPECT_FALSE(CProjectFile::Read(Encode(50, f), &error)) << psw << " " << psb;
+        EXPECT_NE(error.find("memory layout"), std::string::npos) << error;
     }
     SFileValues f;
     f.ranges = {{0, 0xFFFFFFF0u, {1}}};

@@ -1,5 +1,7 @@
 #include "compile/ZipProjectFile.h"
 
+#include "platform/Unzip.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -165,6 +168,29 @@ TEST(ZipProjectFile, DamagedArchivesFailAndLeaveNoProjectFile)
         EXPECT_FALSE(ZipProjectFile(archive, &restored, false, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFile::exists(restored));
+    }
+}
+
+TEST(ZipProjectFile, UnpackingStopsAtItsLimit)
+{
+    // A megabyte of zeros packs into a kilobyte: the size is counted as it
+    // unpacks, never taken from the archive.
+    QTemporaryDir dir;
+    const QString source = dir.filePath("p.vxp");
+    WriteFile(source, QByteArray(1 << 20, '\0'));
+    QString archive;
+    ASSERT_TRUE(ZipProjectFile(source, &archive, true));
+    EXPECT_LT(ReadFile(archive).size(), 10000);
+    for (const auto& [limit, ok] : {std::pair{qint64(1 << 20), true}, std::pair{qint64((1 << 20) - 1), false}}) {
+        SCOPED_TRACE(limit);
+        const QString target = dir.filePath("out.vxp");
+        CUnzip unzip(archive, limit);
+        EXPECT_EQ(unzip.SwapSize(target), ok) << unzip.Error().toStdString();
+        EXPECT_EQ(QFile::exists(target), ok) << "nothing half-written";
+        if (!ok) {
+            EXPECT_TRUE(unzip.Error().contains("unpacks to more than")) << unzip.Error().toStdString();
+        }
+        QFile::remove(target);
     }
 }
 

@@ -296,6 +296,15 @@ TEST(FuncPicture, RejectsDamagedHeaders)
         {"negative width", [](Bmp& b) { b.width = -4; }},
         {"zero height", [](Bmp& b) { b.height = 0; }},
         {"huge", [](Bmp& b) { b.width = 1 << 30; }},
+        // A tiny run-length file that unpacks to more pixels than a picture holds.
+        {"run-length 32767 x 32767",
+         [](Bmp& b) {
+             b.bitCount = 8, b.compression = 1, b.width = 32767, b.height = 32767;
+             b.colours = {0, 0xFFFFFF};
+             b.bits = {0, 1};
+         }},
+        {"over 16 million pixels", [](Bmp& b) { b.width = 4097, b.height = 4096; }},
+        {"side of 32768", [](Bmp& b) { b.width = 32768, b.height = 1; }},
         {"JPEG inside", [](Bmp& b) { b.compression = 4; }},
         {"run-length on 24 bits", [](Bmp& b) { b.compression = 1; }},
         {"header size 41", [](Bmp& b) { b.headerSize = 41; }},
@@ -315,6 +324,21 @@ TEST(FuncPicture, RejectsDamagedHeaders)
     }
     Bytes header, bits;
     EXPECT_FALSE(CFuncPicture::ReadDib(Bytes{'P', 'K', 3, 4}, &header, &bits));
+}
+
+TEST(FuncPicture, LargestPictureReads)
+{
+    // 4096 x 4096 at one bit: 16 million pixels, two megabytes of bits.
+    Bmp b;
+    b.width = 4096;
+    b.height = 4096;
+    b.bitCount = 1;
+    b.colours = {0, 0xFFFFFF};
+    b.bits = Bytes(4096 / 8 * 4096, 0x55);
+    Bytes header, bits;
+    QString error;
+    ASSERT_TRUE(CFuncPicture::ReadDib(Build(b), &header, &bits, &error)) << error.toStdString();
+    EXPECT_EQ(CFuncPicture::DibToImage(header, bits).size(), QSize(4096, 4096));
 }
 
 TEST(FuncPicture, DibToImageRefusesShortBits)

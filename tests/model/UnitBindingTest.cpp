@@ -221,6 +221,39 @@ TEST(UnitBindingTest, BindingCyclesEndAsMissing)
     EXPECT_EQ(c.GetItemSourceValue(item).Code(), VT_MISSING);
 }
 
+TEST(UnitItemTest, ForwardGraphsVisitEachItemOncePerWalk)
+{
+    // 40 items, each forwarding twice to the next, the last to the unit's x:
+    // followed forward by forward that is 2^40 visits; each item once, 41.
+    TestRect unit;
+    unit.m_x = 17;
+    std::vector<CUnitItem*> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(unit.AddItem(MakeItem("Level")));
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        items[i]->forwards.push_back(ItemForward(&unit, items[i + 1]));
+        items[i]->forwards.push_back(ItemForward(&unit, items[i + 1]));
+    }
+    items.back()->forwards.push_back(ItemForward(&unit, items.back()));
+    items.back()->forwards.push_back(PropertyForward(&unit, &unit.m_x));
+
+    EXPECT_EQ(unit.GetItemValue(items[0]), 17);
+    EXPECT_EQ(unit.ReadItemValue(items[0]), 17);
+    unit.SetItemValue(items[0], 23);
+    EXPECT_EQ(unit.m_x, 23);
+    TestVar var;
+    EXPECT_TRUE(unit.BindItemToVariable(items[0], &var));
+    EXPECT_EQ(unit.m_bindX.variable, &var);
+    for (CUnitItem* item : items)
+        EXPECT_EQ(item->variable, &var);
+    TestRect source;
+    unit.BindItemToUnit(0, &source, 2);
+    EXPECT_EQ(unit.m_bindX.source, &source);
+    EXPECT_EQ(unit.m_bindX.propertyIndex, 2);
+    // Every walk starts afresh: a second read sees the same.
+    EXPECT_EQ(unit.GetItemValue(items[0]), 23);
+}
+
 // group: members [rect1, rect2 (item "Inner" -> its own width)]
 struct ItemFixture
 {

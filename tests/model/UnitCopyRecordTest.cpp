@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace screentest;
 using testunits::Bytes;
 
@@ -164,4 +166,23 @@ TEST_F(UnitCopyRecordTest, BytesBehindTheAnnouncedUnitsArePassedOver)
     std::vector<CUnitCopyRecord::Entry> out;
     ASSERT_TRUE(CUnitCopyRecord::Read(b.b, out));
     EXPECT_EQ(out.size(), 1u);
+}
+
+TEST_F(UnitCopyRecordTest, CornerOutsideWhatUnitsCanSpanIsRefused)
+{
+    // The paste moves units by their distance to this corner; units whose
+    // geometry reads span -65536 to 65534 at most.
+    for (const auto& [left, top, ok] : {std::tuple{-65536, 65534, true}, std::tuple{-65537, 0, false},
+                                        std::tuple{0, 2147483647, false}}) {
+        SCOPED_TRACE(std::to_string(left) + " " + std::to_string(top));
+        Bytes b;
+        b.i32(left).i32(top).u8(0);
+        std::vector<CUnitCopyRecord::Entry> out;
+        QPoint corner;
+        std::string error;
+        EXPECT_EQ(CUnitCopyRecord::Read(b.b, out, &corner, &error), ok) << error;
+        if (!ok) {
+            EXPECT_NE(error.find("corner"), std::string::npos) << error;
+        }
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace testunits;
 
 namespace {
@@ -532,6 +534,59 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
         std::string error;
         EXPECT_EQ(CUnitRecord::FromBytes(c.bytes, Factory, &error), nullptr);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    // Names whose field holds no terminating zero: longer than the writer
+    // takes, so a file that opened could not be saved again.
+    {
+        TestRect u;
+        u.m_name.assign(254, 'n');
+        std::vector<uint8_t> bytes = CUnitRecord::ToBytes(u);
+        const std::vector<uint8_t> field = [] {
+            std::vector<uint8_t> f{255};
+            f.insert(f.end(), 254, 'n');
+            f.push_back(0);
+            return f;
+        }();
+        const auto at = std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+        ASSERT_NE(at, bytes.end());
+        *(at + 255) = 'n';
+        std::string error;
+        EXPECT_EQ(CUnitRecord::FromBytes(bytes, Factory, &error), nullptr);
+        EXPECT_NE(error.find("unit name of 255 bytes"), std::string::npos) << error;
+    }
+    {
+        TestRect u;
+        u.AddItem(MakeItem(std::string(65534, 'i')));
+        std::vector<uint8_t> bytes = CUnitRecord::ToBytes(u);
+        ASSERT_EQ(bytes[14] | bytes[15] << 8, 65535);
+        bytes[16 + 65534] = 'i';
+        std::string error;
+        EXPECT_EQ(CUnitRecord::FromBytes(bytes, Factory, &error), nullptr);
+        EXPECT_NE(error.find("item name of 65535 bytes"), std::string::npos) << error;
+    }
+    // Geometry outside what the position page can enter.
+    struct Geometry
+    {
+        int x, y, width, height;
+        bool ok;
+    } geometries[] = {
+        {-32768, 32767, 32767, -32768, true},
+        {0, 0, 2147483647, 1, false},
+        {0, 0, 1, -32769, false},
+        {32768, 0, 1, 1, false},
+        {0, -2147483647 - 1, 1, 1, false},
+    };
+    for (const Geometry& g : geometries) {
+        SCOPED_TRACE(std::to_string(g.x) + " " + std::to_string(g.y) + " " + std::to_string(g.width) + " "
+                     + std::to_string(g.height));
+        TestRect u;
+        u.m_x = g.x, u.m_y = g.y, u.m_width = g.width, u.m_height = g.height;
+        std::string error;
+        const auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(u), Factory, &error);
+        EXPECT_EQ(copy != nullptr, g.ok);
+        if (!g.ok) {
+            EXPECT_NE(error.find("unit geometry"), std::string::npos) << error;
+        }
     }
     std::string error;
     EXPECT_EQ(CUnitRecord::FromBytes(head(kRectKey).b, nullptr, &error), nullptr) << "no factory";

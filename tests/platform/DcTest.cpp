@@ -172,6 +172,50 @@ TEST(DcTest, StyledPensFillTheirGapsOnlyInOpaqueMode)
     EXPECT_EQ(map[1], std::string(18, '#') + std::string(6, 'r') + std::string(6, '#'));
 }
 
+TEST(DcTest, LinesAreClippedToTheDeviceAndKeepTheirDashPhase)
+{
+    // A line two billion pixels long across a small picture: only the pixels
+    // that can show are worked out (it once listed every one of them).
+    QImage small = White(20, 3);
+    {
+        CDC dc(&small);
+        dc.SelectObject(CPen(PS_SOLID, 1, 0));
+        dc.MoveTo(-1000000000, 1);
+        dc.LineTo(1000000000, 1);
+        dc.MoveTo(2000000000, 2000000000);
+        dc.LineTo(-2000000000, -2000000000);
+    }
+    const std::vector<std::string> map = Map(small);
+    EXPECT_EQ(map[1], std::string(20, '#'));
+    EXPECT_EQ(map[2].substr(0, 3), "..#") << "the diagonal";
+
+    // A dashed line drawn from outside the picture has the pattern it has
+    // when the whole line shows.
+    QImage whole = White(200, 1);
+    QImage part = White(100, 1);
+    for (QImage* image : {&whole, &part}) {
+        CDC dc(image);
+        dc.SelectObject(CPen(PS_DASHDOT, 1, 0));
+        const int shift = image == &part ? -100 : 0;
+        dc.MoveTo(shift, 0);
+        dc.LineTo(200 + shift, 0);
+    }
+    EXPECT_EQ(Map(part)[0], Map(whole)[0].substr(100));
+    // Zoomed and scrolled far away from the picture: nothing shows.
+    QImage far = White(10, 10);
+    {
+        CDC dc(&far);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(4, 4);
+        dc.SetViewportOrg(-2147483647, 0);
+        dc.SelectObject(CPen(PS_SOLID, 1, 0));
+        dc.MoveTo(0, 0);
+        dc.LineTo(32767, 32767);
+    }
+    EXPECT_EQ(Map(far), std::vector<std::string>(10, std::string(10, '.')));
+}
+
 // A rubber band drawn with a self-inverse mix mode and drawn again at the same
 // place leaves the picture exactly as it was.
 TEST(DcTest, TrackingDrawnTwiceRestoresTheImage)

@@ -194,7 +194,9 @@ TEST_F(CeProtocol, ScriptedRepliesJudged)
         {"other reply code", {WithChecksum({0x95, 0x10, 0, 0, 0})}, NoReply, 1},
         {"error reply with its code", {WithChecksum({0xC1, 0x20, 0, 0, 0})}, CeErrorReply, 1},
         {"other error code", {WithChecksum({0xC2, 0x20, 0, 0, 0})}, NoReply, 1},
-        {"short reply with a good checksum is no match", {WithChecksum({0x94, 0x10})}, NoReply, 1},
+        {"short reply with a good checksum is a failed try",
+         {WithChecksum({0x94, 0x10}), WithChecksum({0x94, 0x10}), WithChecksum({0x94, 0x10})}, NoReply, 3},
+        {"short reply, then right", {WithChecksum({0x94, 0x10}), WithChecksum({0x94, 0x10, 0, 0, 0})}, Done, 2},
         {"silence three times", {{}, {}, {}}, NoReply, 3},
         {"bad checksum, then right", {{0x94, 0x10, 0, 0, 0, 0x00}, WithChecksum({0x94, 0x10, 0, 0, 0})}, Done, 2},
     };
@@ -210,6 +212,31 @@ TEST_F(CeProtocol, ScriptedRepliesJudged)
         if (c.result == CeErrorReply) {
             EXPECT_EQ(Transfer().g_LastCeError, 0x20u);
         }
+    }
+}
+
+TEST_F(CeProtocol, LoneCodeByteIsAFailedTryForEveryCommand)
+{
+    // A lone 0xFF is its own checksum over nothing: line noise that must
+    // never pass as a reply (it was read as an empty one).
+    struct
+    {
+        const char* name;
+        std::function<DownloadResult()> call;
+    } cases[] = {
+        {"start", [] { return CeStart(); }},
+        {"information", [] { CeInfo info{}; return QueryCeInfo(info); }},
+        {"file information", [] { CeFileInfo info{}; return QueryCeFileInfo(info, "KV.exe"); }},
+        {"file data", [] { return SendCeFileData(Bytes{1}, 0, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        usbLog->written.clear();
+        CScriptedUsbLibrary& usb = UseScriptedUsb();
+        for (int i = 0; i < 3; ++i)
+            usb.Reply({0xFF});
+        EXPECT_EQ(c.call(), NoReply);
+        EXPECT_EQ(usbLog->written.size(), 3u);
     }
 }
 

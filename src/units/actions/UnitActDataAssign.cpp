@@ -11,6 +11,7 @@
 #include "units/actions/DataPageSetups.h"
 #include "units/actions/OperandText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,7 +127,7 @@ std::vector<uint8_t> CUnitActDataAssign::ConstantBytes(const std::string& text) 
     std::vector<uint8_t> bytes(count, 0);
     if (m_width >= kText) {
         // A first text shorter than the length is padded with zero bytes.
-        std::memcpy(bytes.data(), text.data(), std::min(count, text.size()));
+        std::copy_n(text.begin(), std::min(count, text.size()), bytes.begin());
         return bytes;
     }
     const uint32_t bits = ConvertText(text, m_format);

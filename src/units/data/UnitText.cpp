@@ -11,8 +11,31 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// What the panel can show, and what the drawing and the picture texts are
+// sized for: a font up to 512 pixels high (either sign of lfHeight; a picture
+// text is a picture of the whole text at that size), an outline of up to 64
+// pixels (the glyph tables draw no wider) and a shadow up to 255 pixels away
+// (an extruded shadow is drawn that many times).
+constexpr int32_t kMaxFontHeight = 512;
+constexpr uint32_t kMaxOutlineWidth = 64;
+constexpr int32_t kMaxShadowDistance = 255;
+
+// Empty when the sizes are in range; else what is out of it.
+std::string SizeError(const SLogFont& font, const STextEffects& effects)
+{
+    if (font.lfHeight < -kMaxFontHeight || font.lfHeight > kMaxFontHeight)
+        return "a font " + std::to_string(font.lfHeight) + " pixels high";
+    if (effects.words[STextEffects::OutlineWidth] > kMaxOutlineWidth)
+        return "an outline " + std::to_string(effects.words[STextEffects::OutlineWidth]) + " pixels wide";
+    const int32_t distance = int32_t(effects.words[STextEffects::ShadowDistance]);
+    if (distance < -kMaxShadowDistance || distance > kMaxShadowDistance)
+        return "a shadow " + std::to_string(distance) + " pixels away";
+    return {};
+}
 
 using U = CUnitText;
 
@@ -203,6 +226,10 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     }
     if (!r.Ok())
         return false;
+    if (const std::string why = SizeError(m_font, m_effects); !why.empty()) {
+        r.Fail("text unit with " + why);
+        return false;
+    }
     ToPanelColor(m_backColor);
     ToPanelColor(m_textColor);
     if (version >= 6) {

@@ -1,6 +1,7 @@
 #include "TextTestSupport.h"
 
 #include <cstring>
+#include <functional>
 
 using namespace texttest;
 
@@ -192,6 +193,40 @@ TEST_F(TextRecord, UnknownVersionsAndOverlongTextsAreRefused)
     std::string error;
     EXPECT_TRUE(CUnitRecord::ToBytes(*u, &error).empty());
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(TextRecord, SizesThePanelCannotShowAreRefused)
+{
+    // A font of 4096 pixels made a 7 GB picture text; an outline or shadow of
+    // millions of pixels sized the picture the same way.
+    struct Case
+    {
+        const char* what;
+        std::function<void(CUnitText&)> set;
+        const char* error; // null: reads
+    } cases[] = {
+        {"font of 512", [](CUnitText& u) { u.m_font.lfHeight = -512; }, nullptr},
+        {"font of 513", [](CUnitText& u) { u.m_font.lfHeight = 513; }, "font 513 pixels high"},
+        {"font of -4096", [](CUnitText& u) { u.m_font.lfHeight = -4096; }, "font -4096 pixels high"},
+        {"outline of 64", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineWidth] = 64; }, nullptr},
+        {"outline of 65", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineWidth] = 65; },
+         "outline 65 pixels wide"},
+        {"shadow at -255", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowDistance] = uint32_t(-255); },
+         nullptr},
+        {"shadow at 2^31-1", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowDistance] = 0x7FFFFFFF; },
+         "shadow 2147483647 pixels away"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto u = MakeText();
+        c.set(*u);
+        std::string error;
+        const auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*u), &Factory, &error);
+        EXPECT_EQ(back != nullptr, c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
 }
 
 TEST_F(TextRecord, PropertiesAnswerTheirTypes)

@@ -1,0 +1,542 @@
+// Writes the seed corpora of the fuzz harnesses through the program's own
+// writers: fuzzcorpus <fuzz/corpus folder>. One folder per harness; seeds are
+// named "seed-*", and the reproducers of past findings "regress-*" (each made
+// here from a sound file by the one change that showed the fault, so that
+// the regression run keeps checking them). Run by scripts/fuzz --corpus after
+// a change to a file format; the corpus is kept in git.
+#include "app/CoreServices.h"
+#include "app/DisplayApp.h"
+#include "app/EmptyProject.h"
+#include "app/NodeClipboardRecord.h"
+#include "app/ProjectFile.h"
+#include "compile/RunDataFile.h"
+#include "compile/ZipProjectFile.h"
+#include "macros/MacroComFunc.h"
+#include "macros/MacroFunc.h"
+#include "macros/MacroManager.h"
+#include "model/DeviceConfig.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
+#include "model/ScreenEnvironment.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "model/UnitCopyRecord.h"
+#include "model/UnitFactory.h"
+#include "model/UnitRecord.h"
+#include "platform/AppFolders.h"
+#include "platform/ByteWriter.h"
+#include "transfer/CeProtocol.h"
+#include "transfer/PanelFrame.h"
+#include "units/actions/UnitActDataAssign.h"
+#include "units/data/UnitText.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+QString g_out;
+int g_written = 0;
+
+[[noreturn]] void Die(const std::string& why)
+{
+    std::fprintf(stderr, "fuzzcorpus: %s\n", why.c_str());
+    std::exit(1);
+}
+
+void Put(const char* harness, const std::string& name, const Bytes& bytes)
+{
+    if (bytes.empty())
+        Die(std::string(harness) + "/" + name + " would be empty");
+    const QString dir = g_out + "/" + harness;
+    QDir().mkpath(dir);
+    QFile f(dir + "/" + QString::fromStdString(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
+        Die("cannot write " + f.fileName().toStdString());
+    ++g_written;
+}
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes FileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        Die("cannot read " + path.toStdString());
+    const QByteArray b = f.readAll();
+    return Bytes(b.begin(), b.end());
+}
+
+// Replaces the first occurrence of `from` by `to` (same length).
+Bytes Patched(Bytes b, const Bytes& from, const Bytes& to)
+{
+    const auto at = std::search(b.begin(), b.end(), from.begin(), from.end());
+    if (at == b.end() || from.size() != to.size())
+        Die("a patch found nothing to change");
+    std::copy(to.begin(), to.end(), at);
+    return b;
+}
+
+Bytes I32(int32_t v)
+{
+    CByteWriter w;
+    w.I32(v);
+    return w.Take();
+}
+
+std::string Name(const CUnitFactory::ClassKey& k) { return k.className; }
+
+// A unit of every class that exists, placed and sized so that it draws.
+std::vector<std::unique_ptr<CUnit>> EveryUnit()
+{
+    std::vector<std::unique_ptr<CUnit>> units;
+    int i = 0;
+    for (const CUnitFactory::ClassKey& k : CUnitFactory::ClassKeys()) {
+        if (!k.create)
+            continue;
+        std::unique_ptr<CUnit> u = k.create();
+        u->m_x = 4 + 12 * (i % 8);
+        u->m_y = 4 + 10 * (i / 8);
+        u->m_width = 40;
+        u->m_height = 20;
+        u->m_name = Name(k);
+        u->CommitGeometry();
+        units.push_back(std::move(u));
+        ++i;
+    }
+    return units;
+}
+
+std::unique_ptr<CUnit> Create(const char* className)
+{
+    for (const CUnitFactory::ClassKey& k : CUnitFactory::ClassKeys())
+        if (k.create && Name(k) == className) {
+            std::unique_ptr<CUnit> u = k.create();
+            u->m_x = 10, u->m_y = 10, u->m_width = 60, u->m_height = 20;
+            u->CommitGeometry();
+            return u;
+        }
+    Die(std::string("no unit class ") + className);
+}
+
+Bytes Record(const CUnit& unit)
+{
+    std::string error;
+    Bytes b = CUnitRecord::ToBytes(unit, &error);
+    if (b.empty())
+        Die("unit record: " + error);
+    return b;
+}
+
+void NewProject(const std::string& panel)
+{
+    ResetProjectNodes();
+    ResetProjectSettings();
+    ResetScreenEnvironment();
+    GetMacroManager()->RemoveAll();
+    GetMacroManager()->GetCommonCode()->SetCode("");
+    std::string error;
+    if (!CEmptyProject::Create(panel, "\\Device\\KPL100", &error))
+        Die("empty project: " + error);
+}
+
+CPic& FirstScreen()
+{
+    SProjectNodes& n = ProjectNodes();
+    if (n.ScreenFolder->m_children.empty()) {
+        auto leaf = std::make_unique<CTreeNode>();
+        leaf->m_name = "Screen 1";
+        auto pic = std::make_unique<CPic>();
+        pic->m_number = 1;
+        leaf->SetScreen(std::move(pic));
+        n.ScreenFolder->AddChild(std::move(leaf));
+    }
+    return *n.ScreenFolder->m_children.front()->m_pic;
+}
+
+Bytes ProjectBytes()
+{
+    std::string error;
+    Bytes b = CProjectFile::ToBytes(&error);
+    if (b.empty())
+        Die("project file: " + error);
+    return b;
+}
+
+Bytes ScreenBody(const CPic& screen)
+{
+    CByteWriter w;
+    w.U16(CPic::kCurrentVersion);
+    std::string error;
+    if (!screen.WriteToBuffer(w, &error))
+        Die("screen body: " + error);
+    return w.Take();
+}
+
+// Named items whose forwards double at every level: 40 items, each
+// forwarding twice to the next, the last twice to itself.
+std::unique_ptr<CUnit> DoublingForwards()
+{
+    std::unique_ptr<CUnit> u = Create("CUnitGroup");
+    u->AddSubUnit(Create("CUnitPaintRect"));
+    std::vector<CUnitItem*> items;
+    for (int i = 0; i < 40; ++i) {
+        auto item = std::make_unique<CUnitItem>();
+        item->name = "Level" + std::to_string(i);
+        item->kind = 0;
+        items.push_back(u->AddItem(std::move(item)));
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        for (int twice = 0; twice < 2; ++twice) {
+            CUnitRef ref;
+            ref.kind = 0;
+            ref.nestedUnit = u.get();
+            ref.nestedItem = items[std::min(i + 1, items.size() - 1)];
+            items[i]->forwards.push_back(ref);
+        }
+    return u;
+}
+
+void Units()
+{
+    NewProject("\\Panel\\KV85\\KV85-C7");
+    std::vector<std::unique_ptr<CUnit>> units = EveryUnit();
+    for (const auto& u : units) {
+        Put("unit_record", "seed-" + u->m_name, Record(*u));
+        Put("unit_template", "seed-" + u->m_name, DisplayApp().UnitTemplateBytes(*u));
+    }
+    // A group holding one of each.
+    std::unique_ptr<CUnit> group = Create("CUnitGroup");
+    for (auto& u : EveryUnit())
+        group->AddSubUnit(std::move(u));
+    Put("unit_record", "seed-group-of-all", Record(*group));
+
+    std::vector<const CUnit*> plain;
+    for (const auto& u : units)
+        plain.push_back(u.get());
+    std::string error;
+    const Bytes copy = CUnitCopyRecord::Write(plain, ProjectNodes().PickSaveScreen(), &error);
+    if (copy.empty())
+        Die("unit copy: " + error);
+    Put("unit_copy", "seed-every-class", copy);
+    Put("unit_copy", "seed-one", CUnitCopyRecord::Write({plain.front()}, nullptr));
+
+    // Reproducers.
+    std::unique_ptr<CUnit> jump = Create("CUnitActJump");
+    jump->m_width = 0x5A5A;
+    const Bytes jumpRecord = Record(*jump);
+    Put("unit_record", "regress-action-of-huge-width", Patched(jumpRecord, I32(0x5A5A), I32(0x7FFFFFFF)));
+    Put("unit_copy", "regress-corner-at-int-min", Patched(copy, I32(copy[0] | copy[1] << 8 | copy[2] << 16 | copy[3] << 24), I32(INT32_MIN)));
+
+    auto text = Create("CUnitText");
+    auto* t = dynamic_cast<CUnitText*>(text.get());
+    t->m_kind = CUnitText::KindText;
+    t->m_text = "Picture text";
+    t->m_effects.words[STextEffects::OutlineOn] = 1;
+    t->m_font.lfHeight = 4096;
+    Put("unit_record", "regress-text-font-4096", Record(*t));
+    t->m_font.lfHeight = 16;
+    t->m_effects.words[STextEffects::OutlineWidth] = 1u << 24;
+    Put("unit_record", "regress-text-outline-16M", Record(*t));
+    t->m_effects.words[STextEffects::OutlineWidth] = 1;
+    t->m_effects.words[STextEffects::ShadowOn] = 1;
+    t->m_effects.words[STextEffects::ShadowDistance] = 0x7FFFFFFF;
+    Put("unit_record", "regress-text-shadow-2G", Record(*t));
+
+    Put("unit_record", "regress-doubling-forwards", Record(*DoublingForwards()));
+
+    std::unique_ptr<CUnit> named = Create("CUnitPaintRect");
+    named->m_name.assign(254, 'N');
+    Bytes nameFrom = Bytes{255} + Bytes(254, 'N') + Bytes{0};
+    Bytes nameTo = Bytes{255} + Bytes(255, 'N');
+    Put("unit_record", "regress-name-without-zero", Patched(Record(*named), nameFrom, nameTo));
+
+    std::unique_ptr<CUnit> assign = Create("CUnitActDataAssign");
+    auto* a = dynamic_cast<CUnitActDataAssign*>(assign.get());
+    a->m_width = CUnitActDataAssign::kText;
+    a->m_length = 0;
+    Put("unit_record", "regress-assign-empty-text", Record(*a));
+}
+
+void Screens()
+{
+    NewProject("\\Panel\\KV85\\KV85-C7");
+    CPic& screen = FirstScreen();
+    for (auto& u : EveryUnit())
+        screen.AddUnit(std::move(u));
+    Put("screen_body", "seed-every-class", ScreenBody(screen));
+    std::string error;
+    const Bytes stp = screen.TemplateBytes(1, CPic::kCurrentVersion, &error);
+    if (stp.empty())
+        Die("screen template: " + error);
+    Put("screen_template", "seed-every-class", stp);
+    CPic empty;
+    Put("screen_body", "seed-empty", ScreenBody(empty));
+    Put("screen_template", "seed-empty", empty.TemplateBytes(2, CPic::kCurrentVersion));
+    const Bytes node = CNodeClipboardRecord::Write(*ProjectNodes().ScreenFolder->m_children.front(),
+                                                   ProjectNodes().PickSaveScreen(), &error);
+    if (node.empty())
+        Die("node copy: " + error);
+    Put("node_copy", "seed-every-class", node);
+
+    // A screen with an action drawn far outside any view.
+    CPic wide;
+    std::unique_ptr<CUnit> jump = Create("CUnitActJump");
+    jump->m_width = 0x5A5A;
+    wide.AddUnit(std::move(jump));
+    Put("screen_body", "regress-action-of-huge-width", Patched(ScreenBody(wide), I32(0x5A5A), I32(0x7FFFFFFF)));
+}
+
+void Projects(QTemporaryDir& temp)
+{
+    for (const char* panel : {"\\Panel\\KV85\\KV85-C7", "\\Panel\\TK30\\TK30-S5", "\\Panel\\TK30\\TK30-X8",
+                              "\\Panel\\RF85\\RF85-T10"}) {
+        NewProject(panel);
+        std::string name = panel;
+        name = name.substr(name.find_last_of('\\') + 1);
+        Put("project", "seed-empty-" + name, ProjectBytes());
+        Put("template_project", "seed-empty-" + name, ProjectBytes());
+    }
+    NewProject("\\Panel\\KV85\\KV85-C7");
+    CPic& screen = FirstScreen();
+    for (auto& u : EveryUnit())
+        screen.AddUnit(std::move(u));
+    auto func = std::make_unique<CMacroFunc>();
+    func->SetName("Count");
+    func->SetCode("int i = 0;\r\n");
+    GetMacroManager()->AddFunc(std::move(func));
+    GetMacroManager()->GetCommonCode()->SetCode("#define N 4\r\n");
+    const Bytes full = ProjectBytes();
+    Put("project", "seed-every-class", full);
+    Put("template_project", "seed-every-class", full);
+
+    // The upload archive of that project.
+    const QString vxp = temp.filePath("Vexa.vxp");
+    {
+        QFile f(vxp);
+        if (!f.open(QIODevice::WriteOnly))
+            Die("cannot write " + vxp.toStdString());
+        f.write(reinterpret_cast<const char*>(full.data()), qint64(full.size()));
+    }
+    QString zip, why;
+    if (!ZipProjectFile(vxp, &zip, true, &why))
+        Die("zip: " + why.toStdString());
+    Put("upload", "seed-every-class", FileBytes(zip));
+
+    // An archive of a few hundred kilobytes that unpacks to more than a
+    // project file can be.
+    {
+        QFile f(vxp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Die("cannot write " + vxp.toStdString());
+        const QByteArray zeros(1 << 20, '\0');
+        for (qint64 n = 0; n <= kMaxProjectFileSize; n += zeros.size())
+            f.write(zeros);
+    }
+    if (!ZipProjectFile(vxp, &zip, true, &why))
+        Die("zip: " + why.toStdString());
+    Put("upload", "regress-unpacks-past-the-limit", FileBytes(zip));
+    QFile::remove(vxp);
+    QFile::remove(zip);
+
+    // A memory layout whose register count overflows an int.
+    ProjectSettings().MemoryLayout.PSW_Visible = 0x7FFFFFFF;
+    ProjectSettings().MemoryLayout.PSW_Invisible = 2;
+    Put("project", "regress-psw-overflow", ProjectBytes());
+}
+
+void Macros()
+{
+    CMacroFunc f;
+    f.SetName("Blink");
+    f.SetNote1("toggles a lamp");
+    f.SetVersion("1.0");
+    f.SetCode("void Blink()\r\n{\r\n}\r\n");
+    Put("macro", "seed-fcx", Bytes{0} + f.ToFcx());
+    Put("macro", "seed-clipboard", Bytes{1} + f.ToRecord());
+    NewProject("\\Panel\\KV85\\KV85-C7");
+    GetMacroManager()->AddFunc(std::make_unique<CMacroFunc>(f));
+    GetMacroManager()->GetCommonCode()->SetCode("int g;\r\n");
+    CByteWriter w;
+    GetMacroManager()->Save(w);
+    Put("macro", "seed-section", Bytes{2} + w.Take());
+}
+
+void Pictures()
+{
+    const QString program = QString::fromStdString(CAppFolders::ProgramDir());
+    QDirIterator it(program, {"*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
+    int n = 0;
+    while (it.hasNext())
+        Put("bmp", "seed-installation-" + std::to_string(++n), FileBytes(it.next()));
+    QImage image(13, 7, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 19, y * 35, (x + y) * 11));
+    const std::pair<QImage::Format, const char*> formats[] = {
+        {QImage::Format_Mono, "1"}, {QImage::Format_Indexed8, "8"}, {QImage::Format_RGB888, "24"},
+        {QImage::Format_RGB32, "32"}};
+    for (const auto& [format, bits] : formats) {
+        QByteArray b;
+        QBuffer buffer(&b);
+        buffer.open(QIODevice::WriteOnly);
+        image.convertToFormat(format).save(&buffer, "BMP");
+        Put("bmp", std::string("seed-") + bits + "-bit", Bytes(b.begin(), b.end()));
+    }
+    for (int quality : {10, 90}) {
+        QByteArray b;
+        QBuffer buffer(&b);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", quality);
+        Put("jpeg", "seed-quality-" + std::to_string(quality), Bytes(b.begin(), b.end()));
+    }
+    // 119 bytes of run-length data claiming 32767 x 32767 pixels.
+    CByteWriter w;
+    w.U8('B'), w.U8('M'), w.U32(119), w.U32(0), w.U32(14 + 40 + 8);
+    w.U32(40), w.I32(32767), w.I32(32767), w.U16(1), w.U16(8), w.U32(1), w.U32(57), w.I32(0), w.I32(0), w.U32(2),
+        w.U32(0);
+    w.U32(0), w.U32(0xFFFFFF);
+    for (int i = 0; i < 28; ++i)
+        w.U8(255), w.U8(1);
+    w.U8(0), w.U8(1);
+    Put("bmp", "regress-run-length-bomb", w.Take());
+}
+
+void RunData()
+{
+    for (const auto variant : {CRunDataFile::Variant::WindowsCe, CRunDataFile::Variant::Pc}) {
+        CRunDataFile::Content c;
+        c.variant = variant;
+        c.image = Bytes(64, 0xA5);
+        c.systemBlock = Bytes(CRunDataFile::kSystemBlockSize, 0x11);
+        PfwRange r;
+        r.first = 256;
+        r.last = 259;
+        r.values = {1, 2, 3, 4};
+        c.ranges.push_back(r);
+        if (variant == CRunDataFile::Variant::Pc) {
+            CRunDataFile::NetDevice d;
+            d.type = 3;
+            d.netName = "Station";
+            c.netDevices.push_back(d);
+        }
+        std::string error;
+        const Bytes file = CRunDataFile::ToBytes(c, &error);
+        if (file.empty())
+            Die("run data: " + error);
+        const uint8_t selector = variant == CRunDataFile::Variant::Pc ? 1 : 0;
+        Put("run_data", variant == CRunDataFile::Variant::Pc ? "seed-pc" : "seed-ce",
+            Bytes{selector, uint8_t(c.image.size()), 0} + file);
+    }
+}
+
+Bytes Reply(const Bytes& frame)
+{
+    Bytes b;
+    if (frame.size() < 255) {
+        b.push_back(uint8_t(frame.size()));
+    } else {
+        b = {255, uint8_t(frame.size() & 0xFF), uint8_t(frame.size() >> 8)};
+    }
+    return b + frame;
+}
+
+void Links()
+{
+    // Normal panels: sound replies to each step's commands.
+    auto frame = [](uint8_t command, size_t payload) {
+        Bytes p(payload);
+        for (size_t i = 0; i < payload; ++i)
+            p[i] = uint8_t(i * 7);
+        return Reply(BuildPanelFrame(command, p));
+    };
+    Put("panel_frame", "seed-connect-and-info",
+        Bytes{0x00} + frame(PanelCommand::Connect, 0) + frame(PanelCommand::PanelInfo, 44)
+            + frame(PanelCommand::DeviceInfo, 124));
+    Put("panel_frame", "seed-layouts",
+        Bytes{0x55} + frame(PanelCommand::MemoryLayout, 17) + frame(PanelCommand::MacroLayout, 20));
+    Put("panel_frame", "seed-upload",
+        Bytes{0xAA} + frame(PanelCommand::SourceInfo, 9) + frame(PanelCommand::UploadPassword, 1)
+            + frame(PanelCommand::SourceData, 4 + 256));
+    Put("panel_frame", "seed-blocks",
+        Bytes{0xFF} + frame(PanelCommand::HmiImageData, 8) + frame(PanelCommand::PictureData, 8)
+            + frame(PanelCommand::ProjectFileData, 0) + frame(PanelCommand::BeginPictureData, 0));
+    Put("panel_frame", "regress-refusal", Bytes{0x00} + Reply({PanelFrame::Start, PanelFrame::Refusal, 5, 0xFA, PanelFrame::End}));
+
+    // Windows CE panels: code, data, checksum.
+    auto ce = [](Bytes reply) {
+        reply.push_back(FrameChecksum(reply));
+        return Reply(reply);
+    };
+    Put("ce_frame", "seed-start-end", Bytes{0x00} + ce({0x82}) + ce({0x81}));
+    Bytes info(41, 0x60);
+    info[0] = 0x87;
+    Bytes fileInfo(37, 0x01);
+    fileInfo[0] = 0x91;
+    Put("ce_frame", "seed-information", Bytes{0x01} + ce(info) + ce(fileInfo));
+    Put("ce_frame", "seed-file",
+        Bytes{0x02} + ce({0x93}) + ce({0x94, 0, 0, 0, 0}) + ce({0x94, 0xFA, 3, 0, 0}) + ce({0x94, 0xF4, 7, 0, 0})
+            + ce({0x95}));
+    Put("ce_frame", "seed-error-reply", Bytes{0x02} + ce({0xC1, 5, 0, 0, 0}));
+    // A lone 0xFF is its own checksum over nothing: it was taken for an empty reply.
+    Put("ce_frame", "regress-lone-ff", Bytes{0x01, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF});
+    Put("ce_frame", "regress-lone-ff-start", Bytes{0x00, 1, 0xFF, 1, 0xFF, 1, 0xFF});
+}
+
+void Texts()
+{
+    const QString program = QString::fromStdString(CAppFolders::ProgramDir());
+    int n = 0;
+    QDirIterator it(program, {"*.ini"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        Put("ini_device", "seed-installation-" + std::to_string(++n), FileBytes(it.next()));
+    for (const char* name : {"Menus.txt", "ToolBars.txt"})
+        Put("resource_script", std::string("seed-") + name, FileBytes(program + "/English/" + name));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzzcorpus CORPUS-FOLDER\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    InstallCoreServices();
+    DisplayAppState().exeDir = CAppFolders::ProgramDir();
+    ConnectDeviceConfig();
+    QTemporaryDir temp;
+    Units();
+    Screens();
+    Projects(temp);
+    Macros();
+    Pictures();
+    RunData();
+    Links();
+    Texts();
+    std::printf("fuzzcorpus: %d files written to %s\n", g_written, argv[1]);
+    return 0;
+}
