@@ -10,6 +10,7 @@
 #include "platform/PropertySheetRecorder.h"
 #include "units/shapes/PageLineStyleSetup.h"
 #include "units/shapes/UnitPaintEllipse.h"
+#include "units/shapes/UnitPaintLine.h"
 #include "units/shapes/UnitPaintRect.h"
 #include "units/shapes/UnitPaintRectRound.h"
 #include "units/shapes/ui/PageFill.h"
@@ -31,17 +32,6 @@
 #include <QSlider>
 
 namespace {
-
-// A shape that answers the straight line's key: its line style page shows
-// the shade percent.
-class CTestLine final : public CUnitPaint
-{
-public:
-    int GetPropertyCount() const override { return 7; }
-    uint32_t GetTypeKey() const override { return 32801; }
-    std::string GetTypeName() const override { return "Line"; }
-    void Draw(CDC*, bool) override {}
-};
 
 class ShapePages : public testing::Test
 {
@@ -147,7 +137,7 @@ TEST_F(ShapePages, LineStylePageShowsThePenStyleAndWritesItBack)
 
 TEST_F(ShapePages, TheStraightLineEditsItsShadePercent)
 {
-    CTestLine line;
+    CUnitPaintLine line;
     SPropertySheetRequest request;
     request.subject = &line;
     auto setup = std::make_shared<SPageLineStyleSetup>();
@@ -165,6 +155,7 @@ TEST_F(ShapePages, TheStraightLineEditsItsShadePercent)
     shade->setText("45");
     sheet->Button(IDOK)->click();
     EXPECT_EQ(line.m_nFill2, 45u);
+    EXPECT_EQ(line.m_nFillStyle, FillMeek) << "the record part that keeps the percent";
     EXPECT_EQ(line.m_nLineWidth, 2);
 }
 
