@@ -35,6 +35,12 @@ void CPagePosStdCommon::OnInitDialog()
     m_y = MakeSpin(this, "PosY", kMin, m_setup.y);
     m_width = MakeSpin(this, "PosWidth", 0, m_setup.width);
     m_height = MakeSpin(this, "PosHeight", 0, m_setup.height);
+    // What the spin boxes show (a line's negative extent shows as 0) is what
+    // counts as unchanged on apply.
+    m_setup.x = m_x->value();
+    m_setup.y = m_y->value();
+    m_setup.width = m_width->value();
+    m_setup.height = m_height->value();
     m_lock = new QCheckBox(tr("&Locked (cannot be moved with the mouse)"), this);
     m_lock->setObjectName("PosLock");
     m_lock->setChecked(m_setup.lock != 0);

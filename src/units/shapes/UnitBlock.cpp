@@ -23,9 +23,18 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kNames[9] = {120, 121, 123, 122, 124, 125, 126, 57616, 128};
-constexpr int kKinds[9] = {1, 1, 10, 10, 7, 7, 0, 10, 10};
 constexpr int kColorName = 130;
+
+using U = CUnitBlock;
+constexpr auto kFields = JoinFields(
+    GeometryFields<U>(120, 121, 123, 122, 1, 10),
+    std::array<SUnitField<U>, 5>{{
+        {4, 124, 7, &U::m_nHAlign, &U::m_bindHAlign, EFieldValue::U8, EFieldFold::Int},
+        {5, 125, 7, &U::m_nVAlign, &U::m_bindVAlign, EFieldValue::U8, EFieldFold::Int},
+        {6, 126, 0, &U::m_crColor, &U::m_bindColor, EFieldValue::Color, EFieldFold::Color},
+        {7, 57616, 10, &U::m_nBlockHeight, &U::m_bindBlockHeight, EFieldValue::Raw, EFieldFold::Int},
+        {8, 128, 10, &U::m_nBlockWidth, &U::m_bindBlockWidth, EFieldValue::Raw, EFieldFold::Int},
+    }});
 
 int32_t IntField(const CUnitBinding& b, int32_t field)
 {
@@ -35,6 +44,8 @@ int32_t IntField(const CUnitBinding& b, int32_t field)
 }
 } // namespace
 
+CUnitFieldTable<CUnitBlock> CUnitBlock::Fields() { return kFields; }
+
 CUnitBlock::CUnitBlock() { m_crColor = DisplayApp().GetContrastColor(PanelSettings().g_ProjectBackground); }
 
 bool CUnitBlock::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
@@ -42,8 +53,8 @@ bool CUnitBlock::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     if (!CUnit::SaveToBuffer(w, ctx))
         return false;
     w.U16(kVersion);
-    w.U8(m_nHAlign);
-    w.U8(m_nVAlign);
+    w.U8(uint8_t(m_nHAlign));
+    w.U8(uint8_t(m_nVAlign));
     w.I32(m_nBlockHeight);
     w.I32(m_nBlockWidth);
     w.U32(m_crColor);
@@ -80,10 +91,10 @@ void CUnitBlock::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
     ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
     ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
     ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    w.U8(m_nHAlign);
+    w.U8(uint8_t(m_nHAlign));
     if (dynamic)
         ctx.Binding(w, m_bindHAlign);
-    w.U8(m_nVAlign);
+    w.U8(uint8_t(m_nVAlign));
     if (dynamic)
         ctx.Binding(w, m_bindVAlign);
     ctx.Color(w, m_crColor);
@@ -109,79 +120,6 @@ void CUnitBlock::ApplyProportions(const QRect& parent)
         m_nBlockWidth = UnitMath::Trunc(double(m_nSaveBlockWidth) * m_width / oldWidth + 0.5);
     if (oldHeight != 0)
         m_nBlockHeight = UnitMath::Trunc(double(m_nSaveBlockHeight) * m_height / oldHeight + 0.5);
-}
-
-void CUnitBlock::FoldConstantBindings()
-{
-    CUnit::FoldConstantBindings();
-    auto foldByte = [](CUnitBinding& b, uint8_t& field) {
-        int32_t v = field;
-        FoldIntBinding(b, v);
-        field = uint8_t(v);
-    };
-    foldByte(m_bindHAlign, m_nHAlign);
-    foldByte(m_bindVAlign, m_nVAlign);
-    FoldColorBinding(m_bindColor, m_crColor);
-    FoldIntBinding(m_bindBlockHeight, m_nBlockHeight);
-    FoldIntBinding(m_bindBlockWidth, m_nBlockWidth);
-}
-
-bool CUnitBlock::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 4: field = &m_nHAlign; b = &m_bindHAlign; break;
-    case 5: field = &m_nVAlign; b = &m_bindVAlign; break;
-    case 6: field = &m_crColor; b = &m_bindColor; break;
-    case 7: field = &m_nBlockHeight; b = &m_bindBlockHeight; break;
-    case 8: field = &m_nBlockWidth; b = &m_bindBlockWidth; break;
-    default: return CUnit::GetProperty(index, valueField, binding);
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitBlock::GetPropertyIndex(const void* valueField) const
-{
-    const int base = CUnit::GetPropertyIndex(valueField);
-    if (base >= 0)
-        return base;
-    const void* fields[] = {&m_nHAlign, &m_nVAlign, &m_crColor, &m_nBlockHeight, &m_nBlockWidth};
-    for (int i = 0; i < 5; ++i)
-        if (valueField == fields[i])
-            return 4 + i;
-    return -1;
-}
-
-CUnitValue CUnitBlock::GetPropertyValue(int index)
-{
-    if (index >= 0 && index <= 3)
-        return CUnit::GetPropertyValue(index);
-    void* field = nullptr;
-    CUnitBinding* binding = nullptr;
-    if (!GetProperty(index, &field, &binding))
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(*binding);
-    if (v.Code() != VT_NONE)
-        return v;
-    switch (index) {
-    case 4:
-    case 5: return CUnitValue::U8(*static_cast<uint8_t*>(field));
-    case 6: return CUnitValue::Color(m_crColor);
-    default: return CUnitValue::Raw(*static_cast<int32_t*>(field));
-    }
-}
-
-void CUnitBlock::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 9; ++i) {
-        names.push_back(UnitServices().LoadString(kNames[i]));
-        kinds.push_back(kKinds[i]);
-    }
 }
 
 void CUnitBlock::CommitGeometry()

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 
 // The " BLOCK " element: a solid rectangle of one colour placed inside the
 // unit's rectangle (left, centred or right; top, centred or bottom) with its
 // own width and height. Properties after the geometry: 4 horizontal and 5
 // vertical alignment, 6 colour, 7 block height, 8 block width.
-class CUnitBlock : public CUnit
+class CUnitBlock : public CUnitFields<CUnitBlock, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32939;
@@ -24,13 +24,8 @@ public:
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override;
-    void FoldConstantBindings() override;
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override { return 9; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
+    static CUnitFieldTable<CUnitBlock> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override { return " BLOCK "; }
     bool ShowPropertyDialog(CWnd* parent) override;
     void CommitGeometry() override;
@@ -44,8 +39,9 @@ public:
 
     int32_t m_nBlockWidth = 0;
     int32_t m_nBlockHeight = 0;
-    uint8_t m_nHAlign = 1;
-    uint8_t m_nVAlign = 1;
+    // Kept in a byte on disk and on the panel.
+    int32_t m_nHAlign = 1;
+    int32_t m_nVAlign = 1;
     uint32_t m_crColor = 0;
     CUnitBinding m_bindBlockWidth;
     CUnitBinding m_bindBlockHeight;

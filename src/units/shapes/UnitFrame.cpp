@@ -19,10 +19,21 @@
 #include <QObject>
 
 namespace {
-constexpr int kNames[7] = {111, 112, 132, 133, 134, 135, 136};
-constexpr int kKinds[7] = {1, 1, 1, 1, 0, 9, 0};
 constexpr int kColorFillCheck = 137, kColorFill = 138, kColorFrame = 139;
+
+using U = CUnitFrame;
+constexpr auto kFields = JoinFields(GeometryFields<U>(111, 112, 132, 133, 1, 1),
+                                    std::array<SUnitField<U>, 3>{{
+                                        {4, 134, 0, &U::m_crFrameColor, &U::m_bindFrameColor, EFieldValue::Color,
+                                         EFieldFold::Color},
+                                        {5, 135, 9, &U::m_bFillOn, &U::m_bindFillOn, EFieldValue::OnOff,
+                                         EFieldFold::Int},
+                                        {6, 136, 0, &U::m_crFill, &U::m_bindFill, EFieldValue::Color,
+                                         EFieldFold::Color},
+                                    }});
 } // namespace
+
+CUnitFieldTable<CUnitFrame> CUnitFrame::Fields() { return kFields; }
 
 CUnitFrame::CUnitFrame()
 {
@@ -78,55 +89,6 @@ void CUnitFrame::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
     ctx.Color(w, m_crFill);
     if (dynamic)
         ctx.Binding(w, m_bindFill);
-}
-
-void CUnitFrame::FoldConstantBindings()
-{
-    CUnit::FoldConstantBindings();
-    FoldColorBinding(m_bindFrameColor, m_crFrameColor);
-    FoldIntBinding(m_bindFillOn, m_bFillOn);
-    FoldColorBinding(m_bindFill, m_crFill);
-}
-
-CUnitValue CUnitFrame::GetPropertyValue(int index)
-{
-    if (index >= 0 && index <= 3)
-        return CUnit::GetPropertyValue(index);
-    void* field = nullptr;
-    CUnitBinding* binding = nullptr;
-    if (!GetProperty(index, &field, &binding))
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(*binding);
-    if (v.Code() != VT_NONE)
-        return v;
-    if (index == 5)
-        return CUnitValue::OnOff(m_bFillOn);
-    return CUnitValue::Color(*static_cast<uint32_t*>(field));
-}
-
-bool CUnitFrame::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 4: field = &m_crFrameColor; b = &m_bindFrameColor; break;
-    case 5: field = &m_bFillOn; b = &m_bindFillOn; break;
-    case 6: field = &m_crFill; b = &m_bindFill; break;
-    default: return CUnit::GetProperty(index, valueField, binding);
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-void CUnitFrame::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 7; ++i) {
-        names.push_back(UnitServices().LoadString(kNames[i]));
-        kinds.push_back(kKinds[i]);
-    }
 }
 
 std::string CUnitFrame::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

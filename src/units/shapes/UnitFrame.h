@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 
 // A bevelled ("3D") rectangular frame, optionally filled. Frame colour, fill
 // switch and fill colour are bindable: properties 4, 5 and 6 after the
 // geometry.
-class CUnitFrame : public CUnit
+class CUnitFrame : public CUnitFields<CUnitFrame, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32920;
@@ -23,12 +23,9 @@ public:
     // Type 2: x, y, height, width, frame colour, fill switch, fill colour.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void FoldConstantBindings() override;
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override { return 7; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    // The geometry, then 4 frame colour, 5 fill switch, 6 fill colour.
+    static CUnitFieldTable<CUnitFrame> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;

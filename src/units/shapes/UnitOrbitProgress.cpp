@@ -14,8 +14,14 @@
 #include <QObject>
 
 namespace {
-constexpr int kNameX = 120, kNameY = 121;
+using U = CUnitOrbitProgress;
+constexpr SUnitField<U> kFields[] = {
+    {0, 120, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::Int},
+    {1, 121, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::Int},
+};
 } // namespace
+
+CUnitFieldTable<CUnitOrbitProgress> CUnitOrbitProgress::Fields() { return kFields; }
 
 bool CUnitOrbitProgress::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
@@ -59,21 +65,6 @@ void CUnitOrbitProgress::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContex
     for (uint32_t c : {m_crColor2, m_crColor1, m_crColor3, m_crColor4})
         ctx.Color(w, c);
     w.U8(uint8_t(m_nStyle));
-}
-
-bool CUnitOrbitProgress::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    if (index != 0 && index != 1)
-        return false;
-    return CUnit::GetProperty(index, valueField, binding);
-}
-
-void CUnitOrbitProgress::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int id : {kNameX, kNameY}) {
-        names.push_back(UnitServices().LoadString(id));
-        kinds.push_back(1);
-    }
 }
 
 std::string CUnitOrbitProgress::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

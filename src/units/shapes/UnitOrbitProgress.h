@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 
 // A circular progress display that the panel draws and animates from four
 // colours and one of seven styles; the editor shows a placeholder box with a
 // Z mark. Properties: 0 x and 1 y only.
-class CUnitOrbitProgress : public CUnit
+class CUnitOrbitProgress : public CUnitFields<CUnitOrbitProgress, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32916;
@@ -25,10 +25,9 @@ public:
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
-    int GetPropertyCount() const override { return 2; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
+    // 0 x and 1 y.
+    static CUnitFieldTable<CUnitOrbitProgress> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;

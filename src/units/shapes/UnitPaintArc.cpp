@@ -19,6 +19,7 @@
 #include "units/shapes/PageArcSetup.h"
 #include "units/shapes/PageLineStyleSetup.h"
 #include "units/shapes/ShadeColor.h"
+#include "units/shapes/ShapeColorFields.h"
 #include "units/shapes/ShapeSheet.h"
 
 #include <QObject>
@@ -32,8 +33,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr int kNames[9] = {150, 151, 152, 130, 153, 154, 133, 155, 156};
-constexpr int kKinds[9] = {1, 1, 3, 0, 10, 10, 10, 10, 10};
 constexpr int kColorLine = 139;
 
 int Left(const QRect& r) { return r.x(); }
@@ -57,7 +56,36 @@ EQuadrant QuadrantOf(QPoint p, QPoint c)
 // o + N((v - o) * s), halves away from zero.
 int ScaleCoord(int v, int o, double s) { return UnitMath::Trunc(double(o) + UnitMath::RoundAway((double(v) - o) * s)); }
 
+using U = CUnitPaintArc;
+
+// The centre and the radii take their bindings' constants into the unit's
+// rectangle, as every shape folds its geometry.
+template <int32_t CUnit::* Field> void FoldIntoRect(U& u, const SUnitField<U>& row)
+{
+    CUnit::FoldIntBinding(row.binding.Of(u), u.*Field);
+}
+
+constexpr auto kFields = JoinFields(
+    std::array<SUnitField<U>, 9>{{
+        {0, 150, 1, &U::m_nCenterX, &U::m_bindX, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+         &FoldIntoRect<&CUnit::m_x>},
+        {1, 151, 1, &U::m_nCenterY, &U::m_bindY, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+         &FoldIntoRect<&CUnit::m_y>},
+        {2, 152, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int},
+        {3, 130, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::Color},
+        {4, 153, 10, &U::m_nRadiusX, &U::m_bindWidth, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+         &FoldIntoRect<&CUnit::m_width>},
+        {5, 154, 10, &U::m_nRadiusY, &U::m_bindHeight, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+         &FoldIntoRect<&CUnit::m_height>},
+        {6, 133, 10, &U::m_nLineWidth, &U::m_bindLineWidth, EFieldValue::U8, EFieldFold::Int},
+        {7, 155, 10, &U::m_nStartAngle, &U::m_bindStartAngle, EFieldValue::Int, EFieldFold::None},
+        {8, 156, 10, &U::m_nEndAngle, &U::m_bindEndAngle, EFieldValue::Int, EFieldFold::None},
+    }},
+    ShapeColorItemFields<U>(9, EFieldFold::None));
+
 } // namespace
+
+CUnitFieldTable<CUnitPaintArc> CUnitPaintArc::Fields() { return kFields; }
 
 CUnitPaintArc::CUnitPaintArc() = default;
 
@@ -84,11 +112,14 @@ int CUnitPaintArc::AngleOfPoint(int cx, int cy, int px, int py)
 
 void CUnitPaintArc::UpdateAngles()
 {
-    m_ptCenter = GdiRect::Center(m_rcEllipse);
+    const QPoint c = GdiRect::Center(m_rcEllipse);
+    m_nCenterX = c.x();
+    m_nCenterY = c.y();
     m_nRadiusX = m_rcEllipse.width() / 2;
     m_nRadiusY = m_rcEllipse.height() / 2;
-    m_nStartAngle = uint16_t(AngleOfPoint(m_ptCenter.x(), m_ptCenter.y(), m_ptStart.x(), m_ptStart.y()));
-    m_nEndAngle = uint16_t(AngleOfPoint(m_ptCenter.x(), m_ptCenter.y(), m_ptEnd.x(), m_ptEnd.y()));
+    // A point on the centre has no angle: 0xFFFF.
+    m_nStartAngle = AngleOfPoint(c.x(), c.y(), m_ptStart.x(), m_ptStart.y()) & 0xFFFF;
+    m_nEndAngle = AngleOfPoint(c.x(), c.y(), m_ptEnd.x(), m_ptEnd.y()) & 0xFFFF;
 }
 
 QPoint CUnitPaintArc::ArcPointOnEllipse(QPoint p) const
@@ -406,71 +437,6 @@ void CUnitPaintArc::DrawHandles(CDC* dc, bool primary)
 
 // ---- properties ----------------------------------------------------------------------------------
 
-bool CUnitPaintArc::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_ptCenter.rx(); b = &m_bindX; break;
-    case 1: field = &m_ptCenter.ry(); b = &m_bindY; break;
-    case 2: field = &m_nPenStyle; b = &m_bindPenStyle; break;
-    case 3: field = &m_crLineColor; b = &m_bindLineColor; break;
-    case 4: field = &m_nRadiusX; b = &m_bindWidth; break;
-    case 5: field = &m_nRadiusY; b = &m_bindHeight; break;
-    case 6: field = &m_nLineWidth; b = &m_bindLineWidth; break;
-    case 7: field = &m_nStartAngle; b = &m_bindStartAngle; break;
-    case 8: field = &m_nEndAngle; b = &m_bindEndAngle; break;
-    default: return GetColorItem(index, valueField, binding, 9);
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitPaintArc::GetPropertyIndex(const void* valueField) const
-{
-    QPoint& centre = const_cast<QPoint&>(m_ptCenter);
-    const void* fields[9] = {&centre.rx(),  &centre.ry(), &m_nPenStyle,  &m_crLineColor, &m_nRadiusX,
-                             &m_nRadiusY,   &m_nLineWidth, &m_nStartAngle, &m_nEndAngle};
-    for (int i = 0; i < 9; ++i)
-        if (valueField == fields[i])
-            return i;
-    const int item = FindColorItemIndex(valueField, 9);
-    return item == 255 ? -1 : item;
-}
-
-CUnitValue CUnitPaintArc::GetPropertyValue(int index)
-{
-    void* field = nullptr;
-    CUnitBinding* binding = nullptr;
-    if (index >= 9)
-        return GetColorItemValue(index, 9);
-    if (!GetProperty(index, &field, &binding))
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(*binding);
-    if (v.Code() != VT_NONE)
-        return v;
-    switch (index) {
-    case 2: return CUnitValue::U8(uint8_t(m_nPenStyle));
-    case 3: return CUnitValue::Color(m_crLineColor);
-    case 6: return CUnitValue::U8(uint8_t(m_nLineWidth));
-    case 7: return CUnitValue::Int(m_nStartAngle);
-    case 8: return CUnitValue::Int(m_nEndAngle);
-    default: return CUnitValue::Raw(*static_cast<int32_t*>(field));
-    }
-}
-
-void CUnitPaintArc::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 9; ++i) {
-        names.push_back(UnitServices().LoadString(kNames[i]));
-        kinds.push_back(kKinds[i]);
-    }
-    ListColorItems(names, kinds);
-}
-
 std::string CUnitPaintArc::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 // ---- project record --------------------------------------------------------------------------------
@@ -490,8 +456,8 @@ bool CUnitPaintArc::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
         w.I32(v);
     w.U32(m_crEndHandle);
     w.U32(m_crStartHandle);
-    w.U16(m_nStartAngle);
-    w.U16(m_nEndAngle);
+    w.U16(uint16_t(m_nStartAngle));
+    w.U16(uint16_t(m_nEndAngle));
     w.I32(m_nRadiusX);
     w.I32(m_nRadiusY);
     w.U8(uint8_t(m_bPie));
@@ -534,6 +500,10 @@ bool CUnitPaintArc::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
             const uint8_t value = r.U8();
             ReadBinding(r, m_bindFillOn, ctx);
             ReadBinding(r, m_bindFillColor[0], ctx);
+            if (r.Ok() && style >= kFillStyleCount) {
+                r.Fail("arc fill style " + std::to_string(style) + " is not known");
+                return false;
+            }
             m_bFillOn = fillOn;
             m_nFillStyle = style;
             if (fillOn == 1) {
@@ -638,8 +608,8 @@ void CUnitPaintArc::WriteOpenArc(CByteWriter& w, CUnitDownloadContext& ctx)
             ctx.Binding(w, m_bindLineColor);
         ctx.Value(w, rx);
         ctx.Value(w, ry);
-        w.U16(m_nEndAngle);
-        w.U16(m_nStartAngle);
+        w.U16(uint16_t(m_nEndAngle));
+        w.U16(uint16_t(m_nStartAngle));
         for (int32_t v : {m_ptEnd.x() - c.x(), m_ptEnd.y() - c.y(), m_ptStart.x() - c.x(), m_ptStart.y() - c.y()})
             ctx.Value(w, std::abs(v));
         return;
@@ -660,10 +630,10 @@ void CUnitPaintArc::WriteOpenArc(CByteWriter& w, CUnitDownloadContext& ctx)
     ctx.BoundValue(w, rx, m_bindWidth, m_dynamic);
     ctx.BoundValue(w, ry, m_bindHeight, m_dynamic);
     ctx.BoundValue(w, m_nLineWidth, m_bindLineWidth, m_dynamic);
-    w.U16(m_nEndAngle);
+    w.U16(uint16_t(m_nEndAngle));
     if (dynamic)
         ctx.Binding(w, m_bindEndAngle);
-    w.U16(m_nStartAngle);
+    w.U16(uint16_t(m_nStartAngle));
     if (dynamic)
         ctx.Binding(w, m_bindStartAngle);
 }

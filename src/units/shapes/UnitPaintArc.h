@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UnitFieldTable.h"
 #include "units/shapes/UnitPaint.h"
 
 #include <QPoint>
@@ -23,7 +24,7 @@ class QPainterPath;
 // Properties: 0 centre x, 1 centre y, 2 pen style, 3 line colour, 4 radius x,
 // 5 radius y, 6 line width, 7 start angle, 8 end angle, then the colour items
 // of the fill style from 9. Two extra handles: 11 the start point, 12 the end.
-class CUnitPaintArc : public CUnitPaint
+class CUnitPaintArc : public CUnitFields<CUnitPaintArc, CUnitPaint>
 {
 public:
     static constexpr uint32_t kTypeKey = 32834;
@@ -44,12 +45,12 @@ public:
     void StoreProportions(int mode, const QRect* parent) override;
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override;
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override { return 9 + GetFillColorCount(); }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
+    // The nine arc properties, then the colour items from 9. A constant
+    // bound to the centre or a radius folds into the unit's rectangle
+    // (the ellipse stays); the angles keep their bindings.
+    static CUnitFieldTable<CUnitPaintArc> Fields();
+    static bool HasColorItems(const CUnitPaintArc&) { return true; }
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     int GetCursorAt(int x, int y) override;
@@ -96,11 +97,14 @@ public:
     QRect m_rcEllipseSaved;
     QPoint m_ptStartSaved;
     QPoint m_ptEndSaved;
-    QPoint m_ptCenter;
+    // The centre of m_rcEllipse.
+    int32_t m_nCenterX = 0;
+    int32_t m_nCenterY = 0;
     int32_t m_nRadiusX = 0;
     int32_t m_nRadiusY = 0;
-    uint16_t m_nStartAngle = 0;
-    uint16_t m_nEndAngle = 0;
+    // Kept in 16 bits in the records.
+    int32_t m_nStartAngle = 0;
+    int32_t m_nEndAngle = 0;
     std::array<double, 4> m_dPointProp{};
 
 private:

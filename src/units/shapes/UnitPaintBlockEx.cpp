@@ -24,10 +24,29 @@
 #include <algorithm>
 
 namespace {
-constexpr int kNames[8] = {120, 121, 123, 122, 57616, 57833, 388, 126};
-constexpr int kKinds[8] = {1, 1, 10, 10, 10, 0, 0, 0};
 constexpr int kColorLine = 57833, kColorFill = 388, kColorLevel = 126;
+
+using U = CUnitPaintBlockEx;
+
+// The fill colour is folded as the polygon folds its colour items.
+void FoldFill(U& u, const SUnitField<U>& row)
+{
+    if (!u.FirstEqualsLast())
+        CUnit::FoldColorBinding(row.binding.Of(u), u.m_crFill);
+}
+
+constexpr auto kFields = JoinFields(
+    GeometryFields<U>(120, 121, 123, 122, 1, 10),
+    std::array<SUnitField<U>, 4>{{
+        {4, 57616, 10, &U::m_nLevel, &U::m_bindLevel, EFieldValue::Raw, EFieldFold::None},
+        {5, 57833, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::None},
+        {6, 388, 0, &U::m_crFill, {&U::m_bindFillColor, 0}, EFieldValue::Color, EFieldFold::Custom, nullptr, nullptr,
+         nullptr, &FoldFill},
+        {7, 126, 0, &U::m_crLevel, &U::m_bindLevelColor, EFieldValue::Color, EFieldFold::None},
+    }});
 } // namespace
+
+CUnitFieldTable<CUnitPaintBlockEx> CUnitPaintBlockEx::Fields() { return kFields; }
 
 CUnitPaintBlockEx::CUnitPaintBlockEx()
 {
@@ -64,48 +83,6 @@ bool CUnitPaintBlockEx::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     ReadBinding(r, m_bindLevel, ctx);
     ReadBinding(r, m_bindLevelColor, ctx);
     return r.Ok();
-}
-
-bool CUnitPaintBlockEx::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 4: field = &m_nLevel; b = &m_bindLevel; break;
-    case 5: field = &m_crLineColor; b = &m_bindLineColor; break;
-    case 6: field = &m_crFill; b = &m_bindFillColor[0]; break;
-    case 7: field = &m_crLevel; b = &m_bindLevelColor; break;
-    default: return index >= 0 && index <= 3 && CUnit::GetProperty(index, valueField, binding);
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-CUnitValue CUnitPaintBlockEx::GetPropertyValue(int index)
-{
-    if (index >= 0 && index <= 3)
-        return CUnit::GetPropertyValue(index);
-    void* field = nullptr;
-    CUnitBinding* binding = nullptr;
-    if (!GetProperty(index, &field, &binding))
-        return CUnitValue::None(VT_NONE);
-    CUnitValue v = ResolveBinding(*binding);
-    if (v.Code() != VT_NONE)
-        return v;
-    if (index == 4)
-        return CUnitValue::Raw(m_nLevel);
-    return CUnitValue::Color(*static_cast<uint32_t*>(field));
-}
-
-void CUnitPaintBlockEx::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 8; ++i) {
-        names.push_back(UnitServices().LoadString(kNames[i]));
-        kinds.push_back(kKinds[i]);
-    }
 }
 
 std::vector<QPoint> CUnitPaintBlockEx::ClosedOutline(bool relative) const

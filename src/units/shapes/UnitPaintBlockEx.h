@@ -9,7 +9,7 @@
 //
 // Properties: 0 x, 1 y, 2 height, 3 width, 4 level, 5 line colour, 6 fill
 // colour, 7 level colour.
-class CUnitPaintBlockEx : public CUnitPaintFold
+class CUnitPaintBlockEx : public CUnitFields<CUnitPaintBlockEx, CUnitPaintFold>
 {
 public:
     static constexpr uint32_t kTypeKey = 32776;
@@ -30,12 +30,11 @@ public:
     // outline relative to the unit's corner.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override { return 8; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override { return CUnit::GetPropertyIndex(valueField); }
+    // The geometry, level, line, fill and level colours. The geometry is
+    // folded, and the fill colour as the polygon folds it; the level and
+    // the other colours keep their bindings for the panel.
+    static CUnitFieldTable<CUnitPaintBlockEx> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override { return "BlockEx"; }
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;

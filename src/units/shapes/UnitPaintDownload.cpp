@@ -65,7 +65,8 @@ void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSi
         w.U16(0);
         return;
     }
-    const int width = std::max(0, size.width()), height = std::max(0, size.height());
+    // A shape one pixel wide or high still has a picture of one pixel.
+    const int width = std::max(1, size.width()), height = std::max(1, size.height());
     const PanelFormat& panel = ctx.Panel();
 
     // The shape is drawn at its own position on black, so that fills anchored

@@ -16,6 +16,7 @@
 #include "units/shapes/PageLineStyleSetup.h"
 #include "units/shapes/PagePolygonSetup.h"
 #include "units/shapes/ShadeColor.h"
+#include "units/shapes/ShapeColorFields.h"
 #include "units/shapes/ShapeSheet.h"
 
 #include <QObject>
@@ -27,10 +28,36 @@
 
 namespace {
 constexpr uint8_t kPolygonTypeCode = 3, kPolylineTypeCode = 4;
-constexpr int kFoldNameX = 165, kFoldNameY = 166, kNamePenPolyline = 152, kNamePenPolygon = 160, kNameLineColor = 130,
-              kNameFillOn = 162;
 constexpr int kPolygonCaption = 167, kPolylineCaption = 57840;
 constexpr int kColorFillCheck = 137, kColorFill = 138, kColorLine = 139, kColorPolyline = 130;
+
+using U = CUnitPaintFold;
+
+bool IsPolyline(const U& u) { return !u.IsPolygon(); }
+bool IsPolygonRow(const U& u) { return u.IsPolygon(); }
+// Fill on and the colour items keep their bindings in an outline whose last
+// vertex repeats the first (an old record's).
+void FoldWhenOpenEnded(U& u, const SUnitField<U>& row)
+{
+    if (u.FirstEqualsLast())
+        return;
+    if (row.answer == EFieldValue::Color)
+        CUnit::FoldColorBinding(row.binding.Of(u), *static_cast<uint32_t*>(row.value.Address(u)));
+    else
+        CUnit::FoldIntBinding(row.binding.Of(u), *static_cast<int32_t*>(row.value.Address(u)));
+}
+
+constexpr auto kFields = JoinFields(
+    std::array<SUnitField<U>, 6>{{
+        {0, 165, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::Int},
+        {1, 166, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::Int},
+        {2, 152, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int, &IsPolyline},
+        {2, 160, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int, &IsPolygonRow},
+        {3, 130, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::Color},
+        {4, 162, 9, &U::m_bFillOn, &U::m_bindFillOn, EFieldValue::OnOff, EFieldFold::Custom, &IsPolygonRow, nullptr,
+         nullptr, &FoldWhenOpenEnded},
+    }},
+    ShapeColorItemFields<U>(5, EFieldFold::Custom, &FoldWhenOpenEnded));
 
 QPainterPath PolygonPath(const std::vector<QPoint>& points)
 {
@@ -45,6 +72,8 @@ QPainterPath PolygonPath(const std::vector<QPoint>& points)
     return path;
 }
 } // namespace
+
+CUnitFieldTable<CUnitPaintFold> CUnitPaintFold::Fields() { return kFields; }
 
 CUnitPaintFold::CUnitPaintFold()
 {
@@ -224,6 +253,10 @@ bool CUnitPaintFold::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
             m_bOpen = r.U8();
         m_crReserved = r.U32();
         count = r.U8();
+        if (r.Ok() && (style < 0 || style >= kFillStyleCount)) {
+            r.Fail("polyline fill style " + std::to_string(style) + " is not known");
+            return false;
+        }
         m_bFillOn = fillOn;
         m_nFillStyle = style;
         m_crFill = firstFill;
@@ -260,100 +293,7 @@ bool CUnitPaintFold::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     return true;
 }
 
-// ---- properties -----------------------------------------------------------------------
-
-int CUnitPaintFold::GetPropertyCount() const { return IsPolygon() ? 5 + GetFillColorCount() : 4; }
-
-bool CUnitPaintFold::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    switch (index) {
-    case 0:
-    case 1: return CUnit::GetProperty(index, valueField, binding);
-    case 2: return CUnitPaint::GetProperty(4, valueField, binding);
-    case 3: return CUnitPaint::GetProperty(6, valueField, binding);
-    default: break;
-    }
-    if (!IsPolygon())
-        return false;
-    if (index == 4) {
-        if (valueField)
-            *valueField = &m_bFillOn;
-        if (binding)
-            *binding = &m_bindFillOn;
-        return true;
-    }
-    return GetColorItem(index, valueField, binding, 5);
-}
-
-int CUnitPaintFold::GetPropertyIndex(const void* valueField) const
-{
-    if (valueField == &m_x)
-        return 0;
-    if (valueField == &m_y)
-        return 1;
-    if (valueField == &m_nPenStyle)
-        return 2;
-    if (valueField == &m_crLineColor)
-        return 3;
-    if (!IsPolygon())
-        return -1;
-    if (valueField == &m_bFillOn)
-        return 4;
-    const int item = FindColorItemIndex(valueField, 5);
-    return item == 255 ? -1 : item;
-}
-
-CUnitValue CUnitPaintFold::GetPropertyValue(int index)
-{
-    switch (index) {
-    case 0:
-    case 1: return CUnit::GetPropertyValue(index);
-    case 2: return CUnitPaint::GetPropertyValue(4);
-    case 3: return CUnitPaint::GetPropertyValue(6);
-    case 4: {
-        CUnitValue v = ResolveBinding(m_bindFillOn);
-        if (v.Code() != VT_NONE)
-            return v;
-        return CUnitValue::OnOff(m_bFillOn);
-    }
-    default: return GetColorItemValue(index, 5);
-    }
-}
-
-void CUnitPaintFold::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    const SUnitServices& services = UnitServices();
-    const int pen = IsPolygon() ? kNamePenPolygon : kNamePenPolyline;
-    for (auto [id, kind] : {std::pair{kFoldNameX, 1}, {kFoldNameY, 1}, {pen, 3}, {kNameLineColor, 0}}) {
-        names.push_back(services.LoadString(id));
-        kinds.push_back(kind);
-    }
-    if (!IsPolygon())
-        return;
-    names.push_back(services.LoadString(kNameFillOn));
-    kinds.push_back(9);
-    ListColorItems(names, kinds);
-}
-
-void CUnitPaintFold::FoldConstantBindings()
-{
-    // Properties 0 to 3 as this class numbers them: the first three are
-    // integers, the fourth a colour. Width, height and line width stay bound.
-    for (int index = 0; index < 4; ++index) {
-        void* field = nullptr;
-        CUnitBinding* binding = nullptr;
-        if (!GetProperty(index, &field, &binding) || !field || !binding)
-            continue;
-        if (index < 3)
-            FoldIntBinding(*binding, *static_cast<int32_t*>(field));
-        else
-            FoldColorBinding(*binding, *static_cast<uint32_t*>(field));
-    }
-    if (!FirstEqualsLast()) {
-        FoldIntBinding(m_bindFillOn, m_bFillOn);
-        RefreshColorBindings();
-    }
-}
+// ---- properties ---------------------------------------------------------------------------
 
 std::string CUnitPaintFold::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

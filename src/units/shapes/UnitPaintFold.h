@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UnitFieldTable.h"
 #include "units/shapes/UnitPaint.h"
 
 #include <QPoint>
@@ -15,7 +16,7 @@
 //
 // Properties: 0 x, 1 y, 2 pen style, 3 line colour; a polygon adds 4 fill on
 // and the colour items of its fill style from 5.
-class CUnitPaintFold : public CUnitPaint
+class CUnitPaintFold : public CUnitFields<CUnitPaintFold, CUnitPaint>
 {
 public:
     static constexpr uint32_t kTypeKey = 32835;
@@ -36,13 +37,13 @@ public:
     // picture 0x0D.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void FoldConstantBindings() override;
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override;
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
+    // x, y, pen style, line colour; for a polygon fill on and the colour
+    // items. Width, height and line width are not properties. Fill on and
+    // the colour items are folded only when the first and last vertices
+    // differ (an outline made in the editor).
+    static CUnitFieldTable<CUnitPaintFold> Fields();
+    static bool HasColorItems(const CUnitPaintFold& u) { return u.IsPolygon(); }
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     // Ends point entry: closed when the last vertex repeats the first, then
@@ -73,8 +74,9 @@ public:
     QPoint m_ptTrack;
     uint32_t m_crReserved = 0x00FFFFFF;
 
+    bool FirstEqualsLast() const { return !m_points.empty() && m_points.front() == m_points.back(); }
+
 protected:
     // The bounding box of the vertices (pixels) into x, y, width, height.
     void SetGeometryFromPoints();
-    bool FirstEqualsLast() const { return !m_points.empty() && m_points.front() == m_points.back(); }
 };

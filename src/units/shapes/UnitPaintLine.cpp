@@ -25,9 +25,19 @@
 #include <memory>
 
 namespace {
-constexpr int kNamePenStyle = 152, kNameLineWidth = 133, kNameLineColor = 130;
 constexpr int kColorLine = 130;
+
+using U = CUnitPaintLine;
+constexpr auto kFields = JoinFields(
+    GeometryFields<U>(CUnitPaint::kNameX, CUnitPaint::kNameY, CUnitPaint::kNameHeight, CUnitPaint::kNameWidth, 1, 10),
+    std::array<SUnitField<U>, 3>{{
+        {4, 152, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int},
+        {5, 133, 4, &U::m_nLineWidth, &U::m_bindLineWidth, EFieldValue::U8, EFieldFold::Int},
+        {6, 130, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::Color},
+    }});
 } // namespace
+
+CUnitFieldTable<CUnitPaintLine> CUnitPaintLine::Fields() { return kFields; }
 
 CUnitPaintLine::CUnitPaintLine()
 {
@@ -51,16 +61,6 @@ bool CUnitPaintLine::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     if (m_nFillStyle != FillMeek)
         m_nFill2 = 0;
     return r.Ok();
-}
-
-void CUnitPaintLine::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    CUnitPaint::ListProperties(names, kinds);
-    const SUnitServices& services = UnitServices();
-    for (auto [id, kind] : {std::pair{kNamePenStyle, 3}, {kNameLineWidth, 4}, {kNameLineColor, 0}}) {
-        names.push_back(services.LoadString(id));
-        kinds.push_back(kind);
-    }
 }
 
 std::string CUnitPaintLine::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UnitFieldTable.h"
 #include "units/shapes/UnitPaint.h"
 
 // A straight line from (x, y) to (x + width, y + height); width and height
@@ -11,7 +12,7 @@
 // The percent is saved in the shade fill's part of the shape record (the line
 // has no fill of its own to keep there), so that a saved or compiled line
 // keeps it; a line without a percent keeps the solid part it always had.
-class CUnitPaintLine : public CUnitPaint
+class CUnitPaintLine : public CUnitFields<CUnitPaintLine, CUnitPaint>
 {
 public:
     static constexpr uint32_t kTypeKey = 32801;
@@ -31,9 +32,9 @@ public:
     // Keeps a horizontal or vertical line so: a zero extent stays zero.
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override { CUnit::ApplyProportions(parent); }
-    int GetPropertyCount() const override { return 7; }
+    // The geometry, then 4 pen style, 5 line width, 6 line colour.
+    static CUnitFieldTable<CUnitPaintLine> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     int GetCursorAt(int x, int y) override;

@@ -1,5 +1,6 @@
 #include "ShapeTestSupport.h"
 
+#include "model/ImageSource.h"
 #include "platform/Dc.h"
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitFrame.h"
@@ -142,13 +143,14 @@ TEST_F(ShapeUnits, FrameRecordDownloadAndDrawing)
     frame->m_crFill = 0x0000FF;
     EXPECT_EQ(OwnPart(*frame), U16(1) + U32(0) + B(1) + U32(0x0000FF) + kUnbound + kUnbound + kUnbound);
     CheckRoundTrip(*frame);
+    EXPECT_EQ(frame->GetPropertyValue(6).Code(), VT_COLOR);
     EXPECT_EQ(Download(*frame, compile), Head(2, 0) + B(0, 0, 0, 0, 10, 0, 10, 0) + Col(0) + B(1) + Col(0x0000FF));
     frame->m_bindFill.variable = AddVar(*frame, CUnitValue::None(VT_RUNTIME));
     const Bytes none = B(0);
     EXPECT_EQ(Download(*frame, compile), HeadWithVar(2, 255) + B(0, 0) + none + B(0, 0) + none + B(10, 0) + none +
                                              B(10, 0) + none + Col(0) + none + B(1) + none + Col(0x0000FF) +
                                              B(1, 1, 0));
-    EXPECT_EQ(frame->GetPropertyValue(6).Code(), VT_COLOR);
+    EXPECT_EQ(frame->GetPropertyValue(6).Code(), VT_RUNTIME) << "a bound value is the source's";
     EXPECT_EQ(frame->GetPropertyValue(7).Code(), VT_MISSING);
     EXPECT_FALSE(frame->GetProperty(7, nullptr, nullptr));
 
@@ -194,4 +196,42 @@ TEST_F(ShapeUnits, OrbitProgressRecordDownloadAndPlaceholder)
     auto empty = Make<CUnitOrbitProgress>(0, 0, 0, 10);
     const QImage none = Render(*empty, 20, 20);
     EXPECT_EQ(none.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST_F(ShapeUnits, DamagedFillValuesFailTheLoad)
+{
+    struct Case
+    {
+        const char* name;
+        int style;
+        size_t offset; // in the shape part
+        uint8_t value;
+        const char* says;
+    } cases[] = {
+        {"fill style", FillSolid, 11, 9, "fill style 9"},
+        {"stop count", FillLinear, 44, 7, "stop count 7"},
+        {"stop count", FillLinear, 44, 1, "stop count 1"},
+        {"hatch style", FillHatch, 28, 200, "hatch style 200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rect = Make<CUnitPaintRect>(0, 0, 10, 10);
+        rect->m_nFillStyle = c.style;
+        Bytes bytes = CUnitRecord::ToBytes(*rect);
+        const size_t shapeStart = bytes.size() - OwnPart(*rect).size();
+        bytes[shapeStart + c.offset] = c.value;
+        std::string error;
+        EXPECT_EQ(CUnitRecord::FromBytes(bytes, &Factory, &error), nullptr);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST_F(ShapeUnits, OnePixelShapesHaveAPicture)
+{
+    auto rect = Make<CUnitPaintRect>(0, 0, 1, 1);
+    rect->m_nFillStyle = FillHatch;
+    Download(*rect, compile);
+    ASSERT_EQ(compile.g_PicturePool.GetCount(), 1);
+    EXPECT_EQ(compile.g_PicturePool.GetAt(0)->GetWidth(), 1);
+    EXPECT_EQ(compile.g_PicturePool.GetAt(0)->GetHeight(), 1);
 }

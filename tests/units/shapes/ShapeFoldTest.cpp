@@ -253,7 +253,7 @@ TEST_F(ShapeFold, LevelPolygonBandRecordAndDownload)
     auto level = Clicked<CUnitPaintBlockEx>({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
     EXPECT_EQ(level->GetTypeName(), "BlockEx");
     EXPECT_EQ(level->GetPropertyCount(), 8);
-    EXPECT_EQ(level->GetPropertyIndex(&level->m_nLevel), -1);
+    EXPECT_EQ(level->GetPropertyIndex(&level->m_nLevel), 4);
     level->m_crFill = 0xFFFFFF;
     level->m_crLineColor = 0;
     level->m_crLevel = 0x0000FF;

@@ -102,9 +102,9 @@ bool CPageBlock::OnApply()
         // No button chosen (a block read with an alignment outside 0 .. 2)
         // keeps the unit's alignment.
         if (m_values.hAlign >= 0)
-            m_unit->m_nHAlign = uint8_t(m_values.hAlign);
+            m_unit->m_nHAlign = m_values.hAlign;
         if (m_values.vAlign >= 0)
-            m_unit->m_nVAlign = uint8_t(m_values.vAlign);
+            m_unit->m_nVAlign = m_values.vAlign;
         m_unit->m_nBlockHeight = m_values.blockHeight;
         m_unit->m_nBlockWidth = m_values.blockWidth;
         m_unit->CommitGeometry();
