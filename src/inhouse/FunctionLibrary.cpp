@@ -1,10 +1,10 @@
 #include "inhouse/FunctionLibrary.h"
 
-#include "app/OptionFile.h"
 #include "inhouse/FuncPicture.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 
 #include <cctype>
 
@@ -109,6 +109,7 @@ const CFunctionLibrary* CFunctionLibrary::SetCurrent(const CFunctionLibrary* lib
 {
     const CFunctionLibrary* previous = g_currentFunctions;
     g_currentFunctions = library;
+    SetPictureFunctions(library);
     return previous;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PictureFunctions.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +25,7 @@ struct ComInfo;
 //   "_LoadJPG@8"          a JPEG file as a picture (CFuncPicture)
 //   "_LoadDib@20"         a BMP file as a DIB of its own depth (CFuncPicture)
 //   "_TransformPixel@16"  a colour replaced by the nearest colour of a palette
-class CFunctionLibrary
+class CFunctionLibrary : public IPictureFunctions
 {
 public:
     using ComInfoDialog = std::function<int(ComInfo& info, QWidget* parent)>;
@@ -39,7 +41,7 @@ public:
     // The library file named by the installation's SoftWare.ini.
     static std::string ConfiguredFile();
 
-    bool HasExport(std::string_view name) const;
+    bool HasExport(std::string_view name) const override;
 
     // "_GetVexaLanguage@4": the interface language from the user's option
     // file ([software] "Language"), "English" when it names none. The name
@@ -53,17 +55,18 @@ public:
     int OnComInfoSet(ComInfo& info, QWidget* parent) const;
 
     // "_LoadJPG@8": decodes a JPEG file into a 32-bit picture.
-    bool LoadJPG(const QString& path, QImage* picture) const;
+    bool LoadJPG(const QString& path, QImage* picture) const override;
     // "_LoadDib@20": a BMP file as a DIB header (with colour table) and bits.
     bool LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits) const;
     // "_TransformPixel@16": the three channels replaced by the nearest colour
     // of the palette (COLORREF entries); nothing for an empty palette.
-    void TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blue, const std::vector<uint32_t>& palette) const;
+    void TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blue, const std::vector<uint32_t>& palette) const override;
 
     // The port settings dialog (null: the export is missing).
     static void SetComInfoDialog(ComInfoDialog dialog);
 
-    // The library in use by the running program (not owned; null: none).
+    // The library in use by the running program (not owned; null: none);
+    // it is the model's picture functions too.
     static const CFunctionLibrary* Current();
     static const CFunctionLibrary* SetCurrent(const CFunctionLibrary* library);
 

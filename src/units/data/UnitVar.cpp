@@ -1,9 +1,9 @@
 #include "units/data/UnitVar.h"
 
-#include "app/DeviceConfig.h"
-#include "app/DisplayApp.h"
-#include "app/DeviceField.h"
-#include "app/DeviceObject.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
+#include "model/DeviceField.h"
+#include "model/DeviceObject.h"
 #include "model/UnitServices.h"
 #include "platform/PropertySheetService.h"
 
@@ -319,7 +319,7 @@ void CUnitVar::CopyFrom(const CUnitVar* other)
         auto binding = std::make_unique<CUnitBinding>();
         const CUnitBinding* source = i < b.IndexBindings.size() ? b.IndexBindings[i].get() : nullptr;
         if (source && source->variable) {
-            if (std::unique_ptr<CUnit> copy = DisplayApp().CloneUnit(*source->variable))
+            if (std::unique_ptr<CUnit> copy = AppServices().CloneUnit(*source->variable))
                 binding->variable = AddVariable(std::move(copy));
         }
         m_addr.IndexBindings.push_back(std::move(binding));

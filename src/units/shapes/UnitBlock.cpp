@@ -1,6 +1,6 @@
 #include "units/shapes/UnitBlock.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "inhouse/PageColorCommonSetup.h"
 #include "model/PanelSettings.h"
 #include "model/UnitDownloadContext.h"
@@ -46,7 +46,7 @@ int32_t IntField(const CUnitBinding& b, int32_t field)
 
 CUnitFieldTable<CUnitBlock> CUnitBlock::Fields() { return kFields; }
 
-CUnitBlock::CUnitBlock() { m_crColor = DisplayApp().GetContrastColor(PanelSettings().g_ProjectBackground); }
+CUnitBlock::CUnitBlock() { m_crColor = AppServices().GetContrastColor(PanelSettings().g_ProjectBackground); }
 
 bool CUnitBlock::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
@@ -224,7 +224,7 @@ bool CUnitBlock::ShowPropertyDialog(CWnd* parent)
     request.AddPage("CPageBlock", block);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorName)), &m_crColor, 1);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

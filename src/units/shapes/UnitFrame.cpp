@@ -1,6 +1,6 @@
 #include "units/shapes/UnitFrame.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "inhouse/PageColorCommonSetup.h"
 #include "model/PanelSettings.h"
 #include "model/UnitDownloadContext.h"
@@ -38,7 +38,7 @@ CUnitFieldTable<CUnitFrame> CUnitFrame::Fields() { return kFields; }
 CUnitFrame::CUnitFrame()
 {
     const uint32_t background = PanelSettings().g_ProjectBackground;
-    m_crFrameColor = DisplayApp().GetContrastColor(background);
+    m_crFrameColor = AppServices().GetContrastColor(background);
     m_crFill = background;
 }
 
@@ -152,7 +152,7 @@ bool CUnitFrame::ShowPropertyDialog(CWnd* parent)
     colours->AppendCheck(&m_bFillOn, 1);
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFrame)), &m_crFrameColor, 1);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

@@ -1,6 +1,6 @@
 #include "units/shapes/UnitPaintArc.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "inhouse/PageColorCommonSetup.h"
 #include "model/EditorSettings.h"
 #include "model/PanelFormat.h"
@@ -735,7 +735,7 @@ bool CUnitPaintArc::ShowPropertyDialog(CWnd* parent)
         request.AddPage("CPageFill");
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

@@ -1,6 +1,6 @@
 #include "units/shapes/UnitPaintBlockEx.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "inhouse/PageColorCommonSetup.h"
 #include "model/PanelSettings.h"
 #include "model/UnitDownloadContext.h"
@@ -192,7 +192,7 @@ bool CUnitPaintBlockEx::ShowPropertyDialog(CWnd* parent)
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLevel)), &m_crLevel, 1);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

@@ -1,6 +1,6 @@
 #include "units/shapes/UnitPaintFold.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "inhouse/PageColorCommonSetup.h"
 #include "model/PanelFormat.h"
 #include "model/UnitDownloadContext.h"
@@ -486,7 +486,7 @@ bool CUnitPaintFold::ShowPropertyDialog(CWnd* parent)
     } else {
         colours->AddItem(CCodePage::ToQString(services.LoadString(kColorPolyline)), &m_crLineColor, 1);
     }
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     auto polygon = std::make_shared<SPagePolygonSetup>();
     polygon->open = m_bOpen;

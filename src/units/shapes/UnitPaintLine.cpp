@@ -1,6 +1,6 @@
 #include "units/shapes/UnitPaintLine.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "inhouse/PageColorCommonSetup.h"
 #include "model/EditorSettings.h"
 #include "model/PanelFormat.h"
@@ -231,7 +231,7 @@ bool CUnitPaintLine::ShowPropertyDialog(CWnd* parent)
     request.AddPage("CPageLineStyle", lineStyle);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

@@ -1,6 +1,6 @@
 #include "units/shapes/ui/PageOrbitProgress.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "inhouse/ui/ColorComboBox.h"
 #include "platform/CodePage.h"
 #include "units/shapes/UnitOrbitProgress.h"
@@ -11,7 +11,7 @@ CPageOrbitProgress::CPageOrbitProgress(CUnitOrbitProgress* unit, QWidget* parent
     : CPropertyPage(tr("Orbit progress"), parent), m_unit(unit)
 {
     setObjectName("CPageOrbitProgress");
-    const std::vector<uint32_t> palette = DisplayApp().GetPalette();
+    const std::vector<uint32_t> palette = AppServices().GetPalette();
     auto combo = [&](const char* name) {
         auto* c = new CColorComboBox(this);
         c->setObjectName(name);
