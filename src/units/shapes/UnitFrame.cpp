@@ -1,7 +1,7 @@
 #include "units/shapes/UnitFrame.h"
 
 #include "model/AppServices.h"
-#include "inhouse/PageColorCommonSetup.h"
+#include "model/PageColorCommonSetup.h"
 #include "model/PanelSettings.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitSaveContext.h"

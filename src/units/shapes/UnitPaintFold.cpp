@@ -1,7 +1,7 @@
 #include "units/shapes/UnitPaintFold.h"
 
 #include "model/AppServices.h"
-#include "inhouse/PageColorCommonSetup.h"
+#include "model/PageColorCommonSetup.h"
 #include "model/PanelFormat.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitLoadContext.h"

@@ -1,7 +1,7 @@
 #include "units/shapes/UnitPaintLine.h"
 
 #include "model/AppServices.h"
-#include "inhouse/PageColorCommonSetup.h"
+#include "model/PageColorCommonSetup.h"
 #include "model/EditorSettings.h"
 #include "model/PanelFormat.h"
 #include "model/UnitDownloadContext.h"
