@@ -54,6 +54,7 @@ public:
 
     // Standard cursor identifiers.
     static constexpr int kCursorNone = 0;
+    static constexpr int kCursorCross = 32515;
     static constexpr int kCursorSizeNWSE = 32642;
     static constexpr int kCursorSizeNESW = 32643;
     static constexpr int kCursorSizeWE = 32644;

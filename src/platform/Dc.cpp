@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
@@ -328,12 +329,15 @@ bool CDC::PreparePen(bool background) const
     if (pen.IsNull() || !PrepareMix(m_state.rop2))
         return false;
     const int width = DevicePenWidth();
-    const QList<qreal> dashes = width == 1 ? DashPattern(pen.Style()) : QList<qreal>();
+    const QList<qreal> dashes = width == 1 ? DashPattern(pen.Style() & PS_STYLE_MASK) : QList<qreal>();
     if (background && dashes.isEmpty())
         return false;
     QPen qpen(MixColor(m_state.rop2, background ? m_state.bkColor : pen.Color()), width);
     if (width == 1) {
         // A one-pixel line leaves out its last pixel.
+        qpen.setCapStyle(Qt::FlatCap);
+        qpen.setJoinStyle(Qt::MiterJoin);
+    } else if (pen.Style() & PS_ENDCAP_FLAT) {
         qpen.setCapStyle(Qt::FlatCap);
         qpen.setJoinStyle(Qt::MiterJoin);
     } else {
@@ -435,7 +439,7 @@ void CDC::StrokePath(const QPolygon& device, bool closed)
         LinePixels(device[i], device[i + 1], clip, place, pixels);
     if (closed)
         LinePixels(device.back(), device.front(), clip, place, pixels);
-    const QList<qreal> dashes = DashPattern(pen.Style());
+    const QList<qreal> dashes = DashPattern(pen.Style() & PS_STYLE_MASK);
     int period = 0;
     for (qreal d : dashes)
         period += static_cast<int>(d);
@@ -613,6 +617,61 @@ bool CDC::Polygon(const std::vector<QPoint>& points)
     if (PrepareFill(m_state.brush))
         m_painter->drawPolygon(poly, rule);
     StrokePath(poly, true);
+    return true;
+}
+
+namespace {
+
+// The angle in degrees that QPainterPath::arcTo takes for the point where the
+// ray from the ellipse's centre through p meets the ellipse.
+double EllipseAngle(double cx, double cy, double rx, double ry, QPoint p)
+{
+    const double dx = p.x() - cx, dy = cy - p.y();
+    if (rx <= 0 || ry <= 0)
+        return std::atan2(dy, dx) * 180.0 / M_PI;
+    return std::atan2(dy / ry, dx / rx) * 180.0 / M_PI;
+}
+
+} // namespace
+
+void CDC::DrawArc(int left, int top, int right, int bottom, QPoint start, QPoint end, bool pie)
+{
+    if (!m_painter)
+        return;
+    const QRect d = DeviceRect(left, top, right, bottom);
+    if (d.width() < 1 || d.height() < 1)
+        return;
+    const QRectF outline(d.x(), d.y(), d.width() - 1, d.height() - 1);
+    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+    const double rx = std::abs(right - left) / 2.0, ry = std::abs(bottom - top) / 2.0;
+    const double from = EllipseAngle(cx, cy, rx, ry, start);
+    double sweep = std::fmod(from - EllipseAngle(cx, cy, rx, ry, end) + 720.0, 360.0);
+    if (sweep <= 1e-9)
+        sweep = 360.0;
+    QPainterPath path;
+    if (pie) {
+        path.moveTo(outline.center());
+        path.arcTo(outline, from, -sweep);
+        path.closeSubpath();
+        if (PrepareFill(m_state.brush))
+            m_painter->drawPath(path);
+    } else {
+        path.arcMoveTo(outline, from);
+        path.arcTo(outline, from, -sweep);
+    }
+    if (!m_state.pen.IsNull() && PreparePen(false))
+        m_painter->drawPath(path);
+}
+
+bool CDC::Arc(int left, int top, int right, int bottom, int sx, int sy, int ex, int ey)
+{
+    DrawArc(left, top, right, bottom, QPoint(sx, sy), QPoint(ex, ey), false);
+    return true;
+}
+
+bool CDC::Pie(int left, int top, int right, int bottom, int sx, int sy, int ex, int ey)
+{
+    DrawArc(left, top, right, bottom, QPoint(sx, sy), QPoint(ex, ey), true);
     return true;
 }
 

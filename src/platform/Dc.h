@@ -123,6 +123,13 @@ public:
     bool Ellipse(int left, int top, int right, int bottom);
     bool RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
     bool Polygon(const std::vector<QPoint>& points);
+    // A part of the ellipse inscribed in (left, top, right, bottom), from the
+    // ray of its centre through (sx, sy) clockwise on the screen to the ray
+    // through (ex, ey); equal rays give the whole ellipse. Arc draws the
+    // curve in the pen; Pie closes it with the two radii and fills it with
+    // the brush.
+    bool Arc(int left, int top, int right, int bottom, int sx, int sy, int ex, int ey);
+    bool Pie(int left, int top, int right, int bottom, int sx, int sy, int ex, int ey);
     // Fill without outline, the full rectangle (right and bottom edges out).
     void FillRect(const QRect& r, const CBrush& brush);
     void FillSolidRect(const QRect& r, COLORREF color);
@@ -185,6 +192,7 @@ private:
     bool PrepareFill(const CBrush& brush) const;
     bool PrepareMix(int rop2) const;
     void DrawOutlined(int left, int top, int right, int bottom, int kind, int cornerW, int cornerH);
+    void DrawArc(int left, int top, int right, int bottom, QPoint start, QPoint end, bool pie);
 
     QImage* m_image = nullptr;
     QPainter* m_painter = nullptr;

@@ -55,6 +55,14 @@ constexpr int PS_DASHDOT = 3;
 constexpr int PS_DASHDOTDOT = 4;
 constexpr int PS_NULL = 5;
 constexpr int PS_INSIDEFRAME = 6;
+// Geometric pens: flat line ends instead of round ones.
+constexpr int PS_STYLE_MASK = 0x0000000F;
+constexpr int PS_ENDCAP_FLAT = 0x00000200;
+constexpr int PS_GEOMETRIC = 0x00010000;
+
+// Arc directions.
+constexpr int AD_COUNTERCLOCKWISE = 1;
+constexpr int AD_CLOCKWISE = 2;
 
 // Brush styles and hatch patterns.
 constexpr int BS_SOLID = 0;

@@ -29,7 +29,14 @@
 #include "units/data/UnitText.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
+#include "units/shapes/UnitBlock.h"
+#include "units/shapes/UnitFrame.h"
+#include "units/shapes/UnitOrbitProgress.h"
+#include "units/shapes/UnitPaintArc.h"
+#include "units/shapes/UnitPaintBlockEx.h"
 #include "units/shapes/UnitPaintEllipse.h"
+#include "units/shapes/UnitPaintFold.h"
+#include "units/shapes/UnitPaintLine.h"
 #include "units/shapes/UnitPaintRect.h"
 #include "units/shapes/UnitPaintRectRound.h"
 
@@ -45,19 +52,19 @@ template <typename T> std::unique_ptr<CUnit> Make() { return std::make_unique<T>
 const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {107, "CUnitGroup", &Make<CUnitGroup>},
     {109, "CUnitNop", &Make<CUnitNop>},
-    {32776, "CUnitPaintBlockEx", nullptr},
+    {32776, "CUnitPaintBlockEx", &Make<CUnitPaintBlockEx>},
     {32780, "CUnitActInputchar", nullptr},
     {32781, "CUnitLog", nullptr},
     {32785, "CUnitActComsend", nullptr},
-    {32801, "CUnitPaintLine", nullptr},
+    {32801, "CUnitPaintLine", &Make<CUnitPaintLine>},
     {32802, "CUnitPaintRect", &Make<CUnitPaintRect>},
     {32803, "CUnitPaintEllipse", &Make<CUnitPaintEllipse>},
     {32804, "CUnitText", &Make<CUnitText>},
     {32809, "CUnitPaintRectRound", &Make<CUnitPaintRectRound>},
     {32827, "CUnitHorse", nullptr},
     {32833, "CUnitActConvertEx", &Make<CUnitActConvertEx>},
-    {32834, "CUnitPaintArc", nullptr},
-    {32835, "CUnitPaintFold", nullptr},
+    {32834, "CUnitPaintArc", &Make<CUnitPaintArc>},
+    {32835, "CUnitPaintFold", &Make<CUnitPaintFold>},
     {32836, "CUnitActBenchmark", nullptr},
     {32837, "CUnitMap", nullptr},
     {32838, "CUnitXYTrend", nullptr},
@@ -86,8 +93,8 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32907, "CUnitActFileOpA", nullptr},
     {32910, "CUnitActEnumerate", nullptr},
     {32911, "CUnitActFileOpB", nullptr},
-    {32916, "CUnitOrbitProgress", nullptr},
-    {32920, "CUnitFrame", nullptr},
+    {32916, "CUnitOrbitProgress", &Make<CUnitOrbitProgress>},
+    {32920, "CUnitFrame", &Make<CUnitFrame>},
     {32922, "CUnitActSpecial", nullptr},
     {32926, "CUnitActOpteGeneral", &Make<CUnitActOpteGeneral>},
     {32928, "CUnitActOpteLogic", &Make<CUnitActOpteLogic>},
@@ -97,7 +104,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32934, "CUnitActEdge", nullptr},
     {32935, "CUnitActWindow", &Make<CUnitActWindow>},
     {32938, "CUnitActConvert", &Make<CUnitActConvert>},
-    {32939, "CUnitBlock", nullptr},
+    {32939, "CUnitBlock", &Make<CUnitBlock>},
     {32942, "CUnitWindow", nullptr},
     {32943, "CUnitActRtc", nullptr},
     {32944, "CUnitActCounter", nullptr},
@@ -130,8 +137,10 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
 }};
 
 // Keys that older files stored for a class now under another key.
-constexpr std::array<CUnitFactory::OldKey, 1> kOldKeys = {{
+constexpr std::array<CUnitFactory::OldKey, 3> kOldKeys = {{
     {CUnitPaintRect::kOldTypeKey, CUnitPaintRect::kTypeKey},
+    {CUnitPaintLine::kOldTypeKey, CUnitPaintLine::kTypeKey},
+    {CUnitPaintBlockEx::kOldTypeKey, CUnitPaintBlockEx::kTypeKey},
 }};
 
 } // namespace

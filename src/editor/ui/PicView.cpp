@@ -102,6 +102,7 @@ void CPicView::SetCursor(int cursorId)
     case kCursorSizeWE: shape = Qt::SizeHorCursor; break;
     case kCursorSizeNS: shape = Qt::SizeVerCursor; break;
     case kCursorSizeAll: shape = Qt::SizeAllCursor; break;
+    case kCursorCross: shape = Qt::CrossCursor; break;
     default: break;
     }
     viewport()->setCursor(shape);

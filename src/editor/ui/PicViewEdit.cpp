@@ -589,11 +589,13 @@ void CPicView::OnLButtonDblClk(QPoint client)
     if (step > 0)
         point = QPoint(point.x() - point.x() % step, point.y() - point.y() % step);
     if (m_nDragMode == kPlacing && doc->m_pNewUnit) {
-        CUnit* unit = screen->AddUnit(std::move(doc->m_pNewUnit));
         int mode = m_nDragMode;
-        unit->EndCreate(this, point.x(), point.y(), &mode);
+        doc->m_pNewUnit->EndCreate(this, point.x(), point.y(), &mode);
         // Every point-by-point unit (polyline, polygon, moving animation)
-        // ends with the double click.
+        // ends with the double click; one that gives up its creation (an
+        // outline without two vertices) is dropped.
+        CUnit* unit = mode == -1 ? nullptr : screen->AddUnit(std::move(doc->m_pNewUnit));
+        doc->m_pNewUnit.reset();
         m_nDragMode = kIdle;
         doc->m_pFocusUnit = unit;
         EndPlacing();

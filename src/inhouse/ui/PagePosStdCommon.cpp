@@ -35,6 +35,12 @@ void CPagePosStdCommon::OnInitDialog()
     m_y = MakeSpin(this, "PosY", kMin, m_setup.y);
     m_width = MakeSpin(this, "PosWidth", 0, m_setup.width);
     m_height = MakeSpin(this, "PosHeight", 0, m_setup.height);
+    // What the spin boxes show (a line's negative extent shows as 0) is what
+    // counts as unchanged on apply.
+    m_setup.x = m_x->value();
+    m_setup.y = m_y->value();
+    m_setup.width = m_width->value();
+    m_setup.height = m_height->value();
     m_lock = new QCheckBox(tr("&Locked (cannot be moved with the mouse)"), this);
     m_lock->setObjectName("PosLock");
     m_lock->setChecked(m_setup.lock != 0);
@@ -70,33 +76,50 @@ bool CPagePosStdCommon::OnApply()
     const int width = m_width->value();
     const int height = m_height->value();
 
-    // A move, then a resize by the bottom-right handle, each as one gesture
-    // without a view, so that every class moves and sizes its own parts.
-    if (x != unit->m_x || y != unit->m_y) {
-        unit->CommitGeometry();
-        unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(x, y));
-        int mode = 2;
-        unit->EndTrack(nullptr, x, y, &mode);
-    }
-    if (width != unit->m_width || height != unit->m_height) {
-        unit->CommitGeometry();
-        const QPoint from(unit->m_x + unit->m_width, unit->m_y + unit->m_height);
-        const QPoint to(unit->m_x + width, unit->m_y + height);
-        unit->TrackResize(nullptr, from, to, 7);
-        int mode = 7;
-        unit->EndTrack(nullptr, to.x(), to.y(), &mode);
-    }
-    // A class whose editing operations do not move or size it still takes
-    // the values typed.
-    if (unit->m_x != x || unit->m_y != y || unit->m_width != width || unit->m_height != height) {
-        unit->m_x = x;
-        unit->m_y = y;
-        unit->m_width = width;
-        unit->m_height = height;
+    // Only values the user changed reach the unit: another page of the same
+    // sheet (an arc's angles, a polygon's vertices) may have changed its
+    // rectangle, which the values shown here would otherwise undo.
+    const bool edited = x != m_setup.x || y != m_setup.y || width != m_setup.width || height != m_setup.height;
+    if (edited) {
+        // A move, then a resize by the bottom-right handle, each as one gesture
+        // without a view, so that every class moves and sizes its own parts.
+        if (x != unit->m_x || y != unit->m_y) {
+            unit->CommitGeometry();
+            unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(x, y));
+            int mode = 2;
+            unit->EndTrack(nullptr, x, y, &mode);
+        }
+        if (width != unit->m_width || height != unit->m_height) {
+            unit->CommitGeometry();
+            const QPoint from(unit->m_x + unit->m_width, unit->m_y + unit->m_height);
+            const QPoint to(unit->m_x + width, unit->m_y + height);
+            unit->TrackResize(nullptr, from, to, 7);
+            int mode = 7;
+            unit->EndTrack(nullptr, to.x(), to.y(), &mode);
+        }
+        // A class whose editing operations do not move or size it still takes
+        // the values typed.
+        if (unit->m_x != x || unit->m_y != y || unit->m_width != width || unit->m_height != height) {
+            unit->m_x = x;
+            unit->m_y = y;
+            unit->m_width = width;
+            unit->m_height = height;
+        }
     }
     unit->CommitGeometry();
     const int lock = m_lock->isChecked() ? 1 : 0;
     if (lock != unit->m_lock)
         unit->SetLocked(lock);
+    // The page shows what the unit made of it.
+    m_setup.x = unit->m_x;
+    m_setup.y = unit->m_y;
+    m_setup.width = unit->m_width;
+    m_setup.height = unit->m_height;
+    const int shown[4] = {m_setup.x, m_setup.y, m_setup.width, m_setup.height};
+    QSpinBox* spins[4] = {m_x, m_y, m_width, m_height};
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker block(spins[i]);
+        spins[i]->setValue(shown[i]);
+    }
     return true;
 }

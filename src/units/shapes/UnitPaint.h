@@ -7,10 +7,12 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 
 class CPanelColorQuantizer;
 class CUnitCompileContext;
+class QPainterPath;
 
 // Base of the vector shapes (rectangle, ellipse, round rectangle and the
 // shapes that follow them): one line style (width, colour, pen style), one
@@ -104,7 +106,9 @@ public:
     static void MakeMeshPattern(int density, int left, int top, uint8_t bits[6]);
     // The outline a shape fills: the rectangle, the inscribed ellipse or the
     // rectangle with rounded corners.
-    enum class EOutline { Rectangle, Ellipse, RoundRect };
+    // Path: an outline of the shape's own (a polygon, a pie), given in
+    // logical coordinates to the painting operations below.
+    enum class EOutline { Rectangle, Ellipse, RoundRect, Path };
     // The gradient fill of the current style over a rectangle, rendered into
     // the cache when it is stale (or of another size) and reduced to the
     // panel's colours. The centre gradient runs to the outline.
@@ -140,13 +144,15 @@ protected:
 
     // The hatch fill of the current colours over the shape's outline,
     // anchored at `origin`; a null origin anchors at the context's origin.
-    void PaintHatch(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPoint* origin) const;
+    void PaintHatch(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPoint* origin,
+                    const QPainterPath* path = nullptr) const;
     // The mesh fill over the shape's outline (no pen: one pixel short at the
     // right and bottom, as the panel's editor has always drawn it).
-    void PaintMesh(CDC& dc, const QRect& rect, EOutline outline, QSize corner) const;
+    void PaintMesh(CDC& dc, const QRect& rect, EOutline outline, QSize corner,
+                   const QPainterPath* path = nullptr) const;
     // Copies the gradient cache over the shape's interior; outside it the
     // target is left as it was.
-    void PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSize corner);
+    void PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPainterPath* path = nullptr);
 
     // How a filled shape (rectangle, ellipse, rounded rectangle) differs in
     // the editor's picture.
@@ -190,9 +196,29 @@ protected:
                          const CUnitBinding& outlineBinding) const;
     // The picture record (0x0D): left, top and the pooled picture's index.
     // `size` is the picture's size; `mask` renders the transparency mask
-    // (white transparent) or is null for a rectangular picture.
+    // (white transparent) or is null for a rectangular picture. `origin`
+    // (null: the unit's x and y) is the picture's top-left corner on the
+    // screen, the record's left and top.
     using MaskPainter = void (*)(const CUnitPaint& unit, CDC& dc, int width, int height);
-    void WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSize size, MaskPainter mask);
+    void WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSize size, MaskPainter mask,
+                          const QPoint* origin = nullptr);
+    // The mask records of a pie or a polygon: 0x0B (the outline mask, one
+    // colour) or 0x0C (`filled`: the shape mask, fill on, the fill colour
+    // and the fill mask). `area` is the mask rectangle M; the painters draw
+    // a mask white on black in screen coordinates (the context puts M's
+    // corner at 0, 0): `outline` the outline mask of 0x0B or the shape mask
+    // of 0x0C, `fill` the fill mask of 0x0C.
+    struct SDownMasks
+    {
+        QRect area;
+        uint32_t lineColor = 0;
+        bool filled = false;
+        int32_t fillOn = 0;
+        uint32_t fillColor = 0;
+        std::function<void(CDC&)> outline;
+        std::function<void(CDC&)> fill;
+    };
+    void WriteDownMasks(CByteWriter& w, CUnitDownloadContext& ctx, const SDownMasks& masks);
     // The dynamic flag of a native record: any of the nine bindings bound.
     int32_t NativeDynamicFlag() const;
     // The fill colour the native records send: the fill colour, or with the

@@ -17,6 +17,8 @@
 
 namespace {
 constexpr uint8_t kPictureTypeCode = 0x0D;
+constexpr uint8_t kOutlineMaskTypeCode = 0x0B;
+constexpr uint8_t kFilledMaskTypeCode = 0x0C;
 } // namespace
 
 bool CUnitPaint::IsPictureForm() const
@@ -50,18 +52,21 @@ void CUnitPaint::WriteDownCommon(CByteWriter& w, CUnitDownloadContext& ctx, cons
         ctx.Binding(w, outlineBinding);
 }
 
-void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSize size, MaskPainter mask)
+void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSize size, MaskPainter mask,
+                                  const QPoint* origin)
 {
+    const QPoint corner = origin ? *origin : QPoint(m_x, m_y);
     m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY});
     WriteDownloadHead(w, ctx, kPictureTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    ctx.BoundValue(w, corner.x(), m_bindX, m_dynamic);
+    ctx.BoundValue(w, corner.y(), m_bindY, m_dynamic);
     if (ctx.IsSizing()) {
         // The pool is filled once, by the real write; the index has its size.
         w.U16(0);
         return;
     }
-    const int width = std::max(0, size.width()), height = std::max(0, size.height());
+    // A shape one pixel wide or high still has a picture of one pixel.
+    const int width = std::max(1, size.width()), height = std::max(1, size.height());
     const PanelFormat& panel = ctx.Panel();
 
     // The shape is drawn at its own position on black, so that fills anchored
@@ -77,7 +82,7 @@ void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSi
         m_renderQuantizer = &ctx.Compile().quantizer;
         m_bCacheStale = 1;
         CDC dc(&picture);
-        dc.SetViewportOrg(-m_x, -m_y);
+        dc.SetViewportOrg(-corner.x(), -corner.y());
         Draw(&dc, true);
         m_renderQuantizer = nullptr;
         m_bCacheStale = 1;
@@ -120,4 +125,61 @@ void CUnitPaint::WriteDownFill(CByteWriter& w, CUnitDownloadContext& ctx) const
     ctx.Color(w, SendsShade() ? DownShadeColor(ctx) : m_crFill);
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindFillColor[0]);
+}
+
+void CUnitPaint::WriteDownMasks(CByteWriter& w, CUnitDownloadContext& ctx, const SDownMasks& masks)
+{
+    if (masks.filled)
+        m_dynamic = CUnitDownloadContext::DynamicFlag(
+            {&m_bindX, &m_bindY, &m_bindLineColor, &m_bindFillOn, &m_bindFillColor[0]});
+    else
+        m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindLineColor});
+    const bool dynamic = m_dynamic == 255;
+    WriteDownloadHead(w, ctx, masks.filled ? kFilledMaskTypeCode : kOutlineMaskTypeCode);
+    const int width = std::max(0, masks.area.width()), height = std::max(0, masks.area.height());
+    ctx.BoundValue(w, masks.area.x(), m_bindX, m_dynamic);
+    ctx.BoundValue(w, masks.area.y(), m_bindY, m_dynamic);
+    ctx.Value(w, height);
+    ctx.Value(w, width);
+    ctx.Color(w, masks.lineColor);
+    if (dynamic)
+        ctx.Binding(w, m_bindLineColor);
+    const PanelFormat& panel = ctx.Panel();
+    auto mask = [&](const std::function<void(CDC&)>& paint) {
+        if (ctx.IsSizing() || !paint) {
+            // The size pass only needs the byte count.
+            const size_t n = GetImageDataSize(panel, width, height, 1);
+            w.U32(uint32_t(n));
+            const std::vector<uint8_t> zeros(n, 0);
+            w.Bytes(zeros.data(), n);
+            return;
+        }
+        QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            CDC dc(&image);
+            dc.SetViewportOrg(-masks.area.x(), -masks.area.y());
+            paint(dc);
+        }
+        WriteColorMask(w, 0xFFFFFF, image, width, height, panel);
+    };
+    static const CUnitBinding kUnbound;
+    if (!masks.filled) {
+        w.U8(1);
+        if (dynamic)
+            ctx.Binding(w, kUnbound);
+        ctx.Color(w, 0);
+        if (dynamic)
+            ctx.Binding(w, kUnbound);
+        mask(masks.outline);
+        return;
+    }
+    mask(masks.outline);
+    w.U8(uint8_t(masks.fillOn));
+    if (dynamic)
+        ctx.Binding(w, m_bindFillOn);
+    ctx.Color(w, masks.fillColor);
+    if (dynamic)
+        ctx.Binding(w, m_bindFillColor[0]);
+    mask(masks.fill);
 }

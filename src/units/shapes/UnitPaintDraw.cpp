@@ -139,9 +139,17 @@ void CUnitPaint::MakeMeshPattern(int density, int left, int top, uint8_t bits[6]
 
 namespace {
 
-QPainterPath OutlinePath(const QRectF& r, int outline, QSize corner)
+// The outline in device pixels: the rectangle's own shapes, or the given
+// logical path mapped by the context.
+QPainterPath OutlinePath(const QRectF& r, int outline, QSize corner, const CDC* dc = nullptr,
+                         const QPainterPath* logical = nullptr)
 {
     QPainterPath path;
+    if (logical && dc) {
+        path = dc->DeviceTransform().map(*logical);
+        path.setFillRule(Qt::OddEvenFill);
+        return path;
+    }
     if (outline == 1)
         path.addEllipse(r);
     else if (outline == 2)
@@ -153,7 +161,7 @@ QPainterPath OutlinePath(const QRectF& r, int outline, QSize corner)
 
 } // namespace
 
-void CUnitPaint::PaintMesh(CDC& dc, const QRect& rect, EOutline outline, QSize corner) const
+void CUnitPaint::PaintMesh(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPainterPath* path) const
 {
     QPainter* p = dc.Painter();
     if (!p)
@@ -178,14 +186,17 @@ void CUnitPaint::PaintMesh(CDC& dc, const QRect& rect, EOutline outline, QSize c
         return;
     }
     p->setBrush(brush);
-    if (outline == EOutline::Ellipse)
+    if (outline == EOutline::Path && path)
+        p->drawPath(OutlinePath(QRectF(), 0, QSize(), &dc, path));
+    else if (outline == EOutline::Ellipse)
         p->drawEllipse(inside);
     else
         p->drawRoundedRect(inside, dc.LengthToDeviceX(corner.width()) / 2.0,
                            dc.LengthToDeviceY(corner.height()) / 2.0);
 }
 
-void CUnitPaint::PaintHatch(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPoint* origin) const
+void CUnitPaint::PaintHatch(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPoint* origin,
+                            const QPainterPath* path) const
 {
     QPainter* p = dc.Painter();
     if (!p)
@@ -202,8 +213,9 @@ void CUnitPaint::PaintHatch(CDC& dc, const QRect& rect, EOutline outline, QSize 
     CPainterScope scope(p);
     p->setBrushOrigin(dc.LPtoDP(origin ? *origin : QPoint(0, 0)));
     p->setBrush(QBrush(cell));
-    p->drawPath(OutlinePath(QRectF(d), int(outline), QSize(dc.LengthToDeviceX(corner.width()),
-                                                              dc.LengthToDeviceY(corner.height()))));
+    p->drawPath(OutlinePath(QRectF(d), int(outline),
+                            QSize(dc.LengthToDeviceX(corner.width()), dc.LengthToDeviceY(corner.height())), &dc,
+                            outline == EOutline::Path ? path : nullptr));
 }
 
 const QImage& CUnitPaint::GradientCache(const QRect& rect, EOutline outlineKind)
@@ -295,7 +307,7 @@ const QImage& CUnitPaint::GradientCache(const QRect& rect, EOutline outlineKind)
     return m_bmpCache;
 }
 
-void CUnitPaint::PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSize corner)
+void CUnitPaint::PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPainterPath* path)
 {
     const QImage& cache = GradientCache(rect, outline);
     QPainter* p = dc.Painter();
@@ -308,7 +320,8 @@ void CUnitPaint::PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSi
     // Inside the shape only; the target outside it stays as it was.
     if (outline != EOutline::Rectangle)
         p->setClipPath(OutlinePath(QRectF(d), int(outline),
-                                   QSize(dc.LengthToDeviceX(corner.width()), dc.LengthToDeviceY(corner.height()))),
+                                   QSize(dc.LengthToDeviceX(corner.width()), dc.LengthToDeviceY(corner.height())),
+                                   &dc, outline == EOutline::Path ? path : nullptr),
                        Qt::IntersectClip);
     p->drawImage(d, cache);
 }

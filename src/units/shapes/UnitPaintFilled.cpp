@@ -11,6 +11,7 @@
 #include "platform/PropertySheetService.h"
 #include "units/shapes/PageLineStyleSetup.h"
 #include "units/shapes/PageRoundRectSetup.h"
+#include "units/shapes/ShapeSheet.h"
 
 #include <QObject>
 
@@ -105,13 +106,18 @@ void CUnitPaint::ShowFilledSheet(CWnd* parent, int captionId, const char* sheetN
     colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPageFill");
-    auto position = std::make_shared<SPagePosStdCommonSetup>();
-    position->x = m_x;
-    position->y = m_y;
-    position->width = m_width;
-    position->height = m_height;
-    position->lock = m_lock;
-    position->layoutModeZero = m_layoutMode == 0;
-    request.AddPage("CPagePosStdCommon", position);
+    request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);
+}
+
+std::shared_ptr<SPagePosStdCommonSetup> PositionSetupOf(const CUnit& unit)
+{
+    auto position = std::make_shared<SPagePosStdCommonSetup>();
+    position->x = unit.m_x;
+    position->y = unit.m_y;
+    position->width = unit.m_width;
+    position->height = unit.m_height;
+    position->lock = unit.m_lock;
+    position->layoutModeZero = unit.m_layoutMode == 0;
+    return position;
 }

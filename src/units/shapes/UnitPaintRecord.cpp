@@ -5,6 +5,7 @@
 #include "model/WriteBinding.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "units/shapes/HatchPatterns.h"
 
 // The shape part of the project record, after the base record:
 //   u16 version (5), u32 line colour, i32 pen style, u8 line width, u8 fill
@@ -115,6 +116,10 @@ bool CUnitPaint::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     // Version 3 kept the style part's bindings for the solid colour only.
     const bool styleBindings = version >= 4;
     m_nFillStyle = r.U8();
+    if (r.Ok() && (m_nFillStyle < 0 || m_nFillStyle >= kFillStyleCount)) {
+        r.Fail("shape fill style " + std::to_string(m_nFillStyle) + " is not known");
+        return false;
+    }
     switch (m_nFillStyle) {
     case FillSolid:
         m_crFill = PanelColor(r.U32());
@@ -137,6 +142,10 @@ bool CUnitPaint::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         m_FillSlot[1] = r.U32();
         m_FillSlot[2] = r.U32();
         m_FillSlot[0] = r.U8();
+        if (r.Ok() && m_FillSlot[0] >= uint32_t(kHatchStyleCount)) {
+            r.Fail("shape hatch style " + std::to_string(m_FillSlot[0]) + " is not known");
+            return false;
+        }
         if (styleBindings) {
             ReadBinding(r, m_bindFillColor[0], ctx);
             ReadBinding(r, m_bindFillColor[1], ctx);
@@ -148,6 +157,10 @@ bool CUnitPaint::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         for (float& f : m_fStopPos)
             f = r.Float();
         m_nStopCount = r.U8();
+        if (r.Ok() && (m_nStopCount < 2 || m_nStopCount > 5)) {
+            r.Fail("gradient stop count " + std::to_string(m_nStopCount) + " is not 2 to 5");
+            return false;
+        }
         m_nGradientMode = r.U8();
         m_nGradientAngle = r.U16();
         if (styleBindings)

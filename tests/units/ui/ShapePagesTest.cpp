@@ -9,7 +9,21 @@
 #include "platform/PlatformState.h"
 #include "platform/PropertySheetRecorder.h"
 #include "units/shapes/PageLineStyleSetup.h"
+#include "model/UnitRecord.h"
+#include "platform/GdiRect.h"
+#include "units/shapes/UnitBlock.h"
+#include "units/shapes/UnitFrame.h"
+#include "units/shapes/UnitOrbitProgress.h"
+#include "units/shapes/UnitPaintArc.h"
+#include "units/shapes/UnitPaintBlockEx.h"
 #include "units/shapes/UnitPaintEllipse.h"
+#include "units/shapes/UnitPaintFold.h"
+#include "units/shapes/ui/GradientPreview.h"
+#include "units/shapes/ui/PageArc.h"
+#include "units/shapes/ui/PageBlock.h"
+#include "units/shapes/ui/PageOrbitProgress.h"
+#include "units/shapes/ui/PagePolygon.h"
+#include "units/shapes/UnitPaintLine.h"
 #include "units/shapes/UnitPaintRect.h"
 #include "units/shapes/UnitPaintRectRound.h"
 #include "units/shapes/ui/PageFill.h"
@@ -28,20 +42,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QSlider>
 
 namespace {
-
-// A shape that answers the straight line's key: its line style page shows
-// the shade percent.
-class CTestLine final : public CUnitPaint
-{
-public:
-    int GetPropertyCount() const override { return 7; }
-    uint32_t GetTypeKey() const override { return 32801; }
-    std::string GetTypeName() const override { return "Line"; }
-    void Draw(CDC*, bool) override {}
-};
 
 class ShapePages : public testing::Test
 {
@@ -147,7 +152,7 @@ TEST_F(ShapePages, LineStylePageShowsThePenStyleAndWritesItBack)
 
 TEST_F(ShapePages, TheStraightLineEditsItsShadePercent)
 {
-    CTestLine line;
+    CUnitPaintLine line;
     SPropertySheetRequest request;
     request.subject = &line;
     auto setup = std::make_shared<SPageLineStyleSetup>();
@@ -165,6 +170,7 @@ TEST_F(ShapePages, TheStraightLineEditsItsShadePercent)
     shade->setText("45");
     sheet->Button(IDOK)->click();
     EXPECT_EQ(line.m_nFill2, 45u);
+    EXPECT_EQ(line.m_nFillStyle, FillMeek) << "the record part that keeps the percent";
     EXPECT_EQ(line.m_nLineWidth, 2);
 }
 
@@ -416,4 +422,257 @@ TEST_F(ShapePages, CentreValuesGoBothWays)
     EXPECT_FLOAT_EQ(round.SlotFloat(3), 0.125f);
     EXPECT_EQ(round.m_crFill, 0x00FF00u);
     EXPECT_EQ(round.m_bCacheStale, 1);
+}
+
+namespace {
+
+std::unique_ptr<CUnitPaintArc> QuarterArc()
+{
+    auto arc = std::make_unique<CUnitPaintArc>();
+    arc->m_rcEllipse = GdiRect::FromEdges(50, 100, 150, 160);
+    arc->m_ptStart = QPoint(100, 100);
+    arc->m_ptEnd = QPoint(150, 130);
+    arc->UpdateAngles();
+    arc->SetRectFromBounds();
+    arc->CommitGeometry();
+    return arc;
+}
+
+std::unique_ptr<CUnitPaintFold> Triangle(int x, int y, int w, int h)
+{
+    auto fold = std::make_unique<CUnitPaintFold>();
+    fold->m_x = x;
+    fold->m_y = y;
+    fold->m_width = w;
+    fold->m_height = h;
+    fold->m_bOpen = 0;
+    fold->m_points = {{0, 0}, {1000000, 0}, {0, 1000000}};
+    fold->CommitGeometry();
+    return fold;
+}
+
+} // namespace
+
+TEST_F(ShapePages, NewShapeSheetsHaveTheirPagesAndOkChangesNothing)
+{
+    auto pie = QuarterArc();
+    pie->m_bPie = 1;
+    auto polyline = Triangle(10, 10, 100, 50);
+    polyline->m_bOpen = 1;
+    auto line = std::make_unique<CUnitPaintLine>();
+    line->m_width = 40;
+    line->m_height = -10;
+    auto block = std::make_unique<CUnitBlock>();
+    block->m_width = 50;
+    block->m_height = 30;
+    block->m_nBlockWidth = 20;
+    block->m_nBlockHeight = 10;
+    auto level = std::make_unique<CUnitPaintBlockEx>();
+    level->m_width = 40;
+    level->m_height = 40;
+    level->m_points = {{0, 0}, {1000000, 0}, {1000000, 1000000}};
+    struct Case
+    {
+        const char* name;
+        CUnit* unit;
+        int pages;
+    };
+    auto arc = QuarterArc();
+    auto polygon = Triangle(10, 10, 100, 50);
+    CUnitFrame frame;
+    CUnitOrbitProgress orbit;
+    const Case cases[] = {
+        {"line", line.get(), 3},         {"arc", arc.get(), 5},       {"pie", pie.get(), 6},
+        {"polyline", polyline.get(), 4}, {"polygon", polygon.get(), 5}, {"level polygon", level.get(), 3},
+        {"block", block.get(), 3},       {"frame", &frame, 2},         {"orbit progress", &orbit, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> before = CUnitRecord::ToBytes(*c.unit);
+        auto sheet = SheetOf(*c.unit);
+        EXPECT_EQ(sheet->GetPageCount(), c.pages);
+        // Every page once, then OK.
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            sheet->SetActivePage(i);
+        sheet->Button(IDOK)->click();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(CUnitRecord::ToBytes(*c.unit), before);
+    }
+}
+
+TEST_F(ShapePages, ArcPageMovesTheEndsAndPieTurnsItIntoAPie)
+{
+    auto arc = QuarterArc();
+    auto sheet = SheetOf(*arc);
+    Activate<CPageArc>(*sheet);
+    auto* start = Find<QLineEdit>(*sheet, "1017");
+    EXPECT_EQ(start->text(), "90");
+    start->setText("180");
+    // The end point typed far below lands on the ellipse along its ray.
+    Find<QLineEdit>(*sheet, "1130")->setText("100");
+    Find<QLineEdit>(*sheet, "1114")->setText("260");
+    Activate<CPagePie>(*sheet);
+    Find<QCheckBox>(*sheet, "1253")->click();
+    sheet->Button(IDOK)->click();
+    EXPECT_EQ(arc->m_ptStart, QPoint(50, 130));
+    EXPECT_EQ(arc->m_nStartAngle, 180);
+    EXPECT_EQ(arc->m_ptEnd, QPoint(100, 160));
+    EXPECT_EQ(arc->m_nEndAngle, 270);
+    EXPECT_EQ(arc->FieldRect(), QRect(50, 100, 100, 60)) << "clockwise from the left over the top to the bottom";
+    EXPECT_EQ(arc->m_bPie, 1);
+}
+
+TEST_F(ShapePages, PolygonPageEditsDeletesAndRotates)
+{
+    auto fold = Triangle(50, 50, 100, 100);
+    auto sheet = SheetOf(*fold);
+    auto* page = Activate<CPagePolygon>(*sheet);
+    auto* list = Find<QListWidget>(*sheet, "1129");
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(1)->text(), "P2=[100,0]");
+    EXPECT_EQ(list->currentRow(), 3) << "the empty line";
+    // A vertex added on the empty line with Enter.
+    auto* x = Find<QLineEdit>(*sheet, "1016");
+    auto* y = Find<QLineEdit>(*sheet, "1115");
+    x->setText("100");
+    y->setText("100");
+    QTest::keyClick(x, Qt::Key_Return);
+    EXPECT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(3)->text(), "P4=[100,100]");
+    // Delete the second line: the others are renumbered.
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(list->item(1)->text(), "P2=[0,100]");
+    EXPECT_EQ(list->item(2)->text(), "P3=[100,100]");
+    sheet->Button(IDOK)->click();
+    EXPECT_EQ(fold->m_points, (std::vector<QPoint>{{0, 0}, {0, 1000000}, {1000000, 1000000}}));
+
+    // A turn by 90 degrees about the unit's corner.
+    auto turned = Triangle(50, 50, 100, 100);
+    sheet = SheetOf(*turned);
+    page = Activate<CPagePolygon>(*sheet);
+    page->m_askAngle = [](double& angle) {
+        angle = 90;
+        return true;
+    };
+    Find<QPushButton>(*sheet, "9069")->click();
+    sheet->Button(IDOK)->click();
+    EXPECT_EQ(turned->m_points, (std::vector<QPoint>{{0, 1000000}, {0, 0}, {1000000, 1000000}}));
+    EXPECT_EQ(turned->FieldRect(), QRect(50, 50, 100, 100));
+
+    CPageAngle angle;
+    for (auto [text, want] : {std::pair{"450", 90.0}, {"-30", -30.0}, {"720", 0.0}, {"abc", 0.0}, {"12.5x", 12.5}}) {
+        angle.m_strAngle = text;
+        EXPECT_DOUBLE_EQ(angle.GetAngle(), want) << text;
+    }
+}
+
+TEST_F(ShapePages, BlockLevelAndOrbitPagesWriteTheirUnits)
+{
+    CUnitBlock block;
+    auto sheet = SheetOf(block);
+    Activate<CPageBlock>(*sheet);
+    Find<QRadioButton>(*sheet, "1145")->click();
+    Find<QRadioButton>(*sheet, "1146")->click();
+    Find<QLineEdit>(*sheet, "1233")->setText("33");
+    Find<QLineEdit>(*sheet, "1234")->setText("x");
+    sheet->Button(IDOK)->click();
+    EXPECT_TRUE(sheet->isVisible()) << "no integer: the page stays";
+    Find<QLineEdit>(*sheet, "1234")->setText("44");
+    sheet->Button(IDOK)->click();
+    EXPECT_EQ(block.m_nHAlign, 2);
+    EXPECT_EQ(block.m_nVAlign, 0);
+    EXPECT_EQ(block.m_nBlockWidth, 33);
+    EXPECT_EQ(block.m_nBlockHeight, 44);
+
+    CUnitPaintBlockEx level;
+    sheet = SheetOf(level);
+    Activate<CPageBlockEx>(*sheet);
+    Find<QLineEdit>(*sheet, "1323")->setText("25");
+    Find<QRadioButton>(*sheet, "9052")->click();
+    sheet->Button(IDOK)->click();
+    EXPECT_EQ(level.m_nLevel, 25);
+    EXPECT_EQ(level.m_nDirection, CUnitPaintBlockEx::kRight);
+
+    CUnitOrbitProgress orbit;
+    sheet = SheetOf(orbit);
+    Activate<CPageOrbitProgress>(*sheet);
+    auto* style = Find<QComboBox>(*sheet, "9559");
+    EXPECT_EQ(style->count(), 7);
+    EXPECT_EQ(style->itemText(6), "#58134");
+    style->setCurrentIndex(4);
+    Find<CColorComboBox>(*sheet, "1012")->SetCurColor(0x0000FF);
+    sheet->Button(IDOK)->click();
+    EXPECT_EQ(orbit.GetStyle(), 4);
+    EXPECT_EQ(orbit.GetColor1(), 0x0000FFu);
+    EXPECT_EQ(orbit.GetColor2(), 0xFFFFFFu);
+
+    // A page without a unit writes nothing.
+    CPageOrbitProgress alone;
+    alone.EnsureInitialized();
+    EXPECT_TRUE(alone.OnApply());
+}
+
+TEST_F(ShapePages, GradientEditorsFitDragAndPreview)
+{
+    // The fitting rule: unscaled in the middle, else scaled to one side; a
+    // shape without extent gives the box.
+    const QRect box(170, 80, 130, 120);
+    EXPECT_EQ(CPageFillLinear::FitRect(box, 50, 40), QRect(210, 120, 50, 40));
+    EXPECT_EQ(CPageFillLinear::FitRect(box, 260, 60), QRect(170, 125, 130, 30));
+    EXPECT_EQ(CPageFillLinear::FitRect(box, 60, 240), QRect(220, 80, 30, 120));
+    EXPECT_EQ(CPageFillCenterar::FitRect(box, 0, 40), box);
+    EXPECT_EQ(CPageFillLinear::FitRect(QRect(0, 0, 0, 0), 10, 10), QRect(0, 0, 0, 0));
+
+    CUnitPaintRect rect;
+    rect.m_x = 10;
+    rect.m_y = 10;
+    rect.m_width = 60;
+    rect.m_height = 40;
+    rect.m_nFillStyle = FillLinear;
+    rect.m_FillSlot = {0x000000, 0xFFFFFF, 0, 0, 0};
+    auto sheet = SheetOf(rect);
+    auto* page = Activate<CPageFill>(*sheet);
+    CPageFillLinear& linear = *page->m_linear;
+    ASSERT_NE(linear.m_preview, nullptr);
+    ASSERT_NE(linear.m_preview->Shape(), nullptr);
+    EXPECT_NE(linear.m_preview->Shape(), &rect) << "a copy";
+    // The preview box shows the gradient: dark on the left, light on the right.
+    const QImage shown = linear.m_preview->Render();
+    EXPECT_LT(qGray(shown.pixel(40, 60)), qGray(shown.pixel(90, 60)));
+    EXPECT_EQ(CPageFillLinear::StopPosToX(0.5f), 160);
+    Find<QCheckBox>(linear, "23017")->click();
+    // Drag the inner stop beyond the right end: it stays 6 pixels short.
+    linear.OnStopBarPress(QPoint(160, 10));
+    EXPECT_EQ(linear.m_nDragStop, 0);
+    linear.OnStopBarMove(400);
+    EXPECT_FLOAT_EQ(linear.m_fStopPos[0], 271.0f / 274.0f);
+    linear.OnStopBarMove(-50);
+    EXPECT_FLOAT_EQ(linear.m_fStopPos[0], 3.0f / 274.0f);
+    linear.OnStopBarRelease();
+    EXPECT_EQ(linear.m_nDragStop, -1);
+    EXPECT_EQ(linear.m_preview->Shape()->m_nStopCount, 3);
+    EXPECT_EQ(rect.m_nStopCount, 2) << "the edited shape waits for Apply";
+
+    // The centre editor's sliders: -9 to 9 with 72 pixels per unit in the middle.
+    EXPECT_EQ(CPageFillCenterar::HandleOffset(0, 0.5f), 186);
+    EXPECT_EQ(CPageFillCenterar::HandleOffset(0, -1.5f), 74);
+    EXPECT_EQ(CPageFillCenterar::HandleOffset(2, 0.0f), 6);
+    const int c = CPageFillCenterar::SliderOrigin(0).x() + 150;
+    EXPECT_FLOAT_EQ(CPageFillCenterar::ValueAt(0, c + 144), 9.0f);
+    EXPECT_FLOAT_EQ(CPageFillCenterar::ValueAt(0, c - 500), -9.0f);
+    EXPECT_FLOAT_EQ(CPageFillCenterar::ValueAt(0, c + 72), 1.0f);
+    page->SelectStyle(6);
+    CPageFillCenterar& centre = *page->m_center;
+    EXPECT_EQ(centre.SliderLabel(0), "#57929 50%");
+    const QPoint o = CPageFillCenterar::SliderOrigin(2);
+    centre.OnSliderPress(QPoint(o.x() + 6, o.y() + 15));
+    EXPECT_EQ(centre.m_nDragHandle, 2);
+    centre.OnSliderMove(o.x() + 150);
+    centre.OnSliderRelease();
+    EXPECT_FLOAT_EQ(centre.m_fFocusX, 0.5f);
+    EXPECT_EQ(centre.SliderLabel(2), "#57931 50%");
+    sheet->Button(IDOK)->click();
+    EXPECT_EQ(rect.m_nFillStyle, FillCenter);
+    EXPECT_FLOAT_EQ(rect.SlotFloat(2), 0.5f);
 }

@@ -99,8 +99,9 @@ void CPageFill::ReadShape()
         m_linear->m_comboEnd->SetCurColor(u.m_FillSlot[size_t(count - 1)]);
         m_linear->m_fStopPos = u.m_fStopPos;
         m_linear->m_nMode = u.m_nGradientMode;
+        // A stored angle is drawn modulo a full turn; the page shows it so.
         if (u.m_nGradientMode == 4)
-            m_linear->m_nAngle = u.m_nGradientAngle;
+            m_linear->m_nAngle = u.m_nGradientAngle % 360;
         m_linear->m_nPreset = int(u.m_crFill);
         m_linear->m_comboBase->SetCurColor(u.m_nFill2);
         break;
@@ -217,8 +218,10 @@ bool CPageFill::OnApply()
         const int count = std::clamp(m_linear->m_nStopCount, 2, 5);
         u.m_nStopCount = uint8_t(count);
         u.m_nGradientMode = uint8_t(m_linear->m_nMode);
+        // The record keeps the angle unsigned: a negative one is stored as
+        // the same direction from 0 to 359 (-30 as 330).
         if (m_linear->m_nMode == 4)
-            u.m_nGradientAngle = uint16_t(m_linear->m_nAngle);
+            u.m_nGradientAngle = uint16_t((m_linear->m_nAngle % 360 + 360) % 360);
         u.m_fStopPos = m_linear->m_fStopPos;
         // Stops beyond the count keep their colours for a later, longer gradient.
         u.m_FillSlot[0] = m_linear->m_comboStart->GetCurColor();

@@ -39,6 +39,8 @@ public:
 
     // The pictures of the seven entries.
     static QImage StyleImage(int entry);
+    // The shape the page edits (the gradient dialogs preview a copy of it).
+    CUnitPaint* Unit() const { return m_unit; }
 
     QListWidget* m_listStyle = nullptr;
     int m_nCurItem = -1;

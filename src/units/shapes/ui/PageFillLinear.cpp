@@ -1,7 +1,11 @@
 #include "units/shapes/ui/PageFillLinear.h"
 
+#include "editor/ui/LinearCombobox.h"
 #include "inhouse/ui/ColorComboBox.h"
 #include "model/AppServices.h"
+#include "units/shapes/UnitPaint.h"
+#include "units/shapes/ui/GradientPreview.h"
+#include "units/shapes/ui/PageFill.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -10,7 +14,12 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -83,10 +92,8 @@ void CPageFillLinear::OnInitDialog()
         m_angle->setText(QString::number(int16_t(m_nAngle)));
     connect(m_angle, &QLineEdit::textEdited, this, [this] { OnChangeAngle(); });
 
-    m_presets = new QComboBox(this);
+    m_presets = new CLinearCombobox(this);
     m_presets->setObjectName("9228");
-    for (int i = 0; i < kPresetCount; ++i)
-        m_presets->addItem(tr("Preset %1").arg(i + 1));
     m_presets->setCurrentIndex(m_nPreset >= 0 && m_nPreset < kPresetCount ? m_nPreset : -1);
     auto* form = new QFormLayout;
     form->addRow(tr("Preset"), m_presets);
@@ -110,7 +117,130 @@ void CPageFillLinear::OnInitDialog()
             m_checks[size_t(k + 1)]->setEnabled(true);
     }
     for (CColorComboBox* combo : {m_comboStart, m_comboMid[0], m_comboMid[1], m_comboMid[2], m_comboEnd})
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Changed(); });
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Modified(); });
+
+    m_stopBar = new QWidget(this);
+    m_stopBar->setObjectName("StopBar");
+    m_stopBar->setFixedSize(kBarRight + kBarLeft, kBarBottom + kBarTop);
+    m_stopBar->installEventFilter(this);
+    grid->addWidget(m_stopBar, 9, 0, 1, 3);
+    m_preview = new CGradientPreview(this);
+    grid->addWidget(m_preview, 10, 0, 1, 3, Qt::AlignCenter);
+    const auto* fill = dynamic_cast<const CPageFill*>(m_page);
+    m_preview->SetShape(MakePreviewShape(fill ? fill->Unit() : nullptr));
+    UpdatePreview();
+}
+
+void CPageFillLinear::Modified()
+{
+    Changed();
+    UpdatePreview();
+    if (m_stopBar)
+        m_stopBar->update();
+}
+
+void CPageFillLinear::UpdatePreview()
+{
+    CUnitPaint* shape = m_preview ? m_preview->Shape() : nullptr;
+    if (!shape)
+        return;
+    const int count = std::clamp(m_nStopCount, 2, 5);
+    shape->m_bFillOn = 1;
+    shape->m_nFillStyle = FillLinear;
+    shape->m_nStopCount = uint8_t(count);
+    shape->m_fStopPos = m_fStopPos;
+    shape->m_nGradientMode = uint8_t(m_nMode);
+    if (m_nMode == 4)
+        shape->m_nGradientAngle = uint16_t((m_nAngle % 360 + 360) % 360);
+    shape->m_FillSlot[0] = m_comboStart->GetCurColor();
+    for (int k = 0; k < count - 2; ++k)
+        shape->m_FillSlot[size_t(k + 1)] = m_comboMid[size_t(k)]->GetCurColor();
+    shape->m_FillSlot[size_t(count - 1)] = m_comboEnd->GetCurColor();
+    // The preview draws with its own colours, not bound ones.
+    for (CUnitBinding& b : shape->m_bindFillColor)
+        b = CUnitBinding();
+    shape->m_bCacheStale = 1;
+    m_preview->update();
+}
+
+int CPageFillLinear::StopPosToX(float position)
+{
+    return kBarLeft + 3 + int(std::trunc(double(position) * kBarSpan));
+}
+
+QRect CPageFillLinear::FitRect(const QRect& box, int width, int height) { return FitGradientRect(box, width, height); }
+
+void CPageFillLinear::OnStopBarPress(QPoint at)
+{
+    for (int k = 0; k < m_nStopCount - 2 && k < 3; ++k) {
+        const int x = StopPosToX(m_fStopPos[size_t(k)]);
+        if (at.x() >= x - 3 && at.x() < x + 3 && at.y() >= kBarTop && at.y() < kBarBottom) {
+            m_nDragStop = k;
+            return;
+        }
+    }
+}
+
+void CPageFillLinear::OnStopBarMove(int x)
+{
+    const int k = m_nDragStop;
+    if (k < 0)
+        return;
+    auto t = [](float p) { return int(std::trunc(double(p) * kBarSpan)); };
+    if (k == 0) {
+        x = std::max(x, kBarLeft + 6);
+        x = std::min(x, m_nStopCount >= 4 ? kBarLeft + t(m_fStopPos[1]) - 6 : kBarRight - 6);
+    } else if (k == 1) {
+        x = std::max(x, kBarLeft + t(m_fStopPos[0]) + 6);
+        x = std::min(x, m_nStopCount >= 5 ? kBarLeft + t(m_fStopPos[2]) - 6 : kBarRight - 6);
+    } else {
+        x = std::min(x, kBarRight - 6);
+        x = std::max(x, kBarLeft + t(m_fStopPos[1]) + 6);
+    }
+    m_fStopPos[size_t(k)] = float(x - kBarLeft - 3) / float(kBarSpan);
+    Modified();
+}
+
+void CPageFillLinear::OnStopBarRelease() { m_nDragStop = -1; }
+
+bool CPageFillLinear::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_stopBar) {
+        switch (event->type()) {
+        case QEvent::Paint: PaintStopBar(m_stopBar); return true;
+        case QEvent::MouseButtonPress: OnStopBarPress(static_cast<QMouseEvent*>(event)->position().toPoint()); return true;
+        case QEvent::MouseMove: OnStopBarMove(static_cast<QMouseEvent*>(event)->position().toPoint().x()); return true;
+        case QEvent::MouseButtonRelease: OnStopBarRelease(); return true;
+        default: break;
+        }
+    }
+    return CFillDialog::eventFilter(watched, event);
+}
+
+void CPageFillLinear::PaintStopBar(QWidget* bar)
+{
+    QPainter p(bar);
+    p.fillRect(bar->rect(), QColor(0xD4, 0xD0, 0xC8));
+    // The track, (23, 10) to (297, 13), with its sunken lines.
+    const int left = kBarLeft + 3, right = kBarRight - 3, top = kBarTop + 5;
+    p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, kBarBottom - 6)), Qt::white);
+    const QColor lines[4] = {QColor(0x80, 0x80, 0x80), QColor(0x40, 0x40, 0x40), QColor(0xD4, 0xD0, 0xC8), Qt::white};
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(lines[i]);
+        p.drawLine(left, top + i, right - 1, top + i);
+    }
+    // The inner stops' markers: a triangle above and one below the track.
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    for (int k = 0; k < m_nStopCount - 2 && k < 3; ++k) {
+        const int x = StopPosToX(m_fStopPos[size_t(k)]);
+        p.drawPolygon(QPolygon({QPoint(x - 3, kBarTop), QPoint(x + 3, kBarTop), QPoint(x, kBarTop + 5)}));
+        p.drawPolygon(QPolygon({QPoint(x, kBarBottom - 6), QPoint(x - 3, kBarBottom - 1), QPoint(x + 3, kBarBottom - 1)}));
+    }
+    // The end stops.
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(left, kBarTop, left, kBarBottom);
+    p.drawLine(right, kBarTop, right, kBarBottom);
 }
 
 void CPageFillLinear::SetChecked(int k, bool on)
@@ -127,7 +257,7 @@ void CPageFillLinear::OnModeClicked(int mode)
         m_angle->clear();
         m_angle->setEnabled(false);
     }
-    Changed();
+    Modified();
 }
 
 void CPageFillLinear::OnAngleModeClicked()
@@ -138,7 +268,7 @@ void CPageFillLinear::OnAngleModeClicked()
         m_angle->setText("0");
         m_angle->setEnabled(true);
     }
-    Changed();
+    Modified();
 }
 
 void CPageFillLinear::OnChangeAngle()
@@ -146,7 +276,7 @@ void CPageFillLinear::OnChangeAngle()
     bool ok = false;
     const int value = m_angle ? m_angle->text().trimmed().toInt(&ok) : 0;
     m_nAngle = ok ? value : 0;
-    Changed();
+    Modified();
 }
 
 void CPageFillLinear::OnInnerStopClicked(int k)
@@ -168,7 +298,7 @@ void CPageFillLinear::OnInnerStopClicked(int k)
             m_comboMid[size_t(j)]->setEnabled(false);
         m_nStopCount = k + 2;
     }
-    Changed();
+    Modified();
 }
 
 void CPageFillLinear::OnSelChangePreset(int preset)
@@ -197,7 +327,7 @@ void CPageFillLinear::OnSelChangePreset(int preset)
         SetChecked(0, true);
         OnInnerStopClicked(0);
     }
-    Changed();
+    Modified();
 }
 
 void CPageFillLinear::OnSelChangeBaseColor()
@@ -216,5 +346,5 @@ void CPageFillLinear::OnSelChangeBaseColor()
     } else {
         m_comboEnd->SetCurColor(base);
     }
-    Changed();
+    Modified();
 }

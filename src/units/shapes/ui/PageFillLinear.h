@@ -2,8 +2,11 @@
 
 #include "units/shapes/ui/FillDialog.h"
 
+#include <QRect>
+
 #include <array>
 
+class CGradientPreview;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -14,7 +17,10 @@ class QLineEdit;
 // "23015"), their colours ("9164" start, "17011", "1266", "17012" inner,
 // "9166" end), the direction (radios "9056", "1196", "1304", "9052" for the
 // four modes, "25004" for an angle in edit "9024") and twelve presets
-// ("9228") made from a base colour ("2004").
+// ("9228", drawn as their gradients) made from a base colour ("2004"). A
+// stop bar ("StopBar") shows the stops, the inner ones dragged along it, and
+// a preview box ("GradientPreview") shows the edited shape with the gradient
+// being edited.
 class CPageFillLinear final : public CFillDialog
 {
 public:
@@ -40,11 +46,33 @@ public:
     void OnSelChangePreset(int preset);
     void OnSelChangeBaseColor();
 
+    // The stop bar, in the bar widget's coordinates: edges 20, 5, 300, 18;
+    // positions 0 .. 1 run over its width less 6 pixels.
+    static constexpr int kBarLeft = 20, kBarTop = 5, kBarRight = 300, kBarBottom = 18;
+    static constexpr int kBarSpan = kBarRight - kBarLeft - 6;
+    static int StopPosToX(float position);
+    // Mouse on the stop bar: a press on an inner stop's marker starts its
+    // drag, moves place it within its neighbours, the release ends it.
+    void OnStopBarPress(QPoint at);
+    void OnStopBarMove(int x);
+    void OnStopBarRelease();
+    int m_nDragStop = -1;
+    // The shape's w x h fitted into the preview box.
+    static QRect FitRect(const QRect& box, int width, int height);
+    // The preview copy takes the dialog's gradient.
+    void UpdatePreview();
+    CGradientPreview* m_preview = nullptr;
+    QWidget* m_stopBar = nullptr;
+
 protected:
     void OnInitDialog() override;
 
 private:
     void SetChecked(int k, bool on);
+    // Marks the page modified and shows the change in the bar and preview.
+    void Modified();
+    void PaintStopBar(QWidget* bar);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::array<QCheckBox*, 3> m_checks{};
     QButtonGroup* m_modes = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "units/shapes/UnitPaint.h"
+#include "units/shapes/UnitPaintLine.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -95,10 +96,10 @@ bool CPageLineStyle::OnApply()
     if (m_unit) {
         m_unit->m_nPenStyle = m_penStyle;
         m_unit->m_nLineWidth = m_lineWidth;
-        // The straight line keeps its shade percent where the fills keep
-        // their second value; the other shapes' fill values stay untouched.
-        if (IsLine())
-            m_unit->m_nFill2 = uint32_t(m_shadePercent);
+        // Only the straight line has a shade percent; the other shapes'
+        // fill values stay untouched.
+        if (auto* line = dynamic_cast<CUnitPaintLine*>(m_unit); line && IsLine())
+            line->SetShadePercent(m_shadePercent);
     }
     return true;
 }

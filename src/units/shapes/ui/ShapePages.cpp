@@ -2,8 +2,17 @@
 
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "model/Unit.h"
+#include "units/shapes/UnitBlock.h"
+#include "units/shapes/UnitOrbitProgress.h"
+#include "units/shapes/UnitPaintArc.h"
+#include "units/shapes/UnitPaintBlockEx.h"
+#include "units/shapes/UnitPaintFold.h"
 #include "units/shapes/UnitPaintRectRound.h"
+#include "units/shapes/ui/PageArc.h"
+#include "units/shapes/ui/PageBlock.h"
 #include "units/shapes/ui/PageFill.h"
+#include "units/shapes/ui/PageOrbitProgress.h"
+#include "units/shapes/ui/PagePolygon.h"
 #include "units/shapes/ui/PageLineStyle.h"
 #include "units/shapes/ui/PageRoundRect.h"
 
@@ -15,6 +24,19 @@ namespace {
 template <typename T> T* SubjectAs(const SPropertySheetRequest& request)
 {
     return dynamic_cast<T*>(static_cast<CUnit*>(request.subject));
+}
+
+// A page built from its setup (the defaults when the request gave none) and
+// the request's unit of class U.
+template <typename Page, typename Setup, typename U> void RegisterSetupPage(const char* name)
+{
+    CWidgetPropertySheetService::RegisterPage(
+        name, [](const SPropertySheetRequest& request, const SPropertyPageSetup* setup) {
+            Setup s;
+            if (const auto* given = dynamic_cast<const Setup*>(setup))
+                s = *given;
+            return std::unique_ptr<CPropertyPage>(std::make_unique<Page>(s, SubjectAs<U>(request)));
+        });
 }
 
 } // namespace
@@ -41,4 +63,14 @@ void RegisterShapePages()
                                                   return std::unique_ptr<CPropertyPage>(
                                                       std::make_unique<CPageFill>(SubjectAs<CUnitPaint>(request)));
                                               });
+    RegisterSetupPage<CPageArc, SPageArcSetup, CUnitPaintArc>("CPageArc");
+    RegisterSetupPage<CPagePie, SPagePieSetup, CUnitPaintArc>("CPagePie");
+    RegisterSetupPage<CPagePolygon, SPagePolygonSetup, CUnitPaintFold>("CPagePolygon");
+    RegisterSetupPage<CPageBlock, SPageBlockSetup, CUnitBlock>("CPageBlock");
+    RegisterSetupPage<CPageBlockEx, SPageBlockExSetup, CUnitPaintBlockEx>("CPageBlockEx");
+    CWidgetPropertySheetService::RegisterPage(
+        "CPageOrbitProgress", [](const SPropertySheetRequest& request, const SPropertyPageSetup*) {
+            return std::unique_ptr<CPropertyPage>(
+                std::make_unique<CPageOrbitProgress>(SubjectAs<CUnitOrbitProgress>(request)));
+        });
 }

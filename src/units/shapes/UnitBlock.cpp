@@ -1,0 +1,232 @@
+#include "units/shapes/UnitBlock.h"
+
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PanelSettings.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitMath.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/Wnd.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/Dc.h"
+#include "platform/GdiRect.h"
+#include "platform/PropertySheetService.h"
+#include "units/shapes/PageBlockSetup.h"
+#include "units/shapes/ShapeSheet.h"
+
+#include <QObject>
+
+#include <cstdlib>
+
+namespace {
+constexpr int kColorName = 130;
+
+using U = CUnitBlock;
+constexpr auto kFields = JoinFields(
+    GeometryFields<U>(120, 121, 123, 122, 1, 10),
+    std::array<SUnitField<U>, 5>{{
+        {4, 124, 7, &U::m_nHAlign, &U::m_bindHAlign, EFieldValue::U8, EFieldFold::Int},
+        {5, 125, 7, &U::m_nVAlign, &U::m_bindVAlign, EFieldValue::U8, EFieldFold::Int},
+        {6, 126, 0, &U::m_crColor, &U::m_bindColor, EFieldValue::Color, EFieldFold::Color},
+        {7, 57616, 10, &U::m_nBlockHeight, &U::m_bindBlockHeight, EFieldValue::Raw, EFieldFold::Int},
+        {8, 128, 10, &U::m_nBlockWidth, &U::m_bindBlockWidth, EFieldValue::Raw, EFieldFold::Int},
+    }});
+
+int32_t IntField(const CUnitBinding& b, int32_t field)
+{
+    int code = VT_NONE;
+    const int32_t v = CUnit::GetBindingInt(b, &code);
+    return code == VT_INT ? v : field;
+}
+} // namespace
+
+CUnitFieldTable<CUnitBlock> CUnitBlock::Fields() { return kFields; }
+
+CUnitBlock::CUnitBlock() { m_crColor = AppServices().GetContrastColor(PanelSettings().g_ProjectBackground); }
+
+bool CUnitBlock::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnit::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kVersion);
+    w.U8(uint8_t(m_nHAlign));
+    w.U8(uint8_t(m_nVAlign));
+    w.I32(m_nBlockHeight);
+    w.I32(m_nBlockWidth);
+    w.U32(m_crColor);
+    for (const CUnitBinding* b : {&m_bindHAlign, &m_bindVAlign, &m_bindBlockHeight, &m_bindBlockWidth, &m_bindColor})
+        WriteBinding(w, *b, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitBlock::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnit::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // the version changes nothing
+    m_nHAlign = r.U8();
+    m_nVAlign = r.U8();
+    m_nBlockHeight = r.I32();
+    m_nBlockWidth = r.I32();
+    m_crColor = r.U32();
+    for (CUnitBinding* b : {&m_bindHAlign, &m_bindVAlign, &m_bindBlockHeight, &m_bindBlockWidth, &m_bindColor})
+        ReadBinding(r, *b, ctx);
+    m_nSaveBlockWidth = m_nBlockWidth;
+    m_nSaveBlockHeight = m_nBlockHeight;
+    return r.Ok();
+}
+
+void CUnitBlock::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindWidth, &m_bindHeight, &m_bindHAlign,
+                                                   &m_bindVAlign, &m_bindColor, &m_bindBlockHeight,
+                                                   &m_bindBlockWidth});
+    const bool dynamic = m_dynamic == 255;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
+    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
+    w.U8(uint8_t(m_nHAlign));
+    if (dynamic)
+        ctx.Binding(w, m_bindHAlign);
+    w.U8(uint8_t(m_nVAlign));
+    if (dynamic)
+        ctx.Binding(w, m_bindVAlign);
+    ctx.Color(w, m_crColor);
+    if (dynamic)
+        ctx.Binding(w, m_bindColor);
+    ctx.BoundValue(w, m_nBlockHeight, m_bindBlockHeight, m_dynamic);
+    ctx.BoundValue(w, m_nBlockWidth, m_bindBlockWidth, m_dynamic);
+}
+
+void CUnitBlock::ScaleAbout(int originX, int originY, double sx, double sy)
+{
+    CUnit::ScaleAbout(originX, originY, sx, sy);
+    m_nBlockWidth = UnitMath::RoundAway((m_nSaveBlockWidth != 0 ? m_nSaveBlockWidth : 1) * sx);
+    m_nBlockHeight = UnitMath::RoundAway((m_nSaveBlockHeight != 0 ? m_nSaveBlockHeight : 1) * sy);
+}
+
+void CUnitBlock::ApplyProportions(const QRect& parent)
+{
+    const int oldWidth = m_width, oldHeight = m_height;
+    CUnit::ApplyProportions(parent);
+    // A unit without width or height gives no ratio: the block keeps its size.
+    if (oldWidth != 0)
+        m_nBlockWidth = UnitMath::Trunc(double(m_nSaveBlockWidth) * m_width / oldWidth + 0.5);
+    if (oldHeight != 0)
+        m_nBlockHeight = UnitMath::Trunc(double(m_nSaveBlockHeight) * m_height / oldHeight + 0.5);
+}
+
+void CUnitBlock::CommitGeometry()
+{
+    CUnit::CommitGeometry();
+    m_nSaveBlockWidth = m_nBlockWidth;
+    m_nSaveBlockHeight = m_nBlockHeight;
+}
+
+void CUnitBlock::EndTrack(CWnd*, int x, int y, int* trackMode)
+{
+    const int mode = trackMode ? *trackMode : kTrackIdle;
+    int copy = mode;
+    CUnit::EndTrack(nullptr, x, y, &copy);
+    if (mode == kTrackCreate) {
+        m_nBlockWidth = m_width / 2;
+        m_nBlockHeight = m_height / 2;
+    } else if (mode > kTrackMove) {
+        const QRect r = GdiRect::Normalized(FieldRect());
+        m_x = r.x();
+        m_y = r.y();
+        m_width = r.width();
+        m_height = r.height();
+        m_nBlockWidth = std::abs(m_nBlockWidth);
+        m_nBlockHeight = std::abs(m_nBlockHeight);
+    }
+    CommitGeometry();
+    if (trackMode)
+        *trackMode = kTrackIdle;
+}
+
+void CUnitBlock::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)
+{
+    CUnit::TrackResize(nullptr, from, to, handle);
+    if (m_lock)
+        return;
+    const double x0 = m_savedX, y0 = m_savedY, w0 = m_savedWidth, h0 = m_savedHeight;
+    const double w1 = w0 != 0 ? w0 : 1, h1 = h0 != 0 ? h0 : 1;
+    const double dx = to.x() - from.x(), dy = to.y() - from.y();
+    double ox = x0, oy = y0, sx = 1, sy = 1;
+    switch (handle) {
+    case kHandleTopLeft: ox = x0 + w0; oy = y0 + h0; sx = (w0 - dx) / w1; sy = (h0 - dy) / h1; break;
+    case kHandleTop: ox = x0 + w0; oy = y0 + h0; sy = (h0 - dy) / h1; break;
+    case kHandleTopRight: oy = y0 + h0; sx = (w0 + dx) / w1; sy = (h0 - dy) / h1; break;
+    case kHandleRight: sx = (w0 + dx) / w1; break;
+    case kHandleBottomRight: sx = (w0 + dx) / w1; sy = (h0 + dy) / h1; break;
+    case kHandleBottom: sy = (h0 + dy) / h1; break;
+    case kHandleBottomLeft: ox = x0 + w0; sx = (w0 - dx) / w1; sy = (h0 + dy) / h1; break;
+    case kHandleLeft: ox = x0 + w0; oy = y0 + h0; sx = (w0 - dx) / w1; break;
+    default: return;
+    }
+    ScaleAbout(UnitMath::Trunc(ox), UnitMath::Trunc(oy), sx, sy);
+    if (view)
+        view->Invalidate(true);
+}
+
+QRect CUnitBlock::BlockRect(const QRect& r, int hAlign, int vAlign, int width, int height)
+{
+    // 64 bits: a bound size from the panel may be anything.
+    auto place = [](int64_t low, int64_t extent, int align, int64_t size, int64_t& from, int64_t& to) {
+        switch (align) {
+        case 0: from = low; to = low + size; break;
+        case 2: to = low + extent; from = to - size; break;
+        default: from = low + (extent - size) / 2; to = low + (extent + size) / 2; break;
+        }
+    };
+    int64_t left, right, top, bottom;
+    place(r.x(), r.width(), hAlign, width, left, right);
+    place(r.y(), r.height(), vAlign, height, top, bottom);
+    auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -1000000000, 1000000000)); };
+    return GdiRect::FromEdges(clamp(left), clamp(top), clamp(right), clamp(bottom));
+}
+
+void CUnitBlock::Draw(CDC* dc, bool)
+{
+    if (!dc || !m_display)
+        return;
+    int code = VT_NONE;
+    uint32_t colour = GetBindingRaw(m_bindColor, &code);
+    if (code != VT_COLOR)
+        colour = m_crColor;
+    QRect r;
+    GetBoundRect(r);
+    const QRect block = BlockRect(r, IntField(m_bindHAlign, m_nHAlign), IntField(m_bindVAlign, m_nVAlign),
+                                  IntField(m_bindBlockWidth, m_nBlockWidth), IntField(m_bindBlockHeight, m_nBlockHeight));
+    dc->FillRect(block, CBrush(colour));
+}
+
+bool CUnitBlock::ShowPropertyDialog(CWnd* parent)
+{
+    const SUnitServices& services = UnitServices();
+    SPropertySheetRequest request;
+    request.sheet = "CUnitBlock";
+    request.caption = CCodePage::ToQString(services.LoadString(kSheetCaptionId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+    auto block = std::make_shared<SPageBlockSetup>();
+    block->hAlign = m_nHAlign;
+    block->vAlign = m_nVAlign;
+    block->blockHeight = m_nBlockHeight;
+    block->blockWidth = m_nBlockWidth;
+    request.AddPage("CPageBlock", block);
+    auto colours = std::make_shared<SPageColorCommonSetup>();
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorName)), &m_crColor, 1);
+    colours->SetColorTable(AppServices().GetPanelIniPath());
+    request.AddPage("CPageColorCommon", colours);
+    request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
+    CPropertySheetService::Show(request);
+    return true;
+}

@@ -1,0 +1,743 @@
+#include "units/shapes/UnitPaintArc.h"
+
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/EditorSettings.h"
+#include "model/PanelFormat.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitMath.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/Wnd.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/Dc.h"
+#include "platform/GdiRect.h"
+#include "platform/PropertySheetService.h"
+#include "units/shapes/PageArcSetup.h"
+#include "units/shapes/PageLineStyleSetup.h"
+#include "units/shapes/ShadeColor.h"
+#include "units/shapes/ShapeColorFields.h"
+#include "units/shapes/ShapeSheet.h"
+
+#include <QObject>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kColorLine = 139;
+
+int Left(const QRect& r) { return r.x(); }
+int Top(const QRect& r) { return r.y(); }
+int Right(const QRect& r) { return GdiRect::Right(r); }
+int Bottom(const QRect& r) { return GdiRect::Bottom(r); }
+
+enum EQuadrant { UL, LL, UR, LR };
+
+EQuadrant QuadrantOf(QPoint p, QPoint c)
+{
+    if (p.x() <= c.x() && p.y() <= c.y())
+        return UL;
+    if (p.x() <= c.x() && p.y() >= c.y())
+        return LL;
+    if (p.x() >= c.x() && p.y() <= c.y())
+        return UR;
+    return LR;
+}
+
+// o + N((v - o) * s), halves away from zero.
+int ScaleCoord(int v, int o, double s) { return UnitMath::Trunc(double(o) + UnitMath::RoundAway((double(v) - o) * s)); }
+
+using U = CUnitPaintArc;
+
+// The centre and the radii take their bindings' constants into the unit's
+// rectangle, as every shape folds its geometry.
+template <int32_t CUnit::* Field> void FoldIntoRect(U& u, const SUnitField<U>& row)
+{
+    CUnit::FoldIntBinding(row.binding.Of(u), u.*Field);
+}
+
+constexpr auto kFields = JoinFields(
+    std::array<SUnitField<U>, 9>{{
+        {0, 150, 1, &U::m_nCenterX, &U::m_bindX, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+         &FoldIntoRect<&CUnit::m_x>},
+        {1, 151, 1, &U::m_nCenterY, &U::m_bindY, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+         &FoldIntoRect<&CUnit::m_y>},
+        {2, 152, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int},
+        {3, 130, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::Color},
+        {4, 153, 10, &U::m_nRadiusX, &U::m_bindWidth, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+         &FoldIntoRect<&CUnit::m_width>},
+        {5, 154, 10, &U::m_nRadiusY, &U::m_bindHeight, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+         &FoldIntoRect<&CUnit::m_height>},
+        {6, 133, 10, &U::m_nLineWidth, &U::m_bindLineWidth, EFieldValue::U8, EFieldFold::Int},
+        {7, 155, 10, &U::m_nStartAngle, &U::m_bindStartAngle, EFieldValue::Int, EFieldFold::None},
+        {8, 156, 10, &U::m_nEndAngle, &U::m_bindEndAngle, EFieldValue::Int, EFieldFold::None},
+    }},
+    ShapeColorItemFields<U>(9, EFieldFold::None));
+
+} // namespace
+
+CUnitFieldTable<CUnitPaintArc> CUnitPaintArc::Fields() { return kFields; }
+
+CUnitPaintArc::CUnitPaintArc() = default;
+
+// ---- geometry ------------------------------------------------------------------------------------
+
+int CUnitPaintArc::AngleOfPoint(int cx, int cy, int px, int py)
+{
+    if (px == cx && py == cy)
+        return -1;
+    const double dx = double(px) - cx, dy = double(cy) - py;
+    int a;
+    if (dx == 0)
+        a = dy > 0 ? 90 : 270;
+    else if (dx > 0)
+        a = int(std::atan(dy / dx) * 180 / kPi) + 360;
+    else
+        a = int(std::atan(dy / dx) * 180 / kPi) + 180;
+    while (a >= 360)
+        a -= 360;
+    while (a < 0)
+        a += 360;
+    return a;
+}
+
+void CUnitPaintArc::UpdateAngles()
+{
+    const QPoint c = GdiRect::Center(m_rcEllipse);
+    m_nCenterX = c.x();
+    m_nCenterY = c.y();
+    m_nRadiusX = m_rcEllipse.width() / 2;
+    m_nRadiusY = m_rcEllipse.height() / 2;
+    // A point on the centre has no angle: 0xFFFF.
+    m_nStartAngle = AngleOfPoint(c.x(), c.y(), m_ptStart.x(), m_ptStart.y()) & 0xFFFF;
+    m_nEndAngle = AngleOfPoint(c.x(), c.y(), m_ptEnd.x(), m_ptEnd.y()) & 0xFFFF;
+}
+
+QPoint CUnitPaintArc::ArcPointOnEllipse(QPoint p) const
+{
+    const QPoint c = GdiRect::Center(m_rcEllipse);
+    const double a = m_rcEllipse.width() / 2, b = m_rcEllipse.height() / 2;
+    const double dx = double(p.x()) - c.x(), dy = double(p.y()) - c.y();
+    const double d = std::sqrt(b * b * dx * dx + a * a * dy * dy);
+    // On the centre, or on an ellipse without extent, there is no ray to follow.
+    if (!(d > 0))
+        return p;
+    return QPoint(UnitMath::Trunc(c.x() + dx * a * b / d), UnitMath::Trunc(c.y() + dy * a * b / d));
+}
+
+QPoint CUnitPaintArc::PointAtAngle(int angle) const
+{
+    const QPoint c = GdiRect::Center(m_rcEllipse);
+    const double a = angle * kPi / 180;
+    const QPoint far(c.x() + UnitMath::Trunc(std::cos(a) * 100000), c.y() - UnitMath::Trunc(std::sin(a) * 100000));
+    return ArcPointOnEllipse(far);
+}
+
+QRect CUnitPaintArc::GetArcBounds() const
+{
+    const QRect& e = m_rcEllipse;
+    if (m_ptStart == m_ptEnd)
+        return e;
+    const QPoint c = GdiRect::Center(e);
+    const int cx = c.x(), cy = c.y();
+    const int L = Left(e), T = Top(e), R = Right(e), B = Bottom(e);
+    const int sx = m_ptStart.x(), sy = m_ptStart.y(), ex = m_ptEnd.x(), ey = m_ptEnd.y();
+    const EQuadrant s = QuadrantOf(m_ptStart, c), n = QuadrantOf(m_ptEnd, c);
+    auto edges = [](int l, int t, int r, int b) { return GdiRect::FromEdges(l, t, r, b); };
+    switch (s) {
+    case UL:
+        switch (n) {
+        case UL: return sx < ex ? edges(sx, ey, cx, cy) : edges(L, T, R, B);
+        case UR: return edges(sx, T, ex, cy);
+        case LR: return edges(sx, T, R, ey);
+        case LL: return edges(std::min(sx, ex), T, R, B);
+        }
+        break;
+    case UR:
+        switch (n) {
+        case UR: return sx < ex ? edges(cx, sy, ex, cy) : edges(L, T, R, B);
+        case LR: return edges(cx, sy, R, ey);
+        case LL: return edges(ex, sy, R, B);
+        case UL: return edges(L, std::min(sy, ey), R, B);
+        }
+        break;
+    case LR:
+        switch (n) {
+        case LR: return sx < ex ? edges(L, T, R, B) : edges(cx, cy, sx, ey);
+        case LL: return edges(ex, cy, sx, B);
+        case UL: return edges(L, ey, sx, B);
+        case UR: return edges(L, T, std::max(sx, ex), B);
+        }
+        break;
+    case LL:
+        switch (n) {
+        case LL: return sx < ex ? edges(L, T, R, B) : edges(ex, cy, cx, sy);
+        case UL: return edges(L, ey, cx, sy);
+        case UR: return edges(L, T, ex, sy);
+        case LR: return edges(L, T, R, std::max(sy, ey));
+        }
+        break;
+    }
+    return e;
+}
+
+void CUnitPaintArc::SetRectFromBounds()
+{
+    const QRect g = GetArcBounds();
+    m_x = g.x();
+    m_y = g.y();
+    m_width = g.width();
+    m_height = g.height();
+}
+
+QPainterPath CUnitPaintArc::PiePath() const
+{
+    const QRect& e = m_rcEllipse;
+    const QRectF outline(e.x(), e.y(), e.width() - 1, e.height() - 1);
+    const QPointF c = outline.center();
+    const double rx = outline.width() / 2, ry = outline.height() / 2;
+    auto angle = [&](QPoint p) {
+        const double dx = p.x() - c.x(), dy = c.y() - p.y();
+        return rx > 0 && ry > 0 ? std::atan2(dy / ry, dx / rx) * 180 / kPi : std::atan2(dy, dx) * 180 / kPi;
+    };
+    const double from = angle(m_ptStart);
+    double sweep = std::fmod(from - angle(m_ptEnd) + 720.0, 360.0);
+    if (sweep <= 1e-9)
+        sweep = 360.0;
+    QPainterPath path;
+    path.moveTo(c);
+    path.arcTo(outline, from, -sweep);
+    path.closeSubpath();
+    return path;
+}
+
+// ---- editing ---------------------------------------------------------------------------------------
+
+void CUnitPaintArc::RestoreGeometry()
+{
+    CUnit::RestoreGeometry();
+    m_ptStart = m_ptStartSaved;
+    m_ptEnd = m_ptEndSaved;
+    m_rcEllipse = m_rcEllipseSaved;
+}
+
+void CUnitPaintArc::CommitGeometry()
+{
+    CUnit::CommitGeometry();
+    m_ptStartSaved = m_ptStart;
+    m_ptEndSaved = m_ptEnd;
+    m_rcEllipseSaved = m_rcEllipse;
+}
+
+void CUnitPaintArc::BeginCreate(int x, int y)
+{
+    m_ptStart = m_ptEnd = QPoint(x, y);
+    m_rcEllipse = QRect(x, y, 0, 0);
+}
+
+void CUnitPaintArc::TrackCreate(CDC* dc, int x, int y)
+{
+    auto ellipseOf = [this](QPoint end) {
+        return GdiRect::Normalized(
+            GdiRect::FromEdges(2 * m_ptStart.x() - end.x(), m_ptStart.y(), end.x(), 2 * end.y() - m_ptStart.y()));
+    };
+    auto draw = [&](QPoint end) {
+        const QRect e = ellipseOf(end);
+        dc->Arc(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), end.x(), end.y());
+    };
+    if (dc) {
+        const int saved = dc->SaveDC();
+        dc->SetROP2(R2_NOT);
+        dc->SelectObject(CPen(m_nPenStyle, m_nLineWidth, m_crLineColor));
+        draw(m_ptEnd);
+        draw(QPoint(x, y));
+        dc->RestoreDC(saved);
+    }
+    m_ptEnd = QPoint(x, y);
+    m_rcEllipse = GdiRect::FromEdges(2 * m_ptStart.x() - x, m_ptStart.y(), x, 2 * y - m_ptStart.y());
+}
+
+void CUnitPaintArc::EndTrack(CWnd*, int, int, int* trackMode)
+{
+    m_rcEllipse = GdiRect::Normalized(m_rcEllipse);
+    const int mode = trackMode ? *trackMode : kTrackIdle;
+    if (mode == kTrackCreate) {
+        SetRectFromBounds();
+        UpdateAngles();
+    } else if (mode == kHandleStart || mode == kHandleEnd) {
+        UpdateAngles();
+    }
+    m_bCacheStale = 1;
+    CommitGeometry();
+    if (trackMode)
+        *trackMode = kTrackIdle;
+}
+
+void CUnitPaintArc::TrackMove(CWnd* view, QPoint from, QPoint to)
+{
+    if (m_lock)
+        return;
+    CUnit::TrackMove(nullptr, from, to);
+    const QPoint d = to - from;
+    m_ptStart = m_ptStartSaved + d;
+    m_ptEnd = m_ptEndSaved + d;
+    m_rcEllipse = m_rcEllipseSaved.translated(d);
+    if (view) {
+        view->SetCursor(CWnd::kCursorSizeAll);
+        view->Invalidate(true);
+    }
+}
+
+int CUnitPaintArc::HitTest(int x, int y)
+{
+    if (PointNearPoint(x, y, m_ptStart.x(), m_ptStart.y()))
+        return kHandleStart;
+    if (PointNearPoint(x, y, m_ptEnd.x(), m_ptEnd.y()))
+        return kHandleEnd;
+    const QRect r = FieldRect();
+    const int left = r.x(), top = r.y(), right = left + r.width(), bottom = top + r.height();
+    const int cx = left + r.width() / 2, cy = top + r.height() / 2;
+    const struct
+    {
+        int px, py, handle;
+    } grips[] = {{left, top, kHandleTopLeft},         {cx, top, kHandleTop},       {right, top, kHandleTopRight},
+                 {right, cy, kHandleRight},           {right, bottom, kHandleBottomRight},
+                 {cx, bottom, kHandleBottom},         {left, bottom, kHandleBottomLeft}, {left, cy, kHandleLeft}};
+    for (const auto& g : grips)
+        if (PointNearPoint(x, y, g.px, g.py))
+            return g.handle;
+    return GdiRect::Contains(GdiRect::Normalized(r), x, y) ? kHitInside : kHitOutside;
+}
+
+int CUnitPaintArc::GetCursorAt(int x, int y)
+{
+    switch (HitTest(x, y)) {
+    case kHandleStart:
+    case kHandleEnd: return CWnd::kCursorCross;
+    case kHandleTopLeft:
+    case kHandleBottomRight: return CWnd::kCursorSizeNWSE;
+    case kHandleTop:
+    case kHandleBottom: return CWnd::kCursorSizeNS;
+    case kHandleLeft:
+    case kHandleRight: return CWnd::kCursorSizeWE;
+    case kHandleBottomLeft:
+    case kHandleTopRight: return CWnd::kCursorSizeNESW;
+    case kHitInside: return CWnd::kCursorSizeAll;
+    default: return CWnd::kCursorNone;
+    }
+}
+
+void CUnitPaintArc::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)
+{
+    if (m_lock)
+        return;
+    const QRect old = GdiRect::Normalized(FieldRect());
+    const double X = m_savedX, Y = m_savedY, W = m_savedWidth, H = m_savedHeight;
+    const double w1 = W != 0 ? W : 1, h1 = H != 0 ? H : 1;
+    const double dx = to.x() - from.x(), dy = to.y() - from.y();
+    int cursor = CWnd::kCursorNone;
+    double ox = X, oy = Y, sx = 1, sy = 1;
+    switch (handle) {
+    case kHandleTopLeft: ox = X + W; oy = Y + H; sx = (W - dx) / w1; sy = (H - dy) / h1; cursor = CWnd::kCursorSizeNWSE; break;
+    case kHandleTop: ox = X + W; oy = Y + H; sy = (H - dy) / h1; cursor = CWnd::kCursorSizeNS; break;
+    case kHandleTopRight: oy = Y + H; sx = (W + dx) / w1; sy = (H - dy) / h1; cursor = CWnd::kCursorSizeNESW; break;
+    case kHandleRight: sx = (W + dx) / w1; cursor = CWnd::kCursorSizeWE; break;
+    case kHandleBottomRight: sx = (W + dx) / w1; sy = (H + dy) / h1; cursor = CWnd::kCursorSizeNWSE; break;
+    case kHandleBottom: sy = (H + dy) / h1; cursor = CWnd::kCursorSizeNS; break;
+    case kHandleBottomLeft: ox = X + W; sx = (W - dx) / w1; sy = (H + dy) / h1; cursor = CWnd::kCursorSizeNESW; break;
+    case kHandleLeft: ox = X + W; oy = Y + H; sx = (W - dx) / w1; cursor = CWnd::kCursorSizeWE; break;
+    case kHandleStart:
+    case kHandleEnd: cursor = CWnd::kCursorCross; break;
+    default: return;
+    }
+    if (handle == kHandleStart)
+        m_ptStart = ArcPointOnEllipse(m_ptStartSaved + (to - from));
+    else if (handle == kHandleEnd)
+        m_ptEnd = ArcPointOnEllipse(m_ptEndSaved + (to - from));
+    else
+        ScaleAbout(UnitMath::Trunc(ox), UnitMath::Trunc(oy), sx, sy);
+    SetRectFromBounds();
+    m_bCacheStale = 1;
+    if (view) {
+        view->SetCursor(cursor);
+        QRect dirty = GdiRect::Bounding(old, GdiRect::Normalized(FieldRect()));
+        InflateByHandle(dirty);
+        view->InvalidateRect(view->LogicalRectToClient(dirty), true);
+    }
+}
+
+void CUnitPaintArc::ScaleAbout(int ox, int oy, double sx, double sy)
+{
+    const QRect& e = m_rcEllipseSaved;
+    m_rcEllipse = GdiRect::FromEdges(ScaleCoord(Left(e), ox, sx), ScaleCoord(Top(e), oy, sy),
+                                     ScaleCoord(Right(e), ox, sx), ScaleCoord(Bottom(e), oy, sy));
+    m_ptStart = QPoint(ScaleCoord(m_ptStartSaved.x(), ox, sx), ScaleCoord(m_ptStartSaved.y(), oy, sy));
+    m_ptEnd = QPoint(ScaleCoord(m_ptEndSaved.x(), ox, sx), ScaleCoord(m_ptEndSaved.y(), oy, sy));
+    SetRectFromBounds();
+}
+
+void CUnitPaintArc::StoreProportions(int mode, const QRect* parent)
+{
+    m_layoutMode = mode;
+    if (!parent) {
+        m_fx = m_fy = m_fw = m_fh = 0;
+        for (auto& u : m_subUnits)
+            u->StoreProportions(mode, &m_rcEllipse);
+        return;
+    }
+    if (mode == 0) {
+        // A parent without width or height gives no proportion to keep.
+        const double pw = parent->width(), ph = parent->height();
+        auto fx = [&](double v) { return pw != 0 ? (v - parent->x()) / pw : 0.0; };
+        auto fy = [&](double v) { return ph != 0 ? (v - parent->y()) / ph : 0.0; };
+        m_fx = fx(m_rcEllipse.x());
+        m_fy = fy(m_rcEllipse.y());
+        m_fw = pw != 0 ? m_rcEllipse.width() / pw : 0;
+        m_fh = ph != 0 ? m_rcEllipse.height() / ph : 0;
+        m_dPointProp = {fx(m_ptStart.x()), fy(m_ptStart.y()), fx(m_ptEnd.x()), fy(m_ptEnd.y())};
+    }
+    for (auto& u : m_subUnits)
+        u->StoreProportions(mode, nullptr);
+}
+
+void CUnitPaintArc::ApplyProportions(const QRect& P)
+{
+    const double w = P.width(), h = P.height();
+    auto n = [](double v) { return UnitMath::RoundAway(v); };
+    const int left = P.x() + n(w * m_fx), top = P.y() + n(h * m_fy);
+    m_rcEllipse = GdiRect::FromEdges(left, top, left + n(w * m_fw), top + n(h * m_fh));
+    m_ptStart = QPoint(P.x() + n(w * m_dPointProp[0]), P.y() + n(h * m_dPointProp[1]));
+    m_ptEnd = QPoint(P.x() + n(w * m_dPointProp[2]), P.y() + n(h * m_dPointProp[3]));
+    SetRectFromBounds();
+    for (auto& u : m_subUnits)
+        u->ApplyProportions(P);
+}
+
+void CUnitPaintArc::DrawHandles(CDC* dc, bool primary)
+{
+    if (!dc)
+        return;
+    CUnit::DrawHandles(dc, primary);
+    const int h = EditorSettings().g_HandleSize;
+    for (const QPoint& p : {m_ptStart, m_ptEnd}) {
+        const CBrush old = dc->SelectObject(CBrush(p == m_ptStart ? m_crStartHandle : m_crEndHandle));
+        dc->Rectangle(p.x() - h, p.y() - h, p.x() + h, p.y() + h);
+        dc->SelectObject(old);
+    }
+}
+
+// ---- properties ----------------------------------------------------------------------------------
+
+std::string CUnitPaintArc::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+// ---- project record --------------------------------------------------------------------------------
+
+bool CUnitPaintArc::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitPaint::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kOwnVersion);
+    for (const QPoint& p : {m_ptEnd, m_ptStart}) {
+        w.I32(p.x());
+        w.I32(p.y());
+    }
+    for (double d : m_dPointProp)
+        w.Double(d);
+    for (int v : {Left(m_rcEllipse), Top(m_rcEllipse), Right(m_rcEllipse), Bottom(m_rcEllipse)})
+        w.I32(v);
+    w.U32(m_crEndHandle);
+    w.U32(m_crStartHandle);
+    w.U16(uint16_t(m_nStartAngle));
+    w.U16(uint16_t(m_nEndAngle));
+    w.I32(m_nRadiusX);
+    w.I32(m_nRadiusY);
+    w.U8(uint8_t(m_bPie));
+    for (const CUnitBinding* b :
+         {&m_bindStartX, &m_bindStartY, &m_bindEndX, &m_bindEndY, &m_bindStartAngle, &m_bindEndAngle})
+        WriteBinding(w, *b, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitPaintArc::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitPaint::LoadFromBuffer(r, ctx))
+        return false;
+    const uint16_t version = r.U16();
+    if (r.Ok() && (version < 1 || version > kOwnVersion)) {
+        r.Fail("arc record version " + std::to_string(version) + " is not known");
+        return false;
+    }
+    const int32_t ex = r.I32(), ey = r.I32();
+    const int32_t sx = r.I32(), sy = r.I32();
+    m_ptEnd = QPoint(ex, ey);
+    m_ptStart = QPoint(sx, sy);
+    if (version >= 3)
+        for (double& d : m_dPointProp)
+            d = r.Double();
+    const int32_t l = r.I32(), t = r.I32(), rr = r.I32(), b = r.I32();
+    m_rcEllipse = GdiRect::FromEdges(l, t, rr, b);
+    m_crEndHandle = r.U32();
+    m_crStartHandle = r.U32();
+    m_nStartAngle = r.U16();
+    m_nEndAngle = r.U16();
+    m_nRadiusX = r.I32();
+    m_nRadiusY = r.I32();
+    if (version >= 2) {
+        m_bPie = r.U8();
+        if (version <= 3) {
+            const uint8_t fillOn = r.U8();
+            const uint32_t colour = r.U32();
+            const uint8_t style = r.U8();
+            const uint8_t value = r.U8();
+            ReadBinding(r, m_bindFillOn, ctx);
+            ReadBinding(r, m_bindFillColor[0], ctx);
+            if (r.Ok() && style >= kFillStyleCount) {
+                r.Fail("arc fill style " + std::to_string(style) + " is not known");
+                return false;
+            }
+            m_bFillOn = fillOn;
+            m_nFillStyle = style;
+            if (fillOn == 1) {
+                if (style == FillSolid)
+                    m_crFill = colour;
+                else if (style == FillDot)
+                    m_crFill = value;
+                else if (style == FillMeek)
+                    m_nFill2 = value;
+            }
+        }
+    }
+    for (CUnitBinding* bnd :
+         {&m_bindStartX, &m_bindStartY, &m_bindEndX, &m_bindEndY, &m_bindStartAngle, &m_bindEndAngle})
+        ReadBinding(r, *bnd, ctx);
+    if (!r.Ok())
+        return false;
+    UpdateAngles();
+    CommitGeometry();
+    return true;
+}
+
+// ---- drawing ----------------------------------------------------------------------------------------
+
+void CUnitPaintArc::Draw(CDC* dc, bool)
+{
+    if (!dc || !m_display)
+        return;
+    const QRect& e = m_rcEllipse;
+    const int saved = dc->SaveDC();
+    auto pie = [&] { dc->Pie(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(), m_ptEnd.y()); };
+    if (!m_bPie) {
+        dc->SelectObject(CPen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_SOLID, m_nLineWidth, CurrentLineColor()));
+        dc->Arc(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(), m_ptEnd.y());
+    } else if (!CurrentFillOn()) {
+        dc->SelectObject(CBrush::Null());
+        dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
+        pie();
+    } else {
+        const QRect g = GetArcBounds();
+        const QPainterPath path = PiePath();
+        switch (m_nFillStyle) {
+        case FillSolid:
+            dc->SelectObject(CBrush(CurrentColorItem(0)));
+            dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
+            pie();
+            break;
+        case FillDot: PaintMesh(*dc, g, EOutline::Path, QSize(), &path); break;
+        case FillMeek:
+            dc->SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
+            dc->SelectObject(CPen::Null());
+            pie();
+            break;
+        case FillHatch: {
+            const QPoint origin(e.x() + int32_t(m_FillSlot[1]), e.y() + int32_t(m_FillSlot[2]));
+            PaintHatch(*dc, g, EOutline::Path, QSize(), &origin, &path);
+            break;
+        }
+        case FillLinear:
+        case FillCenter: PaintGradient(*dc, g, EOutline::Path, QSize(), &path); break;
+        default: break;
+        }
+    }
+    dc->RestoreDC(saved);
+}
+
+// ---- download ---------------------------------------------------------------------------------------
+
+QRect CUnitPaintArc::MaskRect(int w) const
+{
+    const QRect g = GetArcBounds();
+    return GdiRect::FromEdges(Left(g) - 1 - ((w - 1) >> 1), Top(g) - ((w - 1) >> 1), Right(g) + ((w + 1) >> 1),
+                              Bottom(g) + ((w + 1) >> 1));
+}
+
+void CUnitPaintArc::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    if (m_bPie)
+        WritePie(w, ctx);
+    else
+        WriteOpenArc(w, ctx);
+}
+
+void CUnitPaintArc::WriteOpenArc(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    const QPoint c = GdiRect::Center(m_rcEllipse);
+    const int32_t rx = m_rcEllipse.width() / 2, ry = m_rcEllipse.height() / 2;
+    const bool pointsBound =
+        m_bindStartX.IsBound() || m_bindStartY.IsBound() || m_bindEndX.IsBound() || m_bindEndY.IsBound();
+    const std::vector<uint32_t>& palette = ctx.Panel().g_PanelPalette;
+    if (m_nLineWidth == 1 && !pointsBound) {
+        m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindPenStyle, &m_bindLineColor});
+        const bool dynamic = m_dynamic == 255;
+        WriteDownloadHead(w, ctx, kShortArcTypeCode);
+        ctx.BoundValue(w, c.x(), m_bindX, m_dynamic);
+        ctx.BoundValue(w, c.y(), m_bindY, m_dynamic);
+        w.U8(GetDownLineStyle());
+        if (dynamic)
+            ctx.Binding(w, m_bindPenStyle);
+        ctx.Color(w, m_crLineColor);
+        if (dynamic)
+            ctx.Binding(w, m_bindLineColor);
+        ctx.Value(w, rx);
+        ctx.Value(w, ry);
+        w.U16(uint16_t(m_nEndAngle));
+        w.U16(uint16_t(m_nStartAngle));
+        for (int32_t v : {m_ptEnd.x() - c.x(), m_ptEnd.y() - c.y(), m_ptStart.x() - c.x(), m_ptStart.y() - c.y()})
+            ctx.Value(w, std::abs(v));
+        return;
+    }
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindPenStyle, &m_bindLineColor,
+                                                   &m_bindWidth, &m_bindHeight, &m_bindLineWidth, &m_bindEndAngle,
+                                                   &m_bindStartAngle});
+    const bool dynamic = m_dynamic == 255;
+    WriteDownloadHead(w, ctx, kArcTypeCode);
+    ctx.BoundValue(w, c.x(), m_bindX, m_dynamic);
+    ctx.BoundValue(w, c.y(), m_bindY, m_dynamic);
+    w.U8(GetDownLineStyle());
+    if (dynamic)
+        ctx.Binding(w, m_bindPenStyle);
+    ctx.Color(w, m_nFillStyle == FillMeek ? ShadeColor(m_crLineColor, int32_t(m_nFill2), palette) : m_crLineColor);
+    if (dynamic)
+        ctx.Binding(w, m_bindLineColor);
+    ctx.BoundValue(w, rx, m_bindWidth, m_dynamic);
+    ctx.BoundValue(w, ry, m_bindHeight, m_dynamic);
+    ctx.BoundValue(w, m_nLineWidth, m_bindLineWidth, m_dynamic);
+    w.U16(uint16_t(m_nEndAngle));
+    if (dynamic)
+        ctx.Binding(w, m_bindEndAngle);
+    w.U16(uint16_t(m_nStartAngle));
+    if (dynamic)
+        ctx.Binding(w, m_bindStartAngle);
+}
+
+namespace {
+
+// The picture's mask: the pie in a white brush and a black one-pixel pen,
+// in the picture's own coordinates (its corner is the mask rectangle's).
+void PieMask(const CUnitPaint& unit, CDC& dc, int, int)
+{
+    const auto& arc = static_cast<const CUnitPaintArc&>(unit);
+    const QRect g = arc.GetArcBounds();
+    const int saved = dc.SaveDC();
+    dc.SetViewportOrg(-(g.x() - 1), -g.y());
+    dc.SelectObject(CBrush(RGB(255, 255, 255)));
+    dc.SelectObject(CPen(PS_SOLID, 1, RGB(0, 0, 0)));
+    const QRect& e = arc.m_rcEllipse;
+    dc.Pie(e.x(), e.y(), GdiRect::Right(e), GdiRect::Bottom(e), arc.m_ptStart.x(), arc.m_ptStart.y(), arc.m_ptEnd.x(),
+           arc.m_ptEnd.y());
+    dc.RestoreDC(saved);
+}
+
+} // namespace
+
+void CUnitPaintArc::WritePie(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    // The points follow their bindings where these are constants.
+    auto fold = [](CUnitBinding& b, QPoint& p, bool x) {
+        if (!b.IsBound())
+            return;
+        int code = VT_NONE;
+        const int32_t v = GetBindingInt(b, &code);
+        if (code != VT_INT)
+            return;
+        (x ? p.rx() : p.ry()) = v;
+        b = CUnitBinding();
+    };
+    fold(m_bindStartX, m_ptStart, true);
+    fold(m_bindStartY, m_ptStart, false);
+    fold(m_bindEndX, m_ptEnd, true);
+    fold(m_bindEndY, m_ptEnd, false);
+
+    const std::vector<uint32_t>& palette = ctx.Panel().g_PanelPalette;
+    const bool meek = m_nFillStyle == FillMeek;
+    const QRect& e = m_rcEllipse;
+    if (m_bFillOn && m_nFillStyle != FillSolid && !meek) {
+        m_nLineWidth = 1;
+        const QRect m = MaskRect(1);
+        const QPoint origin = m.topLeft();
+        WriteDownPicture(w, ctx, m.size(), &PieMask, &origin);
+        return;
+    }
+    const int lineWidth = m_nLineWidth;
+    SDownMasks masks;
+    masks.area = MaskRect(lineWidth);
+    masks.lineColor = meek ? ShadeColor(m_crLineColor, int32_t(m_nFill2), palette) : m_crLineColor;
+    masks.filled = m_bFillOn != 0;
+    masks.fillOn = m_bFillOn;
+    masks.fillColor = meek ? ShadeColor(m_crFill, int32_t(m_nFill2), palette) : m_crFill;
+    auto pie = [&](CDC& dc, uint32_t pen, bool brush) {
+        dc.SelectObject(CPen(PS_SOLID, lineWidth, pen));
+        dc.SelectObject(brush ? CBrush(RGB(255, 255, 255)) : CBrush::Null());
+        dc.Pie(e.x(), e.y(), GdiRect::Right(e), GdiRect::Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(),
+               m_ptEnd.y());
+    };
+    masks.outline = [&](CDC& dc) { pie(dc, RGB(255, 255, 255), masks.filled); };
+    if (masks.filled)
+        masks.fill = [&](CDC& dc) { pie(dc, RGB(0, 0, 0), true); };
+    WriteDownMasks(w, ctx, masks);
+}
+
+// ---- property sheet ------------------------------------------------------------------------------------
+
+bool CUnitPaintArc::ShowPropertyDialog(CWnd* parent)
+{
+    const SUnitServices& services = UnitServices();
+    SPropertySheetRequest request;
+    request.sheet = "CUnitPaintArc";
+    request.caption = CCodePage::ToQString(services.LoadString(m_bPie ? kPieCaptionId : kTypeNameId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+
+    auto lineStyle = std::make_shared<SPageLineStyleSetup>();
+    lineStyle->lineWidth = uint8_t(m_nLineWidth);
+    lineStyle->penStyle = m_nPenStyle;
+    request.AddPage("CPageLineStyle", lineStyle);
+    auto arc = std::make_shared<SPageArcSetup>();
+    arc->endAngle = m_nEndAngle;
+    arc->startAngle = m_nStartAngle;
+    arc->endX = m_ptEnd.x();
+    arc->startX = m_ptStart.x();
+    arc->endY = m_ptEnd.y();
+    arc->startY = m_ptStart.y();
+    request.AddPage("CPageArc", arc);
+    auto pie = std::make_shared<SPagePieSetup>();
+    pie->pie = m_bPie;
+    request.AddPage("CPagePie", pie);
+    if (m_bPie)
+        request.AddPage("CPageFill");
+    auto colours = std::make_shared<SPageColorCommonSetup>();
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
+    colours->SetColorTable(AppServices().GetPanelIniPath());
+    request.AddPage("CPageColorCommon", colours);
+    request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
+    CPropertySheetService::Show(request);
+    return true;
+}

@@ -1,0 +1,200 @@
+#include "units/shapes/UnitPaintBlockEx.h"
+
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PanelSettings.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/Wnd.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/Dc.h"
+#include "platform/GdiRect.h"
+#include "platform/PropertySheetService.h"
+#include "units/shapes/PageBlockExSetup.h"
+#include "units/shapes/ShapeSheet.h"
+
+#include <QObject>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+constexpr int kColorLine = 57833, kColorFill = 388, kColorLevel = 126;
+
+using U = CUnitPaintBlockEx;
+
+// The fill colour is folded as the polygon folds its colour items.
+void FoldFill(U& u, const SUnitField<U>& row)
+{
+    if (!u.FirstEqualsLast())
+        CUnit::FoldColorBinding(row.binding.Of(u), u.m_crFill);
+}
+
+constexpr auto kFields = JoinFields(
+    GeometryFields<U>(120, 121, 123, 122, 1, 10),
+    std::array<SUnitField<U>, 4>{{
+        {4, 57616, 10, &U::m_nLevel, &U::m_bindLevel, EFieldValue::Raw, EFieldFold::None},
+        {5, 57833, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::None},
+        {6, 388, 0, &U::m_crFill, {&U::m_bindFillColor, 0}, EFieldValue::Color, EFieldFold::Custom, nullptr, nullptr,
+         nullptr, &FoldFill},
+        {7, 126, 0, &U::m_crLevel, &U::m_bindLevelColor, EFieldValue::Color, EFieldFold::None},
+    }});
+} // namespace
+
+CUnitFieldTable<CUnitPaintBlockEx> CUnitPaintBlockEx::Fields() { return kFields; }
+
+CUnitPaintBlockEx::CUnitPaintBlockEx()
+{
+    const std::vector<uint32_t>& palette = PanelSettings().g_PanelPalette;
+    m_crLevel = palette.empty() ? 0 : palette.front();
+}
+
+bool CUnitPaintBlockEx::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitPaintFold::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kLevelVersion);
+    w.I32(m_nLevel);
+    w.U32(m_crLevel);
+    w.U8(uint8_t(m_nDirection));
+    WriteBinding(w, m_bindLevel, ctx);
+    WriteBinding(w, m_bindLevelColor, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitPaintBlockEx::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitPaintFold::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // every version has the same fields
+    m_nLevel = r.I32();
+    m_crLevel = r.U32();
+    const uint8_t direction = r.U8();
+    if (r.Ok() && direction > kRight) {
+        r.Fail("level polygon direction " + std::to_string(direction) + " is not known");
+        return false;
+    }
+    m_nDirection = direction;
+    ReadBinding(r, m_bindLevel, ctx);
+    ReadBinding(r, m_bindLevelColor, ctx);
+    return r.Ok();
+}
+
+std::vector<QPoint> CUnitPaintBlockEx::ClosedOutline(bool relative) const
+{
+    std::vector<QPoint> points = PixelPoints(relative);
+    if (!points.empty() && !FirstEqualsLast())
+        points.push_back(points.front());
+    return points;
+}
+
+QRect CUnitPaintBlockEx::BandRect(const QRect& r, int level, int direction)
+{
+    const int left = r.x(), top = r.y(), right = GdiRect::Right(r), bottom = GdiRect::Bottom(r);
+    const bool vertical = direction == kTop || direction == kBottom;
+    const int extent = vertical ? r.height() : r.width();
+    const int t = extent < 1 ? 0 : std::clamp(level, 0, extent);
+    switch (direction) {
+    case kTop: return GdiRect::FromEdges(left, top, right, top + t);
+    case kBottom: return GdiRect::FromEdges(left, bottom - t, right, bottom);
+    case kLeft: return GdiRect::FromEdges(left, top, left + t, bottom);
+    case kRight: return GdiRect::FromEdges(right - t, top, right, bottom);
+    default: return QRect();
+    }
+}
+
+void CUnitPaintBlockEx::Draw(CDC* dc, bool)
+{
+    if (!dc || !m_display)
+        return;
+    const std::vector<QPoint> outline = ClosedOutline(false);
+    if (outline.empty())
+        return;
+    auto colour = [](const CUnitBinding& b, uint32_t field) {
+        int code = VT_NONE;
+        const uint32_t v = GetBindingRaw(b, &code);
+        return code == VT_COLOR ? v : field;
+    };
+    const int saved = dc->SaveDC();
+    dc->SelectObject(CPen(m_nPenStyle, 1, colour(m_bindLineColor, m_crLineColor)));
+    dc->SelectObject(CBrush(colour(m_bindFillColor[0], m_crFill)));
+    dc->Polygon(outline);
+    dc->RestoreDC(saved);
+
+    QRect r;
+    GetBoundRect(r);
+    const QRect band = BandRect(r, m_nLevel, m_nDirection);
+    QPainter* p = dc->Painter();
+    if (!p || GdiRect::IsEmpty(band))
+        return;
+    QPainterPath polygon;
+    polygon.moveTo(outline.front());
+    for (size_t i = 1; i < outline.size(); ++i)
+        polygon.lineTo(outline[i]);
+    polygon.closeSubpath();
+    polygon.setFillRule(Qt::OddEvenFill);
+    QPainterPath bandPath;
+    bandPath.addRect(QRectF(band));
+    const QPainterPath area = dc->DeviceTransform().map(polygon.intersected(bandPath));
+    const uint32_t level = colour(m_bindLevelColor, m_crLevel);
+    p->save();
+    p->resetTransform();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->fillPath(area, QColor(int(level & 0xFF), int((level >> 8) & 0xFF), int((level >> 16) & 0xFF)));
+    p->restore();
+}
+
+void CUnitPaintBlockEx::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindWidth, &m_bindHeight, &m_bindLevel,
+                                                   &m_bindLevelColor, &m_bindLineColor, &m_bindFillColor[0]});
+    const bool dynamic = m_dynamic == 255;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
+    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
+    w.U8(uint8_t(m_nDirection));
+    ctx.BoundValue(w, m_nLevel, m_bindLevel, m_dynamic);
+    for (auto [c, b] : {std::pair{m_crLineColor, &m_bindLineColor}, {m_crFill, &m_bindFillColor[0]},
+                        {m_crLevel, &m_bindLevelColor}}) {
+        ctx.Color(w, c);
+        if (dynamic)
+            ctx.Binding(w, *b);
+    }
+    const std::vector<QPoint> outline = ClosedOutline(true);
+    w.U16(uint16_t(outline.size()));
+    for (const QPoint& p : outline) {
+        ctx.Value(w, p.x());
+        ctx.Value(w, p.y());
+    }
+}
+
+bool CUnitPaintBlockEx::ShowPropertyDialog(CWnd* parent)
+{
+    const SUnitServices& services = UnitServices();
+    SPropertySheetRequest request;
+    request.sheet = "CUnitPaintBlockEx";
+    request.caption = CCodePage::ToQString(services.LoadString(kSheetCaptionId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+    auto level = std::make_shared<SPageBlockExSetup>();
+    level->level = m_nLevel;
+    level->direction = m_nDirection;
+    request.AddPage("CPageBlockEx", level);
+    auto colours = std::make_shared<SPageColorCommonSetup>();
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLevel)), &m_crLevel, 1);
+    colours->SetColorTable(AppServices().GetPanelIniPath());
+    request.AddPage("CPageColorCommon", colours);
+    request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
+    CPropertySheetService::Show(request);
+    return true;
+}
