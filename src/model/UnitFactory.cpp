@@ -26,9 +26,12 @@
 #include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/data/UnitAlterIf.h"
+#include "units/data/UnitArray.h"
 #include "units/data/UnitAlterSwitch.h"
 #include "units/data/UnitKey.h"
+#include "units/data/UnitLog.h"
 #include "units/data/UnitText.h"
+#include "units/data/UnitValueArray.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
 #include "units/shapes/UnitPaintEllipse.h"
@@ -51,7 +54,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {109, "CUnitNop", &Make<CUnitNop>},
     {32776, "CUnitPaintBlockEx", nullptr},
     {32780, "CUnitActInputchar", nullptr},
-    {32781, "CUnitLog", nullptr},
+    {32781, "CUnitLog", &Make<CUnitLog>},
     {32785, "CUnitActComsend", nullptr},
     {32801, "CUnitPaintLine", nullptr},
     {32802, "CUnitPaintRect", &Make<CUnitPaintRect>},
@@ -72,7 +75,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32856, "CUnitActInput", nullptr},
     {32858, "CUnitKey", &Make<CUnitKey>},
     {32859, "CUnitActJump", &Make<CUnitActJump>},
-    {32860, "CUnitArray", nullptr},
+    {32860, "CUnitArray", &Make<CUnitArray>},
     {32861, "CUnitVarRead", &Make<CUnitVarRead>},
     {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
     {32863, "CUnitAlterIf", &Make<CUnitAlterIf>},
@@ -129,7 +132,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {33024, "CUnitActCode", nullptr},
     {33025, "CUnitActAnimalRotate", nullptr},
     {33026, "CUnitMoveAnimal", nullptr},
-    {33029, "CUnitValueArray", nullptr},
+    {33029, "CUnitValueArray", &Make<CUnitValueArray>},
     {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},
 }};
 

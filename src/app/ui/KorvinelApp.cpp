@@ -20,7 +20,7 @@
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "macros/ui/MacroFuncEditDlg.h"
 #include "units/actions/ui/ActionPages.h"
-#include "units/data/ui/KeyPages.h"
+#include "units/data/ui/DataPages.h"
 #include "model/EditorSettings.h"
 #include "model/UnitServices.h"
 #include "platform/AppFolders.h"
@@ -79,7 +79,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     CPropertySheetService::Install(m_sheets.get());
     RegisterShapePages();
     RegisterActionPages();
-    RegisterKeyPages();
+    RegisterDataPages();
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
     CDownloadImageBuilder::InstallAsProjectImageBuilder();

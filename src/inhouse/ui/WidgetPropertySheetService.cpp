@@ -2,6 +2,7 @@
 
 #include "inhouse/ui/NoApplySheet.h"
 #include "inhouse/ui/PageColorCommon.h"
+#include "inhouse/ui/PageFontCommonEx.h"
 #include "inhouse/ui/PageObjectCommon.h"
 #include "inhouse/ui/PagePosActCommon.h"
 #include "inhouse/ui/PagePosStdCommon.h"
@@ -57,6 +58,12 @@ std::map<std::string, CWidgetPropertySheetService::PageFactory>& Registry()
             // Without a set-up the page offers every part of the subject's address.
             auto page = std::make_unique<CPageObjectCommon>(
                 s ? *s : SPageObjectCommonSetup::All(static_cast<CUnit*>(request.subject)));
+            page->m_pOwnerWnd = OwnerOf(request);
+            return std::unique_ptr<CPropertyPage>(std::move(page));
+        };
+        r["CPageFontCommonEx"] = [](const SPropertySheetRequest& request, const SPropertyPageSetup* setup) {
+            const auto* s = As<SPageFontCommonExSetup>(setup);
+            auto page = std::make_unique<CPageFontCommonEx>(s ? *s : SPageFontCommonExSetup{});
             page->m_pOwnerWnd = OwnerOf(request);
             return std::unique_ptr<CPropertyPage>(std::move(page));
         };
