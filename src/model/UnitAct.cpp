@@ -35,7 +35,14 @@ bool CUnitAct::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 // Actions keep their place and size when a composite unit is resized.
 void CUnitAct::ScaleAbout(int, int, double, double) {}
 
-void CUnitAct::FoldConstantBindings() { FoldOperand(m_operand, m_bindOperand, false); }
+namespace {
+using U = CUnitAct;
+constexpr SUnitField<U> kFields[] = {
+    {0, U::kOperandNameId, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
+};
+} // namespace
+
+CUnitFieldTable<CUnitAct> CUnitAct::Fields() { return kFields; }
 
 bool CUnitAct::GetPlacedProperty(int index, void* ownValue, CUnitBinding* ownBinding, void** valueField,
                                  CUnitBinding** binding)
@@ -70,15 +77,7 @@ void CUnitAct::FoldOperand(int32_t& value, CUnitBinding& binding, bool isFloat)
         FoldIntBinding(binding, value);
         return;
     }
-    int code = VT_NONE;
-    const double folded = GetBindingDouble(binding, &code);
-    if (code == VT_FLOAT) {
-        const float f = float(folded);
-        std::memcpy(&value, &f, sizeof value);
-        binding.Clear();
-    } else if (code == VT_NONE || code == VT_MISSING) {
-        binding.Clear();
-    }
+    UnitFields::FoldFloatBits(binding, value);
 }
 
 bool CUnitAct::EvalOperand(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType)
@@ -101,35 +100,6 @@ bool CUnitAct::EvalOperand(const CUnitBinding& binding, int32_t constant, bool i
         out = constant;
     }
     return true;
-}
-
-CUnitValue CUnitAct::GetPropertyValue(int index)
-{
-    if (index != 0)
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(m_bindOperand);
-    if (v.Code() == VT_NONE)
-        return CUnitValue::Int(m_operand);
-    return v;
-}
-
-bool CUnitAct::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    if (index != 0)
-        return false;
-    if (valueField)
-        *valueField = &m_operand;
-    if (binding)
-        *binding = &m_bindOperand;
-    return true;
-}
-
-int CUnitAct::GetPropertyIndex(const void* valueField) const { return valueField == &m_operand ? 0 : -1; }
-
-void CUnitAct::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    names.push_back(UnitServices().LoadString(kOperandNameId));
-    kinds.push_back(kOperandKind);
 }
 
 int CUnitAct::GetCursorAt(int x, int y)

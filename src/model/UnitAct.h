@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 
 
 // Base of every action unit: a unit the panel runs instead of drawing, shown
@@ -8,8 +9,10 @@
 // properties; its one property (index 0) is the operand, an int with its own
 // binding, which most actions use as their first parameter. Action classes
 // number their own properties from 1 and append their record fields after
-// the action part.
-class CUnitAct : public CUnit
+// the action part. Properties come from a field table (UnitFieldTable.h): an
+// action with properties of its own derives from CUnitFields<Itself, CUnitAct>
+// and states its table, operand row included.
+class CUnitAct : public CUnitFields<CUnitAct, CUnit>
 {
 public:
     static constexpr uint16_t kActionDataVersion = 1;
@@ -23,12 +26,8 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
-    void FoldConstantBindings() override;
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override { return 1; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // The operand: string 9, kind 10, an int value, folded as an int.
+    static CUnitFieldTable<CUnitAct> Fields();
     int GetCursorAt(int x, int y) override;
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;
     int HitTest(int x, int y) override;

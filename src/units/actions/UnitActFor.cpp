@@ -11,9 +11,16 @@
 
 namespace {
 
-constexpr int kNameIds[3] = {43, 44, 27};
+using U = CUnitActFor;
+constexpr SUnitField<U> kFields[] = {
+    {0, 43, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
+    {1, 44, U::kOperandKind, &U::m_second, &U::m_bindSecond, EFieldValue::Int, EFieldFold::Int},
+    {2, 27, U::kOperandKind, &U::m_spare, &U::m_bindSpare, EFieldValue::Runtime, EFieldFold::Int},
+};
 
 } // namespace
+
+CUnitFieldTable<CUnitActFor> CUnitActFor::Fields() { return kFields; }
 
 std::string CUnitActFor::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -50,59 +57,6 @@ void CUnitActFor::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindSecond);
     w.I32(m_third);
-}
-
-bool CUnitActFor::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_operand; b = &m_bindOperand; break;
-    case 1: field = &m_second; b = &m_bindSecond; break;
-    case 2: field = &m_spare; b = &m_bindSpare; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitActFor::GetPropertyIndex(const void* valueField) const
-{
-    if (valueField == &m_operand)
-        return 0;
-    if (valueField == &m_second)
-        return 1;
-    return valueField == &m_spare ? 2 : -1;
-}
-
-void CUnitActFor::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int id : kNameIds) {
-        names.push_back(UnitServices().LoadString(id));
-        kinds.push_back(kOperandKind);
-    }
-}
-
-CUnitValue CUnitActFor::GetPropertyValue(int index)
-{
-    if (index == 2)
-        return CUnitValue::None(VT_RUNTIME);
-    if (index != 0 && index != 1)
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(index == 0 ? m_bindOperand : m_bindSecond);
-    if (v.Code() == VT_NONE)
-        return CUnitValue::Int(index == 0 ? m_operand : m_second);
-    return v;
-}
-
-void CUnitActFor::FoldConstantBindings()
-{
-    FoldOperand(m_operand, m_bindOperand, false);
-    FoldOperand(m_second, m_bindSecond, false);
-    FoldOperand(m_spare, m_bindSpare, false);
 }
 
 bool CUnitActFor::ShowPropertyDialog(CWnd* parent)

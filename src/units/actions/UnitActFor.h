@@ -5,7 +5,7 @@
 // A counted loop the panel runs: the first number (the operand) and the
 // second number may be bound, the third (the step) is a constant. The spare
 // value is offered for binding and folded, but neither saved nor sent.
-class CUnitActFor final : public CUnitAct
+class CUnitActFor final : public CUnitFields<CUnitActFor, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 33019;
@@ -23,13 +23,9 @@ public:
     // followed by its binding when the flag is 255) and the third number.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
-    // Properties: the first number, the second number, the spare value.
-    int GetPropertyCount() const override { return 3; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
-    CUnitValue GetPropertyValue(int index) override;
-    void FoldConstantBindings() override;
+    // Properties: the first number (the operand), the second number, the
+    // spare value (known only on the panel); all three fold as ints.
+    static CUnitFieldTable<CUnitActFor> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_second = 0;
