@@ -323,12 +323,7 @@ bool CUnitArrayBase::ShowPropertyDialog(CWnd* parent)
     page->count = int(m_items.size());
     page->kind = m_elementKind;
     request.AddPage("CPageArray", std::move(page));
-    auto position = std::make_shared<SPagePosActCommonSetup>();
-    position->x = m_x;
-    position->y = m_y;
-    position->lock = m_lock;
-    position->display = m_display;
-    request.AddPage("CPagePosActCommon", std::move(position));
+    request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(*this));
     CPropertySheetService::Show(request);
     return true;
 }

@@ -500,12 +500,7 @@ bool CUnitVar::RunAddressSheet(const std::string& sheet, int captionId, bool add
     request.AddPage("CPageObjectCommon", std::move(address));
     if (!addressOnly) {
         // The position page starts from where the unit is, so OK leaves it there.
-        auto position = std::make_shared<SPagePosActCommonSetup>();
-        position->x = m_x;
-        position->y = m_y;
-        position->lock = m_lock;
-        position->display = m_display;
-        request.AddPage("CPagePosActCommon", std::move(position));
+        request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(*this));
     }
     return CPropertySheetService::Show(request);
 }

@@ -1,114 +1,24 @@
+#include "SheetDriver.h"
+
 #include "inhouse/PageObjectCommonSetup.h"
 #include "inhouse/PageSubVarCommonSetup.h"
-#include "inhouse/ui/PageObjectCommon.h"
-#include "inhouse/ui/Property.h"
-#include "inhouse/ui/WidgetPropertySheetService.h"
-#include "platform/ui/PropertyPage.h"
-#include "platform/MessageService.h"
-#include "units/data/VarTestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
-
-#include <functional>
 
 using namespace vartest;
+using namespace sheettest;
 
 namespace {
 
-class RecordedMessages final : public CMessageService
-{
-public:
-    std::vector<QString> texts;
-    int Show(const QString& text, const QString&, unsigned) override
-    {
-        texts.push_back(text);
-        return IDOK;
-    }
-};
-
-template <typename T> T* Control(QWidget& sheet, const char* name)
-{
-    T* w = sheet.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void ChooseData(QComboBox* combo, int data)
-{
-    const int i = combo->findData(data);
-    ASSERT_GE(i, 0) << combo->objectName().toStdString() << " has no entry " << data;
-    combo->setCurrentIndex(i);
-    Q_EMIT combo->activated(i);
-}
-
-void ChooseText(QComboBox* combo, const QString& text)
-{
-    const int i = combo->findText(text);
-    ASSERT_GE(i, 0) << combo->objectName().toStdString() << " has no entry " << text.toStdString();
-    combo->setCurrentIndex(i);
-    Q_EMIT combo->activated(i);
-}
-
-void Type(QLineEdit* edit, const QString& text)
-{
-    edit->setText(text);
-    Q_EMIT edit->textEdited(text);
-}
-
-class AddressPageTest : public testing::Test
+class AddressPageTest : public SheetTest
 {
 protected:
     void SetUp() override
     {
-        CPropertySheetService::Install(&m_service);
-        m_oldMessages = CMessageService::Install(&m_messages);
-        UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
+        SheetTest::SetUp();
         DeviceConfig().g_SlaveDevice.Load("\\Device\\Bt");
     }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        CMessageService::Install(m_oldMessages);
-    }
-
-    // Opens the unit's sheet through the program's sheet service, lets
-    // `edit` work on it, then presses `button` (Cancel when OK is refused).
-    // Returns the page names of the sheet that opened.
-    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit, int button = IDOK)
-    {
-        std::vector<QString> pages;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* sheet = dynamic_cast<CProperty*>(w);
-                if (!sheet || !sheet->isVisible())
-                    continue;
-                for (int i = 0; i < sheet->GetPageCount(); ++i)
-                    pages.push_back(sheet->GetPage(i)->objectName());
-                edit(*sheet);
-                sheet->Button(button)->click();
-                m_refused = sheet->isVisible();
-                if (m_refused)
-                    sheet->Button(IDCANCEL)->click();
-            }
-        });
-        EXPECT_TRUE(unit.ShowPropertyDialog(nullptr));
-        return pages;
-    }
-
-    CVarInstall m_install;
-    CWidgetPropertySheetService m_service;
-    RecordedMessages m_messages;
-    CMessageService* m_oldMessages = nullptr;
-    bool m_refused = false;
 };
 
 TEST_F(AddressPageTest, ReadAndWriteSheetsOpenWithTheAddressAndPositionPagesAndOkKeepsEverything)

@@ -1,112 +1,36 @@
 // The sheets of the text unit, the arrays and the log action, opened through
 // the program's widget sheet service and driven by control name.
 
-#include "inhouse/ui/Property.h"
-#include "inhouse/ui/WidgetPropertySheetService.h"
-#include "platform/ui/PropertyPage.h"
-#include "platform/MessageService.h"
+#include "SheetDriver.h"
+
 #include "units/data/UnitArray.h"
 #include "units/data/UnitLog.h"
 #include "units/data/UnitText.h"
 #include "units/data/UnitValueArray.h"
-#include "units/data/VarTestSupport.h"
 #include "units/data/ui/DataPages.h"
 
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
-
-#include <functional>
 
 using namespace vartest;
+using namespace sheettest;
 
 namespace {
 
-class RecordedMessages final : public CMessageService
-{
-public:
-    std::vector<QString> texts;
-    int Show(const QString& text, const QString&, unsigned) override
-    {
-        texts.push_back(text);
-        return IDOK;
-    }
-};
-
-template <typename T> T* Control(QWidget& sheet, const char* name)
-{
-    T* w = sheet.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void Type(QLineEdit* edit, const QString& text)
-{
-    edit->setText(text);
-    Q_EMIT edit->textEdited(text);
-}
-
-void Choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    Q_EMIT combo->activated(index);
-}
-
-class DataSheetsTest : public testing::Test
+class DataSheetsTest : public SheetTest
 {
 protected:
     void SetUp() override
     {
         RegisterDataPages();
-        CPropertySheetService::Install(&m_service);
-        m_oldMessages = CMessageService::Install(&m_messages);
-        UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
+        SheetTest::SetUp();
     }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        CMessageService::Install(m_oldMessages);
-    }
-
-    // Opens the unit's sheet, shows every page, lets `edit` work, presses OK
-    // (Cancel when OK is refused). Returns the page names.
     std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
     {
-        std::vector<QString> pages;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* sheet = dynamic_cast<CProperty*>(w);
-                if (!sheet || !sheet->isVisible())
-                    continue;
-                for (int i = 0; i < sheet->GetPageCount(); ++i) {
-                    pages.push_back(sheet->GetPage(i)->objectName());
-                    sheet->SetActivePage(i);
-                }
-                sheet->SetActivePage(0);
-                edit(*sheet);
-                sheet->Button(IDOK)->click();
-                m_refused = sheet->isVisible();
-                if (m_refused)
-                    sheet->Button(IDCANCEL)->click();
-            }
-        });
-        EXPECT_TRUE(unit.ShowPropertyDialog(nullptr));
-        return pages;
+        return SheetTest::Edit(unit, edit, IDOK, true);
     }
-
-    CVarInstall m_install;
-    CWidgetPropertySheetService m_service;
-    RecordedMessages m_messages;
-    CMessageService* m_oldMessages = nullptr;
-    bool m_refused = false;
 };
 
 TEST_F(DataSheetsTest, TextSheetHasItsPagesAndTheDataPageWritesTheNumber)
