@@ -1,10 +1,10 @@
 // Speed of the font section that every compile draws: the 3755 CJK glyphs of
 // the system font, a text font's 256 plain glyphs and 256 colour glyphs of a
 // text with outline and gradient, on a 16-bit panel.
-#include "compile/DownNode.h"
 #include "compile/DownloadFontTable.h"
-#include "compile/PanelColorQuantizer.h"
+#include "compile/DownNode.h"
 #include "compile/PanelGlyphRenderer.h"
+#include "model/PanelColorQuantizer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Speed of the colour reduction that runs over every pixel of every picture
 // at each compile: a panel-sized picture in each panel colour mode, and the
 // nearest-colour lookup alone.
-#include "compile/PanelColorQuantizer.h"
+#include "model/PanelColorQuantizer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,13 @@
 #include "app/DisplayApp.h"
 
 #include "app/AppState.h"
-#include "compile/PanelColorQuantizer.h"
+#include "app/ProjectFile.h"
+#include "app/ProjectSnapshot.h"
+#include "app/ShellState.h"
+#include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
 #include "model/EditorSettings.h"
+#include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
@@ -59,13 +63,6 @@ std::string Cut(std::string text, size_t bufferSize)
     return text;
 }
 
-// The folder part of a host path, "" when it has none.
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 } // namespace
 
 CDisplayApp::CDisplayApp() : m_quantizer(std::make_unique<CPanelColorQuantizer>()) {}
@@ -103,16 +100,6 @@ void CDisplayApp::NotifyDeviceRemoved(int port)
     for (CTreeNode* node : ProjectNodes().InFileOrder())
         if (node)
             node->DeviceRemoved(port, kRefitAll);
-}
-
-std::string CDisplayApp::DescriptPath(const std::string& iniPath)
-{
-    // The installation spells its file names in any case.
-    const std::string above = FolderOf(FolderOf(iniPath));
-    if (above.empty())
-        return {};
-    CHostPath::SResult found = CHostPath::Find(above, "Descript.ini");
-    return found.Ok() ? found.path : above + "/Descript.ini";
 }
 
 std::string CDisplayApp::ReadIniString(std::string_view section, std::string_view key, std::string_view def,
@@ -254,6 +241,40 @@ std::string CDisplayApp::GetExeDir() const
 
 int CDisplayApp::GetUserMode() const { return EditorSettings().g_UserMode; }
 
+std::vector<std::string> CDisplayApp::MacroFunctionNames() const
+{
+    std::vector<std::string> names;
+    const CMacroManager* macros = ::GetMacroManager();
+    for (int i = 0; macros && i < macros->GetCount(); ++i)
+        if (const CMacroFunc* func = macros->GetAt(i))
+            names.push_back(func->GetName());
+    return names;
+}
+
+std::vector<uint8_t> CDisplayApp::ProjectToBytes(std::string* error) { return CProjectFile::ToBytes(error); }
+
+bool CDisplayApp::ReadProject(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    return CProjectFile::Read(bytes, error);
+}
+
+bool CDisplayApp::CheckProjectReads(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    CProjectSnapshot open;
+    open.Take();
+    const bool ok = CProjectFile::Read(bytes, error);
+    open.Restore();
+    return ok;
+}
+
+bool CDisplayApp::PeekProjectVersion(const std::string& path, uint16_t& version, std::string& software,
+                                     std::string* error)
+{
+    return CProjectFile::PeekVersion(path, version, software, error);
+}
+
+void CDisplayApp::ForgetProjectPath() { ShellState().g_ProjectPath.clear(); }
+
 int CDisplayApp::IsMacroSupported() { return ReadIniInt("Panel", "Support_Macro", 1, GetPanelIniPath()); }
 
 std::string CDisplayApp::GetPanelIniPath() const
@@ -274,19 +295,6 @@ std::string CDisplayApp::ProgramFile(std::string_view stored) const
         return found.path;
     CHostPath::SResult mapped = CHostPath::MapForWrite(root, stored);
     return mapped.Ok() ? mapped.path : std::string();
-}
-
-std::string CDisplayApp::ReplaceLanguage(std::string_view path, std::string_view language)
-{
-    static constexpr std::string_view kWord = "Language";
-    std::string out;
-    size_t at = 0;
-    for (size_t hit; (hit = path.find(kWord, at)) != std::string_view::npos; at = hit + kWord.size()) {
-        out.append(path.substr(at, hit - at));
-        out.append(language);
-    }
-    out.append(path.substr(at));
-    return out;
 }
 
 UnitFactory CDisplayApp::Factory() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AppServices.h"
 #include "model/UnitLoadContext.h"
 
 #include <cstdint>
@@ -16,7 +17,8 @@ class QImage;
 class CPic;
 class CUnit;
 
-// The application's service operations: what every part of the program and
+// The application's service operations (the model's IAppServices, which the
+// program and the test programs install): what every part of the program and
 // the in-house libraries ask of the application (ini reading with the
 // installation's defaults, unit copies through byte buffers, unit template
 // files, screens by number, the language, the program folder, the user
@@ -27,7 +29,7 @@ class CUnit;
 //
 // Devices come from the device configuration, which the application wires
 // in through the two path providers until the services reach it directly.
-class CDisplayApp
+class CDisplayApp : public IAppServices
 {
 public:
     // The magic in front of the unit record of a unit template file.
@@ -35,9 +37,6 @@ public:
     static constexpr size_t kUnitTemplateMagicSize = 10;
     // Language library string shown for a file that is not a unit template.
     static constexpr int kNotUnitTemplateStringId = 57871;
-    // The Windows profile calls filled buffers of this size (terminator
-    // included), so callers that read with it get at most 259 characters.
-    static constexpr size_t kIniBufferSize = 260;
 
     CDisplayApp();
     virtual ~CDisplayApp();
@@ -101,6 +100,16 @@ public:
     virtual int GetUserMode() const;
 
     // ---- not part of the ordered set -------------------------------------------
+    // The names of the macro manager's functions, in list order.
+    std::vector<std::string> MacroFunctionNames() const override;
+    // The project file of the open project (CProjectFile, CProjectSnapshot,
+    // the shell's project path).
+    std::vector<uint8_t> ProjectToBytes(std::string* error = nullptr) override;
+    bool ReadProject(const std::vector<uint8_t>& bytes, std::string* error = nullptr) override;
+    bool CheckProjectReads(const std::vector<uint8_t>& bytes, std::string* error = nullptr) override;
+    bool PeekProjectVersion(const std::string& path, uint16_t& version, std::string& software,
+                            std::string* error = nullptr) override;
+    void ForgetProjectPath() override;
     // The panel's [Panel] "Support_Macro" (default 1): whether it runs macros.
     int IsMacroSupported();
     // The colour quantizer behind the colour services. Whoever loads or
@@ -127,10 +136,6 @@ public:
     // folder as a host path: the existing file when there is one, else the
     // path as stored; empty for a path that would leave the folder.
     std::string ProgramFile(std::string_view stored) const;
-    // Every "Language" in a stored template path replaced by the language name.
-    static std::string ReplaceLanguage(std::string_view path, std::string_view language);
-    // The "Descript.ini" that holds the defaults of an ini file (host path).
-    static std::string DescriptPath(const std::string& iniPath);
 
     // The factory the unit readers use (tests install their own classes).
     UnitFactory Factory() const;

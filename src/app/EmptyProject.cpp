@@ -1,12 +1,12 @@
 #include "app/EmptyProject.h"
 
-#include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
-#include "app/ProjectSettings.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 
 #include <QFile>

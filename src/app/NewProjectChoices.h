@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ComInfo.h"
 #include "app/RemoteDeviceRecord.h"
+#include "model/ComInfo.h"
 
 #include <QString>
 

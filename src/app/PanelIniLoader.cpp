@@ -1,7 +1,7 @@
 #include "app/PanelIniLoader.h"
 
 #include "app/DisplayApp.h"
-#include "compile/PanelColorQuantizer.h"
+#include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProjectSettings.h"
+#include "model/ProjectSettings.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "app/ProjectSnapshot.h"
 
-#include "app/DeviceConfig.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
+#include "model/DeviceConfig.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/ScreenEnvironment.h"

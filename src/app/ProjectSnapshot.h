@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ComInfo.h"
-#include "app/ProjectSettings.h"
+#include "model/ComInfo.h"
 #include "model/PanelSettings.h"
+#include "model/ProjectSettings.h"
 
 #include <array>
 #include <cstdint>

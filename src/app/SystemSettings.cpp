@@ -1,12 +1,11 @@
 #include "app/SystemSettings.h"
 
 #include "app/AppState.h"
-#include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
-#include "app/LogFont.h"
-#include "app/OptionFile.h"
 #include "app/PanelIniLoader.h"
+#include "model/DeviceConfig.h"
+#include "model/LogFont.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
@@ -14,6 +13,7 @@
 #include "model/Unit.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 
 #include <QDir>
 #include <QFileInfo>

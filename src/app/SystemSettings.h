@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/PanelSettingsBlock.h"
 #include "inhouse/SystemTemplateLibrary.h"
+#include "model/PanelSettingsBlock.h"
 
 #include <memory>
 #include <string>

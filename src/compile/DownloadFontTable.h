@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compile/FontTableEntry.h"
+#include "model/FontTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +22,7 @@ class IGlyphRenderer;
 // The panel has no fonts of its own: every character a text may show must be
 // in the image. Which characters a font carries depends only on its kind and
 // the interface language, never on the texts.
-class CDownloadFontTable
+class CDownloadFontTable : public IFontTable
 {
 public:
     // The first CJK code and the count of the level-1 hanzi of GB2312 (rows
@@ -40,9 +40,9 @@ public:
 
     // The position of an equal font already in the table, else of the font
     // appended. Equal fonts share one entry, so the glyphs are sent once.
-    int AddFont(const FontTableEntry& entry);
-    size_t GetCount() const { return m_Entries.size(); }
-    const FontTableEntry& GetAt(size_t index) const { return m_Entries[index]; }
+    int AddFont(const FontTableEntry& entry) override;
+    size_t GetCount() const override { return m_Entries.size(); }
+    const FontTableEntry& GetAt(size_t index) const override { return m_Entries[index]; }
     void RemoveAll() { m_Entries.clear(); }
 
     // What decides the characters of the fonts.

@@ -1,19 +1,18 @@
 #include "compile/DownloadImageBuilder.h"
 
-#include "app/DeviceConfig.h"
-#include "app/DisplayApp.h"
-#include "app/ProjectFile.h"
-#include "app/ProjectSettings.h"
-#include "compile/DownNode.h"
 #include "compile/DownloadImage.h"
+#include "compile/DownNode.h"
 #include "compile/ProjectCompiler.h"
 #include "compile/ProjectDownload.h"
 #include "compile/ProjectImageBuilder.h"
 #include "compile/ProjectSystemBlock.h"
 #include "compile/ZipProjectFile.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "model/PollDevices.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/UnitCompileContext.h"
 
 #include <QDir>
@@ -36,7 +35,7 @@ bool CDownloadImageBuilder::PackProjectSource(std::vector<uint8_t>& block, std::
 {
     block.clear();
     std::string why;
-    const std::vector<uint8_t> project = CProjectFile::ToBytes(&why);
+    const std::vector<uint8_t> project = AppServices().ProjectToBytes(&why);
     if (project.empty()) {
         if (error)
             *error = "The project could not be written for its source copy: " + why;
@@ -100,7 +99,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadIm
     const SPanelSettings& panel = PanelSettings();
     const SProjectSettings& settings = ProjectSettings();
     CUnitCompileContext ctx(panel);
-    ctx.languageName = DisplayApp().GetLanguageName();
+    ctx.languageName = AppServices().GetLanguageName();
     ctx.g_ConvertStatePictures = settings.g_ConvertStatePictures != 0;
     ctx.g_PcSimulationBuild = request.pcSimulationBuild;
     ctx.pollDevices = SPollDevices::Of(DeviceConfig(), panel.g_HasExpansionPort);

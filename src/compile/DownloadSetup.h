@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectSettings.h"
+#include "model/ProjectSettings.h"
 
 // What a panel download reads of the installation and the project besides
 // the compiled image: filled by the application from the open project when

@@ -1,7 +1,7 @@
 #include "compile/PanelGlyphRenderer.h"
 
-#include "compile/FontTableEntry.h"
-#include "compile/PanelColorQuantizer.h"
+#include "model/FontTableEntry.h"
+#include "model/PanelColorQuantizer.h"
 #include "model/PanelPixelData.h"
 #include "platform/ByteWriter.h"
 #include "platform/CodePage.h"

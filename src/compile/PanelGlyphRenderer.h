@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LogFont.h"
 #include "compile/IGlyphRenderer.h"
+#include "model/LogFont.h"
 #include "model/PanelFormat.h"
 
 #include <QRect>

@@ -1,12 +1,12 @@
 #include "compile/ProjectCompiler.h"
 
-#include "app/DeviceConfig.h"
-#include "app/ProjectSettings.h"
 #include "compile/DownNode.h"
 #include "compile/PanelGlyphRenderer.h"
+#include "model/DeviceConfig.h"
 #include "model/ImageSource.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "model/UnitCompileContext.h"
@@ -110,6 +110,8 @@ CProjectCompiler::~CProjectCompiler()
 {
     if (m_ctx.fontTable == &m_fontTable)
         m_ctx.fontTable = nullptr;
+    if (m_ctx.dataBase == &m_dataBase)
+        m_ctx.dataBase = nullptr;
 }
 
 bool CProjectCompiler::StationList(const std::string& text, std::vector<uint8_t>& out)
@@ -179,6 +181,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
     m_ctx.g_PicturePool.RemoveAll();
     m_fontTable.RemoveAll();
     m_ctx.fontTable = &m_fontTable;
+    m_ctx.dataBase = &m_dataBase;
     auto root = std::make_unique<CDownNode>(DownNodeRecord);
 
     // 2. The screens and windows, depth first in tree order.
@@ -412,8 +415,8 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
 
     // 18. The database definitions of the PC run-time.
     if (m_ctx.g_PcSimulationBuild) {
-        root->AddChild(m_ctx.dataBase.CreateDownNode());
-        m_ctx.dataBase.RemoveAll();
+        root->AddChild(m_dataBase.CreateDownNode());
+        m_dataBase.RemoveAll();
     }
     report(100, "Compiled");
     return root;

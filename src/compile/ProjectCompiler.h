@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compile/DataBaseTable.h"
 #include "compile/DownloadFontTable.h"
 
 #include <cstdint>
@@ -89,6 +90,7 @@ public:
 private:
     CUnitCompileContext& m_ctx;
     CDownloadFontTable m_fontTable;
+    CDataBaseTable m_dataBase;
     std::vector<std::string> m_warnings;
     bool m_cancelled = false;
 };

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/DeviceConfig.h"
-#include "app/DisplayApp.h"
 #include "compile/ProjectImageBuilder.h"
 #include "compile/SystemBlock.h"
-#include "macros/MacroBuildTool.h"
-#include "macros/MacroManager.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 
 CProjectDownload::CProjectDownload()
@@ -18,8 +16,8 @@ CProjectDownload::CProjectDownload()
 {
     // Asked here, on the user-interface thread, so that the worker never
     // reads the macro model.
-    CMacroManager* macros = GetMacroManager();
-    m_hasMacroCode = macros && !macros->IsEmpty();
+    const SProjectMacros& macros = ProjectMacros();
+    m_hasMacroCode = macros.hasMacroCode && macros.hasMacroCode();
 }
 
 CProjectDownload::ImageBuilder& CProjectDownload::DefaultImageBuilder()
@@ -40,11 +38,17 @@ CProjectDownload::MacroBuilder& CProjectDownload::DefaultMacroBuilder()
     return builder;
 }
 
+CProjectDownload::SProjectMacros& CProjectDownload::ProjectMacros()
+{
+    static SProjectMacros macros;
+    return macros;
+}
+
 SDownloadSetup CProjectDownload::MakeSetup()
 {
     SDownloadSetup setup;
-    setup.programDir = DisplayApp().GetExeDir();
-    setup.languageName = DisplayApp().GetLanguageName();
+    setup.programDir = AppServices().GetExeDir();
+    setup.languageName = AppServices().GetLanguageName();
     CDeviceConfig& devices = DeviceConfig();
     setup.panelName = devices.g_Panel.GetName();
     setup.mainDevice = devices.g_MainDevice.GetName();
@@ -102,13 +106,9 @@ bool CProjectDownload::BuildMacroImage(const PanelMacroLayout& layout, std::vect
 {
     if (m_macro)
         return m_macro(layout, image, error);
-    // The program's own macro build, in the panel's memory layout.
-    CMacroBuildTool* tool = GetMacroBuildTool();
-    CMacroManager* macros = GetMacroManager();
-    if (!tool || !macros) {
-        error = "The macro build tool is not available.";
-        return false;
-    }
-    tool->SetMemoryLayout(layout.flashBase, layout.flashSize, layout.ramBase, layout.ramSize, layout.macroTable);
-    return macros->Build(image, error);
+    // The program's own macro build.
+    if (const MacroBuilder& build = ProjectMacros().build)
+        return build(layout, image, error);
+    error = "The macro build tool is not available.";
+    return false;
 }

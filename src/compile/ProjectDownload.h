@@ -36,6 +36,17 @@ public:
     static SystemBlockBuilder& DefaultSystemBlockBuilder();
     static MacroBuilder& DefaultMacroBuilder();
 
+    // The project's macro code, which the macro model above the compiler
+    // answers (installed at start-up, InstallCoreServices): whether there is
+    // any, and its build when no builder above is set. Unset: no macro code,
+    // and a build reports the macro build tool missing.
+    struct SProjectMacros
+    {
+        std::function<bool()> hasMacroCode;
+        MacroBuilder build;
+    };
+    static SProjectMacros& ProjectMacros();
+
 private:
     ImageBuilder m_image;
     SystemBlockBuilder m_systemBlock;

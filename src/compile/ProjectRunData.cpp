@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "app/DeviceConfig.h"
-#include "app/DisplayApp.h"
-#include "app/ProjectSettings.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
+#include "model/ProjectSettings.h"
 
 uint16_t RunDataDeviceType(const CDeviceOut& device)
 {
     const std::string ini = device.GetName().empty() ? std::string() : device.GetIniPath();
-    const int type = ini.empty() ? -1 : DisplayApp().ReadIniInt("descript", "DeviceType", -1, ini);
+    const int type = ini.empty() ? -1 : AppServices().ReadIniInt("descript", "DeviceType", -1, ini);
     return static_cast<uint16_t>(type);
 }
 
@@ -28,7 +28,7 @@ CRunDataFile::Content ProjectRunDataHeader(CRunDataFile::Variant variant, bool o
     c.online = online ? 1 : 0;
     const std::string panelIni = devices.g_Panel.GetName().empty() ? std::string() : devices.g_Panel.GetIniPath();
     c.panelModelCode = static_cast<uint16_t>(
-        panelIni.empty() ? -1 : DisplayApp().ReadIniInt("Panel", "PanelModelCode", -1, panelIni));
+        panelIni.empty() ? -1 : AppServices().ReadIniInt("Panel", "PanelModelCode", -1, panelIni));
     c.hasExpansionPort = PanelSettings().g_HasExpansionPort;
     if (c.hasExpansionPort)
         c.expandDeviceType = RunDataDeviceType(devices.g_ExpandDevice);

@@ -1,9 +1,9 @@
 #include "compile/ProjectSystemBlock.h"
 
-#include "app/ComInfo.h"
-#include "app/DeviceConfig.h"
-#include "app/ProjectSettings.h"
+#include "model/ComInfo.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
+#include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectSettings.h"
+#include "model/ProjectSettings.h"
 
 class CByteReader;
 class CByteWriter;

@@ -1,7 +1,7 @@
 #include "compile/ZipProjectFile.h"
 
-#include "inhouse/Unzip.h"
-#include "inhouse/Zip.h"
+#include "platform/Unzip.h"
+#include "platform/Zip.h"
 
 #include <QFile>
 

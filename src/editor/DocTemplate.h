@@ -29,6 +29,9 @@ public:
     // document over. The view is returned; null when no window could be
     // made (the document is then gone).
     virtual CPicView* CreateEditor(std::unique_ptr<CPicDoc> doc) = 0;
+    // The document of the editor showing the screen, opening one when needed;
+    // null when the new document cannot be initialised.
+    CPicDoc* OpenEditor(CPic* screen, void* treeItem);
     // Closes the document's window at once, which destroys the document.
     virtual void CloseDocument(CPicDoc* doc) = 0;
     // Brings the document's window forward.

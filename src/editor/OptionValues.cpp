@@ -1,7 +1,7 @@
 #include "editor/OptionValues.h"
 
-#include "app/ProjectSettings.h"
 #include "model/EditorSettings.h"
+#include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "platform/IniStore.h"
 

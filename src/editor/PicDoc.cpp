@@ -1,9 +1,9 @@
 #include "editor/PicDoc.h"
 
-#include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
 #include "editor/DocTemplate.h"
 #include "editor/EditorState.h"
+#include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
 #include "model/Pic.h"
 #include "model/PicCompanions.h"

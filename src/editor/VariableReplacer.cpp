@@ -1,9 +1,9 @@
 #include "editor/VariableReplacer.h"
 
-#include "app/OptionFile.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 #include "units/data/UnitVarRead.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "inhouse/FunctionLibrary.h"
 
-#include "app/DisplayApp.h"
-#include "app/OptionFile.h"
+#include "model/AppServices.h"
 #include "inhouse/FuncPicture.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 #include "units/data/KeyNameSource.h"
 
 #include <cctype>
@@ -133,6 +133,7 @@ const CFunctionLibrary* CFunctionLibrary::SetCurrent(const CFunctionLibrary* lib
 {
     const CFunctionLibrary* previous = g_currentFunctions;
     g_currentFunctions = library;
+    SetPictureFunctions(library);
     // The key page asks the library in use for the key names.
     SKeyNameSource& keys = KeyNameSource();
     if (library) {
@@ -155,14 +156,14 @@ bool CFunctionLibrary::LoadKeyComboBox(const std::string& panelIni, std::vector<
     if (panelIni.empty())
         return false;
     // The model's hmi.ini, or its series' Descript.ini, [Keys] "Keys".
-    for (std::string& name : SplitNames(DisplayApp().ReadIniString("Keys", "Keys", "", panelIni, 4096)))
+    for (std::string& name : SplitNames(AppServices().ReadIniString("Keys", "Keys", "", panelIni, 4096)))
         names.push_back(std::move(name));
     return true;
 }
 
 bool CFunctionLibrary::LoadAllKeyCode(std::vector<std::string>& names) const
 {
-    const std::string path = DisplayApp().GetExeDir() + "/" + kKeyCodeFile;
+    const std::string path = AppServices().GetExeDir() + "/" + kKeyCodeFile;
     const int count = CIniStore::ReadInt(path, "KeyCode", "Count", 0);
     if (count < 0 || count > kMaxKeyCodes)
         return false;

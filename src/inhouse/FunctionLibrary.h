@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PictureFunctions.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +27,7 @@ struct ComInfo;
 //   "_TransformPixel@16"  a colour replaced by the nearest colour of a palette
 //   "_LoadKeyComboBox@8"  the key names a panel model offers
 //   "_LoadAllKeyCode@4"   the names of all panel keys in key-code order
-class CFunctionLibrary
+class CFunctionLibrary : public IPictureFunctions
 {
 public:
     using ComInfoDialog = std::function<int(ComInfo& info, QWidget* parent)>;
@@ -41,7 +43,7 @@ public:
     // The library file named by the installation's SoftWare.ini.
     static std::string ConfiguredFile();
 
-    bool HasExport(std::string_view name) const;
+    bool HasExport(std::string_view name) const override;
 
     // "_GetVexaLanguage@4": the interface language from the user's option
     // file ([software] "Language"), "English" when it names none. The name
@@ -55,12 +57,12 @@ public:
     int OnComInfoSet(ComInfo& info, QWidget* parent) const;
 
     // "_LoadJPG@8": decodes a JPEG file into a 32-bit picture.
-    bool LoadJPG(const QString& path, QImage* picture) const;
+    bool LoadJPG(const QString& path, QImage* picture) const override;
     // "_LoadDib@20": a BMP file as a DIB header (with colour table) and bits.
     bool LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits) const;
     // "_TransformPixel@16": the three channels replaced by the nearest colour
     // of the palette (COLORREF entries); nothing for an empty palette.
-    void TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blue, const std::vector<uint32_t>& palette) const;
+    void TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blue, const std::vector<uint32_t>& palette) const override;
 
     // "_LoadKeyComboBox@8": appends the names of the keys of the panel model
     // whose hmi.ini is `panelIni`: [Keys] "Keys", a comma-separated list,
@@ -78,7 +80,8 @@ public:
     // The port settings dialog (null: the export is missing).
     static void SetComInfoDialog(ComInfoDialog dialog);
 
-    // The library in use by the running program (not owned; null: none).
+    // The library in use by the running program (not owned; null: none);
+    // it is the model's picture functions too.
     static const CFunctionLibrary* Current();
     // Also serves the key page's key names (KeyNameSource) from the library
     // in use; none when null.

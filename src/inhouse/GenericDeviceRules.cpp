@@ -1,6 +1,6 @@
 #include "inhouse/GenericDeviceRules.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "platform/ByteWriter.h"
 #include "platform/IniStore.h"
 
@@ -15,7 +15,7 @@ uint16_t Clamp16(int v, int low)
 
 CGenericDeviceRules CGenericDeviceRules::FromIni(const std::string& iniPath)
 {
-    CDisplayApp& host = DisplayApp();
+    IAppServices& host = AppServices();
     CGenericDeviceRules rules;
     rules.modelCode = static_cast<uint16_t>(CIniStore::ReadInt(iniPath, "descript", "DeviceModelCode", 0));
     rules.protocol = static_cast<uint8_t>(host.ReadIniInt("GenericRules", "Protocol", 0, iniPath));
@@ -25,7 +25,7 @@ CGenericDeviceRules CGenericDeviceRules::FromIni(const std::string& iniPath)
 
     // No more areas than the file and its defaults have sections for.
     const size_t sections =
-        CIniStore::ReadSections(iniPath).size() + CIniStore::ReadSections(CDisplayApp::DescriptPath(iniPath)).size();
+        CIniStore::ReadSections(iniPath).size() + CIniStore::ReadSections(IAppServices::DescriptPath(iniPath)).size();
     const int count = std::min(host.ReadIniInt("object", "objectnum", 0, iniPath),
                                static_cast<int>(std::min<size_t>(sections, 65536)));
     for (int i = 1; i <= count; ++i) {

@@ -1,6 +1,6 @@
 #include "inhouse/GenericDownloadLibrary.h"
 
-#include "app/DeviceFrameIndex.h"
+#include "model/DeviceFrameIndex.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inhouse/GenericDeviceRules.h"
-#include "inhouse/IDeviceDownloadLibrary.h"
+#include "model/IDeviceDownloadLibrary.h"
 
 // The download half of the generic device library (docs/DEVICE_LIBRARY.md):
 // a frame's addresses become runs of consecutive register numbers, one poll

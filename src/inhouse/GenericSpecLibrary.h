@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inhouse/IDeviceSpecLibrary.h"
+#include "model/IDeviceSpecLibrary.h"
 
 #include <vector>
 

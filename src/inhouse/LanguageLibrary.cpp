@@ -102,6 +102,7 @@ const CLanguageLibrary* CLanguageLibrary::SetCurrent(const CLanguageLibrary* lib
 {
     const CLanguageLibrary* previous = g_currentLanguage;
     g_currentLanguage = library;
+    SetLanguageStrings(library);
     return previous;
 }
 

@@ -2,6 +2,7 @@
 
 #include "inhouse/MenuResource.h"
 #include "inhouse/ToolBarResource.h"
+#include "model/LanguageStrings.h"
 
 #include <QString>
 
@@ -21,7 +22,7 @@
 // The dialogs of the language library are built in code (their classes
 // carry the control ids as object names) and take their texts from here
 // where the program names a string id.
-class CLanguageLibrary
+class CLanguageLibrary : public ILanguageStrings
 {
 public:
     // Reads the language folder. A missing folder or file, or a file that
@@ -33,7 +34,7 @@ public:
 
     // The text of a string id; empty when the library has none (as loading
     // a missing string resource gives an empty text).
-    QString String(unsigned id) const;
+    QString String(unsigned id) const override;
     bool HasString(unsigned id) const { return m_strings.count(id) != 0; }
 
     const SMenuItem* Menu(unsigned id) const;

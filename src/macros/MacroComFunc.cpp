@@ -1,8 +1,8 @@
 #include "macros/MacroComFunc.h"
 
-#include "inhouse/LanguageLibrary.h"
 #include "macros/MacroBuildTool.h"
 #include "macros/MacroEditors.h"
+#include "model/LanguageStrings.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/CodePage.h"
@@ -13,7 +13,7 @@
 
 std::string CMacroComFunc::GetName() const
 {
-    const QString text = CLanguageLibrary::LoadString(58113);
+    const QString text = LoadLanguageString(58113);
     return text.isEmpty() ? std::string("Common code") : CCodePage::FromQString(text);
 }
 

@@ -1,11 +1,11 @@
 #include "model/JpegPicture.h"
 
-#include "inhouse/FunctionLibrary.h"
+#include "model/PictureFunctions.h"
 
 bool CJpegPicture::Load(const QString& path)
 {
     // JPEG files are decoded by the function library loaded at start-up.
-    const CFunctionLibrary* library = CFunctionLibrary::Current();
+    const IPictureFunctions* library = PictureFunctions();
     if (!library || !library->HasExport("_LoadJPG@8"))
         return false;
     QImage picture;

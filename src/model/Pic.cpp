@@ -1,6 +1,6 @@
 #include "model/Pic.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/PanelSettings.h"
 #include "model/PicCompanions.h"
 #include "model/ProjectNodes.h"
@@ -112,7 +112,7 @@ bool CPic::ReadFromBuffer(CByteReader& r, uint16_t version)
     if (!r.Ok() || !r.CanHold(count, kMinUnitRecord))
         return false;
 
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     UnitList loaded;
     loaded.reserve(count);
     for (uint16_t i = 0; i < count; ++i) {
@@ -245,7 +245,7 @@ void CPic::PushUndo()
     const CPic* pickSave = ProjectNodes().PickSaveScreen();
     if (pickSave == this)
         pickSave = nullptr; // its own units are no one's companions here
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     for (const auto& unit : m_units) {
         std::unique_ptr<CUnit> copy = app.CloneUnit(*unit);
         if (!copy)

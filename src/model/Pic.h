@@ -8,8 +8,6 @@
 
 class CByteReader;
 class CByteWriter;
-class CDocTemplate; // the editor's document template
-class CPicDoc;      // the document of a screen open in the editor
 class CPicView;     // its view
 class CTreeNode;
 class CUnit;
@@ -108,12 +106,10 @@ public:
     const UndoLevel& UndoLevelAt(int index) const { return m_undo[size_t(index)]; }
 
     // ---- editor and tree -------------------------------------------------------
-    // The document of the editor showing the screen, opening one when needed;
-    // null when the new document cannot be initialised. Built with the editor.
-    CPicDoc* OpenEditor(CDocTemplate* docTemplate, void* treeItem);
     bool IsInTree(const CTreeNode* node) const;
 
     // ---- compile ---------------------------------------------------------------
+    // (Built with the compiler: compile/PicCompile.cpp.)
     // A new screen for the download, outside the project tree: a deep copy of
     // every unit reduced by the compile steps (ReduceUnit), with this screen's
     // number, size, colour and display byte. The numbers of the windows its

@@ -1,6 +1,6 @@
 #include "model/PollDevices.h"
 
-#include "app/DeviceConfig.h"
+#include "model/DeviceConfig.h"
 
 SPollDevices SPollDevices::Of(CDeviceConfig& config, bool hasExpansionPort)
 {

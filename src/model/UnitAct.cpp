@@ -1,6 +1,6 @@
 #include "model/UnitAct.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/ScreenEnvironment.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -37,31 +37,10 @@ void CUnitAct::ScaleAbout(int, int, double, double) {}
 
 namespace {
 using U = CUnitAct;
-constexpr SUnitField<U> kFields[] = {
-    {0, U::kOperandNameId, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
-};
+constexpr SUnitField<U> kFields[] = {U::OperandField<U>()};
 } // namespace
 
 CUnitFieldTable<CUnitAct> CUnitAct::Fields() { return kFields; }
-
-bool CUnitAct::GetPlacedProperty(int index, void* ownValue, CUnitBinding* ownBinding, void** valueField,
-                                 CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_x; b = &m_bindX; break;
-    case 1: field = &m_y; b = &m_bindY; break;
-    case 2: field = &m_operand; b = &m_bindOperand; break;
-    case 3: field = ownValue; b = ownBinding; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
 
 void CUnitAct::GatherOperandWindow(std::vector<uint16_t>& out)
 {
@@ -153,7 +132,7 @@ void CUnitAct::Draw(CDC* dc, bool)
 
 void CUnitAct::DrawFramedLabel(CDC& dc, const CUnit& unit)
 {
-    const COLORREF colour = DisplayApp().GetContrastColor(ScreenEnvironment().ProjectBackground());
+    const COLORREF colour = AppServices().GetContrastColor(ScreenEnvironment().ProjectBackground());
     const CPen oldPen = dc.SelectObject(CPen(PS_DASH, 1, colour));
     const COLORREF oldText = dc.SetTextColor(colour);
     const int oldMode = dc.SetBkMode(TRANSPARENT);

@@ -28,6 +28,15 @@ public:
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     // The operand: string 9, kind 10, an int value, folded as an int.
     static CUnitFieldTable<CUnitAct> Fields();
+    // The operand's row (index 0) for an action's own table.
+    template <class U>
+    static constexpr SUnitField<U> OperandField(SUnitFieldName name = kOperandNameId, int kind = kOperandKind,
+                                                EFieldValue value = EFieldValue::Int,
+                                                EFieldFold fold = EFieldFold::Int,
+                                                bool (*isFloat)(const U&) = nullptr)
+    {
+        return {0, name, kind, &U::m_operand, &U::m_bindOperand, value, fold, nullptr, isFloat};
+    }
     int GetCursorAt(int x, int y) override;
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;
     int HitTest(int x, int y) override;
@@ -49,10 +58,6 @@ public:
     // value is known only on the panel; `stopType` then holds that type.
     static bool EvalOperand(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType);
 
-    // Actions that work at a place (a window opened at x, y) number their
-    // properties x, y, the operand, then one value of their own.
-    bool GetPlacedProperty(int index, void* ownValue, CUnitBinding* ownBinding, void** valueField,
-                           CUnitBinding** binding);
     // Adds the operand, a window number, to the list (once), after the
     // numbers of the action's children.
     void GatherOperandWindow(std::vector<uint16_t>& out);

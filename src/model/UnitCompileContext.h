@@ -1,8 +1,7 @@
 #pragma once
 
-#include "compile/DataBaseTable.h"
-#include "compile/PanelColorQuantizer.h"
 #include "model/ImageManager.h"
+#include "model/PanelColorQuantizer.h"
 #include "model/PanelFormat.h"
 #include "model/PollDevices.h"
 
@@ -10,8 +9,9 @@
 #include <string>
 #include <vector>
 
-class CDownloadFontTable; // the compiler's font table, filled by the text units
+class CDataBaseTable; // the compiler's database definitions
 class CPic;
+class IFontTable; // the compiler's font table, filled by the text units
 class IUnitSaveObjects;
 
 // Everything one compile reads and changes besides the project model: the
@@ -65,10 +65,11 @@ public:
     CImageManager g_PicturePool;
     // The colour reduction for pictures the compile renders.
     CPanelColorQuantizer quantizer;
-    // Database definitions registered by the units (PC run-time build).
-    CDataBaseTable dataBase;
+    // Database definitions registered by the units (PC run-time build): the
+    // compiler's table (null while the compiler keeps none).
+    CDataBaseTable* dataBase = nullptr;
     // The font table of the compile (null while the compiler keeps none).
-    CDownloadFontTable* fontTable = nullptr;
+    IFontTable* fontTable = nullptr;
     // The system font needs its CJK glyphs (g_NeedCjkFont).
     bool g_ChineseFontNeeded = false;
     // A print unit was compiled.

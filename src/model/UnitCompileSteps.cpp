@@ -1,5 +1,6 @@
 #include "model/Unit.h"
 
+#include "model/DeviceAddress.h"
 #include "model/Pic.h"
 #include "model/PicCompanions.h"
 #include "model/ScreenEnvironment.h"
@@ -7,7 +8,6 @@
 #include "model/UnitCompileContext.h"
 #include "model/UnitGroup.h"
 #include "model/UnitSaveObjects.h"
-#include "units/data/UnitVar.h"
 
 #include <algorithm>
 #include <optional>
@@ -202,14 +202,14 @@ CUnit* FindCompanion(const CPic* pickSave, int templateType, int32_t linkId, con
     return nullptr;
 }
 
-// The variable unit a data-store companion stores into: the one its first
-// member, an action, takes as its operand.
-const CUnitVar* StoredVariable(const CUnit& companion)
+// The address of the variable unit a data-store companion stores into: the
+// one its first member, an action, takes as its operand.
+const IDeviceAddress* StoredVariable(const CUnit& companion)
 {
     if (companion.m_subUnits.empty())
         return nullptr;
     const auto* act = dynamic_cast<const CUnitAct*>(companion.m_subUnits.front().get());
-    return act ? dynamic_cast<const CUnitVar*>(act->m_bindOperand.variable) : nullptr;
+    return act ? dynamic_cast<const IDeviceAddress*>(act->m_bindOperand.variable) : nullptr;
 }
 
 // One assignment: the view object from the cursor's place, the cursor moved
@@ -244,8 +244,8 @@ void CUnit::AssignSaveObjects(CUnitCompileContext& ctx)
             // A time trend that keeps data always has its companion; without
             // one nothing is assigned.
             if (CUnit* companion = FindCompanion(pickSave, 30, m_linkId)) {
-                const CUnitVar* v = StoredVariable(*companion);
-                const bool secondArea = v && !v->m_addr.SegValue.empty() && v->m_addr.SegValue[0] == 31;
+                const IDeviceAddress* v = StoredVariable(*companion);
+                const bool secondArea = v && v->GetPartCount() != 0 && v->GetPart(0) == 31;
                 Assign(lib, kTimeTrend, *this, companion, secondArea ? second : first);
             }
         }
@@ -253,10 +253,10 @@ void CUnit::AssignSaveObjects(CUnitCompileContext& ctx)
     case 80:
         if (m_linkId2 == 1) {
             if (CUnit* companion = FindCompanion(pickSave, 30, m_linkId)) {
-                const auto* v = dynamic_cast<const CUnitVar*>(lib.FindUnit(*companion, 3, 2, 1, 5));
-                if (v && v->m_addr.ObjectType == 2)
+                const auto* v = dynamic_cast<const IDeviceAddress*>(lib.FindUnit(*companion, 3, 2, 1, 5));
+                if (v && v->GetObjectType() == 2)
                     Assign(lib, kHistoryTrend, *this, companion, first);
-                else if (v && v->m_addr.ObjectType == 1)
+                else if (v && v->GetObjectType() == 1)
                     Assign(lib, kHistoryTrend, *this, companion, second);
             }
         }

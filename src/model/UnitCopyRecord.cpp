@@ -1,6 +1,6 @@
 #include "model/UnitCopyRecord.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/PicCompanions.h"
 #include "model/ScreenEnvironment.h"
 #include "model/Unit.h"
@@ -102,7 +102,7 @@ bool CUnitCopyRecord::Read(const std::vector<uint8_t>& bytes, std::vector<Entry>
         SetError(error, "the copied units' record is shorter than its header");
         return false;
     }
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     std::vector<Entry> entries;
     for (unsigned i = 0; i < count; ++i) {
         Entry e;

@@ -1,42 +1,8 @@
 #include "model/UnitFactory.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/Unit.h"
-#include "model/UnitGroup.h"
-#include "model/UnitNop.h"
 #include "platform/IniStore.h"
-#include "units/actions/UnitActATriangle.h"
-#include "units/actions/UnitActCall.h"
-#include "units/actions/UnitActCallMacro.h"
-#include "units/actions/UnitActConvert.h"
-#include "units/actions/UnitActConvertEx.h"
-#include "units/actions/UnitActDataAssign.h"
-#include "units/actions/UnitActDataValue.h"
-#include "units/actions/UnitActExponentPow.h"
-#include "units/actions/UnitActExponentSqrt.h"
-#include "units/actions/UnitActFor.h"
-#include "units/actions/UnitActJump.h"
-#include "units/actions/UnitActNot.h"
-#include "units/actions/UnitActOpenpassword.h"
-#include "units/actions/UnitActOpteCompare.h"
-#include "units/actions/UnitActOpteGeneral.h"
-#include "units/actions/UnitActOpteLogic.h"
-#include "units/actions/UnitActPassword.h"
-#include "units/actions/UnitActRange.h"
-#include "units/actions/UnitActTriangle.h"
-#include "units/actions/UnitActWindow.h"
-#include "units/data/UnitAlterIf.h"
-#include "units/data/UnitArray.h"
-#include "units/data/UnitAlterSwitch.h"
-#include "units/data/UnitKey.h"
-#include "units/data/UnitLog.h"
-#include "units/data/UnitText.h"
-#include "units/data/UnitValueArray.h"
-#include "units/data/UnitVarRead.h"
-#include "units/data/UnitVarWrite.h"
-#include "units/shapes/UnitPaintEllipse.h"
-#include "units/shapes/UnitPaintRect.h"
-#include "units/shapes/UnitPaintRectRound.h"
 
 #include <algorithm>
 #include <array>
@@ -44,97 +10,10 @@
 
 namespace {
 
-template <typename T> std::unique_ptr<CUnit> Make() { return std::make_unique<T>(); }
-
-// Keys of the built-in classes. A class that is not built yet has no
-// constructor here; its key is still known so that a reader can say which
-// class it met. Sorted by key.
-const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
-    {107, "CUnitGroup", &Make<CUnitGroup>},
-    {109, "CUnitNop", &Make<CUnitNop>},
-    {32776, "CUnitPaintBlockEx", nullptr},
-    {32780, "CUnitActInputchar", nullptr},
-    {32781, "CUnitLog", &Make<CUnitLog>},
-    {32785, "CUnitActComsend", nullptr},
-    {32801, "CUnitPaintLine", nullptr},
-    {32802, "CUnitPaintRect", &Make<CUnitPaintRect>},
-    {32803, "CUnitPaintEllipse", &Make<CUnitPaintEllipse>},
-    {32804, "CUnitText", &Make<CUnitText>},
-    {32809, "CUnitPaintRectRound", &Make<CUnitPaintRectRound>},
-    {32827, "CUnitHorse", nullptr},
-    {32833, "CUnitActConvertEx", &Make<CUnitActConvertEx>},
-    {32834, "CUnitPaintArc", nullptr},
-    {32835, "CUnitPaintFold", nullptr},
-    {32836, "CUnitActBenchmark", nullptr},
-    {32837, "CUnitMap", nullptr},
-    {32838, "CUnitXYTrend", nullptr},
-    {32839, "CUnitAlterSwitch", &Make<CUnitAlterSwitch>},
-    {32840, "CUnitActNot", &Make<CUnitActNot>},
-    {32841, "CUnitTable", nullptr},
-    {32854, "CUnitAlarm", nullptr},
-    {32856, "CUnitActInput", nullptr},
-    {32858, "CUnitKey", &Make<CUnitKey>},
-    {32859, "CUnitActJump", &Make<CUnitActJump>},
-    {32860, "CUnitArray", &Make<CUnitArray>},
-    {32861, "CUnitVarRead", &Make<CUnitVarRead>},
-    {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
-    {32863, "CUnitAlterIf", &Make<CUnitAlterIf>},
-    {32872, "CUnitActIOExport", nullptr},
-    {32873, "CUnitXYTrendEx", nullptr},
-    {32881, "CUnitActCall", &Make<CUnitActCall>},
-    {32882, "CUnitActPassword", &Make<CUnitActPassword>},
-    {32883, "CUnitActRange", &Make<CUnitActRange>},
-    {32884, "CUnitActInputdata", nullptr},
-    {32885, "CUnitActIOImport", nullptr},
-    {32888, "CUnitActAnimalRotateEx", nullptr},
-    {32897, "CUnitActOpenpassword", &Make<CUnitActOpenpassword>},
-    {32899, "CUnitTimeChart", nullptr},
-    {32901, "CUnitActCopyFile", nullptr},
-    {32907, "CUnitActFileOpA", nullptr},
-    {32910, "CUnitActEnumerate", nullptr},
-    {32911, "CUnitActFileOpB", nullptr},
-    {32916, "CUnitOrbitProgress", nullptr},
-    {32920, "CUnitFrame", nullptr},
-    {32922, "CUnitActSpecial", nullptr},
-    {32926, "CUnitActOpteGeneral", &Make<CUnitActOpteGeneral>},
-    {32928, "CUnitActOpteLogic", &Make<CUnitActOpteLogic>},
-    {32929, "CUnitExplorer", nullptr},
-    {32931, "CUnitActOpteCompare", &Make<CUnitActOpteCompare>},
-    {32932, "CUnitActDatabase", nullptr},
-    {32934, "CUnitActEdge", nullptr},
-    {32935, "CUnitActWindow", &Make<CUnitActWindow>},
-    {32938, "CUnitActConvert", &Make<CUnitActConvert>},
-    {32939, "CUnitBlock", nullptr},
-    {32942, "CUnitWindow", nullptr},
-    {32943, "CUnitActRtc", nullptr},
-    {32944, "CUnitActCounter", nullptr},
-    {32946, "CUnitActPulse", nullptr},
-    {32951, "CUnitActLight", nullptr},
-    {32954, "CUnitPrint", nullptr},
-    {32957, "CUnitActDataValue", &Make<CUnitActDataValue>},
-    {32958, "CUnitActDataAssign", &Make<CUnitActDataAssign>},
-    {32967, "CUnitCamera", nullptr},
-    {32973, "CUnitTrend", nullptr},
-    {32974, "CUnitActQueuePick", nullptr},
-    {32975, "CUnitActQueueRecord", nullptr},
-    {32976, "CUnitActStruct", nullptr},
-    {32989, "CUnitActSpell", nullptr},
-    {32990, "CUnitActTriangle", &Make<CUnitActTriangle>},
-    {32991, "CUnitActATriangle", &Make<CUnitActATriangle>},
-    {32992, "CUnitActExponentPow", &Make<CUnitActExponentPow>},
-    {32993, "CUnitActExponentSqrt", &Make<CUnitActExponentSqrt>},
-    {32995, "CUnitActBeep", nullptr},
-    {32996, "CUnitActLcd", nullptr},
-    {33012, "CUnitActQueueLocate", nullptr},
-    {33014, "CUnitActQueueSearch", nullptr},
-    {33019, "CUnitActFor", &Make<CUnitActFor>},
-    {33020, "CUnitActDatalocationInput", nullptr},
-    {33024, "CUnitActCode", nullptr},
-    {33025, "CUnitActAnimalRotate", nullptr},
-    {33026, "CUnitMoveAnimal", nullptr},
-    {33029, "CUnitValueArray", &Make<CUnitValueArray>},
-    {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},
-}};
+// The class table the program installed (units/UnitClassTable), and the keys
+// older files stored for some of its classes.
+std::span<const CUnitFactory::ClassKey> g_classKeys;
+std::span<const CUnitFactory::OldKey> g_oldKeys;
 
 // Tool keys of the template units installed with the program, and the
 // template type whose file the panel names. Sorted by key.
@@ -177,18 +56,26 @@ void SetError(std::string* error, std::string text)
 
 } // namespace
 
-std::span<const CUnitFactory::ClassKey> CUnitFactory::ClassKeys() { return kClassKeys; }
+void CUnitFactory::SetClassTable(std::span<const ClassKey> keys, std::span<const OldKey> oldKeys)
+{
+    g_classKeys = keys;
+    g_oldKeys = oldKeys;
+}
+
+std::span<const CUnitFactory::ClassKey> CUnitFactory::ClassKeys() { return g_classKeys; }
 
 std::span<const CUnitFactory::TemplateKey> CUnitFactory::TemplateKeys() { return kTemplateKeys; }
 
 const CUnitFactory::ClassKey* CUnitFactory::FindClassKey(uint32_t key)
 {
-    // Older files stored the rectangle under the key of its first tool.
-    if (key == CUnitPaintRect::kOldTypeKey)
-        key = CUnitPaintRect::kTypeKey;
-    auto it = std::lower_bound(kClassKeys.begin(), kClassKeys.end(), key,
+    // Older files stored some classes under another key (the rectangle
+    // under the key of its first tool).
+    for (const OldKey& old : g_oldKeys)
+        if (key == old.oldKey)
+            key = old.key;
+    auto it = std::lower_bound(g_classKeys.begin(), g_classKeys.end(), key,
                                [](const ClassKey& k, uint32_t v) { return k.key < v; });
-    return it != kClassKeys.end() && it->key == key ? &*it : nullptr;
+    return it != g_classKeys.end() && it->key == key ? &*it : nullptr;
 }
 
 int CUnitFactory::TemplateTypeOfKey(uint32_t key)
@@ -230,7 +117,7 @@ std::unique_ptr<CUnit> CUnitFactory::CreateTemplate(uint32_t key, std::string* e
         SetError(error, "no unit template for key " + std::to_string(key));
         return nullptr;
     }
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     std::string keyName = Printf("TempName%d", type);
     if (key == kDeviceTemplateKey) {
         // Read straight from the device's file, without the installation's
@@ -244,7 +131,7 @@ std::unique_ptr<CUnit> CUnitFactory::CreateTemplate(uint32_t key, std::string* e
     }
     const std::string relative =
         app.ReadIniString("UnitTempPath", keyName, "", app.GetPanelIniPath(), kIniBuffer);
-    const std::string stored = CDisplayApp::ReplaceLanguage(relative, app.GetLanguageName()) + ".dvt";
+    const std::string stored = IAppServices::ReplaceLanguage(relative, app.GetLanguageName()) + ".dvt";
     std::string why;
     std::unique_ptr<CUnit> unit = app.LoadUnitTemplateFile(app.ProgramFile(stored), &why);
     if (!unit) {

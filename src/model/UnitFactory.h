@@ -31,6 +31,13 @@ public:
         Constructor create;
     };
 
+    // A key older files stored for the class that now has `key`.
+    struct OldKey
+    {
+        uint32_t oldKey;
+        uint32_t key;
+    };
+
     // One key of a built-in template unit and the template type it selects.
     struct TemplateKey
     {
@@ -46,6 +53,11 @@ public:
         Template,    // a built-in template unit
     };
 
+    // The table of the built-in classes, sorted by key. The concrete classes
+    // live above the model, so the program and the tests install their table
+    // at start-up (InstallUnitClassTable, units/UnitClassTable.h); until then
+    // no key is a class key.
+    static void SetClassTable(std::span<const ClassKey> keys, std::span<const OldKey> oldKeys = {});
     static std::span<const ClassKey> ClassKeys();
     static std::span<const TemplateKey> TemplateKeys();
     static const ClassKey* FindClassKey(uint32_t key);

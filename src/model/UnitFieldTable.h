@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@
 //   predicates that exclude each other. Every operation, the fold included,
 //   sees only the rows that hold.
 // - Value fields are typed member pointers (int32_t, uint32_t, double,
-//   std::string, or an element of a std::array<uint32_t, 5>); members of a
+//   std::string, std::optional<std::string>, or an element of a
+//   std::array<uint32_t, 5>); members of a
 //   base class are named through the class (`&U::m_x`).
 // - The table's class may be a base of the unit's class (the shapes share one
 //   table); a class that only adds rows to its base class's table builds its
@@ -117,18 +119,21 @@ public:
     constexpr CUnitFieldPtr(uint32_t U::* p) : m_type(kU32), m_u32(p) {}
     constexpr CUnitFieldPtr(double U::* p) : m_type(kDouble), m_double(p) {}
     constexpr CUnitFieldPtr(std::string U::* p) : m_type(kString), m_string(p) {}
+    // A text that may be absent; no value rule reads it (Runtime, Custom).
+    constexpr CUnitFieldPtr(std::optional<std::string> U::* p) : m_type(kOptional), m_optional(p) {}
     // Element `element` of an array of five 32-bit slots.
     constexpr CUnitFieldPtr(Slots U::* p, int element) : m_type(kSlot), m_slots(p), m_element(element) {}
 
     void* Address(U& u) const
     {
-        if (!m_i32 && !m_u32 && !m_double && !m_string && !m_slots)
+        if (!m_i32 && !m_u32 && !m_double && !m_string && !m_optional && !m_slots)
             return nullptr;
         switch (m_type) {
         case kI32: return &(u.*m_i32);
         case kU32: return &(u.*m_u32);
         case kDouble: return &(u.*m_double);
         case kString: return &(u.*m_string);
+        case kOptional: return &(u.*m_optional);
         case kSlot: return &(u.*m_slots)[size_t(m_element)];
         }
         return nullptr;
@@ -145,6 +150,8 @@ public:
         default: return 0;
         }
     }
+    // The field as an int32_t, null when it is of another type.
+    int32_t* IntField(U& u) const { return m_type == kI32 ? &(u.*m_i32) : nullptr; }
     bool IsDouble() const { return m_type == kDouble; }
     bool IsString() const { return m_type == kString; }
     double& DoubleField(U& u) const { return u.*m_double; }
@@ -152,12 +159,13 @@ public:
     std::string& StringField(U& u) const { return u.*m_string; }
 
 private:
-    enum Type : uint8_t { kI32, kU32, kDouble, kString, kSlot };
+    enum Type : uint8_t { kI32, kU32, kDouble, kString, kOptional, kSlot };
     Type m_type = kI32;
     int32_t U::* m_i32 = nullptr;
     uint32_t U::* m_u32 = nullptr;
     double U::* m_double = nullptr;
     std::string U::* m_string = nullptr;
+    std::optional<std::string> U::* m_optional = nullptr;
     Slots U::* m_slots = nullptr;
     int m_element = 0;
 };

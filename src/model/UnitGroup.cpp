@@ -1,8 +1,8 @@
 #include "model/UnitGroup.h"
 
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosStdCommonSetup.h"
-#include "inhouse/PageSubVarCommonSetup.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
+#include "model/PageSubVarCommonSetup.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitMath.h"
 #include "model/UnitServices.h"
@@ -14,9 +14,11 @@
 #include <QObject>
 
 namespace {
-// Language strings of the four properties, in property order.
-constexpr int kPropertyNameIds[] = {111, 112, 132, 133};
+using U = CUnitGroup;
+constexpr auto kFields = GeometryFields<U>(111, 112, 132, 133, U::kPositionKind, U::kPositionKind);
 } // namespace
+
+CUnitFieldTable<CUnitGroup> CUnitGroup::Fields() { return kFields; }
 
 void CUnitGroup::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {
@@ -36,14 +38,6 @@ bool CUnitGroup::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     if ((m_templateCode & 0xFFFF) == kAlwaysShownTemplateType)
         m_display = 1;
     return true;
-}
-
-void CUnitGroup::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int id : kPropertyNameIds) {
-        names.push_back(UnitServices().LoadString(id));
-        kinds.push_back(kPositionKind);
-    }
 }
 
 std::string CUnitGroup::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,7 @@
 // list, in drawing order. It draws, moves and scales them together, exposes
 // the four geometry properties, and is dissolved into its members at compile
 // time when nothing refers to it. Its project record is the base record.
-class CUnitGroup : public CUnit
+class CUnitGroup : public CUnitFields<CUnitGroup, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 107;
@@ -33,9 +34,9 @@ public:
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     bool Simplify(std::unique_ptr<CUnit>& self) override;
     bool Flatten(std::unique_ptr<CUnit>& self, UnitList& out) override;
-    int GetPropertyCount() const override { return 4; }
+    // The four geometry properties (strings 111, 112, 132, 133).
+    static CUnitFieldTable<CUnitGroup> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     // Resizes the group and every member together: the saved geometry is

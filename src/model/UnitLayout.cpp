@@ -1,6 +1,6 @@
 #include "model/Unit.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/PanelSettings.h"
 #include "model/UnitMath.h"
 #include "platform/GdiRect.h"
@@ -127,4 +127,4 @@ void CUnit::GetBoundRect(QRect& out) const
     out = GdiRect::Normalized(GdiRect::FromEdges(corner.x(), corner.y(), right, bottom));
 }
 
-void CUnit::ToPanelColor(uint32_t& colour) { DisplayApp().ToPanelColor(&colour); }
+void CUnit::ToPanelColor(uint32_t& colour) { AppServices().ToPanelColor(&colour); }

@@ -1,6 +1,6 @@
 #include "model/UnitNop.h"
 
-#include "inhouse/PagePosActCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -30,14 +30,6 @@ void CUnitNop::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 }
 
 bool CUnitNop::LoadFromBuffer(CByteReader& r, CUnitLoadContext&) { return r.Ok(); }
-
-CUnitValue CUnitNop::GetPropertyValue(int) { return CUnitValue::None(VT_MISSING); }
-
-bool CUnitNop::GetProperty(int, void**, CUnitBinding**) { return false; }
-
-int CUnitNop::GetPropertyIndex(const void*) const { return -1; }
-
-void CUnitNop::ListProperties(std::vector<std::string>&, std::vector<int>&) const {}
 
 // A template NOP offers its template's dialog first; otherwise its sheet
 // holds the action position page alone. The sheet has no owner window.

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 
 // The placeholder unit "NOP": does nothing on the panel and holds a place in
 // a list whose positions matter (the slots of keys and conditional units).
 // Its project record is its type key alone.
-class CUnitNop : public CUnit
+class CUnitNop : public CUnitFields<CUnitNop, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 109;
@@ -18,12 +19,9 @@ public:
     // 0x0E, the dynamic flag 0 and the common part.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override { return 0; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
+    // No properties: an empty table.
+    static CUnitFieldTable<CUnitNop> Fields() { return {}; }
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override { return "NOP"; }
     bool ShowPropertyDialog(CWnd* parent) override;
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;

@@ -1,5 +1,6 @@
 #include "model/Unit.h"
 
+#include "model/UnitFieldTable.h"
 #include "model/UnitPaletteColors.h"
 
 #include <cmath>
@@ -76,52 +77,23 @@ float BitsToFloat(uint32_t bits)
 
 // ---- property access --------------------------------------------------------
 
+// The base's own properties, the geometry; classes with a field table state
+// their own (UnitFieldTable.h).
+constexpr auto kGeometryFields = GeometryFields<CUnit>(13, 14, 132, 133, 1, 10);
+
 bool CUnit::GetProperty(int index, void** valueField, CUnitBinding** binding)
 {
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_x; b = &m_bindX; break;
-    case 1: field = &m_y; b = &m_bindY; break;
-    case 2: field = &m_height; b = &m_bindHeight; break;
-    case 3: field = &m_width; b = &m_bindWidth; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
+    return UnitFields::Property<CUnit>(*this, kGeometryFields, index, valueField, binding);
 }
 
 int CUnit::GetPropertyIndex(const void* valueField) const
 {
-    if (valueField == &m_x)
-        return 0;
-    if (valueField == &m_y)
-        return 1;
-    if (valueField == &m_height)
-        return 2;
-    if (valueField == &m_width)
-        return 3;
-    return -1;
+    return UnitFields::IndexOf<CUnit>(*this, kGeometryFields, valueField);
 }
 
 CUnitValue CUnit::GetValue() { return CUnitValue::None(VT_NONE); }
 
-CUnitValue CUnit::GetPropertyValue(int index)
-{
-    if (index < 0 || index > 3)
-        return CUnitValue::None(VT_MISSING);
-    void* field = nullptr;
-    CUnitBinding* binding = nullptr;
-    if (!GetProperty(index, &field, &binding) || !field || !binding)
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(*binding);
-    if (v.Code() == VT_NONE)
-        return CUnitValue::Raw(ReadI32Field(field));
-    return v;
-}
+CUnitValue CUnit::GetPropertyValue(int index) { return UnitFields::Value<CUnit>(*this, kGeometryFields, index); }
 
 // ---- resolution ---------------------------------------------------------------
 
@@ -328,18 +300,7 @@ void CUnit::ResolveItemBindings()
     }
 }
 
-void CUnit::FoldConstantBindings()
-{
-    // Always the base's own four geometry properties, whatever the class
-    // numbers them as.
-    for (int i = 0; i < 4; ++i) {
-        void* field = nullptr;
-        CUnitBinding* b = nullptr;
-        if (!CUnit::GetProperty(i, &field, &b))
-            continue;
-        FoldIntBinding(*b, *static_cast<int32_t*>(field));
-    }
-}
+void CUnit::FoldConstantBindings() { UnitFields::Fold<CUnit>(*this, kGeometryFields); }
 
 void CUnit::FoldIntBinding(CUnitBinding& binding, int32_t& field)
 {

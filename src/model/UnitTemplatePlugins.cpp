@@ -2,11 +2,11 @@
 // upgrade of units made from older versions of an installed template.
 #include "model/Unit.h"
 
-#include "app/DisplayApp.h"
-#include "inhouse/TemplatePlugin.h"
-#include "inhouse/TemplatePluginRegistry.h"
-#include "model/ProjectNodes.h"
+#include "model/AppServices.h"
 #include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/TemplatePlugin.h"
+#include "model/TemplatePluginRegistry.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
 
@@ -43,14 +43,14 @@ std::string Format(const char* fmt, int value)
 // SoftWare.ini in the program folder, read directly (no installation defaults).
 std::string SoftwareIniValue(const char* keyFormat, int type)
 {
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     const std::string root = app.GetExeDir();
     CHostPath::SResult ini = CHostPath::Find(root, "SoftWare.ini");
     if (!ini.Ok())
         return {};
     std::string value = CIniStore::ReadString(ini.path, "TempDLL", Format(keyFormat, type), "");
-    if (value.size() > CDisplayApp::kIniBufferSize - 1)
-        value.resize(CDisplayApp::kIniBufferSize - 1);
+    if (value.size() > IAppServices::kIniBufferSize - 1)
+        value.resize(IAppServices::kIniBufferSize - 1);
     return value;
 }
 
@@ -58,10 +58,10 @@ std::string SoftwareIniValue(const char* keyFormat, int type)
 // defaults apply), with "Language" standing for the language name.
 std::string UnitTemplatePath(const std::string& keyName, const std::string& suffix)
 {
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     const std::string relative =
-        app.ReadIniString("UnitTempPath", keyName, "", app.GetPanelIniPath(), CDisplayApp::kIniBufferSize);
-    return CDisplayApp::ReplaceLanguage(relative, app.GetLanguageName()) + suffix;
+        app.ReadIniString("UnitTempPath", keyName, "", app.GetPanelIniPath(), IAppServices::kIniBufferSize);
+    return IAppServices::ReplaceLanguage(relative, app.GetLanguageName()) + suffix;
 }
 
 void Note(std::vector<std::string>* notes, const std::string& text)
@@ -77,7 +77,7 @@ void Note(std::vector<std::string>* notes, const std::string& text)
 std::string CUnit::GetTemplateLibraryName() const
 {
     const std::string value = SoftwareIniValue("DLLName%d", m_templateCode & 0xFFFF);
-    return value.empty() ? std::string() : DisplayApp().GetExeDir() + value;
+    return value.empty() ? std::string() : AppServices().GetExeDir() + value;
 }
 
 bool CUnit::ShowPropertyDialog(CWnd* parent)
@@ -86,7 +86,7 @@ bool CUnit::ShowPropertyDialog(CWnd* parent)
     std::unique_ptr<ITemplatePlugin> plugin = CTemplatePluginRegistry::Load(SoftwareIniValue("DLLName%d", type));
     if (!plugin)
         return false;
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     const std::string panelIni = app.GetPanelIniPath();
     const std::string deviceIni = app.GetMainDeviceIniPath();
     if (TakesPickSave(type)) {
@@ -118,7 +118,7 @@ std::unique_ptr<CUnit> CUnit::UpgradeTemplateUnit(std::unique_ptr<CUnit> unit, s
     if (type == 132 && version == 0)
         version = 1;
     if (type == 119 && version == 0) {
-        const std::string panelIni = DisplayApp().GetPanelIniPath();
+        const std::string panelIni = AppServices().GetPanelIniPath();
         if (panelIni.find("RC") != std::string::npos || panelIni.find("rc") != std::string::npos)
             return unit;
     }
@@ -135,7 +135,7 @@ std::unique_ptr<CUnit> CUnit::UpgradeTemplateUnit(std::unique_ptr<CUnit> unit, s
         version = 1;
     }
 
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     std::unique_ptr<CUnit> installed =
         app.LoadUnitTemplateFile(app.ProgramFile(UnitTemplatePath(Format("tempname%d", type), ".dvt")));
     if (!installed)

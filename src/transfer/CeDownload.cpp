@@ -5,20 +5,21 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/DeviceConfig.h"
-#include "app/DisplayApp.h"
-#include "transfer/CeProtocol.h"
-#include "transfer/LinkSwitch.h"
 #include "compile/ProjectImageBuilder.h"
 #include "compile/RunDataFile.h"
-#include "transfer/TransferResults.h"
-#include "transfer/TransferState.h"
-#include "transfer/TransferStrings.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
+#include "model/CodeToolChain.h"
 #include "model/PanelSettings.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/HostPath.h"
+#include "transfer/CeProtocol.h"
+#include "transfer/LinkSwitch.h"
+#include "transfer/TransferResults.h"
+#include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
 
 using namespace DownloadResults;
 
@@ -55,7 +56,7 @@ std::string VersionIni(const SCeDownloadInput& input)
 
 int DeviceType(const std::string& ini)
 {
-    return ini.empty() ? -1 : DisplayApp().ReadIniInt("descript", "DeviceType", -1, ini);
+    return ini.empty() ? -1 : AppServices().ReadIniInt("descript", "DeviceType", -1, ini);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
@@ -101,8 +102,9 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
 
 // Sends a file from a local path under its panel name; a file that is not
 // there is reported by name, since the sequence cannot go on without it.
+// `compareVersion` false sends it whatever version the panel reports.
 DownloadResult SendLocalFileIfChanged(const SCeDownloadInput& input, const std::string& nameOnPanel,
-                                      const std::string& localPath, bool swap)
+                                      const std::string& localPath, bool swap, bool compareVersion = true)
 {
     STransferState& state = Transfer();
     const size_t slash = nameOnPanel.find_last_of('\\');
@@ -115,8 +117,8 @@ DownloadResult SendLocalFileIfChanged(const SCeDownloadInput& input, const std::
     CByteReader r(info.data(), info.size());
     const uint32_t panelVersion = r.U32();
     const std::string versionIni = VersionIni(input);
-    const int listed = versionIni.empty() ? 0 : DisplayApp().ReadIniInt("Version", nameOnPanel, 0, versionIni);
-    if (panelVersion == static_cast<uint32_t>(listed))
+    const int listed = versionIni.empty() ? 0 : AppServices().ReadIniInt("Version", nameOnPanel, 0, versionIni);
+    if (compareVersion && panelVersion == static_cast<uint32_t>(listed))
         return CloseCeFile();
 
     std::vector<uint8_t> data;
@@ -146,7 +148,7 @@ std::string DeviceLibrary(const SCeDownloadInput& input, int type)
     const CHostPath::SResult list = CHostPath::Find(input.systemDir, "Device\\Device.ini");
     if (!list.Ok())
         return std::string();
-    return DisplayApp().ReadIniString("Device" + std::to_string(type), "DllFileName", "", list.path);
+    return AppServices().ReadIniString("Device" + std::to_string(type), "DllFileName", "", list.path);
 }
 
 DownloadResult SendDeviceLibrary(const SCeDownloadInput& input, const std::string& library)
@@ -166,7 +168,7 @@ SCeDownloadInput CeDownloadInputFromProject()
 {
     CDeviceConfig& devices = DeviceConfig();
     SCeDownloadInput input;
-    const std::string programDir = DisplayApp().GetExeDir();
+    const std::string programDir = AppServices().GetExeDir();
     if (!devices.g_Panel.GetName().empty())
         input.panelIni = devices.g_Panel.GetIniPath();
     const CHostPath::SResult system = CHostPath::Find(programDir, "Panel\\KV85\\EXE");
@@ -215,7 +217,7 @@ DownloadResult CheckCeCompatibility(const SCeDownloadInput& input)
     const DownloadResult result = QueryCeInfo(info);
     if (result != Done)
         return Show(result);
-    CDisplayApp& app = DisplayApp();
+    IAppServices& app = AppServices();
     const std::string& ini = input.panelIni;
     if (info[9] != static_cast<uint8_t>(app.ReadIniInt("Panel", "PanelModelCode", 0, ini)))
         return Show(WrongPanelModel);
@@ -334,8 +336,19 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
     if (result == Done)
         result = CloseCeFile();
     if (result == Done && LinkCeMacroLibrary(input, compiled.codeNumbers))
-        result = SendLocalFileIfChanged(input, CodeLibraryName, input.codeDir + "/" + CodeLibraryName, false);
+        // The library is linked anew for each project, so a version in the
+        // installation's list says nothing about it: it is always sent, as
+        // the run data is (compared with Version.ini, which has no entry for
+        // it, a panel reporting version 0 would never get it).
+        result = SendLocalFileIfChanged(input, CodeLibraryName, CeCodeLibraryPath(input.codeDir), false, false);
     return result == Done ? Done : Show(result);
+}
+
+std::string CeCodeLibraryPath(const std::string& codeDir)
+{
+    // Where the linker command file's /out: puts it, seen from the code folder.
+    return codeDir.empty() ? std::string()
+                           : std::filesystem::path(codeDir + "/../Panel/KV85/Exe/StdCpp.dll").lexically_normal().string();
 }
 
 bool LinkCeMacroLibrary(const SCeDownloadInput& input, const std::vector<int32_t>& codeNumbers)
@@ -344,19 +357,24 @@ bool LinkCeMacroLibrary(const SCeDownloadInput& input, const std::vector<int32_t
         return false;
     namespace fs = std::filesystem;
     const fs::path dir(input.codeDir);
+    const fs::path library = CeCodeLibraryPath(input.codeDir);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    fs::remove(dir / CodeLibraryName, ec);
+    fs::remove(library, ec);
     WriteText(dir / "Link_Temp.txt", CeLinkCommandText(codeNumbers));
     WriteText(dir / "Link.bat", CeLinkBatchText(input.codeDir));
-    // The panel's linker is a Windows program; nothing is started in its
-    // place. Its report file says why the library is missing, and the
-    // download goes on without it.
-    const std::string why = "The C-code library was not linked: the Windows CE linker (link.exe) does not run on "
-                            "this machine.";
-    WriteText(dir / "Link_Result.txt", why + "\r\n");
-    SetStatusText(why);
-    return fs::exists(dir / CodeLibraryName, ec);
+    // The linker is started as the batch file would start it, but with an
+    // argument list and a time limit; a failed link leaves its report in
+    // Link_Result.txt and the download goes on without the library.
+    CCodeToolChain linker(true);
+    linker.SetWorkDirectory(input.codeDir);
+    if (!input.codeToolDir.empty())
+        linker.SetCodeDirectory(input.codeToolDir);
+    linker.timeoutMs = input.linkTimeoutMs;
+    std::string error;
+    if (!linker.RunLinker("Link_Temp.txt", &error))
+        SetStatusText("The C-code library was not linked: " + error);
+    return fs::is_regular_file(library, ec);
 }
 
 std::string CeLinkCommandText(const std::vector<int32_t>& codeNumbers)

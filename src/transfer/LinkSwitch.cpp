@@ -1,9 +1,9 @@
 #include "transfer/LinkSwitch.h"
 
+#include "transfer/LibusbTransfer.h"
 #include "transfer/SerialPortList.h"
+#include "transfer/SocketPairUsbTransfer.h"
 #include "transfer/TransferState.h"
-#include "inhouse/LibusbTransfer.h"
-#include "inhouse/SocketPairUsbTransfer.h"
 
 CLinkSwitch::CLinkSwitch() = default;
 

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ProjectSettings.h"
 #include "compile/DownloadCache.h"
-#include "transfer/DownloadJob.h"
 #include "compile/DownloadProject.h"
+#include "compile/RleCompress.h"
+#include "compile/SystemBlock.h"
+#include "model/ProjectSettings.h"
+#include "platform/ByteWriter.h"
+#include "platform/IniStore.h"
+#include "transfer/DownloadJob.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
 #include "transfer/PanelFrame.h"
-#include "compile/RleCompress.h"
-#include "compile/SystemBlock.h"
 #include "transfer/TransferDialog.h"
 #include "transfer/TransferResults.h"
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"
-#include "platform/ByteWriter.h"
-#include "platform/IniStore.h"
 
 using namespace DownloadResults;
 

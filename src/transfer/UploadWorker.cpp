@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/DeviceConfig.h"
-#include "app/ProjectFile.h"
+#include "compile/ZipProjectFile.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
+#include "platform/ByteReader.h"
 #include "transfer/LinkDiscovery.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
@@ -18,8 +20,6 @@
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"
 #include "transfer/UploadDialog.h"
-#include "compile/ZipProjectFile.h"
-#include "platform/ByteReader.h"
 
 using namespace DownloadResults;
 
@@ -213,7 +213,7 @@ bool CUploadWorker::StoreProject(const std::vector<uint8_t>& archive, std::strin
     uint16_t version = 0;
     std::string software;
     std::string why;
-    if (!CProjectFile::PeekVersion(path, version, software, &why)) {
+    if (!AppServices().PeekProjectVersion(path, version, software, &why)) {
         QFile::remove(project);
         error = "The uploaded project source holds no project file: " + why;
         return false;

@@ -2,9 +2,7 @@
 
 #include <QFile>
 
-#include "app/DisplayApp.h"
-#include "app/ProjectFile.h"
-#include "app/ProjectSnapshot.h"
+#include "model/AppServices.h"
 
 bool CUploadedProject::Check(const std::string& path, std::vector<uint8_t>& bytes, std::string* error)
 {
@@ -17,11 +15,8 @@ bool CUploadedProject::Check(const std::string& path, std::vector<uint8_t>& byte
     const QByteArray content = file.readAll();
     bytes.assign(content.begin(), content.end());
 
-    CProjectSnapshot open;
-    open.Take();
-    const bool ok = CProjectFile::Read(bytes, error);
-    open.Restore();
+    const bool ok = AppServices().CheckProjectReads(bytes, error);
     // The trial read told the colour services about its panel.
-    DisplayApp().PanelChanged();
+    AppServices().PanelChanged();
     return ok;
 }

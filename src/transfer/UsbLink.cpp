@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "inhouse/UsbTransferLibrary.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "transfer/UsbTransferLibrary.h"
 
 namespace {
 constexpr int ReceivePipe = 0;

@@ -1,9 +1,10 @@
 #include "app/AlarmPrintWindows.h"
 
+#include "app/CoreServices.h"
 #include "app/PagePrintWindowSetup.h"
 #include "app/PageWarnSetup.h"
 #include "app/ProjectTestSupport.h"
-#include "inhouse/PageObjectCommonSetup.h"
+#include "model/PageObjectCommonSetup.h"
 #include "model/TestUnits.h"
 #include "model/UnitAct.h"
 #include "platform/MessageRecorder.h"

@@ -1,6 +1,6 @@
 #include "DeviceTestSupport.h"
 
-#include "app/DeviceField.h"
+#include "model/DeviceField.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "DeviceTestSupport.h"
 
-#include "app/DeviceField.h"
-#include "app/DeviceObject.h"
 #include "app/PanelIniLoader.h"
+#include "model/DeviceField.h"
+#include "model/DeviceObject.h"
 #include "model/PanelSettings.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"

@@ -1,7 +1,7 @@
 #include "DeviceTestSupport.h"
 
-#include "inhouse/DeviceLibraryRegistry.h"
 #include "inhouse/GenericDownloadLibrary.h"
+#include "model/DeviceLibraryRegistry.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/DeviceAddress.h"
-#include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
+#include "model/DeviceAddress.h"
+#include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
 #include "platform/IniStore.h"
 

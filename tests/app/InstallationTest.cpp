@@ -2,10 +2,10 @@
 // model, as the program reads it.
 #include "DeviceTestSupport.h"
 
-#include "app/ComInfo.h"
-#include "app/DeviceField.h"
-#include "app/DeviceObject.h"
 #include "app/PanelIniLoader.h"
+#include "model/ComInfo.h"
+#include "model/DeviceField.h"
+#include "model/DeviceObject.h"
 #include "model/PanelSettings.h"
 #include "platform/HostPath.h"
 

@@ -1,7 +1,7 @@
 #include "DeviceTestSupport.h"
 
 #include "app/PanelIniLoader.h"
-#include "compile/PanelColorQuantizer.h"
+#include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
 
 TEST(PanelIniLoader, LoadsAPalettePanel)

@@ -1,8 +1,8 @@
 #include "app/SystemSettings.h"
 
-#include "app/DeviceField.h"
-#include "app/DeviceObject.h"
 #include "app/ProjectTestSupport.h"
+#include "model/DeviceField.h"
+#include "model/DeviceObject.h"
 #include "model/ScreenTestSupport.h"
 #include "platform/ByteReader.h"
 

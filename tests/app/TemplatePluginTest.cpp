@@ -1,8 +1,8 @@
-#include "inhouse/TemplatePlugin.h"
+#include "model/TemplatePlugin.h"
 
 #include "app/AppTestSupport.h"
-#include "inhouse/TemplatePluginRegistry.h"
 #include "model/Pic.h"
+#include "model/TemplatePluginRegistry.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "model/UnitRecord.h"

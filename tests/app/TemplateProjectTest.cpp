@@ -1,5 +1,6 @@
 #include "ProjectTestSupport.h"
 
+#include "app/CoreServices.h"
 #include "app/AppState.h"
 #include "app/EmptyProject.h"
 

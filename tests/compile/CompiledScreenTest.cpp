@@ -1,8 +1,8 @@
 #include "model/DownloadTestUnits.h"
 #include "units/data/VarTestSupport.h"
 
-#include "app/DeviceConfig.h"
-#include "app/DeviceOut.h"
+#include "model/DeviceConfig.h"
+#include "model/DeviceOut.h"
 #include "model/Pic.h"
 #include "model/PollDevices.h"
 #include "model/TreeNode.h"

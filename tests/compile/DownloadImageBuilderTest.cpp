@@ -1,4 +1,5 @@
 #include "compile/CompilerTestUnits.h"
+#include "app/CoreServices.h"
 #include "compile/FakeGlyphRenderer.h"
 
 #include "app/ProjectTestSupport.h"

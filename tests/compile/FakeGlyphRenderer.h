@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compile/FontTableEntry.h"
 #include "compile/IGlyphRenderer.h"
+#include "model/FontTableEntry.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "compile/PanelColorQuantizer.h"
+#include "model/PanelColorQuantizer.h"
 
 #include <gtest/gtest.h>
 

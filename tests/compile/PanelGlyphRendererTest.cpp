@@ -1,7 +1,7 @@
 #include "compile/DownloadFontTable.h"
-#include "compile/FontTableEntry.h"
-#include "compile/PanelColorQuantizer.h"
 #include "compile/PanelGlyphRenderer.h"
+#include "model/FontTableEntry.h"
+#include "model/PanelColorQuantizer.h"
 #include "model/PanelPixelData.h"
 #include "platform/ByteReader.h"
 

@@ -3,9 +3,9 @@
 
 #include "app/ProjectTestSupport.h"
 
-#include "app/DeviceConfig.h"
 #include "compile/DownNode.h"
 #include "compile/ProjectCompiler.h"
+#include "model/DeviceConfig.h"
 #include "model/PollDevices.h"
 #include "model/UnitCompileContext.h"
 

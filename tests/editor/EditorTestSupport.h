@@ -106,7 +106,7 @@ protected:
         ScreenTest::TearDown();
     }
 
-    CPicDoc* Open(CPic* pic) { return pic->OpenEditor(&m_template, nullptr); }
+    CPicDoc* Open(CPic* pic) { return m_template.OpenEditor(pic, nullptr); }
 
     FakeTemplate m_template;
     CPic* screen = nullptr;

@@ -1,4 +1,4 @@
-#include "app/DeviceConfig.h"
+#include "model/DeviceConfig.h"
 #include "editor/VariableReplacer.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"

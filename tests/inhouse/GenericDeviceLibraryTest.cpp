@@ -1,10 +1,10 @@
 #include "../app/DeviceTestSupport.h"
 
-#include "app/DeviceFrameIndex.h"
-#include "inhouse/DeviceLibraryRegistry.h"
 #include "inhouse/GenericDeviceRules.h"
 #include "inhouse/GenericDownloadLibrary.h"
 #include "inhouse/GenericSpecLibrary.h"
+#include "model/DeviceFrameIndex.h"
+#include "model/DeviceLibraryRegistry.h"
 #include "platform/ByteWriter.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
-#include "inhouse/TemplatePluginRegistry.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
 #include "model/ProjectNodes.h"
 #include "model/ScreenEnvironment.h"
+#include "model/TemplatePluginRegistry.h"
 #include "model/TestUnits.h"
 #include "model/UnitServices.h"
 #include "platform/PlatformState.h"

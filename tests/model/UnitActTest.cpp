@@ -1,14 +1,14 @@
 #include "model/UnitAct.h"
 
-#include "TestUnits.h"
 #include "app/DisplayApp.h"
-#include "inhouse/PagePosActCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
 #include "model/ScreenEnvironment.h"
 #include "model/UnitNop.h"
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
 #include "platform/Dc.h"
 #include "platform/PropertySheetRecorder.h"
+#include "TestUnits.h"
 
 #include <gtest/gtest.h>
 

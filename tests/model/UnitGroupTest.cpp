@@ -5,10 +5,10 @@
 #include "FakeView.h"
 #include "TestUnits.h"
 
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosStdCommonSetup.h"
-#include "inhouse/PageSubVarCommonSetup.h"
 #include "model/EditorSettings.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
+#include "model/PageSubVarCommonSetup.h"
 #include "model/PanelSettings.h"
 #include "model/UnitGroup.h"
 #include "model/UnitRecord.h"

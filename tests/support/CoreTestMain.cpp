@@ -1,6 +1,8 @@
 // Test main for the headless tests: a QGuiApplication on the offscreen
 // platform (fonts and QPainter on QImage work), test-mode standard paths so
 // no test writes into the user's real data folder.
+#include "app/CoreServices.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName("MORVATH");
     QCoreApplication::setApplicationName("Korvinel");
     QGuiApplication app(argc, argv);
+    InstallCoreServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

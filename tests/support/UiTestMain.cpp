@@ -1,4 +1,6 @@
 // Test main for widget tests: a QApplication on the offscreen platform.
+#include "app/CoreServices.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName("MORVATH");
     QCoreApplication::setApplicationName("Korvinel");
     QApplication app(argc, argv);
+    InstallCoreServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 
 #include "transfer/LinkDiscovery.h"
-#include "transfer/PanelFrame.h"
-#include "inhouse/SocketPairUsbTransfer.h"
 #include "transfer/LinkTestSupport.h"
+#include "transfer/PanelFrame.h"
+#include "transfer/SocketPairUsbTransfer.h"
 
 using namespace DownloadResults;
 

@@ -13,10 +13,10 @@
 
 #include "transfer/DownloadFile.h"
 #include "transfer/LinkSwitch.h"
+#include "transfer/sim/PanelSimulator.h"
 #include "transfer/TransferDialog.h"
 #include "transfer/TransferState.h"
-#include "transfer/sim/PanelSimulator.h"
-#include "inhouse/UsbTransferLibrary.h"
+#include "transfer/UsbTransferLibrary.h"
 
 using Bytes = std::vector<uint8_t>;
 

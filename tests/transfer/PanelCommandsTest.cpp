@@ -3,10 +3,10 @@
 #include <functional>
 #include <numeric>
 
+#include "transfer/LinkTestSupport.h"
 #include "transfer/PanelCommands.h"
 #include "transfer/PanelFrame.h"
-#include "inhouse/SocketPairUsbTransfer.h"
-#include "transfer/LinkTestSupport.h"
+#include "transfer/SocketPairUsbTransfer.h"
 
 using namespace DownloadResults;
 

@@ -7,13 +7,13 @@
 #include <atomic>
 #include <functional>
 
-#include "app/DeviceConfig.h"
 #include "app/ProjectFile.h"
+#include "compile/ZipProjectFile.h"
+#include "model/DeviceConfig.h"
+#include "platform/ByteWriter.h"
+#include "transfer/LinkTestSupport.h"
 #include "transfer/UploadDialog.h"
 #include "transfer/UploadWorker.h"
-#include "compile/ZipProjectFile.h"
-#include "transfer/LinkTestSupport.h"
-#include "platform/ByteWriter.h"
 
 using namespace DownloadResults;
 

@@ -2,9 +2,9 @@
 
 #include <numeric>
 
-#include "transfer/UsbLink.h"
-#include "inhouse/LibusbTransfer.h"
+#include "transfer/LibusbTransfer.h"
 #include "transfer/LinkTestSupport.h"
+#include "transfer/UsbLink.h"
 
 namespace {
 

@@ -6,14 +6,17 @@
 // Generated: every panel model's template project,
 // <language>/Panel/<series>/<model>/Project.vxp, for every language folder
 // (one with a Note.ini): a new empty project on that panel with the first
-// device of Device/Device.ini on the main port.
+// device of Device/Device.ini on the main port; the Windows CE panels'
+// system files in Panel/KV85/EXE (CeSystemFiles.h).
+#include "CeSystemFiles.h"
 #include "app/AppState.h"
-#include "app/DeviceConfig.h"
+#include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
 #include "app/ProjectFile.h"
-#include "app/ProjectSettings.h"
+#include "model/DeviceConfig.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "platform/AppFolders.h"
 
@@ -64,6 +67,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
+    InstallCoreServices();
     const std::string root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString();
     CAppFolders::SetProgramDir(root);
     DisplayAppState().exeDir = root;
@@ -105,6 +109,12 @@ int main(int argc, char** argv)
     }
     ResetProjectNodes();
     DeviceConfig().Reset();
-    std::printf("mkinstall: %d template projects written below %s\n", written, root.c_str());
+    std::string error;
+    if (!CeSystemFiles::Write(root, error)) {
+        std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkinstall: %d template projects and the Windows CE system files written below %s\n", written,
+                root.c_str());
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "app/ui/DlgPfwData.h"
 
 #include "app/PfwRangeList.h"
-#include "app/ProjectSettings.h"
 #include "app/ui/DlgSetPFWData.h"
 #include "inhouse/LanguageLibrary.h"
+#include "model/ProjectSettings.h"
 #include "platform/MessageService.h"
 
 #include <QDialogButtonBox>

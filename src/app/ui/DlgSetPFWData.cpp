@@ -1,8 +1,8 @@
 #include "app/ui/DlgSetPFWData.h"
 
 #include "app/PfwRangeList.h"
-#include "app/ProjectSettings.h"
 #include "inhouse/ui/GridCtrl.h"
+#include "model/ProjectSettings.h"
 #include "platform/MessageService.h"
 
 #include <QButtonGroup>

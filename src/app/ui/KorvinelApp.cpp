@@ -1,7 +1,7 @@
 #include "app/ui/KorvinelApp.h"
 
+#include "app/CoreServices.h"
 #include "app/AppState.h"
-#include "app/DeviceConfig.h"
 #include "app/DisplayApp.h"
 #include "app/ShellState.h"
 #include "app/SoftwareName.h"
@@ -13,14 +13,13 @@
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
-#include "inhouse/ui/DlgComInfo.h"
 #include "inhouse/SystemTemplateLibrary.h"
-#include "inhouse/ui/DlgSysSet.h"
+#include "inhouse/ui/DlgComInfo.h"
 #include "inhouse/ui/DlgScreenProperty.h"
+#include "inhouse/ui/DlgSysSet.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "macros/ui/MacroFuncEditDlg.h"
-#include "units/actions/ui/ActionPages.h"
-#include "units/data/ui/DataPages.h"
+#include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
 #include "model/UnitServices.h"
 #include "platform/AppFolders.h"
@@ -28,6 +27,8 @@
 #include "platform/HostPath.h"
 #include "platform/MessageService.h"
 #include "platform/ui/WidgetMessageService.h"
+#include "units/actions/ui/ActionPages.h"
+#include "units/data/ui/KeyPages.h"
 #include "units/shapes/ui/ShapePages.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     CSplashWnd::EnableSplashScreen(line.showSplash);
 
     m_installed = true;
+    InstallCoreServices();
     if (!CMessageService::Installed()) {
         m_messages = std::make_unique<CWidgetMessageService>();
         CMessageService::Install(m_messages.get());
@@ -79,7 +81,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     CPropertySheetService::Install(m_sheets.get());
     RegisterShapePages();
     RegisterActionPages();
-    RegisterDataPages();
+    RegisterKeyPages();
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
     CDownloadImageBuilder::InstallAsProjectImageBuilder();

@@ -1,11 +1,11 @@
 #include "app/ui/NewProjectWizard.h"
 
-#include "app/OptionFile.h"
 #include "app/ui/PageProject1.h"
 #include "app/ui/PageProject2.h"
 #include "app/ui/PageProject3.h"
 #include "app/ui/PageProject4.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 #include "platform/ui/PropertySheet.h"
 
 CNewProjectWizard::CNewProjectWizard(QWidget* parent)

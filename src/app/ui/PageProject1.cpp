@@ -1,10 +1,10 @@
 #include "app/ui/PageProject1.h"
 
 #include "app/AppState.h"
-#include "app/OptionFile.h"
 #include "app/ui/WizardPicture.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 #include "platform/ui/PropertySheet.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WizardInstall.h"
+#include "model/WizardInstall.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QPixmap>

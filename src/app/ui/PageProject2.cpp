@@ -1,13 +1,13 @@
 #include "app/ui/PageProject2.h"
 
-#include "app/OptionFile.h"
-#include "app/WizardInstall.h"
 #include "app/ui/WizardPicture.h"
 #include "app/ui/WizardSheet.h"
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
+#include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 #include "platform/ui/PropertySheet.h"
 
 #include <QComboBox>

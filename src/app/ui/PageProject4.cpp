@@ -1,8 +1,8 @@
 #include "app/ui/PageProject4.h"
 
-#include "app/WizardInstall.h"
 #include "app/ui/WizardSheet.h"
 #include "inhouse/LanguageLibrary.h"
+#include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertySheet.h"

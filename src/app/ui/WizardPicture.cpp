@@ -1,6 +1,6 @@
 #include "app/ui/WizardPicture.h"
 
-#include "app/WizardInstall.h"
+#include "model/WizardInstall.h"
 
 #include <QFile>
 #include <QPainter>

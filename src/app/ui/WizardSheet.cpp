@@ -1,8 +1,8 @@
 #include "app/ui/WizardSheet.h"
 
-#include "app/WizardInstall.h"
-#include "app/WizardPageSkip.h"
 #include "app/ui/PageProject1.h"
+#include "app/WizardPageSkip.h"
+#include "model/WizardInstall.h"
 #include "platform/ui/PropertySheet.h"
 
 CPageProject1* CWizardSheet::PanelPage(const CPropertySheet* sheet)

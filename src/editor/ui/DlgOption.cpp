@@ -1,9 +1,9 @@
 #include "editor/ui/DlgOption.h"
 
-#include "app/OptionFile.h"
 #include "inhouse/LanguageLibrary.h"
 #include "model/EditorSettings.h"
 #include "platform/MessageService.h"
+#include "platform/OptionFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

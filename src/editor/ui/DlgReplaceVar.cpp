@@ -1,7 +1,7 @@
 #include "editor/ui/DlgReplaceVar.h"
 
 #include "inhouse/LanguageLibrary.h"
-#include "inhouse/PageObjectCommonSetup.h"
+#include "model/PageObjectCommonSetup.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/PropertySheetService.h"

@@ -1,11 +1,11 @@
 #include "editor/ui/DlgUnitAdvance.h"
 
-#include "app/OptionFile.h"
 #include "editor/ui/ColorTreeCtrl.h"
 #include "editor/ui/DlgEdit.h"
 #include "inhouse/LanguageLibrary.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -150,7 +150,7 @@ CPicDoc* CPicDocTemplate::OpenScreen(CTreeNode& node, void* treeItem)
             ActivateDocument(doc);
         return doc;
     }
-    CPicDoc* doc = screen->OpenEditor(this, treeItem);
+    CPicDoc* doc = OpenEditor(screen, treeItem);
     if (doc)
         doc->SetTitle(node.m_name.value_or(std::string()));
     return doc;

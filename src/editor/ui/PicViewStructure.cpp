@@ -4,11 +4,11 @@
 #include "editor/ui/PicView.h"
 
 #include "app/DisplayApp.h"
-#include "app/ProjectSettings.h"
 #include "editor/PicDoc.h"
 #include "editor/ui/DlgUnitAdvance.h"
 #include "editor/ui/DlgUnitColorGroup.h"
 #include "model/Pic.h"
+#include "model/ProjectSettings.h"
 #include "model/Unit.h"
 #include "model/UnitItem.h"
 #include "platform/ByteReader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ComInfo.h"
+#include "model/ComInfo.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #include "inhouse/ui/DlgSysSet.h"
 
-#include "app/PanelSettingsBlock.h"
-#include "app/WizardInstall.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
+#include "model/PanelSettingsBlock.h"
+#include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ComInfo.h"
 #include "inhouse/SystemTemplateLibrary.h"
+#include "model/ComInfo.h"
 
 #include <QDialog>
 

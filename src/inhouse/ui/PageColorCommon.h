@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inhouse/PageColorCommonSetup.h"
+#include "model/PageColorCommonSetup.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LogFont.h"
-#include "inhouse/PageFontCommonExSetup.h"
+#include "model/LogFont.h"
+#include "model/PageFontCommonExSetup.h"
 #include "platform/ui/PropertyPage.h"
 #include "units/data/TextEffects.h"
 

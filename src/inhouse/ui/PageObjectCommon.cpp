@@ -1,8 +1,8 @@
 #include "inhouse/ui/PageObjectCommon.h"
 
-#include "app/DeviceConfig.h"
-#include "app/DeviceField.h"
-#include "app/DeviceObject.h"
+#include "model/DeviceConfig.h"
+#include "model/DeviceField.h"
+#include "model/DeviceObject.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"

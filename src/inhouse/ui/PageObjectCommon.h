@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inhouse/PageObjectCommonSetup.h"
+#include "model/PageObjectCommonSetup.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QPointer>

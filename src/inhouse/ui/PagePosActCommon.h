@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inhouse/PagePosActCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QPointer>

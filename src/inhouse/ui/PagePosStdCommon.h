@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inhouse/PagePosStdCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QPointer>

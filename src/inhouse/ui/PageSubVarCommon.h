@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inhouse/PageSubVarCommonSetup.h"
+#include "model/PageSubVarCommonSetup.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "macros/ui/MacroFuncEditDlg.h"
 
-#include "inhouse/LanguageLibrary.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroEditors.h"
 #include "macros/ui/MacroFuncDlg.h"
 #include "macros/ui/ScintillaWnd.h"
 #include "model/EditorSettings.h"
+#include "model/LanguageStrings.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 
@@ -92,7 +92,7 @@ bool CMacroFuncEditDlg::CanClose()
     if (ok)
         return true;
     CMessageService::MessageBox(CCodePage::ToQString(errors));
-    return CMessageService::MessageBox(CLanguageLibrary::LoadString(58089), MB_YESNO, "Error") == IDYES;
+    return CMessageService::MessageBox(LoadLanguageString(58089), MB_YESNO, "Error") == IDYES;
 }
 
 void CMacroFuncEditDlg::reject()

@@ -1,17 +1,17 @@
 #include "transfer/ui/DlgDown.h"
 
-#include "app/DisplayApp.h"
-#include "app/OptionFile.h"
-#include "transfer/CeDownload.h"
 #include "compile/ProjectDownload.h"
-#include "transfer/TransferState.h"
-#include "transfer/TransferStrings.h"
+#include "model/AppServices.h"
 #include "model/EditorSettings.h"
 #include "model/UnitServices.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
+#include "platform/OptionFile.h"
+#include "transfer/CeDownload.h"
+#include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -54,7 +54,7 @@ CDlgDown::CDlgDown(int reuseCache, int writeDownloadFile, int includeSource, QWi
     if (m_writeDownloadFile) {
         const std::string hmi = CProjectDownload::MakeSetup().panelName;
         SDownloadJob probe;
-        probe.setup.programDir = DisplayApp().GetExeDir();
+        probe.setup.programDir = AppServices().GetExeDir();
         probe.setup.panelName = hmi;
         probe.DerivePaths();
         const int model = probe.hmiIniPath.empty() ? 0 : CIniStore::ReadInt(probe.hmiIniPath, "Panel", "PanelModelCode", 0);

@@ -1,7 +1,7 @@
 #include "transfer/ui/DlgDownOption.h"
 
-#include "app/ProjectSettings.h"
 #include "editor/ui/DlgPassword.h"
+#include "model/ProjectSettings.h"
 #include "platform/MessageService.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "transfer/ui/RuntimeCommands.h"
 
-#include "transfer/PcRuntime.h"
-#include "inhouse/LanguageLibrary.h"
+#include "model/LanguageStrings.h"
 #include "platform/AppFolders.h"
 #include "platform/MessageService.h"
+#include "transfer/PcRuntime.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -57,10 +57,10 @@ bool CRuntimeCommands::Report(int result)
     case CPcRuntime::EResult::Done:
         return true;
     case CPcRuntime::EResult::NotInstalled:
-        CMessageService::MessageBox(CLanguageLibrary::LoadString(NotInstalled), MB_OK | MB_ICONSTOP);
+        CMessageService::MessageBox(LoadLanguageString(NotInstalled), MB_OK | MB_ICONSTOP);
         return false;
     case CPcRuntime::EResult::NoSimulation:
-        CMessageService::MessageBox(CLanguageLibrary::LoadString(NoSimulation), MB_OK | MB_ICONSTOP);
+        CMessageService::MessageBox(LoadLanguageString(NoSimulation), MB_OK | MB_ICONSTOP);
         return false;
     case CPcRuntime::EResult::Failed:
     case CPcRuntime::EResult::CannotRun:
@@ -84,5 +84,5 @@ void CRuntimeCommands::ExportRuntime()
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     if (Report(static_cast<int>(runtime.Export(QFile::encodeName(folder).toStdString()))))
-        CMessageService::MessageBox(CLanguageLibrary::LoadString(Exported));
+        CMessageService::MessageBox(LoadLanguageString(Exported));
 }

@@ -1,14 +1,12 @@
 #include "transfer/ui/UploadCommand.h"
 
-#include "app/DisplayApp.h"
-#include "app/ProjectFile.h"
-#include "app/ProjectSettings.h"
-#include "app/ShellState.h"
-#include "transfer/UploadedProject.h"
-#include "transfer/ui/DlgUpLoad.h"
+#include "model/AppServices.h"
+#include "model/ProjectSettings.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
+#include "transfer/ui/DlgUpLoad.h"
+#include "transfer/UploadedProject.h"
 
 #include <QObject>
 
@@ -49,15 +47,15 @@ bool CUploadCommand::OpenUploaded(const std::string& path, const SHost& host)
     }
     if (host.isProjectOpen && host.isProjectOpen() && host.closeProject && !host.closeProject())
         return false;
-    if (!CProjectFile::Read(bytes, &reason)) {
+    if (!AppServices().ReadProject(bytes, &reason)) {
         CMessageService::MessageBox(
             QObject::tr("The uploaded project cannot be opened: %1").arg(QString::fromStdString(reason)),
             MB_OK | MB_ICONSTOP);
         return false;
     }
-    DisplayApp().PanelChanged();
+    AppServices().PanelChanged();
     // It came from a panel, not from a file: Save asks where it goes.
-    ShellState().g_ProjectPath.clear();
+    AppServices().ForgetProjectPath();
     QString title = CCodePage::ToQString(ProjectSettings().g_ProjectName);
     if (title.isEmpty())
         title = QStringLiteral("Vexa");

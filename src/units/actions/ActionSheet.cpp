@@ -1,6 +1,6 @@
 #include "units/actions/ActionSheet.h"
 
-#include "inhouse/PagePosActCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"

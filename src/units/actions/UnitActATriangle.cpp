@@ -19,7 +19,13 @@ constexpr const char* kNames[] = {"arcsin ", "arccos ", "arctan ", "arcctan"};
 constexpr double kHalfPi = 1.570796326;
 constexpr double kPi = 3.1415926535;
 
+using U = CUnitActATriangle;
+constexpr SUnitField<U> kFields[] = {
+    U::OperandField<U>(U::kOperandNameId, U::kOperandKind, EFieldValue::Int, EFieldFold::Float),
+};
 } // namespace
+
+CUnitFieldTable<CUnitActATriangle> CUnitActATriangle::Fields() { return kFields; }
 
 std::string CUnitActATriangle::GetTypeName() const { return kNames[m_function < 4 ? m_function : 0]; }
 
@@ -53,8 +59,6 @@ void CUnitActATriangle::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindOperand);
 }
-
-void CUnitActATriangle::FoldConstantBindings() { FoldOperand(m_operand, m_bindOperand, true); }
 
 CUnitValue CUnitActATriangle::GetValue()
 {

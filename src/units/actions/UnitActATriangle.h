@@ -5,7 +5,7 @@
 // Arcsine, arccosine, arctangent or arccotangent of a float operand. The
 // angle unit chooses the result: radians as a float (1) or whole degrees as
 // an int (0).
-class CUnitActATriangle final : public CUnitAct
+class CUnitActATriangle final : public CUnitFields<CUnitActATriangle, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32991;
@@ -23,7 +23,8 @@ public:
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The operand holds float bits: only a float constant folds.
-    void FoldConstantBindings() override;
+    // The operand: its value an int, always folded as a float.
+    static CUnitFieldTable<CUnitActATriangle> Fields();
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;
 

@@ -9,13 +9,19 @@
 #include "units/actions/ActionSheet.h"
 #include "units/actions/WindowPageSetups.h"
 
-
 namespace {
 
-constexpr int kNameIds[4] = {13, 14, 15, 16};
-constexpr int kKinds[4] = {1, 1, 10, 10};
+using U = CUnitActCall;
+constexpr SUnitField<U> kFields[] = {
+    {0, 13, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::Int},
+    {1, 14, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::Int},
+    {2, 15, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
+    {3, 16, U::kOperandKind, &U::m_callMode, &U::m_bindCallMode, EFieldValue::OnOff, EFieldFold::Int},
+};
 
 } // namespace
+
+CUnitFieldTable<CUnitActCall> CUnitActCall::Fields() { return kFields; }
 
 std::string CUnitActCall::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -51,54 +57,6 @@ void CUnitActCall::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
     w.U8(m_callMode == 0 ? 1 : 0);
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindCallMode);
-}
-
-bool CUnitActCall::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    return GetPlacedProperty(index, &m_callMode, &m_bindCallMode, valueField, binding);
-}
-
-int CUnitActCall::GetPropertyIndex(const void* valueField) const
-{
-    if (valueField == &m_x)
-        return 0;
-    if (valueField == &m_y)
-        return 1;
-    if (valueField == &m_operand)
-        return 2;
-    return valueField == &m_callMode ? 3 : -1;
-}
-
-void CUnitActCall::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 4; ++i) {
-        names.push_back(UnitServices().LoadString(kNameIds[i]));
-        kinds.push_back(kKinds[i]);
-    }
-}
-
-CUnitValue CUnitActCall::GetPropertyValue(int index)
-{
-    switch (index) {
-    case 0:
-    case 1:
-        return CUnit::GetPropertyValue(index);
-    case 2:
-        return CUnitAct::GetPropertyValue(0);
-    case 3: {
-        CUnitValue v = ResolveBinding(m_bindCallMode);
-        return v.Code() == VT_NONE ? CUnitValue::OnOff(m_callMode) : v;
-    }
-    default:
-        return CUnitValue::None(VT_MISSING);
-    }
-}
-
-void CUnitActCall::FoldConstantBindings()
-{
-    CUnit::FoldConstantBindings();
-    FoldOperand(m_operand, m_bindOperand, false);
-    FoldOperand(m_callMode, m_bindCallMode, false);
 }
 
 void CUnitActCall::GatherWindowNumbers(std::vector<uint16_t>& out) { GatherOperandWindow(out); }

@@ -4,7 +4,7 @@
 
 // Calls a pop-up window at the action's position; the operand is the window
 // number, the call mode picks how (the panel gets 1 for mode 0, else 0).
-class CUnitActCall final : public CUnitAct
+class CUnitActCall final : public CUnitFields<CUnitActCall, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32881;
@@ -20,14 +20,9 @@ public:
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
-    // Properties: x, y, the window number, the call mode.
-    int GetPropertyCount() const override { return 4; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
-    CUnitValue GetPropertyValue(int index) override;
-    // The geometry bindings, the window number and the call mode.
-    void FoldConstantBindings() override;
+    // Properties: x, y (the stored 4 bytes), the window number (an int),
+    // the call mode (on/off); all four fold as ints.
+    static CUnitFieldTable<CUnitActCall> Fields();
     void GatherWindowNumbers(std::vector<uint16_t>& out) override;
     // The template's dialog first when the action carries one.
     bool ShowPropertyDialog(CWnd* parent) override;

@@ -1,7 +1,6 @@
 #include "units/actions/UnitActCallMacro.h"
 
-#include "macros/MacroFunc.h"
-#include "macros/MacroManager.h"
+#include "model/AppServices.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -44,14 +43,10 @@ void CUnitActCallMacro::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext
 
 int CUnitActCallMacro::FindMacroIndex() const
 {
-    const CMacroManager* macros = GetMacroManager();
-    if (!macros)
-        return -1;
-    for (int i = 0; i < macros->GetCount(); ++i) {
-        const CMacroFunc* func = macros->GetAt(i);
-        if (func && func->GetName() == m_macroName)
-            return i;
-    }
+    const std::vector<std::string> names = AppServices().MacroFunctionNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == m_macroName)
+            return int(i);
     return -1;
 }
 
@@ -61,10 +56,7 @@ bool CUnitActCallMacro::ShowPropertyDialog(CWnd*)
     auto page = std::make_shared<SPageCallMacroSetup>();
     page->name = GetMacroName();
     page->option = GetOptionFlag();
-    const CMacroManager* macros = GetMacroManager();
-    for (int i = 0; macros && i < macros->GetCount(); ++i)
-        if (const CMacroFunc* func = macros->GetAt(i))
-            page->functions.push_back(func->GetName());
+    page->functions = AppServices().MacroFunctionNames();
     request.AddPage("CPageCallMacro", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -12,6 +12,12 @@
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActOpteGeneral.h"
 
+namespace {
+constexpr auto kFields = CUnitActConvert::ConvertFields<CUnitActConvert>();
+} // namespace
+
+CUnitFieldTable<CUnitActConvert> CUnitActConvert::Fields() { return kFields; }
+
 bool CUnitActConvert::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
     if (!CUnitAct::SaveToBuffer(w, ctx))
@@ -73,65 +79,6 @@ void CUnitActConvert::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& 
         CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindInMin, &m_bindInMax, &m_bindOutMin, &m_bindOutMax});
     WriteDownloadHead(w, ctx, kDownloadCode);
     WriteConvertFields(w, ctx);
-}
-
-void CUnitActConvert::FoldConstantBindings()
-{
-    const bool inFloat = m_inFormat == COperandText::kFloat;
-    const bool outFloat = m_outFormat == COperandText::kFloat;
-    FoldOperand(m_operand, m_bindOperand, inFloat);
-    FoldOperand(m_inMin, m_bindInMin, inFloat);
-    FoldOperand(m_inMax, m_bindInMax, inFloat);
-    FoldOperand(m_outMin, m_bindOutMin, outFloat);
-    FoldOperand(m_outMax, m_bindOutMax, outFloat);
-}
-
-bool CUnitActConvert::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_operand; b = &m_bindOperand; break;
-    case 1: field = &m_inMin; b = &m_bindInMin; break;
-    case 2: field = &m_inMax; b = &m_bindInMax; break;
-    case 3: field = &m_outMin; b = &m_bindOutMin; break;
-    case 4: field = &m_outMax; b = &m_bindOutMax; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitActConvert::GetPropertyIndex(const void* valueField) const
-{
-    const void* fields[] = {&m_operand, &m_inMin, &m_inMax, &m_outMin, &m_outMax};
-    for (int i = 0; i < 5; ++i)
-        if (valueField == fields[i])
-            return i;
-    return -1;
-}
-
-void CUnitActConvert::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 5; ++i) {
-        names.push_back(UnitServices().LoadString(kFirstNameId + i));
-        kinds.push_back(kOperandKind);
-    }
-}
-
-CUnitValue CUnitActConvert::GetPropertyValue(int index)
-{
-    if (index == 0)
-        return CUnitAct::GetPropertyValue(0);
-    void* field = nullptr;
-    CUnitBinding* binding = nullptr;
-    if (index < 1 || index > 4 || !GetProperty(index, &field, &binding))
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(*binding);
-    return v.Code() != VT_NONE ? v : CUnitValue::U32(uint32_t(*static_cast<int32_t*>(field)));
 }
 
 bool CUnitActConvert::EvalFloat(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/OperandText.h"
 
 #include <array>
 
@@ -11,7 +12,7 @@ struct SPageConvertSetup;
 // share the input format, the output range and the result the output
 // format. Five operands: the value (the action's operand), input minimum,
 // input maximum, output minimum, output maximum.
-class CUnitActConvert : public CUnitAct
+class CUnitActConvert : public CUnitFields<CUnitActConvert, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32938;
@@ -28,15 +29,14 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
 
-    int GetPropertyCount() const override { return 5; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
-    // The value as the action's operand; the range ends as their stored 32
-    // bits (type 6) when unbound.
-    CUnitValue GetPropertyValue(int index) override;
+    // Properties: the value as the action's operand (an int); the range ends
+    // as their stored 32 bits (type 6) when unbound. Each folds as a float in
+    // its format 2 (the value and the input range the input format, the
+    // output range the output format), else as an int.
+    static CUnitFieldTable<CUnitActConvert> Fields();
+    // The five rows, for this class and the classes that add to them.
+    template <class U> static constexpr std::array<SUnitField<U>, 5> ConvertFields();
     // The value clamped to the input range and mapped; a float (type 9) for
     // output format 2, else an int truncated toward zero.
     CUnitValue GetValue() override;
@@ -67,3 +67,18 @@ protected:
     // The page's set-up with the five operands written by their formats.
     void FillSetup(SPageConvertSetup& setup) const;
 };
+
+template <class U> constexpr std::array<SUnitField<U>, 5> CUnitActConvert::ConvertFields()
+{
+    bool (*inFloat)(const U&) = [](const U& u) { return u.m_inFormat == COperandText::kFloat; };
+    bool (*outFloat)(const U&) = [](const U& u) { return u.m_outFormat == COperandText::kFloat; };
+    constexpr auto kRange = EFieldValue::U32;
+    constexpr auto kFold = EFieldFold::Number;
+    return {{
+        {0, kFirstNameId, kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, kFold, nullptr, inFloat},
+        {1, kFirstNameId + 1, kOperandKind, &U::m_inMin, &U::m_bindInMin, kRange, kFold, nullptr, inFloat},
+        {2, kFirstNameId + 2, kOperandKind, &U::m_inMax, &U::m_bindInMax, kRange, kFold, nullptr, inFloat},
+        {3, kFirstNameId + 3, kOperandKind, &U::m_outMin, &U::m_bindOutMin, kRange, kFold, nullptr, outFloat},
+        {4, kFirstNameId + 4, kOperandKind, &U::m_outMax, &U::m_bindOutMax, kRange, kFold, nullptr, outFloat},
+    }};
+}

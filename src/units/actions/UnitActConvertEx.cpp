@@ -10,6 +10,16 @@
 #include "units/actions/ActionSheet.h"
 #include "units/actions/ConvertPageSetup.h"
 
+namespace {
+using U = CUnitActConvertEx;
+constexpr std::array<SUnitField<U>, 1> kPercent = {{
+    {5, U::kPercentNameId, U::kOperandKind, &U::m_percent, &U::m_bindPercent, EFieldValue::Int, EFieldFold::Int},
+}};
+constexpr auto kFields = JoinFields(U::ConvertFields<U>(), kPercent);
+} // namespace
+
+CUnitFieldTable<CUnitActConvertEx> CUnitActConvertEx::Fields() { return kFields; }
+
 bool CUnitActConvertEx::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
     if (!CUnitActConvert::SaveToBuffer(w, ctx))
@@ -38,43 +48,6 @@ void CUnitActConvertEx::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext
     w.I32(m_percent);
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindPercent);
-}
-
-void CUnitActConvertEx::FoldConstantBindings()
-{
-    CUnitActConvert::FoldConstantBindings();
-    FoldOperand(m_percent, m_bindPercent, false);
-}
-
-bool CUnitActConvertEx::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    if (index != 5)
-        return CUnitActConvert::GetProperty(index, valueField, binding);
-    if (valueField)
-        *valueField = &m_percent;
-    if (binding)
-        *binding = &m_bindPercent;
-    return true;
-}
-
-int CUnitActConvertEx::GetPropertyIndex(const void* valueField) const
-{
-    return valueField == &m_percent ? 5 : CUnitActConvert::GetPropertyIndex(valueField);
-}
-
-void CUnitActConvertEx::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    CUnitActConvert::ListProperties(names, kinds);
-    names.push_back(UnitServices().LoadString(kPercentNameId));
-    kinds.push_back(kOperandKind);
-}
-
-CUnitValue CUnitActConvertEx::GetPropertyValue(int index)
-{
-    if (index != 5)
-        return CUnitActConvert::GetPropertyValue(index);
-    CUnitValue v = ResolveBinding(m_bindPercent);
-    return v.Code() != VT_NONE ? v : CUnitValue::Int(m_percent);
 }
 
 CUnitValue CUnitActConvertEx::GetValue()

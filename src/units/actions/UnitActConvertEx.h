@@ -6,7 +6,7 @@
 // the input range: 0 keeps the whole range, 50 starts it halfway between
 // minimum and maximum, 100 collapses it onto the maximum (the result is
 // then the output maximum). The value is not clamped.
-class CUnitActConvertEx final : public CUnitActConvert
+class CUnitActConvertEx final : public CUnitFields<CUnitActConvertEx, CUnitActConvert>
 {
 public:
     static constexpr uint32_t kTypeKey = 32833;
@@ -21,13 +21,9 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
 
-    int GetPropertyCount() const override { return 6; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
-    CUnitValue GetPropertyValue(int index) override;
+    // The five of the conversion, then the percentage (an int).
+    static CUnitFieldTable<CUnitActConvertEx> Fields();
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;
 

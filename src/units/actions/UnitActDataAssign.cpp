@@ -65,7 +65,25 @@ uint32_t ConvertText(const std::string& text, int32_t format)
     }
 }
 
+using U = CUnitActDataAssign;
+
+CUnitValue ValueOf(U& u, const SUnitField<U>& row)
+{
+    return u.OperandValue(row.value.StringField(u), row.binding.Of(u));
+}
+void FoldSecond(U& u, const SUnitField<U>&) { u.FoldSecondOperand(); }
+
+constexpr auto kValue = EFieldValue::Custom;
+constexpr SUnitField<U> kFields[] = {
+    {0, U::kFirstNameId, U::kOperandKind, &U::m_first, &U::m_bindOperand, kValue, EFieldFold::None, nullptr, nullptr,
+     ValueOf},
+    {1, U::kSecondNameId, U::kOperandKind, &U::m_second, &U::m_bindSecond, kValue, EFieldFold::Custom, nullptr,
+     nullptr, ValueOf, FoldSecond},
+};
+
 } // namespace
+
+CUnitFieldTable<CUnitActDataAssign> CUnitActDataAssign::Fields() { return kFields; }
 
 bool CUnitActDataAssign::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
@@ -135,7 +153,7 @@ void CUnitActDataAssign::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContex
 }
 
 // The first operand is where the panel writes: its binding always stays.
-void CUnitActDataAssign::FoldConstantBindings()
+void CUnitActDataAssign::FoldSecondOperand()
 {
     int code = VT_NONE;
     if (m_width >= kText) {
@@ -160,45 +178,11 @@ void CUnitActDataAssign::FoldConstantBindings()
         m_bindSecond.Clear();
 }
 
-bool CUnitActDataAssign::GetProperty(int index, void** valueField, CUnitBinding** binding)
+CUnitValue CUnitActDataAssign::OperandValue(const std::string& text, const CUnitBinding& binding) const
 {
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_first; b = &m_bindOperand; break;
-    case 1: field = &m_second; b = &m_bindSecond; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitActDataAssign::GetPropertyIndex(const void* valueField) const
-{
-    if (valueField == &m_first)
-        return 0;
-    return valueField == &m_second ? 1 : -1;
-}
-
-void CUnitActDataAssign::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int id : {kFirstNameId, kSecondNameId}) {
-        names.push_back(UnitServices().LoadString(id));
-        kinds.push_back(kOperandKind);
-    }
-}
-
-CUnitValue CUnitActDataAssign::GetPropertyValue(int index)
-{
-    if (index != 0 && index != 1)
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(index == 0 ? m_bindOperand : m_bindSecond);
+    CUnitValue v = ResolveBinding(binding);
     if (v.Code() != VT_NONE)
         return v;
-    const std::string& text = index == 0 ? m_first : m_second;
     const int32_t number = std::atoi(text.c_str()); // whatever the format
     switch (m_width) {
     case kByte: return CUnitValue::U8(uint8_t(number));

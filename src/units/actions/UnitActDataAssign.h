@@ -9,7 +9,7 @@
 // a binding. The texts become bytes by the format only when the download
 // record is written. The first operand names where the panel writes, so its
 // binding is never folded; the second is the value and folds to a constant.
-class CUnitActDataAssign final : public CUnitActData
+class CUnitActDataAssign final : public CUnitFields<CUnitActDataAssign, CUnitActData>
 {
 public:
     static constexpr uint32_t kTypeKey = 32958;
@@ -28,16 +28,17 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
 
     // Two properties: the first text with the action's operand binding, the
-    // second text with its own binding.
-    int GetPropertyCount() const override { return 2; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // second text with its own binding. Only the second folds
+    // (FoldSecondOperand); both give OperandValue.
+    static CUnitFieldTable<CUnitActDataAssign> Fields();
     // The bound value, or the operand's constant in its width.
-    CUnitValue GetPropertyValue(int index) override;
+    CUnitValue OperandValue(const std::string& text, const CUnitBinding& binding) const;
+    // The compile step of the second operand: a constant of the width's kind
+    // (a text for a text width, else an int written in the format) becomes
+    // its text; no value or a missing source unbinds.
+    void FoldSecondOperand();
     // Not evaluated on the PC: the plain unit answer.
     CUnitValue GetValue() override { return CUnit::GetValue(); }
     bool ShowPropertyDialog(CWnd* parent) override;

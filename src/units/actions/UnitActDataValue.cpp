@@ -5,6 +5,15 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/OperandText.h"
 
+namespace {
+using U = CUnitActDataValue;
+constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kOperandNameId, U::kOperandKind, EFieldValue::Runtime,
+                                                        EFieldFold::Number,
+                                                        [](const U& u) { return u.m_format == COperandText::kFloat; })};
+} // namespace
+
+CUnitFieldTable<CUnitActDataValue> CUnitActDataValue::Fields() { return kFields; }
+
 void CUnitActDataValue::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {
     m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
@@ -14,14 +23,5 @@ void CUnitActDataValue::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext
         ctx.Binding(w, m_bindOperand);
 }
 
-void CUnitActDataValue::FoldConstantBindings()
-{
-    FoldOperand(m_operand, m_bindOperand, m_format == COperandText::kFloat);
-}
-
 CUnitValue CUnitActDataValue::GetValue() { return CUnitValue::None(VT_RUNTIME); }
 
-CUnitValue CUnitActDataValue::GetPropertyValue(int index)
-{
-    return CUnitValue::None(index == 0 ? VT_RUNTIME : VT_MISSING);
-}

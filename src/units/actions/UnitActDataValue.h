@@ -5,7 +5,7 @@
 // Hands the panel one 32-bit value: the operand as stored (an int, or float
 // bits with format 2) or, when bound, the binding the panel reads it from.
 // The format stays in the editor; the panel does not need it.
-class CUnitActDataValue final : public CUnitActData
+class CUnitActDataValue final : public CUnitFields<CUnitActDataValue, CUnitActData>
 {
 public:
     static constexpr uint32_t kTypeKey = 32957;
@@ -16,10 +16,9 @@ public:
     std::string GetTypeName() const override { return kTypeName; }
 
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    // A float operand folds only a float constant, the others an int.
-    void FoldConstantBindings() override;
     // Its value is the panel's business: no value, type 17.
     CUnitValue GetValue() override;
-    // Index 0 gives no value (type 17), other indexes type 14.
-    CUnitValue GetPropertyValue(int index) override;
+    // The operand gives no value (type 17); a float operand folds only a
+    // float constant, the others an int.
+    static CUnitFieldTable<CUnitActDataValue> Fields();
 };

@@ -13,6 +13,14 @@
 
 namespace {
 
+using U = CUnitActExponent;
+constexpr SUnitField<U> kFields[] = {
+    {0, U::kFirstNameId, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Number, EFieldFold::Number,
+     nullptr, [](const U& u) { return u.m_firstFormat == COperandText::kFloat; }},
+    {1, U::kSecondNameId, U::kOperandKind, &U::m_second, &U::m_bindSecond, EFieldValue::Number, EFieldFold::Number,
+     nullptr, [](const U& u) { return u.m_secondFormat == COperandText::kFloat; }},
+};
+
 // The plain text form of an operand; a format outside the table is decimal.
 std::string PlainText(int32_t stored, int32_t format)
 {
@@ -21,6 +29,8 @@ std::string PlainText(int32_t stored, int32_t format)
 }
 
 } // namespace
+
+CUnitFieldTable<CUnitActExponent> CUnitActExponent::Fields() { return kFields; }
 
 bool CUnitActExponent::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
@@ -57,56 +67,6 @@ void CUnitActExponent::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext&
     w.I32(m_second);
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindSecond);
-}
-
-void CUnitActExponent::FoldConstantBindings()
-{
-    FoldOperand(m_operand, m_bindOperand, m_firstFormat == COperandText::kFloat);
-    FoldOperand(m_second, m_bindSecond, m_secondFormat == COperandText::kFloat);
-}
-
-bool CUnitActExponent::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_operand; b = &m_bindOperand; break;
-    case 1: field = &m_second; b = &m_bindSecond; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitActExponent::GetPropertyIndex(const void* valueField) const
-{
-    if (valueField == &m_operand)
-        return 0;
-    return valueField == &m_second ? 1 : -1;
-}
-
-void CUnitActExponent::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int id : {kFirstNameId, kSecondNameId}) {
-        names.push_back(UnitServices().LoadString(id));
-        kinds.push_back(kOperandKind);
-    }
-}
-
-CUnitValue CUnitActExponent::GetPropertyValue(int index)
-{
-    if (index != 0 && index != 1)
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(index == 0 ? m_bindOperand : m_bindSecond);
-    if (v.Code() != VT_NONE)
-        return v;
-    const int32_t constant = index == 0 ? m_operand : m_second;
-    const int32_t format = index == 0 ? m_firstFormat : m_secondFormat;
-    return format == COperandText::kFloat ? CUnitValue::Float(COperandText::AsFloat(constant))
-                                          : CUnitValue::Int(constant);
 }
 
 bool CUnitActExponent::EvalOperands(double& first, double& second, int& stopType) const

@@ -4,7 +4,7 @@
 
 // Base of the power and root actions: a first operand (the action's
 // operand) and a second one, each an int or a float by its own format.
-class CUnitActExponent : public CUnitAct
+class CUnitActExponent : public CUnitFields<CUnitActExponent, CUnitAct>
 {
 public:
     static constexpr uint16_t kExponentVersion = 0;
@@ -15,15 +15,10 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
 
-    int GetPropertyCount() const override { return 2; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
-    // The bound value, or the constant: float bits (type 9) for a float
-    // operand, else an int.
-    CUnitValue GetPropertyValue(int index) override;
+    // The two operands: the bound value, or the constant as float bits
+    // (type 9) for a float operand, else an int; folded in their formats.
+    static CUnitFieldTable<CUnitActExponent> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_firstFormat = 0; // the record keeps the low bytes

@@ -7,13 +7,14 @@
 
 #include <algorithm>
 
-std::string CUnitActJump::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+namespace {
+using U = CUnitActJump;
+constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kScreenNameId, U::kScreenKind)};
+} // namespace
 
-void CUnitActJump::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    names.push_back(UnitServices().LoadString(kScreenNameId));
-    kinds.push_back(kScreenKind);
-}
+CUnitFieldTable<CUnitActJump> CUnitActJump::Fields() { return kFields; }
+
+std::string CUnitActJump::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 void CUnitActJump::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {

@@ -4,7 +4,7 @@
 
 // Switches the panel to another screen; the operand is the screen number.
 // Its record is the action record alone.
-class CUnitActJump final : public CUnitAct
+class CUnitActJump final : public CUnitFields<CUnitActJump, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32859;
@@ -16,7 +16,8 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // The operand as the screen number.
+    static CUnitFieldTable<CUnitActJump> Fields();
     // Code, flag, the base part, the screen number (low 16 bits) and, when
     // the flag is 255, its binding.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;

@@ -5,13 +5,14 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
 
-std::string CUnitActOpenpassword::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+namespace {
+using U = CUnitActOpenpassword;
+constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kNumberNameId)};
+} // namespace
 
-void CUnitActOpenpassword::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    names.push_back(UnitServices().LoadString(kNumberNameId));
-    kinds.push_back(kOperandKind);
-}
+CUnitFieldTable<CUnitActOpenpassword> CUnitActOpenpassword::Fields() { return kFields; }
+
+std::string CUnitActOpenpassword::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 void CUnitActOpenpassword::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {

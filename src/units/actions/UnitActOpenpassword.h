@@ -4,7 +4,7 @@
 
 // Hands the panel's password handling one number, the operand, which may be
 // bound. Its record is the action record alone.
-class CUnitActOpenpassword final : public CUnitAct
+class CUnitActOpenpassword final : public CUnitFields<CUnitActOpenpassword, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32897;
@@ -16,7 +16,8 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // The operand as the password number.
+    static CUnitFieldTable<CUnitActOpenpassword> Fields();
     // Code, flag, the base part, the number (32 bits) and, when the flag is
     // 255, its binding.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;

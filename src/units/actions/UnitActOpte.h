@@ -5,7 +5,7 @@
 // Base of the actions that compute one result from two operands and an
 // operator (compare, arithmetic, logic). The action's operand is the first
 // operand; this adds the operator and the second operand with its binding.
-class CUnitActOpte : public CUnitAct
+class CUnitActOpte : public CUnitFields<CUnitActOpte, CUnitAct>
 {
 public:
     static constexpr uint16_t kOpteVersion = 1;
@@ -15,21 +15,28 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
 
-    int GetPropertyCount() const override { return 2; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
-    // The bound value, or the operand's constant as an int.
-    CUnitValue GetPropertyValue(int index) override { return OperandValue(index, false); }
+    // The two operands: the bound value, or the constant as an int; folded
+    // as ints. The classes with operand formats state their own table.
+    static CUnitFieldTable<CUnitActOpte> Fields();
+    // The two operand rows; an operand is a float while its test holds (no
+    // test: an int).
+    template <class U>
+    static constexpr std::array<SUnitField<U>, 2> OperandFields(bool (*firstFloat)(const U&),
+                                                                bool (*secondFloat)(const U&))
+    {
+        constexpr auto kNumber = EFieldValue::Number;
+        constexpr auto kFold = EFieldFold::Number;
+        return {{
+            {0, kFirstNameId, kOperandKind, &U::m_operand, &U::m_bindOperand, kNumber, kFold, nullptr, firstFloat},
+            {1, kSecondNameId, kOperandKind, &U::m_second, &U::m_bindSecond, kNumber, kFold, nullptr, secondFloat},
+        }};
+    }
 
     uint8_t m_operator = 0;
     int32_t m_second = 0;
     CUnitBinding m_bindSecond;
 
 protected:
-    // Operand `index`: its bound value, or its constant (float bits with type
-    // 9 when `isFloat`, else an int); type 14 for another index.
-    CUnitValue OperandValue(int index, bool isFloat);
     // Both operands of a PC evaluation, the first one first. False with the
     // stop type when one has no value.
     bool EvalOperands(bool firstFloat, bool secondFloat, double& first, double& second, int& stopType) const;

@@ -16,7 +16,13 @@ namespace {
 constexpr const char* kNames[] = {" > ", " == ", " < ", " >= ", " <= ", " != "};
 constexpr double kTolerance = 1e-6;
 
+using U = CUnitActOpteCompare;
+constexpr auto kFields = U::OperandFields<U>([](const U& u) { return u.m_format == COperandText::kFloat; },
+                                             [](const U& u) { return u.m_format == COperandText::kFloat; });
+
 } // namespace
+
+CUnitFieldTable<CUnitActOpteCompare> CUnitActOpteCompare::Fields() { return kFields; }
 
 std::string CUnitActOpteCompare::GetTypeName() const { return m_operator < 6 ? kNames[m_operator] : ""; }
 
@@ -50,18 +56,6 @@ void CUnitActOpteCompare::WriteDownloadRecord(CByteWriter& w, CUnitDownloadConte
     w.I32(m_second);
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindSecond);
-}
-
-void CUnitActOpteCompare::FoldConstantBindings()
-{
-    const bool isFloat = m_format == COperandText::kFloat;
-    FoldOperand(m_operand, m_bindOperand, isFloat);
-    FoldOperand(m_second, m_bindSecond, isFloat);
-}
-
-CUnitValue CUnitActOpteCompare::GetPropertyValue(int index)
-{
-    return OperandValue(index, m_format == COperandText::kFloat);
 }
 
 bool CUnitActOpteCompare::Holds(int op, double first, double second, bool tolerance)

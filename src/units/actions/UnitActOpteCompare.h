@@ -5,7 +5,7 @@
 // Compares two operands, both ints or both floats by one format, and gives
 // a truth value. On the PC floats compare with a tolerance of 1e-6, so that
 // values that differ only by float rounding count as equal.
-class CUnitActOpteCompare final : public CUnitActOpte
+class CUnitActOpteCompare final : public CUnitFields<CUnitActOpteCompare, CUnitActOpte>
 {
 public:
     static constexpr uint32_t kTypeKey = 32931;
@@ -22,8 +22,8 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
-    CUnitValue GetPropertyValue(int index) override;
+    // The two operands, both floats in float format.
+    static CUnitFieldTable<CUnitActOpteCompare> Fields();
     // 1 when the relation holds, else 0 (type 16).
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;

@@ -16,7 +16,13 @@ namespace {
 
 constexpr const char* kNames[] = {" + ", " - ", " * ", " / "};
 
+using U = CUnitActOpteGeneral;
+constexpr auto kFields = U::OperandFields<U>([](const U& u) { return u.m_firstFormat == COperandText::kFloat; },
+                                             [](const U& u) { return u.m_secondFormat == COperandText::kFloat; });
+
 } // namespace
+
+CUnitFieldTable<CUnitActOpteGeneral> CUnitActOpteGeneral::Fields() { return kFields; }
 
 std::string CUnitActOpteGeneral::GetTypeName() const { return m_operator < 4 ? kNames[m_operator] : ""; }
 
@@ -53,17 +59,6 @@ void CUnitActOpteGeneral::WriteDownloadRecord(CByteWriter& w, CUnitDownloadConte
     w.I32(m_second);
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindSecond);
-}
-
-void CUnitActOpteGeneral::FoldConstantBindings()
-{
-    FoldOperand(m_operand, m_bindOperand, m_firstFormat == COperandText::kFloat);
-    FoldOperand(m_second, m_bindSecond, m_secondFormat == COperandText::kFloat);
-}
-
-CUnitValue CUnitActOpteGeneral::GetPropertyValue(int index)
-{
-    return OperandValue(index, (index == 0 ? m_firstFormat : m_secondFormat) == COperandText::kFloat);
 }
 
 int32_t CUnitActOpteGeneral::ToInt(double result)

@@ -5,7 +5,7 @@
 // Adds, subtracts, multiplies or divides two operands, each an int or a
 // float by its own format. On the PC the result is a float when either
 // operand is one, else an int truncated toward zero.
-class CUnitActOpteGeneral final : public CUnitActOpte
+class CUnitActOpteGeneral final : public CUnitFields<CUnitActOpteGeneral, CUnitActOpte>
 {
 public:
     static constexpr uint32_t kTypeKey = 32926;
@@ -22,8 +22,8 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
-    CUnitValue GetPropertyValue(int index) override;
+    // The two operands, each a float in its own float format.
+    static CUnitFieldTable<CUnitActOpteGeneral> Fields();
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;
 

@@ -33,12 +33,6 @@ void CUnitActOpteLogic::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext
     }
 }
 
-void CUnitActOpteLogic::FoldConstantBindings()
-{
-    FoldOperand(m_operand, m_bindOperand, false);
-    FoldOperand(m_second, m_bindSecond, false);
-}
-
 CUnitValue CUnitActOpteLogic::GetValue()
 {
     double a = 0, b = 0;

@@ -19,7 +19,6 @@ public:
     static uint8_t TypeCodeOf(uint8_t op);
 
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
     // The truth value of the operation (type 16).
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;

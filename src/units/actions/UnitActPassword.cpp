@@ -6,13 +6,14 @@
 #include "units/actions/ActionSheet.h"
 #include "units/actions/PasswordPageSetup.h"
 
-std::string CUnitActPassword::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+namespace {
+using U = CUnitActPassword;
+constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kLevelNameId)};
+} // namespace
 
-void CUnitActPassword::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    names.push_back(UnitServices().LoadString(kLevelNameId));
-    kinds.push_back(kOperandKind);
-}
+CUnitFieldTable<CUnitActPassword> CUnitActPassword::Fields() { return kFields; }
+
+std::string CUnitActPassword::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 void CUnitActPassword::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {

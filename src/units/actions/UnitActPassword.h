@@ -6,7 +6,7 @@
 // run; the operand is the level (0: no password required, 1 to 9: the
 // level). The panel takes the level as a constant, so its binding never
 // travels. Its record is the action record alone.
-class CUnitActPassword final : public CUnitAct
+class CUnitActPassword final : public CUnitFields<CUnitActPassword, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32882;
@@ -18,7 +18,8 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // The operand as the password level.
+    static CUnitFieldTable<CUnitActPassword> Fields();
     // Code, flag 0, the base part and the level's low byte.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // Without a level (and unbound) the actions behind it simply go on: on;

@@ -13,9 +13,22 @@
 
 namespace {
 
-constexpr int kNameIds[3] = {96, 97, 98};
+using U = CUnitActRange;
+
+bool FloatFormat(const U& u) { return u.IsFloat(); }
+void FoldRow(U& u, const SUnitField<U>& row) { u.FoldLimit(*row.value.IntField(u), row.binding.Of(u)); }
+
+constexpr auto kValue = EFieldValue::Number;
+constexpr auto kFold = EFieldFold::Custom;
+constexpr SUnitField<U> kFields[] = {
+    {0, 96, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kValue, kFold, nullptr, FloatFormat, nullptr, FoldRow},
+    {1, 97, U::kOperandKind, &U::m_upper, &U::m_bindUpper, kValue, kFold, nullptr, FloatFormat, nullptr, FoldRow},
+    {2, 98, U::kOperandKind, &U::m_lower, &U::m_bindLower, kValue, kFold, nullptr, FloatFormat, nullptr, FoldRow},
+};
 
 } // namespace
+
+CUnitFieldTable<CUnitActRange> CUnitActRange::Fields() { return kFields; }
 
 std::string CUnitActRange::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -69,79 +82,20 @@ void CUnitActRange::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ct
         ctx.Binding(w, m_bindLower);
 }
 
-bool CUnitActRange::GetProperty(int index, void** valueField, CUnitBinding** binding)
+void CUnitActRange::FoldLimit(int32_t& value, CUnitBinding& binding) const
 {
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 0: field = &m_operand; b = &m_bindOperand; break;
-    case 1: field = &m_upper; b = &m_bindUpper; break;
-    case 2: field = &m_lower; b = &m_bindLower; break;
-    default: return false;
+    if (!IsFloat()) {
+        FoldOperand(value, binding, false);
+        return;
     }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitActRange::GetPropertyIndex(const void* valueField) const
-{
-    if (valueField == &m_operand)
-        return 0;
-    if (valueField == &m_upper)
-        return 1;
-    return valueField == &m_lower ? 2 : -1;
-}
-
-void CUnitActRange::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int id : kNameIds) {
-        names.push_back(UnitServices().LoadString(id));
-        kinds.push_back(kOperandKind);
-    }
-}
-
-CUnitValue CUnitActRange::GetPropertyValue(int index)
-{
-    void* field = nullptr;
-    CUnitBinding* binding = nullptr;
-    if (!GetProperty(index, &field, &binding))
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(*binding);
-    if (v.Code() != VT_NONE)
-        return v;
-    const int32_t bits = *static_cast<const int32_t*>(field);
-    if (!IsFloat())
-        return CUnitValue::Int(bits);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return CUnitValue::Float(f);
-}
-
-void CUnitActRange::FoldConstantBindings()
-{
-    // In the float format only a float source folds; a source without a
-    // value keeps its binding there, as the panel may still give it one.
-    for (int index = 0; index < 3; ++index) {
-        void* field = nullptr;
-        CUnitBinding* binding = nullptr;
-        GetProperty(index, &field, &binding);
-        auto& value = *static_cast<int32_t*>(field);
-        if (!IsFloat()) {
-            FoldOperand(value, *binding, false);
-            continue;
-        }
-        int code = VT_NONE;
-        const double folded = GetBindingDouble(*binding, &code);
-        if (code == VT_FLOAT) {
-            const float f = float(folded);
-            std::memcpy(&value, &f, sizeof value);
-            binding->Clear();
-        } else if (code == VT_MISSING) {
-            binding->Clear();
-        }
+    int code = VT_NONE;
+    const double folded = GetBindingDouble(binding, &code);
+    if (code == VT_FLOAT) {
+        const float f = float(folded);
+        std::memcpy(&value, &f, sizeof value);
+        binding.Clear();
+    } else if (code == VT_MISSING) {
+        binding.Clear();
     }
 }
 

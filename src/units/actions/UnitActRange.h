@@ -6,7 +6,7 @@
 // bound, bounds included; each bound can be switched off. Value and bounds
 // are 32-bit integers, or the bits of 32-bit floats in the float format, and
 // all three may be bound.
-class CUnitActRange final : public CUnitAct
+class CUnitActRange final : public CUnitFields<CUnitActRange, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32883;
@@ -28,12 +28,14 @@ public:
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     // Properties: the value, the upper bound, the lower bound.
-    int GetPropertyCount() const override { return 3; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
-    CUnitValue GetPropertyValue(int index) override;
-    void FoldConstantBindings() override;
+    // Properties: the value (the operand), the upper and the lower limit;
+    // the bound value, or the constant (a float in the float format, else
+    // an int). See FoldLimit for their fold.
+    static CUnitFieldTable<CUnitActRange> Fields();
+    // The compile step for one of the three: in the int format an int
+    // operand's; in the float format only a float source folds, and a source
+    // without a value keeps its binding, as the panel may still give it one.
+    void FoldLimit(int32_t& value, CUnitBinding& binding) const;
     // On (1) inside the range, off (0) outside; no value when an operand's
     // value is missing or known only on the panel.
     CUnitValue GetValue() override;

@@ -15,7 +15,14 @@ namespace {
 
 constexpr const char* kNames[] = {"sin ", "cos ", "tan ", "ctan"};
 
+using U = CUnitActTriangle;
+constexpr SUnitField<U> kFields[] = {
+    U::OperandField<U>(U::kOperandNameId, U::kOperandKind, EFieldValue::Int, EFieldFold::Number,
+                       [](const U& u) { return u.m_format == COperandText::kFloat; }),
+};
 } // namespace
+
+CUnitFieldTable<CUnitActTriangle> CUnitActTriangle::Fields() { return kFields; }
 
 std::string CUnitActTriangle::GetTypeName() const { return kNames[m_function < 4 ? m_function : 0]; }
 
@@ -51,19 +58,6 @@ void CUnitActTriangle::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext&
     w.I32(m_operand);
     if (m_dynamic == 255)
         ctx.Binding(w, m_bindOperand);
-}
-
-void CUnitActTriangle::FoldConstantBindings()
-{
-    FoldOperand(m_operand, m_bindOperand, m_format == COperandText::kFloat);
-}
-
-CUnitValue CUnitActTriangle::GetPropertyValue(int index)
-{
-    if (index != 0)
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(m_bindOperand);
-    return v.Code() != VT_NONE ? v : CUnitValue::Int(m_operand);
 }
 
 CUnitValue CUnitActTriangle::GetValue()

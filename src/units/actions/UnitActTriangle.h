@@ -5,7 +5,7 @@
 // Sine, cosine, tangent or cotangent of the operand, in radians. On the PC
 // the angle unit byte decides whether the operand is read as an int (0) or
 // as a float (1); the result is a float.
-class CUnitActTriangle final : public CUnitAct
+class CUnitActTriangle final : public CUnitFields<CUnitActTriangle, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32990;
@@ -22,9 +22,9 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
-    // The bound value, or the stored 32 bits as an int whatever the format.
-    CUnitValue GetPropertyValue(int index) override;
+    // The operand: the bound value, or the stored 32 bits as an int whatever
+    // the format; folded as a float in float format.
+    static CUnitFieldTable<CUnitActTriangle> Fields();
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;
 

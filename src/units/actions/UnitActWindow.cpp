@@ -11,10 +11,37 @@
 
 namespace {
 
-constexpr int kNameIds[4] = {13, 14, 9, 16};
-constexpr int kKinds[4] = {1, 1, 10, 10};
+using U = CUnitActWindow;
+
+constexpr bool Opens(const U& u) { return u.m_mode != 1 && u.m_mode != 2; }
+constexpr bool Closes(const U& u) { return u.m_mode == 1; }
+constexpr bool FlagOnly(const U& u) { return u.m_mode == 2; }
+
+constexpr int kXName = 13, kYName = 14, kNumberName = 9, kOptionName = 16;
+constexpr int kPlaceKind = 1;
+constexpr EFieldValue kPlace = EFieldValue::Raw, kNumber = EFieldValue::Int, kFlag = EFieldValue::U8;
+constexpr EFieldFold kKeep = EFieldFold::None, kFold = EFieldFold::Int;
+
+constexpr SUnitField<U> kFields[] = {
+    {0, kXName, kPlaceKind, &U::m_x, &U::m_bindX, kPlace, kKeep, Opens},
+    {1, kYName, kPlaceKind, &U::m_y, &U::m_bindY, kPlace, kKeep, Opens},
+    {2, kNumberName, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kNumber, kFold, Opens},
+    {3, kOptionName, U::kOperandKind, &U::m_option, &U::m_bindOption, kFlag, kKeep, Opens},
+
+    {0, kNumberName, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kNumber, kFold, Closes},
+    {1, kXName, kPlaceKind, &U::m_x, &U::m_bindX, kPlace, kKeep, Closes},
+    {2, kYName, kPlaceKind, &U::m_y, &U::m_bindY, kPlace, kKeep, Closes},
+    {3, kOptionName, U::kOperandKind, &U::m_option, &U::m_bindOption, kFlag, kKeep, Closes},
+
+    {0, kOptionName, U::kOperandKind, &U::m_option, &U::m_bindOption, kFlag, kKeep, FlagOnly},
+    {1, kXName, kPlaceKind, &U::m_x, &U::m_bindX, kPlace, kKeep, FlagOnly},
+    {2, kYName, kPlaceKind, &U::m_y, &U::m_bindY, kPlace, kKeep, FlagOnly},
+    {3, kNumberName, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kNumber, kFold, FlagOnly},
+};
 
 } // namespace
+
+CUnitFieldTable<CUnitActWindow> CUnitActWindow::Fields() { return kFields; }
 
 uint8_t CUnitActWindow::TypeCodeOf(int32_t mode)
 {
@@ -62,39 +89,6 @@ void CUnitActWindow::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& c
         w.U8(uint8_t(m_option));
         if (m_dynamic == 255)
             ctx.Binding(w, m_bindOption);
-    }
-}
-
-bool CUnitActWindow::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    return GetPlacedProperty(index, &m_option, &m_bindOption, valueField, binding);
-}
-
-int CUnitActWindow::GetPropertyIndex(const void* valueField) const
-{
-    switch (m_mode) {
-    case 0:
-        if (valueField == &m_x)
-            return 0;
-        if (valueField == &m_y)
-            return 1;
-        if (valueField == &m_operand)
-            return 2;
-        return valueField == &m_option ? 3 : -1;
-    case 1:
-        return valueField == &m_operand ? 0 : -1;
-    case 2:
-        return valueField == &m_option ? 0 : -1;
-    default:
-        return -1;
-    }
-}
-
-void CUnitActWindow::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 4; ++i) {
-        names.push_back(UnitServices().LoadString(kNameIds[i]));
-        kinds.push_back(kKinds[i]);
     }
 }
 

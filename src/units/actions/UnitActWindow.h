@@ -5,7 +5,7 @@
 // Works on a pop-up window; the operand is the window number. Mode 0 opens
 // it at the action's own position (x, y), with the option flag; mode 1
 // closes it; mode 2 uses the option flag alone.
-class CUnitActWindow final : public CUnitAct
+class CUnitActWindow final : public CUnitFields<CUnitActWindow, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32935;
@@ -22,13 +22,13 @@ public:
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
-    // Properties: x, y, the window number, the option flag.
-    int GetPropertyCount() const override { return 4; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    // Depends on the mode: mode 0 numbers all four, mode 1 only the window
-    // number (0), mode 2 only the option flag (0); -1 otherwise.
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // Properties: x, y, the window number, the option flag, numbered by the
+    // mode: the field the mode works on first (mode 1 the window number,
+    // mode 2 the option flag), then the others in that order; mode 0 and any
+    // other mode x 0, y 1, window number 2, option flag 3. Every operation
+    // numbers them alike, so a forward saved by index reads back to its field
+    // in every mode. Only the window number folds.
+    static CUnitFieldTable<CUnitActWindow> Fields();
     // Not evaluated on the PC: no value, type 0 in mode 1 and 17 otherwise.
     CUnitValue GetValue() override;
     void GatherWindowNumbers(std::vector<uint16_t>& out) override;

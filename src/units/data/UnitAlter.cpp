@@ -17,11 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-// Language strings of the geometry properties, in property order.
-constexpr int kGeometryNameIds[] = {111, 112, 113, 114};
-} // namespace
-
 bool CUnitAlter::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
     if (!CUnit::SaveToBuffer(w, ctx))
@@ -132,9 +127,13 @@ CUnit* CUnitAlter::ResolveItemTarget(CUnitItem* item, void** valueField)
     return nullptr;
 }
 
-void CUnitAlter::FoldConstantBindings()
+void CUnitAlter::FoldConditionRow(CUnitAlter& unit, const SUnitField<CUnitAlter>&)
 {
-    CUnit::FoldConstantBindings();
+    unit.FoldCondition();
+}
+
+void CUnitAlter::FoldCondition()
+{
     int code = VT_NONE;
     const int32_t value = GetBindingInt(m_bindCondition, &code);
     if (code == VT_INT) {
@@ -145,40 +144,17 @@ void CUnitAlter::FoldConstantBindings()
     }
 }
 
-CUnitValue CUnitAlter::GetPropertyValue(int index)
+CUnitValue CUnitAlter::ConditionRowValue(CUnitAlter& unit, const SUnitField<CUnitAlter>&)
 {
-    if (index != 4)
-        return CUnit::GetPropertyValue(index);
+    return unit.ConditionAsValue();
+}
+
+CUnitValue CUnitAlter::ConditionAsValue() const
+{
     CUnitValue v = ResolveBinding(m_bindCondition);
     if (v.Code() == VT_NONE)
         return CUnitValue::Int(ConditionValue());
     return v;
-}
-
-bool CUnitAlter::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    if (index != 4)
-        return CUnit::GetProperty(index, valueField, binding);
-    if (valueField)
-        *valueField = &m_selectIndex;
-    if (binding)
-        *binding = &m_bindCondition;
-    return true;
-}
-
-int CUnitAlter::GetPropertyIndex(const void* valueField) const
-{
-    return valueField == &m_selectIndex ? 4 : CUnit::GetPropertyIndex(valueField);
-}
-
-void CUnitAlter::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int id : kGeometryNameIds) {
-        names.push_back(UnitServices().LoadString(id));
-        kinds.push_back(kPositionKind);
-    }
-    names.push_back(UnitServices().LoadString(ConditionNameId()));
-    kinds.push_back(kConditionKind);
 }
 
 void CUnitAlter::EndTrack(CWnd* view, int x, int y, int* trackMode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,17 +35,13 @@ public:
     bool Simplify(std::unique_ptr<CUnit>& self) override;
     bool Flatten(std::unique_ptr<CUnit>& self, UnitList& out) override;
     CUnit* ResolveItemTarget(CUnitItem* item, void** valueField) override;
-    // The geometry step, then the condition: a compile-time value sets
-    // SelectIndex (through ConditionFromValue) and unbinds; no value or a
-    // missing source unbinds; a value known only on the panel stays bound.
-    void FoldConstantBindings() override;
-    // Index 4: the bound value, or the condition value as an int when nothing
-    // gives one.
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override { return 5; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // The table of a conditional class: the geometry (strings 111 to 114),
+    // then the condition (property 4, named by the class): its value the
+    // bound value, or the condition value as an int when nothing gives one;
+    // its fold sets SelectIndex from a compile-time value (through
+    // ConditionFromValue) and unbinds; no value or a missing source unbinds;
+    // a value known only on the panel stays bound.
+    static constexpr std::array<SUnitField<CUnitAlter>, 5> AlterFields(int conditionNameId);
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;
     void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
     void Draw(CDC* dc, bool flag) override;
@@ -75,7 +72,10 @@ public:
     CUnitBinding m_bindCondition;
 
 protected:
-    virtual int ConditionNameId() const = 0;
+    static CUnitValue ConditionRowValue(CUnitAlter& unit, const SUnitField<CUnitAlter>& row);
+    static void FoldConditionRow(CUnitAlter& unit, const SUnitField<CUnitAlter>& row);
+    void FoldCondition();
+    CUnitValue ConditionAsValue() const;
     // SelectIndex for a condition value known at compile time.
     virtual int32_t ConditionFromValue(int32_t value) const = 0;
     // The condition as an int value when it is not bound.
@@ -88,3 +88,17 @@ protected:
     // The forward of a named item that a constant unit follows.
     virtual bool ForwardQualifies(const CUnitRef& ref, const CUnit* live) const = 0;
 };
+
+constexpr std::array<SUnitField<CUnitAlter>, 5> CUnitAlter::AlterFields(int conditionNameId)
+{
+    using U = CUnitAlter;
+    const auto geometry = GeometryFields<U>(111, 112, 113, 114, kPositionKind, kPositionKind);
+    return {{
+        geometry[0],
+        geometry[1],
+        geometry[2],
+        geometry[3],
+        {4, conditionNameId, kConditionKind, &U::m_selectIndex, &U::m_bindCondition, EFieldValue::Custom,
+         EFieldFold::Custom, nullptr, nullptr, &U::ConditionRowValue, &U::FoldConditionRow},
+    }};
+}

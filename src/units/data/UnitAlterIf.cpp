@@ -6,6 +6,12 @@
 #include "units/data/DataPageSetups.h"
 #include "units/data/UnitAlterSheet.h"
 
+namespace {
+constexpr auto kFields = CUnitAlter::AlterFields(CUnitAlterIf::kConditionNameId);
+} // namespace
+
+CUnitFieldTable<CUnitAlter> CUnitAlterIf::Fields() { return kFields; }
+
 void CUnitAlterIf::WriteCondition(CByteWriter& w) const { w.U8(m_selectIndex == 0 ? 1 : 0); }
 
 int CUnitAlterIf::PreviewIndex() const

@@ -4,12 +4,14 @@
 
 // The IF unit: at most two alternatives, the first shown while the condition
 // is true (SelectIndex 0), the second while it is false.
-class CUnitAlterIf final : public CUnitAlter
+class CUnitAlterIf final : public CUnitFields<CUnitAlterIf, CUnitAlter>
 {
 public:
     static constexpr uint32_t kTypeKey = 32863;
     static constexpr uint8_t kDownloadTypeCode = 0x15;
     static constexpr int kConditionNameId = 27;
+    static CUnitFieldTable<CUnitAlter> Fields();
+
     static constexpr int kCaptionId = 115;
 
     const char* GetRuntimeClass() const override { return "CUnitAlterIf"; }
@@ -22,7 +24,6 @@ public:
     int LiveIndex() const override { return m_selectIndex == 0 ? 0 : 1; }
 
 protected:
-    int ConditionNameId() const override { return kConditionNameId; }
     int32_t ConditionFromValue(int32_t value) const override { return value == 0 ? 1 : 0; }
     int32_t ConditionValue() const override { return m_selectIndex == 0 ? 1 : 0; }
     uint8_t DownloadTypeCode() const override { return kDownloadTypeCode; }

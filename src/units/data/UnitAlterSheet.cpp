@@ -1,9 +1,9 @@
 #include "units/data/UnitAlterSheet.h"
 
-#include "app/DisplayApp.h"
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosStdCommonSetup.h"
-#include "inhouse/PageSubVarCommonSetup.h"
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
+#include "model/PageSubVarCommonSetup.h"
 #include "model/Unit.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
@@ -27,7 +27,7 @@ void CUnitAlterSheet::Run(CUnit& unit, const char* className, int captionId, con
         request.AddPage("CPageSubVarCommon", variables);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddUnit(&unit);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     if (colours->GetFloatColorCount() > 0)
         request.AddPage("CPageColorCommon", colours);
     auto position = std::make_shared<SPagePosStdCommonSetup>();

@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+namespace {
+constexpr auto kFields = CUnitAlter::AlterFields(CUnitAlterSwitch::kConditionNameId);
+} // namespace
+
+CUnitFieldTable<CUnitAlter> CUnitAlterSwitch::Fields() { return kFields; }
+
 void CUnitAlterSwitch::WriteCondition(CByteWriter& w) const { w.U16(uint16_t(m_selectIndex)); }
 
 int CUnitAlterSwitch::PreviewIndex() const

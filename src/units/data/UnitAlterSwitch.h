@@ -3,12 +3,14 @@
 #include "units/data/UnitAlter.h"
 
 // The SWITCH unit: any number of alternatives, chosen by index.
-class CUnitAlterSwitch final : public CUnitAlter
+class CUnitAlterSwitch final : public CUnitFields<CUnitAlterSwitch, CUnitAlter>
 {
 public:
     static constexpr uint32_t kTypeKey = 32839;
     static constexpr uint8_t kDownloadTypeCode = 0x14;
     static constexpr int kConditionNameId = 116;
+    static CUnitFieldTable<CUnitAlter> Fields();
+
     static constexpr int kCaptionId = 117;
 
     const char* GetRuntimeClass() const override { return "CUnitAlterSwitch"; }
@@ -19,7 +21,6 @@ public:
     int LiveIndex() const override { return m_selectIndex; }
 
 protected:
-    int ConditionNameId() const override { return kConditionNameId; }
     int32_t ConditionFromValue(int32_t value) const override { return value; }
     int32_t ConditionValue() const override { return m_selectIndex; }
     uint8_t DownloadTypeCode() const override { return kDownloadTypeCode; }

@@ -1,6 +1,6 @@
 #include "units/data/UnitArrayBase.h"
 
-#include "inhouse/PagePosActCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitLoadContext.h"

@@ -1,9 +1,9 @@
 #include "units/data/UnitKey.h"
 
-#include "app/DisplayApp.h"
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosActCommonSetup.h"
-#include "inhouse/PageSubVarCommonSetup.h"
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
+#include "model/PageSubVarCommonSetup.h"
 #include "model/PreviewState.h"
 #include "model/UnitAct.h"
 #include "model/UnitDownloadContext.h"
@@ -27,9 +27,16 @@
 
 namespace {
 // Language strings and kinds of the six properties, in property order.
-constexpr int kNameIds[6] = {141, 142, 143, 144, 387, 145};
-constexpr int kKinds[6] = {1, 1, 1, 1, 9, 10};
+using U = CUnitKey;
+constexpr std::array<SUnitField<U>, 2> kOwnFields = {{
+    {4, 387, 9, &U::m_keyState, &U::m_bindKeyState, EFieldValue::Runtime, EFieldFold::None},
+    {5, 145, 10, &U::m_keyCode, &U::m_bindKeyCode, EFieldValue::Custom, EFieldFold::Custom, nullptr, nullptr,
+     [](U& u, const SUnitField<U>&) { return u.KeyCodeValue(); }, [](U& u, const SUnitField<U>&) { u.FoldKeyCode(); }},
+}};
+constexpr auto kFields = JoinFields(GeometryFields<U>(141, 142, 143, 144, 1, 1), kOwnFields);
 } // namespace
+
+CUnitFieldTable<CUnitKey> CUnitKey::Fields() { return kFields; }
 
 std::string CUnitKey::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -100,9 +107,8 @@ bool CUnitKey::Flatten(std::unique_ptr<CUnit>& self, UnitList& out)
     return true;
 }
 
-void CUnitKey::FoldConstantBindings()
+void CUnitKey::FoldKeyCode()
 {
-    CUnit::FoldConstantBindings();
     int code = VT_NONE;
     const int32_t value = GetBindingInt(m_bindKeyCode, &code);
     if (code == VT_INT) {
@@ -113,53 +119,14 @@ void CUnitKey::FoldConstantBindings()
     }
 }
 
-CUnitValue CUnitKey::GetPropertyValue(int index)
+CUnitValue CUnitKey::KeyCodeValue() const
 {
-    if (index >= 0 && index <= 3)
-        return CUnit::GetPropertyValue(index);
-    if (index == 4)
-        return CUnitValue::None(VT_RUNTIME);
-    if (index != 5)
-        return CUnitValue::None(VT_MISSING);
     if (m_touchArea != 0)
         return CUnitValue::None(VT_NONE);
     CUnitValue v = ResolveBinding(m_bindKeyCode);
     if (v.Code() == VT_NONE)
         return CUnitValue::U8(uint8_t(m_keyCode));
     return v;
-}
-
-bool CUnitKey::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 4: field = &m_keyState; b = &m_bindKeyState; break;
-    case 5: field = &m_keyCode; b = &m_bindKeyCode; break;
-    default: return CUnit::GetProperty(index, valueField, binding);
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitKey::GetPropertyIndex(const void* valueField) const
-{
-    if (valueField == &m_keyState)
-        return 4;
-    if (valueField == &m_keyCode)
-        return 5;
-    return CUnit::GetPropertyIndex(valueField);
-}
-
-void CUnitKey::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 6; ++i) {
-        names.push_back(UnitServices().LoadString(kNameIds[i]));
-        kinds.push_back(kKinds[i]);
-    }
 }
 
 bool CUnitKey::ShowPropertyDialog(CWnd* parent)
@@ -183,7 +150,7 @@ bool CUnitKey::ShowPropertyDialog(CWnd* parent)
         request.AddPage("CPageSubVarCommon", variables);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddUnit(this);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     if (colours->GetFloatColorCount() > 0)
         request.AddPage("CPageColorCommon", colours);
     auto position = std::make_shared<SPagePosActCommonSetup>();

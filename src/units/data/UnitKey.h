@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@
 //
 // Project record after the unit record: u16 version 1, u8 TouchArea,
 // u8 KeyState, the key-state binding, u8 KeyCode, the key-code binding.
-class CUnitKey final : public CUnit
+class CUnitKey final : public CUnitFields<CUnitKey, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32858;
@@ -31,13 +32,16 @@ public:
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool Simplify(std::unique_ptr<CUnit>& self) override;
     bool Flatten(std::unique_ptr<CUnit>& self, UnitList& out) override;
-    void FoldConstantBindings() override;
-    CUnitValue GetPropertyValue(int index) override;
-    int GetPropertyCount() const override { return 6; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
+    // Six properties: the geometry, the key state (known only on the panel,
+    // never folded) and the key code (KeyCodeValue, FoldKeyCode).
+    static CUnitFieldTable<CUnitKey> Fields();
+    // The key code's value: none for a touch area; else the bound value or
+    // the code as a byte.
+    CUnitValue KeyCodeValue() const;
+    // The key code's compile step: an int constant is kept as its low byte
+    // and unbinds; no value or a missing source unbinds.
+    void FoldKeyCode();
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     int GetCursorAt(int x, int y) override;

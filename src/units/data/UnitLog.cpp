@@ -58,12 +58,6 @@ void CUnitLog::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
         ctx.Binding(w, m_logBinding);
 }
 
-void CUnitLog::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    names.push_back(UnitServices().LoadString(kPropertyNameId));
-    kinds.push_back(10);
-}
-
 bool CUnitLog::ShowPropertyDialog(CWnd*)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitLog", kTypeNameId, nullptr);

@@ -15,7 +15,6 @@ public:
     static constexpr uint8_t kDownloadTypeCode = 0x4B;
     static constexpr uint16_t kKindVersion = 0;
     static constexpr int kTypeNameId = 57876;
-    static constexpr int kPropertyNameId = 53;
     // The 16-bit length of the records counts the text and its zero.
     static constexpr size_t kMaxTextBytes = 0xFFFE;
 
@@ -29,11 +28,12 @@ public:
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     void FoldConstantBindings() override {}
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
-    CUnitValue GetPropertyValue(int) override { return CUnitValue::None(VT_NONE); }
+    CUnitValue GetPropertyValue(int) override { return CUnitValue::None(VT_MISSING); }
     int GetPropertyCount() const override { return 0; }
     bool GetProperty(int, void**, CUnitBinding**) override { return false; }
     int GetPropertyIndex(const void*) const override { return 0xFF; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // No properties, so no names: the list agrees with the count.
+    void ListProperties(std::vector<std::string>&, std::vector<int>&) const override {}
     bool ShowPropertyDialog(CWnd* parent) override;
 
     std::string m_logText;

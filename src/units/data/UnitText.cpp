@@ -1,7 +1,7 @@
 #include "units/data/UnitText.h"
 
-#include "app/DisplayApp.h"
-#include "app/ProjectSettings.h"
+#include "model/AppServices.h"
+#include "model/ProjectSettings.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -14,8 +14,30 @@
 
 namespace {
 
-constexpr int kNameIds[14] = {171, 172, 132, 133, 124, 125, 173, 135, 57823, 175, 176, 57817, 177, 58011};
-constexpr int kKinds[14] = {1, 1, 1, 1, 7, 7, 0, 9, 0, 8, 10, 10, 10, 9};
+using U = CUnitText;
+
+constexpr bool IsText(const U& u) { return u.m_kind == U::KindText; }
+constexpr bool IsFloatNumber(const U& u) { return u.m_kind != U::KindText && u.m_format == 2; }
+constexpr bool IsIntNumber(const U& u) { return u.m_kind != U::KindText && u.m_format != 2; }
+
+using V = EFieldValue;
+using F = EFieldFold;
+constexpr std::array<SUnitField<U>, 12> kOwnFields = {{
+    {4, 124, 7, &U::m_hAlign, &U::m_bindHAlign, V::U8, F::Int},
+    {5, 125, 7, &U::m_vAlign, &U::m_bindVAlign, V::U8, F::Int},
+    {6, 173, 0, &U::m_textColor, &U::m_bindTextColor, V::Color, F::Color},
+    {7, 135, 9, &U::m_transparent, &U::m_bindTransparent, V::OnOff, F::Int},
+    {8, 57823, 0, &U::m_backColor, &U::m_bindBackColor, V::Color, F::Color},
+    {9, 175, 8, &U::m_text, &U::m_bindValue, V::Text, F::Text, IsText},
+    {9, 175, 8, &U::m_doubleValue, &U::m_bindValue, V::Float, F::Double, IsFloatNumber},
+    {9, 175, 8, &U::m_intValue, &U::m_bindValue, V::Int, F::Int, IsIntNumber},
+    {10, 176, 10, &U::m_textWidth, &U::m_bindTextWidth, V::U8, F::Int},
+    {11, 57817, 10, &U::m_decimals, &U::m_bindDecimals, V::U8, F::Int},
+    {12, 177, 10, &U::m_leadingZeros, &U::m_bindLeadingZeros, V::OnOff, F::Int},
+    {13, 58011, 9, &U::m_auxText, &U::m_bindAuxText, V::BoundOrRuntime, F::None},
+}};
+constexpr auto kFields = JoinFields(GeometryFields<U>(171, 172, 132, 133, 1, 1), kOwnFields);
+
 // Fonts of records before version 4 kept only the first 38 bytes.
 constexpr size_t kOldFontSize = 38;
 // The text length field is 16 bits and counts the terminating zero.
@@ -50,9 +72,11 @@ std::string TextOf(CByteReader& r, size_t length)
 
 } // namespace
 
+CUnitFieldTable<CUnitText> CUnitText::Fields() { return kFields; }
+
 CUnitText::CUnitText()
 {
-    const std::vector<uint32_t> palette = DisplayApp().GetPalette();
+    const std::vector<uint32_t> palette = AppServices().GetPalette();
     m_textColor = palette.size() > 1 ? palette[1] : 0xFFFFFF;
     m_backColor = palette.empty() ? 0 : palette[0];
     m_font = StockSystemFont();
@@ -192,117 +216,7 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 
 // ---- compile steps --------------------------------------------------------------
 
-void CUnitText::FoldConstantBindings()
-{
-    CUnit::FoldConstantBindings();
-    FoldIntBinding(m_bindHAlign, m_hAlign);
-    FoldIntBinding(m_bindVAlign, m_vAlign);
-    FoldIntBinding(m_bindTextWidth, m_textWidth);
-    FoldIntBinding(m_bindDecimals, m_decimals);
-    FoldIntBinding(m_bindLeadingZeros, m_leadingZeros);
-    FoldIntBinding(m_bindTransparent, m_transparent);
-    FoldColorBinding(m_bindTextColor, m_textColor);
-    FoldColorBinding(m_bindBackColor, m_backColor);
-    int code = VT_NONE;
-    if (m_kind == KindText) {
-        std::string text = GetBindingString(m_bindValue, &code);
-        if (code == VT_TEXT)
-            m_text = std::move(text);
-    } else if (m_format == 2) {
-        const double value = GetBindingDouble(m_bindValue, &code);
-        if (code == VT_FLOAT)
-            m_doubleValue = value;
-    } else {
-        const int32_t value = GetBindingInt(m_bindValue, &code);
-        if (code == VT_INT)
-            m_intValue = value;
-    }
-    const int constantCode = m_kind == KindText ? VT_TEXT : m_format == 2 ? VT_FLOAT : VT_INT;
-    if (code == constantCode || code == VT_NONE || code == VT_MISSING)
-        m_bindValue.Clear();
-}
-
 // ---- properties -------------------------------------------------------------------
-
-bool CUnitText::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    if (index >= 0 && index <= 3)
-        return CUnit::GetProperty(index, valueField, binding);
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 4: field = &m_hAlign; b = &m_bindHAlign; break;
-    case 5: field = &m_vAlign; b = &m_bindVAlign; break;
-    case 6: field = &m_textColor; b = &m_bindTextColor; break;
-    case 7: field = &m_transparent; b = &m_bindTransparent; break;
-    case 8: field = &m_backColor; b = &m_bindBackColor; break;
-    case 9:
-        field = m_kind == KindText ? static_cast<void*>(&m_text)
-                : m_format == 2    ? static_cast<void*>(&m_doubleValue)
-                                   : static_cast<void*>(&m_intValue);
-        b = &m_bindValue;
-        break;
-    case 10: field = &m_textWidth; b = &m_bindTextWidth; break;
-    case 11: field = &m_decimals; b = &m_bindDecimals; break;
-    case 12: field = &m_leadingZeros; b = &m_bindLeadingZeros; break;
-    case 13: field = &m_auxText; b = &m_bindAuxText; break;
-    default: return false;
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitText::GetPropertyIndex(const void* valueField) const
-{
-    const void* fields[14] = {nullptr, nullptr, nullptr, nullptr, &m_hAlign, &m_vAlign, &m_textColor,
-                              &m_transparent, &m_backColor, nullptr, &m_textWidth, &m_decimals, &m_leadingZeros,
-                              &m_auxText};
-    for (int i = 4; i < 14; ++i)
-        if (fields[i] && fields[i] == valueField)
-            return i;
-    if (valueField == &m_text || valueField == &m_doubleValue || valueField == &m_intValue)
-        return 9;
-    return CUnit::GetPropertyIndex(valueField);
-}
-
-CUnitValue CUnitText::GetPropertyValue(int index)
-{
-    if (index < 4 || index > 13)
-        return CUnit::GetPropertyValue(index);
-    CUnitBinding* binding = nullptr;
-    GetProperty(index, nullptr, &binding);
-    CUnitValue v = ResolveBinding(*binding);
-    if (v.Code() != VT_NONE)
-        return v;
-    switch (index) {
-    case 4: return CUnitValue::U8(uint8_t(m_hAlign));
-    case 5: return CUnitValue::U8(uint8_t(m_vAlign));
-    case 6: return CUnitValue::Color(m_textColor);
-    case 7: return CUnitValue::OnOff(m_transparent);
-    case 8: return CUnitValue::Color(m_backColor);
-    case 9:
-        if (m_kind == KindText)
-            return CUnitValue::Text(m_text);
-        if (m_format == 2)
-            return CUnitValue::Float(float(m_doubleValue));
-        return CUnitValue::Int(m_intValue);
-    case 10: return CUnitValue::U8(uint8_t(m_textWidth));
-    case 11: return CUnitValue::U8(uint8_t(m_decimals));
-    case 12: return CUnitValue::OnOff(m_leadingZeros);
-    default: return CUnitValue::None(VT_RUNTIME);
-    }
-}
-
-void CUnitText::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < 14; ++i) {
-        names.push_back(UnitServices().LoadString(kNameIds[i]));
-        kinds.push_back(kKinds[i]);
-    }
-}
 
 bool CUnitText::AdaptToPanelColors()
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/LogFont.h"
+#include "model/LogFont.h"
 #include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 #include "units/data/TextEffects.h"
 
 #include <QBrush>
@@ -12,14 +13,14 @@
 #include <optional>
 #include <string>
 
-class CDownloadFontTable;
+class IFontTable;
 struct FontTableEntry;
 
 // A text on the screen: a static text, a string display of a text variable
 // or a number display of a numeric variable (width, decimals, number
 // format), which may also show the panel's date and time or hide its value
 // behind asterisks. It is a display while its value binding is set.
-class CUnitText : public CUnit
+class CUnitText : public CUnitFields<CUnitText, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32804;
@@ -43,13 +44,11 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override;
 
-    int GetPropertyCount() const override { return 14; }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    CUnitValue GetPropertyValue(int index) override;
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+    // Fourteen properties: the geometry, the alignments, the colours, the
+    // transparency, the value (9: the text, the float or the int by kind
+    // and format), the width, decimals and leading zeros, the aux text.
+    static CUnitFieldTable<CUnitText> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;
     void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
     void Draw(CDC* dc, bool flag) override;
@@ -73,7 +72,7 @@ public:
     // ---- download ------------------------------------------------------------
     uint8_t DownloadTypeCode() const;
     // Position of a matching font entry in the table, kNoFont when none.
-    static uint16_t FindFont(const CDownloadFontTable& table, const FontTableEntry& entry);
+    static uint16_t FindFont(const IFontTable& table, const FontTableEntry& entry);
     // The font of the given kind with this unit's effects and colours.
     FontTableEntry MakeFontEntry(uint32_t kind, const SLogFont& font) const;
 

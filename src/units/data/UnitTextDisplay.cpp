@@ -3,7 +3,7 @@
 #include "platform/Dc.h"
 #include "platform/Font.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "platform/CodePage.h"
 #include "units/shapes/HatchPatterns.h"
 
@@ -214,7 +214,7 @@ QBrush CUnitText::FillBrush(const STextEffects& effects, uint32_t textColor, con
         }
         // The editor shows the gradient as the panel will: in its colours.
         if (panelColors)
-            DisplayApp().ConvertBitmapToPanelColors(image);
+            AppServices().ConvertBitmapToPanelColors(image);
         QBrush brush(image);
         brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
         return brush;

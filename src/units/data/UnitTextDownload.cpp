@@ -1,9 +1,9 @@
 #include "units/data/UnitText.h"
 
-#include "compile/DownloadFontTable.h"
-#include "compile/FontTableEntry.h"
-#include "app/ProjectSettings.h"
+#include "model/FontTable.h"
+#include "model/FontTableEntry.h"
 #include "model/PanelPixelData.h"
+#include "model/ProjectSettings.h"
 #include "model/UnitCompileContext.h"
 #include "model/UnitDownloadContext.h"
 #include "platform/ByteWriter.h"
@@ -39,7 +39,7 @@ CFont ToFont(const SLogFont& f)
 // without a table only reserve the bytes.
 uint16_t FontIndex(const FontTableEntry& entry, CUnitDownloadContext& ctx)
 {
-    CDownloadFontTable* table = ctx.Compile().fontTable;
+    IFontTable* table = ctx.Compile().fontTable;
     if (ctx.IsSizing() || !table)
         return CUnitText::kNoFont;
     const uint16_t found = CUnitText::FindFont(*table, entry);
@@ -69,7 +69,7 @@ FontTableEntry CUnitText::MakeFontEntry(uint32_t kind, const SLogFont& font) con
     return e;
 }
 
-uint16_t CUnitText::FindFont(const CDownloadFontTable& table, const FontTableEntry& entry)
+uint16_t CUnitText::FindFont(const IFontTable& table, const FontTableEntry& entry)
 {
     STextEffects wanted;
     wanted.words = entry.effects;

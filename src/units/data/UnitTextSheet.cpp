@@ -1,9 +1,9 @@
 #include "units/data/UnitText.h"
 
-#include "app/DisplayApp.h"
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PageFontCommonExSetup.h"
-#include "inhouse/PagePosStdCommonSetup.h"
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PageFontCommonExSetup.h"
+#include "model/PagePosStdCommonSetup.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/CodePage.h"
@@ -57,7 +57,7 @@ bool CUnitText::ShowPropertyDialog(CWnd* parent)
     colours->AppendCheck(&m_transparent, 1);
     colours->AddItem(CCodePage::ToQString(UnitServices().LoadString(136)), &m_backColor, 1);
     colours->AddItem(CCodePage::ToQString(UnitServices().LoadString(134)), &m_textColor, 1);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", std::move(colours));
 
     auto position = std::make_shared<SPagePosStdCommonSetup>();

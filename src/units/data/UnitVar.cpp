@@ -1,11 +1,11 @@
 #include "units/data/UnitVar.h"
 
-#include "app/DeviceConfig.h"
-#include "app/DisplayApp.h"
-#include "app/DeviceField.h"
-#include "app/DeviceObject.h"
-#include "inhouse/PageObjectCommonSetup.h"
-#include "inhouse/PagePosActCommonSetup.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
+#include "model/DeviceField.h"
+#include "model/DeviceObject.h"
+#include "model/PageObjectCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
@@ -324,7 +324,7 @@ void CUnitVar::CopyFrom(const CUnitVar* other)
         auto binding = std::make_unique<CUnitBinding>();
         const CUnitBinding* source = i < b.IndexBindings.size() ? b.IndexBindings[i].get() : nullptr;
         if (source && source->variable) {
-            if (std::unique_ptr<CUnit> copy = DisplayApp().CloneUnit(*source->variable))
+            if (std::unique_ptr<CUnit> copy = AppServices().CloneUnit(*source->variable))
                 binding->variable = AddVariable(std::move(copy));
         }
         m_addr.IndexBindings.push_back(std::move(binding));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DeviceAddress.h"
+#include "model/DeviceAddress.h"
 #include "model/Unit.h"
 #include "units/data/VarAddress.h"
 

@@ -1,11 +1,11 @@
 #include "units/data/UnitVarRead.h"
 
-#include "app/DeviceOut.h"
+#include "model/DeviceOut.h"
 #include "model/PanelSettings.h"
-#include "platform/WinText.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
+#include "platform/WinText.h"
 
 
 namespace {

@@ -1,8 +1,8 @@
 #include "units/data/UnitVar.h"
 
-#include "app/DeviceConfig.h"
-#include "app/DeviceField.h"
-#include "app/DeviceObject.h"
+#include "model/DeviceConfig.h"
+#include "model/DeviceField.h"
+#include "model/DeviceObject.h"
 #include "platform/AppFolders.h"
 #include "platform/IniFile.h"
 #include "platform/IniStore.h"

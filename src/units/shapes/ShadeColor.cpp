@@ -1,11 +1,11 @@
 #include "units/shapes/ShadeColor.h"
 
-#include "app/DisplayApp.h"
-#include "inhouse/FunctionLibrary.h"
+#include "model/AppServices.h"
+#include "model/PictureFunctions.h"
 
 #include <algorithm>
 
-uint32_t ShadeColor(uint32_t colour, int percent) { return ShadeColor(colour, percent, DisplayApp().GetPalette()); }
+uint32_t ShadeColor(uint32_t colour, int percent) { return ShadeColor(colour, percent, AppServices().GetPalette()); }
 
 uint32_t ShadeColor(uint32_t colour, int percent, const std::vector<uint32_t>& palette)
 {
@@ -19,7 +19,7 @@ uint32_t ShadeColor(uint32_t colour, int percent, const std::vector<uint32_t>& p
         const double step = p > 0 ? (255 - v) / 100.0 : v / 100.0;
         v = uint8_t(v + int(p * step));
     }
-    const CFunctionLibrary* library = CFunctionLibrary::Current();
+    const IPictureFunctions* library = PictureFunctions();
     if (!palette.empty() && library && library->HasExport("_TransformPixel@16"))
         library->TransformPixel(&channel[0], &channel[1], &channel[2], palette);
     return uint32_t(channel[0]) | uint32_t(channel[1]) << 8 | uint32_t(channel[2]) << 16;

@@ -1,6 +1,6 @@
 #include "units/shapes/UnitPaint.h"
 
-#include "app/DisplayApp.h"
+#include "model/AppServices.h"
 #include "model/PanelSettings.h"
 #include "model/UnitServices.h"
 
@@ -8,20 +8,8 @@
 
 namespace {
 
-// Colour items of each style: how many, and their names.
-struct SStyleItems
-{
-    int count;
-    const char* names[5];
-};
-constexpr SStyleItems kStyleItems[kFillStyleCount] = {
-    {1, {"Solid Color"}},
-    {1, {"Solid Color"}},
-    {1, {"Meek Color"}},
-    {2, {"Fore Color", "Back Color"}},
-    {5, {"Linear Color1", "Linear Color2", "Linear Color3", "Linear Color4", "Linear Color5"}},
-    {2, {"Center Color", "Surround Color"}},
-};
+// Colour items of each style.
+constexpr int kStyleItemCount[kFillStyleCount] = {1, 1, 1, 2, 5, 2};
 
 bool IsStyle(int style) { return style >= 0 && style < kFillStyleCount; }
 
@@ -30,7 +18,7 @@ bool IsStyle(int style) { return style >= 0 && style < kFillStyleCount; }
 CUnitPaint::CUnitPaint()
 {
     const uint32_t background = PanelSettings().g_ProjectBackground;
-    m_crLineColor = DisplayApp().GetContrastColor(background);
+    m_crLineColor = AppServices().GetContrastColor(background);
     m_crFill = background;
 }
 
@@ -46,76 +34,6 @@ void CUnitPaint::ApplyProportions(const QRect& parent)
 {
     CUnit::ApplyProportions(parent);
     m_bCacheStale = 1;
-}
-
-void CUnitPaint::FoldConstantBindings()
-{
-    CUnit::FoldConstantBindings();
-    FoldIntBinding(m_bindPenStyle, m_nPenStyle);
-    FoldIntBinding(m_bindLineWidth, m_nLineWidth);
-    FoldColorBinding(m_bindLineColor, m_crLineColor);
-}
-
-CUnitValue CUnitPaint::GetPropertyValue(int index)
-{
-    if (index >= 0 && index <= 3)
-        return CUnit::GetPropertyValue(index);
-    const CUnitBinding* binding = nullptr;
-    switch (index) {
-    case 4: binding = &m_bindPenStyle; break;
-    case 5: binding = &m_bindLineWidth; break;
-    case 6: binding = &m_bindLineColor; break;
-    default: return CUnitValue::None(VT_MISSING);
-    }
-    CUnitValue v = ResolveBinding(*binding);
-    if (v.Code() != VT_NONE)
-        return v;
-    // The panel keeps pen style and line width in one byte each.
-    if (index == 4)
-        return CUnitValue::U8(uint8_t(m_nPenStyle));
-    if (index == 5)
-        return CUnitValue::U8(uint8_t(m_nLineWidth));
-    return CUnitValue::Color(m_crLineColor);
-}
-
-bool CUnitPaint::GetProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    void* field = nullptr;
-    CUnitBinding* b = nullptr;
-    switch (index) {
-    case 4: field = &m_nPenStyle; b = &m_bindPenStyle; break;
-    case 5: field = &m_nLineWidth; b = &m_bindLineWidth; break;
-    case 6: field = &m_crLineColor; b = &m_bindLineColor; break;
-    default: return CUnit::GetProperty(index, valueField, binding);
-    }
-    if (valueField)
-        *valueField = field;
-    if (binding)
-        *binding = b;
-    return true;
-}
-
-int CUnitPaint::GetPropertyIndex(const void* valueField) const
-{
-    const int base = CUnit::GetPropertyIndex(valueField);
-    if (base >= 0)
-        return base;
-    if (valueField == &m_nPenStyle)
-        return 4;
-    if (valueField == &m_nLineWidth)
-        return 5;
-    if (valueField == &m_crLineColor)
-        return 6;
-    return -1;
-}
-
-void CUnitPaint::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    const SUnitServices& services = UnitServices();
-    for (auto [id, kind] : {std::pair{kNameX, 1}, {kNameY, 1}, {kNameHeight, 10}, {kNameWidth, 10}}) {
-        names.push_back(services.LoadString(id));
-        kinds.push_back(kind);
-    }
 }
 
 bool CUnitPaint::SetDefaultColors(uint32_t contrast, uint32_t normal)
@@ -147,7 +65,7 @@ bool CUnitPaint::AdaptToPanelColors()
 
 // ---- fill colour items ------------------------------------------------------------
 
-int CUnitPaint::GetFillColorCount() const { return IsStyle(m_nFillStyle) ? kStyleItems[m_nFillStyle].count : 0; }
+int CUnitPaint::GetFillColorCount() const { return IsStyle(m_nFillStyle) ? kStyleItemCount[m_nFillStyle] : 0; }
 
 const uint32_t* CUnitPaint::ColorItemField(int item) const
 {
@@ -163,51 +81,12 @@ uint32_t* CUnitPaint::ColorItemField(int item)
     return const_cast<uint32_t*>(static_cast<const CUnitPaint*>(this)->ColorItemField(item));
 }
 
-bool CUnitPaint::GetColorItem(int index, void** value, CUnitBinding** binding, int first)
-{
-    const int item = index - first;
-    uint32_t* field = ColorItemField(item);
-    if (!field)
-        return false;
-    if (value)
-        *value = field;
-    if (binding)
-        *binding = &m_bindFillColor[size_t(item)];
-    return true;
-}
-
-CUnitValue CUnitPaint::GetColorItemValue(int index, int first)
-{
-    const int item = index - first;
-    const uint32_t* field = ColorItemField(item);
-    if (!field)
-        return CUnitValue::None(VT_MISSING);
-    CUnitValue v = ResolveBinding(m_bindFillColor[size_t(item)]);
-    if (v.Code() != VT_NONE)
-        return v;
-    return CUnitValue::Color(*field);
-}
-
 int CUnitPaint::FindColorItemIndex(const void* field, int first) const
 {
     for (int i = 0; i < GetFillColorCount(); ++i)
         if (field == ColorItemField(i))
             return first + i;
     return 255;
-}
-
-void CUnitPaint::ListColorItems(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    for (int i = 0; i < GetFillColorCount(); ++i) {
-        names.push_back(kStyleItems[m_nFillStyle].names[i]);
-        kinds.push_back(0);
-    }
-}
-
-void CUnitPaint::RefreshColorBindings()
-{
-    for (int i = 0; i < GetFillColorCount(); ++i)
-        FoldColorBinding(m_bindFillColor[size_t(i)], *ColorItemField(i));
 }
 
 // ---- current values -------------------------------------------------------------------

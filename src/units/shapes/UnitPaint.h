@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "model/UnitFieldTable.h"
 #include "units/shapes/PaintFillStyle.h"
 
 #include <QImage>
@@ -16,14 +17,14 @@ class CUnitCompileContext;
 // fill record with six fill styles, a binding for each of these values and
 // a cached picture of the two gradient fills.
 //
-// Properties shared by the shapes: 0 x, 1 y, 2 height, 3 width, 4 pen style,
-// 5 line width, 6 line colour. A shape numbers its further properties itself;
-// the fill colour items of the current style follow from the index the shape
-// gives as `first`.
+// Properties shared by the shapes (LineFields): 0 x, 1 y, 2 height, 3 width,
+// 4 pen style, 5 line width, 6 line colour. A shape numbers its further
+// properties itself; the fill colour items of the current style
+// (ColorItemFields) follow from the index the shape gives as `first`.
 //
 // The fill values share their storage between the styles: changing the style
 // clears nothing, so a style chosen again shows what it held.
-class CUnitPaint : public CUnit
+class CUnitPaint : public CUnitFields<CUnitPaint, CUnit>
 {
 public:
     // Version of the shape part of the project record written now.
@@ -41,17 +42,26 @@ public:
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override;
-    // The geometry, then pen style and line width (integers) and the line
-    // colour (a colour); a binding that gives nothing or a missing source is
-    // dropped, one known only on the panel stays.
-    void FoldConstantBindings() override;
-    // 4 pen style and 5 line width as one byte (code 1), 6 the line colour
-    // (code 5); a bound property gives its source's value.
-    CUnitValue GetPropertyValue(int index) override;
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
-    int GetPropertyIndex(const void* valueField) const override;
-    // The four geometry properties; the shapes append theirs.
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
+
+    // ---- field table rows ------------------------------------------------------
+
+    // The geometry (the stored 4 bytes, folded as ints), 4 pen style and
+    // 5 line width (one byte, code 1, folded as ints) and 6 the line colour
+    // (code 5, folded as a colour).
+    template <class U> static constexpr std::array<SUnitField<U>, 7> LineFields();
+    // The current style's colour items from `first` (colours, folded as
+    // colours): one for solid, mesh and shade, two for hatch and centre,
+    // five for linear, none for a style outside 0 .. 5.
+    template <class U> static constexpr std::array<SUnitField<U>, 11> ColorItemFields(int first);
+    // The filled shapes: property 7 is fill on, the fill colour items follow
+    // from 8.
+    static constexpr int kFillOnIndex = 7;
+    static constexpr int kFirstColorItem = 8;
+    // The line rows alone: the table of a shape without a fill.
+    static CUnitFieldTable<CUnitPaint> Fields();
+    // The table of the rectangle, the ellipse and the round rectangle: the
+    // line rows, 7 fill on (on/off, folded as an int), the colour items from 8.
+    static CUnitFieldTable<CUnitPaint> FilledFields();
     // Line colour = contrast, fill colour = normal.
     bool SetDefaultColors(uint32_t contrast, uint32_t normal) override;
     // The line colour and the colours of the current fill style become panel
@@ -63,16 +73,8 @@ public:
     // Colour items of the current style: 1 for solid, mesh and shade, 2 for
     // hatch and centre, 5 for linear, 0 for a style outside 0 .. 5.
     int GetFillColorCount() const;
-    // Field and binding of item index - first of the current style.
-    bool GetColorItem(int index, void** value, CUnitBinding** binding, int first);
-    CUnitValue GetColorItemValue(int index, int first);
     // first + item for the address of a colour item field, else 255.
     int FindColorItemIndex(const void* field, int first) const;
-    // Names of the current style's colour items, editor kind 0.
-    void ListColorItems(std::vector<std::string>& names, std::vector<int>& kinds) const;
-    // Folds the bindings of the current style's colour items: a colour is
-    // stored and the binding dropped, nothing or a missing source drops it.
-    void RefreshColorBindings();
 
     // ---- current values for drawing ------------------------------------------
 
@@ -177,15 +179,6 @@ protected:
     void WriteDownFill(CByteWriter& w, CUnitDownloadContext& ctx) const;
 
     // ---- the filled shapes' common layout (UnitPaintFilled.cpp) ---------------
-    // Property 7 is fill on, the fill colour items follow from 8.
-    static constexpr int kFillOnIndex = 7;
-    static constexpr int kFirstColorItem = 8;
-    CUnitValue FilledPropertyValue(int index);
-    bool FilledProperty(int index, void** valueField, CUnitBinding** binding);
-    int FilledPropertyIndex(const void* valueField) const;
-    void FilledListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const;
-    int FilledPropertyCount() const { return kFirstColorItem + GetFillColorCount(); }
-    void FilledFoldConstantBindings();
     // The own part of the record that follows the shape part: versions 1 and
     // 2 carried the fill there (`keepFillOn`: the fill-on byte is skipped).
     // False, with the reason in the reader, for a version the class does not
@@ -205,3 +198,46 @@ private:
     // queues have a place to land, and then ignored.
     CUnitBinding m_droppedBinding;
 };
+
+template <class U> constexpr std::array<SUnitField<U>, 7> CUnitPaint::LineFields()
+{
+    const auto geometry = GeometryFields<U>(kNameX, kNameY, kNameHeight, kNameWidth, 1, 10);
+    return {{
+        geometry[0],
+        geometry[1],
+        geometry[2],
+        geometry[3],
+        {4, 160, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int},
+        {5, 161, 4, &U::m_nLineWidth, &U::m_bindLineWidth, EFieldValue::U8, EFieldFold::Int},
+        {6, 159, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::Color},
+    }};
+}
+
+template <class U> constexpr std::array<SUnitField<U>, 11> CUnitPaint::ColorItemFields(int first)
+{
+    using Pred = bool (*)(const U&);
+    const Pred solid = [](const U& u) { return u.m_nFillStyle == FillSolid || u.m_nFillStyle == FillDot; };
+    const Pred meek = [](const U& u) { return u.m_nFillStyle == FillMeek; };
+    const Pred hatch = [](const U& u) { return u.m_nFillStyle == FillHatch; };
+    const Pred linear = [](const U& u) { return u.m_nFillStyle == FillLinear; };
+    const Pred centre = [](const U& u) { return u.m_nFillStyle == FillCenter; };
+    constexpr auto kColor = EFieldValue::Color;
+    constexpr auto kFold = EFieldFold::Color;
+    auto item = [&](int i, const char* name, CUnitFieldPtr<U> field, Pred when) {
+        return SUnitField<U>{first + i, name, 0, field, {&U::m_bindFillColor, i}, kColor, kFold, when};
+    };
+    auto slot = [&](int i, const char* name) { return item(i, name, {&U::m_FillSlot, i}, linear); };
+    return {{
+        item(0, "Solid Color", &U::m_crFill, solid),
+        item(0, "Meek Color", &U::m_crFill, meek),
+        item(0, "Fore Color", &U::m_crFill, hatch),
+        item(1, "Back Color", &U::m_nFill2, hatch),
+        slot(0, "Linear Color1"),
+        slot(1, "Linear Color2"),
+        slot(2, "Linear Color3"),
+        slot(3, "Linear Color4"),
+        slot(4, "Linear Color5"),
+        item(0, "Center Color", &U::m_crFill, centre),
+        item(1, "Surround Color", &U::m_nFill2, centre),
+    }};
+}

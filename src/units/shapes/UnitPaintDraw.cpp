@@ -1,7 +1,7 @@
 #include "units/shapes/UnitPaint.h"
 
-#include "app/DisplayApp.h"
-#include "compile/PanelColorQuantizer.h"
+#include "model/AppServices.h"
+#include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
 #include "platform/Dc.h"
 #include "units/shapes/HatchPatterns.h"
@@ -289,7 +289,7 @@ const QImage& CUnitPaint::GradientCache(const QRect& rect, EOutline outlineKind)
     if (m_renderQuantizer)
         m_renderQuantizer->ConvertBitmapToPanelColors(m_bmpCache);
     else
-        DisplayApp().ConvertBitmapToPanelColors(m_bmpCache);
+        AppServices().ConvertBitmapToPanelColors(m_bmpCache);
     return m_bmpCache;
 }
 

@@ -6,7 +6,7 @@
 // and filled by its fill style. The panel draws it from its centre and radii
 // unless the fill is a mesh, a hatch or a gradient, which it receives as a
 // picture with a transparency mask.
-class CUnitPaintEllipse : public CUnitPaint
+class CUnitPaintEllipse : public CUnitFields<CUnitPaintEllipse, CUnitPaint>
 {
 public:
     static constexpr uint32_t kTypeKey = 32803;
@@ -23,19 +23,9 @@ public:
     // colour, fill on and fill colour; a picture record for the pictured fills.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void FoldConstantBindings() override { FilledFoldConstantBindings(); }
-    CUnitValue GetPropertyValue(int index) override { return FilledPropertyValue(index); }
-    int GetPropertyCount() const override { return FilledPropertyCount(); }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override
-    {
-        return FilledProperty(index, valueField, binding);
-    }
-    int GetPropertyIndex(const void* valueField) const override { return FilledPropertyIndex(valueField); }
+    // The filled shapes' table (CUnitPaint::FilledFields).
+    static CUnitFieldTable<CUnitPaint> Fields() { return FilledFields(); }
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override
-    {
-        FilledListProperties(names, kinds);
-    }
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     // The rubber band is the ellipse itself, in the shape's pen.

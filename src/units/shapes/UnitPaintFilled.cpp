@@ -1,8 +1,8 @@
 #include "units/shapes/UnitPaint.h"
 
-#include "app/DisplayApp.h"
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosStdCommonSetup.h"
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
@@ -22,65 +22,21 @@
 
 namespace {
 // Language strings.
-constexpr int kNamePenStyle = 160, kNameLineWidth = 161, kNameLineColor = 159, kNameFillOn = 162;
+constexpr int kNameFillOn = 162;
+
+using U = CUnitPaint;
+constexpr std::array<SUnitField<U>, 1> kFillOn = {{
+    {U::kFillOnIndex, kNameFillOn, 9, &U::m_bFillOn, &U::m_bindFillOn, EFieldValue::OnOff, EFieldFold::Int},
+}};
+constexpr auto kLineFields = U::LineFields<U>();
+constexpr auto kFilledFields =
+    JoinFields(JoinFields(U::LineFields<U>(), kFillOn), U::ColorItemFields<U>(U::kFirstColorItem));
 constexpr int kColorFillCheck = 137, kColorFill = 138, kColorLine = 139;
 } // namespace
 
-CUnitValue CUnitPaint::FilledPropertyValue(int index)
-{
-    if (index < kFillOnIndex)
-        return CUnitPaint::GetPropertyValue(index);
-    if (index == kFillOnIndex) {
-        CUnitValue v = ResolveBinding(m_bindFillOn);
-        if (v.Code() != VT_NONE)
-            return v;
-        return CUnitValue::OnOff(m_bFillOn);
-    }
-    return GetColorItemValue(index, kFirstColorItem);
-}
+CUnitFieldTable<CUnitPaint> CUnitPaint::FilledFields() { return kFilledFields; }
 
-bool CUnitPaint::FilledProperty(int index, void** valueField, CUnitBinding** binding)
-{
-    if (index < kFillOnIndex)
-        return CUnitPaint::GetProperty(index, valueField, binding);
-    if (index == kFillOnIndex) {
-        if (valueField)
-            *valueField = &m_bFillOn;
-        if (binding)
-            *binding = &m_bindFillOn;
-        return true;
-    }
-    return GetColorItem(index, valueField, binding, kFirstColorItem);
-}
-
-int CUnitPaint::FilledPropertyIndex(const void* valueField) const
-{
-    const int index = CUnitPaint::GetPropertyIndex(valueField);
-    if (index >= 0)
-        return index;
-    if (valueField == &m_bFillOn)
-        return kFillOnIndex;
-    const int item = FindColorItemIndex(valueField, kFirstColorItem);
-    return item == 255 ? -1 : item;
-}
-
-void CUnitPaint::FilledListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
-{
-    CUnitPaint::ListProperties(names, kinds);
-    const SUnitServices& services = UnitServices();
-    for (auto [id, kind] : {std::pair{kNamePenStyle, 3}, {kNameLineWidth, 4}, {kNameLineColor, 0}, {kNameFillOn, 9}}) {
-        names.push_back(services.LoadString(id));
-        kinds.push_back(kind);
-    }
-    ListColorItems(names, kinds);
-}
-
-void CUnitPaint::FilledFoldConstantBindings()
-{
-    CUnitPaint::FoldConstantBindings();
-    FoldIntBinding(m_bindFillOn, m_bFillOn);
-    RefreshColorBindings();
-}
+CUnitFieldTable<CUnitPaint> CUnitPaint::Fields() { return kLineFields; }
 
 bool CUnitPaint::LoadFilledOwnPart(CByteReader& r, CUnitLoadContext& ctx, bool keepFillOn, uint16_t maxVersion,
                                    int32_t* radius)
@@ -146,7 +102,7 @@ void CUnitPaint::ShowFilledSheet(CWnd* parent, int captionId, const char* sheetN
         colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
     }
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
-    colours->SetColorTable(DisplayApp().GetPanelIniPath());
+    colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPageFill");
     auto position = std::make_shared<SPagePosStdCommonSetup>();

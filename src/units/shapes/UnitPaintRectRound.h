@@ -4,7 +4,7 @@
 
 // The rectangle with rounded corners: each corner an arc of an ellipse of
 // m_nRadius x m_nRadius pixels (capped to the shape's size when drawn).
-class CUnitPaintRectRound : public CUnitPaint
+class CUnitPaintRectRound : public CUnitFields<CUnitPaintRectRound, CUnitPaint>
 {
 public:
     static constexpr uint32_t kTypeKey = 32809;
@@ -23,19 +23,9 @@ public:
     // record with a transparency mask for the pictured fills.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void FoldConstantBindings() override { FilledFoldConstantBindings(); }
-    CUnitValue GetPropertyValue(int index) override { return FilledPropertyValue(index); }
-    int GetPropertyCount() const override { return FilledPropertyCount(); }
-    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override
-    {
-        return FilledProperty(index, valueField, binding);
-    }
-    int GetPropertyIndex(const void* valueField) const override { return FilledPropertyIndex(valueField); }
+    // The filled shapes' table (CUnitPaint::FilledFields).
+    static CUnitFieldTable<CUnitPaint> Fields() { return FilledFields(); }
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override
-    {
-        FilledListProperties(names, kinds);
-    }
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     void TrackCreate(CDC* dc, int x, int y) override;

@@ -1,7 +1,5 @@
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
-#include "app/ProjectSettings.h"
-#include "app/ShellState.h"
 #include "app/ShellState.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
@@ -10,6 +8,7 @@
 #include "model/EditorSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "platform/PlatformState.h"
 

@@ -1,6 +1,4 @@
 #include "app/AppState.h"
-#include "app/DeviceConfig.h"
-#include "app/OptionFile.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/PageProject1.h"
 #include "app/ui/PageProject2.h"
@@ -9,9 +7,11 @@
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
+#include "model/DeviceConfig.h"
 #include "platform/AppFolders.h"
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
+#include "platform/OptionFile.h"
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertySheet.h"
 

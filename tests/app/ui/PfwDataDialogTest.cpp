@@ -1,9 +1,9 @@
 #include "app/PfwRangeList.h"
-#include "app/ProjectSettings.h"
 #include "app/ui/DlgPfwData.h"
 #include "app/ui/DlgSetPFWData.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/GridCtrl.h"
+#include "model/ProjectSettings.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 

@@ -1,4 +1,4 @@
-#include "app/DeviceConfig.h"
+#include "model/DeviceConfig.h"
 #include "editor/ui/DlgReplaceVar.h"
 #include "inhouse/LanguageLibrary.h"
 #include "model/Pic.h"

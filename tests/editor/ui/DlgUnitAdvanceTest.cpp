@@ -1,11 +1,11 @@
 #include "app/DisplayApp.h"
-#include "app/OptionFile.h"
 #include "editor/ui/ColorTreeCtrl.h"
 #include "editor/ui/DlgUnitAdvance.h"
 #include "inhouse/LanguageLibrary.h"
 #include "model/UnitGroup.h"
 #include "platform/AppFolders.h"
 #include "platform/IniStore.h"
+#include "platform/OptionFile.h"
 #include "platform/PlatformState.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "app/DisplayApp.h"
-#include "app/ProjectSettings.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
 #include "inhouse/LanguageLibrary.h"
@@ -11,6 +10,7 @@
 #include "macros/ui/MacroTreeCommands.h"
 #include "model/EditorSettings.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"

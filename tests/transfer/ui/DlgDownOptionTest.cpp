@@ -1,6 +1,6 @@
 #include "transfer/ui/DlgDownOption.h"
 
-#include "app/ProjectSettings.h"
+#include "model/ProjectSettings.h"
 #include "platform/MessageRecorder.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "model/UnitCompileContext.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitFactory.h"
+#include "model/UnitGroup.h"
 #include "model/UnitNop.h"
 #include "model/UnitRecord.h"
 #include "platform/ByteWriter.h"
@@ -201,12 +202,15 @@ TEST(WindowActions, ScreensAndWindowsTheyReferTo)
 
 TEST(WindowActions, PropertiesByMode)
 {
+    // The field a mode works on comes first (as the files number it); the
+    // others follow, so every field has an index in every mode, and the
+    // property query gives the field of the same index.
     CUnitActWindow w;
     const struct
     {
         int mode;
         int x, y, number, option;
-    } cases[] = {{0, 0, 1, 2, 3}, {1, -1, -1, 0, -1}, {2, -1, -1, -1, 0}, {3, -1, -1, -1, -1}};
+    } cases[] = {{0, 0, 1, 2, 3}, {1, 1, 2, 0, 3}, {2, 1, 2, 3, 0}, {3, 0, 1, 2, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         w.m_mode = c.mode;
@@ -214,6 +218,13 @@ TEST(WindowActions, PropertiesByMode)
         EXPECT_EQ(w.GetPropertyIndex(&w.m_y), c.y);
         EXPECT_EQ(w.GetPropertyIndex(&w.m_operand), c.number);
         EXPECT_EQ(w.GetPropertyIndex(&w.m_option), c.option);
+        EXPECT_EQ(w.GetPropertyCount(), 4);
+        for (void* field : {static_cast<void*>(&w.m_x), static_cast<void*>(&w.m_y),
+                            static_cast<void*>(&w.m_operand), static_cast<void*>(&w.m_option)}) {
+            void* got = nullptr;
+            ASSERT_TRUE(w.GetProperty(w.GetPropertyIndex(field), &got, nullptr));
+            EXPECT_EQ(got, field);
+        }
     }
     w.m_mode = 1;
     EXPECT_EQ(w.GetValue().Code(), VT_NONE);
@@ -229,4 +240,53 @@ TEST(WindowActions, PropertiesByMode)
     EXPECT_EQ(call.GetPropertyValue(2).Bits32(), 7u);
     EXPECT_EQ(call.GetPropertyValue(4).Code(), VT_MISSING);
     EXPECT_EQ(call.GetPropertyIndex(&call.m_callMode), 3);
+}
+
+// A forward to the window number of a closing window action, or to the
+// option flag of a flag-only one, is stored as property 0; reading the group
+// back must give the same field again, and so must writing and reading it once
+// more (the property query used to give x for index 0 in every mode).
+TEST(WindowActions, ForwardsKeepTheirFieldInEveryMode)
+{
+    for (int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        CUnitGroup group;
+        auto* w = static_cast<CUnitActWindow*>(group.AddSubUnit(std::make_unique<CUnitActWindow>()));
+        w->m_mode = mode;
+        auto item = std::make_unique<CUnitItem>();
+        item->name = "Window";
+        for (void* field : {static_cast<void*>(&w->m_operand), static_cast<void*>(&w->m_option),
+                            static_cast<void*>(&w->m_x), static_cast<void*>(&w->m_y)}) {
+            CUnitRef ref;
+            ref.kind = 1;
+            ref.unit = w;
+            ref.valueField = field;
+            item->forwards.push_back(ref);
+        }
+        group.AddItem(std::move(item));
+
+        std::string error;
+        const Bytes first = CUnitRecord::ToBytes(group, &error);
+        ASSERT_FALSE(first.empty()) << error;
+        auto read = CUnitRecord::FromBytes(first, Make, &error);
+        ASSERT_TRUE(read) << error;
+        const Bytes second = CUnitRecord::ToBytes(*read);
+        EXPECT_EQ(second, first);
+        auto again = CUnitRecord::FromBytes(second, Make, &error);
+        ASSERT_TRUE(again) << error;
+        auto& w2 = static_cast<CUnitActWindow&>(*again->m_subUnits.at(0));
+        const auto& forwards = again->m_items.at(0)->forwards;
+        ASSERT_EQ(forwards.size(), 4u) << "no forward is lost";
+        EXPECT_EQ(forwards[0].valueField, &w2.m_operand);
+        EXPECT_EQ(forwards[1].valueField, &w2.m_option);
+        EXPECT_EQ(forwards[2].valueField, &w2.m_x);
+        EXPECT_EQ(forwards[3].valueField, &w2.m_y);
+    }
+    // The index the files hold for the field the mode works on.
+    CUnitActWindow closing;
+    closing.m_mode = 1;
+    EXPECT_EQ(closing.GetPropertyIndex(&closing.m_operand), 0);
+    CUnitActWindow flagOnly;
+    flagOnly.m_mode = 2;
+    EXPECT_EQ(flagOnly.GetPropertyIndex(&flagOnly.m_option), 0);
 }

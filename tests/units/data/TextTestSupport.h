@@ -6,7 +6,7 @@
 
 #include "../shapes/ShapeTestSupport.h"
 
-#include "app/ProjectSettings.h"
+#include "model/ProjectSettings.h"
 #include "units/data/UnitText.h"
 
 namespace texttest {

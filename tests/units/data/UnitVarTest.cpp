@@ -1,6 +1,6 @@
 #include "VarTestSupport.h"
 
-#include "app/DeviceObject.h"
+#include "model/DeviceObject.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteReader.h"
 #include "platform/PropertySheetRecorder.h"

@@ -4,18 +4,18 @@
 // word and register-block areas, a device "Dv" with bit, word, bit-of-word
 // and register-block areas, and a device "Bt" that has bits only.
 
-#include "app/DeviceConfig.h"
 #include "app/DeviceTestSupport.h"
+#include "app/DisplayApp.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
 #include "model/TestUnits.h"
+#include "model/TreeNode.h"
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
-#include "app/DisplayApp.h"
-#include "model/Pic.h"
-#include "model/ProjectNodes.h"
-#include "model/TreeNode.h"
 
 namespace vartest {
 

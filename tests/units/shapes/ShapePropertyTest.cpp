@@ -1,9 +1,9 @@
 #include "ShapeTestSupport.h"
 
 #include "model/FakeView.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
 #include "platform/PropertySheetRecorder.h"
-#include "inhouse/PageColorCommonSetup.h"
-#include "inhouse/PagePosStdCommonSetup.h"
 #include "units/shapes/PageLineStyleSetup.h"
 #include "units/shapes/PageRoundRectSetup.h"
 

@@ -1,7 +1,7 @@
 #include "SheetDriver.h"
 
-#include "inhouse/PageObjectCommonSetup.h"
-#include "inhouse/PageSubVarCommonSetup.h"
+#include "model/PageObjectCommonSetup.h"
+#include "model/PageSubVarCommonSetup.h"
 
 #include <QLabel>
 #include <QSpinBox>

@@ -1,7 +1,7 @@
 #include "units/data/ui/PageKey.h"
 
-#include "app/DisplayApp.h"
 #include "inhouse/ui/Property.h"
+#include "model/AppServices.h"
 #include "platform/CodePage.h"
 #include "units/data/KeyNameSource.h"
 #include "units/data/UnitKey.h"
@@ -35,7 +35,7 @@ void CPageKey::OnInitDialog()
 
     const SKeyNameSource& source = KeyNameSource();
     std::vector<std::string> offered;
-    if (source.loadKeyComboBox && source.loadKeyComboBox(DisplayApp().GetPanelIniPath(), offered))
+    if (source.loadKeyComboBox && source.loadKeyComboBox(AppServices().GetPanelIniPath(), offered))
         for (const std::string& name : offered)
             m_names->addItem(CCodePage::ToQString(name));
     if (source.loadAllKeyCodes)

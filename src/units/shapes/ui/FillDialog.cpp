@@ -1,7 +1,7 @@
 #include "units/shapes/ui/FillDialog.h"
 
-#include "app/DisplayApp.h"
 #include "inhouse/ui/ColorComboBox.h"
+#include "model/AppServices.h"
 #include "platform/ui/PropertyPage.h"
 
 CFillDialog::CFillDialog(CPropertyPage* page, const char* name) : QWidget(page), m_page(page)
@@ -28,6 +28,6 @@ CColorComboBox* CFillDialog::NewColorCombo(const char* id)
 {
     auto* combo = new CColorComboBox(this);
     combo->setObjectName(id);
-    combo->SetColorSource(DisplayApp().GetPalette());
+    combo->SetColorSource(AppServices().GetPalette());
     return combo;
 }

@@ -1,7 +1,7 @@
 #include "units/shapes/ui/PageFillLinear.h"
 
-#include "app/DisplayApp.h"
 #include "inhouse/ui/ColorComboBox.h"
+#include "model/AppServices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,7 +41,7 @@ CPageFillLinear::CPageFillLinear(CPropertyPage* page)
       m_comboEnd(NewColorCombo("9166")), m_comboBase(NewColorCombo("2004"))
 {
     // The panel's first two colours, black and white without a table.
-    const std::vector<uint32_t> palette = DisplayApp().GetPalette();
+    const std::vector<uint32_t> palette = AppServices().GetPalette();
     m_comboStart->SetCurColor(palette.size() > 0 ? palette[0] : 0);
     m_comboEnd->SetCurColor(palette.size() > 1 ? palette[1] : kWhite);
     m_comboBase->SetCurColor(0);

@@ -1,0 +1,47 @@
+#include "app/CoreServices.h"
+
+#include "app/DisplayApp.h"
+#include "compile/ProjectDownload.h"
+#include "inhouse/GenericDeviceLibraries.h"
+#include "macros/MacroBuildTool.h"
+#include "macros/MacroManager.h"
+#include "model/AppServices.h"
+#include "model/DeviceConfig.h"
+#include "units/UnitClassTable.h"
+
+namespace {
+
+// The program's own macro build, in the panel's memory layout.
+bool BuildProjectMacros(const PanelMacroLayout& layout, std::vector<uint8_t>& image, std::string& error)
+{
+    CMacroBuildTool* tool = GetMacroBuildTool();
+    CMacroManager* macros = GetMacroManager();
+    if (!tool || !macros) {
+        error = "The macro build tool is not available.";
+        return false;
+    }
+    tool->SetMemoryLayout(layout.flashBase, layout.flashSize, layout.ramBase, layout.ramSize, layout.macroTable);
+    return macros->Build(image, error);
+}
+
+bool ProjectHasMacroCode()
+{
+    CMacroManager* macros = GetMacroManager();
+    return macros && !macros->IsEmpty();
+}
+
+} // namespace
+
+void InstallCoreServices()
+{
+    InstallAppServices(&DisplayApp());
+    InstallUnitClassTable();
+    InstallGenericDeviceLibraries();
+    CProjectDownload::ProjectMacros() = {&ProjectHasMacroCode, &BuildProjectMacros};
+}
+
+void ConnectDeviceConfig()
+{
+    DisplayAppState().panelIniPath = [] { return DeviceConfig().g_Panel.GetIniPath(); };
+    DisplayAppState().mainDeviceIniPath = [] { return DeviceConfig().g_MainDevice.GetIniPath(); };
+}

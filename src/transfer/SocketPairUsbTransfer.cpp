@@ -1,0 +1,73 @@
+#include "transfer/SocketPairUsbTransfer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+CSocketPairUsbTransfer::CSocketPairUsbTransfer(int fd) : m_fd(fd) {}
+
+CSocketPairUsbTransfer::~CSocketPairUsbTransfer()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int CSocketPairUsbTransfer::ConnectTo(const std::string& path)
+{
+    sockaddr_un addr{};
+    if (path.empty() || path.size() >= sizeof addr.sun_path)
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int CSocketPairUsbTransfer::LPC2400_ReadData(int pipe, uint8_t* buffer, int length, int timeoutMs)
+{
+    if (pipe != 0 || m_fd < 0 || buffer == nullptr || length < 0)
+        return -1;
+    pollfd p{m_fd, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0 || !(p.revents & POLLIN))
+        return -1;
+    // MSG_TRUNC reports the whole message length: a message that does not
+    // fit is a failed transfer, not a silently shortened one.
+    const ssize_t n = ::recv(m_fd, buffer, static_cast<size_t>(length), MSG_TRUNC);
+    if (n <= 0 || n > length)
+        return -1;
+    return static_cast<int>(n);
+}
+
+int CSocketPairUsbTransfer::LPC2400_WriteData(int pipe, const uint8_t* buffer, int length, int timeoutMs)
+{
+    if (pipe != 1 || m_fd < 0 || buffer == nullptr || length < 0)
+        return -1;
+    pollfd p{m_fd, POLLOUT, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0 || !(p.revents & POLLOUT))
+        return -1;
+    const ssize_t n = ::send(m_fd, buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
+    return n < 0 ? -1 : static_cast<int>(n);
+}
+
+int CSocketPairUsbTransfer::LPC2400_ResetPipe(int pipe)
+{
+    return (m_fd >= 0 && (pipe == 0 || pipe == 1)) ? 0 : -1;
+}
