@@ -1,11 +1,13 @@
 #include "inhouse/FunctionLibrary.h"
 
+#include "model/AppServices.h"
 #include "inhouse/FuncPicture.h"
 #include "model/LibraryName.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
 #include "platform/OptionFile.h"
+#include "units/data/KeyNameSource.h"
 
 namespace {
 
@@ -22,6 +24,27 @@ constexpr std::string_view kExportComInfo = "_OnComInfoSet@8";
 constexpr std::string_view kExportLoadJpg = "_LoadJPG@8";
 constexpr std::string_view kExportLoadDib = "_LoadDib@20";
 constexpr std::string_view kExportTransformPixel = "_TransformPixel@16";
+constexpr std::string_view kExportLoadKeyComboBox = "_LoadKeyComboBox@8";
+constexpr std::string_view kExportLoadAllKeyCode = "_LoadAllKeyCode@4";
+
+// The names of a comma-separated list, trimmed, empty entries left out.
+std::vector<std::string> SplitNames(const std::string& list)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string name = list.substr(start, end - start);
+        const size_t first = name.find_first_not_of(" \t");
+        const size_t last = name.find_last_not_of(" \t");
+        if (first != std::string::npos)
+            names.push_back(name.substr(first, last - first + 1));
+        start = end + 1;
+    }
+    return names;
+}
 
 } // namespace
 
@@ -48,7 +71,8 @@ std::string CFunctionLibrary::ConfiguredFile()
 
 bool CFunctionLibrary::HasExport(std::string_view name) const
 {
-    if (name == kExportLanguage || name == kExportLoadJpg || name == kExportLoadDib || name == kExportTransformPixel)
+    if (name == kExportLanguage || name == kExportLoadJpg || name == kExportLoadDib || name == kExportTransformPixel ||
+        name == kExportLoadKeyComboBox || name == kExportLoadAllKeyCode)
         return true;
     if (name == kExportComInfo)
         return static_cast<bool>(ComInfoDialogSlot());
@@ -95,7 +119,42 @@ const CFunctionLibrary* CFunctionLibrary::SetCurrent(const CFunctionLibrary* lib
     const CFunctionLibrary* previous = g_currentFunctions;
     g_currentFunctions = library;
     SetPictureFunctions(library);
+    // The key page asks the library in use for the key names.
+    SKeyNameSource& keys = KeyNameSource();
+    if (library) {
+        keys.loadKeyComboBox = [](const std::string& panelIni, std::vector<std::string>& names) {
+            const CFunctionLibrary* current = Current();
+            return current && current->LoadKeyComboBox(panelIni, names);
+        };
+        keys.loadAllKeyCodes = [](std::vector<std::string>& names) {
+            const CFunctionLibrary* current = Current();
+            return current && current->LoadAllKeyCode(names);
+        };
+    } else {
+        keys = SKeyNameSource{};
+    }
     return previous;
+}
+
+bool CFunctionLibrary::LoadKeyComboBox(const std::string& panelIni, std::vector<std::string>& names) const
+{
+    if (panelIni.empty())
+        return false;
+    // The model's hmi.ini, or its series' Descript.ini, [Keys] "Keys".
+    for (std::string& name : SplitNames(AppServices().ReadIniString("Keys", "Keys", "", panelIni, 4096)))
+        names.push_back(std::move(name));
+    return true;
+}
+
+bool CFunctionLibrary::LoadAllKeyCode(std::vector<std::string>& names) const
+{
+    const std::string path = AppServices().GetExeDir() + "/" + kKeyCodeFile;
+    const int count = CIniStore::ReadInt(path, "KeyCode", "Count", 0);
+    if (count < 0 || count > kMaxKeyCodes)
+        return false;
+    for (int i = 0; i < count; ++i)
+        names.push_back(CIniStore::ReadString(path, "KeyCode", "Key" + std::to_string(i), ""));
+    return true;
 }
 
 bool CFunctionLibrary::IsPlainFolderName(std::string_view name)

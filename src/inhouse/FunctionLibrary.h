@@ -25,6 +25,8 @@ struct ComInfo;
 //   "_LoadJPG@8"          a JPEG file as a picture (CFuncPicture)
 //   "_LoadDib@20"         a BMP file as a DIB of its own depth (CFuncPicture)
 //   "_TransformPixel@16"  a colour replaced by the nearest colour of a palette
+//   "_LoadKeyComboBox@8"  the key names a panel model offers
+//   "_LoadAllKeyCode@4"   the names of all panel keys in key-code order
 class CFunctionLibrary : public IPictureFunctions
 {
 public:
@@ -62,12 +64,27 @@ public:
     // of the palette (COLORREF entries); nothing for an empty palette.
     void TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blue, const std::vector<uint32_t>& palette) const override;
 
+    // "_LoadKeyComboBox@8": appends the names of the keys of the panel model
+    // whose hmi.ini is `panelIni`: [Keys] "Keys", a comma-separated list,
+    // from the model's hmi.ini or its series' Descript.ini. False without a
+    // panel.
+    bool LoadKeyComboBox(const std::string& panelIni, std::vector<std::string>& names) const;
+    // "_LoadAllKeyCode@4": appends the names of all keys in key-code order
+    // (a key's code is its position) from the installation's
+    // "Panel\KeyCode.ini", [KeyCode] "Count" and "Key0", "Key1", ... False
+    // when the count is negative or beyond 255 codes.
+    bool LoadAllKeyCode(std::vector<std::string>& names) const;
+    static constexpr const char* kKeyCodeFile = "Panel/KeyCode.ini";
+    static constexpr int kMaxKeyCodes = 255;
+
     // The port settings dialog (null: the export is missing).
     static void SetComInfoDialog(ComInfoDialog dialog);
 
     // The library in use by the running program (not owned; null: none);
     // it is the model's picture functions too.
     static const CFunctionLibrary* Current();
+    // Also serves the key page's key names (KeyNameSource) from the library
+    // in use; none when null.
     static const CFunctionLibrary* SetCurrent(const CFunctionLibrary* library);
 
     static bool IsPlainFolderName(std::string_view name);

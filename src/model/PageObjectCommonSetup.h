@@ -5,8 +5,15 @@
 class CUnit;
 
 // What the address page ("CPageObjectCommon") of the address page library is
-// given: the page's item layout, whether it offers the station and the
-// object choice, and the variable units it edits in place, by slot.
+// given: the page's item layout, which parts of the address it offers, and
+// the variable unit it edits in place, by slot.
+//
+// The port, the area (object) and the address numbers are always shown.
+// The other parts are shown when their Add call was made: the access kind
+// (bit, register, block), the station (for a device that has stations), the
+// data type (for registers), the register count (for blocks) and a WRITE
+// unit's value. Without a set-up the page shows every part of the unit it
+// is given as the sheet's subject.
 struct SPageObjectCommonSetup final : SPropertyPageSetup
 {
     int itemWidth = 0;
@@ -15,16 +22,52 @@ struct SPageObjectCommonSetup final : SPropertyPageSetup
     int object = 0;
     CUnit* variable = nullptr; // slot 0
 
+    bool showUnitType = false;
+    bool showStation = false;
+    bool showObject = false;
+    bool showDataType = false;
+    bool showRegNumber = false;
+    bool showSetData = false;
+    int itemNoObjNo = 0;
+
     void AddItem(int width, int height)
     {
         itemWidth = width;
         itemHeight = height;
     }
-    void AddStation(int flag) { station = flag; }
-    void AddObject(int flag) { object = flag; }
+    void AddUnitType(int) { showUnitType = true; }
+    void AddStation(int flag)
+    {
+        station = flag;
+        showStation = true;
+    }
+    void AddObject(int flag)
+    {
+        object = flag;
+        showObject = true;
+    }
+    void AddDataType(int) { showDataType = true; }
+    void AddRegNumber(int) { showRegNumber = true; }
+    void AddSetData(int) { showSetData = true; }
+    void ItemNoObjNO(int flag) { itemNoObjNo = flag; }
     void SetVar(int slot, CUnit* var)
     {
         if (slot == 0)
             variable = var;
+    }
+
+    // Every part shown, for `var`: what a sheet without a set-up offers.
+    static SPageObjectCommonSetup All(CUnit* var)
+    {
+        SPageObjectCommonSetup s;
+        s.AddItem(20, 10);
+        s.AddUnitType(0);
+        s.AddStation(0);
+        s.AddObject(0);
+        s.AddDataType(0);
+        s.AddRegNumber(0);
+        s.AddSetData(0);
+        s.SetVar(0, var);
+        return s;
     }
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/Unit.h"
 #include "platform/PropertySheetRequest.h"
+
+#include <memory>
 
 // What an action, a variable unit, a key or an array gives the action
 // position page ("CPagePosActCommon"): where its label sits, its lock flag
@@ -11,4 +14,15 @@ struct SPagePosActCommonSetup final : SPropertyPageSetup
     int y = 0;
     int lock = 0;
     int display = 1;
+
+    // The place, lock and display flag of `unit`, so that OK keeps it where it is.
+    static std::shared_ptr<SPagePosActCommonSetup> Of(const CUnit& unit)
+    {
+        auto setup = std::make_shared<SPagePosActCommonSetup>();
+        setup->x = unit.m_x;
+        setup->y = unit.m_y;
+        setup->lock = unit.m_lock;
+        setup->display = unit.m_display;
+        return setup;
+    }
 };

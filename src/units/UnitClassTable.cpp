@@ -25,8 +25,11 @@
 #include "units/actions/UnitActWindow.h"
 #include "units/data/UnitAlterIf.h"
 #include "units/data/UnitAlterSwitch.h"
+#include "units/data/UnitArray.h"
 #include "units/data/UnitKey.h"
+#include "units/data/UnitLog.h"
 #include "units/data/UnitText.h"
+#include "units/data/UnitValueArray.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
 #include "units/shapes/UnitBlock.h"
@@ -54,7 +57,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {109, "CUnitNop", &Make<CUnitNop>},
     {32776, "CUnitPaintBlockEx", &Make<CUnitPaintBlockEx>},
     {32780, "CUnitActInputchar", nullptr},
-    {32781, "CUnitLog", nullptr},
+    {32781, "CUnitLog", &Make<CUnitLog>},
     {32785, "CUnitActComsend", nullptr},
     {32801, "CUnitPaintLine", &Make<CUnitPaintLine>},
     {32802, "CUnitPaintRect", &Make<CUnitPaintRect>},
@@ -75,7 +78,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32856, "CUnitActInput", nullptr},
     {32858, "CUnitKey", &Make<CUnitKey>},
     {32859, "CUnitActJump", &Make<CUnitActJump>},
-    {32860, "CUnitArray", nullptr},
+    {32860, "CUnitArray", &Make<CUnitArray>},
     {32861, "CUnitVarRead", &Make<CUnitVarRead>},
     {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
     {32863, "CUnitAlterIf", &Make<CUnitAlterIf>},
@@ -132,7 +135,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {33024, "CUnitActCode", nullptr},
     {33025, "CUnitActAnimalRotate", nullptr},
     {33026, "CUnitMoveAnimal", nullptr},
-    {33029, "CUnitValueArray", nullptr},
+    {33029, "CUnitValueArray", &Make<CUnitValueArray>},
     {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},
 }};
 

@@ -3,9 +3,13 @@
 #include "platform/AppFolders.h"
 #include "platform/IniStore.h"
 #include "platform/PlatformState.h"
+#include "units/data/KeyNameSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -96,3 +100,69 @@ TEST_F(FunctionLibraryTest, PortSettingsExportNeedsTheDialog)
 }
 
 } // namespace
+
+// The key names of the installation: every model offers the keys of its
+// hmi.ini or its series, each of which has a key code in Panel\KeyCode.ini.
+TEST(FunctionLibraryKeys, KeyNamesOfEveryPanelModelHaveKeyCodes)
+{
+    ResetPlatformState();
+    const std::string install = KORVINEL_SOURCE_INSTALL_DIR;
+    CAppFolders::SetProgramDir(install);
+    std::unique_ptr<CFunctionLibrary> library = CFunctionLibrary::Load("VexaFunc.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->HasExport("_LoadKeyComboBox@8"));
+    EXPECT_TRUE(library->HasExport("_LoadAllKeyCode@4"));
+
+    CFunctionLibrary::SetCurrent(library.get());
+    std::vector<std::string> all;
+    ASSERT_TRUE(KeyNameSource().loadAllKeyCodes(all));
+    ASSERT_EQ(all.size(), 24u);
+    EXPECT_EQ(all[0], "F1");
+    EXPECT_EQ(all[13], "ENTER");
+
+    struct Model
+    {
+        const char* ini;
+        size_t keys;
+    };
+    const Model models[] = {
+        {"/Panel/TK30/TK30-S5/hmi.ini", 10}, // its own list
+        {"/Panel/TK30/TK30-X8/hmi.ini", 14}, // the series' list
+        {"/Panel/KV85/KV85-C7/hmi.ini", 14},
+        {"/Panel/RF85/RF85-T10/hmi.ini", 14},
+    };
+    for (const Model& m : models) {
+        SCOPED_TRACE(m.ini);
+        std::vector<std::string> offered;
+        ASSERT_TRUE(KeyNameSource().loadKeyComboBox(install + m.ini, offered));
+        EXPECT_EQ(offered.size(), m.keys);
+        for (const std::string& name : offered)
+            EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name << " has no key code";
+    }
+    std::vector<std::string> none;
+    EXPECT_FALSE(KeyNameSource().loadKeyComboBox("", none));
+
+    CFunctionLibrary::SetCurrent(nullptr);
+    EXPECT_FALSE(KeyNameSource().loadAllKeyCodes) << "no library, no key names";
+    ResetPlatformState();
+}
+
+TEST_F(FunctionLibraryTest, AKeyCodeListBeyondItsCodesIsRefused)
+{
+    const std::unique_ptr<CFunctionLibrary> library = CFunctionLibrary::Load("VexaFunc.dll");
+    ASSERT_NE(library, nullptr);
+    QDir().mkpath(m_program.path() + "/Panel");
+    for (const char* count : {"256", "-1"}) {
+        SCOPED_TRACE(count);
+        CIniStore::Clear();
+        WriteProgramFile("Panel/KeyCode.ini", (std::string("[KeyCode]\nCount=") + count + "\nKey0=F1\n").c_str());
+        std::vector<std::string> names;
+        EXPECT_FALSE(library->LoadAllKeyCode(names));
+        EXPECT_TRUE(names.empty());
+    }
+    CIniStore::Clear();
+    WriteProgramFile("Panel/KeyCode.ini", "[KeyCode]\nCount=2\nKey0=F1\nKey1=ESC\n");
+    std::vector<std::string> names;
+    EXPECT_TRUE(library->LoadAllKeyCode(names));
+    EXPECT_EQ(names, (std::vector<std::string>{"F1", "ESC"}));
+}

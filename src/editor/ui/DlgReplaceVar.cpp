@@ -1,6 +1,7 @@
 #include "editor/ui/DlgReplaceVar.h"
 
 #include "inhouse/LanguageLibrary.h"
+#include "model/PageObjectCommonSetup.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/PropertySheetService.h"
@@ -124,7 +125,17 @@ bool CDlgReplaceVar::EditAddress(CUnitVar& copy)
     SPropertySheetRequest request;
     request.sheet = "CProperty";
     request.caption = CLanguageLibrary::LoadString(245);
-    request.AddPage("CPageObjectCommon");
+    auto address = std::make_shared<SPageObjectCommonSetup>();
+    address->AddItem(20, 10);
+    address->AddStation(0);
+    address->AddObject(0);
+    if (copy.m_addr.UnitType == VAR_KIND_REG)
+        address->AddDataType(0);
+    else if (copy.m_addr.UnitType == VAR_KIND_REGS)
+        address->AddRegNumber(0);
+    address->SetVar(0, &copy);
+    address->ItemNoObjNO(0);
+    request.AddPage("CPageObjectCommon", std::move(address));
     request.subject = &copy;
     request.owner = this;
     request.applyButton = false;

@@ -2,6 +2,8 @@
 
 #include "inhouse/ui/NoApplySheet.h"
 #include "inhouse/ui/PageColorCommon.h"
+#include "inhouse/ui/PageFontCommonEx.h"
+#include "inhouse/ui/PageObjectCommon.h"
 #include "inhouse/ui/PagePosActCommon.h"
 #include "inhouse/ui/PagePosStdCommon.h"
 #include "inhouse/ui/PageSubVarCommon.h"
@@ -48,6 +50,20 @@ std::map<std::string, CWidgetPropertySheetService::PageFactory>& Registry()
             if (const auto* given = As<SPagePosActCommonSetup>(setup))
                 s = *given;
             auto page = std::make_unique<CPagePosActCommon>(s);
+            page->m_pOwnerWnd = OwnerOf(request);
+            return std::unique_ptr<CPropertyPage>(std::move(page));
+        };
+        r["CPageObjectCommon"] = [](const SPropertySheetRequest& request, const SPropertyPageSetup* setup) {
+            const auto* s = As<SPageObjectCommonSetup>(setup);
+            // Without a set-up the page offers every part of the subject's address.
+            auto page = std::make_unique<CPageObjectCommon>(
+                s ? *s : SPageObjectCommonSetup::All(static_cast<CUnit*>(request.subject)));
+            page->m_pOwnerWnd = OwnerOf(request);
+            return std::unique_ptr<CPropertyPage>(std::move(page));
+        };
+        r["CPageFontCommonEx"] = [](const SPropertySheetRequest& request, const SPropertyPageSetup* setup) {
+            const auto* s = As<SPageFontCommonExSetup>(setup);
+            auto page = std::make_unique<CPageFontCommonEx>(s ? *s : SPageFontCommonExSetup{});
             page->m_pOwnerWnd = OwnerOf(request);
             return std::unique_ptr<CPropertyPage>(std::move(page));
         };

@@ -2,6 +2,8 @@
 
 #include "platform/PropertySheetRequest.h"
 
+#include <string>
+
 // What the IF unit gives its page ("CPageIf"): the alternative shown (the
 // entry of the two-entry list, -1 for none) and the closed check.
 struct SPageIfSetup final : SPropertyPageSetup
@@ -27,4 +29,38 @@ struct SPageKeySetup final : SPropertyPageSetup
     int height = 0;
     int kind = 0;
     int keyCode = 0;
+};
+
+// What the text unit gives its data page ("CPageTextData"): its settings and
+// its value as text (the text itself for the text kind, else the number in
+// its format).
+struct SPageTextDataSetup final : SPropertyPageSetup
+{
+    int hAlign = -1;
+    int vAlign = -1;
+    int width = 0;
+    int decimals = 0;
+    std::string text;
+    int format = -1;
+    std::string numberText;
+    int kind = -1; // 0 number, 1 text
+    int leadingZeros = 0;
+    int systemFont = 0;
+    int displayMode = 0;
+    int timeFormat = 0;
+};
+
+// What the array and the value array give their page ("CPageArray"): the
+// index, the number of elements and the element kind.
+struct SPageArraySetup final : SPropertyPageSetup
+{
+    int index = 0;
+    int count = 0;
+    int kind = 0;
+};
+
+// What the log action gives its page ("CPageLog"): its message.
+struct SPageLogSetup final : SPropertyPageSetup
+{
+    std::string text;
 };

@@ -5,6 +5,7 @@
 #include "model/UnitFieldTable.h"
 #include "units/data/TextEffects.h"
 
+#include <QBrush>
 #include <QRect>
 #include <QSize>
 
@@ -88,6 +89,13 @@ public:
                     uint32_t backColor, const QRect& rect, bool panelColors) const;
     // The font the text is drawn in without effects.
     const SLogFont& DrawFont() const;
+    // The font of the effects: the unit's, or "Times new Roman" in place of
+    // a face the system does not have.
+    SLogFont EffectsFont() const;
+    // The brush that fills the text body: the text colour, the hatch style's
+    // pattern in its two colours, or the three-colour gradient over `area`
+    // (in panel colours with `panelColors`).
+    static QBrush FillBrush(const STextEffects& effects, uint32_t textColor, const QRect& area, bool panelColors);
 
     // ---- fields, in declaration order ---------------------------------------
     int32_t m_kind = KindText;

@@ -3,9 +3,22 @@
 #include "platform/Dc.h"
 #include "platform/Font.h"
 
+#include "model/AppServices.h"
+#include "platform/CodePage.h"
+#include "units/shapes/HatchPatterns.h"
+
+#include <QBrush>
 #include <QDateTime>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -131,6 +144,86 @@ std::string CUnitText::FormatDisplayText() const
     }
 }
 
+// ---- text effects --------------------------------------------------------------------------
+
+namespace {
+
+QColor ToQColor(uint32_t colorRef) { return QColor(GetRValue(colorRef), GetGValue(colorRef), GetBValue(colorRef)); }
+
+// The effects' font in logical units, as the context measures it: the
+// character height (12 pixels without one), weight and styles; hard edges,
+// so the panel picture's colours stay exact.
+QFont EffectsQFont(const SLogFont& f)
+{
+    QFont font;
+    const QString face = QString::fromLatin1(f.FaceName().c_str());
+    if (!face.isEmpty())
+        font.setFamily(face);
+    font.setPixelSize(std::max(1, f.lfHeight == 0 ? 12 : std::abs(f.lfHeight)));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(f.lfWeight == 0 ? 400 : int(f.lfWeight), 1, 1000)));
+    font.setItalic(f.lfItalic != 0);
+    font.setUnderline(f.lfUnderline != 0);
+    font.setStrikeOut(f.lfStrikeOut != 0);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+} // namespace
+
+SLogFont CUnitText::EffectsFont() const
+{
+    // A face the system cannot make is drawn with "Times new Roman", as the
+    // panel's picture texts are.
+    SLogFont font = m_font;
+    const QString face = QString::fromLatin1(font.FaceName().c_str());
+    if (!face.isEmpty() && !QFontDatabase::hasFamily(face) && !QFontInfo(QFont(face)).exactMatch())
+        font.SetFaceName("Times new Roman");
+    return font;
+}
+
+QBrush CUnitText::FillBrush(const STextEffects& effects, uint32_t textColor, const QRect& area, bool panelColors)
+{
+    const auto& w = effects.words;
+    switch (w[STextEffects::FillKind]) {
+    case 1: {
+        // The hatch style's 8 x 8 cell in the fore and back colours, tiled
+        // from the origin.
+        QImage cell(8, 8, QImage::Format_RGB32);
+        const uint8_t* rows = HatchPattern(int32_t(w[STextEffects::HatchStyle]));
+        const QRgb fore = ToQColor(w[STextEffects::FillColor1]).rgb();
+        const QRgb back = ToQColor(w[STextEffects::FillColor1 + 1]).rgb();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                cell.setPixel(x, y, (rows[y] & (0x80 >> x)) ? fore : back);
+        return QBrush(cell);
+    }
+    case 2: {
+        // First, middle and last gradient colours from the top-left to the
+        // bottom-right corner of the text's rectangle.
+        float middle = effects.Middle();
+        if (!(middle >= 0.0f && middle <= 1.0f))
+            middle = 0.5f;
+        QLinearGradient gradient(QPointF(0, 0), QPointF(std::max(1, area.width()), std::max(1, area.height())));
+        gradient.setColorAt(0, ToQColor(w[STextEffects::FillColor1 + 2]));
+        gradient.setColorAt(middle, ToQColor(w[STextEffects::FillColor1 + 3]));
+        gradient.setColorAt(1, ToQColor(w[STextEffects::FillColor1 + 4]));
+        QImage image(std::max(1, area.width()), std::max(1, area.height()), QImage::Format_RGB32);
+        {
+            QPainter p(&image);
+            p.fillRect(image.rect(), gradient);
+        }
+        // The editor shows the gradient as the panel will: in its colours.
+        if (panelColors)
+            AppServices().ConvertBitmapToPanelColors(image);
+        QBrush brush(image);
+        brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
+        return brush;
+    }
+    default:
+        return QBrush(ToQColor(textColor));
+    }
+}
+
 // ---- measuring ---------------------------------------------------------------------------
 
 QSize CUnitText::MeasureTextLines(CDC* dc, const std::string& text)
@@ -152,7 +245,7 @@ QPoint CUnitText::ShadowOffset(int direction, int distance)
 QRect CUnitText::MeasureTextRect(CDC* dc, const std::string& text, const QRect& layout,
                                  const STextEffects& effects) const
 {
-    const CFont old = dc->SelectObject(ToFont(effects.IsSet() ? m_font : DrawFont()));
+    const CFont old = dc->SelectObject(ToFont(effects.IsSet() ? EffectsFont() : DrawFont()));
     const QSize size = MeasureTextLines(dc, text);
     dc->SelectObject(old);
     auto edge = [](int align, int low, int high, int extent) {
@@ -194,7 +287,7 @@ void CUnitText::MeasureText(QSize* out)
 // ---- drawing ---------------------------------------------------------------------------------
 
 QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects& effects, uint32_t textColor,
-                           uint32_t backColor, const QRect& rect, bool /*panelColors*/) const
+                           uint32_t backColor, const QRect& rect, bool panelColors) const
 {
     QRect t = MeasureTextRect(dc, text, rect, effects);
     int code = VT_NONE;
@@ -208,7 +301,7 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
 
     const int saved = dc->SaveDC();
     const bool withEffects = effects.IsSet();
-    dc->SelectObject(ToFont(withEffects ? m_font : DrawFont()));
+    dc->SelectObject(ToFont(withEffects ? EffectsFont() : DrawFont()));
     const std::vector<std::string> lines = SplitLines(text);
     const int lineHeight = dc->GetTextExtent(std::string("dd")).height();
     auto drawLines = [&](QPoint shift) {
@@ -230,32 +323,56 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
         dc->RestoreDC(saved);
         return t;
     }
-    dc->SetBkMode(TRANSPARENT);
+    QPainter* painter = dc->Painter();
+    if (!painter) { // a context that only maps: nothing to paint on
+        dc->RestoreDC(saved);
+        return t;
+    }
+    painter->save();
+    painter->setTransform(dc->DeviceTransform());
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setRenderHint(QPainter::Antialiasing, false);
     if (m_transparent == 0)
-        dc->FillSolidRect(t, backColor);
+        painter->fillRect(t, ToQColor(backColor));
+    const QFont font = EffectsQFont(EffectsFont());
+    const QFontMetrics metrics(font);
+    // The text's outline as a path, each line placed as the plain text is.
+    auto textPath = [&](QPoint shift) {
+        QPainterPath path;
+        int y = t.top() + shift.y();
+        for (const std::string& line : lines) {
+            const QString q = CCodePage::ToQString(line);
+            const int width = metrics.horizontalAdvance(q);
+            const int x = m_hAlign == 1 ? t.left() + (t.width() - width) / 2
+                          : m_hAlign == 2 ? t.left() + t.width() - width
+                                          : t.left();
+            path.addText(QPointF(x + shift.x(), y + metrics.ascent()), font, q);
+            y += lineHeight;
+        }
+        return path;
+    };
     if (effects.words[STextEffects::ShadowOn] != 0) {
-        dc->SetTextColor(effects.words[STextEffects::ShadowColor]);
+        const QColor shadow = ToQColor(effects.words[STextEffects::ShadowColor]);
         const uint32_t style = effects.words[STextEffects::ShadowStyle];
         const int direction = int32_t(effects.words[STextEffects::ShadowDirection]);
         const int distance = int32_t(effects.words[STextEffects::ShadowDistance]);
         if (style == 0)
-            drawLines(ShadowOffset(direction, distance));
+            painter->fillPath(textPath(ShadowOffset(direction, distance)), shadow);
         else if (style == 1)
             for (int l = std::min(distance, 255); l >= 1; --l)
-                drawLines(ShadowOffset(direction, l));
+                painter->fillPath(textPath(ShadowOffset(direction, l)), shadow);
         else
-            drawLines(style == 2 ? QPoint(1, 1) : QPoint(-1, -1));
+            painter->fillPath(textPath(style == 2 ? QPoint(1, 1) : QPoint(-1, -1)), shadow);
     }
+    const QPainterPath body = textPath(QPoint(0, 0));
     if (effects.words[STextEffects::OutlineOn] != 0) {
-        dc->SetTextColor(effects.words[STextEffects::OutlineColor]);
-        for (const QPoint p : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-            drawLines(p);
+        const int width = int(std::clamp<uint32_t>(effects.words[STextEffects::OutlineWidth], 1, 64));
+        painter->strokePath(body, QPen(ToQColor(effects.words[STextEffects::OutlineColor]), width, Qt::SolidLine,
+                                       Qt::RoundCap, Qt::RoundJoin));
     }
-    if (effects.words[STextEffects::FillOn] != 0) {
-        const uint32_t kind = effects.words[STextEffects::FillKind];
-        dc->SetTextColor(kind == 0 ? textColor : effects.words[STextEffects::FillColor1 + (kind == 2 ? 1 : 0)]);
-        drawLines(QPoint(0, 0));
-    }
+    if (effects.words[STextEffects::FillOn] != 0)
+        painter->fillPath(body, FillBrush(effects, textColor, t, panelColors));
+    painter->restore();
     dc->RestoreDC(saved);
     return t;
 }
@@ -268,8 +385,6 @@ void CUnitText::Draw(CDC* dc, bool /*flag*/)
     GetBoundRect(bound);
     PaintText(dc, FormatDisplayText(), m_effects, m_textColor, m_backColor, bound, true);
 }
-
-bool CUnitText::ShowPropertyDialog(CWnd* parent) { return CUnit::ShowPropertyDialog(parent); }
 
 void CUnitText::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)
 {

@@ -4,10 +4,14 @@
 #include "model/DeviceConfig.h"
 #include "model/DeviceField.h"
 #include "model/DeviceObject.h"
+#include "model/PageObjectCommonSetup.h"
+#include "model/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
 #include "model/UnitServices.h"
+#include "model/Wnd.h"
 #include "platform/PropertySheetService.h"
 
+#include <QObject>
 #include <QRect>
 
 #include <algorithm>
@@ -444,7 +448,13 @@ void CUnitVar::TrackResize(CWnd*, QPoint, QPoint, int) {}
 
 // The dashed outline and type name in the background's contrast colour come
 // with the editor's drawing wrapper.
-void CUnitVar::Draw(CDC*, bool) {}
+// A dashed outline and the type name ("READ", "WRITE") in the colour that
+// contrasts with the project background; nothing while the label is hidden.
+void CUnitVar::Draw(CDC* dc, bool)
+{
+    if (dc && m_display)
+        CUnitAct::DrawFramedLabel(*dc, *this);
+}
 
 SAddressPageSetup CUnitVar::AddressPageSetup(bool addressOnly) const
 {
@@ -455,14 +465,34 @@ SAddressPageSetup CUnitVar::AddressPageSetup(bool addressOnly) const
     return setup;
 }
 
-bool CUnitVar::RunAddressSheet(const std::string& sheet, int captionId, bool addressOnly)
+bool CUnitVar::RunAddressSheet(const std::string& sheet, int captionId, bool addressOnly, CWnd* parent)
 {
     SPropertySheetRequest request;
     request.sheet = sheet;
     request.caption = QString::fromStdString(UnitServices().LoadString(captionId));
-    request.pages.push_back("CPageObjectCommon");
-    if (!addressOnly)
-        request.pages.push_back("CPagePosActCommon");
     request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+
+    const SAddressPageSetup shown = AddressPageSetup(addressOnly);
+    auto address = std::make_shared<SPageObjectCommonSetup>();
+    address->AddItem(20, 10);
+    if (shown.unitType)
+        address->AddUnitType(0);
+    if (shown.station)
+        address->AddStation(0);
+    if (shown.object)
+        address->AddObject(0);
+    if (shown.dataType)
+        address->AddDataType(0);
+    if (shown.regNumber)
+        address->AddRegNumber(0);
+    if (shown.setData)
+        address->AddSetData(0);
+    address->SetVar(0, this);
+    request.AddPage("CPageObjectCommon", std::move(address));
+    if (!addressOnly) {
+        // The position page starts from where the unit is, so OK leaves it there.
+        request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(*this));
+    }
     return CPropertySheetService::Show(request);
 }

@@ -147,7 +147,7 @@ protected:
     void ResizeComponents(size_t n);
     // The sheet with the unit's address page (and the action position page
     // unless `addressOnly`); true when the user accepted.
-    bool RunAddressSheet(const std::string& sheet, int captionId, bool addressOnly);
+    bool RunAddressSheet(const std::string& sheet, int captionId, bool addressOnly, CWnd* parent = nullptr);
     // The variable unit a binding names is deleted with the binding.
     void DeleteBindingVariable(const CUnitBinding& binding);
 

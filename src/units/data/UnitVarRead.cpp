@@ -109,9 +109,9 @@ CUnitValue CUnitVarRead::GetValue()
     return CUnitValue::None(VT_RUNTIME);
 }
 
-bool CUnitVarRead::ShowPropertyDialog(CWnd*)
+bool CUnitVarRead::ShowPropertyDialog(CWnd* parent)
 {
-    RunAddressSheet("CUnitVarRead", kCaptionStringId, false);
+    RunAddressSheet("CUnitVarRead", kCaptionStringId, false, parent);
     return true;
 }
 

@@ -260,9 +260,9 @@ int CUnitVarWrite::IsSameAddress(const CUnitVar* other, int mask) const
 
 std::unique_ptr<CUnitVar> CUnitVarWrite::CreateInstance() const { return std::make_unique<CUnitVarWrite>(); }
 
-bool CUnitVarWrite::ShowPropertyDialog(CWnd*)
+bool CUnitVarWrite::ShowPropertyDialog(CWnd* parent)
 {
-    RunAddressSheet("CUnitVarWrite", kCaptionStringId, false);
+    RunAddressSheet("CUnitVarWrite", kCaptionStringId, false, parent);
     return true;
 }
 

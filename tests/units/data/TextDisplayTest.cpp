@@ -186,3 +186,93 @@ TEST_F(TextDisplay, HiddenUnitDrawsNothing)
     }
     EXPECT_EQ(CountColour(image, 0xFFFFFF), 60 * 30);
 }
+
+// The effects as the panel shows them: an outline of the given width, the
+// hatch style's pattern in its two colours, the gradient in its own three
+// colours (never the hatch's), and a face the system lacks drawn as
+// "Times new Roman".
+TEST_F(TextDisplay, EffectsDrawOutlineWidthHatchAndGradient)
+{
+    constexpr uint32_t kRed = 0x000000FF, kBlue = 0x00FF0000, kGreen = 0x0000FF00, kYellow = 0x0000FFFF;
+    auto paint = [](CUnitText& u) {
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc(&image);
+        u.PaintText(&dc, u.m_text, u.m_effects, u.m_textColor, u.m_backColor, QRect(4, 4, 110, 50), false);
+        return image;
+    };
+    auto big = [] {
+        auto u = MakeText(0, 0, 120, 60);
+        u->m_text = "WM";
+        u->m_font.lfHeight = -36;
+        u->m_font.lfWeight = 700;
+        u->m_transparent = 1;
+        u->m_textColor = 0;
+        return u;
+    };
+
+    // Outline: a wider pen paints more of the outline colour.
+    int outline[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        auto u = big();
+        u->m_effects.words[STextEffects::OutlineOn] = 1;
+        u->m_effects.words[STextEffects::OutlineColor] = kGreen;
+        u->m_effects.words[STextEffects::OutlineWidth] = i == 0 ? 1 : 5;
+        const QImage image = paint(*u);
+        outline[i] = CountColour(image, kGreen);
+        EXPECT_EQ(CountColour(image, 0), 0) << "the body is not filled without the fill switch";
+    }
+    EXPECT_GT(outline[0], 20);
+    EXPECT_GT(outline[1], outline[0] * 2);
+
+    // Hatch: both colours of the pattern in the body, no text colour.
+    {
+        auto u = big();
+        u->m_effects.words[STextEffects::FillOn] = 1;
+        u->m_effects.words[STextEffects::FillKind] = 1;
+        u->m_effects.words[STextEffects::HatchStyle] = 0;
+        u->m_effects.words[STextEffects::FillColor1] = kRed;
+        u->m_effects.words[STextEffects::FillColor1 + 1] = kBlue;
+        const QImage image = paint(*u);
+        EXPECT_GT(CountColour(image, kRed), 10);
+        EXPECT_GT(CountColour(image, kBlue), 10);
+        EXPECT_EQ(CountColour(image, 0), 0);
+    }
+
+    // Gradient: from the first colour at the top left to the last at the
+    // bottom right; the hatch colours play no part.
+    {
+        auto u = big();
+        u->m_effects.words[STextEffects::FillOn] = 1;
+        u->m_effects.words[STextEffects::FillKind] = 2;
+        u->m_effects.words[STextEffects::FillColor1] = kYellow;
+        u->m_effects.words[STextEffects::FillColor1 + 1] = kYellow;
+        u->m_effects.words[STextEffects::FillColor1 + 2] = kRed;
+        u->m_effects.words[STextEffects::FillColor1 + 3] = kGreen;
+        u->m_effects.words[STextEffects::FillColor1 + 4] = kBlue;
+        const QImage image = paint(*u);
+        EXPECT_EQ(CountColour(image, kYellow), 0);
+        // The leftmost painted pixel is near the first colour, the rightmost near the last.
+        QRgb first = 0, last = 0;
+        bool seen = false;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                    if (!seen)
+                        first = image.pixel(x, y);
+                    last = image.pixel(x, y);
+                    seen = true;
+                }
+        ASSERT_TRUE(seen);
+        EXPECT_GT(qRed(first), qBlue(first)) << "red end at the left";
+        EXPECT_GT(qBlue(last), qRed(last)) << "blue end at the right";
+    }
+
+    // Face fallback of the effects.
+    auto u = big();
+    u->m_font.SetFaceName("No Such Face 4711");
+    EXPECT_EQ(u->EffectsFont().FaceName(), "Times new Roman");
+    EXPECT_EQ(u->DrawFont().FaceName(), "No Such Face 4711");
+    u->m_font.SetFaceName("");
+    EXPECT_EQ(u->EffectsFont().FaceName(), "");
+}

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/ScreenEnvironment.h"
+#include "platform/Dc.h"
+
+#include <QImage>
+
 #include <cstring>
 
 using namespace vartest;
@@ -292,4 +297,72 @@ TEST(UnitVarRead, OnlyUnboundExternalReadsOnUsedDevicesArePolled)
     std::vector<CUnit*> out;
     screenUnit.CollectReadVariables(out);
     EXPECT_EQ(out, std::vector<CUnit*>{polled});
+}
+
+namespace {
+
+COLORREF InkAt(const QImage& image, int x, int y)
+{
+    const QRgb c = image.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+int CountInk(const QImage& image, COLORREF colour, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += InkAt(image, x, y) == colour;
+    return n;
+}
+
+} // namespace
+
+// READ and WRITE show in the editor as their type name in a dashed frame, in
+// the colour that contrasts with the screen; placing one sizes it to the name.
+TEST(UnitVarDraw, TypeNameInADashedFrameInTheContrastColour)
+{
+    CVarInstall install;
+    const COLORREF background = RGB(0, 0, 128);
+    ScreenEnvironment().projectBackground = [&] { return background; };
+    const COLORREF ink = DisplayApp().GetContrastColor(background);
+    ASSERT_NE(ink, background);
+    std::vector<std::unique_ptr<CUnitVar>> units;
+    units.push_back(std::make_unique<CUnitVarRead>());
+    units.push_back(std::make_unique<CUnitVarWrite>());
+    for (auto& unit : units) {
+        SCOPED_TRACE(unit->GetTypeName());
+        unit->m_x = 6, unit->m_y = 5;
+        int mode = 1;
+        unit->EndTrack(nullptr, 0, 0, &mode);
+        CDC measure;
+        ASSERT_EQ(QSize(unit->m_width, unit->m_height), measure.GetTextExtent(unit->GetTypeName()));
+        const int x = unit->m_x, y = unit->m_y, right = x + unit->m_width, bottom = y + unit->m_height;
+
+        QImage image(right + 8, bottom + 8, QImage::Format_RGB32);
+        image.fill(QColor(0, 0, 128));
+        CDC dc(&image);
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(RGB(0, 255, 0));
+        unit->Draw(&dc, true);
+        EXPECT_EQ(CountInk(image, ink, 0, 0, image.width(), image.height()) +
+                      CountInk(image, background, 0, 0, image.width(), image.height()),
+                  image.width() * image.height())
+            << "only the contrast colour, on a transparent background";
+        EXPECT_EQ(CountInk(image, ink, x, y, x + 1, bottom + 1), unit->m_height + 1) << "left edge";
+        const int bottomInk = CountInk(image, ink, x, bottom, right + 1, bottom + 1);
+        EXPECT_GT(bottomInk, unit->m_width / 2);
+        EXPECT_LT(bottomInk, unit->m_width + 1) << "the frame is dashed";
+        EXPECT_GT(CountInk(image, ink, x + 1, y + 1, right, bottom), 10) << "the type name";
+        EXPECT_EQ(CountInk(image, ink, right + 1, 0, image.width(), image.height()), 0);
+
+        QImage hidden(image.size(), QImage::Format_RGB32);
+        hidden.fill(Qt::white);
+        CDC hiddenDc(&hidden);
+        unit->m_display = 0;
+        unit->Draw(&hiddenDc, true);
+        EXPECT_EQ(CountInk(hidden, RGB(255, 255, 255), 0, 0, hidden.width(), hidden.height()),
+                  hidden.width() * hidden.height());
+    }
+    ResetScreenEnvironment();
 }

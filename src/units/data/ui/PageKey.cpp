@@ -47,11 +47,23 @@ void CPageKey::OnInitDialog()
         m_names->setCurrentIndex(-1);
     m_kind->setCurrentIndex(m_setup.kind == 1 ? 1 : 0);
 
-    connect(m_kind, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { ApplyKindRule(); });
-    connect(m_noKey, &QCheckBox::clicked, this, [this] { ApplyNoKeyRule(); });
-    connect(m_width, &QLineEdit::textEdited, this, [this] { SetModified(); });
-    connect(m_height, &QLineEdit::textEdited, this, [this] { SetModified(); });
-    connect(m_names, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { SetModified(); });
+    connect(m_kind, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        m_changed = true;
+        ApplyKindRule();
+    });
+    connect(m_noKey, &QCheckBox::clicked, this, [this] {
+        m_changed = true;
+        ApplyNoKeyRule();
+    });
+    for (QLineEdit* edit : {m_width, m_height})
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            m_changed = true;
+            SetModified();
+        });
+    connect(m_names, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        m_changed = true;
+        SetModified();
+    });
 
     auto* form = new QFormLayout(this);
     form->addRow(tr("&Kind:"), m_kind);
@@ -84,7 +96,9 @@ bool CPageKey::OnApply()
 {
     CProperty* sheet = CProperty::Of(this);
     auto* key = sheet ? dynamic_cast<CUnitKey*>(sheet->m_pUnit) : nullptr;
-    if (!key || !m_kind)
+    // Nothing changed on the page: the key stays exactly as it was (a touch
+    // area keeps the key code it carries).
+    if (!key || !m_kind || !m_changed)
         return true;
     const int kind = m_kind->currentIndex();
     bool ok = false;

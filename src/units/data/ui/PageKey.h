@@ -31,4 +31,5 @@ private:
     QLineEdit* m_width = nullptr;
     QLineEdit* m_height = nullptr;
     QCheckBox* m_noKey = nullptr;
+    bool m_changed = false; // the user changed a control
 };

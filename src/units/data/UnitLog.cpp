@@ -1,0 +1,69 @@
+#include "units/data/UnitLog.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitLoadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+#include "units/data/DataPageSetups.h"
+
+#include <algorithm>
+
+std::string CUnitLog::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitLog::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitAct::SaveToBuffer(w, ctx))
+        return false;
+    if (m_logText.size() > kMaxTextBytes) {
+        ctx.Fail("A log message of more than 65534 characters cannot be saved.");
+        return false;
+    }
+    w.U16(kKindVersion);
+    w.U16(uint16_t(m_logText.size() + 1));
+    w.Bytes(m_logText);
+    w.U8(0);
+    WriteBinding(w, m_logBinding, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitLog::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitAct::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // every version reads the same
+    const uint16_t length = r.U16();
+    std::string stored(length, '\0');
+    if (!r.Ok() || (length > 0 && !r.Bytes(stored.data(), length)))
+        return false;
+    // The text ends at its zero; the stored length says where the record goes on.
+    m_logText.assign(stored.c_str());
+    return ReadBinding(r, m_logBinding, ctx) && r.Ok();
+}
+
+void CUnitLog::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    // Only the message's binding counts; the operand is not sent.
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_logBinding});
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    // A text the project record refuses is cut to what the length counts.
+    const size_t n = std::min(m_logText.size(), kMaxTextBytes);
+    w.U16(uint16_t(n + 1));
+    w.Bytes(m_logText.data(), n);
+    w.U8(0);
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_logBinding);
+}
+
+bool CUnitLog::ShowPropertyDialog(CWnd*)
+{
+    SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitLog", kTypeNameId, nullptr);
+    auto page = std::make_shared<SPageLogSetup>();
+    page->text = m_logText;
+    request.AddPage("CPageLog", std::move(page));
+    CActionSheet::Run(request, *this);
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+#include <string>
+
+// The log action: carries one message text (and a binding the panel may
+// fill it from) for the panel to log. The action operand is kept in the
+// record and plays no part; the action has no bindable properties and no
+// value on the PC.
+class CUnitLog final : public CUnitAct
+{
+public:
+    static constexpr uint32_t kTypeKey = 32781;
+    static constexpr uint8_t kDownloadTypeCode = 0x4B;
+    static constexpr uint16_t kKindVersion = 0;
+    static constexpr int kTypeNameId = 57876;
+    // The 16-bit length of the records counts the text and its zero.
+    static constexpr size_t kMaxTextBytes = 0xFFFE;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+    const char* GetRuntimeClass() const override { return "CUnitLog"; }
+
+    // Refuses (with a reason) a text longer than its length field can count.
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    void FoldConstantBindings() override {}
+    CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
+    CUnitValue GetPropertyValue(int) override { return CUnitValue::None(VT_MISSING); }
+    int GetPropertyCount() const override { return 0; }
+    bool GetProperty(int, void**, CUnitBinding**) override { return false; }
+    int GetPropertyIndex(const void*) const override { return 0xFF; }
+    // No properties, so no names: the list agrees with the count.
+    void ListProperties(std::vector<std::string>&, std::vector<int>&) const override {}
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    std::string m_logText;
+    CUnitBinding m_logBinding;
+};
