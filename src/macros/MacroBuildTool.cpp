@@ -68,23 +68,6 @@ SMessage SplitMessage(const std::string& line)
     return m;
 }
 
-std::vector<std::string> TextLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::string Entry(const std::string& name, int line, const std::string& text)
 {
     return name + ": line " + std::to_string(line) + ": " + text + "\r\n";
@@ -357,11 +340,21 @@ bool CMacroBuildTool::RunProcess(const std::vector<std::string>& arguments, std:
     }
     std::string error;
     const std::string work = WorkFolder(&error);
-    if (work.empty() || !m_runner->Run(driver.path, arguments, work, error)) {
+    if (work.empty()) {
         errors += "Create Process failed! " + error + "\r\n";
         return false;
     }
-    return true;
+    switch (m_runner->Run(driver.path, arguments, work, timeoutMs, error)) {
+    case CToolProcess::EResult::Finished:
+        return true;
+    case CToolProcess::EResult::NotStarted:
+        errors += "Create Process failed! " + error + "\r\n";
+        return false;
+    case CToolProcess::EResult::TimedOut:
+        errors += "The macro tool chain was stopped: " + error + "\r\n";
+        return false;
+    }
+    return false;
 }
 
 std::string CMacroBuildTool::ReadErrorFile(const std::string& errorFile) const
@@ -385,7 +378,7 @@ std::string CMacroBuildTool::MapFunctionErrors(const std::string& errorText,
     // Lines 1-2 are the includes, then d declarations and the common code.
     const long long b = static_cast<long long>(d) + m + 2;
     std::string out;
-    for (const std::string& line : TextLines(errorText)) {
+    for (const std::string& line : CWinText::Lines(errorText)) {
         const SMessage msg = SplitMessage(line);
         if (!msg.hasLine) {
             out += msg.text;
@@ -417,7 +410,7 @@ std::string CMacroBuildTool::MapFunctionErrors(const std::string& errorText,
 std::string CMacroBuildTool::MapCodeErrors(const std::string& errorText)
 {
     std::string out;
-    for (const std::string& line : TextLines(errorText)) {
+    for (const std::string& line : CWinText::Lines(errorText)) {
         const SMessage msg = SplitMessage(line);
         out += msg.hasLine ? Entry(CommonName(), static_cast<int>(static_cast<long long>(msg.line) - 2), msg.text)
                            : msg.text;

@@ -66,6 +66,9 @@ public:
     // Empty: the per-user data folder's "ARMTool".
     void SetWorkFolder(const std::string& folder) { m_workFolder = folder; }
     void SetRunner(std::unique_ptr<IMacroToolRunner> runner);
+    // How long one run of the tool chain may take; a run that takes longer
+    // is stopped and the build fails with a message saying so.
+    int timeoutMs = 180000;
     std::string ToolFolder() const;
     // Created when missing; empty with the reason when it cannot be.
     std::string WorkFolder(std::string* error = nullptr) const;

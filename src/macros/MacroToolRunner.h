@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ToolProcess.h"
+
 #include <string>
 #include <vector>
 
@@ -12,9 +14,9 @@ public:
     virtual ~IMacroToolRunner() = default;
 
     // Runs `program` with `arguments` in `workFolder` and waits until it has
-    // ended, without a time limit (the tool chain's own time). False with
-    // the reason in `error` when it could not be started. The exit code is
-    // not looked at: the tool chain's result is the files it leaves.
-    virtual bool Run(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& workFolder, std::string& error) = 0;
+    // ended, at most `timeoutMs`. NotStarted and TimedOut come with the
+    // reason in `error`. The exit code is not looked at: the tool chain's
+    // result is the files it leaves.
+    virtual CToolProcess::EResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                                      const std::string& workFolder, int timeoutMs, std::string& error) = 0;
 };

@@ -61,6 +61,23 @@ std::string CWinText::ToCrLf(std::string_view text)
     return out;
 }
 
+std::vector<std::string> CWinText::Lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
 bool CWinText::Save(const std::string& path, std::string_view bytes, std::string* error)
 {
     QSaveFile file(QFile::decodeName(path.c_str()));

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text for the Windows-style files the tools read (batch, option, linker
 // and C source files): printf formatting that always uses the "C" locale
@@ -16,6 +17,9 @@ public:
 
     // Every line ending (LF, CR LF or a lone CR) becomes CR LF.
     static std::string ToCrLf(std::string_view text);
+    // The lines of a tool's text output, split at LF, each without its LF
+    // and one CR before it; no line after a last line end.
+    static std::vector<std::string> Lines(std::string_view text);
 
     // Writes the bytes as they are; false with a reason when the file cannot
     // be written (the old file, if any, is then left as it was).

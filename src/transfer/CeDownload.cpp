@@ -8,6 +8,7 @@
 #include "compile/ProjectImageBuilder.h"
 #include "compile/RunDataFile.h"
 #include "model/AppServices.h"
+#include "model/CodeToolChain.h"
 #include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "platform/AppFolders.h"
@@ -101,8 +102,9 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
 
 // Sends a file from a local path under its panel name; a file that is not
 // there is reported by name, since the sequence cannot go on without it.
+// `compareVersion` false sends it whatever version the panel reports.
 DownloadResult SendLocalFileIfChanged(const SCeDownloadInput& input, const std::string& nameOnPanel,
-                                      const std::string& localPath, bool swap)
+                                      const std::string& localPath, bool swap, bool compareVersion = true)
 {
     STransferState& state = Transfer();
     const size_t slash = nameOnPanel.find_last_of('\\');
@@ -116,7 +118,7 @@ DownloadResult SendLocalFileIfChanged(const SCeDownloadInput& input, const std::
     const uint32_t panelVersion = r.U32();
     const std::string versionIni = VersionIni(input);
     const int listed = versionIni.empty() ? 0 : AppServices().ReadIniInt("Version", nameOnPanel, 0, versionIni);
-    if (panelVersion == static_cast<uint32_t>(listed))
+    if (compareVersion && panelVersion == static_cast<uint32_t>(listed))
         return CloseCeFile();
 
     std::vector<uint8_t> data;
@@ -334,8 +336,19 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
     if (result == Done)
         result = CloseCeFile();
     if (result == Done && LinkCeMacroLibrary(input, compiled.codeNumbers))
-        result = SendLocalFileIfChanged(input, CodeLibraryName, input.codeDir + "/" + CodeLibraryName, false);
+        // The library is linked anew for each project, so a version in the
+        // installation's list says nothing about it: it is always sent, as
+        // the run data is (compared with Version.ini, which has no entry for
+        // it, a panel reporting version 0 would never get it).
+        result = SendLocalFileIfChanged(input, CodeLibraryName, CeCodeLibraryPath(input.codeDir), false, false);
     return result == Done ? Done : Show(result);
+}
+
+std::string CeCodeLibraryPath(const std::string& codeDir)
+{
+    // Where the linker command file's /out: puts it, seen from the code folder.
+    return codeDir.empty() ? std::string()
+                           : std::filesystem::path(codeDir + "/../Panel/KV85/Exe/StdCpp.dll").lexically_normal().string();
 }
 
 bool LinkCeMacroLibrary(const SCeDownloadInput& input, const std::vector<int32_t>& codeNumbers)
@@ -344,19 +357,24 @@ bool LinkCeMacroLibrary(const SCeDownloadInput& input, const std::vector<int32_t
         return false;
     namespace fs = std::filesystem;
     const fs::path dir(input.codeDir);
+    const fs::path library = CeCodeLibraryPath(input.codeDir);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    fs::remove(dir / CodeLibraryName, ec);
+    fs::remove(library, ec);
     WriteText(dir / "Link_Temp.txt", CeLinkCommandText(codeNumbers));
     WriteText(dir / "Link.bat", CeLinkBatchText(input.codeDir));
-    // The panel's linker is a Windows program; nothing is started in its
-    // place. Its report file says why the library is missing, and the
-    // download goes on without it.
-    const std::string why = "The C-code library was not linked: the Windows CE linker (link.exe) does not run on "
-                            "this machine.";
-    WriteText(dir / "Link_Result.txt", why + "\r\n");
-    SetStatusText(why);
-    return fs::exists(dir / CodeLibraryName, ec);
+    // The linker is started as the batch file would start it, but with an
+    // argument list and a time limit; a failed link leaves its report in
+    // Link_Result.txt and the download goes on without the library.
+    CCodeToolChain linker(true);
+    linker.SetWorkDirectory(input.codeDir);
+    if (!input.codeToolDir.empty())
+        linker.SetCodeDirectory(input.codeToolDir);
+    linker.timeoutMs = input.linkTimeoutMs;
+    std::string error;
+    if (!linker.RunLinker("Link_Temp.txt", &error))
+        SetStatusText("The C-code library was not linked: " + error);
+    return fs::is_regular_file(library, ec);
 }
 
 std::string CeLinkCommandText(const std::vector<int32_t>& codeNumbers)

@@ -30,8 +30,14 @@ struct SCeDownloadInput
     std::array<std::string, 3> deviceInis;
     // Initial values of the retained registers.
     std::vector<PfwRange> ranges;
-    // Where the C-code library is linked (a folder the program may write).
+    // The C-code work folder, where the objects are and the library is
+    // linked (a folder the program may write).
     std::string codeDir;
+    // The installation's "CeCode" folder with the linker (empty: the
+    // program folder's).
+    std::string codeToolDir;
+    // How long the link of the C-code library may take.
+    int linkTimeoutMs = 120000;
 };
 
 SCeDownloadInput CeDownloadInputFromProject();
@@ -47,7 +53,11 @@ DownloadResult SendCeSystemFiles(const SCeDownloadInput& input);
 // system-files folder ("KV.exe", "Device\Device.ini").
 DownloadResult SendCeFileIfChanged(const SCeDownloadInput& input, const std::string& nameOnPanel, bool swapNibbles);
 DownloadResult SendCeRunData(const SCeDownloadInput& input);
-// Links the C-code library into the system-files folder; true when it exists afterwards.
+// Where the C-code library is linked: the linker command file puts it in
+// "../Panel/KV85/Exe" of the code folder, the same place below the per-user
+// data folder as the system files have below the program folder.
+std::string CeCodeLibraryPath(const std::string& codeDir);
+// Links the C-code library; true when it exists afterwards.
 bool LinkCeMacroLibrary(const SCeDownloadInput& input, const std::vector<int32_t>& codeNumbers);
 
 // The nibble exchange of the binaries sent to the panel (the panel's run-time

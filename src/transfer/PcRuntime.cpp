@@ -11,6 +11,7 @@
 #include "compile/ProjectRunData.h"
 #include "compile/RunDataFile.h"
 #include "model/AppServices.h"
+#include "model/CodeToolChain.h"
 #include "model/DeviceConfig.h"
 #include "platform/HostPath.h"
 #include "transfer/PanelFamily.h"
@@ -119,12 +120,27 @@ void CPcRuntime::LinkCodeLibrary(const std::vector<int32_t>& codeNumbers)
     const QString dir = Q(m_codeDir);
     QDir().mkpath(dir + "/Release");
     QFile::remove(dir + "/Release/StdCpp.dll");
-    WriteText(dir + "/Link_Temp.txt", LinkCommandText(IsCePanelName(DeviceConfig().g_Panel.GetName()), codeNumbers));
+    const bool ceModel = IsCePanelName(DeviceConfig().g_Panel.GetName());
+    WriteText(dir + "/Link_Temp.txt", LinkCommandText(ceModel, codeNumbers));
     WriteText(dir + "/Link.bat", LinkBatchText(m_codeDir));
-    // The linker is a Windows program: it is not started here. Its report
-    // file says so, and the run-time keeps the library it has.
-    WriteText(dir + "/Link_Result.txt",
-              Crlf("The C-code library was not linked: the linker (link.exe) does not run on this machine.\n"));
+    if (ceModel) {
+        // The C code of a Windows CE model is compiled for the panel's
+        // processor; the run-time on the PC cannot load it and keeps the
+        // library it has.
+        WriteText(dir + "/Link_Result.txt",
+                  Crlf("The C-code library was not linked for the PC run-time: the C code of a Windows CE panel "
+                       "is compiled for the panel's processor.\n"));
+        return;
+    }
+    // The linker is started as the batch file would start it, but with an
+    // argument list and a time limit; link errors stay in Link_Result.txt.
+    CCodeToolChain linker(false);
+    linker.SetWorkDirectory(m_codeDir);
+    if (!codeToolDir.empty())
+        linker.SetCodeDirectory(codeToolDir);
+    linker.timeoutMs = linkTimeoutMs;
+    if (!linker.RunLinker(m_codeDir + "/Link_Temp.txt"))
+        return;
     const QString built = dir + "/Release/StdCpp.dll";
     if (QFile::exists(built)) {
         const QString target = Q(m_runtimeDir) + "/StdCpp.dll";

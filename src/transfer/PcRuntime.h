@@ -46,8 +46,13 @@ public:
     const std::string& RuntimeDir() const { return m_runtimeDir; }
     // The simulator started last, null when none runs.
     QProcess* Simulator() const { return m_process.get(); }
-    // How long a previous simulator has to end before it is stopped by force.
+    // How long a previous simulator has to end after it was asked to, before
+    // it is stopped by force.
     int closeTimeoutMs = 10000;
+    // How long the link of the C-code library may take.
+    int linkTimeoutMs = 120000;
+    // The installation's "Code" folder with the linker (empty: the program folder's).
+    std::string codeToolDir;
 
     // The run-time's files the export copies, below its folder, in order:
     // the fixed files, the device ini files the device list names (up to the

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "compile/ProjectImageBuilder.h"
 #include "compile/RunDataFile.h"
 #include "transfer/LinkTestSupport.h"
+#include "model/CodeToolChain.h"
 
 using namespace DownloadResults;
 
@@ -378,20 +380,68 @@ TEST_F(CeDownload, CancelAndBrokenLinkEndWithoutHanging)
     EXPECT_EQ(LastStatus(), "<57727>");
 }
 
-TEST_F(CeDownload, CCodeLibraryIsNotLinkedWhereNoLinkerRuns)
+TEST_F(CeDownload, CCodeLibraryThatFailsToLinkIsNotSent)
 {
     codeNumbers = {3, 12};
+    input.codeToolDir = std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/CeCode";
     Connect();
     EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), Done);
     // The download completes without the library; the report says why.
     EXPECT_EQ(panel->Contents().ceFiles.count("StdCpp.dll"), 0u);
     std::ifstream result(root + "/CeCode/Link_Result.txt");
-    std::string line;
-    std::getline(result, line);
-    EXPECT_NE(line.find("link.exe"), std::string::npos);
+    const std::string report((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
+    EXPECT_NE(report.find("f3.obj"), std::string::npos) << report;
     std::ifstream command(root + "/CeCode/Link_Temp.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, CeLinkCommandText(codeNumbers));
+}
+
+// The installation's system files and the C-code library that its Windows
+// CE tool chain compiled and linked reach the simulated panel as they were
+// built (binaries through the nibble exchange).
+TEST_F(CeDownload, InstallationFilesAndTheCCodeLibraryArriveAsBuilt)
+{
+    const std::string installDir = KORVINEL_SOURCE_INSTALL_DIR;
+    input.systemDir = installDir + "/Panel/KV85/EXE";
+    input.codeToolDir = installDir + "/CeCode";
+    WriteFile(root + "/main.ini", "[descript]\nDeviceType=1\n");
+    WriteFile(root + "/slave.ini", "[descript]\nDeviceType=2\n");
+    CCodeToolChain chain(true);
+    chain.SetCodeDirectory(input.codeToolDir);
+    chain.SetWorkDirectory(input.codeDir);
+    for (int n : {1, 2}) {
+        const CCodeToolChain::SCompile compiled = chain.Compile(n, "PSW(" + std::to_string(n) + ") = dPSW(8) / 3;");
+        ASSERT_TRUE(compiled.ok) << compiled.failure << compiled.errorList;
+    }
+    codeNumbers = {1, 2};
+    Connect();
+    EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), Done);
+
+    CPanelSimulator::Received got = panel->Contents();
+    auto local = [&](const std::string& name) {
+        std::string relative = name;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        std::ifstream in(input.systemDir + "/" + relative, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const char* binary : {"KV.exe", "Device\\CeComm.dll", "Device\\KvPlc.dll", "Device\\KvRio.dll"}) {
+        SCOPED_TRACE(binary);
+        ASSERT_EQ(got.ceFiles.count(binary), 1u);
+        Bytes arrived = got.ceFiles[binary];
+        UnswapCeNibbles(arrived);
+        EXPECT_FALSE(arrived.empty());
+        EXPECT_EQ(arrived, local(binary));
+    }
+    for (const char* text : {"Device\\Device.ini", "Version.ini"})
+        EXPECT_EQ(got.ceFiles[text], local(text)) << text;
+
+    std::ifstream in(CeCodeLibraryPath(input.codeDir), std::ios::binary);
+    const Bytes library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(library.size(), 20u);
+    EXPECT_EQ(Bytes(library.begin(), library.begin() + 4), (Bytes{0x7F, 'E', 'L', 'F'}));
+    EXPECT_EQ(library[18], 40) << "a library for the ARM processor";
+    EXPECT_EQ(got.ceFiles["StdCpp.dll"], library);
+    EXPECT_EQ(LastStatus(), "<57715>");
 }
 
 TEST(CeDownloadText, LinkFilesAndNibbleExchange)

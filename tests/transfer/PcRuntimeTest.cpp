@@ -3,11 +3,13 @@
 #include "app/ProjectTestSupport.h"
 #include "compile/ProjectImageBuilder.h"
 #include "compile/RunDataFile.h"
+#include "model/CodeToolChain.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -241,6 +243,93 @@ TEST_F(PcRuntime, ExportCopiesTheRunTimeAndTheDeviceFilesUpToTheFirstGap)
                                          "SelvaneCore.dll", "Device/SelvaneCom.dll", "Device/Device.ini",
                                          "Device/Modbus.ini", "Device/Omron.ini", "Panel/a.ini", "Panel/B.INI"}));
     EXPECT_EQ(ReadAll(destination.path() + "/RunData.dvm"), ReadAll(Path("RunData.dvm")));
+}
+
+} // namespace
+
+namespace {
+
+const std::string InstallDir = KORVINEL_SOURCE_INSTALL_DIR;
+
+// Waits until `path` holds `text` `count` times (the stand-in run-time
+// writes its log on its own time).
+bool WaitForText(const QString& path, const QByteArray& text, qsizetype count = 1)
+{
+    for (int i = 0; i < 500; ++i) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().count(text) >= count)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// C-code actions compiled with the installation's compiler are linked with
+// its linker into the run-time's library, which the stand-in run-time loads
+// and in which it finds the functions.
+TEST_F(PcRuntime, CCodeActionsLinkIntoTheRunTimesLibrary)
+{
+    CCodeToolChain chain(false);
+    chain.SetCodeDirectory(InstallDir + "/Code");
+    chain.SetWorkDirectory(codeDir.path().toStdString());
+    for (int n : {1, 2}) {
+        const CCodeToolChain::SCompile compiled = chain.Compile(n, "PSW(" + std::to_string(n) + ") = PSW(0) + 1;");
+        ASSERT_TRUE(compiled.ok) << compiled.failure << compiled.errorList;
+    }
+    codeNumbers = {1, 2};
+    CPcRuntime runtime = Runtime();
+    runtime.codeToolDir = InstallDir + "/Code";
+    ASSERT_EQ(runtime.Build(true), EResult::Done) << runtime.Error();
+    const Bytes library = ReadAll(Path("StdCpp.dll"));
+    const Bytes linked = ReadAll(codeDir.path() + "/Link_Result.txt");
+    ASSERT_GT(library.size(), 4u) << std::string(linked.begin(), linked.end());
+    EXPECT_EQ(library, ReadAll(codeDir.path() + "/Release/StdCpp.dll"));
+
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(InstallDir + "/Selvane/Selvane"), Path("Selvane")));
+    QProcess check;
+    check.setWorkingDirectory(runtimeDir.path());
+    check.start(Path("Selvane"), {"--check"});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    const Bytes logBytes = ReadAll(Path("Selvane.log"));
+    const std::string log(logBytes.begin(), logBytes.end());
+    EXPECT_EQ(check.exitCode(), 0) << log;
+    EXPECT_NE(log.find("RunData.dvm "), std::string::npos) << log;
+    EXPECT_NE(log.find(" f1"), std::string::npos) << log;
+    EXPECT_NE(log.find(" f2"), std::string::npos) << log;
+
+    // A failed link (an object is missing) leaves the run-time's library as it was.
+    codeNumbers = {1, 9};
+    ASSERT_EQ(runtime.Build(true), EResult::Done);
+    EXPECT_EQ(ReadAll(Path("StdCpp.dll")), library);
+    const Bytes report = ReadAll(codeDir.path() + "/Link_Result.txt");
+    EXPECT_NE(std::string(report.begin(), report.end()).find("f9.obj"), std::string::npos);
+}
+
+// A second simulation asks the running one to exit and waits for it; one
+// that does not exit is ended after the time it is given.
+TEST_F(PcRuntime, PreviousSimulatorIsAskedToExitThenEnded)
+{
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(InstallDir + "/Selvane/Selvane"), Path("Selvane")));
+    CPcRuntime runtime = Runtime();
+    ASSERT_EQ(runtime.RunSimulator(false), EResult::Done) << runtime.Error();
+    ASSERT_TRUE(WaitForText(Path("Selvane.log"), "running\n"));
+    ASSERT_EQ(runtime.RunSimulator(false), EResult::Done) << runtime.Error();
+    EXPECT_TRUE(WaitForText(Path("Selvane.log"), "running\nasked to exit\n"));
+    ASSERT_TRUE(WaitForText(Path("Selvane.log"), "running\n", 2));
+
+    // A run-time that ignores the request.
+    QFile::remove(Path("Selvane"));
+    Put("Selvane", "#!/bin/sh\ntrap '' TERM\necho up > up.txt\nwhile :; do sleep 1; done\n", true);
+    runtime.closeTimeoutMs = 300;
+    ASSERT_EQ(runtime.RunSimulator(false), EResult::Done) << runtime.Error();
+    EXPECT_TRUE(WaitForText(Path("Selvane.log"), "asked to exit\n", 2));
+    ASSERT_TRUE(WaitForText(Path("up.txt"), "up"));
+    const qint64 stubborn = runtime.Simulator()->processId();
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(runtime.RunSimulator(false), EResult::Done) << runtime.Error();
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_NE(::kill(static_cast<pid_t>(stubborn), 0), 0) << "the stubborn simulator still runs";
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 // Generated: every panel model's template project,
 // <language>/Panel/<series>/<model>/Project.vxp, for every language folder
 // (one with a Note.ini): a new empty project on that panel with the first
-// device of Device/Device.ini on the main port.
+// device of Device/Device.ini on the main port; the Windows CE panels'
+// system files in Panel/KV85/EXE (CeSystemFiles.h).
+#include "CeSystemFiles.h"
 #include "app/AppState.h"
 #include "app/CoreServices.h"
 #include "app/DisplayApp.h"
@@ -107,6 +109,12 @@ int main(int argc, char** argv)
     }
     ResetProjectNodes();
     DeviceConfig().Reset();
-    std::printf("mkinstall: %d template projects written below %s\n", written, root.c_str());
+    std::string error;
+    if (!CeSystemFiles::Write(root, error)) {
+        std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkinstall: %d template projects and the Windows CE system files written below %s\n", written,
+                root.c_str());
     return 0;
 }

@@ -1,0 +1,148 @@
+/* The macro library: what a panel's macro functions may call.
+ *
+ * Every macro image starts with its function table; entry 1 is
+ * InitEnvironment, which the panel's run-time calls once with its service
+ * table before it calls any macro function. The library keeps that table and
+ * forwards register access, communication, screen and timing calls to it.
+ * A macro function called before InitEnvironment (or with services the
+ * run-time does not offer) gets zeros and FALSE back, never a crash. */
+#ifndef KORVINEL_MACRO_LIB_H
+#define KORVINEL_MACRO_LIB_H
+
+#include <string.h>
+#include <math.h>
+#include <stdlib.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef unsigned char BYTE;
+typedef unsigned short WORD;
+typedef unsigned int DWORD;
+typedef unsigned int UINT;
+typedef int BOOL;
+
+#ifndef NULL
+#define NULL ((void*)0)
+#endif
+#define FALSE 0
+#define TRUE 1
+
+#define Max(a, b) (((a) > (b)) ? (a) : (b))
+#define Min(a, b) (((a) < (b)) ? (a) : (b))
+#define MAKEWORD(l, h) ((WORD)(((BYTE)(l)) | ((WORD)((BYTE)(h))) << 8))
+#define MAKEDWORD(l, h) ((DWORD)(((WORD)(l)) | ((DWORD)((WORD)(h))) << 16))
+#define LOWORD(d) ((WORD)((DWORD)(d) & 0xFFFF))
+#define HIWORD(d) ((WORD)(((DWORD)(d) >> 16) & 0xFFFF))
+#define LOBYTE(w) ((BYTE)((WORD)(w) & 0xFF))
+#define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
+
+/* Ports of Read, Reads, Write and Writes. */
+#define HMI_LOCAL_MCH 0
+#define DOWNLOAD 1
+#define PLC 2
+#define EXPAND 3
+#define Net1 4
+#define Net2 5
+#define Net3 6
+#define Net4 7
+
+/* The panel's own address areas (objects of the port HMI_LOCAL_MCH). */
+#define TYPE_NONE 0
+#define TYPE_PSB 1
+#define TYPE_PSW 2
+#define TYPE_PFW 3
+#define TYPE_PRW 4
+#define TYPE_PHW 5
+#define TYPE_PUW 6
+#define TYPE_PCW 7
+
+/* Data types, as the address page numbers them. */
+#define TYPE_BIT 1
+#define TYPE_BYTE 2
+#define TYPE_WORD 4
+#define TYPE_DWORD 8
+#define TYPE_REGS 16
+#define TYPE_BYTE_3 32
+
+/* The run-time's services. Members the run-time leaves null are answered
+ * by the library with zeros and FALSE. */
+typedef struct MacroEnvironment
+{
+    DWORD size;             /* sizeof(MacroEnvironment) as the run-time knows it */
+    WORD* psw;              /* the system words */
+    DWORD pswCount;
+    BYTE* psb;              /* the system bits, one byte per bit */
+    DWORD psbCount;
+    BOOL (*read)(BYTE port, WORD station, DWORD object, DWORD address, DWORD sub, BYTE type, void* buffer);
+    BOOL (*reads)(BYTE port, WORD station, DWORD object, DWORD address, WORD count, void* buffer);
+    BOOL (*write)(BYTE port, WORD station, DWORD object, DWORD address, DWORD sub, BYTE type, DWORD value);
+    BOOL (*writes)(BYTE port, WORD station, DWORD object, DWORD address, WORD count, const void* buffer);
+    BOOL (*send)(BYTE port, const BYTE* data, WORD length);
+    WORD (*receive)(BYTE port, BYTE* data, WORD length, WORD timeout, BYTE timeoutBytes);
+    void (*enter)(BYTE port);
+    void (*leave)(BYTE port);
+    void* (*alloc)(UINT size);
+    void (*release)(void* block);
+    void (*lock)(void);
+    void (*unlock)(void);
+    void (*delay)(UINT ms);
+    WORD (*screenJump)(WORD screen);
+    void (*openWindow)(WORD window, WORD x, WORD y);
+    void (*closeWindow)(WORD window);
+    void (*beep)(void);
+    void (*wakeupScreen)(void);
+} MacroEnvironment;
+
+/* Entry 1 of every function table. */
+void InitEnvironment(const MacroEnvironment* environment);
+const MacroEnvironment* MacroEnv(void);
+
+/* Register access: the system words and bits of the panel. */
+WORD* MacroPsw(void);
+BYTE* MacroPsb(void);
+#define PSW (MacroPsw())
+#define PSB (MacroPsb())
+#define FPSW ((float*)MacroPsw())
+BYTE GetPSBStatus(WORD bit);
+void SetPSB(WORD bit);
+void ResetPSB(WORD bit);
+
+/* Variables of the panel and of the devices on its ports. */
+BOOL Read(BYTE port, WORD station, DWORD object, DWORD address, DWORD sub, BYTE type, void* buffer);
+BOOL Reads(BYTE port, WORD station, DWORD object, DWORD address, WORD count, void* buffer);
+BOOL Write(BYTE port, WORD station, DWORD object, DWORD address, DWORD sub, BYTE type, DWORD value);
+BOOL Writes(BYTE port, WORD station, DWORD object, DWORD address, WORD count, const void* buffer);
+
+/* Free communication on a port. */
+BOOL Send(BYTE ComNO, BYTE* pSndBuf, WORD Len);
+WORD Receive(BYTE ComNO, BYTE* RcvBuf, WORD Len, WORD TimeOut, BYTE TimeOutBytes);
+void Enter(BYTE ComNO);
+void Leave(BYTE ComNO);
+
+/* Memory, locking and time. */
+void* Malloc(UINT nSize);
+void Free(void* pBuffer);
+void Lock(void);
+void Unlock(void);
+void Delay(UINT nMs);
+
+/* Screens. */
+WORD ScreenJump(WORD ScreenNo);
+void OpenWindow(WORD winNo, WORD winX, WORD winY);
+void CloseWindow(WORD winNo);
+void Beep(void);
+void WakeupScreen(void);
+
+/* Checksums and the press brake's bend calculations. */
+UINT Crc(BYTE* pHead, UINT nLen);
+UINT Crc16(BYTE* pHead, UINT nLen, UINT poly, UINT good_crc);
+float BendCalYDepth(float fAngle, float fThick, float fHatch, DWORD nStrenth, DWORD nEMode);
+DWORD BendCalForce(float fThick, float fWidth, float fDHatch);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,2 @@
+// The Windows CE panels' C-code library uses the code folder's register areas.
+#include "../Code/Register.h"

@@ -1,0 +1,2 @@
+// The library's common part (StdAfx.obj).
+#include "Stdafx.h"

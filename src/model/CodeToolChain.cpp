@@ -1,0 +1,240 @@
+#include "model/CodeToolChain.h"
+
+#include "platform/AppFolders.h"
+#include "platform/HostPath.h"
+#include "platform/WinText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <regex>
+
+namespace {
+
+QString Q(const std::string& s)
+{
+    return QFile::decodeName(s.c_str());
+}
+
+std::string ReadFile(const std::string& path)
+{
+    QFile file(Q(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    return std::string(all.constData(), static_cast<size_t>(all.size()));
+}
+
+std::string FunctionName(int number)
+{
+    return "f" + std::to_string(number);
+}
+
+} // namespace
+
+CCodeToolChain::CCodeToolChain(bool cePanel)
+    : m_ce(cePanel)
+{
+}
+
+std::string CCodeToolChain::CodeDirectory() const
+{
+    if (!m_codeDir.empty())
+        return m_codeDir;
+    const std::string program = CAppFolders::ProgramDir();
+    const CHostPath::SResult found = CHostPath::Find(program, FolderName());
+    return found.Ok() ? found.path : program + "/" + FolderName();
+}
+
+std::string CCodeToolChain::WorkDirectory(std::string* error) const
+{
+    std::string dir = m_workDir;
+    if (dir.empty()) {
+        const std::string data = CAppFolders::DataDir(error);
+        if (data.empty())
+            return {};
+        dir = data + "/" + FolderName();
+    }
+    if (!QDir().mkpath(Q(dir + "/Release"))) {
+        if (error)
+            *error = "cannot create the C-code folder " + dir;
+        return {};
+    }
+    return dir;
+}
+
+std::string CCodeToolChain::SourceText(int number, const std::string& code)
+{
+    std::string text = "#include \"Stdafx.h\"\r\n"
+                       "#include \"Register.h\"\r\n"
+                       "#define PSB(a)\t\tpsb(a)\r\n"
+                       "#define wPSB(a)\t\tpsb[a>>4]\r\n"
+                       "#define dPSB(a)\t\tpsb[double(a>>5)]\r\n"
+                       "#define bPSW(a,b)\tpsw((a<<4)+b)\r\n"
+                       "#define PSW(a)\t\tpsw[a]\r\n"
+                       "#define dPSW(a)\t\tpsw[a/2.0]\r\n"
+                       "#define bPFW(a,b)\tpfw((a<<4)+b)\r\n"
+                       "#define PFW(a)\t\tpfw[a]\r\n"
+                       "#define dPFW(a)\t\tpfw[a/2.0]\r\n"
+                       "\r\n";
+    text += "extern \"C\" __declspec(dllexport) void  WINAPI " + FunctionName(number) +
+            "(CRegister&psb,CRegister&psw,CRegister&pfw)\r\n";
+    text += "{\r\n";
+    // The code keeps its own line breaks (CR LF from the edit control); a
+    // lone LF becomes CR LF as a text-mode write makes it.
+    text += CWinText::ToCrLf(code);
+    text += "\r\n}\r\n\r\n";
+    return text;
+}
+
+std::string CCodeToolChain::OptionText(bool ce, const std::string& codeDir, const std::string& sourcePath)
+{
+    if (ce)
+        return "/nologo /W3 /D \"ARM\" /D \"_ARM_\" /D \"ARMV4I\" /D UNDER_CE=500 /D _WIN32_WCE=500 "
+               "/D \"WCE_PLATFORM_QM47K\" /D \"UNICODE\" /D \"_UNICODE\" /D \"NDEBUG\" /D \"_AFXDLL\" /D \"_USRDLL\" "
+               "/Fp\"Release/StdCpp.pch\" /Yu\"stdafx.h\" /Fo\"Release/\" /QRarch4T /QRinterwork-return /O2 /MC /c "
+               "\r\r\n\"" +
+               sourcePath + "\"";
+    return "/MD /W3 /GX /O2 /D \"WIN32\" /D \"NDEBUG\" /D \"_WINDOWS\" /D \"_WINDLL\" /D \"_AFXDLL\" /D \"_MBCS\" "
+           "/D \"_USRDLL\" \r\n"
+           "/Fp\"Release/StdCpp.pch\" /Fo\"Release/\" /Fd\"Release/\" /FD /c\r\n"
+           "/I\"" +
+           codeDir + "\\VcInclude\" /I\"" + codeDir + "\\MfcInclude\"\r\n\"" + sourcePath + "\"";
+}
+
+std::string CCodeToolChain::BatchText(bool ce, const std::string& workDir, int number)
+{
+    const size_t colon = workDir.find(':');
+    const std::string drive = colon == std::string::npos ? std::string() : workDir.substr(0, colon + 1);
+    const std::string rest = colon == std::string::npos ? workDir : workDir.substr(colon + 1);
+    return drive + "\r\ncd " + rest + "\r\n" + (ce ? "clarm.exe" : "cl.exe") + " @CL_Temp_" + FunctionName(number) +
+           ".txt >CompileResult.txt\r\ncopy CompileResult.txt CompileResult1.txt";
+}
+
+std::string CCodeToolChain::MapCompileErrors(const std::string& output, const std::string& sourcePath)
+{
+    const std::vector<std::string> lines = CWinText::Lines(output);
+    std::string list;
+    // The source path, then the line number in parentheses.
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        long long number = -1;
+        if (line.compare(0, sourcePath.size(), sourcePath) == 0 && line.size() > sourcePath.size() + 2
+            && line[sourcePath.size()] == '(') {
+            static const std::regex digits("^\\(([0-9]{1,9})\\)");
+            std::smatch m;
+            const std::string rest = line.substr(sourcePath.size());
+            if (std::regex_search(rest, m, digits))
+                number = std::stoll(m[1].str());
+        }
+        const size_t colon = line.find(':', std::min(sourcePath.size(), line.size()));
+        const std::string message = colon == std::string::npos ? line : line.substr(colon);
+        if (number > 12)
+            list += "Line" + std::to_string(number - 14) + message + "\r\n";
+    }
+    return list;
+}
+
+std::string CCodeToolChain::ObjectPath(int number) const
+{
+    const std::string work = WorkDirectory();
+    return work.empty() ? std::string() : work + "/Release/" + FunctionName(number) + ".obj";
+}
+
+bool CCodeToolChain::ObjectFileExists(int number) const
+{
+    const std::string path = ObjectPath(number);
+    return !path.empty() && QFileInfo(Q(path)).isFile();
+}
+
+std::string CCodeToolChain::Driver(const char* name, std::string* error) const
+{
+    const std::string dir = CodeDirectory();
+    const CHostPath::SResult found = CHostPath::Find(dir, name);
+    const QFileInfo info(found.Ok() ? Q(found.path) : QString());
+    if (!found.Ok() || !info.isFile() || !info.isExecutable()) {
+        if (error)
+            *error = dir + "/" + name + " is missing or cannot be run.";
+        return {};
+    }
+    return found.path;
+}
+
+CCodeToolChain::SCompile CCodeToolChain::Compile(int number, const std::string& code)
+{
+    SCompile result;
+    const std::string work = WorkDirectory(&result.failure);
+    if (work.empty())
+        return result;
+    const std::string name = FunctionName(number);
+    const std::string source = work + "/" + name + ".cpp";
+    const std::string options = work + "/CL_Temp_" + name + ".txt";
+    const std::string batch = work + "/" + name + ".bat";
+    const std::string output = work + "/CompileResult.txt";
+    const std::string errorList = work + "/CompileError.txt";
+    // An object of an earlier compile of this number must not pass for this one.
+    QFile::remove(Q(ObjectPath(number)));
+
+    std::string error;
+    if (!CWinText::Save(source, SourceText(number, code), &error)
+        || !CWinText::Save(options, OptionText(m_ce, CodeDirectory(), source), &error)
+        || !CWinText::Save(batch, BatchText(m_ce, work, number), &error)) {
+        result.failure = error;
+    } else {
+        const std::string driver = Driver(m_ce ? "clarm" : "cl", &result.failure);
+        if (!driver.empty()) {
+            CToolProcess::SRun run;
+            run.program = driver;
+            run.arguments = {"@CL_Temp_" + name + ".txt"};
+            run.workFolder = work;
+            run.outputFile = output;
+            run.timeoutMs = timeoutMs;
+            if (CToolProcess::Run(run, &error) != CToolProcess::EResult::Finished)
+                result.failure = error;
+        }
+    }
+    result.ok = result.failure.empty() && ObjectFileExists(number);
+    const std::string compilerOutput = ReadFile(output);
+    QFile::remove(Q(work + "/CompileResult1.txt"));
+    QFile::copy(Q(output), Q(work + "/CompileResult1.txt"));
+    if (!result.ok) {
+        result.errorList = MapCompileErrors(compilerOutput, source);
+        CWinText::Save(errorList, result.errorList);
+    }
+    if (result.ok && number == 0)
+        QFile::remove(Q(ObjectPath(0)));
+    for (const std::string& temporary : {output, batch, options, source})
+        QFile::remove(Q(temporary));
+    return result;
+}
+
+bool CCodeToolChain::RunLinker(const std::string& commandFile, std::string* error)
+{
+    std::string why;
+    const std::string work = WorkDirectory(&why);
+    const std::string driver = work.empty() ? std::string() : Driver("link", &why);
+    if (driver.empty()) {
+        if (!work.empty())
+            CWinText::Save(work + "/Link_Result.txt", "The C-code library was not linked: " + why + "\r\n");
+        if (error)
+            *error = why;
+        return false;
+    }
+    CToolProcess::SRun run;
+    run.program = driver;
+    run.arguments = {"@" + commandFile};
+    run.workFolder = work;
+    run.outputFile = work + "/Link_Result.txt";
+    run.timeoutMs = timeoutMs;
+    if (CToolProcess::Run(run, &why) != CToolProcess::EResult::Finished) {
+        // The report says why the library is missing or old.
+        QFile report(Q(run.outputFile));
+        if (report.open(QIODevice::Append))
+            report.write(("\r\nThe C-code library was not linked: " + why + "\r\n").c_str());
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}

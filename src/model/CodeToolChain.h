@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/ToolProcess.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The tool chains of the C-code actions. The installation's code folder
+// ("Code" for the PC run-time, "CeCode" for the Windows CE panels) holds the
+// headers the generated source includes ("Stdafx.h", "Register.h" with
+// `CRegister`), the library's own sources and the drivers that stand where
+// the Windows tools stood: the compiler "cl" ("clarm" in CeCode) and the
+// linker "link". The program folder is only read, so the files of a compile
+// and a link (the source f<N>.cpp, the option file, the objects in "Release",
+// the compiler's and linker's reports) go to the work folder of the same
+// name in the per-user data folder, which is the current folder of every
+// run. Each driver runs with an argument list and a time limit.
+class CCodeToolChain
+{
+public:
+    // `cePanel`: the project's panel is a Windows CE model ("KV85" in its name).
+    explicit CCodeToolChain(bool cePanel);
+
+    bool IsCe() const { return m_ce; }
+    // "Code" or "CeCode".
+    const char* FolderName() const { return m_ce ? "CeCode" : "Code"; }
+    // The installation's code folder (empty: the program folder's).
+    std::string CodeDirectory() const;
+    // The work folder with its "Release" folder, created when missing; empty
+    // with the reason in `error` when it cannot be.
+    std::string WorkDirectory(std::string* error = nullptr) const;
+    void SetCodeDirectory(const std::string& dir) { m_codeDir = dir; }
+    void SetWorkDirectory(const std::string& dir) { m_workDir = dir; }
+    // How long one compile or link may take.
+    int timeoutMs = 120000;
+
+    // ---- the generated files (lines end in CR LF) -------------------------------
+    // f<N>.cpp: the headers, the register macros, then the code as the body
+    // of f<N>; the user's code starts on line 15.
+    static std::string SourceText(int number, const std::string& code);
+    // The compiler's option file for the source at `sourcePath`.
+    static std::string OptionText(bool ce, const std::string& codeDir, const std::string& sourcePath);
+    // The batch file the Windows tools ran; kept as the record of the compile.
+    static std::string BatchText(bool ce, const std::string& workDir, int number);
+    // The compiler's output turned into the error list: after its first line
+    // (the source's name), every message about a line above 12 as
+    // "Line<n><message>" with n the line in the user's code.
+    static std::string MapCompileErrors(const std::string& output, const std::string& sourcePath);
+
+    // ---- compile -------------------------------------------------------------
+    struct SCompile
+    {
+        // The object f<N>.obj exists in "Release".
+        bool ok = false;
+        // The error list (CompileError.txt); empty when the compiler gave no
+        // message on a line of the code.
+        std::string errorList;
+        // Why the compiler did not run to its end (not found, not started,
+        // stopped at the time limit); empty when it did.
+        std::string failure;
+    };
+    // Writes f<N>.cpp, its option file and batch file, runs the compiler,
+    // writes the error list on failure and deletes the temporary files. A
+    // successful compile of number 0 (a check before any download numbered
+    // the action) leaves no object behind.
+    SCompile Compile(int number, const std::string& code);
+    std::string ObjectPath(int number) const;
+    bool ObjectFileExists(int number) const;
+
+    // ---- link ----------------------------------------------------------------
+    // Runs the linker with the command file `commandFile` (in the work
+    // folder); its report goes to "Link_Result.txt" there. False with the
+    // reason in `error` when it could not run to its end.
+    bool RunLinker(const std::string& commandFile, std::string* error = nullptr);
+
+private:
+    // A driver of the installation's code folder; empty with the reason when missing.
+    std::string Driver(const char* name, std::string* error) const;
+
+    bool m_ce;
+    std::string m_codeDir;
+    std::string m_workDir;
+};

@@ -1,0 +1,92 @@
+#include "CeSystemFiles.h"
+
+#include "platform/ByteWriter.h"
+#include "platform/IniFile.h"
+#include "transfer/CeDownload.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+// A stand-in of one of the panel's binaries: what it stands for, its
+// version and a body long enough to go in several blocks. The simulated
+// panel only stores what it gets; a real panel's files replace these.
+std::vector<uint8_t> StandIn(uint16_t kind, const std::string& name, uint32_t version, size_t bodySize)
+{
+    CByteWriter w;
+    w.Bytes(reinterpret_cast<const uint8_t*>(CeSystemFiles::kStandInMagic), 8);
+    w.U16(kind);
+    w.U32(version);
+    w.U16(static_cast<uint16_t>(name.size()));
+    w.Bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size());
+    uint32_t x = version * 2654435761u + kind;
+    for (size_t i = 0; i < bodySize; ++i) {
+        x = x * 1103515245u + 12345u;
+        w.U8(static_cast<uint8_t>(x >> 16));
+    }
+    return w.Buffer();
+}
+
+bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
+                  == static_cast<qint64>(bytes.size());
+}
+
+} // namespace
+
+bool CeSystemFiles::Write(const std::string& root, std::string& error)
+{
+    const QString exe = QString::fromStdString(root) + "/Panel/KV85/EXE";
+    if (!QDir().mkpath(exe + "/Device")) {
+        error = "cannot create " + exe.toStdString();
+        return false;
+    }
+    // Device types of the installation's devices (Device/<name>/<name>.ini
+    // [descript] DeviceType) and the run-time's library for each; types 1
+    // and 3 share one.
+    struct SLibrary
+    {
+        int type;
+        const char* file;
+    };
+    const SLibrary libraries[] = {{1, "KvPlc.dll"}, {2, "KvRio.dll"}, {3, "KvPlc.dll"}};
+    CIniFile devices;
+    for (const SLibrary& l : libraries)
+        devices.SetString("Device" + std::to_string(l.type), "DllFileName", l.file);
+
+    struct SFile
+    {
+        std::string nameOnPanel; // below EXE, with backslashes
+        uint16_t kind;
+        uint32_t version;
+        size_t body;
+    };
+    const SFile files[] = {
+        {"KV.exe", 1, 3, 20001},
+        {CeCommonDeviceLibrary, 2, 2, 6000},
+        {"Device\\KvPlc.dll", 3, 1, 4097},
+        {"Device\\KvRio.dll", 3, 1, 3000},
+    };
+    CIniFile versions;
+    for (const SFile& f : files) {
+        QString relative = QString::fromStdString(f.nameOnPanel);
+        relative.replace('\\', '/');
+        if (!WriteBytes(exe + "/" + relative, StandIn(f.kind, f.nameOnPanel, f.version, f.body))) {
+            error = "cannot write " + (exe + "/" + relative).toStdString();
+            return false;
+        }
+        versions.SetString("Version", f.nameOnPanel, std::to_string(f.version));
+    }
+    versions.SetString("Version", "Device\\Device.ini", "1");
+    versions.SetString("Version", "Version.ini", "1");
+    if (!devices.Save((exe + "/Device/Device.ini").toStdString(), &error)
+        || !versions.Save((exe + "/Version.ini").toStdString(), &error))
+        return false;
+    return true;
+}
