@@ -11,8 +11,8 @@
 #include "compile/ProjectRunData.h"
 #include "compile/RunDataFile.h"
 #include "model/AppServices.h"
-#include "model/CodeToolChain.h"
 #include "model/DeviceConfig.h"
+#include "model/CodeToolChain.h"
 #include "platform/HostPath.h"
 #include "transfer/PanelFamily.h"
 
