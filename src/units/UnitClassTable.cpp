@@ -12,7 +12,13 @@
 #include "units/actions/UnitActDataValue.h"
 #include "units/actions/UnitActExponentPow.h"
 #include "units/actions/UnitActExponentSqrt.h"
+#include "units/actions/UnitActCounter.h"
+#include "units/actions/UnitActDatalocationInput.h"
 #include "units/actions/UnitActFor.h"
+#include "units/actions/UnitActInput.h"
+#include "units/actions/UnitActInputchar.h"
+#include "units/actions/UnitActInputdata.h"
+#include "units/actions/UnitActPulse.h"
 #include "units/actions/UnitActJump.h"
 #include "units/actions/UnitActNot.h"
 #include "units/actions/UnitActOpenpassword.h"
@@ -20,7 +26,12 @@
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActOpteLogic.h"
 #include "units/actions/UnitActPassword.h"
+#include "units/actions/UnitActQueueLocate.h"
+#include "units/actions/UnitActQueuePick.h"
+#include "units/actions/UnitActQueueRecord.h"
+#include "units/actions/UnitActQueueSearch.h"
 #include "units/actions/UnitActRange.h"
+#include "units/actions/UnitActStruct.h"
 #include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/data/UnitAlterIf.h"
@@ -56,7 +67,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {107, "CUnitGroup", &Make<CUnitGroup>},
     {109, "CUnitNop", &Make<CUnitNop>},
     {32776, "CUnitPaintBlockEx", &Make<CUnitPaintBlockEx>},
-    {32780, "CUnitActInputchar", nullptr},
+    {32780, "CUnitActInputchar", &Make<CUnitActInputchar>},
     {32781, "CUnitLog", &Make<CUnitLog>},
     {32785, "CUnitActComsend", nullptr},
     {32801, "CUnitPaintLine", &Make<CUnitPaintLine>},
@@ -75,7 +86,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32840, "CUnitActNot", &Make<CUnitActNot>},
     {32841, "CUnitTable", nullptr},
     {32854, "CUnitAlarm", nullptr},
-    {32856, "CUnitActInput", nullptr},
+    {32856, "CUnitActInput", &Make<CUnitActInput>},
     {32858, "CUnitKey", &Make<CUnitKey>},
     {32859, "CUnitActJump", &Make<CUnitActJump>},
     {32860, "CUnitArray", &Make<CUnitArray>},
@@ -87,7 +98,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32881, "CUnitActCall", &Make<CUnitActCall>},
     {32882, "CUnitActPassword", &Make<CUnitActPassword>},
     {32883, "CUnitActRange", &Make<CUnitActRange>},
-    {32884, "CUnitActInputdata", nullptr},
+    {32884, "CUnitActInputdata", &Make<CUnitActInputdata>},
     {32885, "CUnitActIOImport", nullptr},
     {32888, "CUnitActAnimalRotateEx", nullptr},
     {32897, "CUnitActOpenpassword", &Make<CUnitActOpenpassword>},
@@ -110,17 +121,17 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32939, "CUnitBlock", &Make<CUnitBlock>},
     {32942, "CUnitWindow", nullptr},
     {32943, "CUnitActRtc", nullptr},
-    {32944, "CUnitActCounter", nullptr},
-    {32946, "CUnitActPulse", nullptr},
+    {32944, "CUnitActCounter", &Make<CUnitActCounter>},
+    {32946, "CUnitActPulse", &Make<CUnitActPulse>},
     {32951, "CUnitActLight", nullptr},
     {32954, "CUnitPrint", nullptr},
     {32957, "CUnitActDataValue", &Make<CUnitActDataValue>},
     {32958, "CUnitActDataAssign", &Make<CUnitActDataAssign>},
     {32967, "CUnitCamera", nullptr},
     {32973, "CUnitTrend", nullptr},
-    {32974, "CUnitActQueuePick", nullptr},
-    {32975, "CUnitActQueueRecord", nullptr},
-    {32976, "CUnitActStruct", nullptr},
+    {32974, "CUnitActQueuePick", &Make<CUnitActQueuePick>},
+    {32975, "CUnitActQueueRecord", &Make<CUnitActQueueRecord>},
+    {32976, "CUnitActStruct", &Make<CUnitActStruct>},
     {32989, "CUnitActSpell", nullptr},
     {32990, "CUnitActTriangle", &Make<CUnitActTriangle>},
     {32991, "CUnitActATriangle", &Make<CUnitActATriangle>},
@@ -128,10 +139,10 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32993, "CUnitActExponentSqrt", &Make<CUnitActExponentSqrt>},
     {32995, "CUnitActBeep", nullptr},
     {32996, "CUnitActLcd", nullptr},
-    {33012, "CUnitActQueueLocate", nullptr},
-    {33014, "CUnitActQueueSearch", nullptr},
+    {33012, "CUnitActQueueLocate", &Make<CUnitActQueueLocate>},
+    {33014, "CUnitActQueueSearch", &Make<CUnitActQueueSearch>},
     {33019, "CUnitActFor", &Make<CUnitActFor>},
-    {33020, "CUnitActDatalocationInput", nullptr},
+    {33020, "CUnitActDatalocationInput", &Make<CUnitActDatalocationInput>},
     {33024, "CUnitActCode", nullptr},
     {33025, "CUnitActAnimalRotate", nullptr},
     {33026, "CUnitMoveAnimal", nullptr},

@@ -10,12 +10,17 @@
 #include "units/actions/ui/PageCompare.h"
 #include "units/actions/ui/PageConvert.h"
 #include "units/actions/ui/PageConvertEx.h"
+#include "units/actions/ui/PageCounter.h"
 #include "units/actions/ui/PageData.h"
 #include "units/actions/ui/PageExponent.h"
 #include "units/actions/ui/PageFor.h"
+#include "units/actions/ui/PageInputchar.h"
+#include "units/actions/ui/PageInputdata.h"
 #include "units/actions/ui/PageLogic.h"
 #include "units/actions/ui/PagePassword.h"
+#include "units/actions/ui/PageQueue.h"
 #include "units/actions/ui/PageRange.h"
+#include "units/actions/ui/PageStruct.h"
 #include "units/actions/ui/PageTriangle.h"
 #include "units/actions/ui/PageWindow.h"
 
@@ -53,4 +58,13 @@ void RegisterActionPages()
     Register<CPageFor, SPageForSetup>("CPageFor");
     Register<CPageCallMacro, SPageCallMacroSetup>("CPageCallMacro");
     Register<CPageRange, SPageRangeSetup>("CPageRange");
+    Register<CPageCounter, SPageCounterSetup>("CPageCounter");
+    Register<CPagePulse, SPagePulseSetup>("CPagePulse");
+    Register<CPageInputdata, SPageInputdataSetup>("CPageInputdata");
+    Register<CPageInputchar, SPageInputcharSetup>("CPageInputchar");
+    Register<CPageStruct, SPageStructSetup>("CPageStruct");
+    Register<CPageQueue, SPageQueueSetup>("CPageQueue");
+    Register<CPageLocate, SPageLocateSetup>("CPageLocate");
+    Register<CPagePick, SPagePickSetup>("CPagePick");
+    Register<CPageSearch, SPageSearchSetup>("CPageSearch");
 }

@@ -2,22 +2,10 @@
 
 #include "inhouse/ui/Property.h"
 #include "units/actions/UnitActFor.h"
+#include "units/actions/ui/DecimalEdit.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
-
-namespace {
-
-// A text that is not a decimal number leaves the number as it was.
-void ReadDecimal(const QLineEdit* edit, int32_t& into)
-{
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    if (ok)
-        into = value;
-}
-
-} // namespace
 
 CPageFor::CPageFor(const SPageForSetup& setup, QWidget* parent)
     : CPropertyPage(tr("Loop"), parent)
@@ -28,15 +16,9 @@ CPageFor::CPageFor(const SPageForSetup& setup, QWidget* parent)
 
 void CPageFor::OnInitDialog()
 {
-    auto makeEdit = [this](int value, const char* id) {
-        auto* edit = new QLineEdit(QString::number(value), this);
-        edit->setObjectName(id);
-        connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
-        return edit;
-    };
-    m_first = makeEdit(m_setup.first, "9022");
-    m_second = makeEdit(m_setup.second, "9021");
-    m_third = makeEdit(m_setup.third, "1323");
+    m_first = DecimalEdit(this, "9022", m_setup.first);
+    m_second = DecimalEdit(this, "9021", m_setup.second);
+    m_third = DecimalEdit(this, "1323", m_setup.third);
     auto* form = new QFormLayout(this);
     form->addRow(tr("&From:"), m_first);
     form->addRow(tr("&To:"), m_second);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// The settings of a pulse the panel runs: two switches chosen on the page,
+// a 16-bit number (the operand) and an option flag. The switches and the
+// number may be bound.
+class CUnitActPulse final : public CUnitFields<CUnitActPulse, CUnitAct>
+{
+public:
+    static constexpr uint32_t kTypeKey = 32946;
+    static constexpr uint8_t kDownloadTypeCode = 0x37;
+    // Version 2 added the option flag; a version 1 record keeps it 1.
+    static constexpr uint16_t kKindVersion = 2;
+    static constexpr int kCaptionId = 71;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override { return "Pulse"; }
+
+    // Version, switch 1, switch 2 (bytes), their bindings, the option flag.
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Code, flag, the base part, switch 1, switch 2 (bytes), the number's low
+    // 16 bits (each followed by its binding when the flag is 255), the
+    // option flag.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+
+    // Properties: switch 1, switch 2 (on/off), the number.
+    static CUnitFieldTable<CUnitActPulse> Fields();
+    CUnitValue GetValue() override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    int32_t m_switch1 = 0;
+    CUnitBinding m_bindSwitch1;
+    int32_t m_switch2 = 0;
+    CUnitBinding m_bindSwitch2;
+    int32_t m_option = 1;
+};

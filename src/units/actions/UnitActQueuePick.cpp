@@ -1,0 +1,130 @@
+#include "units/actions/UnitActQueuePick.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+#include "units/actions/QueuePageSetups.h"
+
+namespace {
+
+using U = CUnitActQueuePick;
+
+// The int rule, the value kept at the width of its field.
+template <int32_t Mask> void FoldNarrow(U& u, const SUnitField<U>& row)
+{
+    auto* field = static_cast<int32_t*>(row.value.Address(u));
+    CUnit::FoldIntBinding(row.binding.Of(u), *field);
+    *field &= Mask;
+}
+
+constexpr std::array<SUnitField<U>, 5> kOwn = {{
+    {5, 86, 10, &U::m_wordA, &U::m_bindWordA, EFieldValue::U16, EFieldFold::Custom, nullptr, nullptr, nullptr,
+     FoldNarrow<0xFFFF>},
+    {6, 87, 10, &U::m_wordC, &U::m_bindWordC, EFieldValue::Runtime, EFieldFold::Custom, nullptr, nullptr, nullptr,
+     FoldNarrow<0xFFFF>},
+    {7, 88, 10, &U::m_byteB, &U::m_bindByteB, EFieldValue::Runtime, EFieldFold::None},
+    {8, 89, 9, &U::m_byteD, &U::m_bindByteD, EFieldValue::U8, EFieldFold::Custom, nullptr, nullptr, nullptr,
+     FoldNarrow<0xFF>},
+    {9, 92, 10, &U::m_longE, &U::m_bindLongE, EFieldValue::Int, EFieldFold::Int},
+}};
+constexpr auto kFields = JoinFields(U::QueueFields<U>(), kOwn);
+
+} // namespace
+
+CUnitFieldTable<CUnitActQueuePick> CUnitActQueuePick::Fields() { return kFields; }
+
+std::string CUnitActQueuePick::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitActQueuePick::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitActQueue::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kKindVersion);
+    w.U8(uint8_t(m_mode));
+    w.U16(uint16_t(m_wordA));
+    w.U8(uint8_t(m_byteB));
+    w.U16(uint16_t(m_wordC));
+    w.U16(uint16_t(m_modeValue));
+    WriteBinding(w, m_bindWordA, ctx);
+    WriteBinding(w, m_bindByteB, ctx);
+    w.U8(uint8_t(m_byteD));
+    WriteBinding(w, m_bindByteD, ctx);
+    w.I32(m_longE);
+    WriteBinding(w, m_bindLongE, ctx);
+    w.U8(uint8_t(m_byteF));
+    w.U8(uint8_t(m_noCompanion));
+    return ctx.Ok();
+}
+
+bool CUnitActQueuePick::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitActQueue::LoadFromBuffer(r, ctx))
+        return false;
+    const uint16_t version = r.U16();
+    m_mode = r.U8();
+    m_wordA = r.U16();
+    m_byteB = r.U8();
+    m_wordC = r.U16();
+    if (version >= 2)
+        m_modeValue = r.U16();
+    ReadBinding(r, m_bindWordA, ctx);
+    ReadBinding(r, m_bindByteB, ctx);
+    if (version >= 3) {
+        m_byteD = r.U8();
+        ReadBinding(r, m_bindByteD, ctx);
+    }
+    if (version >= 4) {
+        m_longE = r.I32();
+        ReadBinding(r, m_bindLongE, ctx);
+        m_byteF = r.U8();
+        m_noCompanion = r.U8();
+    }
+    return r.Ok();
+}
+
+void CUnitActQueuePick::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = 255;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    w.I32(m_operand);
+    w.U16(uint16_t(m_wordA));
+    w.U16(uint16_t(m_wordC));
+    w.U8(uint8_t(m_mode + 1));
+    if (m_mode == kValueMode)
+        w.U16(uint16_t(m_modeValue));
+    w.U8(uint8_t(m_byteB));
+    ctx.Binding(w, m_bindByteB);
+    w.U8(uint8_t(m_param1));
+    w.I32(m_param2);
+    w.I32(m_param3);
+    ctx.Binding(w, m_bindParam3);
+    w.I32(m_param4);
+    ctx.Binding(w, m_bindParam4);
+    w.U8(1); // the panel takes byte D from its binding only
+    ctx.Binding(w, m_bindByteD);
+    w.I32(m_longE);
+    ctx.Binding(w, m_bindLongE);
+    w.U8(uint8_t(m_byteF));
+    w.U8(uint8_t(m_noCompanion));
+}
+
+bool CUnitActQueuePick::ShowPropertyDialog(CWnd* parent)
+{
+    SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActQueuePick", kCaptionId, parent);
+    auto page = std::make_shared<SPagePickSetup>();
+    page->queue.operand = m_operand;
+    page->queue.param1 = m_param1;
+    page->queue.param2 = m_param2;
+    page->queue.param3 = m_param3;
+    page->queue.param4 = m_param4;
+    page->wordA = m_wordA;
+    page->mode = m_mode;
+    page->modeValue = m_modeValue;
+    request.AddPage("CPagePick", std::move(page));
+    CActionSheet::Run(request, *this);
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "units/actions/UnitActQueue.h"
+
+// Picks entries from the panel's data queue. Always dynamic. Its
+// no-companion flag tells the editor whether a trend whose first action it
+// is takes its data-store companion along when copied or deleted.
+class CUnitActQueuePick final : public CUnitFields<CUnitActQueuePick, CUnitActQueue>
+{
+public:
+    static constexpr uint32_t kTypeKey = 32974;
+    static constexpr uint8_t kDownloadTypeCode = 0x3C;
+    // Version 2 added the mode value, 3 byte D, 4 long E, byte F and the flag.
+    static constexpr uint16_t kKindVersion = 4;
+    static constexpr int kTypeNameId = 90;
+    static constexpr int kCaptionId = 90;
+    // The mode that sends the mode value.
+    static constexpr int kValueMode = 4;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // The queue's five, then word A (16 bits), word C, byte B, byte D (a
+    // byte), long E; word C and byte B are known only on the panel; byte B
+    // does not fold, the others fold at the width of their field.
+    static CUnitFieldTable<CUnitActQueuePick> Fields();
+    CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    int32_t GetNoCompanionFlag() const { return m_noCompanion; }
+
+    int32_t m_wordA = 0;   // 16 bits
+    int32_t m_byteB = 0;   // 8 bits
+    int32_t m_wordC = 0;   // 16 bits
+    int32_t m_mode = 0;    // 8 bits
+    int32_t m_modeValue = 0xFFFF; // 16 bits
+    int32_t m_byteD = 1;   // 8 bits
+    int32_t m_longE = 0;
+    int32_t m_byteF = 1;   // 8 bits
+    int32_t m_noCompanion = 1;
+    CUnitBinding m_bindByteD;
+    CUnitBinding m_bindWordA;
+    CUnitBinding m_bindByteB;
+    CUnitBinding m_bindWordC;
+    CUnitBinding m_bindLongE;
+};

@@ -1,0 +1,31 @@
+#include "units/actions/UnitActQueueRecord.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitServices.h"
+#include "platform/ByteWriter.h"
+
+namespace {
+using U = CUnitActQueueRecord;
+constexpr std::array<SUnitField<U>, 2> kOwn = {{
+    {5, 58051, 9, &U::m_extra1, &U::m_bindExtra1, EFieldValue::Runtime, EFieldFold::None},
+    {6, 58050, 9, &U::m_extra2, &U::m_bindExtra2, EFieldValue::Runtime, EFieldFold::None},
+}};
+constexpr auto kFields = JoinFields(U::QueueFields<U>(), kOwn);
+} // namespace
+
+CUnitFieldTable<CUnitActQueueRecord> CUnitActQueueRecord::Fields() { return kFields; }
+
+std::string CUnitActQueueRecord::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+void CUnitActQueueRecord::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = 255;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    WriteQueueParams(w, ctx, false);
+}
+
+bool CUnitActQueueRecord::ShowPropertyDialog(CWnd* parent)
+{
+    ShowQueueSheet(parent, "CUnitActQueueRecord", kCaptionId, nullptr, nullptr);
+    return true;
+}

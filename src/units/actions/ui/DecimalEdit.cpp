@@ -1,0 +1,21 @@
+#include "units/actions/ui/DecimalEdit.h"
+
+#include "platform/ui/PropertyPage.h"
+
+#include <QLineEdit>
+
+QLineEdit* DecimalEdit(CPropertyPage* page, const char* id, int value)
+{
+    auto* edit = new QLineEdit(QString::number(value), page);
+    edit->setObjectName(id);
+    QObject::connect(edit, &QLineEdit::textEdited, page, [page] { page->SetModified(); });
+    return edit;
+}
+
+void ReadDecimal(const QLineEdit* edit, int32_t& into)
+{
+    bool ok = false;
+    const int value = edit->text().trimmed().toInt(&ok);
+    if (ok)
+        into = value;
+}
