@@ -8,6 +8,9 @@
 #include "model/DeviceConfig.h"
 #include "model/PollDevices.h"
 #include "model/UnitCompileContext.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitFactory.h"
+#include "platform/ByteWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -459,4 +462,43 @@ TEST_F(ProjectCompilerTest, ScreenThatCannotBeCopiedIsReported)
     std::string error;
     EXPECT_FALSE(Compile(&error));
     EXPECT_NE(error.find("screen 1"), std::string::npos) << error;
+}
+
+// The action kinds of the operator input, counter, queue and structure
+// families compile into their screen: each unit's own download record stands
+// in the compiled screen as it is.
+TEST_F(ProjectCompilerTest, InputCounterQueueAndStructureActionsCompile)
+{
+    // The compile copies units through the factory: the program's own classes.
+    DisplayAppState().unitFactory = [](uint32_t key) { return CreateUnitByKey(key); };
+    SProjectNodes& n = ProjectNodes();
+    CPic* screen = AddScreen(n.ScreenFolder, 1);
+    const uint32_t keys[] = {32944, 32946, 32856, 33020, 32884, 32780, 32975, 33012, 32974, 33014, 32976};
+    std::vector<CUnit*> units;
+    for (uint32_t key : keys) {
+        auto unit = CreateUnitByKey(key);
+        ASSERT_TRUE(unit) << key;
+        unit->m_x = 10;
+        unit->m_y = 20;
+        unit->m_width = 30;
+        unit->m_height = 40;
+        units.push_back(screen->AddUnit(std::move(unit)));
+    }
+    std::string error;
+    auto root = Compile(&error);
+    ASSERT_TRUE(root) << error;
+    const std::vector<int> numbers = Numbers(*root->m_Children[0]);
+    const auto at = std::find(numbers.begin(), numbers.end(), 1);
+    ASSERT_NE(at, numbers.end());
+    const ByteVec& body = Body(*root->m_Children[0], size_t(at - numbers.begin()));
+    for (CUnit* unit : units) {
+        SCOPED_TRACE(unit->GetTypeKey());
+        CByteWriter w;
+        CUnitDownloadContext ctx(*m_ctx);
+        unit->GetDownloadSize(*m_ctx);
+        unit->WriteDownloadRecord(w, ctx);
+        const ByteVec record = w.Take();
+        ASSERT_FALSE(record.empty());
+        EXPECT_NE(std::search(body.begin(), body.end(), record.begin(), record.end()), body.end());
+    }
 }
