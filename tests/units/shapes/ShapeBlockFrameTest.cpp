@@ -14,7 +14,6 @@ namespace {
 
 Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
 Bytes I32(int32_t v) { return U32(uint32_t(v)); }
-Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 0, 0}; }
 Bytes HeadWithVar(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 1, 0, 0, 0, 0, 0}; }
 
 class ShapeUnits : public ShapeTest
