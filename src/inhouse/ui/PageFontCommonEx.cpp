@@ -51,7 +51,9 @@ void CPageFontCommonEx::OnInitDialog()
     m_face->setCurrentText(CCodePage::ToQString(m_font.FaceName()));
     m_height = new QSpinBox(this);
     m_height->setObjectName("FontHeight");
-    m_height->setRange(0, 1000);
+    // A text unit refuses a font over 512 pixels when it is read (its
+    // pictures are sized from it), so the page offers no more than that.
+    m_height->setRange(0, 512);
     m_height->setValue(std::abs(m_font.lfHeight));
     auto check = [this](const char* name, const QString& text, bool on) {
         auto* box = new QCheckBox(text, this);

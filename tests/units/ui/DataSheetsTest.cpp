@@ -3,6 +3,7 @@
 
 #include "SheetDriver.h"
 
+#include "model/UnitFactory.h"
 #include "units/data/UnitArray.h"
 #include "units/data/UnitLog.h"
 #include "units/data/UnitText.h"
@@ -124,6 +125,21 @@ TEST_F(DataSheetsTest, FontPageEditsTheFontAndTheEffectsInPlace)
     EXPECT_EQ(text.m_effects.words[STextEffects::FillOn], 1u);
     EXPECT_EQ(text.m_effects.words[STextEffects::FillKind], 2u);
     EXPECT_FLOAT_EQ(text.m_effects.Middle(), 0.25f);
+}
+
+TEST_F(DataSheetsTest, FontPageOffersOnlyHeightsThatReadBack)
+{
+    CUnitText text;
+    text.m_font.lfHeight = -12;
+    Edit(text, [](CProperty& sheet) {
+        sheet.SetActivePage(1);
+        Control<QSpinBox>(sheet, "FontHeight")->setValue(1000);
+    });
+    EXPECT_EQ(text.m_font.lfHeight, -512);
+    std::string error;
+    const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(text, &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    EXPECT_TRUE(CUnitRecord::FromBytes(bytes, CUnitFactory::RecordFactory(), &error)) << error;
 }
 
 TEST_F(DataSheetsTest, ArrayPageResizesAndRefusesAnIndexOutsideTheTable)
