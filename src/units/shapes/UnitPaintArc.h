@@ -67,6 +67,12 @@ public:
 
     // The pie's bounding rectangle (the arc together with the centre).
     QRect GetArcBounds() const;
+    // Centre, radii and angles as the ellipse rectangle and the points give them.
+    struct SAngles
+    {
+        int32_t centerX, centerY, radiusX, radiusY, startAngle, endAngle;
+    };
+    SAngles DerivedAngles() const;
     // Centre, radii and angles from the ellipse rectangle and the points.
     void UpdateAngles();
     // The angle of (px, py) seen from (cx, cy); -1 at the centre.
