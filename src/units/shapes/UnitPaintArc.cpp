@@ -201,6 +201,23 @@ QRect CUnitPaintArc::GetArcBounds() const
     return e;
 }
 
+QRect CUnitPaintArc::AngleDragBounds(QPoint from, QPoint to, int handle) const
+{
+    CUnitPaintArc scratch;
+    scratch.m_x = m_x;
+    scratch.m_y = m_y;
+    scratch.m_width = m_width;
+    scratch.m_height = m_height;
+    scratch.m_rcEllipse = m_rcEllipse;
+    scratch.m_ptStart = m_ptStart;
+    scratch.m_ptEnd = m_ptEnd;
+    scratch.m_rcEllipseSaved = m_rcEllipseSaved;
+    scratch.m_ptStartSaved = m_ptStartSaved;
+    scratch.m_ptEndSaved = m_ptEndSaved;
+    scratch.TrackResize(nullptr, from, to, handle);
+    return scratch.FieldRect();
+}
+
 void CUnitPaintArc::SetRectFromBounds()
 {
     const QRect g = GetArcBounds();

@@ -82,6 +82,10 @@ public:
     QPoint ArcPointOnEllipse(QPoint p) const;
     // The point of the ellipse on the ray at `angle` degrees.
     QPoint PointAtAngle(int angle) const;
+    // The unit's rectangle that dragging angle handle `handle` from `from`
+    // to `to` would give, worked out on a scratch copy of the geometry alone
+    // (the view refuses a step that takes the arc off the screen).
+    QRect AngleDragBounds(QPoint from, QPoint to, int handle) const;
     // Sets the unit's rectangle from the pie's bounds.
     void SetRectFromBounds();
     // The pie in logical coordinates, as the fills paint it.
