@@ -7,24 +7,11 @@
 #include "units/data/ui/PagePrint.h"
 #include "units/data/ui/PageWinpos.h"
 
-namespace {
-
-template <typename Page, typename Setup> void Register(const char* name)
-{
-    CWidgetPropertySheetService::RegisterPage(
-        name, [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) -> std::unique_ptr<CPropertyPage> {
-            const auto* own = dynamic_cast<const Setup*>(setup);
-            return std::make_unique<Page>(own ? *own : Setup{});
-        });
-}
-
-} // namespace
-
 void RegisterDisplayPages()
 {
-    Register<CPagePrint, SPagePrintSetup>("CPagePrint");
-    Register<CPageWinpos, SPageWinposSetup>("CPageWinpos");
-    Register<CPageHorsePosition, SPageHorsePositionSetup>("CPageHorsePosition");
-    Register<CPageCamera, SPageCameraSetup>("CPageCamera");
-    Register<CPageExplorer, SPageExplorerSetup>("CPageExplorer");
+    CWidgetPropertySheetService::RegisterSetupPage<CPagePrint, SPagePrintSetup>("CPagePrint");
+    CWidgetPropertySheetService::RegisterSetupPage<CPageWinpos, SPageWinposSetup>("CPageWinpos");
+    CWidgetPropertySheetService::RegisterSetupPage<CPageHorsePosition, SPageHorsePositionSetup>("CPageHorsePosition");
+    CWidgetPropertySheetService::RegisterSetupPage<CPageCamera, SPageCameraSetup>("CPageCamera");
+    CWidgetPropertySheetService::RegisterSetupPage<CPageExplorer, SPageExplorerSetup>("CPageExplorer");
 }
