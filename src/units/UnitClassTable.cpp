@@ -12,7 +12,9 @@
 #include "units/actions/UnitActDataValue.h"
 #include "units/actions/UnitActExponentPow.h"
 #include "units/actions/UnitActExponentSqrt.h"
+#include "units/actions/UnitActCode.h"
 #include "units/actions/UnitActCounter.h"
+#include "units/actions/UnitActDatabase.h"
 #include "units/actions/UnitActDatalocationInput.h"
 #include "units/actions/UnitActFor.h"
 #include "units/actions/UnitActInput.h"
@@ -120,7 +122,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32928, "CUnitActOpteLogic", &Make<CUnitActOpteLogic>},
     {32929, "CUnitExplorer", &Make<CUnitExplorer>},
     {32931, "CUnitActOpteCompare", &Make<CUnitActOpteCompare>},
-    {32932, "CUnitActDatabase", nullptr},
+    {32932, "CUnitActDatabase", &Make<CUnitActDatabase>},
     {32934, "CUnitActEdge", nullptr},
     {32935, "CUnitActWindow", &Make<CUnitActWindow>},
     {32938, "CUnitActConvert", &Make<CUnitActConvert>},
@@ -149,7 +151,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {33014, "CUnitActQueueSearch", &Make<CUnitActQueueSearch>},
     {33019, "CUnitActFor", &Make<CUnitActFor>},
     {33020, "CUnitActDatalocationInput", &Make<CUnitActDatalocationInput>},
-    {33024, "CUnitActCode", nullptr},
+    {33024, "CUnitActCode", &Make<CUnitActCode>},
     {33025, "CUnitActAnimalRotate", nullptr},
     {33026, "CUnitMoveAnimal", nullptr},
     {33029, "CUnitValueArray", &Make<CUnitValueArray>},
