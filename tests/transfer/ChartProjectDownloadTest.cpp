@@ -52,12 +52,11 @@ void AddEveryChart(CPic& pic)
 
 TEST(ChartProjectDownload, EveryChartAndTableSavesCompilesAndDownloads)
 {
-    std::vector<uint8_t> image;
     std::vector<std::string> warnings;
-    projectdownload::SaveReopenAndCompile(AddEveryChart, image, &warnings);
+    const std::vector<uint8_t> image = projectdownload::SaveAndCompile(AddEveryChart, &warnings);
     ASSERT_FALSE(image.empty());
     // The extended XY trend has no X source: it is sent with a note.
     EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
                             [](const std::string& w) { return w.find("extended XY trend") != std::string::npos; }));
-    projectdownload::ExpectPanelReceives(image);
+    projectdownload::ExpectDownloadReachesPanel(image);
 }

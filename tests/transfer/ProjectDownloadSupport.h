@@ -1,8 +1,8 @@
 #pragma once
 
-// A screen of units taken the whole way: a new project holding it is saved,
-// read back and saved byte-identically, compiled into a download image, and
-// the image goes to a simulated panel over the serial link.
+// A project with one screen of units: it saves, reads back and saves
+// byte-identically, compiles into a download image, and the image goes to a
+// simulated panel over the serial link.
 
 #include "app/ProjectTestSupport.h"
 
@@ -21,11 +21,11 @@
 
 namespace projectdownload {
 
-// Builds a new project whose screen 1 `fill` fills, saves it, reads it back,
-// saves again (the same bytes) and compiles it. The image goes to `image`,
-// the compile's notes to `warnings`.
-inline void SaveReopenAndCompile(const std::function<void(CPic&)>& fill, std::vector<uint8_t>& image,
-                                 std::vector<std::string>* warnings = nullptr)
+// A new project whose screen 1 `fill` fills: saved twice byte-identically
+// and compiled; the image, or empty after a failure (reported). The compile's
+// notes go to `warnings` when given.
+inline std::vector<uint8_t> SaveAndCompile(const std::function<void(CPic&)>& fill,
+                                           std::vector<std::string>* warnings = nullptr)
 {
     projtest::CProjectInstall install;
     DisplayAppState().unitFactory = nullptr; // the program's own classes
@@ -41,11 +41,13 @@ inline void SaveReopenAndCompile(const std::function<void(CPic&)>& fill, std::ve
 
     std::string error;
     const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
-    ASSERT_FALSE(first.empty()) << error;
-    ASSERT_TRUE(CProjectFile::Read(first, &error)) << error;
-    ASSERT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
+    EXPECT_FALSE(first.empty()) << error;
+    EXPECT_TRUE(CProjectFile::Read(first, &error)) << error;
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
     const std::vector<uint8_t> second = CProjectFile::ToBytes(&error);
     EXPECT_EQ(second, first) << "a second save is byte-identical";
+    if (first.empty() || second != first)
+        return {};
 
     SDownloadImageRequest request;
     request.base = 0x80000;
@@ -53,15 +55,15 @@ inline void SaveReopenAndCompile(const std::function<void(CPic&)>& fill, std::ve
     request.blockSize = 4096;
     request.withDownloadLibraries = false;
     const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
-    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(DownloadImage::Verify(result.image));
-    image = result.image;
     if (warnings)
         *warnings = result.warnings;
+    return result.ok ? result.image : std::vector<uint8_t>{};
 }
 
-// Downloads `image` to a simulated panel and checks what it received.
-inline void ExpectPanelReceives(const std::vector<uint8_t>& image)
+// The image goes to the simulated panel, which receives it whole.
+inline void ExpectDownloadReachesPanel(const std::vector<uint8_t>& image)
 {
     ResetTransferState();
     Transfer().timing = STransferTiming{}.Scaled(1, 10);

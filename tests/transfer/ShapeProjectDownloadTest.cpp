@@ -2,9 +2,8 @@
 // byte-identically, compiles into a download image, and the image goes to a
 // simulated panel.
 
-#include "transfer/ProjectDownloadSupport.h"
-
 #include "platform/GdiRect.h"
+#include "transfer/ProjectDownloadSupport.h"
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitFrame.h"
 #include "units/shapes/UnitOrbitProgress.h"
@@ -93,8 +92,7 @@ void AddEveryShape(CPic& pic)
 
 TEST(ShapeProjectDownload, EveryShapeSavesCompilesAndDownloads)
 {
-    std::vector<uint8_t> image;
-    projectdownload::SaveReopenAndCompile(AddEveryShape, image);
+    const std::vector<uint8_t> image = projectdownload::SaveAndCompile(AddEveryShape);
     ASSERT_FALSE(image.empty());
-    projectdownload::ExpectPanelReceives(image);
+    projectdownload::ExpectDownloadReachesPanel(image);
 }
