@@ -82,6 +82,12 @@ public:
     // g_SavePswNext); set from the memory layout when the compile starts.
     int32_t g_FirstSaveCursor = 0;
     int32_t g_SecondSaveCursor = 0;
+    // Notes for the user that do not stop the compile, each text once (a unit
+    // compiled for a panel that does not show it, a source that is missing).
+    // The compile runs away from the user interface: the download shows them
+    // with its result.
+    std::vector<std::string> unitWarnings;
+    void Warn(const std::string& text);
 
 private:
     PanelFormat m_panel;

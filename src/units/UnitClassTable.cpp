@@ -46,7 +46,12 @@
 #include "units/data/UnitKey.h"
 #include "units/data/UnitLog.h"
 #include "units/data/UnitPrint.h"
+#include "units/data/UnitTable.h"
 #include "units/data/UnitText.h"
+#include "units/data/UnitTimeChart.h"
+#include "units/data/UnitTrend.h"
+#include "units/data/UnitXYTrend.h"
+#include "units/data/UnitXYTrendEx.h"
 #include "units/data/UnitValueArray.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
@@ -89,10 +94,10 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32835, "CUnitPaintFold", &Make<CUnitPaintFold>},
     {32836, "CUnitActBenchmark", nullptr},
     {32837, "CUnitMap", nullptr},
-    {32838, "CUnitXYTrend", nullptr},
+    {32838, "CUnitXYTrend", &Make<CUnitXYTrend>},
     {32839, "CUnitAlterSwitch", &Make<CUnitAlterSwitch>},
     {32840, "CUnitActNot", &Make<CUnitActNot>},
-    {32841, "CUnitTable", nullptr},
+    {32841, "CUnitTable", &Make<CUnitTable>},
     {32854, "CUnitAlarm", &Make<CUnitAlarm>},
     {32856, "CUnitActInput", &Make<CUnitActInput>},
     {32858, "CUnitKey", &Make<CUnitKey>},
@@ -102,7 +107,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
     {32863, "CUnitAlterIf", &Make<CUnitAlterIf>},
     {32872, "CUnitActIOExport", nullptr},
-    {32873, "CUnitXYTrendEx", nullptr},
+    {32873, "CUnitXYTrendEx", &Make<CUnitXYTrendEx>},
     {32881, "CUnitActCall", &Make<CUnitActCall>},
     {32882, "CUnitActPassword", &Make<CUnitActPassword>},
     {32883, "CUnitActRange", &Make<CUnitActRange>},
@@ -110,7 +115,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32885, "CUnitActIOImport", nullptr},
     {32888, "CUnitActAnimalRotateEx", nullptr},
     {32897, "CUnitActOpenpassword", &Make<CUnitActOpenpassword>},
-    {32899, "CUnitTimeChart", nullptr},
+    {32899, "CUnitTimeChart", &Make<CUnitTimeChart>},
     {32901, "CUnitActCopyFile", nullptr},
     {32907, "CUnitActFileOpA", nullptr},
     {32910, "CUnitActEnumerate", nullptr},
@@ -136,7 +141,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32957, "CUnitActDataValue", &Make<CUnitActDataValue>},
     {32958, "CUnitActDataAssign", &Make<CUnitActDataAssign>},
     {32967, "CUnitCamera", &Make<CUnitCamera>},
-    {32973, "CUnitTrend", nullptr},
+    {32973, "CUnitTrend", &Make<CUnitTrend>},
     {32974, "CUnitActQueuePick", &Make<CUnitActQueuePick>},
     {32975, "CUnitActQueueRecord", &Make<CUnitActQueueRecord>},
     {32976, "CUnitActStruct", &Make<CUnitActStruct>},

@@ -22,8 +22,10 @@
 namespace projectdownload {
 
 // A new project whose screen 1 `fill` fills: saved twice byte-identically
-// and compiled; the image, or empty after a failure (reported).
-inline std::vector<uint8_t> SaveAndCompile(const std::function<void(CPic&)>& fill)
+// and compiled; the image, or empty after a failure (reported). The compile's
+// notes go to `warnings` when given.
+inline std::vector<uint8_t> SaveAndCompile(const std::function<void(CPic&)>& fill,
+                                           std::vector<std::string>* warnings = nullptr)
 {
     projtest::CProjectInstall install;
     DisplayAppState().unitFactory = nullptr; // the program's own classes
@@ -55,6 +57,8 @@ inline std::vector<uint8_t> SaveAndCompile(const std::function<void(CPic&)>& fil
     const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(DownloadImage::Verify(result.image));
+    if (warnings)
+        *warnings = result.warnings;
     return result.ok ? result.image : std::vector<uint8_t>{};
 }
 

@@ -7,7 +7,12 @@
 #include "units/data/ui/PageKey.h"
 #include "units/data/ui/PageLog.h"
 #include "units/data/ui/PageSelect.h"
+#include "units/data/ui/PageTable.h"
 #include "units/data/ui/PageTextData.h"
+#include "units/data/ui/PageTimeChart.h"
+#include "units/data/ui/PageTrendData.h"
+#include "units/data/ui/PageTrendView.h"
+#include "units/data/ui/PageXYTrend.h"
 
 namespace {
 
@@ -26,5 +31,10 @@ void RegisterDataPages()
     Register<CPageTextData, SPageTextDataSetup>("CPageTextData");
     Register<CPageArray, SPageArraySetup>("CPageArray");
     Register<CPageLog, SPageLogSetup>("CPageLog");
+    Register<CPageTrendView, SPageTrendViewSetup>("CPageTrendView");
+    Register<CPageTrendData, SPageTrendDataSetup>("CPageTrendData");
+    Register<CPageXYTrend, SPageXYTrendSetup>("CPageXYTrend");
+    Register<CPageTable, SPageTableSetup>("CPageTable");
+    Register<CPageTimeChart, SPageTimeChartSetup>("CPageTimeChart");
     RegisterDisplayPages();
 }
