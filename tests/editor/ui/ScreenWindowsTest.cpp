@@ -139,7 +139,8 @@ TEST_F(ScreenWindowsTest, ToolsOfUnitClassesNotBuiltStayDisabled)
     EXPECT_TRUE(frame->Action(32861)->isEnabled()); // read variable
     EXPECT_TRUE(frame->Action(32804)->isEnabled());  // text
     EXPECT_TRUE(frame->Action(32834)->isEnabled());  // arc
-    EXPECT_FALSE(frame->Action(32841)->isEnabled()); // table: not built yet
+    EXPECT_TRUE(frame->Action(32841)->isEnabled());  // table
+    EXPECT_FALSE(frame->Action(32837)->isEnabled()); // picture: not built yet
     EXPECT_TRUE(frame->OnCommand(32861));
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->Action(32861)->isChecked());
