@@ -5,7 +5,13 @@
 #include "model/UnitDownloadContext.h"
 #include "model/UnitFactory.h"
 #include "model/UnitNop.h"
+#include "model/UnitRecord.h"
 #include "platform/ByteWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -55,5 +61,34 @@ inline void BindToChild(CUnit& unit, CUnitBinding& b, int index)
 }
 
 inline std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
+
+// The factory makes every key, and the unit says its own key.
+inline void ExpectFactoryMakes(std::initializer_list<uint32_t> keys)
+{
+    for (uint32_t key : keys) {
+        auto unit = CreateUnitByKey(key);
+        ASSERT_TRUE(unit) << key;
+        EXPECT_EQ(unit->GetTypeKey(), key);
+    }
+}
+
+// Each unit's project record reads back as the same kind, of the announced
+// size, writes the same bytes again, and every cut of it is refused.
+inline void ExpectRecordsRoundTrip(std::initializer_list<CUnit*> units)
+{
+    for (CUnit* unit : units) {
+        SCOPED_TRACE(unit->GetTypeKey());
+        std::string error;
+        const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        ASSERT_TRUE(copy) << error;
+        EXPECT_EQ(copy->GetTypeKey(), unit->GetTypeKey());
+        EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
+        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
+        for (size_t cut = 4; cut < bytes.size(); ++cut)
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+    }
+}
 
 } // namespace actiontest
