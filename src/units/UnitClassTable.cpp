@@ -167,8 +167,10 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},
 }};
 
-// Keys that older files stored for a class now under another key.
-constexpr std::array<CUnitFactory::OldKey, 3> kOldKeys = {{
+// Keys that older files stored for a class now under another key, and the
+// second command of the log action.
+constexpr std::array<CUnitFactory::OldKey, 4> kOldKeys = {{
+    {CUnitLog::kCommandKey, CUnitLog::kTypeKey},
     {CUnitPaintRect::kOldTypeKey, CUnitPaintRect::kTypeKey},
     {CUnitPaintLine::kOldTypeKey, CUnitPaintLine::kTypeKey},
     {CUnitPaintBlockEx::kOldTypeKey, CUnitPaintBlockEx::kTypeKey},

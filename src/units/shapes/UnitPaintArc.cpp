@@ -533,41 +533,27 @@ void CUnitPaintArc::Draw(CDC* dc, bool)
     if (!dc || !m_display)
         return;
     const QRect& e = m_rcEllipse;
-    const int saved = dc->SaveDC();
-    auto pie = [&] { dc->Pie(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(), m_ptEnd.y()); };
     if (!m_bPie) {
+        const int saved = dc->SaveDC();
         dc->SelectObject(CPen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_SOLID, m_nLineWidth, CurrentLineColor()));
         dc->Arc(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(), m_ptEnd.y());
-    } else if (!CurrentFillOn()) {
-        dc->SelectObject(CBrush::Null());
-        dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
-        pie();
-    } else {
-        const QRect g = GetArcBounds();
-        const QPainterPath path = PiePath();
-        switch (m_nFillStyle) {
-        case FillSolid:
-            dc->SelectObject(CBrush(CurrentColorItem(0)));
-            dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
-            pie();
-            break;
-        case FillDot: PaintMesh(*dc, g, EOutline::Path, QSize(), &path); break;
-        case FillMeek:
-            dc->SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
-            dc->SelectObject(CPen::Null());
-            pie();
-            break;
-        case FillHatch: {
-            const QPoint origin(e.x() + int32_t(m_FillSlot[1]), e.y() + int32_t(m_FillSlot[2]));
-            PaintHatch(*dc, g, EOutline::Path, QSize(), &origin, &path);
-            break;
-        }
-        case FillLinear:
-        case FillCenter: PaintGradient(*dc, g, EOutline::Path, QSize(), &path); break;
-        default: break;
-        }
+        dc->RestoreDC(saved);
+        return;
     }
-    dc->RestoreDC(saved);
+    const QRect bounds = GetArcBounds();
+    const QPainterPath path = PiePath();
+    const QPoint corner = e.topLeft();
+    SFilledDraw how;
+    how.outline = EOutline::Path;
+    how.plainPenWidth = how.solidPenWidth = m_nLineWidth;
+    how.hatchAtCorner = true;
+    how.path = &path;
+    how.shape = [this, &e](CDC& on) {
+        on.Pie(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(), m_ptEnd.y());
+    };
+    how.bounds = &bounds;
+    how.hatchCorner = &corner;
+    DrawFilled(*dc, how);
 }
 
 // ---- download ---------------------------------------------------------------------------------------
@@ -710,16 +696,7 @@ void CUnitPaintArc::WritePie(CByteWriter& w, CUnitDownloadContext& ctx)
 bool CUnitPaintArc::ShowPropertyDialog(CWnd* parent)
 {
     const SUnitServices& services = UnitServices();
-    SPropertySheetRequest request;
-    request.sheet = "CUnitPaintArc";
-    request.caption = CCodePage::ToQString(services.LoadString(m_bPie ? kPieCaptionId : kTypeNameId));
-    request.subject = this;
-    request.owner = dynamic_cast<QObject*>(parent);
-
-    auto lineStyle = std::make_shared<SPageLineStyleSetup>();
-    lineStyle->lineWidth = uint8_t(m_nLineWidth);
-    lineStyle->penStyle = m_nPenStyle;
-    request.AddPage("CPageLineStyle", lineStyle);
+    SPropertySheetRequest request = LineSheetRequest(parent, "CUnitPaintArc", m_bPie ? kPieCaptionId : kTypeNameId);
     auto arc = std::make_shared<SPageArcSetup>();
     arc->endAngle = m_nEndAngle;
     arc->startAngle = m_nStartAngle;

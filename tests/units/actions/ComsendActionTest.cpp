@@ -57,23 +57,17 @@ TEST(ComsendAction, DownloadRecordsByHand)
 {
     CUnitActComsend send;
     send.m_sendText = "0x41,BC";
-    int counted = 0;
-    const Bytes bytes = Download(send, &counted);
-    EXPECT_EQ(bytes, Cat(Head(0x4C, 0), {0x01, 0x03, 0x41, 'B', 'C'}));
-    EXPECT_EQ(counted, int(bytes.size()) + 2);
+    EXPECT_EQ(DownloadCountedBeyond(send, 2), Cat(Head(0x4C, 0), {0x01, 0x03, 0x41, 'B', 'C'}));
 
     CUnitActComsend empty;
     empty.m_operand = 0x102;
-    EXPECT_EQ(Download(empty), Cat(Head(0x4C, 0), {0x02, 0x00}));
+    EXPECT_EQ(DownloadCountedBeyond(empty, 2), Cat(Head(0x4C, 0), {0x02, 0x00}));
 
     // A bound port: both bindings follow, the text's unbound as one zero byte.
     CUnitActComsend bound;
     bound.m_sendText = "A";
     BindToChild(bound, bound.m_bindOperand, 0);
-    const Bytes b = Download(bound, &counted);
-    EXPECT_EQ(b[1], 0xFF);
-    EXPECT_EQ(counted, int(b.size()));
-    EXPECT_EQ(Bytes(b.begin() + kHeadWithChild, b.end()), Cat(Cat({0x01}, kBound0), {0x01, 'A', 0x00}));
+    ExpectBoundFields({{"bound port", &bound, 0xFF, Cat(Cat({0x01}, kBound0), {0x01, 'A', 0x00})}});
 }
 
 // Version 0, the text with its zero after a length that counts it, the text
@@ -110,7 +104,7 @@ TEST(ComsendAction, FoldingATextSource)
     send.FoldConstantBindings();
     EXPECT_TRUE(send.m_bindText.IsEmpty());
     EXPECT_EQ(send.m_sendText, "0,x,7");
-    EXPECT_EQ(Download(send), Cat(Head(0x4C, 0), {0x01, 0x03, '0', 'x', '7'}));
+    EXPECT_EQ(DownloadCountedBeyond(send, 2), Cat(Head(0x4C, 0), {0x01, 0x03, '0', 'x', '7'}));
 
     testunits::TestVar runtime;
     CUnitActComsend kept;

@@ -47,12 +47,7 @@ TEST(DeviceActions, DownloadRecordsByHand)
     CUnitActLight empty;
     CUnitActLight light;
     light.SetBytes({7, 44});
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        Bytes expect;
-    } cases[] = {
+    ExpectDownloads({
         {"special: no binding although dynamic", &special, Cat(Head(0x27, 0xFF), {44})},
         {"new buzzer", &beep, Cat(Head(0x44, 0xFF), {0, 0, 0})},
         {"buzzer", &beep2, Cat(Head(0x44, 0xFF), {1, 1, 0})},
@@ -60,14 +55,7 @@ TEST(DeviceActions, DownloadRecordsByHand)
         {"clock", &rtc, Cat(Head(0x35, 0), {2, 0xFF})},
         {"empty light", &empty, Cat(Head(0x38, 0), {0})},
         {"light", &light, Cat(Head(0x38, 0), {2, 7, 44})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()));
-    }
+    });
 
     // Bound numbers make the clock and the light dynamic.
     CUnitActRtc boundRtc;

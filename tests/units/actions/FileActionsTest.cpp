@@ -53,24 +53,12 @@ TEST(FileActions, DownloadRecordsByHand)
     a.m_option2 = 2;
     a.m_extraOption = 7;
     CUnitActFileOpB b;
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        Bytes expect;
-    } cases[] = {
+    ExpectDownloads({
         {"copy file", &copy,
          Cat(Head(0x60, 0xFF), {2, 'a', 'b', 0, 0, 0, 3, 'x', 'y', 'z', 0, 0x04, 0x03, 0x02, 0x01, 0x70, 0x11, 5, 0, 0, 0})},
         {"A", &a, Cat(Head(0x61, 0xFF), {1, 'p', 0, 1, 'q', 0, 1, 0, 0, 0, 2, 0, 7, 0, 0, 0})},
         {"B", &b, Cat(Head(0x62, 0xFF), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()));
-    }
+    });
 
     // A bound path sends its binding after its characters.
     CUnitActFileOpB bound;

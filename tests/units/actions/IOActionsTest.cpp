@@ -55,12 +55,7 @@ TEST_F(IOActions, DownloadRecordsByHand)
     entries.m_entries = {{"ab", 0x01020304}, {"", 9}};
     entries.m_text = "t";
     const Bytes noExtraCommon = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 3};
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        Bytes expect;
-    } cases[] = {
+    ExpectDownloads({
         {"new export", &fresh, Cat(Cat(Head(0x59, 0), CommonOfNew(0)), Cat(Cat({1}, kLanguageTexts), {0}))},
         {"export mode 1", &mode1, Cat(Cat(Head(0x59, 0), CommonOfNew(1)), Cat(kLanguageTexts, {0}))},
         {"export mode 2", &mode2, Cat(Cat(Head(0x59, 0), CommonOfNew(2)), Cat(Cat({0xFF, 1}, kLanguageTexts), {0}))},
@@ -71,14 +66,7 @@ TEST_F(IOActions, DownloadRecordsByHand)
          Cat(Head(0x59, 0), Cat({0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 'a', 'b', 0, 4, 3, 2, 1, 1, 0, 9, 0, 0, 0, 1, 0, 0, 1,
                                  2, 0, 't', 0, 1, 0, 1},
                                 Cat(kLanguageTexts, {0})))},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()));
-    }
+    });
 }
 
 // Only the bindings the mode uses decide the flag; once dynamic, each of

@@ -52,20 +52,15 @@ TEST(RotateActions, DownloadRecordsByHand)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()) + 2);
+        EXPECT_EQ(DownloadCountedBeyond(*c.unit, 2), c.expect);
     }
 
     // The second switch bound: both bindings follow their values.
     CUnitActAnimalRotate bound;
     bound.m_operand = 1;
     BindToChild(bound, bound.m_bindSecond, 0);
-    int counted = 0;
-    const Bytes bytes = Download(bound, &counted);
+    const Bytes bytes = Download(bound);
     EXPECT_EQ(bytes[1], 0xFF);
-    EXPECT_EQ(counted, int(bytes.size()));
     EXPECT_EQ(Bytes(bytes.begin() + kHeadWithChild, bytes.begin() + kHeadWithChild + 7),
               Cat(Cat({1}, kBound0), {1, 0}));
 }

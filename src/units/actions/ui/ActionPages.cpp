@@ -34,15 +34,9 @@
 
 namespace {
 
-// A page made from its own kind of set-up (a default one when the request
-// has none).
 template <typename Page, typename Setup> void Register(const char* name)
 {
-    CWidgetPropertySheetService::RegisterPage(
-        name, [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) -> std::unique_ptr<CPropertyPage> {
-            const auto* own = dynamic_cast<const Setup*>(setup);
-            return std::make_unique<Page>(own ? *own : Setup{});
-        });
+    CWidgetPropertySheetService::RegisterSetupPage<Page, Setup>(name);
 }
 
 } // namespace

@@ -12,11 +12,7 @@ namespace {
 
 template <typename Page, typename Setup> void Register(const char* name)
 {
-    CWidgetPropertySheetService::RegisterPage(
-        name, [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) -> std::unique_ptr<CPropertyPage> {
-            const auto* own = dynamic_cast<const Setup*>(setup);
-            return std::make_unique<Page>(own ? *own : Setup{});
-        });
+    CWidgetPropertySheetService::RegisterSetupPage<Page, Setup>(name);
 }
 
 } // namespace
