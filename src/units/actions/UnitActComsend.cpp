@@ -7,6 +7,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
+#include "units/Text16Record.h"
 #include "units/actions/ComsendPageSetup.h"
 
 #include <cstdio>
@@ -110,9 +111,7 @@ bool CUnitActComsend::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
         return false;
     }
     w.U16(kKindVersion);
-    w.U16(uint16_t(m_sendText.size() + 1));
-    w.Bytes(m_sendText);
-    w.U8(0);
+    WriteText16(w, m_sendText);
     WriteBinding(w, m_bindText, ctx);
     return ctx.Ok();
 }
@@ -122,13 +121,7 @@ bool CUnitActComsend::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     if (!CUnitAct::LoadFromBuffer(r, ctx))
         return false;
     r.U16(); // every version reads the same
-    const uint16_t length = r.U16();
-    std::string stored(length, '\0');
-    if (!r.Ok() || (length > 0 && !r.Bytes(stored.data(), length)))
-        return false;
-    // The text ends at its zero; the stored length says where the record goes on.
-    m_sendText.assign(stored.c_str());
-    return ReadBinding(r, m_bindText, ctx) && r.Ok();
+    return ReadText16(r, m_sendText) && ReadBinding(r, m_bindText, ctx) && r.Ok();
 }
 
 void CUnitActComsend::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)

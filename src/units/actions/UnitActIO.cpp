@@ -8,6 +8,7 @@
 #include "model/WriteBinding.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "units/Text16Record.h"
 
 #include <algorithm>
 
@@ -77,9 +78,7 @@ bool CUnitActIO::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     w.U8(uint8_t(m_mode));
     w.I32(m_number2);
     WriteBinding(w, m_bindNumber2, ctx);
-    w.U16(uint16_t(m_text.size() + 1));
-    w.Bytes(m_text);
-    w.U8(0);
+    WriteText16(w, m_text);
     return ctx.Ok();
 }
 
@@ -126,12 +125,7 @@ bool CUnitActIO::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     m_number2 = r.I32();
     if (!ReadBinding(r, m_bindNumber2, ctx))
         return false;
-    const uint16_t length = r.U16();
-    std::string stored = r.String(length);
-    if (!r.Ok())
-        return false;
-    m_text.assign(stored.c_str());
-    return true;
+    return ReadText16(r, m_text);
 }
 
 void CUnitActIO::WriteCommonDownload(CByteWriter& w, CUnitDownloadContext& ctx) const

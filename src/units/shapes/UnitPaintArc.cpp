@@ -110,16 +110,27 @@ int CUnitPaintArc::AngleOfPoint(int cx, int cy, int px, int py)
     return a;
 }
 
-void CUnitPaintArc::UpdateAngles()
+CUnitPaintArc::SAngles CUnitPaintArc::DerivedAngles() const
 {
     const QPoint c = GdiRect::Center(m_rcEllipse);
-    m_nCenterX = c.x();
-    m_nCenterY = c.y();
-    m_nRadiusX = m_rcEllipse.width() / 2;
-    m_nRadiusY = m_rcEllipse.height() / 2;
     // A point on the centre has no angle: 0xFFFF.
-    m_nStartAngle = AngleOfPoint(c.x(), c.y(), m_ptStart.x(), m_ptStart.y()) & 0xFFFF;
-    m_nEndAngle = AngleOfPoint(c.x(), c.y(), m_ptEnd.x(), m_ptEnd.y()) & 0xFFFF;
+    return {c.x(),
+            c.y(),
+            m_rcEllipse.width() / 2,
+            m_rcEllipse.height() / 2,
+            AngleOfPoint(c.x(), c.y(), m_ptStart.x(), m_ptStart.y()) & 0xFFFF,
+            AngleOfPoint(c.x(), c.y(), m_ptEnd.x(), m_ptEnd.y()) & 0xFFFF};
+}
+
+void CUnitPaintArc::UpdateAngles()
+{
+    const SAngles a = DerivedAngles();
+    m_nCenterX = a.centerX;
+    m_nCenterY = a.centerY;
+    m_nRadiusX = a.radiusX;
+    m_nRadiusY = a.radiusY;
+    m_nStartAngle = a.startAngle;
+    m_nEndAngle = a.endAngle;
 }
 
 QPoint CUnitPaintArc::ArcPointOnEllipse(QPoint p) const
@@ -188,6 +199,23 @@ QRect CUnitPaintArc::GetArcBounds() const
         break;
     }
     return e;
+}
+
+QRect CUnitPaintArc::AngleDragBounds(QPoint from, QPoint to, int handle) const
+{
+    CUnitPaintArc scratch;
+    scratch.m_x = m_x;
+    scratch.m_y = m_y;
+    scratch.m_width = m_width;
+    scratch.m_height = m_height;
+    scratch.m_rcEllipse = m_rcEllipse;
+    scratch.m_ptStart = m_ptStart;
+    scratch.m_ptEnd = m_ptEnd;
+    scratch.m_rcEllipseSaved = m_rcEllipseSaved;
+    scratch.m_ptStartSaved = m_ptStartSaved;
+    scratch.m_ptEndSaved = m_ptEndSaved;
+    scratch.TrackResize(nullptr, from, to, handle);
+    return scratch.FieldRect();
 }
 
 void CUnitPaintArc::SetRectFromBounds()
@@ -456,10 +484,15 @@ bool CUnitPaintArc::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
         w.I32(v);
     w.U32(m_crEndHandle);
     w.U32(m_crStartHandle);
-    w.U16(uint16_t(m_nStartAngle));
-    w.U16(uint16_t(m_nEndAngle));
-    w.I32(m_nRadiusX);
-    w.I32(m_nRadiusY);
+    // The angles and radii as the reader derives them again from the ellipse
+    // and the points, so that a record reads back to the same bytes even
+    // when the unit's own copies are stale (after a grip resize, or an arc
+    // given only its rectangle).
+    const SAngles a = DerivedAngles();
+    w.U16(uint16_t(a.startAngle));
+    w.U16(uint16_t(a.endAngle));
+    w.I32(a.radiusX);
+    w.I32(a.radiusY);
     w.U8(uint8_t(m_bPie));
     for (const CUnitBinding* b :
          {&m_bindStartX, &m_bindStartY, &m_bindEndX, &m_bindEndY, &m_bindStartAngle, &m_bindEndAngle})

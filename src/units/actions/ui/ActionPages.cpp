@@ -19,7 +19,9 @@
 #include "units/actions/ui/PageConvert.h"
 #include "units/actions/ui/PageConvertEx.h"
 #include "units/actions/ui/PageCounter.h"
+#include "units/actions/ui/PageCode.h"
 #include "units/actions/ui/PageData.h"
+#include "units/actions/ui/PageDatabase.h"
 #include "units/actions/ui/PageExponent.h"
 #include "units/actions/ui/PageFor.h"
 #include "units/actions/ui/PageInputchar.h"
@@ -65,6 +67,8 @@ void RegisterActionPages()
     Register<CPageInputdata, SPageInputdataSetup>("CPageInputdata");
     Register<CPageInputchar, SPageInputcharSetup>("CPageInputchar");
     Register<CPageStruct, SPageStructSetup>("CPageStruct");
+    Register<CPageDatabase, SPageDatabaseSetup>("CPageDatabase");
+    Register<CPageCode, SPageCodeSetup>("CPageCode");
     Register<CPageQueue, SPageQueueSetup>("CPageQueue");
     Register<CPageLocate, SPageLocateSetup>("CPageLocate");
     Register<CPagePick, SPagePickSetup>("CPagePick");

@@ -1,6 +1,7 @@
 #include "units/data/ui/DataPages.h"
 
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "units/data/ui/DisplayPages.h"
 #include "units/data/ui/PageArray.h"
 #include "units/data/ui/PageIf.h"
 #include "units/data/ui/PageKey.h"
@@ -25,4 +26,5 @@ void RegisterDataPages()
     Register<CPageTextData, SPageTextDataSetup>("CPageTextData");
     Register<CPageArray, SPageArraySetup>("CPageArray");
     Register<CPageLog, SPageLogSetup>("CPageLog");
+    RegisterDisplayPages();
 }
