@@ -3,6 +3,7 @@
 #include "app/DisplayApp.h"
 #include "compile/ProjectDownload.h"
 #include "inhouse/GenericDeviceLibraries.h"
+#include "inhouse/IODataPlugin.h"
 #include "macros/MacroBuildTool.h"
 #include "macros/MacroManager.h"
 #include "model/AppServices.h"
@@ -37,6 +38,7 @@ void InstallCoreServices()
     InstallAppServices(&DisplayApp());
     InstallUnitClassTable();
     InstallGenericDeviceLibraries();
+    InstallBuiltInTemplatePlugins();
     CProjectDownload::ProjectMacros() = {&ProjectHasMacroCode, &BuildProjectMacros};
 }
 

@@ -12,6 +12,8 @@ struct SRegistry
 {
     std::mutex lock;
     std::map<std::string, CTemplatePluginRegistry::Maker> makers;
+    // The plug-ins built into the program, which Reset brings back.
+    std::map<std::string, CTemplatePluginRegistry::Maker> builtIn;
 };
 
 SRegistry& Registry()
@@ -52,11 +54,17 @@ void CTemplatePluginRegistry::Unregister(std::string_view libraryName)
     r.makers.erase(KeyOf(libraryName));
 }
 
-void CTemplatePluginRegistry::Reset()
+void CTemplatePluginRegistry::RegisterBuiltIn(std::string_view libraryName, Maker maker)
 {
-    // No template plug-in is built in yet: the installation's template units
-    // use the property sheets of their classes.
     SRegistry& r = Registry();
     std::lock_guard guard(r.lock);
-    r.makers.clear();
+    r.builtIn[KeyOf(libraryName)] = maker;
+    r.makers[KeyOf(libraryName)] = std::move(maker);
+}
+
+void CTemplatePluginRegistry::Reset()
+{
+    SRegistry& r = Registry();
+    std::lock_guard guard(r.lock);
+    r.makers = r.builtIn;
 }

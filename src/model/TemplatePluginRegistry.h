@@ -25,6 +25,9 @@ public:
     // built-in ones register here too).
     static void Register(std::string_view libraryName, Maker maker);
     static void Unregister(std::string_view libraryName);
+    // A plug-in built into the program (registered at start-up); Reset keeps
+    // it.
+    static void RegisterBuiltIn(std::string_view libraryName, Maker maker);
     // Back to the built-in set (tests).
     static void Reset();
     // The key a stored library name is found by.

@@ -50,3 +50,9 @@ int32_t CUnitDownloadContext::DynamicFlag(std::initializer_list<const CUnitBindi
             return 255;
     return 0;
 }
+
+void CUnitDownloadContext::CountOnly(CByteWriter& w, size_t n) const
+{
+    if (IsSizing())
+        w.Fill(n);
+}

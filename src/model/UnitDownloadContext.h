@@ -67,6 +67,13 @@ public:
     // dynamic flag is 255.
     void BoundValue(CByteWriter& w, int32_t value, const CUnitBinding& binding, int32_t dynamicFlag);
 
+    // Bytes that a record's size counts but its writer does not write (a few
+    // action kinds count their bindings even when they leave them out): zero
+    // bytes in the size pass, nothing in the write pass. The compiled screen
+    // copies each unit's counted size out of a zero-filled block, so the
+    // difference reaches the panel as zeros after the top-level record.
+    void CountOnly(CByteWriter& w, size_t n) const;
+
     // The dynamic flag of a record whose values may carry these bindings:
     // 255 when one of them is bound (not folded to a constant), else 0.
     static int32_t DynamicFlag(std::initializer_list<const CUnitBinding*> bindings);

@@ -4,35 +4,52 @@
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
 #include "units/actions/UnitActATriangle.h"
+#include "units/actions/UnitActAnimalRotate.h"
+#include "units/actions/UnitActAnimalRotateEx.h"
+#include "units/actions/UnitActBeep.h"
+#include "units/actions/UnitActBenchmark.h"
 #include "units/actions/UnitActCall.h"
 #include "units/actions/UnitActCallMacro.h"
+#include "units/actions/UnitActCode.h"
+#include "units/actions/UnitActComsend.h"
 #include "units/actions/UnitActConvert.h"
 #include "units/actions/UnitActConvertEx.h"
+#include "units/actions/UnitActCopyFile.h"
+#include "units/actions/UnitActCounter.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActDataValue.h"
-#include "units/actions/UnitActExponentPow.h"
-#include "units/actions/UnitActExponentSqrt.h"
-#include "units/actions/UnitActCode.h"
-#include "units/actions/UnitActCounter.h"
 #include "units/actions/UnitActDatabase.h"
 #include "units/actions/UnitActDatalocationInput.h"
+#include "units/actions/UnitActEdge.h"
+#include "units/actions/UnitActEnumerate.h"
+#include "units/actions/UnitActExponentPow.h"
+#include "units/actions/UnitActExponentSqrt.h"
+#include "units/actions/UnitActFileOpA.h"
+#include "units/actions/UnitActFileOpB.h"
 #include "units/actions/UnitActFor.h"
+#include "units/actions/UnitActIOExport.h"
+#include "units/actions/UnitActIOImport.h"
 #include "units/actions/UnitActInput.h"
 #include "units/actions/UnitActInputchar.h"
 #include "units/actions/UnitActInputdata.h"
-#include "units/actions/UnitActPulse.h"
 #include "units/actions/UnitActJump.h"
+#include "units/actions/UnitActLcd.h"
+#include "units/actions/UnitActLight.h"
 #include "units/actions/UnitActNot.h"
 #include "units/actions/UnitActOpenpassword.h"
 #include "units/actions/UnitActOpteCompare.h"
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActOpteLogic.h"
 #include "units/actions/UnitActPassword.h"
+#include "units/actions/UnitActPulse.h"
 #include "units/actions/UnitActQueueLocate.h"
 #include "units/actions/UnitActQueuePick.h"
 #include "units/actions/UnitActQueueRecord.h"
 #include "units/actions/UnitActQueueSearch.h"
 #include "units/actions/UnitActRange.h"
+#include "units/actions/UnitActRtc.h"
+#include "units/actions/UnitActSpecial.h"
+#include "units/actions/UnitActSpell.h"
 #include "units/actions/UnitActStruct.h"
 #include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
@@ -82,7 +99,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32776, "CUnitPaintBlockEx", &Make<CUnitPaintBlockEx>},
     {32780, "CUnitActInputchar", &Make<CUnitActInputchar>},
     {32781, "CUnitLog", &Make<CUnitLog>},
-    {32785, "CUnitActComsend", nullptr},
+    {32785, "CUnitActComsend", &Make<CUnitActComsend>},
     {32801, "CUnitPaintLine", &Make<CUnitPaintLine>},
     {32802, "CUnitPaintRect", &Make<CUnitPaintRect>},
     {32803, "CUnitPaintEllipse", &Make<CUnitPaintEllipse>},
@@ -92,7 +109,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32833, "CUnitActConvertEx", &Make<CUnitActConvertEx>},
     {32834, "CUnitPaintArc", &Make<CUnitPaintArc>},
     {32835, "CUnitPaintFold", &Make<CUnitPaintFold>},
-    {32836, "CUnitActBenchmark", nullptr},
+    {32836, "CUnitActBenchmark", &Make<CUnitActBenchmark>},
     {32837, "CUnitMap", nullptr},
     {32838, "CUnitXYTrend", &Make<CUnitXYTrend>},
     {32839, "CUnitAlterSwitch", &Make<CUnitAlterSwitch>},
@@ -106,37 +123,37 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32861, "CUnitVarRead", &Make<CUnitVarRead>},
     {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
     {32863, "CUnitAlterIf", &Make<CUnitAlterIf>},
-    {32872, "CUnitActIOExport", nullptr},
+    {32872, "CUnitActIOExport", &Make<CUnitActIOExport>},
     {32873, "CUnitXYTrendEx", &Make<CUnitXYTrendEx>},
     {32881, "CUnitActCall", &Make<CUnitActCall>},
     {32882, "CUnitActPassword", &Make<CUnitActPassword>},
     {32883, "CUnitActRange", &Make<CUnitActRange>},
     {32884, "CUnitActInputdata", &Make<CUnitActInputdata>},
-    {32885, "CUnitActIOImport", nullptr},
-    {32888, "CUnitActAnimalRotateEx", nullptr},
+    {32885, "CUnitActIOImport", &Make<CUnitActIOImport>},
+    {32888, "CUnitActAnimalRotateEx", &Make<CUnitActAnimalRotateEx>},
     {32897, "CUnitActOpenpassword", &Make<CUnitActOpenpassword>},
     {32899, "CUnitTimeChart", &Make<CUnitTimeChart>},
-    {32901, "CUnitActCopyFile", nullptr},
-    {32907, "CUnitActFileOpA", nullptr},
-    {32910, "CUnitActEnumerate", nullptr},
-    {32911, "CUnitActFileOpB", nullptr},
+    {32901, "CUnitActCopyFile", &Make<CUnitActCopyFile>},
+    {32907, "CUnitActFileOpA", &Make<CUnitActFileOpA>},
+    {32910, "CUnitActEnumerate", &Make<CUnitActEnumerate>},
+    {32911, "CUnitActFileOpB", &Make<CUnitActFileOpB>},
     {32916, "CUnitOrbitProgress", &Make<CUnitOrbitProgress>},
     {32920, "CUnitFrame", &Make<CUnitFrame>},
-    {32922, "CUnitActSpecial", nullptr},
+    {32922, "CUnitActSpecial", &Make<CUnitActSpecial>},
     {32926, "CUnitActOpteGeneral", &Make<CUnitActOpteGeneral>},
     {32928, "CUnitActOpteLogic", &Make<CUnitActOpteLogic>},
     {32929, "CUnitExplorer", &Make<CUnitExplorer>},
     {32931, "CUnitActOpteCompare", &Make<CUnitActOpteCompare>},
     {32932, "CUnitActDatabase", &Make<CUnitActDatabase>},
-    {32934, "CUnitActEdge", nullptr},
+    {32934, "CUnitActEdge", &Make<CUnitActEdge>},
     {32935, "CUnitActWindow", &Make<CUnitActWindow>},
     {32938, "CUnitActConvert", &Make<CUnitActConvert>},
     {32939, "CUnitBlock", &Make<CUnitBlock>},
     {32942, "CUnitWindow", &Make<CUnitWindow>},
-    {32943, "CUnitActRtc", nullptr},
+    {32943, "CUnitActRtc", &Make<CUnitActRtc>},
     {32944, "CUnitActCounter", &Make<CUnitActCounter>},
     {32946, "CUnitActPulse", &Make<CUnitActPulse>},
-    {32951, "CUnitActLight", nullptr},
+    {32951, "CUnitActLight", &Make<CUnitActLight>},
     {32954, "CUnitPrint", &Make<CUnitPrint>},
     {32957, "CUnitActDataValue", &Make<CUnitActDataValue>},
     {32958, "CUnitActDataAssign", &Make<CUnitActDataAssign>},
@@ -145,19 +162,19 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32974, "CUnitActQueuePick", &Make<CUnitActQueuePick>},
     {32975, "CUnitActQueueRecord", &Make<CUnitActQueueRecord>},
     {32976, "CUnitActStruct", &Make<CUnitActStruct>},
-    {32989, "CUnitActSpell", nullptr},
+    {32989, "CUnitActSpell", &Make<CUnitActSpell>},
     {32990, "CUnitActTriangle", &Make<CUnitActTriangle>},
     {32991, "CUnitActATriangle", &Make<CUnitActATriangle>},
     {32992, "CUnitActExponentPow", &Make<CUnitActExponentPow>},
     {32993, "CUnitActExponentSqrt", &Make<CUnitActExponentSqrt>},
-    {32995, "CUnitActBeep", nullptr},
-    {32996, "CUnitActLcd", nullptr},
+    {32995, "CUnitActBeep", &Make<CUnitActBeep>},
+    {32996, "CUnitActLcd", &Make<CUnitActLcd>},
     {33012, "CUnitActQueueLocate", &Make<CUnitActQueueLocate>},
     {33014, "CUnitActQueueSearch", &Make<CUnitActQueueSearch>},
     {33019, "CUnitActFor", &Make<CUnitActFor>},
     {33020, "CUnitActDatalocationInput", &Make<CUnitActDatalocationInput>},
     {33024, "CUnitActCode", &Make<CUnitActCode>},
-    {33025, "CUnitActAnimalRotate", nullptr},
+    {33025, "CUnitActAnimalRotate", &Make<CUnitActAnimalRotate>},
     {33026, "CUnitMoveAnimal", nullptr},
     {33029, "CUnitValueArray", &Make<CUnitValueArray>},
     {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},

@@ -4,6 +4,7 @@
 #include "model/EditorSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "model/Unit.h"
+#include "model/UnitFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,13 @@ TEST_F(PicDocTest, UpdateStates)
     EXPECT_TRUE(state(CPicDoc::ID_TOOL_ARROW).enabled);
     EXPECT_FALSE(state(32861).checked);
     EXPECT_TRUE(state(32861).enabled); // the read variable exists
-    EXPECT_FALSE(state(32836).enabled);
+    // Every built class's tool is on; a class the factory knows without a
+    // constructor keeps its tool off.
+    for (const CUnitFactory::ClassKey& key : CUnitFactory::ClassKeys()) {
+        if (!CPicDoc::IsToolId(key.key))
+            continue;
+        EXPECT_EQ(state(key.key).enabled, key.create != nullptr) << key.className;
+    }
 
     EXPECT_FALSE(state(57643).enabled);
     screen->PushUndo();

@@ -43,9 +43,10 @@ inline Bytes F32(float f)
 inline Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0x00, 0x00, 0x00, 0x00}; }
 
 // The download record of `unit` as the compiler writes it, after checking
-// that the size pass announces exactly the bytes written; `counted`, when
-// given, receives what the size pass announced.
-inline Bytes Download(CUnit& unit, CUnitCompileContext& compile, int* counted = nullptr)
+// that the size pass announces exactly the bytes written (plus
+// `countedBeyond`, the zero bytes a few kinds count after their record);
+// `counted`, when given, receives what the size pass announced.
+inline Bytes Download(CUnit& unit, CUnitCompileContext& compile, int* counted = nullptr, int countedBeyond = 0)
 {
     const int size = unit.GetDownloadSize(compile);
     if (counted)
@@ -54,7 +55,7 @@ inline Bytes Download(CUnit& unit, CUnitCompileContext& compile, int* counted = 
     CUnitDownloadContext ctx(compile);
     unit.WriteDownloadRecord(w, ctx);
     ctx.ResolveIndexFixups(w);
-    EXPECT_EQ(size, int(w.Size())) << "size pass and record disagree";
+    EXPECT_EQ(size, int(w.Size()) + countedBeyond) << "size pass and record disagree";
     return w.Take();
 }
 
@@ -70,5 +71,12 @@ inline Bytes Download(CUnit& unit, int coordBits, int* counted = nullptr)
 
 // The same for a panel of the default formats (16-bit coordinates).
 inline Bytes Download(CUnit& unit, int* counted = nullptr) { return Download(unit, PanelFormat().g_CoordBits, counted); }
+
+// The record of a kind whose size counts `beyond` bytes more than it writes.
+inline Bytes DownloadCountedBeyond(CUnit& unit, int beyond)
+{
+    CUnitCompileContext compile{PanelFormat()};
+    return Download(unit, compile, nullptr, beyond);
+}
 
 } // namespace recordbytes

@@ -3,6 +3,7 @@
 #include "inhouse/ui/NoApplySheet.h"
 #include "inhouse/ui/PageColorCommon.h"
 #include "inhouse/ui/PageFontCommonEx.h"
+#include "inhouse/ui/PageIOData.h"
 #include "inhouse/ui/PageObjectCommon.h"
 #include "inhouse/ui/PagePosActCommon.h"
 #include "inhouse/ui/PagePosStdCommon.h"
@@ -72,6 +73,10 @@ std::map<std::string, CWidgetPropertySheetService::PageFactory>& Registry()
             auto page = s ? std::make_unique<CPageSubVarCommon>(*s) : std::make_unique<CPageSubVarCommon>();
             page->m_pOwnerWnd = OwnerOf(request);
             return std::unique_ptr<CPropertyPage>(std::move(page));
+        };
+        r["CPageIOData"] = [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) {
+            const auto* s = As<SPageIODataSetup>(setup);
+            return std::unique_ptr<CPropertyPage>(std::make_unique<CPageIOData>(s ? *s : SPageIODataSetup{}));
         };
         return r;
     }();

@@ -7,6 +7,7 @@
 #include "model/WriteBinding.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "units/Text16Record.h"
 #include "units/actions/ActionSheet.h"
 #include "units/data/DataPageSetups.h"
 
@@ -23,9 +24,7 @@ bool CUnitLog::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
         return false;
     }
     w.U16(kKindVersion);
-    w.U16(uint16_t(m_logText.size() + 1));
-    w.Bytes(m_logText);
-    w.U8(0);
+    WriteText16(w, m_logText);
     WriteBinding(w, m_logBinding, ctx);
     return ctx.Ok();
 }
@@ -35,13 +34,8 @@ bool CUnitLog::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     if (!CUnitAct::LoadFromBuffer(r, ctx))
         return false;
     r.U16(); // every version reads the same
-    const uint16_t length = r.U16();
-    std::string stored(length, '\0');
-    if (!r.Ok() || (length > 0 && !r.Bytes(stored.data(), length)))
-        return false;
     // The text ends at its zero; the stored length says where the record goes on.
-    m_logText.assign(stored.c_str());
-    return ReadBinding(r, m_logBinding, ctx) && r.Ok();
+    return ReadText16(r, m_logText) && ReadBinding(r, m_logBinding, ctx) && r.Ok();
 }
 
 void CUnitLog::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)

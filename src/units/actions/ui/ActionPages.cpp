@@ -2,6 +2,14 @@
 
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "units/actions/ui/PageATriangle.h"
+#include "units/actions/ui/PageAnimalRotate.h"
+#include "units/actions/ui/PageBenchmark.h"
+#include "units/actions/ui/PageComsend.h"
+#include "units/actions/ui/PageDevices.h"
+#include "units/actions/ui/PageEdge.h"
+#include "units/actions/ui/PageEnumerate.h"
+#include "units/actions/ui/PageFile.h"
+#include "units/actions/ui/PageSpell.h"
 #include "units/actions/ui/PageAct.h"
 #include "units/actions/ui/PageArith.h"
 #include "units/actions/ui/PageAssign.h"
@@ -65,4 +73,17 @@ void RegisterActionPages()
     Register<CPageLocate, SPageLocateSetup>("CPageLocate");
     Register<CPagePick, SPagePickSetup>("CPagePick");
     Register<CPageSearch, SPageSearchSetup>("CPageSearch");
+    Register<CPageOptFile, SPageOptFileSetup>("CPageOptFile");
+    Register<CPageCopyFile, SPageCopyFileSetup>("CPageCopyFile");
+    Register<CPageComsend, SPageComsendSetup>("CPageComsend");
+    Register<CPageEdge, SPageEdgeSetup>("CPageEdge");
+    Register<CPageEnumerate, SPageEnumerateSetup>("CPageEnumerate");
+    Register<CPageAnimalRotate, SPageRotateSetup>("CPageAnimalRotate");
+    Register<CPageAnimalRotateEx, SPageRotateSetup>("CPageAnimalRotateEx");
+    Register<CPageBeep, SPageBeepSetup>("CPageBeep");
+    Register<CPageLcd, SPageLcdSetup>("CPageLcd");
+    Register<CPageRtc, SPageRtcSetup>("CPageRtc");
+    Register<CPageLight, SPageLightSetup>("CPageLight");
+    Register<CPageBenchmark, SPageBenchmarkSetup>("CPageBenchmark");
+    Register<CPageSpell, SPageSpellSetup>("CPageSpell");
 }

@@ -1,0 +1,175 @@
+#include "inhouse/ui/PageIOData.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/CodePage.h"
+#include "units/actions/UnitActIOExport.h"
+#include "units/actions/UnitActIOImport.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+void ReadInt(const QLineEdit* edit, int32_t& into)
+{
+    bool ok = false;
+    const int value = edit->text().trimmed().toInt(&ok);
+    if (ok)
+        into = value;
+}
+
+std::string Cut(std::string text, size_t max)
+{
+    if (text.size() > max)
+        text.resize(max);
+    return text;
+}
+
+} // namespace
+
+CPageIOData::CPageIOData(const SPageIODataSetup& setup, QWidget* parent)
+    : CPropertyPage(setup.isImport ? tr("Data Import") : tr("Data Export"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageIOData");
+}
+
+QLineEdit* CPageIOData::Number(const char* name, int value)
+{
+    auto* edit = new QLineEdit(QString::number(value), this);
+    edit->setObjectName(name);
+    connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    return edit;
+}
+
+void CPageIOData::AddEntryRow(const QString& name, uint32_t value)
+{
+    const int row = m_entries->rowCount();
+    m_entries->insertRow(row);
+    m_entries->setItem(row, 0, new QTableWidgetItem(name));
+    m_entries->setItem(row, 1, new QTableWidgetItem(QString::number(value)));
+}
+
+void CPageIOData::UpdateButtons()
+{
+    m_add->setEnabled(size_t(m_entries->rowCount()) < CUnitActIO::kMaxEntries);
+    m_delete->setEnabled(m_entries->rowCount() > 0);
+}
+
+void CPageIOData::OnInitDialog()
+{
+    m_option1 = Number("option1", m_setup.option1);
+    m_option2 = Number("option2", m_setup.option2);
+    m_number1 = Number("number1", m_setup.number1);
+    m_number16 = Number("number16", m_setup.number16);
+    m_entries = new QTableWidget(0, 2, this);
+    m_entries->setObjectName("entries");
+    m_entries->setHorizontalHeaderLabels({tr("Name"), tr("Value")});
+    m_entries->horizontalHeader()->setStretchLastSection(true);
+    for (const auto& [name, value] : m_setup.entries)
+        AddEntryRow(CCodePage::ToQString(name), value);
+    connect(m_entries, &QTableWidget::itemChanged, this, [this] { SetModified(); });
+    m_add = new QPushButton(tr("&Add"), this);
+    m_add->setObjectName("addEntry");
+    m_delete = new QPushButton(tr("&Delete"), this);
+    m_delete->setObjectName("deleteEntry");
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        AddEntryRow(QString(), 0);
+        UpdateButtons();
+        SetModified();
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        const int row = m_entries->currentRow() >= 0 ? m_entries->currentRow() : m_entries->rowCount() - 1;
+        m_entries->removeRow(row);
+        UpdateButtons();
+        SetModified();
+    });
+    m_extraFlag = new QCheckBox(tr("E&xtra values"), this);
+    m_extraFlag->setObjectName("extraFlag");
+    m_extraFlag->setChecked(m_setup.extraFlag);
+    connect(m_extraFlag, &QCheckBox::clicked, this, [this] { SetModified(); });
+    m_extra1 = Number("extra1", m_setup.extra1);
+    m_extra2 = Number("extra2", m_setup.extra2);
+    m_boundByte = Number("boundByte", m_setup.boundByte);
+    m_text = new QLineEdit(CCodePage::ToQString(m_setup.text), this);
+    m_text->setObjectName("text");
+    m_text->setMaxLength(int(CUnitActIO::kMaxText));
+    connect(m_text, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    m_operand = new QCheckBox(tr("&Run"), this);
+    m_operand->setObjectName("operand");
+    m_operand->setChecked(m_setup.operand != 0);
+    connect(m_operand, &QCheckBox::clicked, this, [this] { SetModified(); });
+    m_mode = Number("mode", m_setup.mode);
+    m_number2 = Number("number2", m_setup.number2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_delete);
+    auto* form = new QFormLayout(this);
+    form->addRow(m_operand);
+    form->addRow(tr("Option &1:"), m_option1);
+    form->addRow(tr("Option &2:"), m_option2);
+    form->addRow(tr("&Number:"), m_number1);
+    form->addRow(tr("16-&bit number:"), m_number16);
+    form->addRow(tr("&Entries:"), m_entries);
+    form->addRow(buttons);
+    form->addRow(m_extraFlag);
+    form->addRow(tr("Extra value 1:"), m_extra1);
+    form->addRow(tr("Extra value 2:"), m_extra2);
+    form->addRow(tr("B&yte:"), m_boundByte);
+    form->addRow(tr("&Text:"), m_text);
+    form->addRow(tr("&Mode:"), m_mode);
+    form->addRow(tr("Second n&umber:"), m_number2);
+    if (m_setup.isImport) {
+        m_number3 = Number("number3", m_setup.number3);
+        form->addRow(tr("Third nu&mber:"), m_number3);
+    } else {
+        m_tail1 = Number("tail1", m_setup.tail1);
+        m_tail2 = Number("tail2", m_setup.tail2);
+        form->addRow(tr("Tail byte 1:"), m_tail1);
+        form->addRow(tr("Tail byte 2:"), m_tail2);
+    }
+    UpdateButtons();
+}
+
+bool CPageIOData::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActIO*>(sheet->m_pUnit) : nullptr;
+    if (!action || !m_option1)
+        return CPropertyPage::OnApply();
+    ReadInt(m_option1, action->m_option1);
+    ReadInt(m_option2, action->m_option2);
+    ReadInt(m_number1, action->m_number1);
+    ReadInt(m_number16, action->m_number16);
+    std::vector<CUnitActIO::SEntry> entries;
+    for (int row = 0; row < m_entries->rowCount() && entries.size() < CUnitActIO::kMaxEntries; ++row) {
+        CUnitActIO::SEntry e;
+        const QTableWidgetItem* name = m_entries->item(row, 0);
+        const QTableWidgetItem* value = m_entries->item(row, 1);
+        e.name = Cut(CCodePage::FromQString(name ? name->text() : QString()), CUnitActIO::kMaxEntryName);
+        e.value = value ? value->text().trimmed().toUInt() : 0;
+        entries.push_back(std::move(e));
+    }
+    action->m_entries = std::move(entries);
+    action->m_extraFlag = m_extraFlag->isChecked() ? 1 : 0;
+    ReadInt(m_extra1, action->m_extra1);
+    ReadInt(m_extra2, action->m_extra2);
+    ReadInt(m_boundByte, action->m_boundByte);
+    action->m_text = Cut(CCodePage::FromQString(m_text->text()), CUnitActIO::kMaxText);
+    action->m_operand = m_operand->isChecked() ? 1 : 0;
+    ReadInt(m_mode, action->m_mode);
+    ReadInt(m_number2, action->m_number2);
+    if (auto* ex = dynamic_cast<CUnitActIOExport*>(action); ex && m_tail1) {
+        ReadInt(m_tail1, ex->m_tail1);
+        ReadInt(m_tail2, ex->m_tail2);
+    }
+    if (auto* im = dynamic_cast<CUnitActIOImport*>(action); im && m_number3)
+        ReadInt(m_number3, im->m_number3);
+    return CPropertyPage::OnApply();
+}

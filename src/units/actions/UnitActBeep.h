@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/UnitAct.h"
+
+// Sounds the panel's buzzer: a first choice of its own and the second choice
+// in the operand (bindable).
+class CUnitActBeep final : public CUnitFields<CUnitActBeep, CUnitAct>
+{
+public:
+    static constexpr uint32_t kTypeKey = 32995;
+    static constexpr uint8_t kDownloadTypeCode = 0x44;
+    static constexpr uint16_t kKindVersion = 0;
+    static constexpr int kTypeNameId = 12;
+    static constexpr int kChoiceNameId = 11;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+    static CUnitFieldTable<CUnitActBeep> Fields();
+    // Version 0, the first choice (8-bit).
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Flag 255: first choice, second choice (8-bit each), the operand's binding.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    int32_t m_first = 0;
+};

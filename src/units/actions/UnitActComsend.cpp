@@ -1,0 +1,153 @@
+#include "units/actions/UnitActComsend.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+#include "units/Text16Record.h"
+#include "units/actions/ComsendPageSetup.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using U = CUnitActComsend;
+
+// A text source becomes the send text, one item per character; an unbound
+// binding or a missing source is cleared; anything else stays for the panel.
+void FoldText(U& u, const SUnitField<U>&)
+{
+    int type = VT_NONE;
+    const std::string text = CUnit::GetBindingString(u.m_bindText, &type);
+    if (type == VT_TEXT) {
+        u.m_sendText = U::SplitIntoItems(text);
+        u.m_bindText.Clear();
+    } else if (type == VT_NONE || type == VT_MISSING) {
+        u.m_bindText.Clear();
+    }
+}
+
+constexpr SUnitField<U> kFields[] = {
+    U::OperandField<U>(U::kPortNameId),
+    {1, U::kTextNameId, 10, &U::m_sendText, &U::m_bindText, EFieldValue::Text, EFieldFold::Custom, nullptr, nullptr,
+     nullptr, FoldText},
+};
+
+// One byte of a hexadecimal item ("%x" after the prefix: digits up to the
+// first other character, none gives 0).
+uint8_t HexItem(const std::string& item)
+{
+    unsigned value = 0;
+    if (std::sscanf(item.c_str(), "%x", &value) != 1)
+        value = 0;
+    return uint8_t(value);
+}
+
+} // namespace
+
+CUnitFieldTable<CUnitActComsend> CUnitActComsend::Fields() { return kFields; }
+
+std::string CUnitActComsend::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+int CUnitActComsend::ParseByteText(uint8_t* out) const { return ParseByteText(m_sendText, out); }
+
+int CUnitActComsend::ParseByteText(const std::string& text, uint8_t* out)
+{
+    size_t count = 0;
+    size_t start = 0;
+    bool full = false;
+    while (!full) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item.size() >= 2 && item[0] == '0' && (item[1] == 'x' || item[1] == 'X')) {
+            if (count < kMaxBytes) {
+                if (out)
+                    out[count] = HexItem(item);
+                ++count;
+            } else {
+                full = true;
+            }
+        } else {
+            for (char c : item) {
+                if (count == kMaxBytes) {
+                    full = true;
+                    break;
+                }
+                if (out)
+                    out[count] = uint8_t(c);
+                ++count;
+            }
+        }
+        // A text that ends with a comma has no empty item after it.
+        if (comma == std::string::npos || comma + 1 >= text.size())
+            break;
+        start = comma + 1;
+    }
+    return int(count);
+}
+
+std::string CUnitActComsend::SplitIntoItems(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += text[i];
+    }
+    return out;
+}
+
+bool CUnitActComsend::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitAct::SaveToBuffer(w, ctx))
+        return false;
+    if (m_sendText.size() > kMaxText) {
+        ctx.Fail("a send text of " + std::to_string(m_sendText.size()) + " characters is longer than the " +
+                 std::to_string(kMaxText) + " a project can keep");
+        return false;
+    }
+    w.U16(kKindVersion);
+    WriteText16(w, m_sendText);
+    WriteBinding(w, m_bindText, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitActComsend::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitAct::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // every version reads the same
+    return ReadText16(r, m_sendText) && ReadBinding(r, m_bindText, ctx) && r.Ok();
+}
+
+void CUnitActComsend::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindText});
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    w.U8(uint8_t(m_operand));
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindOperand);
+    uint8_t bytes[kMaxBytes];
+    const int n = ParseByteText(bytes);
+    w.U8(uint8_t(n));
+    w.Bytes(bytes, size_t(n));
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindText);
+    else
+        ctx.CountOnly(w, size_t(GetBindingDownSize(m_bindOperand) + GetBindingDownSize(m_bindText)));
+}
+
+bool CUnitActComsend::ShowPropertyDialog(CWnd* parent)
+{
+    SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActComsend", kTypeNameId, parent);
+    auto page = std::make_shared<SPageComsendSetup>();
+    page->text = m_sendText;
+    page->port = m_operand;
+    request.AddPage("CPageComsend", std::move(page));
+    CActionSheet::Run(request, *this);
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "units/actions/UnitActFile.h"
+
+// File operation A: the file action's paths and options and one more option.
+class CUnitActFileOpA final : public CUnitFields<CUnitActFileOpA, CUnitActFile>
+{
+public:
+    static constexpr uint32_t kTypeKey = 32907;
+    static constexpr uint8_t kDownloadTypeCode = 0x61;
+    static constexpr uint16_t kOpAVersion = 0;
+    static constexpr int kTypeNameId = 58093;
+
+    uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::string GetTypeName() const override;
+
+    virtual int32_t GetExtraOption() const { return m_extraOption; }
+    virtual void SetExtraOption(int32_t option) { m_extraOption = option; }
+
+    // The file action's record, then version 0 and the extra option.
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Always dynamic: the common file part, then the extra option (32-bit).
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // The two paths.
+    static CUnitFieldTable<CUnitActFileOpA> Fields();
+    bool ShowPropertyDialog(CWnd* parent) override;
+
+    int32_t m_extraOption = 0;
+};

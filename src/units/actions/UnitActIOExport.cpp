@@ -1,0 +1,72 @@
+#include "units/actions/UnitActIOExport.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+#include <algorithm>
+
+namespace {
+
+using U = CUnitActIOExport;
+constexpr auto kFields = JoinFields(IOCommonFields<U>(), IOSpareFields<U>(4, 10));
+
+// A language text as the panel takes it: its length with the zero in one
+// byte, the text and its zero.
+void WriteText8(CByteWriter& w, const std::string& text)
+{
+    const size_t n = std::min<size_t>(text.size(), 254);
+    w.U8(uint8_t(n + 1));
+    w.Bytes(text.data(), n);
+    w.U8(0);
+}
+
+} // namespace
+
+CUnitFieldTable<CUnitActIOExport> CUnitActIOExport::Fields() { return kFields; }
+
+std::string CUnitActIOExport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitActIOExport::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitActIO::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kKindVersion);
+    w.U8(uint8_t(m_tail1));
+    w.U8(uint8_t(m_tail2));
+    return ctx.Ok();
+}
+
+bool CUnitActIOExport::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitActIO::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // every version reads the same
+    m_tail1 = r.U8();
+    m_tail2 = r.U8();
+    return r.Ok();
+}
+
+void CUnitActIOExport::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    const uint8_t mode = uint8_t(m_mode);
+    m_dynamic = CUnitDownloadContext::DynamicFlag(
+        {&m_bindNumber1, &m_bindBoundByte, mode == 2 ? &m_bindNumber2 : nullptr, &m_bindOperand});
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    WriteCommonDownload(w, ctx);
+    if (mode == 0 || mode == 3) {
+        w.U8(uint8_t(m_tail1));
+    } else if (mode == 2) {
+        w.U8(uint8_t(m_number2));
+        if (m_dynamic == 255)
+            ctx.Binding(w, m_bindNumber2);
+        w.U8(uint8_t(m_tail1));
+    }
+    if (uint8_t(m_extraFlag) != 0) {
+        WriteText8(w, UnitServices().LoadString(kExtraText1Id));
+        WriteText8(w, UnitServices().LoadString(kExtraText2Id));
+    }
+    w.U8(uint8_t(m_tail2));
+}

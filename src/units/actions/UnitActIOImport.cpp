@@ -1,0 +1,58 @@
+#include "units/actions/UnitActIOImport.h"
+
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+namespace {
+
+using U = CUnitActIOImport;
+constexpr std::array<SUnitField<U>, 1> kNumber3 = {{
+    {4, 58062, 10, &U::m_number3, &U::m_bindNumber3, EFieldValue::Int, EFieldFold::None},
+}};
+constexpr auto kFields = JoinFields(JoinFields(IOCommonFields<U>(), kNumber3), IOSpareFields<U>(5, 10));
+
+} // namespace
+
+CUnitFieldTable<CUnitActIOImport> CUnitActIOImport::Fields() { return kFields; }
+
+std::string CUnitActIOImport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitActIOImport::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnitActIO::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kKindVersion);
+    w.I32(m_number3);
+    WriteBinding(w, m_bindNumber3, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitActIOImport::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnitActIO::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // every version reads the same
+    m_number3 = r.I32();
+    return ReadBinding(r, m_bindNumber3, ctx) && r.Ok();
+}
+
+void CUnitActIOImport::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    const uint8_t mode = uint8_t(m_mode);
+    m_dynamic = CUnitDownloadContext::DynamicFlag(
+        {&m_bindNumber1, &m_bindBoundByte, mode == 1 ? &m_bindNumber2 : nullptr, &m_bindOperand, &m_bindNumber3});
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    WriteCommonDownload(w, ctx);
+    if (mode == 1) {
+        w.U16(uint16_t(m_number2));
+        if (m_dynamic == 255)
+            ctx.Binding(w, m_bindNumber2);
+    }
+    w.I32(m_number3);
+    if (m_dynamic == 255)
+        ctx.Binding(w, m_bindNumber3);
+}

@@ -1,0 +1,170 @@
+#include "units/actions/ui/PageBenchmark.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/MessageService.h"
+#include "units/actions/OperandText.h"
+#include "units/actions/UnitActBenchmark.h"
+#include "units/actions/ui/DecimalEdit.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxCount = 255;
+
+} // namespace
+
+CPageBenchmark::CPageBenchmark(const SPageBenchmarkSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Benchmark"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageBenchmark");
+}
+
+QString CPageBenchmark::Show(int format, int32_t bits)
+{
+    char buf[64] = "";
+    switch (format) {
+    case COperandText::kDecimal: std::snprintf(buf, sizeof buf, "%d", bits); break;
+    case COperandText::kHex: std::snprintf(buf, sizeof buf, "%X", unsigned(bits)); break;
+    case COperandText::kFloat: {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        std::snprintf(buf, sizeof buf, "%f", double(f));
+        break;
+    }
+    case COperandText::kUnsigned: std::snprintf(buf, sizeof buf, "%u", unsigned(bits)); break;
+    default: break;
+    }
+    return QString::fromLatin1(buf);
+}
+
+bool CPageBenchmark::Read(int format, const QString& text, int32_t& bits)
+{
+    const std::string s = text.trimmed().toStdString();
+    switch (format) {
+    case COperandText::kHex: {
+        unsigned v = 0;
+        if (std::sscanf(s.c_str(), "%X", &v) != 1)
+            return false;
+        bits = int32_t(v);
+        return true;
+    }
+    case COperandText::kFloat: {
+        float f = 0;
+        if (std::sscanf(s.c_str(), "%f", &f) != 1)
+            return false;
+        std::memcpy(&bits, &f, sizeof bits);
+        return true;
+    }
+    case COperandText::kUnsigned: {
+        unsigned v = 0;
+        if (std::sscanf(s.c_str(), "%u", &v) != 1)
+            return false;
+        bits = int32_t(v);
+        return true;
+    }
+    default: {
+        bool ok = false;
+        const int v = text.trimmed().toInt(&ok);
+        bits = ok ? v : 0;
+        return ok;
+    }
+    }
+}
+
+CPageBenchmark::SGroupEdits CPageBenchmark::MakeGroup(const SPageBenchmarkSetup::SGroup& g, const char* format,
+                                                      const char* first, const char* second, const char* step,
+                                                      const char* count)
+{
+    SGroupEdits e;
+    e.format = new QComboBox(this);
+    e.format->setObjectName(format);
+    e.format->addItems({tr("Decimal"), tr("Hexadecimal"), tr("Float"), tr("Unsigned")});
+    e.format->setCurrentIndex(g.format >= 0 && g.format < 4 ? g.format : -1);
+    connect(e.format, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
+    auto edit = [this](const char* id, const QString& text) {
+        auto* line = new QLineEdit(text, this);
+        line->setObjectName(id);
+        connect(line, &QLineEdit::textEdited, this, [this] { SetModified(); });
+        return line;
+    };
+    e.first = edit(first, Show(g.format, g.first));
+    e.second = edit(second, Show(g.format, g.second));
+    e.step = edit(step, Show(g.format, g.step));
+    e.count = DecimalEdit(this, count, g.count);
+    return e;
+}
+
+void CPageBenchmark::OnInitDialog()
+{
+    m_a = MakeGroup(m_setup.a, "9015", "9021", "9022", "1000", "23012");
+    m_b = MakeGroup(m_setup.b, "9016", "23013", "23014", "9024", "9328");
+    m_further1 = DecimalEdit(this, "1354", m_setup.further1);
+    m_further2 = DecimalEdit(this, "1001", m_setup.further2);
+    m_further3 = DecimalEdit(this, "1299", m_setup.further3);
+    auto* form = new QFormLayout(this);
+    for (const auto& [name, g] : {std::pair{tr("A"), &m_a}, std::pair{tr("B"), &m_b}}) {
+        form->addRow(tr("Format %1:").arg(name), g->format);
+        form->addRow(tr("First value %1:").arg(name), g->first);
+        form->addRow(tr("Second value %1:").arg(name), g->second);
+        form->addRow(tr("Count %1:").arg(name), g->count);
+        form->addRow(tr("Step %1:").arg(name), g->step);
+    }
+    form->addRow(tr("Further value &1:"), m_further1);
+    form->addRow(tr("Further value &2:"), m_further2);
+    form->addRow(tr("Further value &3:"), m_further3);
+}
+
+bool CPageBenchmark::CountOf(const QLineEdit* edit, int& count)
+{
+    bool ok = false;
+    count = edit->text().trimmed().toInt(&ok);
+    return ok && count >= 1 && count <= kMaxCount;
+}
+
+bool CPageBenchmark::OnKillActive()
+{
+    if (!m_a.count)
+        return true;
+    int count = 0;
+    for (const SGroupEdits* g : {&m_a, &m_b})
+        if (!CountOf(g->count, count)) {
+            CMessageService::MessageBox(tr("Please enter an integer between 1 and %1.").arg(kMaxCount),
+                                        MB_OK | MB_ICONEXCLAMATION);
+            g->count->setFocus();
+            return false;
+        }
+    return true;
+}
+
+bool CPageBenchmark::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActBenchmark*>(sheet->m_pUnit) : nullptr;
+    int countA = 0, countB = 0;
+    if (!action || !m_a.count || !CountOf(m_a.count, countA) || !CountOf(m_b.count, countB))
+        return CPropertyPage::OnApply();
+    auto group = [](const SGroupEdits& e, int count, int32_t& format, int32_t& first, int32_t& second,
+                    int32_t& countField, int32_t& step) {
+        if (e.format->currentIndex() >= 0)
+            format = e.format->currentIndex();
+        Read(format, e.first->text(), first);
+        Read(format, e.second->text(), second);
+        countField = count;
+        Read(format, e.step->text(), step);
+        step = CUnitActBenchmark::ComputeStep(format, first, second, count, step);
+    };
+    group(m_a, countA, action->m_formatA, action->m_firstA, action->m_secondA, action->m_countA, action->m_stepA);
+    group(m_b, countB, action->m_formatB, action->m_firstB, action->m_secondB, action->m_countB, action->m_stepB);
+    ReadDecimal(m_further1, action->m_further1);
+    ReadDecimal(m_further2, action->m_further2);
+    ReadDecimal(m_further3, action->m_further3);
+    return CPropertyPage::OnApply();
+}

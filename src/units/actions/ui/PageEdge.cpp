@@ -1,0 +1,45 @@
+#include "units/actions/ui/PageEdge.h"
+
+#include "inhouse/ui/Property.h"
+#include "units/actions/UnitActEdge.h"
+#include "units/actions/ui/DecimalEdit.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+CPageEdge::CPageEdge(const SPageEdgeSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Edge"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageEdge");
+}
+
+void CPageEdge::OnInitDialog()
+{
+    m_mode = new QComboBox(this);
+    m_mode->setObjectName("9023");
+    m_mode->addItems({tr("Rising edge"), tr("Falling edge")});
+    m_mode->setCurrentIndex(m_setup.mode >= 0 && m_setup.mode < m_mode->count() ? m_setup.mode : -1);
+    connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
+    m_value = DecimalEdit(this, "1323", m_setup.value);
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("&Mode:"), m_mode);
+    form->addRow(tr("&Value:"), m_value);
+}
+
+bool CPageEdge::OnApply()
+{
+    const bool result = CPropertyPage::OnApply();
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActEdge*>(sheet->m_pUnit) : nullptr;
+    if (!action || !m_mode)
+        return result;
+    // A stored mode the list does not show stays as it is.
+    if (m_mode->currentIndex() >= 0)
+        action->m_mode = uint8_t(m_mode->currentIndex());
+    int32_t value = action->m_operand;
+    ReadDecimal(m_value, value);
+    action->m_operand = value != 0 ? 1 : 0;
+    return result;
+}

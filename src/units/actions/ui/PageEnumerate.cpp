@@ -1,0 +1,89 @@
+#include "units/actions/ui/PageEnumerate.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/CodePage.h"
+#include "units/actions/UnitActEnumerate.h"
+#include "units/actions/ui/DecimalEdit.h"
+#include "units/actions/ui/PageFile.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+namespace {
+
+constexpr const char* kParamIds[9] = {"9526", "1014", "1015", nullptr, "1013", "9472", "9471", "9548", "9425"};
+
+std::string Limited(std::string text)
+{
+    if (text.size() > CUnitActEnumerate::kMaxText)
+        text.resize(CUnitActEnumerate::kMaxText);
+    return text;
+}
+
+} // namespace
+
+CPageEnumerate::CPageEnumerate(const SPageEnumerateSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Enumerate"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageEnumerate");
+}
+
+void CPageEnumerate::OnInitDialog()
+{
+    const int maxText = int(CUnitActEnumerate::kMaxText);
+    m_path = ByteTextEdit(this, "1008", m_setup.path, maxText);
+    m_filter = new QComboBox(this);
+    m_filter->setObjectName("1009");
+    m_filter->setEditable(true);
+    m_filter->lineEdit()->setMaxLength(maxText);
+    m_filter->addItems({"doc", "cad", "mc", "*"});
+    const QString filter = CCodePage::ToQString(m_setup.filter);
+    const int at = m_filter->findText(filter, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_filter->setCurrentIndex(at);
+    if (at < 0)
+        m_filter->setEditText(filter);
+    m_param4 = new QComboBox(this);
+    m_param4->setObjectName("1012");
+    m_param4->addItems({tr("Mode 0"), tr("Mode 1"), tr("Mode 2"), tr("Mode 3")});
+    m_param4->setCurrentIndex(m_setup.params[3] >= 0 && m_setup.params[3] < 4 ? m_setup.params[3] : -1);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("&Folder:"), m_path);
+    form->addRow(tr("&File type:"), m_filter);
+    for (size_t i = 0; i < m_params.size(); ++i) {
+        if (!kParamIds[i]) {
+            form->addRow(tr("Parameter &4:"), m_param4);
+            continue;
+        }
+        m_params[i] = DecimalEdit(this, kParamIds[i], m_setup.params[i]);
+        form->addRow(tr("Parameter %1:").arg(i + 1), m_params[i]);
+    }
+}
+
+bool CPageEnumerate::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActEnumerate*>(sheet->m_pUnit) : nullptr;
+    if (!action || !m_path)
+        return CPropertyPage::OnApply();
+    action->SetPath(Limited(ByteTextOf(m_path)));
+    action->SetFilter(Limited(CCodePage::FromQString(m_filter->currentText())));
+    std::array<int32_t, 9> params = action->m_params;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (m_params[i])
+            ReadDecimal(m_params[i], params[i]);
+    if (m_param4->currentIndex() >= 0)
+        params[3] = m_param4->currentIndex();
+    action->SetParam1(params[0]);
+    action->SetParam2(params[1]);
+    action->SetParam3(params[2]);
+    action->SetParam4(params[3]);
+    action->SetParam5(params[4]);
+    action->SetParam6(params[5]);
+    action->SetParam7(params[6]);
+    action->SetParam8(params[7]);
+    action->SetParam9(params[8]);
+    return CPropertyPage::OnApply();
+}

@@ -1,0 +1,130 @@
+#include "units/actions/ui/PageFile.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/CodePage.h"
+#include "units/actions/UnitActCopyFile.h"
+#include "units/actions/UnitActFileOpA.h"
+#include "units/actions/ui/DecimalEdit.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+QLineEdit* ByteTextEdit(CPropertyPage* page, const char* id, const std::string& text, int maxLength)
+{
+    auto* edit = new QLineEdit(CCodePage::ToQString(text), page);
+    edit->setObjectName(id);
+    edit->setMaxLength(maxLength);
+    QObject::connect(edit, &QLineEdit::textEdited, page, [page] { page->SetModified(); });
+    return edit;
+}
+
+std::string ByteTextOf(const QLineEdit* edit) { return CCodePage::FromQString(edit->text()); }
+
+namespace {
+
+constexpr int kMaxPath = int(CUnitActFile::kMaxPath);
+
+// A path as typed, cut to what the panel takes when the code page needs more
+// than one byte for some characters.
+std::string PathOf(const QLineEdit* edit)
+{
+    std::string path = ByteTextOf(edit);
+    if (path.size() > CUnitActFile::kMaxPath)
+        path.resize(CUnitActFile::kMaxPath);
+    return path;
+}
+
+} // namespace
+
+CPageOptFile::CPageOptFile(const SPageOptFileSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("File Operation"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageOptFile");
+}
+
+void CPageOptFile::OnInitDialog()
+{
+    m_first = ByteTextEdit(this, "1018", m_setup.firstPath, kMaxPath);
+    m_second = ByteTextEdit(this, "1019", m_setup.secondPath, kMaxPath);
+    m_option = DecimalEdit(this, "1017", m_setup.option);
+    m_option2 = DecimalEdit(this, "9471", m_setup.option2);
+    m_extra = DecimalEdit(this, "9550", m_setup.extraOption);
+    m_extraLabel = new QLabel(tr("&Extra option:"), this);
+    m_extraLabel->setObjectName("9551");
+    m_extraLabel->setBuddy(m_extra);
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("&First path:"), m_first);
+    form->addRow(tr("&Second path:"), m_second);
+    form->addRow(tr("&Option:"), m_option);
+    form->addRow(tr("Option &2:"), m_option2);
+    form->addRow(m_extraLabel, m_extra);
+    m_extra->setVisible(m_setup.showExtra);
+    m_extraLabel->setVisible(m_setup.showExtra);
+}
+
+bool CPageOptFile::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActFile*>(sheet->m_pUnit) : nullptr;
+    if (!action || !m_first)
+        return CPropertyPage::OnApply();
+    action->SetFirstPath(PathOf(m_first));
+    action->SetSecondPath(PathOf(m_second));
+    int32_t option = action->GetOption();
+    ReadDecimal(m_option, option);
+    action->SetOption(option);
+    int32_t option2 = action->GetOption2();
+    ReadDecimal(m_option2, option2);
+    action->SetOption2(option2);
+    if (auto* a = dynamic_cast<CUnitActFileOpA*>(action); a && a->GetTypeKey() == CUnitActFileOpA::kTypeKey) {
+        int32_t extra = a->GetExtraOption();
+        ReadDecimal(m_extra, extra);
+        a->SetExtraOption(extra);
+    }
+    return CPropertyPage::OnApply();
+}
+
+CPageCopyFile::CPageCopyFile(const SPageCopyFileSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Copy File"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageCopyFile");
+}
+
+void CPageCopyFile::OnInitDialog()
+{
+    m_first = ByteTextEdit(this, "1014", m_setup.firstPath, kMaxPath);
+    m_second = ByteTextEdit(this, "1015", m_setup.secondPath, kMaxPath);
+    m_third = ByteTextEdit(this, "1016", m_setup.thirdPath, kMaxPath);
+    m_option = DecimalEdit(this, "1017", m_setup.option);
+    m_option2 = DecimalEdit(this, "9471", m_setup.option2);
+    m_copyOption = DecimalEdit(this, "9549", m_setup.copyOption);
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("&Source:"), m_first);
+    form->addRow(tr("&Target:"), m_second);
+    form->addRow(tr("T&hird path:"), m_third);
+    form->addRow(tr("&Option:"), m_option);
+    form->addRow(tr("Option &2:"), m_option2);
+    form->addRow(tr("&Copy option:"), m_copyOption);
+}
+
+bool CPageCopyFile::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActCopyFile*>(sheet->m_pUnit) : nullptr;
+    if (!action || !m_first)
+        return CPropertyPage::OnApply();
+    action->SetFirstPath(PathOf(m_first));
+    action->SetSecondPath(PathOf(m_second));
+    action->SetThirdPath(PathOf(m_third));
+    ReadDecimal(m_option, action->m_option);
+    int32_t option2 = action->GetOption2();
+    ReadDecimal(m_option2, option2);
+    action->SetOption2(option2);
+    int32_t copy = action->GetCopyOption();
+    ReadDecimal(m_copyOption, copy);
+    action->SetCopyOption(copy);
+    return CPropertyPage::OnApply();
+}
