@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-class CDataBaseTable; // the compiler's database definitions
+class IDataBaseTable; // the compiler's database definitions
 class CPic;
 class CUnit;
 class IFontTable; // the compiler's font table, filled by the text units
@@ -92,7 +92,7 @@ public:
     CPanelColorQuantizer quantizer;
     // Database definitions registered by the units (PC run-time build): the
     // compiler's table (null while the compiler keeps none).
-    CDataBaseTable* dataBase = nullptr;
+    IDataBaseTable* dataBase = nullptr;
     // The font table of the compile (null while the compiler keeps none).
     IFontTable* fontTable = nullptr;
     // The system font needs its CJK glyphs (g_NeedCjkFont).

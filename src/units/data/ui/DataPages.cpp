@@ -1,6 +1,7 @@
 #include "units/data/ui/DataPages.h"
 
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "units/data/ui/DisplayPages.h"
 #include "units/data/ui/PageArray.h"
 #include "units/data/ui/PageIf.h"
 #include "units/data/ui/PageKey.h"
@@ -12,11 +13,7 @@ namespace {
 
 template <typename Page, typename Setup> void Register(const char* name)
 {
-    CWidgetPropertySheetService::RegisterPage(
-        name, [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) -> std::unique_ptr<CPropertyPage> {
-            const auto* own = dynamic_cast<const Setup*>(setup);
-            return std::make_unique<Page>(own ? *own : Setup{});
-        });
+    CWidgetPropertySheetService::RegisterSetupPage<Page, Setup>(name);
 }
 
 } // namespace
@@ -29,4 +26,5 @@ void RegisterDataPages()
     Register<CPageTextData, SPageTextDataSetup>("CPageTextData");
     Register<CPageArray, SPageArraySetup>("CPageArray");
     Register<CPageLog, SPageLogSetup>("CPageLog");
+    RegisterDisplayPages();
 }
