@@ -5,10 +5,10 @@
 #include "compile/DownNode.h"
 #include "compile/PanelGlyphRenderer.h"
 #include "model/PanelColorQuantizer.h"
+#include "support/BenchReference.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <bit>
 
@@ -75,14 +75,4 @@ BENCHMARK(BM_CjkGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourTextGlyphs)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchref::RunBenchmarks(argc, argv); }

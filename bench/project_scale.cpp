@@ -15,7 +15,10 @@
 #include "app/ProjectSaver.h"
 #include "compile/DownloadImageBuilder.h"
 #include "compile/RleCompress.h"
+#include "platform/Dc.h"
 
+#include <QCryptographicHash>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -203,14 +206,63 @@ BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && (std::string(argv[1]) == "--child-window" || std::string(argv[1]) == "--child-open")) {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "--child-window" || mode == "--child-open" || mode == "--write-project" || mode == "--digests") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
         QApplication app(argc, argv);
         InstallCoreServices();
-        if (std::string(argv[1]) == "--child-window") {
+        if (mode == "--child-window") {
             benchref::ShowEmptyMainWindow();
             return 0;
+        }
+        if (mode == "--digests") {
+            // SHA-256 of what the program makes of the generated project:
+            // its file, its download image, the image packed in both widths,
+            // and a 2000-unit screen drawn; two builds that print the same
+            // lines make the same bytes.
+            std::string error;
+            if (!benchproject::MakeProject(EnvInt("KORVINEL_BENCH_SCREENS", 500), EnvInt("KORVINEL_BENCH_UNITS", 100),
+                                           &error)) {
+                std::fprintf(stderr, "project_scale: %s\n", error.c_str());
+                return 1;
+            }
+            auto print = [](const char* what, const void* data, size_t size) {
+                const QByteArray hash = QCryptographicHash::hash(
+                    QByteArrayView(static_cast<const char*>(data), qsizetype(size)), QCryptographicHash::Sha256);
+                std::printf("%-10s %10zu %s\n", what, size, hash.toHex().constData());
+            };
+            const std::vector<uint8_t> file = CProjectFile::ToBytes();
+            print("file", file.data(), file.size());
+            const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CompileRequest());
+            print("image", result.image.data(), result.image.size());
+            const std::vector<uint8_t> p8 = RleCompress(result.image, 8), p16 = RleCompress(result.image, 16);
+            print("packed8", p8.data(), p8.size());
+            print("packed16", p16.data(), p16.size());
+            for (bool texts : {false, true}) {
+                std::unique_ptr<CPic> screen =
+                    texts ? benchproject::MakeTextScreen(2000) : benchproject::MakeScreen(2000);
+                QImage image(screen->m_width, screen->m_height, QImage::Format_RGB32);
+                for (int paint = 0; paint < 2; ++paint) {
+                    CDC dc(&image);
+                    dc.FillSolidRect(QRect(0, 0, screen->m_width, screen->m_height), screen->m_background);
+                    for (auto& unit : screen->m_units)
+                        unit->Draw(&dc, true);
+                }
+                print(texts ? "draw-text" : "draw-mix", image.constBits(), size_t(image.sizeInBytes()));
+            }
+            return 0;
+        }
+        if (mode == "--write-project") {
+            // The generated project to a file, for profiling an open.
+            std::string error;
+            const bool ok = argc >= 3
+                            && benchproject::MakeProject(EnvInt("KORVINEL_BENCH_SCREENS", 500),
+                                                         EnvInt("KORVINEL_BENCH_UNITS", 100), &error)
+                            && CProjectFile::Save(argv[2], &error);
+            if (!ok)
+                std::fprintf(stderr, "project_scale: %s\n", error.c_str());
+            return ok ? 0 : 1;
         }
         return argc >= 3 && CProjectFile::Open(argv[2]) ? 0 : 1;
     }

@@ -81,9 +81,11 @@ public:
         return QRect(c * cw + 2, 40 + r * ch + 2, std::max(4, cw - 4), std::max(4, ch - 4));
     }
 
-    template <typename T> std::unique_ptr<T> Placed(const QRect& r)
+    // Gives a unit the rectangle `r` as its committed geometry.
+    template <typename T> static std::unique_ptr<T> Place(std::unique_ptr<T> u, const QRect& r)
     {
-        auto u = std::make_unique<T>();
+        if (!u)
+            return u;
         u->m_x = r.x();
         u->m_y = r.y();
         u->m_width = r.width();
@@ -91,6 +93,8 @@ public:
         u->CommitGeometry();
         return u;
     }
+
+    template <typename T> std::unique_ptr<T> Placed(const QRect& r) { return Place(std::make_unique<T>(), r); }
 
     static SLogFont Font(int height)
     {
@@ -223,18 +227,7 @@ public:
     }
 
     // The unit of the factory's class `key`, made as the factory makes it.
-    std::unique_ptr<CUnit> OfClass(const QRect& r, uint32_t key)
-    {
-        std::unique_ptr<CUnit> u = CreateUnitByKey(key);
-        if (!u)
-            return nullptr;
-        u->m_x = r.x();
-        u->m_y = r.y();
-        u->m_width = r.width();
-        u->m_height = r.height();
-        u->CommitGeometry();
-        return u;
-    }
+    std::unique_ptr<CUnit> OfClass(const QRect& r, uint32_t key) { return Place(CreateUnitByKey(key), r); }
 
     // The i-th unit of the mix (0 .. 99, repeating beyond).
     std::unique_ptr<CUnit> MixUnit(int i, const QRect& r, int screens, const std::vector<uint32_t>& classes)

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 // Reading the project file with every version gate. The project is read
@@ -671,7 +672,11 @@ bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string*
         return false;
     }
     const QByteArray content = file.readAll();
-    bytes.assign(content.begin(), content.end());
+    // One block copy (assigning from the array's char iterators converts
+    // byte by byte).
+    bytes.resize(size_t(content.size()));
+    if (!content.isEmpty())
+        std::memcpy(bytes.data(), content.constData(), bytes.size());
     return true;
 }
 

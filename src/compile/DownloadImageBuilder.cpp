@@ -105,6 +105,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadIm
     ctx.pollDevices = SPollDevices::Of(DeviceConfig(), panel.g_HasExpansionPort);
     ctx.saveObjects = request.saveObjects;
     ctx.pickSaveScreen = ProjectNodes().PickSaveScreen();
+    ctx.renderPicturesOnce = request.renderPicturesOnce;
 
     CProjectCompiler compiler(ctx);
     CProjectCompiler::Options options;

@@ -38,6 +38,9 @@ struct SDownloadImageRequest
     std::function<void(int, const std::string&)> progress;
     // Asked between the steps; true ends the compile (Cancel).
     std::function<bool()> cancelled;
+    // Each distinct unit picture is rendered once (false: every unit renders
+    // its own; the image is the same either way).
+    bool renderPicturesOnce = true;
 };
 
 // The compiled image with what the transfers check and send besides it.

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Units are loaded into registers (a byte, or two bytes in memory order);
@@ -100,12 +104,43 @@ private:
         return v;
     }
 
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a bit mask of the bytes of the units that are
+    // equal, both bytes of a 2-byte unit alike.
+    static __m128i Load128(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static unsigned EqualMask(__m128i a, __m128i b)
+    {
+        if constexpr (U == 1)
+            return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+        else
+            return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(a, b)));
+    }
+    static __m128i Broadcast(Unit v)
+    {
+        if constexpr (U == 1)
+            return _mm_set1_epi8(char(v));
+        else
+            return _mm_set1_epi16(short(v));
+    }
+#endif
+
     // The first unit from i + 2 that differs from unit i, or `limit`.
     size_t RunEnd(size_t i, size_t limit) const
     {
         constexpr size_t kPerWord = 8 / U;
         const Unit v = At(i);
         size_t j = i + 2;
+#if defined(__SSE2__)
+        if (j + 16 / U <= limit) {
+            const __m128i pattern = Broadcast(v);
+            while (j + 16 / U <= limit) {
+                const unsigned differ = ~EqualMask(Load128(m_in + j * U), pattern) & 0xFFFFu;
+                if (differ)
+                    return j + size_t(std::countr_zero(differ)) / U;
+                j += 16 / U;
+            }
+        }
+#endif
         if (limit - j >= kPerWord) {
             const uint64_t pattern = uint64_t(v) * Lanes<U>::kLow;
             while (j + kPerWord <= limit) {
@@ -126,6 +161,14 @@ private:
     {
         constexpr size_t kPerWord = 8 / U;
         size_t k = from;
+#if defined(__SSE2__)
+        while (k + 16 / U <= limit) {
+            const unsigned same = EqualMask(Load128(m_in + k * U), Load128(m_in + (k - 1) * U));
+            if (same)
+                return k + size_t(std::countr_zero(same)) / U;
+            k += 16 / U;
+        }
+#endif
         while (k + kPerWord <= limit) {
             const uint64_t same = ZeroLanes<U>(Load64(m_in + k * U) ^ Load64(m_in + (k - 1) * U));
             if (same)

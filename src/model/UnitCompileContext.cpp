@@ -1,5 +1,9 @@
 #include "model/UnitCompileContext.h"
 
+#include "model/Unit.h"
+#include "model/UnitBinding.h"
+#include "model/UnitRecord.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -35,4 +39,51 @@ void CUnitCompileContext::Warn(const std::string& text)
 {
     if (std::find(unitWarnings.begin(), unitWarnings.end(), text) == unitWarnings.end())
         unitWarnings.push_back(text);
+}
+
+bool CUnitCompileContext::PictureKey(CUnit& unit, std::string_view what, std::string& key) const
+{
+    if (!renderPicturesOnce || !unit.m_subUnits.empty() || !unit.m_vars.empty())
+        return false;
+    // A bound property draws what its source gives, which the record does
+    // not hold.
+    const int count = unit.GetPropertyCount();
+    for (int i = 0; i < count; ++i) {
+        void* field = nullptr;
+        CUnitBinding* binding = nullptr;
+        if (unit.GetProperty(i, &field, &binding) && binding && binding->IsBound())
+            return false;
+    }
+    const std::vector<uint8_t> record = CUnitRecord::ToBytes(unit);
+    if (record.empty())
+        return false;
+    key.assign(what);
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(record.data()), record.size());
+    return true;
+}
+
+const int* CUnitCompileContext::FindRenderedPicture(const std::string& key) const
+{
+    const auto found = m_renderedPictures.find(key);
+    return found == m_renderedPictures.end() ? nullptr : &found->second;
+}
+
+void CUnitCompileContext::NoteRenderedPicture(std::string key, int index)
+{
+    m_renderedPictures.emplace(std::move(key), index);
+}
+
+const std::vector<uint8_t>* CUnitCompileContext::FindRenderedBytes(const std::string& key) const
+{
+    if (!renderPicturesOnce)
+        return nullptr;
+    const auto found = m_renderedBytes.find(key);
+    return found == m_renderedBytes.end() ? nullptr : &found->second;
+}
+
+void CUnitCompileContext::NoteRenderedBytes(std::string key, std::vector<uint8_t> bytes)
+{
+    if (renderPicturesOnce)
+        m_renderedBytes.emplace(std::move(key), std::move(bytes));
 }

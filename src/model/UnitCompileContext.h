@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class IDataBaseTable; // the compiler's database definitions
 class CPic;
+class CUnit;
 class IFontTable; // the compiler's font table, filled by the text units
 class IUnitSaveObjects;
 
@@ -63,6 +66,28 @@ public:
     // ---- state the units change while the compile runs -------------------------
     // The picture pool: every distinct picture once, referred to by index.
     CImageManager g_PicturePool;
+
+    // Pictures that units render (gradient and hatch shapes, texts with
+    // effects) are rendered once per compile: a unit whose picture is decided
+    // by its own record alone gets a key (`what` names the kind of picture and
+    // its parameters), and a unit whose key is already known takes that
+    // picture's pool index instead of rendering it again. The pool would
+    // find the same index for the same bytes, so the image does not change.
+    // Off: every picture is rendered (the tests compare both ways).
+    bool renderPicturesOnce = true;
+    // False when the unit's picture may depend on more than its record: a
+    // property bound to a variable or to another unit, members or variables
+    // of its own, a record that cannot be written.
+    bool PictureKey(CUnit& unit, std::string_view what, std::string& key) const;
+    // The pool index of a picture rendered before under `key`, or nullptr.
+    const int* FindRenderedPicture(const std::string& key) const;
+    void NoteRenderedPicture(std::string key, int index);
+    // Bytes of a record part that a unit renders and that a key of the unit's
+    // own decides (a text's glyph mask, decided by its text, font and
+    // alignment), rendered once for the size pass and the write: null when
+    // not rendered before under `key`, or when rendering once is off.
+    const std::vector<uint8_t>* FindRenderedBytes(const std::string& key) const;
+    void NoteRenderedBytes(std::string key, std::vector<uint8_t> bytes);
     // The colour reduction for pictures the compile renders.
     CPanelColorQuantizer quantizer;
     // Database definitions registered by the units (PC run-time build): the
@@ -91,4 +116,6 @@ public:
 
 private:
     PanelFormat m_panel;
+    std::unordered_map<std::string, int> m_renderedPictures;
+    std::unordered_map<std::string, std::vector<uint8_t>> m_renderedBytes;
 };

@@ -735,12 +735,30 @@ COLORREF CDC::GetPixel(int x, int y) const
 
 // ---- text ------------------------------------------------------------------------
 
+struct CDC::TextFont
+{
+    CFont font;
+    double scale = 0;
+    QFont qfont;
+    QFontMetrics metrics;
+};
+
+const CDC::TextFont& CDC::TextFontAt(double scale) const
+{
+    if (!m_textFont || !(m_textFont->font == m_state.font) || m_textFont->scale != scale) {
+        const QFont font = ToQFont(m_state.font, scale);
+        m_textFont = std::make_unique<TextFont>(TextFont{m_state.font, scale, font, QFontMetrics(font)});
+    }
+    return *m_textFont;
+}
+
 bool CDC::TextOut(int x, int y, const QString& text)
 {
     if (!m_painter)
         return false;
-    const QFont font = ToQFont(m_state.font, ScaleY());
-    const QFontMetrics metrics(font);
+    const TextFont& cached = TextFontAt(ScaleY());
+    const QFont& font = cached.qfont;
+    const QFontMetrics& metrics = cached.metrics;
     const QPoint d = LPtoDP(QPoint(x, y));
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_state.bkMode == OPAQUE)
@@ -756,7 +774,7 @@ bool CDC::TextOut(int x, int y, const std::string& bytes) { return TextOut(x, y,
 
 QSize CDC::GetTextExtent(const QString& text) const
 {
-    const QFontMetrics metrics(ToQFont(m_state.font, 1.0));
+    const QFontMetrics& metrics = TextFontAt(1.0).metrics;
     return QSize(metrics.horizontalAdvance(text), metrics.height());
 }
 

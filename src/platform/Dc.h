@@ -194,9 +194,15 @@ private:
     void DrawOutlined(int left, int top, int right, int bottom, int kind, int cornerW, int cornerH);
     void DrawArc(int left, int top, int right, int bottom, QPoint start, QPoint end, bool pie);
 
+    // The Qt font and its metrics for text drawn in a font at a scale; the
+    // last one is kept, since the texts of a screen mostly share their font.
+    struct TextFont;
+    const TextFont& TextFontAt(double scale) const;
+
     QImage* m_image = nullptr;
     QPainter* m_painter = nullptr;
     std::unique_ptr<QPainter> m_ownPainter;
     State m_state;
     std::vector<State> m_saved;
+    mutable std::unique_ptr<TextFont> m_textFont;
 };

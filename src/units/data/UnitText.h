@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class IFontTable;
 struct FontTableEntry;
@@ -80,6 +81,21 @@ public:
     // Extent of a text of several lines in the context's font: the widest
     // line, and the height of "dd" per line.
     static QSize MeasureTextLines(CDC* dc, const std::string& text);
+    // The lines of a text and their extents in a font, as a drawing context
+    // measures them (MeasureTextLines). The unit keeps the last layout and
+    // measures again only when the text or the font differs from it.
+    struct STextLayout
+    {
+        bool valid = false;
+        std::string text;
+        SLogFont font;
+        std::vector<std::string> lines;
+        std::vector<int> widths;
+        int lineHeight = 0; // the height of "dd"
+        int width = 0;      // the widest line
+        QSize Size() const { return QSize(width, lineHeight * int(lines.size())); }
+    };
+    const STextLayout& LayoutText(CDC* dc, const std::string& text, const SLogFont& font) const;
     // Shadow offset of a direction (degrees) and a distance.
     static QPoint ShadowOffset(int direction, int distance);
     // The rectangle a text takes when drawn in the layout rectangle.
@@ -127,5 +143,8 @@ public:
     CUnitBinding m_bindAuxText;
     int32_t m_displayMode = ModeNormal;
     int32_t m_timeFormat = 0;
+
+private:
+    mutable STextLayout m_layout;
 
 };

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 
 // The display text and the drawing of a text unit: what the panel will show,
 // or for a display a placeholder as wide as the panel's text will be.
@@ -170,13 +172,37 @@ QFont EffectsQFont(const SLogFont& f)
 
 } // namespace
 
+namespace {
+
+// Whether the system can make a face: asked of the font database once per
+// face and program run (the question goes through the font configuration,
+// which is slow enough to show when a screen of texts is painted).
+bool SystemHasFace(const std::string& name)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::string, bool> known;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto found = known.find(name);
+        if (found != known.end())
+            return found->second;
+    }
+    const QString face = QString::fromLatin1(name.c_str());
+    const bool has = QFontDatabase::hasFamily(face) || QFontInfo(QFont(face)).exactMatch();
+    const std::lock_guard<std::mutex> lock(mutex);
+    known.emplace(name, has);
+    return has;
+}
+
+} // namespace
+
 SLogFont CUnitText::EffectsFont() const
 {
     // A face the system cannot make is drawn with "Times new Roman", as the
     // panel's picture texts are.
     SLogFont font = m_font;
-    const QString face = QString::fromLatin1(font.FaceName().c_str());
-    if (!face.isEmpty() && !QFontDatabase::hasFamily(face) && !QFontInfo(QFont(face)).exactMatch())
+    const std::string face = font.FaceName();
+    if (!face.empty() && !SystemHasFace(face))
         font.SetFaceName("Times new Roman");
     return font;
 }
@@ -235,6 +261,26 @@ QSize CUnitText::MeasureTextLines(CDC* dc, const std::string& text)
     return QSize(width, dc->GetTextExtent(std::string("dd")).height() * int(lines.size()));
 }
 
+const CUnitText::STextLayout& CUnitText::LayoutText(CDC* dc, const std::string& text, const SLogFont& font) const
+{
+    if (m_layout.valid && m_layout.text == text && m_layout.font == font)
+        return m_layout;
+    const CFont old = dc->SelectObject(ToFont(font));
+    STextLayout layout;
+    layout.lines = SplitLines(text);
+    for (const std::string& line : layout.lines) {
+        layout.widths.push_back(dc->GetTextExtent(line).width());
+        layout.width = std::max(layout.width, layout.widths.back());
+    }
+    layout.lineHeight = dc->GetTextExtent(std::string("dd")).height();
+    dc->SelectObject(old);
+    layout.text = text;
+    layout.font = font;
+    layout.valid = true;
+    m_layout = std::move(layout);
+    return m_layout;
+}
+
 QPoint CUnitText::ShadowOffset(int direction, int distance)
 {
     const float angle = float(direction) * 3.1415926f / 180.0f;
@@ -245,9 +291,7 @@ QPoint CUnitText::ShadowOffset(int direction, int distance)
 QRect CUnitText::MeasureTextRect(CDC* dc, const std::string& text, const QRect& layout,
                                  const STextEffects& effects) const
 {
-    const CFont old = dc->SelectObject(ToFont(effects.IsSet() ? EffectsFont() : DrawFont()));
-    const QSize size = MeasureTextLines(dc, text);
-    dc->SelectObject(old);
+    const QSize size = LayoutText(dc, text, effects.IsSet() ? EffectsFont() : DrawFont()).Size();
     auto edge = [](int align, int low, int high, int extent) {
         return align == 1 ? low + (high - low - extent) / 2 : align == 2 ? high - extent : low;
     };
@@ -301,17 +345,19 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
 
     const int saved = dc->SaveDC();
     const bool withEffects = effects.IsSet();
-    dc->SelectObject(ToFont(withEffects ? EffectsFont() : DrawFont()));
-    const std::vector<std::string> lines = SplitLines(text);
-    const int lineHeight = dc->GetTextExtent(std::string("dd")).height();
+    const SLogFont drawn = withEffects ? EffectsFont() : DrawFont();
+    const STextLayout& layout = LayoutText(dc, text, drawn);
+    dc->SelectObject(ToFont(drawn));
+    const std::vector<std::string>& lines = layout.lines;
+    const int lineHeight = layout.lineHeight;
     auto drawLines = [&](QPoint shift) {
         int y = t.top() + shift.y();
-        for (const std::string& line : lines) {
-            const int width = dc->GetTextExtent(line).width();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int width = layout.widths[i];
             const int x = m_hAlign == 1 ? t.left() + (t.width() - width) / 2
                           : m_hAlign == 2 ? t.left() + t.width() - width
                                           : t.left();
-            dc->TextOut(x + shift.x(), y, line);
+            dc->TextOut(x + shift.x(), y, lines[i]);
             y += lineHeight;
         }
     };

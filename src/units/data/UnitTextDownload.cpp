@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 // The download record of a text unit. A static text goes as a one-bit image
 // of its glyphs (or as a picture when it has effects); a display as the
@@ -132,6 +133,25 @@ void CUnitText::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
     switch (code) {
     case CodeGlyphText: {
         const std::string text = FormatDisplayText();
+        // The glyph mask follows from the text, the font and the alignment
+        // alone: made once per compile (the size pass makes it for the
+        // write), and shared by equal texts.
+        CByteWriter keyWriter;
+        keyWriter.U8(uint8_t(m_hAlign));
+        m_font.Write(keyWriter);
+        std::string key = "glyph";
+        key.append(reinterpret_cast<const char*>(keyWriter.Buffer().data()), keyWriter.Buffer().size());
+        key.append(text);
+        if (const std::vector<uint8_t>* known = ctx.Compile().FindRenderedBytes(key)) {
+            // Height and width as two ints, then the mask record.
+            int32_t height = 0, width = 0;
+            std::memcpy(&height, known->data(), 4);
+            std::memcpy(&width, known->data() + 4, 4);
+            ctx.Value(w, height);
+            ctx.Value(w, width);
+            w.Bytes(known->data() + 8, known->size() - 8);
+            break;
+        }
         QImage probe(1, 1, QImage::Format_RGB32);
         QSize size;
         {
@@ -165,12 +185,26 @@ void CUnitText::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
                 start = cr + 1;
             }
         }
-        WriteColorMask(w, 0xFFFFFF, image, size.width(), size.height(), panel);
+        std::vector<uint8_t> known(8);
+        const int32_t height = size.height(), width = size.width();
+        std::memcpy(known.data(), &height, 4);
+        std::memcpy(known.data() + 4, &width, 4);
+        const std::vector<uint8_t> mask = MakeColorMask(0xFFFFFF, image, size.width(), size.height(), panel);
+        known.insert(known.end(), mask.begin(), mask.end());
+        w.Bytes(mask.data(), mask.size());
+        ctx.Compile().NoteRenderedBytes(std::move(key), std::move(known));
         break;
     }
     case CodePictureText: {
         uint16_t index = 0xFFFF;
-        if (!ctx.IsSizing()) {
+        std::string key;
+        const bool keyed = !ctx.IsSizing() && ctx.Compile().PictureKey(*this, "text", key);
+        const int* known = keyed ? ctx.Compile().FindRenderedPicture(key) : nullptr;
+        if (known) {
+            // The same text was rendered before in this compile.
+            if (*known >= 0)
+                index = uint16_t(*known);
+        } else if (!ctx.IsSizing()) {
             QSize size;
             MeasureText(&size);
             const int width = std::max(1, size.width());
@@ -200,6 +234,8 @@ void CUnitText::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
             const int added = ctx.Compile().g_PicturePool.AddImage(width, height, pixels, mask);
             if (added >= 0)
                 index = uint16_t(added);
+            if (keyed)
+                ctx.Compile().NoteRenderedPicture(std::move(key), added);
         }
         w.U16(index);
         break;

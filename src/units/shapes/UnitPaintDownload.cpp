@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <string>
 
 // What the shapes share in their download records: the fields every native
 // record starts with, and the picture record of the fills the panel cannot
@@ -69,6 +70,19 @@ void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSi
     const int width = std::max(1, size.width()), height = std::max(1, size.height());
     const PanelFormat& panel = ctx.Panel();
 
+    // The same shape at the same place is rendered once per compile.
+    std::string key;
+    const std::string what = "shape " + std::to_string(corner.x()) + ' ' + std::to_string(corner.y()) + ' ' +
+                             std::to_string(width) + ' ' + std::to_string(height) + ' ' +
+                             std::to_string(reinterpret_cast<uintptr_t>(mask));
+    const bool keyed = ctx.Compile().PictureKey(*this, what, key);
+    if (keyed) {
+        if (const int* known = ctx.Compile().FindRenderedPicture(key)) {
+            w.U16(uint16_t(std::max(*known, 0)));
+            return;
+        }
+    }
+
     // The shape is drawn at its own position on black, so that fills anchored
     // to the screen (the mesh, the hatch origin) come out as on the screen;
     // only the picture's area is kept. Unlike a scratch of the screen's size,
@@ -101,6 +115,8 @@ void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSi
         maskRecord = MakeColorMask(0xFFFFFF, maskImage, width, height, panel);
     }
     const int index = ctx.Compile().g_PicturePool.AddImage(width, height, pixels, maskRecord);
+    if (keyed)
+        ctx.Compile().NoteRenderedPicture(std::move(key), index);
     w.U16(uint16_t(std::max(index, 0)));
 }
 

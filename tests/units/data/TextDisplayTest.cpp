@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <functional>
+
 using namespace texttest;
 
 namespace {
@@ -129,6 +131,76 @@ TEST_F(TextDisplay, MeasureTextLinesTakesTheWidestLine)
     EXPECT_GT(wide.width(), one.width());
     EXPECT_EQ(two.height(), 2 * one.height());
     EXPECT_GE(two.width(), wide.width());
+}
+
+// The unit keeps its text layout between paints: after each change of the
+// text, the font or the effects, a unit drawn before draws exactly what a
+// new unit with the same fields draws, in one context and across contexts.
+TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
+{
+    auto render = [](CUnitText& u) {
+        QImage image(160, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc(&image);
+        u.Draw(&dc, false);
+        return image;
+    };
+    auto kept = MakeText(5, 5, 150, 50);
+    kept->m_text = "ab";
+    render(*kept);
+    struct Change
+    {
+        const char* name;
+        std::function<void(CUnitText&)> apply;
+    };
+    const Change changes[] = {
+        {"longer text", [](CUnitText& u) { u.m_text = "abcdefgh"; }},
+        {"two lines", [](CUnitText& u) { u.m_text = "abc\rWWWWW"; }},
+        {"taller font", [](CUnitText& u) { u.m_font.lfHeight = -24; }},
+        {"bold", [](CUnitText& u) { u.m_font.lfWeight = 700; }},
+        {"another face", [](CUnitText& u) { u.m_font.SetFaceName("Courier New"); }},
+        {"centred", [](CUnitText& u) { u.m_hAlign = 1; }},
+        {"outline", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineOn] = 1; }},
+        {"no outline, shorter text", [](CUnitText& u) {
+             u.m_effects.words[STextEffects::OutlineOn] = 0;
+             u.m_text = "x";
+         }},
+    };
+    std::vector<std::function<void(CUnitText&)>> applied;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply(*kept);
+        applied.push_back(c.apply);
+        auto fresh = MakeText(5, 5, 150, 50);
+        fresh->m_text = "ab";
+        for (const auto& a : applied)
+            a(*fresh);
+        EXPECT_EQ(render(*kept), render(*fresh));
+    }
+
+    // One context drawing texts of two fonts in turn draws each as a context
+    // of its own does.
+    auto big = MakeText(5, 5, 150, 50);
+    big->m_text = "Big";
+    big->m_font.lfHeight = -30;
+    auto small = MakeText(5, 5, 150, 50);
+    small->m_text = "small";
+    small->m_font.lfHeight = -10;
+    QImage together(160, 60, QImage::Format_RGB32);
+    together.fill(Qt::white);
+    {
+        CDC dc(&together);
+        big->Draw(&dc, false);
+        small->Draw(&dc, false);
+        big->Draw(&dc, false);
+    }
+    QImage apart(160, 60, QImage::Format_RGB32);
+    apart.fill(Qt::white);
+    for (CUnitText* u : {big.get(), small.get(), big.get()}) {
+        CDC dc(&apart);
+        u->Draw(&dc, false);
+    }
+    EXPECT_EQ(together, apart);
 }
 
 TEST_F(TextDisplay, DrawingPaintsTextAndBackgroundAsSet)
