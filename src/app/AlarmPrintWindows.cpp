@@ -240,38 +240,81 @@ bool CAlarmPrintWindows::LoadScreenTemplate(CPic& screen, const char* key, std::
     return true;
 }
 
-CTreeNode* CAlarmPrintWindows::NewAlarmWindow(std::string* error)
+namespace {
+
+// What an alarm window needs besides its screen: the entry unit for the alarm
+// screen, the units that carry its number, its interval and its trigger, and
+// the place of the next window, whose trigger follows the one before it.
+struct SAlarmParts
+{
+    std::unique_ptr<CUnit> entry;
+    CUnitAct* numberAction = nullptr;
+    CUnitAct* entryNumber = nullptr;
+    CUnitAct* interval = nullptr;
+    CUnit* trigger = nullptr;
+    CAlarmPrintWindows::SPlace place;
+};
+
+bool PrepareAlarmParts(CPic& screen, SAlarmParts& parts, std::string* error)
 {
     SProjectNodes& nodes = ProjectNodes();
-    CPic* alarmScreen = ScreenOf(nodes.AlarmNode);
-    if (!nodes.AlarmWindowFolder || !alarmScreen) {
-        Fail(error, "the project has no alarm screen");
-        return nullptr;
-    }
-    std::unique_ptr<CUnit> entry = LoadEntryTemplate("TempName18", error);
-    if (!entry)
-        return nullptr;
-    std::unique_ptr<CTreeNode> node = NewWindowNode(PanelSettings().g_ProjectBackground);
-    CPic& screen = *node->m_pic;
-    if (!LoadScreenTemplate(screen, "AlarmWindowName", error))
-        return nullptr;
-    CUnitAct* numberAction = AlarmNumberAction(screen, IsRbPanel());
-    CUnitAct* entryNumber = AsAction(FirstOf(entry.get()));
-    CUnitAct* interval = AlarmInterval(*entry);
-    CUnit* trigger = AlarmTrigger(*entry);
-    if (!numberAction || !entryNumber || !interval || !trigger) {
-        Fail(error, "the alarm window templates lack the number actions, the interval or the trigger variable");
-        return nullptr;
-    }
-    const SPlace place = NextNumber(*nodes.AlarmWindowFolder, kFirstAlarmWindow);
+    if (!nodes.AlarmWindowFolder || !ScreenOf(nodes.AlarmNode))
+        return Fail(error, "the project has no alarm screen");
+    parts.entry = CAlarmPrintWindows::LoadEntryTemplate("TempName18", error);
+    if (!parts.entry)
+        return false;
+    parts.numberAction = CAlarmPrintWindows::AlarmNumberAction(screen, IsRbPanel());
+    parts.entryNumber = AsAction(FirstOf(parts.entry.get()));
+    parts.interval = CAlarmPrintWindows::AlarmInterval(*parts.entry);
+    parts.trigger = CAlarmPrintWindows::AlarmTrigger(*parts.entry);
+    if (!parts.numberAction || !parts.entryNumber || !parts.interval || !parts.trigger)
+        return Fail(error, "the alarm window templates lack the number actions, the interval or the trigger variable");
+    parts.place = CAlarmPrintWindows::NextNumber(*nodes.AlarmWindowFolder, CAlarmPrintWindows::kFirstAlarmWindow);
+    const CAlarmPrintWindows::SPlace& place = parts.place;
     if (place.previous && place.previous->m_pic) {
-        CUnit* previousEntry = FindAlarmEntry(place.previous->m_pic->m_number);
-        auto* from = dynamic_cast<CUnitVar*>(previousEntry ? AlarmTrigger(*previousEntry) : nullptr);
-        if (auto* var = dynamic_cast<CUnitVar*>(trigger); var && from) {
+        CUnit* previousEntry = CAlarmPrintWindows::FindAlarmEntry(place.previous->m_pic->m_number);
+        auto* from = dynamic_cast<CUnitVar*>(previousEntry ? CAlarmPrintWindows::AlarmTrigger(*previousEntry) : nullptr);
+        if (auto* var = dynamic_cast<CUnitVar*>(parts.trigger); var && from) {
             var->CopyAddress(from, kWholeAddress);
             var->IncrementAddress();
         }
     }
+    return true;
+}
+
+// Numbers the window, puts it into the alarm window folder and its entry
+// into the alarm screen.
+CTreeNode* PlaceAlarmWindow(std::unique_ptr<CTreeNode> node, SAlarmParts& parts, int interval)
+{
+    SProjectNodes& nodes = ProjectNodes();
+    CPic& screen = *node->m_pic;
+    parts.numberAction->m_operand = parts.place.number;
+    screen.m_number = parts.place.number;
+    parts.entryNumber->m_operand = parts.place.number;
+    parts.interval->m_operand = interval;
+    CTreeNode* raw = node.get();
+    auto& children = nodes.AlarmWindowFolder->m_children;
+    children.insert(children.begin() + std::ptrdiff_t(std::min(parts.place.index, children.size())), std::move(node));
+    CUnit* placed = ScreenOf(nodes.AlarmNode)->AddUnit(std::move(parts.entry));
+    CAlarmPrintWindows::CenterEntry(*placed, screen.m_width, screen.m_height);
+    return raw;
+}
+
+} // namespace
+
+CTreeNode* CAlarmPrintWindows::NewAlarmWindow(std::string* error)
+{
+    std::unique_ptr<CTreeNode> node = NewWindowNode(PanelSettings().g_ProjectBackground);
+    CPic& screen = *node->m_pic;
+    if (!ProjectNodes().AlarmWindowFolder || !ScreenOf(ProjectNodes().AlarmNode)) {
+        Fail(error, "the project has no alarm screen");
+        return nullptr;
+    }
+    if (!LoadScreenTemplate(screen, "AlarmWindowName", error))
+        return nullptr;
+    SAlarmParts parts;
+    if (!PrepareAlarmParts(screen, parts, error))
+        return nullptr;
 
     SPageWarnSetup::SValues values;
     values.name = LanguageText(kAlarmCaption);
@@ -281,7 +324,7 @@ CTreeNode* CAlarmPrintWindows::NewAlarmWindow(std::string* error)
     values.colour = PanelSettings().g_ProjectBackground;
     auto setup = std::make_shared<SPageWarnSetup>();
     setup->values = &values;
-    if (!RunSheet(CLanguageLibrary::LoadString(kAlarmCaption), trigger, "CPageWarn", setup, nullptr))
+    if (!RunSheet(CLanguageLibrary::LoadString(kAlarmCaption), parts.trigger, "CPageWarn", setup, nullptr))
         return nullptr; // the entry and the node go with their owners
 
     node->m_name = values.name;
@@ -291,17 +334,19 @@ CTreeNode* CAlarmPrintWindows::NewAlarmWindow(std::string* error)
     screen.m_height = values.height;
     screen.m_background = values.colour;
     PanelSettings().g_ProjectBackground = values.colour;
-    numberAction->m_operand = place.number;
-    screen.m_number = place.number;
-    entryNumber->m_operand = place.number;
-    interval->m_operand = values.interval;
+    return PlaceAlarmWindow(std::move(node), parts, values.interval);
+}
 
-    CTreeNode* raw = node.get();
-    auto& children = nodes.AlarmWindowFolder->m_children;
-    children.insert(children.begin() + std::ptrdiff_t(std::min(place.index, children.size())), std::move(node));
-    CUnit* placed = alarmScreen->AddUnit(std::move(entry));
-    CenterEntry(*placed, values.width, values.height);
-    return raw;
+CTreeNode* CAlarmPrintWindows::PasteAlarmWindow(std::unique_ptr<CTreeNode> node, std::string* error)
+{
+    if (!node || !node->m_pic) {
+        Fail(error, "the clipboard holds no alarm window");
+        return nullptr;
+    }
+    SAlarmParts parts;
+    if (!PrepareAlarmParts(*node->m_pic, parts, error))
+        return nullptr;
+    return PlaceAlarmWindow(std::move(node), parts, 0);
 }
 
 int CAlarmPrintWindows::AlarmWindowProperties(CTreeNode& node, std::string* error)

@@ -80,6 +80,12 @@ public:
     // when a template is missing or lacks a unit named above.
     static CTreeNode* NewAlarmWindow(std::string* error = nullptr);
     static CTreeNode* NewPrintWindow(QObject* owner, std::string* error = nullptr);
+    // A copied alarm window pasted on the alarm windows folder: it takes the
+    // next alarm window number and a new entry in the alarm screen (interval
+    // 0, the trigger after the previous window's), as a new window does.
+    // Null with the reason when the project or the installation lacks what
+    // an alarm window needs; the node is then dropped.
+    static CTreeNode* PasteAlarmWindow(std::unique_ptr<CTreeNode> node, std::string* error = nullptr);
     // The sheet of an existing window: 1 OK (applied), 2 Cancel; 0 with the
     // reason when the window has no entry unit or its units are damaged.
     static int AlarmWindowProperties(CTreeNode& node, std::string* error = nullptr);

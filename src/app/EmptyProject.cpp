@@ -1,5 +1,7 @@
 #include "app/EmptyProject.h"
 
+#include "platform/IniStore.h"
+
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
 #include "model/DeviceConfig.h"
@@ -81,6 +83,19 @@ bool CEmptyProject::Create(const std::string& panel, const std::string& mainDevi
     nodes.CommonLayerNode = Leaf(nullptr, 0, false);
 
     CDisplayApp& app = DisplayApp();
+    // A new project opens on screen 1, panel sized, named as the language
+    // names new screens (string 196, "Screen %d").
+    {
+        const std::string strings = app.ProgramFile(app.GetLanguageName() + "\\Strings.ini");
+        std::string name = strings.empty() ? std::string() : CIniStore::ReadString(strings, "Strings", "196", "");
+        if (name.empty())
+            name = "Screen %d";
+        if (const size_t at = name.find("%d"); at != std::string::npos)
+            name.replace(at, 2, "1");
+        auto first = Leaf(name.c_str(), 1, true);
+        first->m_pic->m_background = PanelSettings().g_ProjectBackground;
+        nodes.ScreenFolder->AddChild(std::move(first));
+    }
     const std::string hmiIni = devices.g_Panel.GetIniPath();
     SProjectSettings& s = ProjectSettings();
     SMemoryLayout& memory = s.MemoryLayout;

@@ -3,7 +3,7 @@
 #include <string>
 
 // A new project without a template: the panel and the main-port device, the
-// ten project nodes (six empty folders; the alarm, print and PickSave screens
+// ten project nodes (six folders, the screens folder holding screen 1; the alarm, print and PickSave screens
 // sized to the panel; the common layer a leaf with screen 0), the panel's
 // display settings, its memory layout with zeroed PFW words and the panel's
 // system font. This is what New builds when the panel has no template

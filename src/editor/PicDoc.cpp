@@ -1,5 +1,9 @@
 #include "editor/PicDoc.h"
 
+#include "model/AppServices.h"
+
+#include <map>
+
 #include "app/DisplayApp.h"
 #include "editor/DocTemplate.h"
 #include "editor/EditorState.h"
@@ -239,8 +243,34 @@ bool CPicDoc::CanCreateTool(unsigned id)
 {
     if (id == ID_TOOL_ARROW)
         return true;
-    const CUnitFactory::EKind kind = CUnitFactory::KindOf(id);
-    return kind == CUnitFactory::EKind::Class || kind == CUnitFactory::EKind::Template;
+    switch (CUnitFactory::KindOf(id)) {
+    case CUnitFactory::EKind::Class:
+        return true;
+    case CUnitFactory::EKind::Template: {
+        // Whether the template loads depends on the panel, its main device
+        // and the installation; the answer is kept per key for those, so
+        // that refreshing every tool as menus open reads no file twice.
+        IAppServices& app = AppServices();
+        struct SKnown
+        {
+            std::string setting;
+            bool creates = false;
+        };
+        static std::map<unsigned, SKnown> known;
+        const std::string setting = app.GetPanelIniPath() + '|' + app.GetMainDeviceIniPath() + '|' +
+                                    app.GetLanguageName() + '|' + app.ProgramFile("");
+        const auto it = known.find(id);
+        if (it != known.end() && it->second.setting == setting)
+            return it->second.creates;
+        const bool creates = CUnitFactory::CreateTemplate(id) != nullptr;
+        known[id] = {setting, creates};
+        return creates;
+    }
+    case CUnitFactory::EKind::NoUnit:
+    case CUnitFactory::EKind::ClassNotBuilt:
+        break;
+    }
+    return false;
 }
 
 // ---- command routing ----------------------------------------------------------------

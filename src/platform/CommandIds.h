@@ -26,6 +26,8 @@ constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 
 // ---- the main frame
 constexpr unsigned ID_VIEW_TREE = 32771;
+// Shows or hides the Drawing toolbar (239); 32805 is Save to Gallery.
+constexpr unsigned ID_VIEW_DRAWING_BAR = 33040;
 constexpr unsigned ID_FILE_CLOSE = 32846;
 constexpr unsigned ID_FILE_SAVE_AS = 32848;
 constexpr unsigned ID_PFW_DATA = 32857;

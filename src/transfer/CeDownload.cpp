@@ -68,18 +68,16 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
     return !in.bad();
 }
 
-DownloadResult SendPieces(std::initializer_list<std::span<const uint8_t>> pieces, uint32_t total)
+// Sends one piece of a file at `offset` and moves the offset past it; an
+// empty piece sends nothing.
+DownloadResult SendPiece(std::span<const uint8_t> piece, uint32_t& offset, uint32_t total)
 {
-    uint32_t offset = 0;
-    for (std::span<const uint8_t> piece : pieces) {
-        if (piece.empty())
-            continue;
-        const DownloadResult result = SendCeFileData(piece, offset, total);
-        if (result != Done)
-            return result;
+    if (piece.empty())
+        return Done;
+    const DownloadResult result = SendCeFileData(piece, offset, total);
+    if (result == Done)
         offset += static_cast<uint32_t>(piece.size());
-    }
-    return Done;
+    return result;
 }
 
 std::string Crlf(const std::string& text)
@@ -325,11 +323,32 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
         SetLinkTimeout(state.timing.readTimeoutMs);
     }
     if (result == Done) {
+        // The panel reads the file piece by piece as it was written: the
+        // magic, the two device types, the image, the system block, the
+        // range count and then each range on its own.
         CByteWriter header;
         CRunDataFile::WriteHeader(header, content);
-        CByteWriter ranges;
-        CRunDataFile::WriteRanges(ranges, content.ranges);
-        result = SendPieces({header.Buffer(), content.image, content.systemBlock, ranges.Buffer()}, total);
+        const std::span<const uint8_t> head(header.Buffer());
+        const size_t magic = head.size() - 4;
+        std::vector<std::vector<uint8_t>> ranges;
+        for (const PfwRange& range : content.ranges) {
+            CByteWriter w;
+            CRunDataFile::WriteRanges(w, {range});
+            ranges.emplace_back(w.Buffer().begin() + 4, w.Buffer().end());
+        }
+        CByteWriter count;
+        count.U32(static_cast<uint32_t>(content.ranges.size()));
+        uint32_t offset = 0;
+        for (std::span<const uint8_t> piece : {head.first(magic), head.subspan(magic, 2), head.subspan(magic + 2, 2),
+                                               std::span<const uint8_t>(content.image),
+                                               std::span<const uint8_t>(content.systemBlock),
+                                               std::span<const uint8_t>(count.Buffer())}) {
+            if (result == Done)
+                result = SendPiece(piece, offset, total);
+        }
+        for (const std::vector<uint8_t>& range : ranges)
+            if (result == Done)
+                result = SendPiece(range, offset, total);
     }
     if (result == Done)
         result = EndCeFile();

@@ -11,6 +11,7 @@ bool CDownloadFile::Create(const std::string& path, uint8_t panelModelCode)
 {
     Close();
     m_error.clear();
+    m_path = path;
     m_file.setFileName(QString::fromStdString(path));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_error = "cannot create the download file " + path + ": " + m_file.errorString().toStdString();
@@ -27,8 +28,11 @@ bool CDownloadFile::Create(const std::string& path, uint8_t panelModelCode)
 
 bool CDownloadFile::Append(std::span<const uint8_t> frame)
 {
-    if (!m_file.isOpen())
+    if (!m_file.isOpen()) {
+        if (m_error.empty())
+            m_error = "the download file " + m_path + " is not open";
         return false;
+    }
     CByteWriter w;
     w.U32(static_cast<uint32_t>(frame.size()));
     w.Bytes(frame.data(), frame.size());
@@ -45,7 +49,10 @@ bool CDownloadFile::Close()
 {
     if (!m_file.isOpen())
         return true;
-    const bool ok = m_file.flush();
+    bool ok = m_file.flush();
     m_file.close();
+    ok = ok && m_file.error() == QFileDevice::NoError;
+    if (!ok && m_error.empty())
+        m_error = "cannot write the download file " + m_path + ": " + m_file.errorString().toStdString();
     return ok;
 }

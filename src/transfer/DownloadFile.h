@@ -22,10 +22,16 @@ public:
     bool IsOpen() const { return m_file.isOpen(); }
     // Appends one frame record; false when the file could not take it.
     bool Append(std::span<const uint8_t> frame);
+    // Flushes and closes the file; false (with the reason in Error) when
+    // the last bytes did not reach the disk. A file that was never opened
+    // closes without error.
     bool Close();
     const std::string& Error() const { return m_error; }
+    // The path given to Create.
+    const std::string& Path() const { return m_path; }
 
 private:
     QFile m_file;
+    std::string m_path;
     std::string m_error;
 };

@@ -41,4 +41,8 @@ struct SDownloadJob
     std::string InstallPath(std::string_view stored) const;
     // Fills the derived paths from the setup.
     void DerivePaths();
+    // A number of the panel's hmi.ini, with the series' Descript.ini (the
+    // defaults of every hmi.ini of the series) answering for keys the model
+    // does not set, as every other hmi.ini read of the program does.
+    int HmiInt(std::string_view section, std::string_view key, int def = 0) const;
 };

@@ -33,7 +33,7 @@ constexpr size_t ExpandDriverStart = 544;
 
 uint32_t InfoSize(const SDownloadJob& job, const char* key)
 {
-    const int v = job.hmiIniPath.empty() ? 0 : CIniStore::ReadInt(job.hmiIniPath, "Info", key, 0);
+    const int v = job.HmiInt("Info", key);
     return v > 0 ? static_cast<uint32_t>(v) : 0;
 }
 

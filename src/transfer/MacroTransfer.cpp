@@ -17,7 +17,7 @@ using namespace DownloadResults;
 
 bool PanelSupportsMacros(const SDownloadJob& job)
 {
-    return job.hmiIniPath.empty() || CIniStore::ReadInt(job.hmiIniPath, "Panel", "Support_Macro", 1) != 0;
+    return job.HmiInt("Panel", "Support_Macro", 1) != 0;
 }
 
 DownloadResult SendMacroBinary(const SDownloadJob& job)

@@ -30,7 +30,9 @@ DownloadResult Transact(uint8_t command, std::span<const uint8_t> payload, size_
     const DownloadResult result = TransactFrame(frame, std::span<uint8_t>(reply.data(), replyLength));
     if (result != Done)
         return result;
-    std::copy_n(reply.begin() + 2, std::min(out.size(), replyPayload), out.begin());
+    // An empty `out` (a caller that needs no reply bytes) has no storage to copy to.
+    if (!out.empty())
+        std::copy_n(reply.begin() + 2, std::min(out.size(), replyPayload), out.begin());
     return Done;
 }
 

@@ -126,7 +126,7 @@ std::string GetSecondDeviceIniName(const SDownloadJob& job)
 
 bool PanelHasExpansionPort(const SDownloadJob& job)
 {
-    return (ReadInt(job.hmiIniPath, "Panel", "DevicePortInfo") & 4) != 0;
+    return (job.HmiInt("Panel", "DevicePortInfo") & 4) != 0;
 }
 
 DownloadResult CheckPanelVersions(const SDownloadJob& job, SPanelVersion& version)
@@ -140,9 +140,8 @@ DownloadResult CheckPanelVersions(const SDownloadJob& job, SPanelVersion& versio
 
 DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& info, SPanelVersion& version)
 {
-    const std::string& hmi = job.hmiIniPath;
     const std::string& descript = job.descriptIniPath;
-    if ((ReadInt(hmi, "Panel", "PanelModelCode") & 0xFF) != info[Info::ModelCode])
+    if ((job.HmiInt("Panel", "PanelModelCode") & 0xFF) != info[Info::ModelCode])
         return WrongPanelModel;
 
     const std::string mainIni = DeviceIniName(job.setup.mainDevice);
@@ -158,19 +157,19 @@ DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& in
             version.message = Incompatible(info, Info::BootText);
             return StepMessage;
         }
-        if (info[Info::HardwareLow] < ReadInt(hmi, "Compatible_BootVer21", "PanelHWMinVer") ||
-            info[Info::HardwareHigh] > ReadInt(hmi, "Compatible_BootVer21", "PanelHWMaxVer")) {
+        if (info[Info::HardwareLow] < job.HmiInt("Compatible_BootVer21", "PanelHWMinVer") ||
+            info[Info::HardwareHigh] > job.HmiInt("Compatible_BootVer21", "PanelHWMaxVer")) {
             version.message = Incompatible(info, Info::HardwareText);
             return StepMessage;
         }
         // These panels always take the combined firmware.
-        version.driverNo = ReadInt(hmi, "Compatible_BootVer21", "HWType");
+        version.driverNo = job.HmiInt("Compatible_BootVer21", "HWType");
         return Done;
     }
 
     version.driverNo = info[Info::HardwareLow];
     const int driverCommon = ReadInt(descript, "Ver", "DriverCommonVer");
-    const int driverVer = ReadInt(hmi, "Ver", "Driver" + std::to_string(version.driverNo) + "Ver");
+    const int driverVer = job.HmiInt("Ver", "Driver" + std::to_string(version.driverNo) + "Ver");
     if (driverCommon == 0 || driverVer == 0) {
         if (!(flags & CompareDriver)) {
             version.message = Incompatible(info, Info::HardwareText);
@@ -189,7 +188,7 @@ DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& in
     if (version.sendDriver || !(flags & CompareHmi))
         return Done;
     if ((ReadInt(descript, "Ver", "HMISystemVer") & 0xFF) != info[Info::HmiSystemVer] ||
-        ReadInt(hmi, "Ver", "HMIPanelVer") != info[Info::HmiPanelVer])
+        job.HmiInt("Ver", "HMIPanelVer") != info[Info::HmiPanelVer])
         return Done;
 
     const std::string mainList = DeviceListName(mainIni);

@@ -110,7 +110,7 @@ DownloadResult BuildPictureTransfer(const SDownloadJob& job, const PanelMemoryLa
     if (state.g_UsbCapable && state.g_UsbInUse) {
         transfer.bytes = std::move(image.bytes);
     } else {
-        const int unit = job.hmiIniPath.empty() ? 0 : CIniStore::ReadInt(job.hmiIniPath, "Generate", "colorlength", 0);
+        const int unit = job.HmiInt("Generate", "colorlength");
         transfer.bytes = RleCompress(image.bytes, unit == 16 ? 16 : 8);
     }
     return Done;

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include <QFile>
+
 #include "transfer/CeProtocol.h"
+#include "transfer/DownloadFile.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
 #include "transfer/TransferDialog.h"
@@ -76,8 +79,34 @@ std::string DownloadResultText(DownloadResult code)
     }
 }
 
+namespace {
+
+// The end of a download into a file: the file is closed before anything is
+// reported, so that success is shown only for a file that is complete on
+// disk; a file that failed is removed rather than left half written.
+DownloadResult ReportDownloadFileResult(CDownloadFile& file, DownloadResult code)
+{
+    const bool closed = file.Close();
+    if (code == Done && closed) {
+        ShowLinkResult(DownloadResultText(Done) + "\r\n" + file.Path());
+        return Done;
+    }
+    const std::string reason = file.Error();
+    if (!file.Path().empty())
+        QFile::remove(QString::fromStdString(file.Path()));
+    if (code == Done)
+        code = NoReply;
+    ShowLinkResult(reason.empty() ? DownloadResultText(code) : reason);
+    return code;
+}
+
+} // namespace
+
 DownloadResult ReportDownloadResult(DownloadResult code)
 {
+    if (Transfer().InDownloadFileMode())
+        if (CDownloadFile* file = Transfer().g_DownloadDialog->DownloadFile())
+            return ReportDownloadFileResult(*file, code);
     if (code != Done && code != Cancelled && code != NoReply && code != NoPort) {
         // The panel waits in its download mode until it is told the transfer
         // ends; its answer does not change what is shown.
@@ -94,6 +123,11 @@ DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& 
 {
     if (code != StepMessage)
         return ReportDownloadResult(code);
+    if (Transfer().InDownloadFileMode())
+        if (CDownloadFile* file = Transfer().g_DownloadDialog->DownloadFile()) {
+            file->Close();
+            QFile::remove(QString::fromStdString(file->Path()));
+        }
     ShowLinkResult(text);
     return code;
 }

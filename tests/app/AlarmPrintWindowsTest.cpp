@@ -1,6 +1,7 @@
 #include "app/AlarmPrintWindows.h"
 
 #include "app/CoreServices.h"
+#include "app/NodeClipboardRecord.h"
 #include "app/PagePrintWindowSetup.h"
 #include "app/PageWarnSetup.h"
 #include "app/ProjectTestSupport.h"
@@ -244,6 +245,42 @@ TEST_F(AlarmPrintWindowsTest, NewAlarmWindowsAreNumberedCentredAndFollowTheTrigg
     EXPECT_EQ(CAlarmPrintWindows::NewAlarmWindow(&error), nullptr);
     EXPECT_EQ(ProjectNodes().AlarmWindowFolder->m_children.size(), 2u);
     EXPECT_EQ(AlarmScreen().m_units.size(), 2u);
+}
+
+// A copied alarm window pasted back becomes the next alarm window, with its
+// own entry in the alarm screen whose trigger follows the previous window's.
+TEST_F(AlarmPrintWindowsTest, PastedAlarmWindowTakesTheNextNumberAndAnEntryOfItsOwn)
+{
+    UserWarn([](SPageWarnSetup::SValues& v) { v.name = "Boiler"; });
+    std::string error;
+    CTreeNode* first = CAlarmPrintWindows::NewAlarmWindow(&error);
+    ASSERT_NE(first, nullptr) << error;
+    const std::vector<uint8_t> copied = CNodeClipboardRecord::Write(*first, ProjectNodes().PickSaveScreen(), &error);
+    ASSERT_FALSE(copied.empty()) << error;
+    CNodeClipboardRecord::SPasted pasted;
+    ASSERT_TRUE(CNodeClipboardRecord::Read(copied, ProjectNodes().PickSaveScreen(), pasted, &error)) << error;
+    const size_t sheets = m_sheets.Requests().size();
+
+    CTreeNode* second = CAlarmPrintWindows::PasteAlarmWindow(std::move(pasted.node), &error);
+    ASSERT_NE(second, nullptr) << error;
+    EXPECT_EQ(m_sheets.Requests().size(), sheets) << "a paste asks nothing";
+    EXPECT_EQ(second->m_name, "Boiler");
+    EXPECT_EQ(second->m_pic->m_number, 61002);
+    EXPECT_EQ(Operand(second->m_pic->m_units.back()->m_subUnits.back().get()), 61002);
+    EXPECT_EQ(ProjectNodes().AlarmWindowFolder->m_children.size(), 2u);
+    CUnit* entry = CAlarmPrintWindows::FindAlarmEntry(61002);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(AlarmScreen().m_units.size(), 2u);
+    auto& one = dynamic_cast<CUnitVar&>(*CAlarmPrintWindows::AlarmTrigger(*CAlarmPrintWindows::FindAlarmEntry(61001)));
+    auto& two = dynamic_cast<CUnitVar&>(*CAlarmPrintWindows::AlarmTrigger(*entry));
+    EXPECT_EQ(two.m_addr.SegValue, std::vector<uint32_t>{one.m_addr.SegValue[0] + 1});
+
+    // Without an alarm screen there is nowhere to put the entry: refused.
+    ProjectNodes().AlarmNode.reset();
+    ASSERT_TRUE(CNodeClipboardRecord::Read(copied, ProjectNodes().PickSaveScreen(), pasted, &error)) << error;
+    EXPECT_EQ(CAlarmPrintWindows::PasteAlarmWindow(std::move(pasted.node), &error), nullptr);
+    EXPECT_NE(error.find("alarm screen"), std::string::npos) << error;
+    EXPECT_EQ(ProjectNodes().AlarmWindowFolder->m_children.size(), 2u);
 }
 
 TEST_F(AlarmPrintWindowsTest, AlarmPropertiesKeepAnUnknownIntervalAndDropAnEmptySecondText)

@@ -474,3 +474,40 @@ TEST(CeDownloadText, LinkFilesAndNibbleExchange)
 }
 
 } // namespace
+
+// The run data goes to the panel as the pieces of its file, each in requests
+// of its own: the magic, the main and slave device types, the image, the
+// system block, the range count and every range.
+TEST_F(CeDownload, RunDataIsStreamedPieceByPiece)
+{
+    input.ranges = {{300, 301, {0x1111, 0x2222}}, {400, 400, {0x3333}}};
+    Connect();
+    EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), Done);
+
+    std::vector<std::pair<uint32_t, size_t>> writes; // offset, length
+    for (const Bytes& request : panel->Requests()) {
+        if (request.size() < 5 || request[0] != CeCommand::FileData)
+            continue;
+        const uint32_t offset = request[1] | request[2] << 8 | request[3] << 16 | uint32_t(request[4]) << 24;
+        if (offset == 0)
+            writes.clear(); // a new file begins: keep the last one, the run data
+        writes.emplace_back(offset, request.size() - 5);
+    }
+    const size_t image = 3000, block = 512;
+    std::vector<uint32_t> starts = {0, 11, 13};
+    uint32_t at = 15;
+    for (size_t n = 0; n < image; n += CeCommand::FileBlock)
+        starts.push_back(at + static_cast<uint32_t>(n));
+    at += image;
+    for (size_t n = 0; n < block; n += CeCommand::FileBlock)
+        starts.push_back(at + static_cast<uint32_t>(n));
+    at += block;
+    starts.push_back(at);      // the range count
+    starts.push_back(at += 4); // range 1: first, last, two words
+    starts.push_back(at += 12); // range 2: first, last, one word
+    std::vector<uint32_t> got;
+    for (const auto& [offset, length] : writes)
+        got.push_back(offset);
+    EXPECT_EQ(got, starts);
+    EXPECT_EQ(panel->Contents().ceFiles["RunData.dvm"], CRunDataFile::ToBytes(ExpectedRunData()));
+}

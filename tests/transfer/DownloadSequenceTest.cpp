@@ -385,8 +385,9 @@ TEST_F(DownloadSequence, DownloadFileHoldsTheFramesOfTheProject)
     project.macroImage = Bytes(10, 0x77);
 
     EXPECT_EQ(Run(), Done);
-    file.Close();
-    EXPECT_EQ(LastStatus(), "<58096>");
+    // Reported once the file is closed, with where it is.
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(LastStatus(), "<58096>\r\n" + out.filePath("Export.dat").toStdString());
 
     QFile f(out.filePath("Export.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -514,3 +515,49 @@ TEST_F(DownloadSequence, MacroImage)
 }
 
 } // namespace
+
+namespace {
+
+// The installation as it is shipped: the model's hmi.ini names only what is
+// its own, the series' Descript.ini holds the versions and sizes every model
+// of the series shares.
+class SeriesDefaults : public DownloadSequence
+{
+protected:
+    void SetUp() override
+    {
+        DownloadSequence::SetUp();
+        install.Write("Panel/Series/TP10/hmi.ini", "[Panel]\nPanelModelCode=0x142\n[Generate]\ncolorlength=8\n");
+        install.Write("Panel/Series/Descript.ini", "[Ver]\nDriver3Ver=4\nHMIPanelVer=6\n"
+                                                   "[Info]\nDriverCodeLength=512\nHMICodeLength=1024\n"
+                                                   "ProjectLength=300\nPFWLength=100\n");
+        install.WriteBytes("Panel/Series/TP10/TP10.Sys", Bytes(600, 0xE1));
+        install.WriteBytes("Device/Plc/Plc.Sys", Bytes(40, 0xF1));
+        install.WriteBytes("English/Panel/Series/TP10/Project.dat", Bytes(300, 0x11));
+        install.WriteBytes("English/Panel/Series/TP10/PFW.dat", Bytes(10, 0x22));
+    }
+};
+
+} // namespace
+
+TEST_F(SeriesDefaults, PanelWithTheSeriesVersionsTakesTheProjectAlone)
+{
+    StartPanel();
+    EXPECT_EQ(Run(), Done) << LastStatus();
+    EXPECT_EQ(LastStatus(), "<57715>");
+    EXPECT_EQ(panel.Contents().hmiLength, 0u) << "no firmware for a panel that is up to date";
+    EXPECT_EQ(panel.Contents().pictureImageLength, 600u);
+}
+
+TEST_F(SeriesDefaults, OlderPanelGetsTheFirmwareSizedByTheSeries)
+{
+    panel.PanelContent().panelInfo[15] = 5; // HMIPanelVer below the series' 6
+    StartPanel();
+    EXPECT_EQ(Run(), Done) << LastStatus();
+    EXPECT_EQ(LastStatus(), "<57715>");
+    const CPanelSimulator::Received got = panel.Contents();
+    EXPECT_EQ(got.hmiLength, 1024u);
+    ASSERT_GE(got.hmiImage.size(), 600u);
+    EXPECT_EQ(got.hmiImage[0], 0xE1);
+    EXPECT_EQ(got.projectFiles.size(), 400u);
+}

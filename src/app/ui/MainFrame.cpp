@@ -92,7 +92,7 @@ struct SBarInfo
 const SBarInfo kBars[] = {
     {127, 57855, 0, false},      {194, 57856, 32797, false},  {9023, 57917, 9023, false},
     {244, 57857, 32909, false},  {307, 57858, 33004, false},  {9043, 57955, 9043, false},
-    {250, 57859, 32906, false},  {239, 57860, 32805, false},  {242, 57861, 32908, true},
+    {250, 57859, 32906, false},  {239, 57860, ID_VIEW_DRAWING_BAR, false},  {242, 57861, 32908, true},
     {295, 57862, 32977, true},   {9025, 57919, 9025, true},   {9112, 58090, 9112, true},
     {286, 57863, 32964, false},
 };
@@ -162,8 +162,8 @@ CMainFrame::~CMainFrame()
 
 QString CMainFrame::FileFilter()
 {
-    return CLanguageLibrary::LoadString(57870) + "vxp)" + " (*.vxp);;" + CLanguageLibrary::LoadString(57869) +
-           " (*)";
+    // String 57870 opens the pattern that "vxp)" closes: one pattern per filter.
+    return CLanguageLibrary::LoadString(57870) + "vxp);;" + CLanguageLibrary::LoadString(57869) + " (*)";
 }
 
 bool CMainFrame::Create()
@@ -430,6 +430,8 @@ void CMainFrame::RegisterCommands()
                 enabled = data->hasFormat("application/x-korvinel-PicNodeCopy");
             else if (item && data && item == m_treeBar->WindowsRoot())
                 enabled = data->hasFormat("application/x-korvinel-WinNodeCopy");
+            else if (item && data && item == m_treeBar->AlarmWindowsRoot())
+                enabled = data->hasFormat("application/x-korvinel-WarnNodeCopy");
         }
         a->setEnabled(enabled);
     };
@@ -746,6 +748,13 @@ void CMainFrame::UpdateStatusNames()
         m_panes[3]->setText(main);
     if (m_panes[4])
         m_panes[4]->setText(slave);
+    // Each name is shown whole: a pane is at least as wide as its text.
+    const int w = fontMetrics().horizontalAdvance("0000000");
+    const int widths[] = {0, w, 5 * w, 10 * w, 10 * w};
+    for (int i = 2; i <= 4; ++i)
+        if (m_panes[i])
+            m_panes[i]->setMinimumWidth(
+                std::max(widths[i], m_panes[i]->fontMetrics().horizontalAdvance(m_panes[i]->text()) + 8));
 }
 
 void CMainFrame::ShowToolbarsForPanel()
@@ -919,6 +928,10 @@ void CMainFrame::TearDownProject()
     m_treeBar->Tree()->setEnabled(false);
     m_titleSuffix.clear();
     UpdateTitle();
+    // No panel and no devices without a project.
+    for (int i = 2; i <= 4; ++i)
+        if (m_panes[i])
+            m_panes[i]->clear();
     // Every screen window closes before the screens it shows are deleted.
     if (m_docTemplate)
         m_docTemplate->CloseAllDocuments();

@@ -518,7 +518,7 @@ void CMyBar::Properties()
     // An open screen's window takes the new name as its title.
     if (node->m_pic && node->m_pic->m_openView && EditorState().g_pDocTemplate)
         if (CPicDoc* doc = EditorState().g_pDocTemplate->FindDocument(node->m_pic.get()))
-            doc->SetTitle(node->m_name.value_or(std::string()));
+            doc->SetTitle(CCodePage::FromQString(item->text(0)));
 }
 
 void CMyBar::Delete()
@@ -630,13 +630,13 @@ bool CMyBar::PasteNode()
 {
     QTreeWidgetItem* item = Selected();
     const TreeItemKind kind = item ? GetItemType(item) : ProjectItem;
-    // An alarm window cannot be pasted: it would need an entry unit in the
-    // alarm screen, which the clipboard does not carry.
-    if (kind != ScreensFolderItem && kind != WindowsFolderItem)
+    if (kind != ScreensFolderItem && kind != WindowsFolderItem && kind != AlarmWindowsFolderItem)
         return false;
     const bool screens = kind == ScreensFolderItem;
+    const bool alarm = kind == AlarmWindowsFolderItem;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QString mime = MimeType(CNodeClipboardRecord::FormatOf(screens ? ScreenItem : WindowItem));
+    const QString mime =
+        MimeType(CNodeClipboardRecord::FormatOf(alarm ? AlarmWindowItem : screens ? ScreenItem : WindowItem));
     if (!data || !data->hasFormat(mime))
         return false;
     const QByteArray raw = data->data(mime);
@@ -659,6 +659,22 @@ bool CMyBar::PasteNode()
     }
     for (auto& companion : pasted.companions)
         pickSave->AddUnit(std::move(companion));
+    if (alarm) {
+        // The alarm window gets its number and its entry in the alarm
+        // screen as a new one does; its item goes at the end of the folder.
+        CTreeNode* node = CAlarmPrintWindows::PasteAlarmWindow(std::move(pasted.node), &error);
+        if (!node) {
+            CMessageService::MessageBox(
+                tr("The clipboard data cannot be pasted: %1").arg(QString::fromStdString(error)), MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        QTreeWidgetItem* placed = InsertNodeItem(*node, item);
+        item->setExpanded(true);
+        m_tree->setCurrentItem(placed);
+        if (openScreen)
+            openScreen(*node, placed);
+        return true;
+    }
     CTreeNode& node = *pasted.node;
     node.m_pic->m_number = CNodeClipboardRecord::PasteNumber(node.m_pic->m_number, folder, systemFolder);
     QTreeWidgetItem* placed = PlaceLeaf(std::move(pasted.node), folder, systemFolder, item);

@@ -2,6 +2,7 @@
 
 #include "app/ShellState.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -112,6 +113,8 @@ void CMyTree::focusInEvent(QFocusEvent* event)
 
 void CMyTree::focusOutEvent(QFocusEvent* event)
 {
-    ShellState().g_FocusOwner &= ~2;
+    // An open menu's commands still go to the tree.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason)
+        ShellState().g_FocusOwner &= ~2;
     QTreeWidget::focusOutEvent(event);
 }

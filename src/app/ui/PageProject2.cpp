@@ -197,6 +197,9 @@ void CPageProject2::OnSelChange()
         m_comInfo = fallback;
     }
     m_comInfo.Reserved = 0;
+    // The field shows the station the port settings hold (the device's
+    // default): Next takes the field, so both agree.
+    m_station->setText(QString::number(m_comInfo.StationNo));
     const bool withStation = !ini.empty() && CIniStore::ReadInt(ini, "StationNo", "PanelWithStationNo", 0) != 0;
     m_station->setVisible(withStation);
     m_stationLabel->setVisible(withStation);
@@ -213,8 +216,13 @@ void CPageProject2::OnPortSettings()
     const CFunctionLibrary* library = CFunctionLibrary::Current();
     if (!library || !library->HasExport("_OnComInfoSet@8"))
         return;
-    if (library->OnComInfoSet(m_comInfo, this) != 0)
+    // The field's station goes into the settings dialog, and what the dialog
+    // set comes back into the field.
+    m_comInfo.StationNo = static_cast<uint16_t>(static_cast<unsigned long>(LeadingNumber(m_station->text())));
+    if (library->OnComInfoSet(m_comInfo, this) != 0) {
         m_summary->setText(Summary(m_comInfo));
+        m_station->setText(QString::number(m_comInfo.StationNo));
+    }
 }
 
 bool CPageProject2::OnSetActive()

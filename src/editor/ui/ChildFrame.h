@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QMdiSubWindow>
 
 #include <functional>
@@ -19,6 +20,9 @@ public:
     CPicDoc* Document() const { return m_doc.get(); }
     CPicView* View() const { return m_view; }
     void SetView(CPicView* view);
+    // The icon of a screen window (the platform's default would be the
+    // toolkit's logo).
+    static QIcon ScreenIcon();
 
     // Told after the window is gone (the template switches the menu back
     // when it was the last one).

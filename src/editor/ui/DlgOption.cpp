@@ -1,5 +1,8 @@
 #include "editor/ui/DlgOption.h"
 
+#include "transfer/SerialPortList.h"
+#include "transfer/TransferState.h"
+
 #include "inhouse/LanguageLibrary.h"
 #include "model/EditorSettings.h"
 #include "platform/MessageService.h"
@@ -123,7 +126,18 @@ void CDlgOption::InitDialog()
 
     for (int n = 1; n <= COptionValues::kComPorts; ++n)
         m_comPort->addItem(QString("COM%1").arg(n));
-    m_comPort->setCurrentIndex(COptionValues::ComPortIndex(m_values.comPort));
+    // The ports this machine has (a USB serial adapter shows as its device
+    // path), and any port name or device path typed in.
+    std::vector<std::string> listed;
+    EnumComPorts(listed, Transfer().settings);
+    for (const std::string& port : listed)
+        if (m_comPort->findText(QString::fromStdString(port), Qt::MatchFixedString) < 0)
+            m_comPort->addItem(QString::fromStdString(port));
+    m_comPort->setEditable(true);
+    const int index = m_comPort->findText(QString::fromStdString(m_values.comPort), Qt::MatchFixedString);
+    m_comPort->setCurrentIndex(index);
+    if (index < 0)
+        m_comPort->setEditText(QString::fromStdString(m_values.comPort));
     for (int minutes : COptionValues::kSaveMinutes)
         m_minutes->addItem(QString::number(minutes));
     const int save = COptionValues::SavePeriodIndex(m_values.savePeriod);
@@ -154,8 +168,8 @@ void CDlgOption::accept()
     m_values.sysOptionFlag = m_sysOption->isChecked();
     m_values.macroExitBuild = m_macroCheck->isChecked();
     // A stored port outside the list, with no entry chosen, stays as it was.
-    if (m_comPort->currentIndex() >= 0)
-        m_values.comPort = m_comPort->currentText().toStdString();
+    if (const QString port = m_comPort->currentText().trimmed(); !port.isEmpty())
+        m_values.comPort = port.toStdString();
     m_values.savePeriod = COptionValues::SavePeriodOf(m_autosave->isChecked(), m_minutes->currentIndex());
     QDialog::accept();
 }

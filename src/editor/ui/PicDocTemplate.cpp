@@ -7,11 +7,13 @@
 #include "model/Pic.h"
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
+#include "platform/CodePage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 
@@ -103,6 +105,10 @@ CPicView* CPicDocTemplate::CreateEditor(std::unique_ptr<CPicDoc> doc)
     const QSize want = view->ScrollExtent() + decoration;
     frame->resize(std::max(std::min(want.width(), room.width()), 200),
                   std::max(std::min(want.height(), room.height()), 150));
+    // The client area placed the window for its first size: moved back where
+    // the grown window would reach past the client area's right or bottom.
+    frame->move(std::max(0, std::min(frame->x(), room.width() - frame->width())),
+                std::max(0, std::min(frame->y(), room.height() - frame->height())));
     view->setFocus(Qt::OtherFocusReason);
     return view;
 }
@@ -151,8 +157,14 @@ CPicDoc* CPicDocTemplate::OpenScreen(CTreeNode& node, void* treeItem)
         return doc;
     }
     CPicDoc* doc = OpenEditor(screen, treeItem);
-    if (doc)
-        doc->SetTitle(node.m_name.value_or(std::string()));
+    if (!doc)
+        return nullptr;
+    // Titled as the tree shows the screen, its number first: screens and
+    // windows of the same name stay apart.
+    if (const auto* item = static_cast<const QTreeWidgetItem*>(treeItem))
+        doc->SetTitle(CCodePage::FromQString(item->text(0)));
+    else
+        doc->SetTitle(std::to_string(screen->m_number) + ": " + node.m_name.value_or(std::string()));
     return doc;
 }
 

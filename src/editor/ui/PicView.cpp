@@ -17,6 +17,7 @@
 #include "platform/GdiRect.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -288,6 +289,10 @@ void CPicView::focusInEvent(QFocusEvent* event)
 void CPicView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // A menu that opens takes the focus only while it is open: its commands
+    // (Cut, Copy, Paste) still act on this view.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason)
+        return;
     m_hasFocus = false;
     ShellState().g_FocusOwner &= ~1;
     Invalidate();

@@ -16,8 +16,15 @@
 #include "model/UnitFactory.h"
 #include "platform/Dc.h"
 #include "platform/GdiRect.h"
+#include "platform/CodePage.h"
+#include "platform/MessageService.h"
+#include "model/UnitServices.h"
+#include "units/data/UnitAlterIf.h"
+#include "units/data/UnitAlterSwitch.h"
+#include "units/data/UnitKey.h"
 #include "units/shapes/UnitPaintArc.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -43,6 +50,14 @@ bool Hidden(const CUnit& u) { return (u.m_flags & CUnit::kFlagHidden) && !Editor
 QRect Edges(const CUnit& u)
 {
     return GdiRect::Normalized(QRect(u.m_x, u.m_y, u.m_width, u.m_height));
+}
+
+// The point moved into `limit` (right and bottom edges included): while a
+// unit is placed the mouse stays on the screen.
+QPoint ConfineTo(const QRect& limit, QPoint point)
+{
+    return QPoint(std::clamp(point.x(), limit.left(), limit.left() + limit.width()),
+                  std::clamp(point.y(), limit.top(), limit.top() + limit.height()));
 }
 
 // ---- companion data objects of a template unit being placed ---------------------------
@@ -266,9 +281,16 @@ void CPicView::OnLButtonDown(QPoint client, bool shift)
 
     if (doc->m_nCurTool != CPicDoc::ID_TOOL_ARROW) {
         if (m_nDragMode != kPlacing) {
-            doc->m_pNewUnit = CreateUnitByKey(static_cast<uint32_t>(doc->m_nCurTool));
-            if (!doc->m_pNewUnit)
+            std::string why;
+            doc->m_pNewUnit = CUnitFactory::Create(static_cast<uint32_t>(doc->m_nCurTool), &why);
+            if (!doc->m_pNewUnit) {
+                // The tool cannot place anything: say why, and leave the
+                // arrow as the tool rather than a tool that stays pressed.
+                doc->m_nCurTool = CPicDoc::ID_TOOL_ARROW;
+                CMessageService::MessageBox(QString::fromStdString("This unit cannot be placed: " + why),
+                                            MB_OK | MB_ICONEXCLAMATION);
                 return;
+            }
         }
         CUnit* unit = doc->m_pNewUnit.get();
         if (!unit)
@@ -420,6 +442,15 @@ void CPicView::OnMouseMove(QPoint client, bool leftDown)
     if (doc->m_nCurTool != CPicDoc::ID_TOOL_ARROW) {
         viewport()->setCursor(Qt::CrossCursor);
         if (IsSizedTool(static_cast<unsigned>(doc->m_nCurTool)) && m_nDragMode == kIdle) {
+            // The box of the tool's size stays whole on the screen.
+            const CPic* screen = Screen();
+            const QRect room(0, 0, static_cast<int>(std::max(0, screen->m_width - doc->m_sizeTool.width()) * m_dZoom),
+                             static_cast<int>(std::max(0, screen->m_height - doc->m_sizeTool.height()) * m_dZoom));
+            if (const QPoint inside = ConfineTo(room, client); inside != client) {
+                if (viewport()->isVisible())
+                    QCursor::setPos(viewport()->mapToGlobal(inside));
+                point = ClientToLogical(inside);
+            }
             m_showToolBox = true;
             doc->m_ptDown = point;
             Invalidate();
@@ -434,6 +465,12 @@ void CPicView::OnMouseMove(QPoint client, bool leftDown)
         break;
     }
     case kPlacing:
+        // The cursor is held inside the screen while the unit is drawn.
+        if (const QPoint inside = ConfineTo(m_rectLimit, client); inside != client) {
+            if (viewport()->isVisible())
+                QCursor::setPos(viewport()->mapToGlobal(inside));
+            point = ClientToLogical(inside);
+        }
         if (grid)
             SnapPoint(0, 0, point);
         if (CUnit* unit = doc->m_pNewUnit.get()) {
@@ -532,6 +569,8 @@ void CPicView::OnLButtonUp(QPoint client)
         FinishBand(client, m_bandShift);
         return;
     }
+    if (m_nDragMode == kPlacing)
+        client = ConfineTo(m_rectLimit, client);
     QPoint point = ClientToLogical(client);
     if (EditorSettings().g_ShowGrid)
         SnapPoint(0, 0, point);
@@ -581,11 +620,58 @@ void CPicView::OnLButtonUp(QPoint client)
     }
 }
 
-void CPicView::OfferContainers(QPoint)
+// The question a unit asks before the moved unit goes into it: 57614 for a
+// SWITCH or IF unit that takes further alternatives, 57615 for a key unit
+// with a free place among its four; 0 for any other unit.
+static unsigned ContainerQuestion(const CUnit& unit)
 {
-    // Dropping a unit into a SWITCH, IF or key unit asks questions that
-    // depend on those units' own fields; those classes are not in this
-    // build yet, so no unit is offered as a container.
+    if (const auto* alternative = dynamic_cast<const CUnitAlterSwitch*>(&unit))
+        return alternative->m_isClosed != 1 ? 57614 : 0;
+    if (const auto* alternative = dynamic_cast<const CUnitAlterIf*>(&unit))
+        return alternative->m_isClosed != 1 && unit.m_subUnits.size() < 2 ? 57614 : 0;
+    if (dynamic_cast<const CUnitKey*>(&unit))
+        return unit.m_subUnits.size() < 4 ? 57615 : 0;
+    return 0;
+}
+
+void CPicView::OfferContainers(QPoint point)
+{
+    CPicDoc* doc = m_pDocument;
+    CUnit* moved = doc->m_pFocusUnit;
+    std::vector<std::unique_ptr<CUnit>>* layer = moved ? doc->LayerOf(moved) : nullptr;
+    if (!layer)
+        return;
+    const auto selected = [doc](const CUnit* unit) {
+        return std::find(doc->m_selection.begin(), doc->m_selection.end(), unit) != doc->m_selection.end();
+    };
+    for (size_t i = 0; i < layer->size(); ++i) {
+        CUnit* container = (*layer)[i].get();
+        if (!container || container == moved || selected(container) ||
+            container->HitTest(point.x(), point.y()) == CUnit::kHitOutside)
+            continue;
+        const unsigned question = ContainerQuestion(*container);
+        if (question == 0)
+            continue;
+        const QString text = CCodePage::ToQString(UnitServices().LoadString(static_cast<int>(question)));
+        if (CMessageService::MessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            continue;
+        container->m_width = std::max(container->m_width, std::abs(moved->m_width));
+        container->m_height = std::max(container->m_height, std::abs(moved->m_height));
+        container->CommitGeometry();
+        moved->CommitGeometry();
+        const QRect from = Edges(*moved);
+        moved->TrackMove(nullptr, from.topLeft(), QPoint(container->m_x, container->m_y));
+        moved->CommitGeometry();
+        const auto it = std::find_if(layer->begin(), layer->end(), [moved](const auto& u) { return u.get() == moved; });
+        if (it == layer->end())
+            return;
+        std::unique_ptr<CUnit> taken = std::move(*it);
+        layer->erase(it);
+        container->AddSubUnit(std::move(taken));
+        doc->m_selection = {container};
+        doc->m_pFocusUnit = container;
+        return;
+    }
 }
 
 void CPicView::OnLButtonDblClk(QPoint client)

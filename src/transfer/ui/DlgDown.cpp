@@ -14,6 +14,9 @@
 #include "transfer/TransferStrings.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,8 +57,10 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
         probe.setup.programDir = AppServices().GetExeDir();
         probe.setup.panelName = hmi;
         probe.DerivePaths();
-        const int model = probe.hmiIniPath.empty() ? 0 : CIniStore::ReadInt(probe.hmiIniPath, "Panel", "PanelModelCode", 0);
-        m_downloadFile.Create(dataDir + "/Export.dat", static_cast<uint8_t>(model & 0xFF));
+        const int model = probe.HmiInt("Panel", "PanelModelCode");
+        const std::string path =
+            m_options.downloadFilePath.empty() ? dataDir + "/Export.dat" : m_options.downloadFilePath;
+        m_downloadFile.Create(path, static_cast<uint8_t>(model & 0xFF));
     }
 
     if (!project) {
@@ -307,6 +312,36 @@ void CDlgDown::PrepareLinkSettings()
 
 void CDlgDown::RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& options)
 {
-    CDlgDown dialog(options, parent);
+    SDownloadDialogOptions chosen = options;
+    if (chosen.writeDownloadFile && chosen.downloadFilePath.empty()) {
+        chosen.downloadFilePath = AskDownloadFilePath(parent);
+        if (chosen.downloadFilePath.empty())
+            return;
+    }
+    CDlgDown dialog(chosen, parent);
     dialog.exec();
+}
+
+std::string CDlgDown::AskDownloadFilePath(QWidget* parent)
+{
+    const std::string option = COptionFile::Path();
+    QString folder;
+    if (!option.empty())
+        folder = QString::fromStdString(CIniStore::ReadString(option, "software", "DownloadFileFolder", ""));
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(parent, Text(58135), QDir(folder).filePath("Export.dat"),
+                       tr("Download files (*.dat);;All files (*)"));
+    dialog.setObjectName("DownloadFileDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix("dat");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().front();
+    if (!option.empty())
+        CIniStore::WriteString(option, "software", "DownloadFileFolder",
+                               QFileInfo(path).absolutePath().toStdString());
+    return path.toStdString();
 }

@@ -31,6 +31,9 @@ struct SDownloadDialogOptions
     bool writeDownloadFile = false;
     // Send the project's source with the image.
     bool includeSource = false;
+    // Where the download file goes (host path); empty: "Export.dat" in the
+    // user's data folder.
+    std::string downloadFilePath = {};
 };
 
 // The modal progress dialog of the download commands. It owns the compile
@@ -76,8 +79,14 @@ public:
 
     // Fills the link settings of the transfer from the user's settings.
     static void PrepareLinkSettings();
-    // Runs the dialog of one download command.
+    // Runs the dialog of one download command. A download file without a
+    // path is first given one by AskDownloadFilePath; Cancel there ends the
+    // command.
     static void RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& options);
+    // The save dialog of the download file (object name "DownloadFileDialog"),
+    // opened in the folder used last; the chosen host path, or empty on Cancel.
+    // The folder is remembered in the user's option file.
+    static std::string AskDownloadFilePath(QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"
 #include "transfer/UploadWorker.h"
+#include "transfer/ui/DlgDown.h"
 #include "editor/ui/DlgPassword.h"
 #include "model/EditorSettings.h"
 #include "platform/CodePage.h"
@@ -37,6 +38,8 @@ CDlgUpLoad::CDlgUpLoad(std::string uploadDir, QWidget* parent)
     setWindowTitle(tr("Upload"));
     m_status = new QLabel(this);
     m_status->setObjectName("9416");
+    // Long messages (a link that did not open) wrap instead of being cut off.
+    m_status->setWordWrap(true);
     m_status->setMinimumWidth(360);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName("9417");
@@ -81,6 +84,9 @@ void CDlgUpLoad::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
+        // The links the user set up, the remembered port first, as the
+        // download dialog finds the panel.
+        CDlgDown::PrepareLinkSettings();
         m_worker->Start();
     }
 }

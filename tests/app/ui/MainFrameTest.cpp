@@ -9,6 +9,7 @@
 #include "app/ui/MyTree.h"
 #include "app/ui/NewProjectWizard.h"
 #include "app/ui/SplashWnd.h"
+#include "editor/ui/PicDocTemplate.h"
 #include "inhouse/LanguageLibrary.h"
 #include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
@@ -271,10 +272,12 @@ TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
     ASSERT_TRUE(frame.IsProjectOpen());
     EXPECT_EQ(ShellState().g_ProjectPath, saved);
     EXPECT_EQ(ProjectSettings().g_ProjectName, m_app->Language().String(3).toStdString());
-    ASSERT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
-    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[0]->m_pic->m_number, 7);
-    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 1);
-    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->child(0)->text(0), "7: screen");
+    // The template's screen 1, then the one added.
+    ASSERT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 2u);
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[0]->m_pic->m_number, 1);
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[1]->m_pic->m_number, 7);
+    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 2);
+    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->child(1)->text(0), "7: screen");
 }
 
 TEST_F(MainFrameTest, RecentFilesFollowOpenAndSaveAsAndOpenFromTheFileMenu)
@@ -502,6 +505,18 @@ TEST_F(MainFrameTest, StartScreenIsScreenOneDirectlyInTheScreensFolder)
 {
     CMainFrame& frame = Start();
     ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    // A new project brings the template's screen 1, directly in the folder.
+    ASSERT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[0]->m_pic->m_number, 1);
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[0]->m_name, "Screen 1");
+    CPic* first = ProjectNodes().ScreenFolder->m_children[0]->m_pic.get();
+    EXPECT_EQ(first->m_width, PanelSettings().g_PanelWidth);
+    // ... and the new project opens on it.
+    frame.OpenStartScreen();
+    EXPECT_NE(frame.DocTemplate()->FindDocument(first), nullptr);
+    frame.DocTemplate()->CloseAllDocuments();
+    frame.TreeBar()->Clear();
+    ProjectNodes().ScreenFolder->m_children.clear();
     auto leaf = [](int number) {
         auto node = std::make_unique<CTreeNode>();
         node->m_name = "s";
@@ -554,12 +569,9 @@ TEST_F(MainFrameTest, NewProjectTakesThePanelsTemplateProject)
     ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
     const std::string templ = CMainFrame::ProjectTemplateFile();
     ASSERT_FALSE(templ.empty());
-    auto node = std::make_unique<CTreeNode>();
-    node->m_name = "Start";
-    auto pic = std::make_unique<CPic>();
-    pic->m_number = 1;
-    node->SetScreen(std::move(pic));
-    ProjectNodes().ScreenFolder->AddChild(std::move(node));
+    // The installation's template brings screen 1; this one is renamed.
+    ASSERT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
+    ProjectNodes().ScreenFolder->m_children[0]->m_name = "Start";
     ProjectSettings().g_SysHeadWord = 0xBEEF;
     std::string error;
     ASSERT_TRUE(CProjectFile::Save(templ, &error)) << error;
@@ -580,7 +592,7 @@ TEST_F(MainFrameTest, NewProjectTakesThePanelsTemplateProject)
     m_messages.Reply(IDNO);
     ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
     EXPECT_EQ(ProjectSettings().g_SysHeadWord, 0u);
-    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 0);
+    EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 1); // screen 1 of a new project
     ASSERT_FALSE(m_messages.Calls().empty());
     EXPECT_NE(m_messages.Calls().back().text.indexOf("template project"), -1);
     EXPECT_TRUE(frame.IsProjectOpen());
@@ -608,3 +620,21 @@ TEST_F(MainFrameTest, PrintSetupKeepsTheChosenPageForTheSession)
 }
 
 } // namespace
+
+// The status bar names the panel and its devices in full while a project is
+// open, and nothing of them once it is closed.
+TEST_F(MainFrameTest, StatusBarShowsThePanelWholeAndForgetsItOnClose)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    for (int i = 2; i <= 4; ++i) {
+        QLabel* pane = frame.StatusPane(i);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_FALSE(pane->text().isEmpty()) << i;
+        EXPECT_GE(pane->minimumWidth(), pane->fontMetrics().horizontalAdvance(pane->text())) << i;
+    }
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(frame.CloseProject());
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_TRUE(frame.StatusPane(i)->text().isEmpty()) << i;
+}

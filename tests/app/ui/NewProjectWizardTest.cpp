@@ -164,6 +164,9 @@ TEST_F(NewProjectWizardTest, DevicePagesTakeTheRememberedDevicesAndHandThemOn)
     EXPECT_FALSE(main->findChild<QLineEdit*>("1323")->isHidden());
     // KPL100: 9600 baud, 7 data bits, even parity, one stop bit.
     EXPECT_EQ(main->findChild<QLabel*>("24004")->text(), "9600, 7, " + m_language.String(58040) + ", 1");
+    // The field starts at the device's default station, as its port settings do.
+    EXPECT_EQ(main->findChild<QLineEdit*>("1323")->text(), "1"); // KPL100's DeviceDefaultStationNo
+    EXPECT_EQ(main->findChild<QLineEdit*>("1323")->text().toInt(), main->GetComInfo().StationNo);
     main->findChild<QLineEdit*>("1323")->setText("12abc");
     Click(sheet, ID_WIZNEXT);
     EXPECT_EQ(main->GetComInfo().StationNo, 12);

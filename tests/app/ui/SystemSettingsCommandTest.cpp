@@ -110,6 +110,9 @@ TEST_F(SystemSettingsCommandTest, PanelChangeReplacesSystemFoldersAndRescalesScr
     CMainFrame& frame = Start("TK30-S5"); // 320 x 240
     EditorSettings().g_UserMode = 1;
     SProjectNodes& nodes = ProjectNodes();
+    // Without the template's screen 1: the screens below are the test's own.
+    frame.TreeBar()->Clear();
+    nodes.ScreenFolder->m_children.clear();
     nodes.SystemScreenFolder = Folder({60001, 0xffff});
     nodes.SystemScreenFolder->m_children[1]->m_pic->AddUnit(screentest::Rect(40, 40, 8, 8));
     nodes.ScreenFolder->AddChild(Folder({})); // a sub-folder, stepped over by the scaling

@@ -166,7 +166,10 @@ TEST_F(TreeNodeClipboardTest, NumbersAbove60000GoToTheSystemFolderAndTheEndOfThe
     EXPECT_EQ(ScreenTexts().back(), "60001: s60000");
 }
 
-TEST_F(TreeNodeClipboardTest, AlarmWindowsAndDamagedDataAreNotPasted)
+// An alarm window pastes on the alarm windows folder only where the project
+// can give it an entry (here it has no alarm screen: refused with a message);
+// damaged data pastes nowhere.
+TEST_F(TreeNodeClipboardTest, AlarmWindowsWithoutAnAlarmScreenAndDamagedDataAreNotPasted)
 {
     ProjectNodes().AlarmWindowFolder->AddChild(Leaf(61001));
     m_bar.CreateRootItems();
@@ -177,6 +180,9 @@ TEST_F(TreeNodeClipboardTest, AlarmWindowsAndDamagedDataAreNotPasted)
     Select(m_bar.AlarmWindowsRoot());
     EXPECT_FALSE(m_bar.PasteNode());
     EXPECT_EQ(ProjectNodes().AlarmWindowFolder->m_children.size(), 1u);
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_NE(m_messages.Calls()[0].text.indexOf("alarm screen"), -1);
+    m_messages.Clear();
 
     auto* data = new QMimeData;
     data->setData("application/x-korvinel-WinNodeCopy", QByteArray("\x32\x00\x05", 3));

@@ -81,9 +81,13 @@ TEST_F(DlgOptionTest, PortAndAutosaveControlsFollowTheStoredValues)
         dialog.Values().gridDotSpacing = 5;
         dialog.InitDialog();
         auto* port = Child<QComboBox>(dialog, "9078");
-        EXPECT_EQ(port->count(), 16);
+        // COM1 to COM16, then the ports this machine lists.
+        EXPECT_GE(port->count(), 16);
         EXPECT_EQ(port->itemText(15), "COM16");
-        EXPECT_EQ(port->currentIndex(), c.portIndex);
+        EXPECT_TRUE(port->isEditable());
+        if (c.portIndex >= 0)
+            EXPECT_EQ(port->currentIndex(), c.portIndex);
+        EXPECT_EQ(port->currentText(), c.port);
         EXPECT_EQ(Child<QCheckBox>(dialog, "1253")->isChecked(), c.autosave);
         EXPECT_EQ(Child<QComboBox>(dialog, "9058")->isEnabled(), c.autosave);
         EXPECT_EQ(Child<QComboBox>(dialog, "9058")->currentText(), c.minutes);
@@ -143,3 +147,17 @@ TEST_F(DlgOptionTest, UserModeButtonWritesTheNextStartsModeAndTellsTheUser)
 }
 
 } // namespace
+
+// A device path typed as the port is what the transfer tries first.
+TEST_F(DlgOptionTest, ATypedPortIsTaken)
+{
+    CDlgOption dialog;
+    dialog.Values().comPort = "COM1";
+    dialog.Values().gridStep = 10;
+    dialog.Values().gridDotSpacing = 5;
+    dialog.InitDialog();
+    auto* port = Child<QComboBox>(dialog, "9078");
+    port->setEditText("/dev/ttyACM3");
+    dialog.accept();
+    EXPECT_EQ(dialog.Values().comPort, "/dev/ttyACM3");
+}

@@ -18,7 +18,9 @@
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
+#include "model/UnitFactory.h"
 #include "model/UnitNop.h"
+#include "units/data/UnitKey.h"
 #include "platform/AppFolders.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
@@ -33,6 +35,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -51,6 +54,9 @@ protected:
         ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp",
                                 project));
         ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(project).toStdString()));
+        // The template's own screen 1 makes way for the two of the test.
+        frame->TreeBar()->Clear();
+        ProjectNodes().ScreenFolder->m_children.clear();
         for (int number : {1, 2}) {
             auto node = std::make_unique<CTreeNode>();
             node->m_name = "screen " + std::to_string(number);
@@ -89,7 +95,10 @@ TEST_F(ScreenWindowsTest, AClickOpensAScreenOnceAndClosingTheProjectClosesItsWin
     ASSERT_EQ(Client()->subWindowList().size(), 1);
     CPic* first = ProjectNodes().ScreenFolder->m_children[0]->m_pic.get();
     EXPECT_NE(first->m_openView, nullptr);
-    EXPECT_EQ(Client()->subWindowList()[0]->windowTitle(), "screen 1");
+    // Titled as the tree item, the number first; with a screen icon of its own.
+    EXPECT_EQ(Client()->subWindowList()[0]->windowTitle(), "1: screen 1");
+    EXPECT_EQ(Client()->subWindowList()[0]->windowIcon().pixmap(16).toImage(),
+              CChildFrame::ScreenIcon().pixmap(16).toImage());
     EXPECT_TRUE(MenuHas(57643)); // the screen editor's menu
 
     Click(Item(0));
@@ -176,4 +185,186 @@ TEST_F(ScreenWindowsTest, SimulationAndExportNeedAnActiveScreenWindow)
     frame->UpdateCommandUI();
     for (unsigned id : {32779u, 32798u, 32807u})
         EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
+}
+
+namespace {
+
+CPicView* OpenFirstScreen(CMainFrame& frame, CPic*& screen)
+{
+    screen = ProjectNodes().ScreenFolder->m_children[0]->m_pic.get();
+    CPicDoc* doc = frame.DocTemplate()->FindDocument(screen);
+    return doc ? frame.DocTemplate()->FrameOf(doc)->View() : nullptr;
+}
+
+QMenu* MenuOf(CMainFrame& frame, unsigned id)
+{
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())
+                if (a->data().toUInt() == id)
+                    return top->menu();
+    return nullptr;
+}
+
+} // namespace
+
+// The Edit menu opened over a screen whose unit is selected offers Cut and
+// Copy (and Paste once something was copied): the menu that takes the focus
+// while it is open does not make the screen lose its commands.
+TEST_F(ScreenWindowsTest, EditMenuOverAFocusedScreenOffersCutCopyAndPaste)
+{
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    Click(Item(0));
+    CPic* screen = nullptr;
+    CPicView* view = OpenFirstScreen(*frame, screen);
+    ASSERT_NE(view, nullptr);
+    CUnit* unit = screen->AddUnit(std::make_unique<CUnitNop>());
+    view->GetDocument()->m_selection = {unit};
+    view->GetDocument()->m_pFocusUnit = unit;
+    view->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ShellState().g_FocusOwner & 1, 1);
+
+    QMenu* edit = MenuOf(*frame, 57634);
+    ASSERT_NE(edit, nullptr);
+    edit->popup(frame->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::processEvents();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(57634)->isEnabled());
+    EXPECT_TRUE(frame->Action(57635)->isEnabled());
+    frame->Action(57634)->trigger();
+    edit->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(EditorState().HasUnitCopy());
+
+    edit->popup(frame->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::processEvents();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(57637)->isEnabled());
+    edit->close();
+    m_messages.Reply(IDNO);
+}
+
+// Every tool the frame offers while a screen is edited makes its unit; a
+// tool that cannot (its template is not installed) tells why when it is
+// used anyway and leaves the arrow as the tool.
+TEST_F(ScreenWindowsTest, EnabledToolsMakeTheirUnitsAndAFailingToolSaysWhy)
+{
+    Click(Item(0));
+    frame->UpdateCommandUI();
+    unsigned failing = 0;
+    int enabledTools = 0;
+    for (QAction* action : frame->findChildren<QAction*>()) {
+        bool number = false;
+        const unsigned id = action->objectName().toUInt(&number);
+        if (!number || id == CPicDoc::ID_TOOL_ARROW || CUnitFactory::KindOf(id) == CUnitFactory::EKind::NoUnit)
+            continue;
+        std::string why;
+        const bool creates = CUnitFactory::Create(id, &why) != nullptr;
+        EXPECT_EQ(action->isEnabled(), creates) << id << ": " << why;
+        enabledTools += action->isEnabled() ? 1 : 0;
+        if (!creates && CUnitFactory::KindOf(id) == CUnitFactory::EKind::Template)
+            failing = id;
+    }
+    EXPECT_GT(enabledTools, 20);
+    ASSERT_NE(failing, 0u) << "the sample installation lacks some unit templates";
+
+    CPic* screen = nullptr;
+    CPicView* view = OpenFirstScreen(*frame, screen);
+    ASSERT_NE(view, nullptr);
+    view->GetDocument()->m_nCurTool = static_cast<int>(failing);
+    m_messages.Clear();
+    view->OnLButtonDown(view->LogicalToClient(QPoint(20, 20)), false);
+    view->OnLButtonUp(view->LogicalToClient(QPoint(20, 20)));
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_NE(m_messages.Calls()[0].text.indexOf(QString::number(failing)), -1)
+        << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(view->GetDocument()->m_nCurTool, CPicDoc::ID_TOOL_ARROW);
+    EXPECT_EQ(screen->GetUnitCount(), 0);
+    m_messages.Reply(IDNO);
+}
+
+// A unit moved onto a key unit is offered to it (string 57615); Yes makes it
+// the key's next child at the key's corner, and the key the selection.
+TEST_F(ScreenWindowsTest, AUnitMovedOntoAKeyGoesInsideOnYes)
+{
+    Click(Item(0));
+    CPic* screen = nullptr;
+    CPicView* view = OpenFirstScreen(*frame, screen);
+    ASSERT_NE(view, nullptr);
+    CPicDoc* doc = view->GetDocument();
+    auto key = std::make_unique<CUnitKey>();
+    key->m_x = 100, key->m_y = 100, key->m_width = 80, key->m_height = 40;
+    key->CommitGeometry();
+    CUnit* keyUnit = screen->AddUnit(std::move(key));
+    auto nop = std::make_unique<CUnitNop>();
+    nop->m_x = 10, nop->m_y = 10, nop->m_width = 30, nop->m_height = 20;
+    nop->CommitGeometry();
+    CUnit* moved = screen->AddUnit(std::move(nop));
+
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        doc->m_selection = {moved};
+        doc->m_pFocusUnit = moved;
+        m_messages.Clear();
+        m_messages.Reply(answer);
+        const QPoint from(moved->m_x + 5, moved->m_y + 5);
+        view->OnLButtonDown(view->LogicalToClient(from), false);
+        view->OnMouseMove(view->LogicalToClient(QPoint(120, 110)), true);
+        view->OnLButtonUp(view->LogicalToClient(QPoint(120, 110)));
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_EQ(m_messages.Calls()[0].type & MB_TYPEMASK, MB_YESNO);
+        if (answer == IDNO) {
+            EXPECT_EQ(screen->GetUnitCount(), 2);
+            // Back to where it was for the second try.
+            moved->m_x = 10, moved->m_y = 10;
+            moved->CommitGeometry();
+        }
+    }
+    EXPECT_EQ(screen->GetUnitCount(), 1);
+    ASSERT_EQ(keyUnit->m_subUnits.size(), 1u);
+    EXPECT_EQ(keyUnit->m_subUnits[0].get(), moved);
+    EXPECT_EQ(QPoint(moved->m_x, moved->m_y), QPoint(100, 100));
+    EXPECT_EQ(doc->m_selection, std::vector<CUnit*>{keyUnit});
+    EXPECT_EQ(doc->m_pFocusUnit, keyUnit);
+    m_messages.Reply(IDNO);
+}
+
+// Windows opened one after the other (as a pasted screen opens) stay inside
+// the client area.
+TEST_F(ScreenWindowsTest, ScreenWindowsOpenInsideTheClientArea)
+{
+    frame->resize(1000, 800);
+    frame->show();
+    QCoreApplication::processEvents();
+    Click(Item(0));
+    Click(Item(1));
+    const QRect room(QPoint(0, 0), Client()->viewport()->size());
+    ASSERT_EQ(Client()->subWindowList().size(), 2);
+    for (QMdiSubWindow* window : Client()->subWindowList())
+        EXPECT_TRUE(room.contains(window->geometry())) << window->windowTitle().toStdString();
+    m_messages.Reply(IDNO);
+}
+
+// While a unit is drawn the mouse is held on the screen: a rectangle dragged
+// past the screen's corner ends at that corner.
+TEST_F(ScreenWindowsTest, PlacingAUnitKeepsTheMouseOnTheScreen)
+{
+    Click(Item(0));
+    CPic* screen = nullptr;
+    CPicView* view = OpenFirstScreen(*frame, screen);
+    ASSERT_NE(view, nullptr);
+    screen->m_width = 320;
+    screen->m_height = 240;
+    view->GetDocument()->m_nCurTool = 32802; // rectangle
+    view->OnLButtonDown(view->LogicalToClient(QPoint(20, 30)), false);
+    const QPoint outside(screen->m_width + 150, screen->m_height + 90);
+    view->OnMouseMove(view->LogicalToClient(outside), true);
+    view->OnLButtonUp(view->LogicalToClient(outside));
+    ASSERT_EQ(screen->GetUnitCount(), 1);
+    const CUnit* unit = screen->m_units.front().get();
+    EXPECT_EQ(QRect(unit->m_x, unit->m_y, unit->m_width, unit->m_height),
+              QRect(20, 30, screen->m_width - 20, screen->m_height - 30));
+    m_messages.Reply(IDNO);
 }

@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFileDialog>
+#include <QTimer>
 
 #include "compile/DownloadProject.h"
 #include "transfer/LinkSwitch.h"
@@ -296,6 +298,96 @@ TEST_F(DlgDown, ClosingDuringTheTransferEndsTheWorker)
         EXPECT_FALSE(dialog.isVisible());
     } // joined here, without a hang
     EXPECT_EQ(Transfer().g_DownloadDialog, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Answers the next modal file dialog with `path` (empty: Cancel).
+void AnswerFileDialog(const QString& path, QString* folderShown)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, folderShown] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (folderShown)
+            *folderShown = dialog->directory().absolutePath();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    timer->start(10);
+}
+
+TEST_F(DlgDown, DownloadFileIsReportedWithItsPathOnlyOnceItIsComplete)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("Panel load.dat");
+    SDownloadDialogOptions options{.writeDownloadFile = true, .downloadFilePath = path.toStdString()};
+    CDlgDown dialog(options, nullptr, &project);
+    Aim(dialog);
+    dialog.show();
+    dialog.StartWorker();
+    ASSERT_TRUE(WaitForWorker(dialog));
+
+    // While the dialog still shows the result, the file on disk is whole:
+    // after the model code, the frames up to the end command.
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<58096>\r\n" + path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 100);
+    qsizetype at = 1;
+    uint8_t lastCommand = 0;
+    while (at + 4 <= bytes.size()) {
+        const uint32_t n = uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16 |
+                           uint32_t(uint8_t(bytes[at + 3])) << 24;
+        ASSERT_LE(at + 4 + qsizetype(n), bytes.size()) << "a frame cut off at " << at;
+        lastCommand = uint8_t(bytes[at + 4 + 1]);
+        at += 4 + qsizetype(n);
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_EQ(lastCommand, 0x02) << "the end command is the last frame";
+    EXPECT_TRUE(recorder.Calls().empty());
+}
+
+TEST_F(DlgDown, DownloadFileThatCannotBeWrittenIsNotReportedAsWritten)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("no such folder/Export.dat");
+    SDownloadDialogOptions options{.writeDownloadFile = true, .downloadFilePath = path.toStdString()};
+    CDlgDown dialog(options, nullptr, &project);
+    Aim(dialog);
+    dialog.show();
+    dialog.StartWorker();
+    ASSERT_TRUE(WaitForWorker(dialog));
+    const QString status = Child<QLabel>(dialog, CDlgDown::kStatusId)->text();
+    EXPECT_FALSE(status.contains("<58096>")) << status.toStdString();
+    EXPECT_TRUE(status.contains("Export.dat")) << status.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(DlgDown, DownloadFileDialogRemembersTheFolderUsedLast)
+{
+    QTemporaryDir first, second;
+    QString shown;
+    AnswerFileDialog(first.filePath("One.dat"), &shown);
+    EXPECT_EQ(CDlgDown::AskDownloadFilePath(nullptr), first.filePath("One.dat").toStdString());
+
+    AnswerFileDialog(second.filePath("Two.dat"), &shown);
+    EXPECT_EQ(CDlgDown::AskDownloadFilePath(nullptr), second.filePath("Two.dat").toStdString());
+    EXPECT_EQ(shown, QDir(first.path()).absolutePath());
+
+    AnswerFileDialog(QString(), &shown);
+    EXPECT_EQ(CDlgDown::AskDownloadFilePath(nullptr), "");
+    EXPECT_EQ(shown, QDir(second.path()).absolutePath());
 }
 
 } // namespace

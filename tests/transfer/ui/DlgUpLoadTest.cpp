@@ -6,9 +6,12 @@
 #include "compile/ZipProjectFile.h"
 #include "transfer/sim/PanelSimulator.h"
 #include "platform/ByteWriter.h"
+#include "platform/AppFolders.h"
 #include "platform/MessageRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include "model/EditorSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFontMetrics>
 #include <QTimer>
 
 namespace {
@@ -33,6 +37,7 @@ protected:
         ResetTransferState();
         Transfer().timing = STransferTiming{}.Scaled(1, 10);
         ASSERT_TRUE(work.isValid());
+        CAppFolders::SetDataDir((work.path() + "/data").toStdString());
         QDir(work.path()).mkpath("dev");
         Transfer().settings.deviceDir = (work.path() + "/dev").toStdString();
         Transfer().settings.sysClassTtyDir = (work.path() + "/sys").toStdString();
@@ -71,13 +76,15 @@ protected:
     {
         panel.Stop();
         ResetTransferState();
+        EditorSettings().g_DefaultComPort = "COM1";
     }
 
     void StartPanel()
     {
         ASSERT_TRUE(panel.OpenPty()) << panel.Error();
         panel.Start();
-        Transfer().g_DefaultComPort = panel.PtyPath();
+        // The port the user chose (the option file's DefaultComPort).
+        EditorSettings().g_DefaultComPort = panel.PtyPath();
     }
 
     // Runs the dialog modally; a dialog that never ends fails the test instead of hanging.
@@ -151,3 +158,18 @@ TEST_F(DlgUpLoad, CancelAsksThenEndsTheUploadAndCloseEndsTheDialog)
 }
 
 } // namespace
+
+// A long message (a link that did not open) is shown whole on several lines
+// within the dialog, as the download dialog shows it.
+TEST_F(DlgUpLoad, LongMessagesWrapInsideTheDialog)
+{
+    CDlgUpLoad dialog((work.path() + "/UpLoad").toStdString());
+    dialog.SetStatusText("The panel does not answer. Check the cable, the port and the panel's power, then try again.");
+    // At the dialog's width the text takes several lines instead of running
+    // past the dialog's edge.
+    auto* label = dialog.findChild<QLabel*>("9416");
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics metrics(label->font());
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_GT(label->heightForWidth(label->minimumWidth()), metrics.height() * 3 / 2);
+}

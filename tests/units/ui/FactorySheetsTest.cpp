@@ -2,10 +2,12 @@
 // program's own widget sheet service: every page the sheet asks for exists
 // and opens, and OK without changes leaves the unit's record as it was.
 
+#include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "model/UnitFactory.h"
 #include "model/UnitRecord.h"
+#include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
 #include "units/actions/ui/ActionPages.h"
@@ -30,6 +32,7 @@ public:
     struct SRun
     {
         std::string sheet;
+        QString caption;
         std::vector<std::string> asked;
         std::vector<std::string> missing;
         int pages = 0;
@@ -41,6 +44,7 @@ public:
     {
         SRun run;
         run.sheet = request.sheet;
+        run.caption = request.caption;
         run.asked = request.pages;
         std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &run.missing);
         run.pages = sheet->GetPageCount();
@@ -137,6 +141,27 @@ TEST_F(FactorySheetsTest, OkWithoutChangesLeavesEveryRecordUnchanged)
         unit->ShowPropertyDialog(nullptr);
         EXPECT_EQ(CUnitRecord::ToBytes(*unit), before);
         EXPECT_EQ(QRect(unit->m_x, unit->m_y, unit->m_width, unit->m_height), QRect(24, 32, 60, 20));
+    }
+}
+
+// With the installation's own texts, every unit has a type name (the label
+// of the units drawn as their name, the size a key or READ unit takes when
+// placed) and every sheet has a title.
+TEST_F(FactorySheetsTest, EveryUnitHasATypeNameAndEverySheetATitle)
+{
+    CLanguageLibrary language;
+    std::string error;
+    ASSERT_TRUE(language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English", &error)) << error;
+    UnitServices().loadString = [&language](int id) {
+        return CCodePage::FromQString(language.String(static_cast<unsigned>(id)));
+    };
+    for (auto& [name, unit] : Units()) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(unit->GetTypeName().empty());
+        m_service.runs.clear();
+        unit->ShowPropertyDialog(nullptr);
+        ASSERT_EQ(m_service.runs.size(), 1u);
+        EXPECT_FALSE(m_service.runs[0].caption.trimmed().isEmpty());
     }
 }
 
