@@ -45,6 +45,8 @@
 #include "units/data/UnitVarWrite.h"
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitFrame.h"
+#include "units/shapes/UnitMap.h"
+#include "units/shapes/UnitMoveAnimal.h"
 #include "units/shapes/UnitOrbitProgress.h"
 #include "units/shapes/UnitPaintArc.h"
 #include "units/shapes/UnitPaintBlockEx.h"
@@ -80,7 +82,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32834, "CUnitPaintArc", &Make<CUnitPaintArc>},
     {32835, "CUnitPaintFold", &Make<CUnitPaintFold>},
     {32836, "CUnitActBenchmark", nullptr},
-    {32837, "CUnitMap", nullptr},
+    {32837, "CUnitMap", &Make<CUnitMap>},
     {32838, "CUnitXYTrend", nullptr},
     {32839, "CUnitAlterSwitch", &Make<CUnitAlterSwitch>},
     {32840, "CUnitActNot", &Make<CUnitActNot>},
@@ -145,7 +147,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {33020, "CUnitActDatalocationInput", &Make<CUnitActDatalocationInput>},
     {33024, "CUnitActCode", nullptr},
     {33025, "CUnitActAnimalRotate", nullptr},
-    {33026, "CUnitMoveAnimal", nullptr},
+    {33026, "CUnitMoveAnimal", &Make<CUnitMoveAnimal>},
     {33029, "CUnitValueArray", &Make<CUnitValueArray>},
     {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},
 }};
