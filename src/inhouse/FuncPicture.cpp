@@ -1,12 +1,15 @@
 #include "inhouse/FuncPicture.h"
 
+#include "model/Dib.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 
@@ -23,8 +26,8 @@ constexpr uint32_t kBitFields = 3;
 // million pixels (64 MB as the 32-bit picture it becomes); the bits of that
 // many pixels at 32 bits are the largest a file may unpack to, however few
 // bytes its runs take.
-constexpr int64_t kMaxSide = 32767;
-constexpr uint64_t kMaxPixels = 16u << 20;
+constexpr int64_t kMaxSide = Dib::kMaxSide;
+constexpr uint64_t kMaxPixels = Dib::kMaxPixels;
 constexpr uint64_t kMaxBits = kMaxPixels * 4;
 
 bool Fail(QString* error, const QString& why)
@@ -221,16 +224,6 @@ void WriteHeader(CByteWriter& w, const DibInfo& info, size_t bitsSize)
         w.U32(c);
 }
 
-// One channel of a bit-field pixel, scaled to 0..255.
-uint8_t Channel(uint32_t pixel, uint32_t mask)
-{
-    if (!mask)
-        return 0;
-    const int shift = std::countr_zero(mask);
-    const uint32_t max = mask >> shift;
-    return uint8_t(uint64_t((pixel & mask) >> shift) * 255 / max);
-}
-
 } // namespace
 
 bool CFuncPicture::LoadJPG(const QString& path, QImage* picture)
@@ -298,88 +291,20 @@ bool CFuncPicture::ReadDib(std::span<const uint8_t> file, std::vector<uint8_t>* 
 
 QImage CFuncPicture::DibToImage(std::span<const uint8_t> header, std::span<const uint8_t> bits)
 {
-    CByteReader r(header.data(), header.size());
-    if (r.U32() != 40)
-        return {};
-    const int32_t width = r.I32();
-    const int32_t height = r.I32();
-    r.U16();
-    const uint16_t bitCount = r.U16();
-    const uint32_t compression = r.U32();
-    r.Skip(12);
-    uint32_t clrUsed = r.U32();
-    r.U32();
-    if (!r.Ok() || width <= 0 || height == 0 || width > kMaxSide || std::abs(int64_t(height)) > kMaxSide
-        || uint64_t(width) * uint64_t(std::abs(int64_t(height))) > kMaxPixels)
-        return {};
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (bitCount == 32 && compression == kRgb) {
-        masks[0] = 0xFF0000;
-        masks[1] = 0x00FF00;
-        masks[2] = 0x0000FF;
-    }
-    if (compression == kBitFields) {
-        if (bitCount != 16 && bitCount != 32)
-            return {};
-        for (uint32_t& m : masks)
-            m = r.U32();
-    } else if (compression != kRgb) {
-        return {};
-    }
-    std::vector<QRgb> table;
-    if (bitCount <= 8) {
-        if (clrUsed == 0 || clrUsed > (1u << bitCount))
-            clrUsed = 1u << bitCount;
-        if (!r.CanHold(clrUsed, 4))
-            return {};
-        for (uint32_t i = 0; i < clrUsed; ++i)
-            table.push_back(0xFF000000u | (r.U32() & 0xFFFFFF));
-    }
-    if (!r.Ok())
-        return {};
+    return Dib::ToImage(header, bits);
+}
 
-    const int rows = std::abs(height);
-    const size_t stride = Stride(width, bitCount);
-    if (bits.size() < stride * size_t(rows))
-        return {};
-    QImage image(width, rows, QImage::Format_RGB32);
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* src = bits.data() + stride * size_t(height > 0 ? rows - 1 - y : y);
-        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            QRgb c = qRgb(0, 0, 0);
-            switch (bitCount) {
-            case 1:
-            case 4:
-            case 8: {
-                const int perByte = 8 / bitCount;
-                const uint8_t byte = src[x / perByte];
-                const int shift = 8 - bitCount * (x % perByte + 1);
-                const uint32_t index = (byte >> shift) & ((1u << bitCount) - 1);
-                // An index beyond the table shows black, as the display does.
-                c = index < table.size() ? table[index] : qRgb(0, 0, 0);
-                break;
-            }
-            case 16: {
-                const uint32_t p = uint32_t(src[2 * x]) | uint32_t(src[2 * x + 1]) << 8;
-                c = qRgb(Channel(p, masks[0]), Channel(p, masks[1]), Channel(p, masks[2]));
-                break;
-            }
-            case 24:
-                c = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-                break;
-            case 32: {
-                const uint8_t* p4 = src + 4 * x;
-                const uint32_t p = uint32_t(p4[0]) | uint32_t(p4[1]) << 8 | uint32_t(p4[2]) << 16 |
-                                   uint32_t(p4[3]) << 24;
-                c = qRgb(Channel(p, masks[0]), Channel(p, masks[1]), Channel(p, masks[2]));
-                break;
-            }
-            default:
-                return {};
-            }
-            dst[x] = c;
-        }
+QRect CFuncPicture::GetMaxRect(const QRect& area, int width, int height)
+{
+    if (width <= 0 || height <= 0 || area.width() <= 0 || area.height() <= 0)
+        return area;
+    // Fit by the side that limits: the picture scaled to the area's width
+    // when that keeps it inside the area's height, else to its height.
+    int64_t w = area.width(), h = int64_t(area.width()) * height / width;
+    if (h > area.height()) {
+        h = area.height();
+        w = std::max<int64_t>(1, int64_t(area.height()) * width / height);
     }
-    return image;
+    h = std::max<int64_t>(1, h);
+    return QRect(area.x() + int((area.width() - w) / 2), area.y() + int((area.height() - h) / 2), int(w), int(h));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QImage;
+class QRect;
 
 // The picture part of the function library: loading BMP and JPEG files for
 // the picture units.
@@ -31,6 +32,11 @@ public:
     // The same from the bytes of a BMP file.
     static bool ReadDib(std::span<const uint8_t> file, std::vector<uint8_t>* header, std::vector<uint8_t>* bits,
                         QString* error = nullptr);
+
+    // "_GetMaxRect@12": the largest area centred in `area` (left, top, width,
+    // height) with the proportions of a width x height picture; `area`
+    // itself for a picture without pixels.
+    static QRect GetMaxRect(const QRect& area, int width, int height);
 
     // A DIB as a 32-bit picture, top row first; a null picture when the
     // header or the bits do not describe one.

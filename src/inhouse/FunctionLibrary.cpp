@@ -9,6 +9,8 @@
 #include "platform/OptionFile.h"
 #include "units/data/KeyNameSource.h"
 
+#include <QRect>
+
 namespace {
 
 const CFunctionLibrary* g_currentFunctions = nullptr;
@@ -23,6 +25,7 @@ constexpr std::string_view kExportLanguage = "_GetVexaLanguage@4";
 constexpr std::string_view kExportComInfo = "_OnComInfoSet@8";
 constexpr std::string_view kExportLoadJpg = "_LoadJPG@8";
 constexpr std::string_view kExportLoadDib = "_LoadDib@20";
+constexpr std::string_view kExportGetMaxRect = "_GetMaxRect@12";
 constexpr std::string_view kExportTransformPixel = "_TransformPixel@16";
 constexpr std::string_view kExportLoadKeyComboBox = "_LoadKeyComboBox@8";
 constexpr std::string_view kExportLoadAllKeyCode = "_LoadAllKeyCode@4";
@@ -71,7 +74,8 @@ std::string CFunctionLibrary::ConfiguredFile()
 
 bool CFunctionLibrary::HasExport(std::string_view name) const
 {
-    if (name == kExportLanguage || name == kExportLoadJpg || name == kExportLoadDib || name == kExportTransformPixel ||
+    if (name == kExportLanguage || name == kExportLoadJpg || name == kExportLoadDib || name == kExportGetMaxRect ||
+        name == kExportTransformPixel ||
         name == kExportLoadKeyComboBox || name == kExportLoadAllKeyCode)
         return true;
     if (name == kExportComInfo)
@@ -99,9 +103,15 @@ bool CFunctionLibrary::LoadJPG(const QString& path, QImage* picture) const
     return CFuncPicture::LoadJPG(path, picture);
 }
 
-bool CFunctionLibrary::LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits) const
+bool CFunctionLibrary::LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits,
+                               QString* error) const
 {
-    return CFuncPicture::LoadDib(path, header, bits);
+    return CFuncPicture::LoadDib(path, header, bits, error);
+}
+
+QRect CFunctionLibrary::GetMaxRect(const QRect& area, int width, int height) const
+{
+    return CFuncPicture::GetMaxRect(area, width, height);
 }
 
 void CFunctionLibrary::SetComInfoDialog(ComInfoDialog dialog)

@@ -24,6 +24,7 @@ struct ComInfo;
 //                         interface at start-up, since it is a dialog)
 //   "_LoadJPG@8"          a JPEG file as a picture (CFuncPicture)
 //   "_LoadDib@20"         a BMP file as a DIB of its own depth (CFuncPicture)
+//   "_GetMaxRect@12"      a picture's proportions fitted into an area
 //   "_TransformPixel@16"  a colour replaced by the nearest colour of a palette
 //   "_LoadKeyComboBox@8"  the key names a panel model offers
 //   "_LoadAllKeyCode@4"   the names of all panel keys in key-code order
@@ -59,7 +60,11 @@ public:
     // "_LoadJPG@8": decodes a JPEG file into a 32-bit picture.
     bool LoadJPG(const QString& path, QImage* picture) const override;
     // "_LoadDib@20": a BMP file as a DIB header (with colour table) and bits.
-    bool LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits) const;
+    bool LoadDib(const QString& path, std::vector<uint8_t>* header, std::vector<uint8_t>* bits,
+                 QString* error = nullptr) const override;
+    // "_GetMaxRect@12": the largest area centred in `area` with the
+    // proportions of a width x height picture (CFuncPicture::GetMaxRect).
+    QRect GetMaxRect(const QRect& area, int width, int height) const override;
     // "_TransformPixel@16": the three channels replaced by the nearest colour
     // of the palette (COLORREF entries); nothing for an empty palette.
     void TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blue, const std::vector<uint32_t>& palette) const override;

@@ -2,7 +2,13 @@
 
 #include "model/UnitServices.h"
 
-std::string SUnitFieldName::Load() const { return text ? std::string(text) : UnitServices().LoadString(id); }
+std::string SUnitFieldName::Load() const
+{
+    std::string name = text ? std::string(text) : UnitServices().LoadString(id);
+    if (number >= 0)
+        name += std::to_string(number);
+    return name;
+}
 
 namespace UnitFields {
 

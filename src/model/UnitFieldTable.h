@@ -71,10 +71,13 @@ struct SUnitFieldName
     constexpr SUnitFieldName() = default;
     constexpr SUnitFieldName(int stringId) : id(stringId) {}
     constexpr SUnitFieldName(const char* fixedText) : text(fixedText) {}
+    // A language string followed by a number ("%s%d"): numbered items.
+    constexpr SUnitFieldName(int stringId, int numbered) : id(stringId), number(numbered) {}
     std::string Load() const;
 
     int id = -1;
     const char* text = nullptr;
+    int number = -1; // appended in decimal when not negative
 };
 
 // What GetPropertyValue answers for a row when its binding gives nothing

@@ -1,17 +1,26 @@
 #include "model/UnitGroup.h"
 
+#include "model/Dib.h"
 #include "model/PageColorCommonSetup.h"
 #include "model/PagePosStdCommonSetup.h"
 #include "model/PageSubVarCommonSetup.h"
+#include "model/PanelSettings.h"
+#include "model/PictureUnit.h"
+#include "model/UnitFactory.h"
+#include "model/UnitItem.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitMath.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/CodePage.h"
+#include "platform/Dc.h"
 #include "platform/GdiRect.h"
 #include "platform/PropertySheetService.h"
 
+#include <QImage>
 #include <QObject>
+
+#include <algorithm>
 
 namespace {
 using U = CUnitGroup;
@@ -190,10 +199,68 @@ bool CUnitGroup::Flatten(std::unique_ptr<CUnit>& self, UnitList& out)
     return true;
 }
 
-// Drawing the members into a picture needs the picture unit (CUnitMap) of
-// the shape units; until it exists no group becomes a picture, and the
-// compile keeps state groups as groups.
-std::unique_ptr<CUnit> CUnitGroup::ConvertToPicture() const { return nullptr; }
+std::unique_ptr<CUnit> CUnitGroup::ConvertToPicture() const
+{
+    std::unique_ptr<CUnit> unit = CreateUnitByKey(IPictureUnit::kTypeKey);
+    auto* picture = dynamic_cast<IPictureUnit*>(unit.get());
+    if (!picture)
+        return nullptr;
+    // R: the union of the members' rectangles.
+    bool any = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const auto& m : m_subUnits) {
+        QRect r;
+        m->GetBoundRect(r);
+        const int l = r.x(), t = r.y(), rr = GdiRect::Right(r), b = GdiRect::Bottom(r);
+        if (!any) {
+            left = l, top = t, right = rr, bottom = b;
+            any = true;
+        } else {
+            left = std::min(left, l), top = std::min(top, t);
+            right = std::max(right, rr), bottom = std::max(bottom, b);
+        }
+    }
+    const QRect area = GdiRect::FromEdges(left, top, right, bottom);
+    if (area.width() <= 0 || area.height() <= 0) {
+        picture->TakePicture(area, {}, {}, {});
+        return unit;
+    }
+    // A picture larger than a panel picture may be stays a group.
+    if (area.width() > Dib::kMaxSide || area.height() > Dib::kMaxSide ||
+        uint64_t(area.width()) * uint64_t(area.height()) > Dib::kMaxPixels)
+        return nullptr;
+    // The group draws itself at its screen position on the invalid colour,
+    // which no unit draws: what stays of it is transparent. Only R is drawn,
+    // so members beyond the screen's edges keep their pixels too.
+    const uint32_t invalid = PanelSettings().g_InvalidColor;
+    const QRgb hole = qRgb(int(invalid & 0xFF), int((invalid >> 8) & 0xFF), int((invalid >> 16) & 0xFF));
+    QImage image(area.width(), area.height(), QImage::Format_RGB32);
+    if (image.isNull())
+        return nullptr;
+    image.fill(hole);
+    {
+        CDC dc(&image);
+        dc.SetViewportOrg(-area.x(), -area.y());
+        const_cast<CUnitGroup*>(this)->Draw(&dc, false);
+    }
+    std::vector<uint8_t> header, bits;
+    Dib::FromImage24(image, &header, &bits);
+    std::vector<uint8_t> mask(Dib::MaskSize(image.width(), image.height()), 0);
+    const size_t row = Dib::MaskRowBytes(image.width());
+    bool holes = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (hole & 0xFFFFFF)) {
+                mask[size_t(y) * row + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+                holes = true;
+            }
+    }
+    if (!holes)
+        mask.clear();
+    picture->TakePicture(area, std::move(header), std::move(bits), std::move(mask));
+    return unit;
+}
 
 bool CUnitGroup::IsMoveAnimalPair() const
 {
@@ -208,6 +275,66 @@ bool CUnitGroup::ShowPairProperties(CWnd* parent)
     CUnit* animal = m_subUnits[0]->GetTypeKey() == kMoveAnimalKey ? m_subUnits[0].get() : m_subUnits[1].get();
     animal->ShowPropertyDialog(parent);
     return true;
+}
+
+bool CUnitGroup::MakeMoveAnimalPair()
+{
+    if (!IsMoveAnimalPair() || !m_items.empty())
+        return false;
+    const bool animalFirst = m_subUnits[0]->GetTypeKey() == kMoveAnimalKey;
+    CUnit* animal = animalFirst ? m_subUnits[0].get() : m_subUnits[1].get();
+    CUnit* picture = animalFirst ? m_subUnits[1].get() : m_subUnits[0].get();
+    std::vector<std::string> names;
+    std::vector<int> kinds;
+    picture->ListProperties(names, kinds);
+    if (kinds.size() < 2 || kinds[0] != kPositionKind || kinds[1] != kPositionKind)
+        return false;
+    void* startX = nullptr;
+    void* startY = nullptr;
+    if (!animal->GetProperty(0, &startX, nullptr) || !animal->GetProperty(1, &startY, nullptr) || !startX || !startY)
+        return false;
+    auto add = [this](const char* name, CUnit* unit, int index) {
+        auto item = std::make_unique<CUnitItem>();
+        item->name = name;
+        item->kind = kPositionKind;
+        CUnitRef ref;
+        ref.kind = 1;
+        ref.unit = unit;
+        unit->GetProperty(index, &ref.valueField, nullptr);
+        item->forwards.push_back(ref);
+        AddItem(std::move(item));
+    };
+    add("AnimalPosX", animal, 0);
+    add("AnimalPosY", animal, 1);
+    add("PosX", picture, 0);
+    add("PosY", picture, 1);
+    const int count = GetPropertyCount();
+    BindItemToUnit(2, this, count);
+    BindItemToUnit(3, this, count + 1);
+    // The member jumps to the path's first point, even when locked.
+    const int32_t lock = picture->m_lock;
+    picture->m_lock = 0;
+    picture->CommitGeometry();
+    picture->TrackMove(nullptr, QPoint(picture->m_x, picture->m_y),
+                       QPoint(*static_cast<int32_t*>(startX), *static_cast<int32_t*>(startY)));
+    picture->CommitGeometry();
+    picture->m_lock = lock;
+    m_x = picture->m_x;
+    m_y = picture->m_y;
+    m_width = picture->m_width;
+    m_height = picture->m_height;
+    CommitGeometry();
+    return true;
+}
+
+void CUnitGroup::BreakMoveAnimalPair()
+{
+    if (!IsMoveAnimalPair())
+        return;
+    CUnit* picture = m_subUnits[0]->GetTypeKey() != kMoveAnimalKey ? m_subUnits[0].get() : m_subUnits[1].get();
+    picture->m_bindX.source = nullptr;
+    picture->m_bindY.source = nullptr;
+    m_items.clear();
 }
 
 bool CollectLinkedUnits(const CUnit* unit, const std::vector<CUnit*>& pickSaveUnits, std::vector<CUnit*>& out)

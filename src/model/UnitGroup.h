@@ -45,8 +45,10 @@ public:
     // Draws every member when the group is shown.
     void Draw(CDC* dc, bool flag) override;
 
-    // A new picture unit that looks like the group, owned by the caller; the
-    // group is not changed. Null while the picture unit class is not built.
+    // A new picture unit (made by the unit factory) that looks like the
+    // group: a 24-bit picture of the members over their common rectangle,
+    // transparent where no member drew. Owned by the caller; the group is not
+    // changed. Null when the factory builds no picture unit.
     virtual std::unique_ptr<CUnit> ConvertToPicture() const;
 
     // Exactly two members, at least one of them the moving-animation unit.
@@ -54,6 +56,16 @@ public:
     // The moving-animation member's dialog of such a pair; false for any
     // other group.
     bool ShowPairProperties(CWnd* parent);
+    // Makes a new group of such a pair follow the path: the named items
+    // "AnimalPosX", "AnimalPosY" (the animation's position) and "PosX",
+    // "PosY" (the other member's x and y, linked to the first two), the other
+    // member moved to the path's first point and the group given its
+    // rectangle. False, nothing changed, for any other group or a member
+    // whose first two properties are not a position.
+    bool MakeMoveAnimalPair();
+    // Ungrouping such a pair: the other member's x and y lose their link and
+    // the named items are deleted.
+    void BreakMoveAnimalPair();
 
 private:
     // Flattens every member into a new list; the sub-unit list is left empty.

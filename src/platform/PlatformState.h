@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include <QString>
+
 class CMessageService;
+struct SOpenFileRequest;
 class CPropertySheetService;
 
 // The platform layer's program-wide state, in one instance. The classes of
@@ -16,6 +20,8 @@ struct SPlatformState
     std::string codePage = "GBK"; // the code page of every byte string the files hold
     CMessageService* messageService = nullptr;             // not owned; null: headless answers
     CPropertySheetService* propertySheetService = nullptr; // not owned; null: headless answers
+    // The open-file question (CFileDialogService); empty: answered as cancelled.
+    std::function<QString(const SOpenFileRequest&)> openFileChooser;
 };
 
 SPlatformState& PlatformState();

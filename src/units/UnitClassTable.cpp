@@ -75,6 +75,8 @@
 #include "units/data/UnitWindow.h"
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitFrame.h"
+#include "units/shapes/UnitMap.h"
+#include "units/shapes/UnitMoveAnimal.h"
 #include "units/shapes/UnitOrbitProgress.h"
 #include "units/shapes/UnitPaintArc.h"
 #include "units/shapes/UnitPaintBlockEx.h"
@@ -110,7 +112,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32834, "CUnitPaintArc", &Make<CUnitPaintArc>},
     {32835, "CUnitPaintFold", &Make<CUnitPaintFold>},
     {32836, "CUnitActBenchmark", &Make<CUnitActBenchmark>},
-    {32837, "CUnitMap", nullptr},
+    {32837, "CUnitMap", &Make<CUnitMap>},
     {32838, "CUnitXYTrend", &Make<CUnitXYTrend>},
     {32839, "CUnitAlterSwitch", &Make<CUnitAlterSwitch>},
     {32840, "CUnitActNot", &Make<CUnitActNot>},
@@ -175,7 +177,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {33020, "CUnitActDatalocationInput", &Make<CUnitActDatalocationInput>},
     {33024, "CUnitActCode", &Make<CUnitActCode>},
     {33025, "CUnitActAnimalRotate", &Make<CUnitActAnimalRotate>},
-    {33026, "CUnitMoveAnimal", nullptr},
+    {33026, "CUnitMoveAnimal", &Make<CUnitMoveAnimal>},
     {33029, "CUnitValueArray", &Make<CUnitValueArray>},
     {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},
 }};

@@ -19,7 +19,6 @@ using namespace testunits;
 constexpr uint32_t kJumpKey = 5020;
 constexpr uint32_t kTextUnitKey = 5021;
 constexpr uint32_t kPictureKey = 5022;
-constexpr uint32_t kMarkGroupKey = 5023;
 constexpr uint32_t kKeyUnitKey = 32858; // the key unit's type key
 constexpr uint32_t kTextKey = 32804;    // the text unit's type key
 
@@ -106,17 +105,6 @@ public:
     }
 };
 
-// A group whose picture is a box at x = 1000 + its member count.
-class MarkGroup : public CUnitGroup
-{
-public:
-    uint32_t GetTypeKey() const override { return kMarkGroupKey; }
-    std::unique_ptr<CUnit> ConvertToPicture() const override
-    {
-        return MakeBox(1000 + int(m_subUnits.size()), 0, 10, 10);
-    }
-};
-
 class KeyUnit : public DlBox
 {
 public:
@@ -135,7 +123,6 @@ inline std::unique_ptr<CUnit> CompilerFactory(uint32_t key)
     case kJumpKey: return std::make_unique<DlJump>();
     case kTextUnitKey: return std::make_unique<DlText>();
     case kPictureKey: return std::make_unique<DlPicture>();
-    case kMarkGroupKey: return std::make_unique<MarkGroup>();
     case kKeyUnitKey: return std::make_unique<KeyUnit>();
     case kTextKey: return std::make_unique<TextUnit>();
     default: return DownloadFactory(key);

@@ -9,7 +9,11 @@
 #include "model/PollDevices.h"
 #include "model/UnitCompileContext.h"
 #include "model/UnitDownloadContext.h"
+#include "model/PanelSettings.h"
 #include "model/UnitFactory.h"
+#include "model/UnitGroup.h"
+#include "units/shapes/UnitMap.h"
+#include "units/shapes/UnitPaintRect.h"
 #include "platform/ByteWriter.h"
 
 #include <gtest/gtest.h>
@@ -411,25 +415,34 @@ TEST_F(ProjectCompilerTest, CancelEndsTheCompileAndReleasesLibraries)
 
 TEST_F(ProjectCompilerTest, PrepareSystemWindowTurnsKeyAppearancesIntoPictures)
 {
-    auto makeKey = [](int templateCode, int members) {
-        auto key = std::make_unique<KeyUnit>();
+    // The program's own classes: key, groups, rectangles, text and picture.
+    auto rect = [](int x, int y, int w, int h, uint32_t colour) {
+        auto r = std::make_unique<CUnitPaintRect>();
+        r->m_x = x, r->m_y = y, r->m_width = w, r->m_height = h;
+        r->m_crLineColor = r->m_crFill = colour;
+        r->CommitGeometry();
+        return r;
+    };
+    auto makeKey = [&](int templateCode, int members) {
+        auto key = CreateUnitByKey(kKeyUnitKey);
         key->m_templateCode = templateCode;
         if (members > 0) {
-            auto released = std::make_unique<MarkGroup>();
-            released->AddSubUnit(MakeBox(0, 0, 1, 1));
-            released->AddSubUnit(std::make_unique<TextUnit>());
-            released->AddSubUnit(MakeBox(0, 0, 1, 1));
+            auto released = std::make_unique<CUnitGroup>();
+            released->AddSubUnit(rect(10, 10, 4, 4, 0x0000FF));
+            released->AddSubUnit(CreateUnitByKey(kTextKey));
+            released->AddSubUnit(rect(16, 10, 4, 4, 0x0000FF));
             key->AddSubUnit(std::move(released));
         }
         if (members > 1) {
-            auto pressed = std::make_unique<MarkGroup>();
-            pressed->AddSubUnit(MakeBox(0, 0, 1, 1));
+            auto pressed = std::make_unique<CUnitGroup>();
+            pressed->AddSubUnit(rect(10, 10, 10, 4, 0x00FF00));
             key->AddSubUnit(std::move(pressed));
         }
         if (members > 2)
-            key->AddSubUnit(MakeBox(77, 0, 1, 1));
+            key->AddSubUnit(rect(77, 0, 1, 1, 0));
         return key;
     };
+    PanelSettings().g_InvalidColor = 0xFEFEFE;
     CPic window;
     CUnit* key = window.AddUnit(makeKey(-1, 3));
     CUnit* templateKey = window.AddUnit(makeKey(5, 3));
@@ -437,20 +450,27 @@ TEST_F(ProjectCompilerTest, PrepareSystemWindowTurnsKeyAppearancesIntoPictures)
     CProjectCompiler::PrepareSystemWindow(window);
 
     ASSERT_EQ(key->m_subUnits.size(), 3u);
-    // The released appearance: its picture (of the two boxes) and its text
-    // in a new group.
+    // The released appearance: its picture (of the two rectangles, with the
+    // gap between them transparent) and its text in a new group.
     auto* first = dynamic_cast<CUnitGroup*>(key->m_subUnits[0].get());
-    ASSERT_TRUE(first && !dynamic_cast<MarkGroup*>(first));
+    ASSERT_TRUE(first);
     ASSERT_EQ(first->m_subUnits.size(), 2u);
-    EXPECT_EQ(first->m_subUnits[0]->m_x, 1002);
+    auto* released = dynamic_cast<CUnitMap*>(first->m_subUnits[0].get());
+    ASSERT_TRUE(released);
+    EXPECT_EQ(released->FieldRect(), QRect(10, 10, 10, 4));
+    EXPECT_EQ(released->m_bTransparent, 1);
+    ASSERT_EQ(released->m_pMask.size(), 8u);
+    EXPECT_EQ(released->m_pMask[0], 0x0C) << "columns 4 and 5 are the gap";
     EXPECT_EQ(first->m_subUnits[1]->GetTypeKey(), kTextKey);
-    // The pressed appearance: its picture alone; the third member stays.
-    EXPECT_EQ(key->m_subUnits[1]->m_x, 1001);
+    // The pressed appearance: its picture alone, opaque; the third member stays.
+    auto* pressed = dynamic_cast<CUnitMap*>(key->m_subUnits[1].get());
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(pressed->m_pMask.empty());
     EXPECT_EQ(key->m_subUnits[2]->m_x, 77);
 
-    EXPECT_TRUE(dynamic_cast<MarkGroup*>(templateKey->m_subUnits[0].get())) << "template keys are left alone";
+    EXPECT_EQ(templateKey->m_subUnits[0]->GetTypeKey(), CUnitGroup::kTypeKey) << "template keys are left alone";
     ASSERT_EQ(shortKey->m_subUnits.size(), 1u);
-    EXPECT_TRUE(dynamic_cast<MarkGroup*>(shortKey->m_subUnits[0].get()));
+    EXPECT_EQ(shortKey->m_subUnits[0]->GetTypeKey(), CUnitGroup::kTypeKey);
 }
 
 // A copy that cannot be made (a unit that cannot be written) stops the

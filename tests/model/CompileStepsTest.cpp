@@ -369,21 +369,23 @@ TEST(StatePictures, TheFirstTextStaysBesideThePicture)
     EXPECT_EQ(pair.m_subUnits[1]->m_name, "text1");
 }
 
-TEST(StatePictures, WithoutAPictureTheGroupStaysWhole)
+TEST(StatePictures, PlainGroupsBecomePictureUnits)
 {
-    // The plain group cannot draw itself into a picture yet: it stays as it
-    // was, text included, in its place.
+    // The real group draws its members into a picture unit of the factory;
+    // its first text stays beside the picture.
     DlBox top;
     auto g = std::make_unique<CUnitGroup>();
     g->AddSubUnit(MakeBox(0, 0, 1, 1));
     g->AddSubUnit(std::make_unique<KeyedBox>(kTextKey))->m_name = "text";
     g->AddSubUnit(MakeBox(1, 1, 1, 1));
-    CUnit* before = top.AddSubUnit(std::move(g));
+    top.AddSubUnit(std::move(g));
     top.m_templateCode = 93;
     EXPECT_TRUE(top.ConvertStatePictures());
-    ASSERT_EQ(top.m_subUnits[0].get(), before);
-    ASSERT_EQ(before->m_subUnits.size(), 3u);
-    EXPECT_EQ(before->m_subUnits[1]->m_name, "text");
+    const CUnit& pair = *top.m_subUnits[0];
+    EXPECT_EQ(pair.GetTypeKey(), CUnitGroup::kTypeKey);
+    ASSERT_EQ(pair.m_subUnits.size(), 2u);
+    EXPECT_EQ(pair.m_subUnits[0]->GetTypeKey(), 32837u) << "the picture unit";
+    EXPECT_EQ(pair.m_subUnits[1]->m_name, "text");
     // A unit that is no group is left alone.
     top.AddSubUnit(MakeBox(0, 0, 1, 1));
     top.ConvertStateChild(1);

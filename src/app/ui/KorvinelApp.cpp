@@ -24,6 +24,7 @@
 #include "model/UnitServices.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
+#include "platform/FileDialogService.h"
 #include "platform/HostPath.h"
 #include "platform/MessageService.h"
 #include "platform/ui/WidgetMessageService.h"
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 
 CKorvinelApp::CKorvinelApp() = default;
@@ -79,6 +81,12 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     }
     m_sheets = std::make_unique<CWidgetPropertySheetService>();
     CPropertySheetService::Install(m_sheets.get());
+    m_fileChooser = !CFileDialogService::IsInstalled();
+    if (m_fileChooser)
+        CFileDialogService::Install([](const SOpenFileRequest& request) {
+            return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.caption, request.directory,
+                                                request.filter);
+        });
     RegisterShapePages();
     RegisterActionPages();
     RegisterKeyPages();
@@ -170,6 +178,9 @@ void CKorvinelApp::ExitInstance()
     if (CPropertySheetService::Installed() == m_sheets.get())
         CPropertySheetService::Install(nullptr);
     m_sheets.reset();
+    if (m_fileChooser)
+        CFileDialogService::Install({});
+    m_fileChooser = false;
     if (m_messages && CMessageService::Installed() == m_messages.get())
         CMessageService::Install(nullptr);
     m_messages.reset();

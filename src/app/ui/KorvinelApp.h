@@ -50,6 +50,7 @@ private:
 
     std::unique_ptr<CWidgetMessageService> m_messages;
     std::unique_ptr<CWidgetPropertySheetService> m_sheets;
+    bool m_fileChooser = false; // the open-file chooser is ours to take out again
     std::unique_ptr<CFunctionLibrary> m_functions;
     std::unique_ptr<CLanguageLibrary> m_language;
     std::unique_ptr<CMainFrame> m_frame;

@@ -237,7 +237,9 @@ void CPicView::OnGroup()
     doc->m_pFocusUnit = added;
     // A moving-animation pair gets its position items from the pair rules;
     // any other group offers its members' colours as named items.
-    if (!IsPairGroup(added))
+    if (IsPairGroup(added))
+        static_cast<CUnitGroup*>(added)->MakeMoveAnimalPair();
+    else
         OfferGroupColors(added, *layer);
     if (doc->InCommonLayer(doc->m_pFocusUnit))
         RedrawAllScreenViews();
@@ -259,6 +261,8 @@ void CPicView::OnUngroup()
         return;
     std::unique_ptr<CUnit> group = std::move(*it);
     layer->erase(it);
+    if (auto* g = dynamic_cast<CUnitGroup*>(group.get()))
+        g->BreakMoveAnimalPair();
     for (auto& member : group->m_subUnits)
         if (member)
             layer->push_back(std::move(member));

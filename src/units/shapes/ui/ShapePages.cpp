@@ -3,6 +3,8 @@
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "model/Unit.h"
 #include "units/shapes/UnitBlock.h"
+#include "units/shapes/UnitMap.h"
+#include "units/shapes/UnitMoveAnimal.h"
 #include "units/shapes/UnitOrbitProgress.h"
 #include "units/shapes/UnitPaintArc.h"
 #include "units/shapes/UnitPaintBlockEx.h"
@@ -12,6 +14,8 @@
 #include "units/shapes/ui/PageBlock.h"
 #include "units/shapes/ui/PageFill.h"
 #include "units/shapes/ui/PageOrbitProgress.h"
+#include "units/shapes/ui/PageMoveAnimal.h"
+#include "units/shapes/ui/PagePicture.h"
 #include "units/shapes/ui/PagePolygon.h"
 #include "units/shapes/ui/PageLineStyle.h"
 #include "units/shapes/ui/PageRoundRect.h"
@@ -68,6 +72,19 @@ void RegisterShapePages()
     RegisterSetupPage<CPagePolygon, SPagePolygonSetup, CUnitPaintFold>("CPagePolygon");
     RegisterSetupPage<CPageBlock, SPageBlockSetup, CUnitBlock>("CPageBlock");
     RegisterSetupPage<CPageBlockEx, SPageBlockExSetup, CUnitPaintBlockEx>("CPageBlockEx");
+    CWidgetPropertySheetService::RegisterPage("CPagePicture",
+                                              [](const SPropertySheetRequest& request, const SPropertyPageSetup*) {
+                                                  return std::unique_ptr<CPropertyPage>(
+                                                      std::make_unique<CPagePicture>(SubjectAs<CUnitMap>(request)));
+                                              });
+    CWidgetPropertySheetService::RegisterPage(
+        "CPageMoveAnimal", [](const SPropertySheetRequest& request, const SPropertyPageSetup*) {
+            return std::unique_ptr<CPropertyPage>(std::make_unique<CPageMoveAnimal>(SubjectAs<CUnitMoveAnimal>(request)));
+        });
+    CWidgetPropertySheetService::RegisterPage(
+        "CPageMoveCtrl", [](const SPropertySheetRequest& request, const SPropertyPageSetup*) {
+            return std::unique_ptr<CPropertyPage>(std::make_unique<CPageMoveCtrl>(SubjectAs<CUnitMoveAnimal>(request)));
+        });
     CWidgetPropertySheetService::RegisterPage(
         "CPageOrbitProgress", [](const SPropertySheetRequest& request, const SPropertyPageSetup*) {
             return std::unique_ptr<CPropertyPage>(
