@@ -8,6 +8,7 @@
 #include "compile/DownloadImage.h"
 #include "compile/DownloadImageBuilder.h"
 #include "compile/RleCompress.h"
+#include "model/Project.h"
 #include "platform/GdiRect.h"
 #include "transfer/DownloadTestSupport.h"
 #include "transfer/DownloadWorker.h"
@@ -128,7 +129,7 @@ TEST(ShapeProjectDownload, EveryShapeSavesCompilesAndDownloads)
         request.maxSize = 0x100000;
         request.blockSize = 4096;
         request.withDownloadLibraries = false;
-        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
+        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(DownloadImage::Verify(result.image));
         image = result.image;
@@ -145,7 +146,7 @@ TEST(ShapeProjectDownload, EveryShapeSavesCompilesAndDownloads)
     Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
     CFakeInstall install;
     CFakeDownloadProject project;
-    project.compiled.bytes = image;
+    project.compiled.image = image;
     CDownloadCache cache;
     cache.Open(cacheDir.path().toStdString(), false);
     SDownloadJob job;
