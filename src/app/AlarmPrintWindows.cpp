@@ -15,6 +15,7 @@
 #include "model/UnitAct.h"
 #include "platform/CodePage.h"
 #include "platform/PropertySheetService.h"
+#include "units/data/UnitPrint.h"
 #include "units/data/UnitVar.h"
 
 #include <QFile>
@@ -119,12 +120,6 @@ std::optional<std::string> TextOrNone(const std::string& text)
 
 } // namespace
 
-CAlarmPrintWindows::SPrintUnitOption& CAlarmPrintWindows::PrintUnitOption()
-{
-    static SPrintUnitOption option;
-    return option;
-}
-
 CAlarmPrintWindows::SPlace CAlarmPrintWindows::NextNumber(const CTreeNode& folder, int first)
 {
     SPlace place;
@@ -169,10 +164,10 @@ CUnitAct* CAlarmPrintWindows::AlarmNumberAction(CPic& window, bool rbPanel)
     return AsAction(LastOf(rbPanel ? FirstOf(last) : last));
 }
 
-CUnit* CAlarmPrintWindows::NewPrintUnit(CPic& window)
+CUnitPrint* CAlarmPrintWindows::NewPrintUnit(CPic& window)
 {
     CUnit* first = window.m_units.empty() ? nullptr : window.m_units.front().get();
-    return FirstOf(FirstOf(first));
+    return dynamic_cast<CUnitPrint*>(FirstOf(FirstOf(first)));
 }
 
 CUnitAct* CAlarmPrintWindows::PrintNumberAction(CPic& window)
@@ -181,15 +176,16 @@ CUnitAct* CAlarmPrintWindows::PrintNumberAction(CPic& window)
     return AsAction(LastOf(LastOf(first)));
 }
 
-CUnit* CAlarmPrintWindows::PrintGroup(CPic& window, CUnit** printUnit)
+CUnit* CAlarmPrintWindows::PrintGroup(CPic& window, CUnitPrint** printUnit)
 {
     for (const auto& unit : window.m_units) {
         if (!(unit->m_flags & 1) || unit->m_subUnits.size() != 1)
             continue;
         const CUnit& member = *unit->m_subUnits.front();
-        if (member.m_subUnits.size() == 2 && member.m_subUnits.front()->GetTypeKey() == kPrintUnitKey) {
+        auto* print = member.m_subUnits.size() == 2 ? dynamic_cast<CUnitPrint*>(member.m_subUnits.front().get()) : nullptr;
+        if (print) {
             if (printUnit)
-                *printUnit = member.m_subUnits.front().get();
+                *printUnit = print;
             return unit.get();
         }
     }
@@ -354,7 +350,7 @@ CTreeNode* CAlarmPrintWindows::NewPrintWindow(QObject* owner, std::string* error
     CPic& screen = *node->m_pic;
     if (!LoadScreenTemplate(screen, "PrintWindowName", error))
         return nullptr;
-    CUnit* printUnit = NewPrintUnit(screen);
+    CUnitPrint* printUnit = NewPrintUnit(screen);
     CUnitAct* numberAction = PrintNumberAction(screen);
     CUnitAct* entryNumber = AsAction(LastOf(entry.get()));
     CUnit* trigger = PrintTrigger(*entry);
@@ -373,7 +369,7 @@ CTreeNode* CAlarmPrintWindows::NewPrintWindow(QObject* owner, std::string* error
     SPagePrintWindowSetup::SValues values;
     values.width = screen.m_width;
     values.height = screen.m_height;
-    values.option = PrintUnitOption().get ? PrintUnitOption().get(*printUnit) : -1;
+    values.option = printUnit->m_printOption;
     values.name = LanguageText(kPrintDefaultName);
     auto setup = std::make_shared<SPagePrintWindowSetup>();
     setup->values = &values;
@@ -387,8 +383,8 @@ CTreeNode* CAlarmPrintWindows::NewPrintWindow(QObject* owner, std::string* error
     screen.m_height = values.height;
     printUnit->m_width = values.width;
     printUnit->m_height = values.height;
-    if (PrintUnitOption().set)
-        PrintUnitOption().set(*printUnit, values.option);
+    if (values.option >= 0)
+        printUnit->m_printOption = values.option;
 
     CTreeNode* raw = node.get();
     auto& children = nodes.PrintWindowFolder->m_children;
@@ -407,7 +403,7 @@ int CAlarmPrintWindows::PrintWindowProperties(CTreeNode& node, QObject* owner, s
         Fail(error, "the print window has no entry unit with a trigger variable in the print screen");
         return 0;
     }
-    CUnit* printUnit = nullptr;
+    CUnitPrint* printUnit = nullptr;
     CUnit* group = PrintGroup(*screen, &printUnit);
     if (!group) {
         Fail(error, "the print window has no print unit");
@@ -416,7 +412,7 @@ int CAlarmPrintWindows::PrintWindowProperties(CTreeNode& node, QObject* owner, s
     SPagePrintWindowSetup::SValues values;
     values.width = screen->m_width;
     values.height = screen->m_height;
-    values.option = PrintUnitOption().get ? PrintUnitOption().get(*printUnit) : -1;
+    values.option = printUnit->m_printOption;
     values.name = node.m_name.value_or(std::string());
     values.text2 = node.m_text2.value_or(std::string());
     auto setup = std::make_shared<SPagePrintWindowSetup>();
@@ -432,8 +428,8 @@ int CAlarmPrintWindows::PrintWindowProperties(CTreeNode& node, QObject* owner, s
     printUnit->m_height = values.height;
     group->m_width = values.width;
     group->m_height = values.height;
-    if (PrintUnitOption().set)
-        PrintUnitOption().set(*printUnit, values.option);
+    if (values.option >= 0)
+        printUnit->m_printOption = values.option;
     group->CommitGeometry();
     return 1;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +8,7 @@ class CPic;
 class CTreeNode;
 class CUnit;
 class CUnitAct;
+class CUnitPrint;
 class QObject;
 
 // Alarm and print windows: pop-up screens the panel opens by itself, each
@@ -37,16 +37,6 @@ public:
     static constexpr uint32_t kReadVarKey = 32861;
     static constexpr uint32_t kPrintUnitKey = 32954;
 
-    // The print unit's option (a radio button index of its page). The print
-    // unit's class is not in the program yet; whoever brings it sets these.
-    // Unset: -1, and the option is not stored.
-    struct SPrintUnitOption
-    {
-        std::function<int(const CUnit& printUnit)> get;
-        std::function<void(CUnit& printUnit, int option)> set;
-    };
-    static SPrintUnitOption& PrintUnitOption();
-
     // Where the next window goes: the number and the position in the folder.
     // The first window, or one whose first number is free, gets `first` at
     // the head; otherwise the one after the run of consecutive numbers from
@@ -66,12 +56,12 @@ public:
     static CUnitAct* AlarmInterval(CUnit& entry);
     static CUnit* PrintTrigger(CUnit& entry);
     static CUnitAct* AlarmNumberAction(CPic& window, bool rbPanel);
-    static CUnit* NewPrintUnit(CPic& window);
+    static CUnitPrint* NewPrintUnit(CPic& window);
     static CUnitAct* PrintNumberAction(CPic& window);
     // The group of the print unit when the window is edited: the first
     // hidden top-level unit with exactly one member that holds exactly two,
     // the first a print unit (returned in `printUnit`).
-    static CUnit* PrintGroup(CPic& window, CUnit** printUnit);
+    static CUnit* PrintGroup(CPic& window, CUnitPrint** printUnit);
     // Centres the entry on the panel for a window of that size and commits
     // the new place.
     static void CenterEntry(CUnit& entry, int width, int height);

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "model/DataBaseField.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CDownNode;
-
-// One typed field of a database record operation.
-struct DataBaseField
-{
-    std::string name;
-    int32_t type = 0;
-};
 
 // A database record operation registered by a database action: a name, two
 // small parameters and the typed fields. Identified within its entry by name.

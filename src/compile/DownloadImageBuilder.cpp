@@ -118,6 +118,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(CProject& project
     options.project = &project;
     std::unique_ptr<CDownNode> root = compiler.CompileProject(options, &result.error);
     result.warnings = compiler.Warnings();
+    result.warnings.insert(result.warnings.end(), ctx.unitWarnings.begin(), ctx.unitWarnings.end());
     if (!root) {
         result.cancelled = compiler.WasCancelled();
         return result;

@@ -15,10 +15,15 @@
 
 // Packs `data` in 2-byte units when `unitWidth` is 16, else in 1-byte units.
 // In the 2-byte form a last odd byte is not packed. The result holds exactly
-// the packed bytes (never more than twice the input size).
+// the packed bytes (never more than RleCompressBound of the input size).
 std::vector<uint8_t> RleCompress(std::span<const uint8_t> data, int unitWidth);
 
+// The most bytes the packer writes for `size` input bytes: about 4/3 of the
+// size in 1-byte units, 257/256 in 2-byte units (always below 2 * size + 5).
+size_t RleCompressBound(size_t size, int unitWidth);
+
 // The two packers behind RleCompress: they write into `out`, which must hold
-// at least 2 * data.size() bytes, and return the number of bytes written.
+// at least RleCompressBound(data.size()) bytes of their width, and return the
+// number of bytes written.
 size_t RleCompress8(std::span<const uint8_t> data, uint8_t* out);
 size_t RleCompress16(std::span<const uint8_t> data, uint8_t* out);

@@ -1,5 +1,6 @@
 #include "model/UnitCompileContext.h"
 
+#include <algorithm>
 #include <cctype>
 
 void CUnitCompileContext::SetPanel(const PanelFormat& panel)
@@ -28,4 +29,10 @@ void CUnitCompileContext::NoteTemplateFont(int32_t templateCode)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     if (upper == "CHINESE")
         g_ChineseFontNeeded = true;
+}
+
+void CUnitCompileContext::Warn(const std::string& text)
+{
+    if (std::find(unitWarnings.begin(), unitWarnings.end(), text) == unitWarnings.end())
+        unitWarnings.push_back(text);
 }

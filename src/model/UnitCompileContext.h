@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CDataBaseTable; // the compiler's database definitions
+class IDataBaseTable; // the compiler's database definitions
 class CPic;
 class IFontTable; // the compiler's font table, filled by the text units
 class IUnitSaveObjects;
@@ -67,7 +67,7 @@ public:
     CPanelColorQuantizer quantizer;
     // Database definitions registered by the units (PC run-time build): the
     // compiler's table (null while the compiler keeps none).
-    CDataBaseTable* dataBase = nullptr;
+    IDataBaseTable* dataBase = nullptr;
     // The font table of the compile (null while the compiler keeps none).
     IFontTable* fontTable = nullptr;
     // The system font needs its CJK glyphs (g_NeedCjkFont).
@@ -82,6 +82,12 @@ public:
     // g_SavePswNext); set from the memory layout when the compile starts.
     int32_t g_FirstSaveCursor = 0;
     int32_t g_SecondSaveCursor = 0;
+    // Notes for the user that do not stop the compile, each text once (a unit
+    // compiled for a panel that does not show it, a source that is missing).
+    // The compile runs away from the user interface: the download shows them
+    // with its result.
+    std::vector<std::string> unitWarnings;
+    void Warn(const std::string& text);
 
 private:
     PanelFormat m_panel;

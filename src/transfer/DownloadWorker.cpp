@@ -5,7 +5,7 @@
 #include "transfer/FirmwareFiles.h"
 #include "transfer/LinkDiscovery.h"
 #include "transfer/MacroTransfer.h"
-#include "transfer/PanelFamily.h"
+#include "model/PanelFamily.h"
 #include "transfer/PanelCommands.h"
 #include "transfer/PanelVersionCheck.h"
 #include "transfer/PictureData.h"

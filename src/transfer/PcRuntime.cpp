@@ -14,7 +14,7 @@
 #include "model/CodeToolChain.h"
 #include "model/DeviceConfig.h"
 #include "platform/HostPath.h"
-#include "transfer/PanelFamily.h"
+#include "model/PanelFamily.h"
 
 namespace {
 

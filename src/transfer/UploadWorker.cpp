@@ -15,7 +15,7 @@
 #include "transfer/LinkDiscovery.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
-#include "transfer/PanelFamily.h"
+#include "model/PanelFamily.h"
 #include "transfer/TransferResults.h"
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"

@@ -12,7 +12,9 @@
 #include "units/actions/UnitActDataValue.h"
 #include "units/actions/UnitActExponentPow.h"
 #include "units/actions/UnitActExponentSqrt.h"
+#include "units/actions/UnitActCode.h"
 #include "units/actions/UnitActCounter.h"
+#include "units/actions/UnitActDatabase.h"
 #include "units/actions/UnitActDatalocationInput.h"
 #include "units/actions/UnitActFor.h"
 #include "units/actions/UnitActInput.h"
@@ -34,15 +36,26 @@
 #include "units/actions/UnitActStruct.h"
 #include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
+#include "units/data/UnitAlarm.h"
 #include "units/data/UnitAlterIf.h"
 #include "units/data/UnitAlterSwitch.h"
 #include "units/data/UnitArray.h"
+#include "units/data/UnitCamera.h"
+#include "units/data/UnitExplorer.h"
+#include "units/data/UnitHorse.h"
 #include "units/data/UnitKey.h"
 #include "units/data/UnitLog.h"
+#include "units/data/UnitPrint.h"
+#include "units/data/UnitTable.h"
 #include "units/data/UnitText.h"
+#include "units/data/UnitTimeChart.h"
+#include "units/data/UnitTrend.h"
+#include "units/data/UnitXYTrend.h"
+#include "units/data/UnitXYTrendEx.h"
 #include "units/data/UnitValueArray.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
+#include "units/data/UnitWindow.h"
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitFrame.h"
 #include "units/shapes/UnitOrbitProgress.h"
@@ -75,17 +88,17 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32803, "CUnitPaintEllipse", &Make<CUnitPaintEllipse>},
     {32804, "CUnitText", &Make<CUnitText>},
     {32809, "CUnitPaintRectRound", &Make<CUnitPaintRectRound>},
-    {32827, "CUnitHorse", nullptr},
+    {32827, "CUnitHorse", &Make<CUnitHorse>},
     {32833, "CUnitActConvertEx", &Make<CUnitActConvertEx>},
     {32834, "CUnitPaintArc", &Make<CUnitPaintArc>},
     {32835, "CUnitPaintFold", &Make<CUnitPaintFold>},
     {32836, "CUnitActBenchmark", nullptr},
     {32837, "CUnitMap", nullptr},
-    {32838, "CUnitXYTrend", nullptr},
+    {32838, "CUnitXYTrend", &Make<CUnitXYTrend>},
     {32839, "CUnitAlterSwitch", &Make<CUnitAlterSwitch>},
     {32840, "CUnitActNot", &Make<CUnitActNot>},
-    {32841, "CUnitTable", nullptr},
-    {32854, "CUnitAlarm", nullptr},
+    {32841, "CUnitTable", &Make<CUnitTable>},
+    {32854, "CUnitAlarm", &Make<CUnitAlarm>},
     {32856, "CUnitActInput", &Make<CUnitActInput>},
     {32858, "CUnitKey", &Make<CUnitKey>},
     {32859, "CUnitActJump", &Make<CUnitActJump>},
@@ -94,7 +107,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32862, "CUnitVarWrite", &Make<CUnitVarWrite>},
     {32863, "CUnitAlterIf", &Make<CUnitAlterIf>},
     {32872, "CUnitActIOExport", nullptr},
-    {32873, "CUnitXYTrendEx", nullptr},
+    {32873, "CUnitXYTrendEx", &Make<CUnitXYTrendEx>},
     {32881, "CUnitActCall", &Make<CUnitActCall>},
     {32882, "CUnitActPassword", &Make<CUnitActPassword>},
     {32883, "CUnitActRange", &Make<CUnitActRange>},
@@ -102,7 +115,7 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32885, "CUnitActIOImport", nullptr},
     {32888, "CUnitActAnimalRotateEx", nullptr},
     {32897, "CUnitActOpenpassword", &Make<CUnitActOpenpassword>},
-    {32899, "CUnitTimeChart", nullptr},
+    {32899, "CUnitTimeChart", &Make<CUnitTimeChart>},
     {32901, "CUnitActCopyFile", nullptr},
     {32907, "CUnitActFileOpA", nullptr},
     {32910, "CUnitActEnumerate", nullptr},
@@ -112,23 +125,23 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {32922, "CUnitActSpecial", nullptr},
     {32926, "CUnitActOpteGeneral", &Make<CUnitActOpteGeneral>},
     {32928, "CUnitActOpteLogic", &Make<CUnitActOpteLogic>},
-    {32929, "CUnitExplorer", nullptr},
+    {32929, "CUnitExplorer", &Make<CUnitExplorer>},
     {32931, "CUnitActOpteCompare", &Make<CUnitActOpteCompare>},
-    {32932, "CUnitActDatabase", nullptr},
+    {32932, "CUnitActDatabase", &Make<CUnitActDatabase>},
     {32934, "CUnitActEdge", nullptr},
     {32935, "CUnitActWindow", &Make<CUnitActWindow>},
     {32938, "CUnitActConvert", &Make<CUnitActConvert>},
     {32939, "CUnitBlock", &Make<CUnitBlock>},
-    {32942, "CUnitWindow", nullptr},
+    {32942, "CUnitWindow", &Make<CUnitWindow>},
     {32943, "CUnitActRtc", nullptr},
     {32944, "CUnitActCounter", &Make<CUnitActCounter>},
     {32946, "CUnitActPulse", &Make<CUnitActPulse>},
     {32951, "CUnitActLight", nullptr},
-    {32954, "CUnitPrint", nullptr},
+    {32954, "CUnitPrint", &Make<CUnitPrint>},
     {32957, "CUnitActDataValue", &Make<CUnitActDataValue>},
     {32958, "CUnitActDataAssign", &Make<CUnitActDataAssign>},
-    {32967, "CUnitCamera", nullptr},
-    {32973, "CUnitTrend", nullptr},
+    {32967, "CUnitCamera", &Make<CUnitCamera>},
+    {32973, "CUnitTrend", &Make<CUnitTrend>},
     {32974, "CUnitActQueuePick", &Make<CUnitActQueuePick>},
     {32975, "CUnitActQueueRecord", &Make<CUnitActQueueRecord>},
     {32976, "CUnitActStruct", &Make<CUnitActStruct>},
@@ -143,15 +156,17 @@ const std::array<CUnitFactory::ClassKey, 84> kClassKeys = {{
     {33014, "CUnitActQueueSearch", &Make<CUnitActQueueSearch>},
     {33019, "CUnitActFor", &Make<CUnitActFor>},
     {33020, "CUnitActDatalocationInput", &Make<CUnitActDatalocationInput>},
-    {33024, "CUnitActCode", nullptr},
+    {33024, "CUnitActCode", &Make<CUnitActCode>},
     {33025, "CUnitActAnimalRotate", nullptr},
     {33026, "CUnitMoveAnimal", nullptr},
     {33029, "CUnitValueArray", &Make<CUnitValueArray>},
     {33030, "CUnitActCallMacro", &Make<CUnitActCallMacro>},
 }};
 
-// Keys that older files stored for a class now under another key.
-constexpr std::array<CUnitFactory::OldKey, 3> kOldKeys = {{
+// Keys that older files stored for a class now under another key, and the
+// second command of the log action.
+constexpr std::array<CUnitFactory::OldKey, 4> kOldKeys = {{
+    {CUnitLog::kCommandKey, CUnitLog::kTypeKey},
     {CUnitPaintRect::kOldTypeKey, CUnitPaintRect::kTypeKey},
     {CUnitPaintLine::kOldTypeKey, CUnitPaintLine::kTypeKey},
     {CUnitPaintBlockEx::kOldTypeKey, CUnitPaintBlockEx::kTypeKey},

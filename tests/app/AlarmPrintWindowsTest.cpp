@@ -9,6 +9,7 @@
 #include "model/UnitAct.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PropertySheetRecorder.h"
+#include "units/data/UnitPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,20 @@ public:
     std::string GetTypeName() const override { return "Act"; }
 };
 
-class TestPrint final : public testunits::TestRect
+// The template's print unit starts with option 1.
+std::unique_ptr<CUnitPrint> PrintUnit()
 {
-public:
-    uint32_t GetTypeKey() const override { return CAlarmPrintWindows::kPrintUnitKey; }
-    int option = 1;
-};
+    auto print = std::make_unique<CUnitPrint>();
+    print->m_printOption = 1;
+    return print;
+}
 
 std::unique_ptr<CUnit> Factory(uint32_t key)
 {
     if (key == kActKey)
         return std::make_unique<TestAct>();
     if (key == CAlarmPrintWindows::kPrintUnitKey)
-        return std::make_unique<TestPrint>();
+        return std::make_unique<CUnitPrint>();
     if (auto unit = projtest::Factory(key))
         return unit;
     return testunits::Factory(key);
@@ -76,13 +78,10 @@ protected:
         ConnectDeviceConfig();
         m_sheets.Install();
         m_messages.Install();
-        CAlarmPrintWindows::PrintUnitOption().get = [](const CUnit& u) { return static_cast<const TestPrint&>(u).option; };
-        CAlarmPrintWindows::PrintUnitOption().set = [](CUnit& u, int option) { static_cast<TestPrint&>(u).option = option; };
         WriteTemplates();
     }
     void TearDown() override
     {
-        CAlarmPrintWindows::PrintUnitOption() = {};
         ResetDeviceState();
     }
     void WriteTemplates()
@@ -120,7 +119,7 @@ protected:
         print.m_height = 60;
         auto group = Rect();
         auto inner = Rect();
-        inner->AddSubUnit(std::make_unique<TestPrint>());
+        inner->AddSubUnit(PrintUnit());
         inner->AddSubUnit(Act(0));
         group->AddSubUnit(std::move(inner));
         print.AddUnit(std::move(group));
@@ -299,8 +298,8 @@ TEST_F(AlarmPrintWindowsTest, PrintWindowsHideTheirUnitsAndKeepTheSecondTextWhen
     EXPECT_EQ(screen.m_background, 0xFFFFFFu);
     for (const auto& unit : screen.m_units)
         EXPECT_EQ(unit->m_flags & 1, 1);
-    auto& print = static_cast<TestPrint&>(*CAlarmPrintWindows::NewPrintUnit(screen));
-    EXPECT_EQ(print.option, 0);
+    CUnitPrint& print = *CAlarmPrintWindows::NewPrintUnit(screen);
+    EXPECT_EQ(print.m_printOption, 0);
     EXPECT_EQ(print.m_width, 120);
     EXPECT_EQ(Operand(CAlarmPrintWindows::PrintNumberAction(screen)), 62001);
     CUnit* entry = CAlarmPrintWindows::FindPrintEntry(62001);
@@ -316,7 +315,7 @@ TEST_F(AlarmPrintWindowsTest, PrintWindowsHideTheirUnitsAndKeepTheSecondTextWhen
     });
     EXPECT_EQ(CAlarmPrintWindows::PrintWindowProperties(*node, nullptr), 1);
     EXPECT_EQ(node->m_text2, "kept");
-    EXPECT_EQ(print.option, 1);
+    EXPECT_EQ(print.m_printOption, 1);
     EXPECT_EQ(screen.m_units[0]->m_width, 160);
     EXPECT_EQ(screen.m_units[0]->m_savedHeight, 90);
     EXPECT_EQ(print.m_height, 90);

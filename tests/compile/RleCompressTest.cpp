@@ -178,4 +178,137 @@ TEST(RlePack, WorstCaseFitsTheFixedBuffer)
     }
 }
 
+// The packer as first written, unit by unit with a byte comparison: the
+// stream the panel has always received. The packer must give the same bytes.
+template <size_t U> Bytes ReferencePack(const Bytes& in)
+{
+    const size_t units = in.size() / U;
+    Bytes out;
+    auto same = [&](size_t x, size_t y) { return std::equal(in.begin() + x * U, in.begin() + x * U + U, in.begin() + y * U); };
+    auto put = [&](size_t first, size_t count) { out.insert(out.end(), in.begin() + first * U, in.begin() + (first + count) * U); };
+    size_t next = 0, a = 0, b = 0, n = 0;
+    auto read = [&] { return next++; };
+    auto atEnd = [&] { return next >= units; };
+    if (!atEnd()) {
+        a = read();
+        n = 1;
+    }
+    if (n == 1 && !atEnd()) {
+        b = read();
+        n = 2;
+    }
+    while (n == 2) {
+        if (same(a, b)) {
+            size_t newest = b;
+            while (!atEnd() && same(newest, a) && n < 129) {
+                newest = read();
+                ++n;
+            }
+            const bool whole = same(newest, a);
+            out.push_back(uint8_t((whole ? n : n - 1) + 126));
+            put(a, 1);
+            n = 0;
+            if (!whole) {
+                a = newest;
+                n = 1;
+            } else if (!atEnd()) {
+                a = read();
+                n = 1;
+            }
+            if (n == 1 && !atEnd()) {
+                b = read();
+                n = 2;
+            }
+        } else {
+            size_t last = b;
+            while (!atEnd() && !same(last - 1, last) && n < 128) {
+                last = read();
+                ++n;
+            }
+            if (same(last - 1, last)) {
+                out.push_back(uint8_t(n - 3));
+                put(a, n - 2);
+                a = last - 1;
+                b = last;
+                n = 2;
+            } else {
+                out.push_back(uint8_t(n - 1));
+                put(a, n);
+                n = 0;
+                if (!atEnd()) {
+                    a = read();
+                    n = 1;
+                    if (!atEnd()) {
+                        b = read();
+                        n = 2;
+                    }
+                }
+            }
+        }
+    }
+    if (n == 1) {
+        out.push_back(0);
+        put(a, 1);
+    }
+    return out;
+}
+
+// Inputs of every structure the panel pictures have (long runs, runs around
+// the 129 and 128 limits, short runs, pairs, noise, equal bytes in unequal
+// units), of lengths around the packer's 8-byte steps: the packer writes
+// exactly the reference stream, within RleCompressBound.
+TEST(RlePack, SameStreamAsTheReference)
+{
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 1500; ++round) {
+        const int width = round % 2 ? 16 : 8;
+        const int alphabet = 1 + int(rng() % 5 == 0 ? 255 : rng() % 3);
+        Bytes in;
+        const size_t target = round < 200 ? size_t(round) : rng() % (round % 10 == 0 ? 20000 : 700);
+        while (in.size() < target) {
+            const uint32_t pick = rng() % 10;
+            const size_t run = pick < 3 ? 1 : pick < 5 ? 2 : pick < 7 ? 1 + rng() % 20 : pick < 9 ? 120 + rng() % 20 : 1 + rng() % 400;
+            uint8_t unit[2];
+            unit[0] = uint8_t(rng() % alphabet);
+            unit[1] = rng() % 2 ? unit[0] : uint8_t(rng() % alphabet);
+            for (size_t k = 0; k < run; ++k)
+                in.insert(in.end(), unit, unit + (width == 16 ? 2 : 1));
+        }
+        in.resize(target);
+        SCOPED_TRACE("round " + std::to_string(round) + " width " + std::to_string(width) + " size " +
+                     std::to_string(in.size()));
+        const Bytes expect = width == 16 ? ReferencePack<2>(in) : ReferencePack<1>(in);
+        const size_t bound = RleCompressBound(in.size(), width);
+        Bytes out(bound + 16, 0xEE);
+        const size_t n = width == 16 ? RleCompress16(in, out.data()) : RleCompress8(in, out.data());
+        ASSERT_EQ(Bytes(out.begin(), out.begin() + std::ptrdiff_t(n)), expect);
+        for (size_t i = bound; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0xEE) << "wrote past RleCompressBound";
+        ASSERT_EQ(RleCompress(in, width), expect);
+    }
+}
+
+// The densest patterns reach the bound's order but never pass it: a literal
+// of one between pairs (8-bit), literals of 128 between pairs (16-bit).
+TEST(RlePack, DensestPatternsStayWithinTheBound)
+{
+    Bytes single;
+    for (int i = 0; i < 3000; ++i) {
+        single.push_back(uint8_t(i * 2));
+        single.push_back(uint8_t(i * 2 + 1));
+        single.push_back(uint8_t(i * 2 + 1));
+    }
+    EXPECT_LE(RleCompress(single, 8).size(), RleCompressBound(single.size(), 8));
+    EXPECT_GT(RleCompress(single, 8).size(), single.size() * 4 / 3 - 2);
+    Bytes wide;
+    for (int block = 0; block < 40; ++block) {
+        for (int i = 0; i < 128; ++i) {
+            wide.push_back(uint8_t(i));
+            wide.push_back(uint8_t(block));
+        }
+        wide.insert(wide.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+    }
+    EXPECT_LE(RleCompress(wide, 16).size(), RleCompressBound(wide.size(), 16));
+}
+
 } // namespace

@@ -243,10 +243,13 @@ TEST(UnitDownloadRecord, DynamicFlagFollowsAnyBoundBinding)
 
 // ---- creation by download type code ------------------------------------------
 
+// The table is its own: codes that later classes write (the log action's
+// 0x4B, the value array's 0x5D) stay without a class, as the plug-ins that
+// call it have always found them.
 TEST(UnitDownloadCodes, CodesWithoutAClassAndOutOfRangeGiveNone)
 {
     TestRect any;
-    for (int code : {0x10, 0x3F, 0x40, 0x44, 0x48, 0x4A, 0x4E, -1, 82, 1000}) {
+    for (int code : {0x10, 0x3F, 0x40, 0x44, 0x48, 0x4A, 0x4B, 0x4E, 0x5D, -1, 82, 1000}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(UnitDownloadCodes::ClassNameOfCode(code), nullptr);
         EXPECT_EQ(any.CreateUnitByCode(code), nullptr);

@@ -103,7 +103,7 @@ TEST(UnitFactoryTest, KeysWithoutAUnit)
 
     // The readers say which key they met.
     testunits::Bytes b;
-    b.u32(32841).u16(8);
+    b.u32(32806).u16(8);
     EXPECT_EQ(CUnitRecord::FromBytes(b.b, CUnitFactory::RecordFactory(), &error), nullptr);
-    EXPECT_NE(error.find("32841"), std::string::npos) << error;
+    EXPECT_NE(error.find("32806"), std::string::npos) << error;
 }

@@ -288,11 +288,7 @@ TEST_F(UnitFieldTableTest, ForwardsToEveryPropertySurviveReadWriteRead)
                 EXPECT_EQ(item.forwards[0].unit, again);
                 EXPECT_EQ(item.forwards[0].valueField, field) << "forward to property " << i;
             }
-            // A new arc has no size yet; reading it lays its angles out again,
-            // so its second write differs. Sized arcs round-trip in the arc's
-            // own tests.
-            if (!dynamic_cast<CUnitPaintArc*>(member))
-                EXPECT_EQ(CUnitRecord::ToBytes(*read, &error), first) << "written again byte for byte";
+            EXPECT_EQ(CUnitRecord::ToBytes(*read, &error), first) << "written again byte for byte";
         }
     }
 }

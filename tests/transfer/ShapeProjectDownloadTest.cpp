@@ -2,16 +2,8 @@
 // byte-identically, compiles into a download image, and the image goes to a
 // simulated panel.
 
-#include "app/ProjectTestSupport.h"
-
-#include "app/ProjectFile.h"
-#include "compile/DownloadImage.h"
-#include "compile/DownloadImageBuilder.h"
-#include "compile/RleCompress.h"
-#include "model/Project.h"
 #include "platform/GdiRect.h"
-#include "transfer/DownloadTestSupport.h"
-#include "transfer/DownloadWorker.h"
+#include "transfer/ProjectDownloadSupport.h"
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitFrame.h"
 #include "units/shapes/UnitOrbitProgress.h"
@@ -24,8 +16,6 @@
 #include "units/shapes/UnitPaintRectRound.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -102,72 +92,7 @@ void AddEveryShape(CPic& pic)
 
 TEST(ShapeProjectDownload, EveryShapeSavesCompilesAndDownloads)
 {
-    std::vector<uint8_t> image;
-    {
-        projtest::CProjectInstall install;
-        DisplayAppState().unitFactory = nullptr; // the program's own classes
-        projtest::MakeEmptyProject();
-        auto node = std::make_unique<CTreeNode>();
-        auto pic = std::make_unique<CPic>();
-        pic->m_number = 1;
-        pic->m_width = 320;
-        pic->m_height = 240;
-        AddEveryShape(*pic);
-        node->SetScreen(std::move(pic));
-        ProjectNodes().ScreenFolder->AddChild(std::move(node));
-
-        std::string error;
-        const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
-        ASSERT_FALSE(first.empty()) << error;
-        ASSERT_TRUE(CProjectFile::Read(first, &error)) << error;
-        ASSERT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
-        const std::vector<uint8_t> second = CProjectFile::ToBytes(&error);
-        EXPECT_EQ(second, first) << "a second save is byte-identical";
-
-        SDownloadImageRequest request;
-        request.base = 0x80000;
-        request.maxSize = 0x100000;
-        request.blockSize = 4096;
-        request.withDownloadLibraries = false;
-        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
-        ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_TRUE(DownloadImage::Verify(result.image));
-        image = result.image;
-    }
-
-    // The image goes to the panel over the serial link.
-    ResetTransferState();
-    Transfer().timing = STransferTiming{}.Scaled(1, 10);
-    Transfer().g_TransferIsDownload = 1;
-    CRecordingDialog dialog;
-    Transfer().g_DownloadDialog = &dialog;
-    QTemporaryDir noDevices, cacheDir;
-    Transfer().settings.deviceDir = noDevices.path().toStdString();
-    Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
-    CFakeInstall install;
-    CFakeDownloadProject project;
-    project.compiled.image = image;
-    CDownloadCache cache;
-    cache.Open(cacheDir.path().toStdString(), false);
-    SDownloadJob job;
-    job.setup.programDir = install.Dir();
-    job.setup.panelName = "\\Panel\\Series\\TP10";
-    job.setup.mainDevice = "\\Device\\Plc";
-    job.setup.pswVisible = 100;
-    job.setup.pswInvisible = 100;
-    job.project = &project;
-    job.cache = &cache;
-    job.dialog = &dialog;
-    CPanelSimulator panel;
-    panel.PanelContent().panelInfo = MatchingPanelInfo();
-    panel.PanelContent().memoryLayout = {0x01040000, 1, 0x100000, 0, 0x1000};
-    ASSERT_TRUE(panel.OpenPty()) << panel.Error();
-    panel.Start();
-    Transfer().g_DefaultComPort = panel.PtyPath();
-
-    EXPECT_EQ(RunOnWorker([&] { return DownloadThreadProc(job); }), DownloadResults::Done);
-    const CPanelSimulator::Received got = panel.Contents();
-    EXPECT_EQ(got.pictureImageLength, image.size());
-    EXPECT_EQ(got.pictureData, RleCompress(image, 8));
-    ResetTransferState();
+    const std::vector<uint8_t> image = projectdownload::SaveAndCompile(AddEveryShape);
+    ASSERT_FALSE(image.empty());
+    projectdownload::ExpectDownloadReachesPanel(image);
 }

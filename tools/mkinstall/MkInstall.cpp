@@ -3,12 +3,14 @@
 // into its own tree and runs this on the copy, so the binary files come from
 // the same code that reads them and install/ keeps only texts.
 //
-// Generated: every panel model's template project,
+// Generated: the unit and screen templates of alarm and print windows
+// (AlarmPrintTemplates.h); every panel model's template project,
 // <language>/Panel/<series>/<model>/Project.vxp, for every language folder
 // (one with a Note.ini): a new empty project on that panel with the first
 // device of Device/Device.ini on the main port; the Windows CE panels'
 // system files in Panel/KV85/EXE (CeSystemFiles.h).
 #include "CeSystemFiles.h"
+#include "app/AlarmPrintTemplates.h"
 #include "app/AppState.h"
 #include "app/CoreServices.h"
 #include "app/DisplayApp.h"
@@ -83,6 +85,14 @@ int main(int argc, char** argv)
     const std::vector<std::string> panels = PanelModels(QString::fromStdString(root));
     if (languages.empty() || panels.empty()) {
         std::fprintf(stderr, "mkinstall: %s has no language folder or no panel model\n", root.c_str());
+        return 1;
+    }
+
+    // The templates first: a project records the versions of the window
+    // templates its panel names.
+    std::string templateError;
+    if (!AlarmPrintTemplates::Write(root, &templateError)) {
+        std::fprintf(stderr, "mkinstall: %s\n", templateError.c_str());
         return 1;
     }
 

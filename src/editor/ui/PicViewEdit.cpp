@@ -16,6 +16,7 @@
 #include "model/UnitFactory.h"
 #include "platform/Dc.h"
 #include "platform/GdiRect.h"
+#include "units/shapes/UnitPaintArc.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -469,6 +470,15 @@ void CPicView::OnMouseMove(QPoint client, bool leftDown)
         }
         if (point == m_ptLast)
             break;
+        // An angle handle may go anywhere, but not take the arc off the screen.
+        if (auto* arc = dynamic_cast<CUnitPaintArc*>(doc->m_pFocusUnit);
+            arc && (m_nDragMode == CUnitPaintArc::kHandleStart || m_nDragMode == CUnitPaintArc::kHandleEnd)) {
+            const QRect r = arc->AngleDragBounds(m_ptDrag, point, m_nDragMode);
+            const CPic* screen = Screen();
+            if (screen && (r.x() < 0 || r.y() < 0 || GdiRect::Right(r) > screen->m_width ||
+                           GdiRect::Bottom(r) > screen->m_height))
+                break;
+        }
         m_ptLast = point;
         doc->m_pFocusUnit->TrackResize(this, m_ptDrag, point, m_nDragMode);
         break;

@@ -27,6 +27,15 @@ public:
         std::function<std::unique_ptr<CPropertyPage>(const SPropertySheetRequest& request, const SPropertyPageSetup* setup)>;
 
     static void RegisterPage(const std::string& name, PageFactory factory);
+    // Registers a page made from its own kind of set-up (the defaults when
+    // the request has none for it).
+    template <typename Page, typename Setup> static void RegisterSetupPage(const std::string& name)
+    {
+        RegisterPage(name, [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) {
+            const auto* own = dynamic_cast<const Setup*>(setup);
+            return std::unique_ptr<CPropertyPage>(std::make_unique<Page>(own ? *own : Setup{}));
+        });
+    }
     static bool HasPage(const std::string& name);
 
     bool Run(const SPropertySheetRequest& request) override;

@@ -7,6 +7,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
+#include "units/actions/PositionName.h"
 #include "units/actions/StructPageSetup.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ constexpr size_t kMinMemberBytes = 3;
 
 bool FitsByte(const StructMember& m) { return m.value >= 0 && m.value <= 0xFF; }
 
-std::string MemberName(int position)
-{
-    std::string format = UnitServices().LoadString(CUnitActStruct::kMemberNameId);
-    const size_t at = format.find("%d");
-    if (at == std::string::npos)
-        return format + " " + std::to_string(position);
-    return format.replace(at, 2, std::to_string(position));
-}
 
 } // namespace
 
@@ -175,7 +168,7 @@ void CUnitActStruct::ListProperties(std::vector<std::string>& names, std::vector
     kinds.clear();
     names.push_back(UnitServices().LoadString(kOperandNameId));
     for (size_t i = 0; i < m_members.size(); ++i)
-        names.push_back(MemberName(int(i)));
+        names.push_back(PositionName(kMemberNameId, int(i)));
     names.push_back(UnitServices().LoadString(kTrailingNameId));
     kinds.assign(names.size(), kValueKind);
 }

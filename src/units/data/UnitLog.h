@@ -12,6 +12,8 @@ class CUnitLog final : public CUnitAct
 {
 public:
     static constexpr uint32_t kTypeKey = 32781;
+    // The second command that creates a log action; the unit answers kTypeKey.
+    static constexpr uint32_t kCommandKey = 118;
     static constexpr uint8_t kDownloadTypeCode = 0x4B;
     static constexpr uint16_t kKindVersion = 0;
     static constexpr int kTypeNameId = 57876;

@@ -2,6 +2,7 @@
 
 #include "model/Unit.h"
 #include "model/UnitFieldTable.h"
+#include "platform/PropertySheetRequest.h"
 #include "units/shapes/PaintFillStyle.h"
 
 #include <QImage>
@@ -169,9 +170,17 @@ protected:
         // The hatch starts at the shape's corner moved by fill slots 1 and
         // 2; otherwise at the context's origin.
         bool hatchAtCorner = false;
+        // A shape of its own outline (EOutline::Path): the path the fills
+        // paint, the operation that draws the shape in the context's pen and
+        // brush, the rectangle the fills cover and the hatch's corner.
+        const QPainterPath* path = nullptr;
+        std::function<void(CDC&)> shape;
+        const QRect* bounds = nullptr;
+        const QPoint* hatchCorner = nullptr;
     };
-    // The shape in its current styles over its bound rectangle: the outline
-    // alone when the fill is off, otherwise the fill of its style.
+    // The shape in its current styles over its bound rectangle (or the
+    // given bounds): the outline alone when the fill is off, otherwise the
+    // fill of its style.
     void DrawFilled(CDC& dc, const SFilledDraw& how);
     // The rubber band while the shape is dragged out: the outline at the old
     // size is inverted away and drawn at the new one in the shape's pen.
@@ -235,6 +244,10 @@ protected:
     // know (`maxVersion`: 3, or 4 with the corner radius that `radius` takes).
     bool LoadFilledOwnPart(CByteReader& r, CUnitLoadContext& ctx, bool keepFillOn, uint16_t maxVersion,
                            int32_t* radius);
+    // A shape's sheet request: caption, subject and owner, and the line
+    // style page first (with the straight line's shade percent).
+    SPropertySheetRequest LineSheetRequest(CWnd* parent, const char* sheetName, int captionId,
+                                           int shadePercent = 0);
     // The sheet of line style, corners (with `radius`), colours, fill and
     // position pages.
     void ShowFilledSheet(CWnd* parent, int captionId, const char* sheetName, bool fillCheck, int32_t* radius);

@@ -110,16 +110,27 @@ int CUnitPaintArc::AngleOfPoint(int cx, int cy, int px, int py)
     return a;
 }
 
-void CUnitPaintArc::UpdateAngles()
+CUnitPaintArc::SAngles CUnitPaintArc::DerivedAngles() const
 {
     const QPoint c = GdiRect::Center(m_rcEllipse);
-    m_nCenterX = c.x();
-    m_nCenterY = c.y();
-    m_nRadiusX = m_rcEllipse.width() / 2;
-    m_nRadiusY = m_rcEllipse.height() / 2;
     // A point on the centre has no angle: 0xFFFF.
-    m_nStartAngle = AngleOfPoint(c.x(), c.y(), m_ptStart.x(), m_ptStart.y()) & 0xFFFF;
-    m_nEndAngle = AngleOfPoint(c.x(), c.y(), m_ptEnd.x(), m_ptEnd.y()) & 0xFFFF;
+    return {c.x(),
+            c.y(),
+            m_rcEllipse.width() / 2,
+            m_rcEllipse.height() / 2,
+            AngleOfPoint(c.x(), c.y(), m_ptStart.x(), m_ptStart.y()) & 0xFFFF,
+            AngleOfPoint(c.x(), c.y(), m_ptEnd.x(), m_ptEnd.y()) & 0xFFFF};
+}
+
+void CUnitPaintArc::UpdateAngles()
+{
+    const SAngles a = DerivedAngles();
+    m_nCenterX = a.centerX;
+    m_nCenterY = a.centerY;
+    m_nRadiusX = a.radiusX;
+    m_nRadiusY = a.radiusY;
+    m_nStartAngle = a.startAngle;
+    m_nEndAngle = a.endAngle;
 }
 
 QPoint CUnitPaintArc::ArcPointOnEllipse(QPoint p) const
@@ -188,6 +199,23 @@ QRect CUnitPaintArc::GetArcBounds() const
         break;
     }
     return e;
+}
+
+QRect CUnitPaintArc::AngleDragBounds(QPoint from, QPoint to, int handle) const
+{
+    CUnitPaintArc scratch;
+    scratch.m_x = m_x;
+    scratch.m_y = m_y;
+    scratch.m_width = m_width;
+    scratch.m_height = m_height;
+    scratch.m_rcEllipse = m_rcEllipse;
+    scratch.m_ptStart = m_ptStart;
+    scratch.m_ptEnd = m_ptEnd;
+    scratch.m_rcEllipseSaved = m_rcEllipseSaved;
+    scratch.m_ptStartSaved = m_ptStartSaved;
+    scratch.m_ptEndSaved = m_ptEndSaved;
+    scratch.TrackResize(nullptr, from, to, handle);
+    return scratch.FieldRect();
 }
 
 void CUnitPaintArc::SetRectFromBounds()
@@ -456,10 +484,15 @@ bool CUnitPaintArc::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
         w.I32(v);
     w.U32(m_crEndHandle);
     w.U32(m_crStartHandle);
-    w.U16(uint16_t(m_nStartAngle));
-    w.U16(uint16_t(m_nEndAngle));
-    w.I32(m_nRadiusX);
-    w.I32(m_nRadiusY);
+    // The angles and radii as the reader derives them again from the ellipse
+    // and the points, so that a record reads back to the same bytes even
+    // when the unit's own copies are stale (after a grip resize, or an arc
+    // given only its rectangle).
+    const SAngles a = DerivedAngles();
+    w.U16(uint16_t(a.startAngle));
+    w.U16(uint16_t(a.endAngle));
+    w.I32(a.radiusX);
+    w.I32(a.radiusY);
     w.U8(uint8_t(m_bPie));
     for (const CUnitBinding* b :
          {&m_bindStartX, &m_bindStartY, &m_bindEndX, &m_bindEndY, &m_bindStartAngle, &m_bindEndAngle})
@@ -533,41 +566,27 @@ void CUnitPaintArc::Draw(CDC* dc, bool)
     if (!dc || !m_display)
         return;
     const QRect& e = m_rcEllipse;
-    const int saved = dc->SaveDC();
-    auto pie = [&] { dc->Pie(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(), m_ptEnd.y()); };
     if (!m_bPie) {
+        const int saved = dc->SaveDC();
         dc->SelectObject(CPen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_SOLID, m_nLineWidth, CurrentLineColor()));
         dc->Arc(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(), m_ptEnd.y());
-    } else if (!CurrentFillOn()) {
-        dc->SelectObject(CBrush::Null());
-        dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
-        pie();
-    } else {
-        const QRect g = GetArcBounds();
-        const QPainterPath path = PiePath();
-        switch (m_nFillStyle) {
-        case FillSolid:
-            dc->SelectObject(CBrush(CurrentColorItem(0)));
-            dc->SelectObject(CPen(PS_SOLID, m_nLineWidth, CurrentLineColor()));
-            pie();
-            break;
-        case FillDot: PaintMesh(*dc, g, EOutline::Path, QSize(), &path); break;
-        case FillMeek:
-            dc->SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
-            dc->SelectObject(CPen::Null());
-            pie();
-            break;
-        case FillHatch: {
-            const QPoint origin(e.x() + int32_t(m_FillSlot[1]), e.y() + int32_t(m_FillSlot[2]));
-            PaintHatch(*dc, g, EOutline::Path, QSize(), &origin, &path);
-            break;
-        }
-        case FillLinear:
-        case FillCenter: PaintGradient(*dc, g, EOutline::Path, QSize(), &path); break;
-        default: break;
-        }
+        dc->RestoreDC(saved);
+        return;
     }
-    dc->RestoreDC(saved);
+    const QRect bounds = GetArcBounds();
+    const QPainterPath path = PiePath();
+    const QPoint corner = e.topLeft();
+    SFilledDraw how;
+    how.outline = EOutline::Path;
+    how.plainPenWidth = how.solidPenWidth = m_nLineWidth;
+    how.hatchAtCorner = true;
+    how.path = &path;
+    how.shape = [this, &e](CDC& on) {
+        on.Pie(Left(e), Top(e), Right(e), Bottom(e), m_ptStart.x(), m_ptStart.y(), m_ptEnd.x(), m_ptEnd.y());
+    };
+    how.bounds = &bounds;
+    how.hatchCorner = &corner;
+    DrawFilled(*dc, how);
 }
 
 // ---- download ---------------------------------------------------------------------------------------
@@ -710,16 +729,7 @@ void CUnitPaintArc::WritePie(CByteWriter& w, CUnitDownloadContext& ctx)
 bool CUnitPaintArc::ShowPropertyDialog(CWnd* parent)
 {
     const SUnitServices& services = UnitServices();
-    SPropertySheetRequest request;
-    request.sheet = "CUnitPaintArc";
-    request.caption = CCodePage::ToQString(services.LoadString(m_bPie ? kPieCaptionId : kTypeNameId));
-    request.subject = this;
-    request.owner = dynamic_cast<QObject*>(parent);
-
-    auto lineStyle = std::make_shared<SPageLineStyleSetup>();
-    lineStyle->lineWidth = uint8_t(m_nLineWidth);
-    lineStyle->penStyle = m_nPenStyle;
-    request.AddPage("CPageLineStyle", lineStyle);
+    SPropertySheetRequest request = LineSheetRequest(parent, "CUnitPaintArc", m_bPie ? kPieCaptionId : kTypeNameId);
     auto arc = std::make_shared<SPageArcSetup>();
     arc->endAngle = m_nEndAngle;
     arc->startAngle = m_nStartAngle;

@@ -67,6 +67,12 @@ public:
 
     // The pie's bounding rectangle (the arc together with the centre).
     QRect GetArcBounds() const;
+    // Centre, radii and angles as the ellipse rectangle and the points give them.
+    struct SAngles
+    {
+        int32_t centerX, centerY, radiusX, radiusY, startAngle, endAngle;
+    };
+    SAngles DerivedAngles() const;
     // Centre, radii and angles from the ellipse rectangle and the points.
     void UpdateAngles();
     // The angle of (px, py) seen from (cx, cy); -1 at the centre.
@@ -76,6 +82,10 @@ public:
     QPoint ArcPointOnEllipse(QPoint p) const;
     // The point of the ellipse on the ray at `angle` degrees.
     QPoint PointAtAngle(int angle) const;
+    // The unit's rectangle that dragging angle handle `handle` from `from`
+    // to `to` would give, worked out on a scratch copy of the geometry alone
+    // (the view refuses a step that takes the arc off the screen).
+    QRect AngleDragBounds(QPoint from, QPoint to, int handle) const;
     // Sets the unit's rectangle from the pie's bounds.
     void SetRectFromBounds();
     // The pie in logical coordinates, as the fills paint it.

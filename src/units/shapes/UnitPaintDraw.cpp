@@ -328,6 +328,7 @@ void CUnitPaint::PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSi
 
 namespace {
 
+// The outlines of the rectangle shapes; a path outline is drawn by its shape.
 void DrawOutline(CDC& dc, CUnitPaint::EOutline outline, const QRect& r, QSize corner)
 {
     const int left = r.x(), top = r.y(), right = left + r.width(), bottom = top + r.height();
@@ -335,6 +336,7 @@ void DrawOutline(CDC& dc, CUnitPaint::EOutline outline, const QRect& r, QSize co
     case CUnitPaint::EOutline::Rectangle: dc.Rectangle(left, top, right, bottom); break;
     case CUnitPaint::EOutline::Ellipse: dc.Ellipse(left, top, right, bottom); break;
     case CUnitPaint::EOutline::RoundRect: dc.RoundRect(left, top, right, bottom, corner.width(), corner.height()); break;
+    case CUnitPaint::EOutline::Path: break;
     }
 }
 
@@ -343,32 +345,42 @@ void DrawOutline(CDC& dc, CUnitPaint::EOutline outline, const QRect& r, QSize co
 void CUnitPaint::DrawFilled(CDC& dc, const SFilledDraw& how)
 {
     QRect r;
-    GetBoundRect(r);
+    if (how.bounds)
+        r = *how.bounds;
+    else
+        GetBoundRect(r);
+    auto outline = [&] {
+        if (how.outline == EOutline::Path && how.shape)
+            how.shape(dc);
+        else
+            DrawOutline(dc, how.outline, r, how.corner);
+    };
     const int saved = dc.SaveDC();
     if (!CurrentFillOn()) {
         dc.SelectObject(CBrush::Null());
         dc.SelectObject(CPen(PS_SOLID, how.plainPenWidth, CurrentLineColor()));
-        DrawOutline(dc, how.outline, r, how.corner);
+        outline();
     } else {
         switch (m_nFillStyle) {
         case FillSolid:
             dc.SelectObject(CBrush(CurrentColorItem(0)));
             dc.SelectObject(CPen(PS_SOLID, how.solidPenWidth, CurrentLineColor()));
-            DrawOutline(dc, how.outline, r, how.corner);
+            outline();
             break;
-        case FillDot: PaintMesh(dc, r, how.outline, how.meshCorner); break;
+        case FillDot: PaintMesh(dc, r, how.outline, how.meshCorner, how.path); break;
         case FillMeek:
             dc.SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
             dc.SelectObject(CPen::Null());
-            DrawOutline(dc, how.outline, r, how.corner);
+            outline();
             break;
         case FillHatch: {
-            const QPoint origin(r.x() + int32_t(m_FillSlot[1]), r.y() + int32_t(m_FillSlot[2]));
-            PaintHatch(dc, r, how.outline, how.corner, how.hatchAtCorner ? &origin : nullptr);
+            const QPoint corner = how.hatchCorner ? *how.hatchCorner : r.topLeft();
+            const QPoint origin(corner.x() + int32_t(m_FillSlot[1]), corner.y() + int32_t(m_FillSlot[2]));
+            PaintHatch(dc, r, how.outline, how.corner, how.hatchAtCorner ? &origin : nullptr, how.path);
             break;
         }
         case FillLinear:
-        case FillCenter: PaintGradient(dc, r, how.outline, how.corner); break;
+        case FillCenter: PaintGradient(dc, r, how.outline, how.corner, how.path); break;
         default: break;
         }
     }

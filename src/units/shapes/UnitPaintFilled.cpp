@@ -78,19 +78,26 @@ bool CUnitPaint::LoadFilledOwnPart(CByteReader& r, CUnitLoadContext& ctx, bool k
     return false;
 }
 
-void CUnitPaint::ShowFilledSheet(CWnd* parent, int captionId, const char* sheetName, bool fillCheck, int32_t* radius)
+SPropertySheetRequest CUnitPaint::LineSheetRequest(CWnd* parent, const char* sheetName, int captionId,
+                                                  int shadePercent)
 {
-    const SUnitServices& services = UnitServices();
     SPropertySheetRequest request;
     request.sheet = sheetName;
-    request.caption = CCodePage::ToQString(services.LoadString(captionId));
+    request.caption = CCodePage::ToQString(UnitServices().LoadString(captionId));
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
-
     auto lineStyle = std::make_shared<SPageLineStyleSetup>();
     lineStyle->lineWidth = uint8_t(m_nLineWidth);
     lineStyle->penStyle = m_nPenStyle;
+    lineStyle->shadePercent = shadePercent;
     request.AddPage("CPageLineStyle", lineStyle);
+    return request;
+}
+
+void CUnitPaint::ShowFilledSheet(CWnd* parent, int captionId, const char* sheetName, bool fillCheck, int32_t* radius)
+{
+    const SUnitServices& services = UnitServices();
+    SPropertySheetRequest request = LineSheetRequest(parent, sheetName, captionId);
     if (radius) {
         auto corners = std::make_shared<SPageRoundRectSetup>();
         corners->radius = *radius;

@@ -307,42 +307,21 @@ void CUnitPaintFold::Draw(CDC* dc, bool)
     if (points.empty())
         return;
     const int width = CurrentLineWidth();
-    const uint32_t line = CurrentLineColor();
-    const int saved = dc->SaveDC();
     if (m_bOpen) {
-        dc->SelectObject(CPen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_SOLID, width, line));
+        const int saved = dc->SaveDC();
+        dc->SelectObject(CPen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_SOLID, width, CurrentLineColor()));
         dc->Polyline(points);
-    } else if (!CurrentFillOn()) {
-        dc->SelectObject(CBrush::Null());
-        dc->SelectObject(CPen(PS_SOLID, width, line));
-        dc->Polygon(points);
-    } else {
-        QRect r;
-        GetBoundRect(r);
-        const QPainterPath path = PolygonPath(points);
-        switch (m_nFillStyle) {
-        case FillSolid:
-            dc->SelectObject(CBrush(CurrentColorItem(0)));
-            dc->SelectObject(CPen(PS_SOLID, width, line));
-            dc->Polygon(points);
-            break;
-        case FillDot: PaintMesh(*dc, r, EOutline::Path, QSize(), &path); break;
-        case FillMeek:
-            dc->SelectObject(CBrush(ShadeColor(CurrentColorItem(0), int32_t(m_nFill2))));
-            dc->SelectObject(CPen::Null());
-            dc->Polygon(points);
-            break;
-        case FillHatch: {
-            const QPoint origin(r.x() + int32_t(m_FillSlot[1]), r.y() + int32_t(m_FillSlot[2]));
-            PaintHatch(*dc, r, EOutline::Path, QSize(), &origin, &path);
-            break;
-        }
-        case FillLinear:
-        case FillCenter: PaintGradient(*dc, r, EOutline::Path, QSize(), &path); break;
-        default: break;
-        }
+        dc->RestoreDC(saved);
+        return;
     }
-    dc->RestoreDC(saved);
+    const QPainterPath path = PolygonPath(points);
+    SFilledDraw how;
+    how.outline = EOutline::Path;
+    how.plainPenWidth = how.solidPenWidth = width;
+    how.hatchAtCorner = true;
+    how.path = &path;
+    how.shape = [&points](CDC& on) { on.Polygon(points); };
+    DrawFilled(*dc, how);
 }
 
 // ---- download -------------------------------------------------------------------------------
@@ -467,16 +446,8 @@ void CUnitPaintFold::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& c
 bool CUnitPaintFold::ShowPropertyDialog(CWnd* parent)
 {
     const SUnitServices& services = UnitServices();
-    SPropertySheetRequest request;
-    request.sheet = "CUnitPaintFold";
-    request.caption = CCodePage::ToQString(services.LoadString(IsPolygon() ? kPolygonCaption : kPolylineCaption));
-    request.subject = this;
-    request.owner = dynamic_cast<QObject*>(parent);
-
-    auto lineStyle = std::make_shared<SPageLineStyleSetup>();
-    lineStyle->lineWidth = uint8_t(m_nLineWidth);
-    lineStyle->penStyle = m_nPenStyle;
-    request.AddPage("CPageLineStyle", lineStyle);
+    SPropertySheetRequest request =
+        LineSheetRequest(parent, "CUnitPaintFold", IsPolygon() ? kPolygonCaption : kPolylineCaption);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     if (IsPolygon()) {
         colours->SetCheckBox(CCodePage::ToQString(services.LoadString(kColorFillCheck)), 0, 1);

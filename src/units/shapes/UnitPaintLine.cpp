@@ -218,17 +218,7 @@ void CUnitPaintLine::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& c
 bool CUnitPaintLine::ShowPropertyDialog(CWnd* parent)
 {
     const SUnitServices& services = UnitServices();
-    SPropertySheetRequest request;
-    request.sheet = "CUnitPaintLine";
-    request.caption = CCodePage::ToQString(services.LoadString(kSheetCaptionId));
-    request.subject = this;
-    request.owner = dynamic_cast<QObject*>(parent);
-
-    auto lineStyle = std::make_shared<SPageLineStyleSetup>();
-    lineStyle->lineWidth = uint8_t(m_nLineWidth);
-    lineStyle->penStyle = m_nPenStyle;
-    lineStyle->shadePercent = ShadePercent();
-    request.AddPage("CPageLineStyle", lineStyle);
+    SPropertySheetRequest request = LineSheetRequest(parent, "CUnitPaintLine", kSheetCaptionId, ShadePercent());
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
     colours->SetColorTable(AppServices().GetPanelIniPath());

@@ -13,6 +13,8 @@
 #include "model/ScreenTestSupport.h"
 #include "model/TreeNode.h"
 #include "platform/Dc.h"
+#include "platform/GdiRect.h"
+#include "units/shapes/UnitPaintArc.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +357,62 @@ TEST_F(PicViewTest, ResizeByHandles)
         Drag(view, c.press, c.release);
         EXPECT_EQ(QRect(a->m_x, a->m_y, a->m_width, a->m_height), c.expected);
     }
+}
+
+// An angle handle follows the mouse along the ellipse, but a step that
+// would take the arc's rectangle off the screen is refused.
+TEST_F(PicViewTest, AngleHandleDragsStayOnTheScreen)
+{
+    CPicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        QPoint to;
+        QPoint end;
+    } cases[] = {
+        {{100, 30}, {100, 20}},   // up to the top of the ellipse: on the screen
+        {{100, 200}, {100, 180}}, // down to the bottom: the arc reaches y = 180, on the screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to.y());
+        screen->DeleteAllUnits();
+        // Ellipse (20, 20)-(180, 180), start at its top, end at its right.
+        auto owned = std::make_unique<CUnitPaintArc>();
+        owned->m_rcEllipse = GdiRect::FromEdges(20, 20, 180, 180);
+        owned->m_ptStart = QPoint(100, 20);
+        owned->m_ptEnd = QPoint(180, 100);
+        owned->UpdateAngles();
+        owned->SetRectFromBounds();
+        owned->CommitGeometry();
+        CUnitPaintArc* arc = static_cast<CUnitPaintArc*>(screen->AddUnit(std::move(owned)));
+        doc->m_selection = {arc};
+        doc->m_pFocusUnit = arc;
+        view->OnLButtonDown(view->LogicalToClient({180, 100}), false);
+        view->OnMouseMove(view->LogicalToClient(c.to), true);
+        view->OnLButtonUp(view->LogicalToClient(c.to));
+        EXPECT_EQ(arc->m_ptEnd, c.end);
+    }
+
+    // An ellipse that reaches past the screen's left edge: moving the end
+    // handle to the left would put the arc there, so the step is refused.
+    screen->DeleteAllUnits();
+    auto owned = std::make_unique<CUnitPaintArc>();
+    owned->m_rcEllipse = GdiRect::FromEdges(-60, 20, 100, 180);
+    owned->m_ptStart = QPoint(20, 20);
+    owned->m_ptEnd = QPoint(100, 100);
+    owned->UpdateAngles();
+    owned->SetRectFromBounds();
+    owned->CommitGeometry();
+    CUnitPaintArc* arc = static_cast<CUnitPaintArc*>(screen->AddUnit(std::move(owned)));
+    ASSERT_EQ(arc->m_x, 20);
+    doc->m_selection = {arc};
+    doc->m_pFocusUnit = arc;
+    view->OnLButtonDown(view->LogicalToClient({100, 100}), false);
+    view->OnMouseMove(view->LogicalToClient({0, 100}), true);
+    EXPECT_EQ(arc->m_ptEnd, QPoint(100, 100)) << "refused: the arc would reach x = -60";
+    view->OnMouseMove(view->LogicalToClient({20, 180}), true);
+    EXPECT_EQ(arc->m_ptEnd, QPoint(20, 180)) << "on the screen again";
+    view->OnLButtonUp(view->LogicalToClient({20, 180}));
 }
 
 TEST_F(PicViewTest, ClicksAndTheRubberBandSelect)

@@ -1,44 +1,26 @@
 #pragma once
 
-#include "model/PanelFormat.h"
-#include "model/UnitCompileContext.h"
-#include "model/UnitDownloadContext.h"
 #include "model/UnitFactory.h"
 #include "model/UnitNop.h"
-#include "platform/ByteWriter.h"
+#include "model/UnitRecord.h"
+#include "model/UnitValue.h"
 
+#include "support/RecordBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
-// Helpers of the action record tests: download records on a panel with
-// 16-bit values, byte strings and bindings to a child.
+// Helpers of the action record tests: download records (16-bit values by
+// default), byte strings, bindings to a child, and the checks every action
+// kind runs from a table of cases.
 namespace actiontest {
 
-using Bytes = std::vector<uint8_t>;
+using namespace recordbytes;
 
-// The unit's download record; `counted` receives the size it announced.
-inline Bytes Download(CUnit& unit, int* counted = nullptr)
-{
-    PanelFormat format;
-    format.g_CoordBits = 16;
-    CUnitCompileContext compile(format);
-    if (counted)
-        *counted = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    return w.Take();
-}
-
-inline Bytes Cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Code, flag and the base part without children.
-inline Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0x00, 0x00, 0x00, 0x00}; }
 // Where the fields start after a head that carries one child.
 constexpr size_t kHeadWithChild = 12;
 // A binding to property 0 of the first child, in the download form.
@@ -55,5 +37,107 @@ inline void BindToChild(CUnit& unit, CUnitBinding& b, int index)
 }
 
 inline std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
+
+// The factory makes every key, and the unit says its own key.
+inline void ExpectFactoryMakes(std::initializer_list<uint32_t> keys)
+{
+    for (uint32_t key : keys) {
+        auto unit = CreateUnitByKey(key);
+        ASSERT_TRUE(unit) << key;
+        EXPECT_EQ(unit->GetTypeKey(), key);
+    }
+}
+
+// A whole download record, on a panel with `coordBits`-bit values.
+struct SDownloadCase
+{
+    const char* what;
+    CUnit* unit;
+    Bytes expect;
+    int coordBits = 16;
+};
+
+inline void ExpectDownloads(std::initializer_list<SDownloadCase> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int counted = 0;
+        const Bytes bytes = Download(*c.unit, c.coordBits, &counted);
+        EXPECT_EQ(bytes, c.expect);
+        EXPECT_EQ(counted, int(bytes.size()));
+    }
+}
+
+// A record whose head carries one child: its flag and the fields after the
+// head.
+struct SBoundCase
+{
+    const char* what;
+    CUnit* unit;
+    uint8_t flag;
+    Bytes fields;
+};
+
+inline void ExpectBoundFields(std::initializer_list<SBoundCase> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int counted = 0;
+        const Bytes bytes = Download(*c.unit, &counted);
+        ASSERT_EQ(bytes.size(), kHeadWithChild + c.fields.size());
+        EXPECT_EQ(counted, int(bytes.size()));
+        EXPECT_EQ(bytes[1], c.flag);
+        EXPECT_EQ(Bytes(bytes.begin() + kHeadWithChild, bytes.end()), c.fields);
+    }
+}
+
+// Each unit's project record reads back as the same kind, of the announced
+// size, writes the same bytes again, and every cut of it is refused.
+inline void ExpectRecordsRoundTrip(std::initializer_list<CUnit*> units)
+{
+    for (CUnit* unit : units) {
+        SCOPED_TRACE(unit->GetTypeKey());
+        std::string error;
+        const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        ASSERT_TRUE(copy) << error;
+        EXPECT_EQ(copy->GetTypeKey(), unit->GetTypeKey());
+        EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
+        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
+        for (size_t cut = 4; cut < bytes.size(); ++cut)
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+    }
+}
+
+// A property's value on the PC: its type code and, for a value the PC
+// knows, its bits.
+struct SValueCase
+{
+    int index;
+    int code;
+    uint32_t bits;
+};
+
+inline void ExpectPropertyValues(CUnit& unit, std::initializer_list<SValueCase> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const CUnitValue v = unit.GetPropertyValue(c.index);
+        EXPECT_EQ(v.Code(), c.code);
+        if (c.code != VT_RUNTIME && c.code != VT_MISSING && c.code != VT_NONE) {
+            EXPECT_EQ(v.Bits32(), c.bits);
+        }
+    }
+}
+
+// The editor kinds of the unit's listed properties.
+inline std::vector<int> PropertyKinds(CUnit& unit)
+{
+    std::vector<std::string> names;
+    std::vector<int> kinds;
+    unit.ListProperties(names, kinds);
+    return kinds;
+}
 
 } // namespace actiontest

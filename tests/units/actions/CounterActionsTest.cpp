@@ -2,7 +2,6 @@
 #include "units/actions/UnitActPulse.h"
 
 #include "ActionRecordSupport.h"
-#include "model/UnitRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +9,7 @@ using namespace actiontest;
 
 TEST(CounterActions, FactoryMakesBoth)
 {
-    for (uint32_t key : {CUnitActCounter::kTypeKey, CUnitActPulse::kTypeKey}) {
-        auto unit = CreateUnitByKey(key);
-        ASSERT_TRUE(unit) << key;
-        EXPECT_EQ(unit->GetTypeKey(), key);
-    }
+    ExpectFactoryMakes({CUnitActCounter::kTypeKey, CUnitActPulse::kTypeKey});
     EXPECT_EQ(CUnitActCounter().GetTypeName(), "COUNT");
     EXPECT_EQ(CUnitActPulse().GetTypeName(), "Pulse");
 }
@@ -33,23 +28,11 @@ TEST(CounterActions, DownloadRecordsByHand)
     pulse.m_operand = 0x1234;
     CUnitActPulse pulseOff;
     pulseOff.m_option = 0;
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        Bytes expect;
-    } cases[] = {
+    ExpectDownloads({
         {"counter", &counter, Cat(Head(0x36, 0), {0x01, 0x00, 0x70, 0x11, 0x03, 0x02, 0x05})},
         {"pulse", &pulse, Cat(Head(0x37, 0), {0x00, 0x01, 0x34, 0x12, 0x01})},
         {"pulse without option", &pulseOff, Cat(Head(0x37, 0), {0x00, 0x00, 0x00, 0x00, 0x00})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()));
-    }
+    });
 }
 
 // A bound switch or number makes the record dynamic and all three bindings
@@ -66,27 +49,12 @@ TEST(CounterActions, BoundValuesAndTheFlag)
     CUnitActPulse pulse;
     pulse.m_operand = 3;
     BindToChild(pulse, pulse.m_bindOperand, 0);
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        uint8_t flag;
-        Bytes fields;
-    } cases[] = {
+    ExpectBoundFields({
         {"counter, switch 2 bound", &counter, 0xFF,
          Cat(Cat(Cat(Cat({0x00}, none), {0x01}), bound0), Cat(Cat({0x00, 0x00}, none), {0x00, 0x00, 0x00}))},
         {"counter, setting bound", &settings, 0x00, {0, 0, 0, 0, 0, 0, 0}},
         {"pulse, number bound", &pulse, 0xFF, Cat(Cat(Cat({0x00}, none), Cat({0x00}, none)), Cat({0x03, 0x00}, Cat(bound0, {0x01})))},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        ASSERT_EQ(bytes.size(), kHeadWithChild + c.fields.size());
-        EXPECT_EQ(counted, int(bytes.size()));
-        EXPECT_EQ(bytes[1], c.flag);
-        EXPECT_EQ(Bytes(bytes.begin() + kHeadWithChild, bytes.end()), c.fields);
-    }
+    });
 }
 
 TEST(CounterActions, RecordsRoundTripVersionsAndTruncation)
@@ -100,18 +68,7 @@ TEST(CounterActions, RecordsRoundTripVersionsAndTruncation)
     CUnitActPulse pulse;
     pulse.m_switch1 = 1;
     pulse.m_option = 0;
-    for (CUnit* unit : std::initializer_list<CUnit*>{&counter, &pulse}) {
-        SCOPED_TRACE(unit->GetTypeKey());
-        std::string error;
-        const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
-        ASSERT_FALSE(bytes.empty()) << error;
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
-        ASSERT_TRUE(copy) << error;
-        EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
-        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
-        for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
-    }
+    ExpectRecordsRoundTrip({&counter, &pulse});
 
     // The fields after the action part, by hand: bytes widen without sign.
     const Bytes plain = CUnitRecord::ToBytes(CUnitActPulse());
@@ -144,29 +101,13 @@ TEST(CounterActions, PropertiesAndValuesOnThePc)
     CUnitActCounter counter;
     counter.m_switch1 = 1;
     counter.m_operand = 9;
-    const struct
-    {
-        int index;
-        int code;
-        uint32_t bits;
-    } counterCases[] = {{0, VT_ONOFF, 1}, {1, VT_ONOFF, 0}, {2, VT_INT, 9}, {3, VT_RUNTIME, 0},
-                        {4, VT_RUNTIME, 0}, {5, VT_MISSING, 0}, {-1, VT_MISSING, 0}};
-    for (const auto& c : counterCases) {
-        SCOPED_TRACE(c.index);
-        const CUnitValue v = counter.GetPropertyValue(c.index);
-        EXPECT_EQ(v.Code(), c.code);
-        if (c.code == VT_ONOFF || c.code == VT_INT) {
-            EXPECT_EQ(v.Bits32(), c.bits);
-        }
-    }
+    ExpectPropertyValues(counter, {{0, VT_ONOFF, 1}, {1, VT_ONOFF, 0}, {2, VT_INT, 9}, {3, VT_RUNTIME, 0},
+                                   {4, VT_RUNTIME, 0}, {5, VT_MISSING, 0}, {-1, VT_MISSING, 0}});
     EXPECT_EQ(counter.GetPropertyCount(), 5);
     EXPECT_EQ(CUnitActPulse().GetPropertyCount(), 3);
     EXPECT_EQ(CUnitActPulse().GetPropertyValue(3).Code(), VT_MISSING);
     EXPECT_EQ(counter.GetPropertyIndex(&counter.m_settingByte), 4);
-    std::vector<std::string> names;
-    std::vector<int> kinds;
-    counter.ListProperties(names, kinds);
-    EXPECT_EQ(kinds, (std::vector<int>{9, 9, 10, 10, 9}));
+    EXPECT_EQ(PropertyKinds(counter), (std::vector<int>{9, 9, 10, 10, 9}));
 
     // Unbound, both simulate to off.
     EXPECT_EQ(CUnitActCounter().GetValue().Code(), VT_ONOFF);

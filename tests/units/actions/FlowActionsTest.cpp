@@ -3,37 +3,15 @@
 #include "units/actions/UnitActOpenpassword.h"
 #include "units/actions/UnitActPassword.h"
 
+#include "ActionRecordSupport.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
-#include "model/PanelFormat.h"
-#include "model/UnitCompileContext.h"
-#include "model/UnitDownloadContext.h"
-#include "model/UnitFactory.h"
-#include "model/UnitNop.h"
-#include "model/UnitRecord.h"
-#include "platform/ByteWriter.h"
-
-#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
-using namespace recordbytes;
+using namespace actiontest;
 
 namespace {
-
-// The fields after a head that carries one child (a no-operation unit that
-// the bindings point at).
-constexpr size_t kHeadWithChild = 12;
-
-std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
-
-// Binds `b` to property `index` of a new no-operation child of `unit`.
-void BindToChild(CUnit& unit, CUnitBinding& b, int index)
-{
-    CUnit* nop = unit.AddSubUnit(std::make_unique<CUnitNop>());
-    b.source = nop;
-    b.propertyIndex = index;
-}
 
 class FlowActions : public testing::Test
 {
@@ -72,12 +50,7 @@ TEST_F(FlowActions, DownloadRecordsByHand)
     unknown.SetMacroName("main"); // names compare exactly
     unknown.m_operand = 7;        // never sent
 
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        Bytes expect;
-    } cases[] = {
+    ExpectDownloads({
         {"password level", &level, Cat(Head(0x20, 0), {0x03})},
         {"password level low byte", &levelBig, Cat(Head(0x20, 0), {0x05})},
         {"open password", &open, Cat(Head(0x21, 0), {0xFE, 0xFF, 0xFF, 0xFF})},
@@ -85,14 +58,7 @@ TEST_F(FlowActions, DownloadRecordsByHand)
          Cat(Head(0x48, 0), {0x01, 0x00, 0x00, 0x00, 0x03, 0x02, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF})},
         {"call macro", &call, Cat(Head(0x5E, 0), {0x01, 0x01, 0x00, 0x00, 0x00})},
         {"call macro, unknown name", &unknown, Cat(Head(0x5E, 0), {0x00, 0xFF, 0xFF, 0xFF, 0xFF})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()));
-    }
+    });
 }
 
 // Bound values make the record dynamic, every binding the record carries is
@@ -100,7 +66,7 @@ TEST_F(FlowActions, DownloadRecordsByHand)
 // spare value never send a binding.
 TEST_F(FlowActions, BoundValuesAndTheFlag)
 {
-    const Bytes bound0 = {0x02, 0x01, 0x00, 0x00};
+    const Bytes& bound0 = kBound0;
     CUnitActPassword level;
     level.m_operand = 2;
     BindToChild(level, level.m_bindOperand, 0);
@@ -113,28 +79,13 @@ TEST_F(FlowActions, BoundValuesAndTheFlag)
     CUnitActFor spare;
     BindToChild(spare, spare.m_bindSpare, 0);
 
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        uint8_t flag;
-        Bytes fields;
-    } cases[] = {
+    ExpectBoundFields({
         {"password level", &level, 0x00, {0x02}},
         {"open password", &open, 0xFF, Cat({0x09, 0x00, 0x00, 0x00}, bound0)},
         {"loop, second bound", &loop, 0xFF,
          Cat(Cat({0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00}, bound0), {0x01, 0x00, 0x00, 0x00})},
         {"loop, spare bound", &spare, 0x00, {0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x00, 0x00}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        ASSERT_EQ(bytes.size(), kHeadWithChild + c.fields.size());
-        EXPECT_EQ(counted, int(bytes.size()));
-        EXPECT_EQ(bytes[1], c.flag);
-        EXPECT_EQ(Bytes(bytes.begin() + kHeadWithChild, bytes.end()), c.fields);
-    }
+    });
 }
 
 TEST_F(FlowActions, RecordsRoundTripAndTruncation)
@@ -152,19 +103,7 @@ TEST_F(FlowActions, RecordsRoundTripAndTruncation)
     call.SetOptionFlag(1);
     call.m_operand = 6;
     CUnitActCallMacro empty;
-    for (CUnit* unit : std::initializer_list<CUnit*>{&level, &open, &loop, &call, &empty}) {
-        SCOPED_TRACE(unit->GetTypeKey());
-        std::string error;
-        const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
-        ASSERT_FALSE(bytes.empty()) << error;
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
-        ASSERT_TRUE(copy) << error;
-        EXPECT_EQ(copy->GetTypeKey(), unit->GetTypeKey());
-        EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
-        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
-        for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
-    }
+    ExpectRecordsRoundTrip({&level, &open, &loop, &call, &empty});
 
     // The fields after the action part, by hand.
     const size_t action = CUnitRecord::ToBytes(CUnitActPassword()).size();
@@ -234,28 +173,13 @@ TEST_F(FlowActions, ValuesOnThePc)
     CUnitActFor loop;
     loop.m_operand = 4;
     loop.m_second = 8;
-    const struct
-    {
-        int index;
-        int code;
-        uint32_t bits;
-    } cases[] = {{0, VT_INT, 4}, {1, VT_INT, 8}, {2, VT_RUNTIME, 0}, {3, VT_MISSING, 0}, {-1, VT_MISSING, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.index);
-        const CUnitValue v = loop.GetPropertyValue(c.index);
-        EXPECT_EQ(v.Code(), c.code);
-        if (c.code == VT_INT) {
-            EXPECT_EQ(v.Bits32(), c.bits);
-        }
-    }
+    ExpectPropertyValues(loop, {{0, VT_INT, 4}, {1, VT_INT, 8}, {2, VT_RUNTIME, 0}, {3, VT_MISSING, 0},
+                                {-1, VT_MISSING, 0}});
     EXPECT_EQ(loop.GetPropertyIndex(&loop.m_operand), 0);
     EXPECT_EQ(loop.GetPropertyIndex(&loop.m_second), 1);
     EXPECT_EQ(loop.GetPropertyIndex(&loop.m_spare), 2);
     EXPECT_EQ(loop.GetPropertyIndex(&loop.m_third), -1);
-    std::vector<std::string> names;
-    std::vector<int> kinds;
-    loop.ListProperties(names, kinds);
-    EXPECT_EQ(kinds, (std::vector<int>{10, 10, 10}));
+    EXPECT_EQ(PropertyKinds(loop), (std::vector<int>{10, 10, 10}));
 }
 
 // Folding clears bindings without a source, on every operand of the loop,

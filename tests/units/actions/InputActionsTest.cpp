@@ -4,7 +4,6 @@
 #include "units/actions/UnitActInputdata.h"
 
 #include "ActionRecordSupport.h"
-#include "model/UnitRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,8 @@ using namespace actiontest;
 
 TEST(InputActions, FactoryMakesAllFour)
 {
-    for (uint32_t key : {CUnitActInput::kTypeKey, CUnitActDatalocationInput::kTypeKey, CUnitActInputdata::kTypeKey,
-                         CUnitActInputchar::kTypeKey}) {
-        auto unit = CreateUnitByKey(key);
-        ASSERT_TRUE(unit) << key;
-        EXPECT_EQ(unit->GetTypeKey(), key);
-    }
+    ExpectFactoryMakes({CUnitActInput::kTypeKey, CUnitActDatalocationInput::kTypeKey, CUnitActInputdata::kTypeKey,
+                        CUnitActInputchar::kTypeKey});
 }
 
 TEST(InputActions, DownloadRecordsByHand)
@@ -43,26 +38,14 @@ TEST(InputActions, DownloadRecordsByHand)
     chars.m_width = 30;
     chars.m_height = 0x140;
     chars.m_value = 300; // its low byte, 44, goes
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        Bytes expect;
-    } cases[] = {
+    ExpectDownloads({
         {"input", &input, Cat(Head(0x1A, 0), {0xFF})},
         {"data-location input", &location, Cat(Head(0x47, 0), {0xFF, 0x01, 0x00, 0x00})},
         {"data input, mode 1", &shortForm, Cat(Head(0x25, 0), {0x00, 0x04, 0x03})},
         {"data input, mode 0", &longForm, Cat(Head(0x26, 0), {0xAB, 0x02, 0x04, 0x07, 0x01})},
         {"data input, list index 2", &longList, Cat(Head(0x26, 0), {0x00, 0x00, 0x04, 0x00, 0x00})},
         {"character input", &chars, Cat(Head(0x4A, 0), {0x0A, 0x00, 0x14, 0x00, 0x40, 0x01, 0x1E, 0x00, 44})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()));
-    }
+    });
 }
 
 TEST(InputActions, BoundValuesAndTheFlag)
@@ -79,13 +62,7 @@ TEST(InputActions, BoundValuesAndTheFlag)
     CUnitActInputchar chars;
     chars.m_value = 5;
     BindToChild(chars, chars.m_bindValue, 0);
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        uint8_t flag;
-        Bytes fields;
-    } cases[] = {
+    ExpectBoundFields({
         {"input", &input, 0xFF, Cat({0x00}, bound0)},
         {"data input, mode 1, number 2 bound", &shortNumber2, 0x00, {0x00, 0x04, 0x00}},
         {"data input, mode 0, list bound", &longList, 0xFF,
@@ -93,16 +70,7 @@ TEST(InputActions, BoundValuesAndTheFlag)
         {"character input, value bound", &chars, 0xFF,
          Cat(Cat(Cat({0x00, 0x00}, none), Cat({0x00, 0x00}, none)),
              Cat(Cat(Cat({0x00, 0x00}, none), Cat({0x00, 0x00}, none)), Cat({0x05}, bound0)))},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        ASSERT_EQ(bytes.size(), kHeadWithChild + c.fields.size());
-        EXPECT_EQ(counted, int(bytes.size()));
-        EXPECT_EQ(bytes[1], c.flag);
-        EXPECT_EQ(Bytes(bytes.begin() + kHeadWithChild, bytes.end()), c.fields);
-    }
+    });
 }
 
 TEST(InputActions, RecordsRoundTripVersionsAndTruncation)
@@ -127,18 +95,7 @@ TEST(InputActions, RecordsRoundTripVersionsAndTruncation)
     chars.m_width = 50;
     chars.m_height = 20;
     chars.m_value = 300;
-    for (CUnit* unit : std::initializer_list<CUnit*>{&input, &location, &data, &chars}) {
-        SCOPED_TRACE(unit->GetTypeKey());
-        std::string error;
-        const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
-        ASSERT_FALSE(bytes.empty()) << error;
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
-        ASSERT_TRUE(copy) << error;
-        EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
-        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
-        for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
-    }
+    ExpectRecordsRoundTrip({&input, &location, &data, &chars});
 
     // The data input's kind data by hand: version 2 and nine bytes.
     const Bytes empty = CUnitRecord::ToBytes(CUnitActInputdata());
@@ -186,30 +143,11 @@ TEST(InputActions, PropertiesAndValuesOnThePc)
     CUnitActInputdata data;
     data.m_number1 = 12;
     data.m_list1 = 2;
-    const struct
-    {
-        int index;
-        int code;
-        uint32_t bits;
-    } dataCases[] = {{0, VT_INT, 12}, {1, VT_INT, 0}, {2, VT_ONOFF, 2}, {3, VT_RUNTIME, 0},
-                     {4, VT_RUNTIME, 0}, {5, VT_RUNTIME, 0}, {6, VT_MISSING, 0}, {99, VT_MISSING, 0}};
-    for (const auto& c : dataCases) {
-        SCOPED_TRACE(c.index);
-        const CUnitValue v = data.GetPropertyValue(c.index);
-        EXPECT_EQ(v.Code(), c.code);
-        if (c.code == VT_INT || c.code == VT_ONOFF) {
-            EXPECT_EQ(v.Bits32(), c.bits);
-        }
-    }
-    std::vector<std::string> names;
-    std::vector<int> kinds;
-    data.ListProperties(names, kinds);
-    EXPECT_EQ(kinds, (std::vector<int>{10, 10, 9, 8, 9, 9}));
+    ExpectPropertyValues(data, {{0, VT_INT, 12}, {1, VT_INT, 0}, {2, VT_ONOFF, 2}, {3, VT_RUNTIME, 0},
+                                {4, VT_RUNTIME, 0}, {5, VT_RUNTIME, 0}, {6, VT_MISSING, 0}, {99, VT_MISSING, 0}});
+    EXPECT_EQ(PropertyKinds(data), (std::vector<int>{10, 10, 9, 8, 9, 9}));
     data.m_mode = 0;
-    names.clear();
-    kinds.clear();
-    data.ListProperties(names, kinds);
-    EXPECT_EQ(kinds, (std::vector<int>{10, 10, 9, 10, 9, 9}));
+    EXPECT_EQ(PropertyKinds(data), (std::vector<int>{10, 10, 9, 10, 9, 9}));
     EXPECT_EQ(data.GetPropertyIndex(&data.m_operand), -1);
     EXPECT_EQ(data.GetValue().Code(), VT_RUNTIME);
 
@@ -223,17 +161,11 @@ TEST(InputActions, PropertiesAndValuesOnThePc)
     EXPECT_EQ(chars.GetPropertyValue(4).Bits32(), 7u);
     for (int i = 5; i <= 8; ++i)
         EXPECT_EQ(chars.GetPropertyValue(i).Code(), VT_RUNTIME) << i;
-    names.clear();
-    kinds.clear();
-    chars.ListProperties(names, kinds);
-    EXPECT_EQ(kinds, (std::vector<int>{1, 1, 1, 1, 10, 10, 9, 9, 10}));
+    EXPECT_EQ(PropertyKinds(chars), (std::vector<int>{1, 1, 1, 1, 10, 10, 9, 9, 10}));
     EXPECT_EQ(chars.GetPropertyIndex(&chars.m_spareNumber2), 8);
 
     CUnitActInput input;
-    names.clear();
-    kinds.clear();
-    input.ListProperties(names, kinds);
-    EXPECT_EQ(kinds, (std::vector<int>{11}));
+    EXPECT_EQ(PropertyKinds(input), (std::vector<int>{11}));
     EXPECT_EQ(input.GetValue().Code(), VT_NONE);
     EXPECT_EQ(CUnitActDatalocationInput().GetPropertyValue(1).Code(), VT_MISSING);
 }

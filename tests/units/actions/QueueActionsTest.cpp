@@ -4,14 +4,12 @@
 #include "units/actions/UnitActQueueSearch.h"
 
 #include "ActionRecordSupport.h"
-#include "model/UnitRecord.h"
 
 #include <gtest/gtest.h>
 
 using namespace actiontest;
 
 namespace {
-
 
 template <class T> void SetQueue(T& q)
 {
@@ -33,12 +31,8 @@ size_t ActionPart() { return CUnitRecord::ToBytes(CUnitActQueueRecord()).size() 
 
 TEST(QueueActions, FactoryMakesAllFour)
 {
-    for (uint32_t key : {CUnitActQueueRecord::kTypeKey, CUnitActQueueLocate::kTypeKey, CUnitActQueuePick::kTypeKey,
-                         CUnitActQueueSearch::kTypeKey}) {
-        auto unit = CreateUnitByKey(key);
-        ASSERT_TRUE(unit) << key;
-        EXPECT_EQ(unit->GetTypeKey(), key);
-    }
+    ExpectFactoryMakes({CUnitActQueueRecord::kTypeKey, CUnitActQueueLocate::kTypeKey, CUnitActQueuePick::kTypeKey,
+                        CUnitActQueueSearch::kTypeKey});
 }
 
 TEST(QueueActions, DownloadRecordsByHand)
@@ -66,12 +60,7 @@ TEST(QueueActions, DownloadRecordsByHand)
     pick.m_longE = 6;
     CUnitActQueuePick pickOtherMode;
     pickOtherMode.m_mode = 2;
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        Bytes expect;
-    } cases[] = {
+    ExpectDownloads({
         {"record", &record, Cat(Head(0x3D, 0xFF), kParams)},
         {"locate", &locate, Cat(Cat(Head(0x46, 0xFF), kParams), {0x09, 0x00, 0x00, 0x00})},
         {"search, unbound", &search,
@@ -87,20 +76,11 @@ TEST(QueueActions, DownloadRecordsByHand)
                                 /* parameters 2 to 4 */ 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                                 0x00, 0x00, 0x00, 0x00, 0x00, /* byte D */ 0x01, 0x00, /* long E */ 0x00, 0x00,
                                 0x00, 0x00, 0x00, /* byte F, no companion */ 0x01, 0x01})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()));
-    }
+    });
 
     // Binding the third search value makes the record dynamic and adds all
     // three binding forms.
-    CUnit* nop = search.AddSubUnit(std::make_unique<CUnitNop>());
-    search.m_bindValue3.source = nop;
-    search.m_bindValue3.propertyIndex = 0;
+    BindToChild(search, search.m_bindValue3, 0);
     int counted = 0;
     const Bytes bound = Download(search, &counted);
     EXPECT_EQ(bound[1], 0xFF);
@@ -128,18 +108,7 @@ TEST(QueueActions, RecordsRoundTripVersionsAndTruncation)
     search.m_value2 = 22;
     search.m_value3 = 33;
     search.m_mode = 1;
-    for (CUnit* unit : std::initializer_list<CUnit*>{&record, &locate, &pick, &search}) {
-        SCOPED_TRACE(unit->GetTypeKey());
-        std::string error;
-        const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
-        ASSERT_FALSE(bytes.empty()) << error;
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
-        ASSERT_TRUE(copy) << error;
-        EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
-        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
-        for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
-    }
+    ExpectRecordsRoundTrip({&record, &locate, &pick, &search});
 
     // Parameter 2 is stored before parameter 1.
     const size_t action = ActionPart();
@@ -193,22 +162,9 @@ TEST(QueueActions, PropertiesValuesAndFolding)
     pick.m_wordA = 0x1234;
     pick.m_byteD = 7;
     pick.m_longE = -4;
-    const struct
-    {
-        int index;
-        int code;
-        uint32_t bits;
-    } cases[] = {{0, VT_INT, 1}, {1, VT_INT, 2}, {2, VT_INT, 3}, {3, VT_RUNTIME, 0}, {4, VT_RUNTIME, 0},
-                 {5, VT_U16, 0x1234}, {6, VT_RUNTIME, 0}, {7, VT_RUNTIME, 0}, {8, VT_U8, 7},
-                 {9, VT_INT, uint32_t(-4)}, {10, VT_MISSING, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.index);
-        const CUnitValue v = pick.GetPropertyValue(c.index);
-        EXPECT_EQ(v.Code(), c.code);
-        if (c.code != VT_RUNTIME && c.code != VT_MISSING) {
-            EXPECT_EQ(v.Bits32(), c.bits);
-        }
-    }
+    ExpectPropertyValues(pick, {{0, VT_INT, 1}, {1, VT_INT, 2}, {2, VT_INT, 3}, {3, VT_RUNTIME, 0}, {4, VT_RUNTIME, 0},
+                                {5, VT_U16, 0x1234}, {6, VT_RUNTIME, 0}, {7, VT_RUNTIME, 0}, {8, VT_U8, 7},
+                                {9, VT_INT, uint32_t(-4)}, {10, VT_MISSING, 0}});
     EXPECT_EQ(CUnitActQueueRecord().GetPropertyCount(), 7);
     EXPECT_EQ(CUnitActQueueLocate().GetPropertyCount(), 14);
     EXPECT_EQ(pick.GetPropertyCount(), 10);
@@ -221,10 +177,7 @@ TEST(QueueActions, PropertiesValuesAndFolding)
     EXPECT_EQ(locate.GetPropertyValue(8).Bits32(), 8u);
     EXPECT_EQ(locate.GetPropertyValue(5).Code(), VT_RUNTIME);
     EXPECT_EQ(locate.GetPropertyIndex(&locate.m_value5), 13);
-    std::vector<std::string> names;
-    std::vector<int> kinds;
-    locate.ListProperties(names, kinds);
-    EXPECT_EQ(kinds, (std::vector<int>{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 9, 9, 10}));
+    EXPECT_EQ(PropertyKinds(locate), (std::vector<int>{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 9, 9, 10}));
     EXPECT_EQ(pick.GetValue().Code(), VT_RUNTIME);
     EXPECT_EQ(CUnitActQueueSearch().GetValue().Code(), VT_NONE);
 

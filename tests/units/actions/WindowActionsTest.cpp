@@ -2,26 +2,12 @@
 #include "units/actions/UnitActJump.h"
 #include "units/actions/UnitActWindow.h"
 
-#include "model/PanelFormat.h"
-#include "model/UnitCompileContext.h"
-#include "model/UnitDownloadContext.h"
-#include "model/UnitFactory.h"
+#include "ActionRecordSupport.h"
 #include "model/UnitGroup.h"
-#include "model/UnitNop.h"
-#include "model/UnitRecord.h"
-#include "platform/ByteWriter.h"
-
-#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
-using namespace recordbytes;
-
-namespace {
-
-std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
-
-} // namespace
+using namespace actiontest;
 
 // Every record from the field tables, counted and written alike.
 TEST(WindowActions, DownloadRecordsByHand)
@@ -51,29 +37,16 @@ TEST(WindowActions, DownloadRecordsByHand)
     CUnitActCall call2;
     call2.m_callMode = 2;
 
-    const struct
-    {
-        const char* what;
-        CUnit* unit;
-        int coordBits;
-        Bytes expect;
-    } cases[] = {
-        {"jump", &jump, 16, Cat(Head(0x18, 0), {0x70, 0x11})},
-        {"window open", &open, 16, Cat(Head(0x2E, 0), {0x02, 0x01, 0x03, 0x00, 0x05, 0x00, 0x01})},
-        {"window open, 8-bit values", &open, 8, Cat(Head(0x2E, 0), {0x02, 0x03, 0x05, 0x00, 0x01})},
-        {"window close", &close, 16, Cat(Head(0x2F, 0), {0x06, 0x00})},
-        {"window other mode opens", &odd, 16, Cat(Head(0x2E, 0), {0, 0, 0, 0, 0x01, 0x00, 0x00})},
-        {"window flag only", &flagOnly, 16, Cat(Head(0x30, 0), {0x02, 0x00})},
-        {"call mode 0", &call, 16, Cat(Head(0x19, 0), {0x0A, 0x00, 0x14, 0x00, 0x09, 0x00, 0x01})},
-        {"call mode 2", &call2, 32, Cat(Head(0x19, 0), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        int counted = 0;
-        const Bytes bytes = Download(*c.unit, c.coordBits, &counted);
-        EXPECT_EQ(bytes, c.expect);
-        EXPECT_EQ(counted, int(bytes.size()));
-    }
+    ExpectDownloads({
+        {"jump", &jump, Cat(Head(0x18, 0), {0x70, 0x11})},
+        {"window open", &open, Cat(Head(0x2E, 0), {0x02, 0x01, 0x03, 0x00, 0x05, 0x00, 0x01})},
+        {"window open, 8-bit values", &open, Cat(Head(0x2E, 0), {0x02, 0x03, 0x05, 0x00, 0x01}), 8},
+        {"window close", &close, Cat(Head(0x2F, 0), {0x06, 0x00})},
+        {"window other mode opens", &odd, Cat(Head(0x2E, 0), {0, 0, 0, 0, 0x01, 0x00, 0x00})},
+        {"window flag only", &flagOnly, Cat(Head(0x30, 0), {0x02, 0x00})},
+        {"call mode 0", &call, Cat(Head(0x19, 0), {0x0A, 0x00, 0x14, 0x00, 0x09, 0x00, 0x01})},
+        {"call mode 2", &call2, Cat(Head(0x19, 0), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00}), 32},
+    });
 }
 
 // A bound value makes the record dynamic and every binding of the kind is
@@ -83,10 +56,8 @@ TEST(WindowActions, BoundValuesMakeTheRecordDynamic)
 {
     {
         CUnitActJump jump;
-        CUnit* nop = jump.AddSubUnit(std::make_unique<CUnitNop>());
         jump.m_operand = 3;
-        jump.m_bindOperand.source = nop;
-        jump.m_bindOperand.propertyIndex = 0;
+        BindToChild(jump, jump.m_bindOperand, 0);
         int counted = 0;
         const Bytes bytes = Download(jump, 16, &counted);
         const Bytes expect = {0x18, 0xFF, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -96,22 +67,17 @@ TEST(WindowActions, BoundValuesMakeTheRecordDynamic)
     }
     {
         CUnitActWindow open;
-        CUnit* nop = open.AddSubUnit(std::make_unique<CUnitNop>());
         open.m_operand = 4;
         open.m_option = 1;
-        open.m_bindOption.source = nop;
-        open.m_bindOption.propertyIndex = 2;
-        const Bytes fields = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x01, 0x02, 0x01, 0x00, 0x02};
-        const Bytes bytes = Download(open, 16);
-        ASSERT_EQ(bytes.size(), 12u + fields.size());
-        EXPECT_EQ(bytes[1], 0xFF);
-        EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.end()), fields);
+        BindToChild(open, open.m_bindOption, 2);
+        ExpectBoundFields({{"option bound", &open, 0xFF,
+                            {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x01, 0x02, 0x01, 0x00, 0x02}}});
 
         open.m_mode = 1; // closing uses the window number alone
         const Bytes closing = Download(open, 16);
         EXPECT_EQ(closing[0], 0x2F);
         EXPECT_EQ(closing[1], 0x00);
-        EXPECT_EQ(Bytes(closing.begin() + 12, closing.end()), (Bytes{0x04, 0x00}));
+        EXPECT_EQ(Bytes(closing.begin() + kHeadWithChild, closing.end()), (Bytes{0x04, 0x00}));
     }
 }
 
@@ -126,22 +92,19 @@ TEST(WindowActions, RecordsRoundTripAndOlderWindowRecords)
     call.m_operand = 8;
     CUnitActJump jump;
     jump.m_operand = 4;
-    for (CUnit* unit : std::initializer_list<CUnit*>{&window, &call, &jump}) {
-        SCOPED_TRACE(unit->GetTypeKey());
+    ExpectRecordsRoundTrip({&window, &jump});
+    {
+        // The call's mode reads back as its low byte.
         std::string error;
-        const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
+        const Bytes bytes = CUnitRecord::ToBytes(call, &error);
         ASSERT_FALSE(bytes.empty()) << error;
         auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
         ASSERT_TRUE(copy) << error;
-        EXPECT_EQ(copy->GetTypeKey(), unit->GetTypeKey());
+        EXPECT_EQ(copy->GetTypeKey(), call.GetTypeKey());
         EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
-        if (unit == &call) {
-            EXPECT_EQ(static_cast<CUnitActCall&>(*copy).m_callMode, 0xFF);
-            continue;
-        }
-        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
-        for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+        EXPECT_EQ(static_cast<CUnitActCall&>(*copy).m_callMode, 0xFF);
+        // Once read, it writes the same bytes again and every cut is refused.
+        ExpectRecordsRoundTrip({copy.get()});
     }
 
     // Version 1 of the window record ends after the mode: the option flag

@@ -281,6 +281,22 @@ TEST(ArrayUnit, OldRecordsAndBadCountsLengthsAndIndexes)
     ints.m_tableBinding.Clear();
 }
 
+// Both commands create the log action; it always answers its own key, so a
+// saved one comes back under 32781.
+TEST(LogAction, BothCommandsCreateIt)
+{
+    for (uint32_t key : {CUnitLog::kTypeKey, CUnitLog::kCommandKey}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(CUnitFactory::KindOf(key), CUnitFactory::EKind::Class);
+        auto unit = CreateUnitByKey(key);
+        ASSERT_NE(dynamic_cast<CUnitLog*>(unit.get()), nullptr);
+        EXPECT_EQ(unit->GetTypeKey(), CUnitLog::kTypeKey);
+        const Bytes bytes = CUnitRecord::ToBytes(*unit);
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{0x0D, 0x80, 0x00, 0x00}));
+    }
+}
+
 TEST(LogAction, RecordsByHand)
 {
     CUnitLog empty;

@@ -154,6 +154,32 @@ TEST_F(ShapeArc, AngleHandlesWinOverGripsAndSlideOnTheEllipse)
     EXPECT_EQ(flat.ArcPointOnEllipse(QPoint(40, 40)), QPoint(40, 40));
 }
 
+// The record writes the angles and radii its reader derives again, so an
+// arc whose own copies are stale (only its rectangle set, or resized by a
+// grip) writes, reads and writes the same bytes.
+TEST_F(ShapeArc, StaleAnglesWriteAsTheReaderDerivesThem)
+{
+    CUnitPaintArc rectOnly;
+    rectOnly.m_x = 24;
+    rectOnly.m_y = 32;
+    rectOnly.m_width = 60;
+    rectOnly.m_height = 20;
+    auto resized = Dragged({100, 100}, {150, 130});
+    resized->TrackResize(nullptr, QPoint(150, 115), QPoint(200, 115), CUnit::kHandleRight);
+    EXPECT_EQ(resized->m_nRadiusX, 50) << "a grip resize keeps the old radius";
+    for (CUnitPaintArc* arc : {&rectOnly, resized.get()}) {
+        std::string error;
+        const Bytes first = CUnitRecord::ToBytes(*arc, &error);
+        ASSERT_FALSE(first.empty()) << error;
+        auto back = CUnitRecord::FromBytes(first, &Factory, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
+        EXPECT_EQ(back->FieldRect(), arc->FieldRect());
+    }
+    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*resized), &Factory);
+    EXPECT_EQ(static_cast<CUnitPaintArc&>(*back).m_nRadiusX, 100);
+}
+
 TEST_F(ShapeArc, MovingAndResizingCarryTheEllipse)
 {
     auto arc = Dragged({100, 100}, {150, 130});

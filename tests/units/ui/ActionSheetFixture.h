@@ -3,8 +3,10 @@
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "model/Unit.h"
+#include "model/UnitRecord.h"
 #include "model/UnitServices.h"
 #include "platform/MessageService.h"
+#include "platform/ui/PropertyPage.h"
 #include "units/actions/ui/ActionPages.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 // Runs action sheets through the widget sheet service with the action pages
 // registered; language strings read back as "S<id>".
@@ -51,6 +54,23 @@ protected:
         });
         EXPECT_TRUE(unit.ShowPropertyDialog(nullptr));
         EXPECT_TRUE(seen);
+    }
+
+    // Opens the unit's sheet: its caption and its pages in order, then what
+    // `look` checks; OK without a change must leave the record byte for byte.
+    void ExpectSheetKeepsRecord(CUnit& unit, const char* caption, const std::vector<const char*>& pages,
+                                const std::function<void(CProperty&)>& look = {})
+    {
+        const auto before = CUnitRecord::ToBytes(unit);
+        Edit(unit, [&](CProperty& sheet) {
+            EXPECT_EQ(sheet.windowTitle(), caption);
+            ASSERT_EQ(sheet.GetPageCount(), int(pages.size()));
+            for (size_t i = 0; i < pages.size(); ++i)
+                EXPECT_EQ(sheet.GetPage(int(i))->objectName(), pages[i]);
+            if (look)
+                look(sheet);
+        });
+        EXPECT_EQ(CUnitRecord::ToBytes(unit), before);
     }
 
     CWidgetPropertySheetService m_service;

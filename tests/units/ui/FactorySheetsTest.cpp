@@ -135,10 +135,6 @@ TEST_F(FactorySheetsTest, OkWithoutChangesLeavesEveryRecordUnchanged)
         const std::vector<uint8_t> before = CUnitRecord::ToBytes(*unit, &error);
         ASSERT_FALSE(before.empty()) << error;
         unit->ShowPropertyDialog(nullptr);
-        // The arc's sheet lays the unit out again from its centre, radii and
-        // angles, which this set-up (a rectangle only) leaves at zero.
-        if (name == "CUnitPaintArc")
-            continue;
         EXPECT_EQ(CUnitRecord::ToBytes(*unit), before);
         EXPECT_EQ(QRect(unit->m_x, unit->m_y, unit->m_width, unit->m_height), QRect(24, 32, 60, 20));
     }

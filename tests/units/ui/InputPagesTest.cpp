@@ -62,13 +62,7 @@ TEST_F(InputPagesTest, OkUnchangedChangesNothing)
         unit->m_y = 34;
         unit->m_width = 56;
         unit->m_height = 78;
-        const auto before = CUnitRecord::ToBytes(*unit);
-        Edit(*unit, [&](CProperty& sheet) {
-            EXPECT_EQ(sheet.windowTitle(), c.caption);
-            EXPECT_TRUE(sheet.findChild<QWidget*>(c.page));
-            EXPECT_TRUE(sheet.findChild<QWidget*>(c.position));
-        });
-        EXPECT_EQ(CUnitRecord::ToBytes(*unit), before);
+        ExpectSheetKeepsRecord(*unit, c.caption, {c.page, c.position});
     }
 }
 

@@ -41,14 +41,7 @@ TEST_F(QueuePagesTest, SheetsOpenWithTheirPages)
         auto& queue = static_cast<CUnitActQueue&>(*unit);
         queue.m_param1 = 300;
         queue.m_param4 = -7;
-        const auto before = CUnitRecord::ToBytes(*unit);
-        Edit(*unit, [&](CProperty& sheet) {
-            EXPECT_EQ(sheet.windowTitle(), c.caption);
-            ASSERT_EQ(sheet.GetPageCount(), int(c.pages.size()));
-            for (size_t i = 0; i < c.pages.size(); ++i)
-                EXPECT_EQ(sheet.GetPage(int(i))->objectName(), c.pages[i]);
-        });
-        EXPECT_EQ(CUnitRecord::ToBytes(*unit), before);
+        ExpectSheetKeepsRecord(*unit, c.caption, c.pages);
     }
 }
 

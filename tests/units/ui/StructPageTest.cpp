@@ -22,18 +22,13 @@ TEST_F(StructPageTest, OkUnchangedChangesNothing)
     CUnitActStruct s;
     s.m_operand = 4;
     s.m_members = {{0, 1, {}}, {4, 3, {}}};
-    const auto before = CUnitRecord::ToBytes(s);
-    Edit(s, [](CProperty& sheet) {
-        EXPECT_EQ(sheet.windowTitle(), "S106");
-        EXPECT_TRUE(sheet.findChild<QWidget*>("CPageStruct"));
-        EXPECT_TRUE(sheet.findChild<QWidget*>("CPagePosActCommon"));
+    ExpectSheetKeepsRecord(s, "S106", {"CPageStruct", "CPagePosActCommon"}, [](CProperty& sheet) {
         auto* list = sheet.findChild<QListWidget*>("1129");
         ASSERT_EQ(list->count(), 2);
         EXPECT_EQ(list->item(1)->text(), "1\t3");
         EXPECT_EQ(list->currentRow(), 0);
         EXPECT_EQ(sheet.findChild<QLineEdit*>("1299")->text(), "4");
     });
-    EXPECT_EQ(CUnitRecord::ToBytes(s), before);
 }
 
 // Add after the selection, edit kind and value, delete: the page works on

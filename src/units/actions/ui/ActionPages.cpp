@@ -11,7 +11,9 @@
 #include "units/actions/ui/PageConvert.h"
 #include "units/actions/ui/PageConvertEx.h"
 #include "units/actions/ui/PageCounter.h"
+#include "units/actions/ui/PageCode.h"
 #include "units/actions/ui/PageData.h"
+#include "units/actions/ui/PageDatabase.h"
 #include "units/actions/ui/PageExponent.h"
 #include "units/actions/ui/PageFor.h"
 #include "units/actions/ui/PageInputchar.h"
@@ -26,15 +28,9 @@
 
 namespace {
 
-// A page made from its own kind of set-up (a default one when the request
-// has none).
 template <typename Page, typename Setup> void Register(const char* name)
 {
-    CWidgetPropertySheetService::RegisterPage(
-        name, [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) -> std::unique_ptr<CPropertyPage> {
-            const auto* own = dynamic_cast<const Setup*>(setup);
-            return std::make_unique<Page>(own ? *own : Setup{});
-        });
+    CWidgetPropertySheetService::RegisterSetupPage<Page, Setup>(name);
 }
 
 } // namespace
@@ -63,6 +59,8 @@ void RegisterActionPages()
     Register<CPageInputdata, SPageInputdataSetup>("CPageInputdata");
     Register<CPageInputchar, SPageInputcharSetup>("CPageInputchar");
     Register<CPageStruct, SPageStructSetup>("CPageStruct");
+    Register<CPageDatabase, SPageDatabaseSetup>("CPageDatabase");
+    Register<CPageCode, SPageCodeSetup>("CPageCode");
     Register<CPageQueue, SPageQueueSetup>("CPageQueue");
     Register<CPageLocate, SPageLocateSetup>("CPageLocate");
     Register<CPagePick, SPagePickSetup>("CPagePick");

@@ -1,22 +1,24 @@
 #include "units/data/ui/DataPages.h"
 
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "units/data/ui/DisplayPages.h"
 #include "units/data/ui/PageArray.h"
 #include "units/data/ui/PageIf.h"
 #include "units/data/ui/PageKey.h"
 #include "units/data/ui/PageLog.h"
 #include "units/data/ui/PageSelect.h"
+#include "units/data/ui/PageTable.h"
 #include "units/data/ui/PageTextData.h"
+#include "units/data/ui/PageTimeChart.h"
+#include "units/data/ui/PageTrendData.h"
+#include "units/data/ui/PageTrendView.h"
+#include "units/data/ui/PageXYTrend.h"
 
 namespace {
 
 template <typename Page, typename Setup> void Register(const char* name)
 {
-    CWidgetPropertySheetService::RegisterPage(
-        name, [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) -> std::unique_ptr<CPropertyPage> {
-            const auto* own = dynamic_cast<const Setup*>(setup);
-            return std::make_unique<Page>(own ? *own : Setup{});
-        });
+    CWidgetPropertySheetService::RegisterSetupPage<Page, Setup>(name);
 }
 
 } // namespace
@@ -29,4 +31,10 @@ void RegisterDataPages()
     Register<CPageTextData, SPageTextDataSetup>("CPageTextData");
     Register<CPageArray, SPageArraySetup>("CPageArray");
     Register<CPageLog, SPageLogSetup>("CPageLog");
+    Register<CPageTrendView, SPageTrendViewSetup>("CPageTrendView");
+    Register<CPageTrendData, SPageTrendDataSetup>("CPageTrendData");
+    Register<CPageXYTrend, SPageXYTrendSetup>("CPageXYTrend");
+    Register<CPageTable, SPageTableSetup>("CPageTable");
+    Register<CPageTimeChart, SPageTimeChartSetup>("CPageTimeChart");
+    RegisterDisplayPages();
 }

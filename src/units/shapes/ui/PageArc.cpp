@@ -75,7 +75,11 @@ bool CPageArc::OnApply()
 {
     if (!SaveData())
         return false;
-    if (!m_unit)
+    // Nothing edited: the arc stays as it is, whatever its own copies say.
+    bool edited = false;
+    for (int i = 0; i < 6; ++i)
+        edited = edited || *Field(m_values, i) != *Field(m_shown, i);
+    if (!m_unit || !edited)
         return true;
     CUnitPaintArc& arc = *m_unit;
     const QPoint start(m_values.startX, m_values.startY), end(m_values.endX, m_values.endY);

@@ -1,4 +1,4 @@
-#include "transfer/PanelFamily.h"
+#include "model/PanelFamily.h"
 
 #include <algorithm>
 #include <cctype>

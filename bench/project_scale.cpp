@@ -1,0 +1,219 @@
+// Speed at project scale, on a generated project of 500 screens x 100 units
+// (bench/support/BenchProject.h; KORVINEL_BENCH_SCREENS and
+// KORVINEL_BENCH_UNITS change the size): save, open, the comparison that
+// Close makes, open in a new process, the compile to the download image and
+// the packing of that image for a serial link.
+//
+// Every case prints "ms" (per run) and "x_window", the ratio to an empty main
+// window shown in the same run (the reference case EmptyMainWindow); the
+// packer prints "MBps" and "x_memcpy". The new-process cases compare with a
+// new process that only shows an empty main window.
+#include "support/BenchProject.h"
+#include "support/BenchReference.h"
+
+#include "app/ProjectFile.h"
+#include "app/ProjectSaver.h"
+#include "compile/DownloadImageBuilder.h"
+#include "model/Project.h"
+#include "compile/RleCompress.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::max(1, std::atoi(v)) : fallback;
+}
+
+struct SProjectFixture
+{
+    QTemporaryDir dir;
+    std::string path;
+    std::vector<uint8_t> image;
+    bool ok = false;
+    std::string error;
+
+    SProjectFixture()
+    {
+        const int screens = EnvInt("KORVINEL_BENCH_SCREENS", 500);
+        const int units = EnvInt("KORVINEL_BENCH_UNITS", 100);
+        path = dir.filePath("Bench.vxp").toStdString();
+        ok = benchproject::MakeProject(screens, units, &error) && CProjectFile::Save(path, &error);
+        if (!ok)
+            std::fprintf(stderr, "project_scale: %s\n", error.c_str());
+    }
+};
+
+SProjectFixture& Project()
+{
+    static SProjectFixture fixture;
+    return fixture;
+}
+
+SDownloadImageRequest CompileRequest()
+{
+    SDownloadImageRequest request;
+    request.base = 0;
+    request.maxSize = -1;
+    request.blockSize = 4096;
+    return request;
+}
+
+template <typename Work> void TimeMs(benchmark::State& state, Work work)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = benchref::Clock::now();
+        work();
+        total += benchref::MsSince(start);
+    }
+    benchref::ReportMs(state, total);
+}
+
+void BM_EmptyMainWindow(benchmark::State& state) { TimeMs(state, benchref::ShowEmptyMainWindow); }
+
+void BM_Save(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    TimeMs(state, [&] {
+        std::string error;
+        if (!CProjectFile::Save(p.path, &error))
+            state.SkipWithError(error.c_str());
+    });
+    state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(p.path)).size()) / 1e6;
+}
+
+void BM_Open(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    TimeMs(state, [&] {
+        std::string error;
+        if (!CProjectFile::Open(p.path, &error))
+            state.SkipWithError(error.c_str());
+    });
+}
+
+// What Close does before it asks: the project written to memory and compared
+// with its file.
+void BM_CloseCompare(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    TimeMs(state, [&] {
+        const std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+        if (!CProjectSaver::FileHolds(p.path, bytes))
+            state.SkipWithError("the project differs from its file");
+    });
+}
+
+void BM_Compile(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    TimeMs(state, [&] {
+        SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest());
+        if (!result.ok)
+            state.SkipWithError(result.error.c_str());
+        p.image = std::move(result.image);
+    });
+    state.counters["image_MB"] = double(p.image.size()) / 1e6;
+}
+
+void BM_PackImage(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (p.image.empty()) {
+        SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest());
+        p.image = std::move(result.image);
+    }
+    const int width = int(state.range(0));
+    double total = 0;
+    size_t packed = 0;
+    for (auto _ : state) {
+        const auto start = benchref::Clock::now();
+        const std::vector<uint8_t> out = RleCompress(p.image, width);
+        total += benchref::MsSince(start);
+        packed = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    benchref::ReportMBps(state, p.image.size(), total);
+    state.counters["ms"] = total / double(state.iterations());
+    state.counters["ratio"] = p.image.empty() ? 0 : double(packed) / double(p.image.size());
+}
+
+// A new process of this program that does one thing and ends: "window"
+// shows an empty main window, "open" opens the project file.
+double ChildMs(const QStringList& args)
+{
+    QProcess child;
+    const auto start = benchref::Clock::now();
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(-1);
+    const double ms = benchref::MsSince(start);
+    return child.exitCode() == 0 ? ms : -1;
+}
+
+void BM_StartWithEmptyWindow(benchmark::State& state)
+{
+    double total = 0;
+    for (auto _ : state)
+        total += ChildMs({"--child-window"});
+    state.counters["ms"] = total / double(state.iterations());
+}
+
+void BM_StartAndOpen(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    const double window = benchref::MedianMs(3, [] { ChildMs({"--child-window"}); });
+    double total = 0;
+    for (auto _ : state) {
+        const double ms = ChildMs({"--child-open", QString::fromStdString(p.path)});
+        if (ms < 0)
+            state.SkipWithError("the new process could not open the project");
+        total += ms;
+    }
+    const double ms = total / double(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["x_start"] = ms / window;
+}
+
+} // namespace
+
+BENCHMARK(BM_EmptyMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CloseCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PackImage)->ArgName("width")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartWithEmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && (std::string(argv[1]) == "--child-window" || std::string(argv[1]) == "--child-open")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+        QApplication app(argc, argv);
+        InstallCoreServices();
+        if (std::string(argv[1]) == "--child-window") {
+            benchref::ShowEmptyMainWindow();
+            return 0;
+        }
+        return argc >= 3 && CProjectFile::Open(argv[2]) ? 0 : 1;
+    }
+    return benchref::RunBenchmarks(argc, argv);
+}

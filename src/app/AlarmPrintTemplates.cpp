@@ -1,0 +1,169 @@
+#include "app/AlarmPrintTemplates.h"
+
+#include "app/DisplayApp.h"
+#include "model/Pic.h"
+#include "model/UnitGroup.h"
+#include "model/UnitNop.h"
+#include "units/actions/UnitActPulse.h"
+#include "units/actions/UnitActWindow.h"
+#include "units/data/UnitAlterIf.h"
+#include "units/data/UnitKey.h"
+#include "units/data/UnitPrint.h"
+#include "units/data/UnitVarRead.h"
+#include "units/shapes/UnitFrame.h"
+#include "units/shapes/UnitPaintRect.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace AlarmPrintTemplates {
+
+namespace {
+
+// Trigger bits of the panel's own bit area (PSB).
+constexpr uint32_t kAlarmTriggerBit = 100;
+constexpr uint32_t kPrintTriggerBit = 200;
+constexpr int kAlarmWidth = 200, kAlarmHeight = 100;
+constexpr int kPrintWidth = 200, kPrintHeight = 120;
+
+template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int height)
+{
+    auto unit = std::make_unique<T>();
+    unit->m_x = x, unit->m_y = y, unit->m_width = width, unit->m_height = height;
+    unit->CommitGeometry();
+    return unit;
+}
+
+std::unique_ptr<CUnit> TriggerBit(uint32_t bit)
+{
+    auto var = std::make_unique<CUnitVarRead>();
+    var->m_addr.UnitType = VAR_KIND_BIT;
+    var->m_addr.ObjectType = 0; // PSB
+    var->m_addr.DataType = TYPE_BIT;
+    var->m_addr.IsOut = 0;
+    var->m_addr.ComNO = -1;
+    var->m_addr.StationNO = 0;
+    var->m_addr.SegValue = {bit};
+    return var;
+}
+
+// Opens (mode 0) or closes (mode 1) the window of the operand.
+std::unique_ptr<CUnit> WindowAction(int mode, int x, int y)
+{
+    auto action = Placed<CUnitActWindow>(x, y, 30, 16);
+    action->m_mode = mode;
+    action->m_operand = 0;
+    return action;
+}
+
+// A pulse whose first switch follows the trigger bit; its number is the
+// operand.
+std::unique_ptr<CUnit> TriggerPulse(uint32_t bit, int x, int y)
+{
+    auto pulse = Placed<CUnitActPulse>(x, y, 30, 16);
+    CUnit* trigger = pulse->AddVariable(TriggerBit(bit));
+    pulse->m_bindSwitch1.variable = trigger;
+    pulse->m_operand = 0;
+    return pulse;
+}
+
+// An IF whose condition is the trigger's pulse, with two alternatives.
+std::unique_ptr<CUnit> Entry(uint32_t bit, std::unique_ptr<CUnit> first, std::unique_ptr<CUnit> second)
+{
+    auto entry = Placed<CUnitAlterIf>(0, 0, 40, 20);
+    CUnit* pulse = entry->AddVariable(TriggerPulse(bit, 0, 0));
+    entry->m_bindCondition.variable = pulse;
+    entry->AddAlternative(0, std::move(first));
+    entry->AddAlternative(0, std::move(second));
+    return entry;
+}
+
+bool Fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::string HostPath(const std::string& root, std::string stored, const char* extension)
+{
+    std::replace(stored.begin(), stored.end(), '\\', '/');
+    return root + stored + extension;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!QDir().mkpath(QFileInfo(file.fileName()).path()) || !file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
+        || !file.commit())
+        return Fail(error, "cannot write " + path);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<CUnit> AlarmEntry()
+{
+    return Entry(kAlarmTriggerBit, WindowAction(0, 0, 0), std::make_unique<CUnitNop>());
+}
+
+std::unique_ptr<CUnit> PrintEntry()
+{
+    return Entry(kPrintTriggerBit, std::make_unique<CUnitNop>(), WindowAction(0, 0, 0));
+}
+
+void AlarmWindow(CPic& screen)
+{
+    screen.m_width = kAlarmWidth;
+    screen.m_height = kAlarmHeight;
+    screen.AddUnit(Placed<CUnitFrame>(0, 0, kAlarmWidth, kAlarmHeight));
+    // The close key: released and pressed looks, a free slot, the action.
+    auto key = Placed<CUnitKey>(kAlarmWidth - 28, 4, 24, 18);
+    key->AddSubUnit(Placed<CUnitPaintRect>(kAlarmWidth - 28, 4, 24, 18));
+    key->AddSubUnit(Placed<CUnitPaintRect>(kAlarmWidth - 27, 5, 22, 16));
+    key->AddSubUnit(std::make_unique<CUnitNop>());
+    key->AddSubUnit(WindowAction(1, kAlarmWidth - 28, 4));
+    screen.AddUnit(std::move(key));
+}
+
+void PrintWindow(CPic& screen)
+{
+    screen.m_width = kPrintWidth;
+    screen.m_height = kPrintHeight;
+    auto inner = Placed<CUnitGroup>(0, 0, kPrintWidth, kPrintHeight);
+    inner->AddSubUnit(Placed<CUnitPrint>(0, 0, kPrintWidth, kPrintHeight));
+    inner->AddSubUnit(WindowAction(1, 0, 0));
+    auto outer = Placed<CUnitGroup>(0, 0, kPrintWidth, kPrintHeight);
+    outer->AddSubUnit(std::move(inner));
+    screen.AddUnit(std::move(outer));
+}
+
+bool Write(const std::string& root, std::string* error)
+{
+    CDisplayApp& app = DisplayApp();
+    const std::string alarmEntry = HostPath(root, kAlarmEntry, ".dvt");
+    const std::string printEntry = HostPath(root, kPrintEntry, ".dvt");
+    if (!QDir().mkpath(QFileInfo(QString::fromStdString(alarmEntry)).path()))
+        return Fail(error, "cannot make the folder of " + alarmEntry);
+    if (!app.SaveUnitTemplateFile(alarmEntry, *AlarmEntry(), error) ||
+        !app.SaveUnitTemplateFile(printEntry, *PrintEntry(), error))
+        return false;
+    CPic alarm;
+    AlarmWindow(alarm);
+    CPic print;
+    PrintWindow(print);
+    std::string why;
+    const std::vector<uint8_t> alarmBytes = alarm.TemplateBytes(0, CPic::kCurrentVersion, &why);
+    const std::vector<uint8_t> printBytes = print.TemplateBytes(0, CPic::kCurrentVersion, &why);
+    if (alarmBytes.empty() || printBytes.empty())
+        return Fail(error, "cannot write the window templates: " + why);
+    return WriteBytes(HostPath(root, kAlarmWindow, ".stp"), alarmBytes, error) &&
+           WriteBytes(HostPath(root, kPrintWindow, ".stp"), printBytes, error);
+}
+
+} // namespace AlarmPrintTemplates

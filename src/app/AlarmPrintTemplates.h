@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CPic;
+class CUnit;
+
+// The installation's templates of alarm and print windows, built from the
+// program's own unit classes and written through its own template writers
+// (tools/mkinstall runs Write on the installation folder). Their structure is
+// the one CAlarmPrintWindows relies on:
+//   alarm entry: an IF whose first alternative opens the window (the number
+//     action) and whose condition is a pulse (variable 0: its number is the
+//     interval) driven by the trigger bit (the pulse's variable 0)
+//   print entry: an IF whose last alternative opens the window, its condition
+//     a pulse driven by the trigger bit, a READ unit
+//   alarm window: a frame and a close key, whose last member is the number
+//     action (it closes the window)
+//   print window: a group whose one member holds the print unit and the
+//     number action (which closes the window once printed)
+namespace AlarmPrintTemplates {
+
+// Stored installation paths (below the program folder, without ".dvt" or
+// ".stp"), as the panels' [UnitTempPath] and [EtcTempPath] name them.
+inline constexpr const char* kAlarmEntry = "\\Template\\AlarmEntry";
+inline constexpr const char* kPrintEntry = "\\Template\\PrintEntry";
+inline constexpr const char* kAlarmWindow = "\\Template\\AlarmWindow";
+inline constexpr const char* kPrintWindow = "\\Template\\PrintWindow";
+
+std::unique_ptr<CUnit> AlarmEntry();
+std::unique_ptr<CUnit> PrintEntry();
+void AlarmWindow(CPic& screen);
+void PrintWindow(CPic& screen);
+
+// Writes the four files below the installation folder `root` (host path).
+bool Write(const std::string& root, std::string* error = nullptr);
+
+} // namespace AlarmPrintTemplates

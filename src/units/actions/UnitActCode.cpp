@@ -1,0 +1,112 @@
+#include "units/actions/UnitActCode.h"
+
+#include "model/DeviceConfig.h"
+#include "model/PanelFamily.h"
+#include "model/UnitCompileContext.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitLoadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "units/actions/ActionSheet.h"
+#include "units/actions/CodePageSetup.h"
+
+#include <algorithm>
+
+std::string CUnitActCode::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitActCode::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (m_title.size() > kMaxTitle || m_code.size() > kMaxCode) {
+        ctx.Fail(m_title.size() > kMaxTitle ? "A C-code title of more than 254 characters cannot be saved."
+                                            : "C code of more than 65534 characters cannot be saved.");
+        return false;
+    }
+    // The unit part alone: this kind keeps no operand.
+    if (!CUnit::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kKindVersion);
+    w.U8(uint8_t(m_title.size() + 1));
+    w.Bytes(m_title);
+    w.U8(0);
+    w.U16(uint16_t(m_code.size() + 1));
+    w.Bytes(m_code);
+    w.U8(0);
+    return ctx.Ok();
+}
+
+bool CUnitActCode::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnit::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // every version reads the same
+    const uint8_t titleLength = r.U8();
+    std::string title(titleLength, '\0');
+    if (!r.Ok() || (titleLength > 0 && !r.Bytes(title.data(), titleLength)))
+        return false;
+    const uint16_t codeLength = r.U16();
+    std::string code(codeLength, '\0');
+    if (!r.Ok() || (codeLength > 0 && !r.Bytes(code.data(), codeLength)))
+        return false;
+    // Each text ends at its zero; the stored length says where the record goes on.
+    m_title.assign(title.c_str());
+    m_code.assign(code.c_str());
+    m_operand = 0;
+    return true;
+}
+
+int32_t CUnitActCode::NextCodeNumber(const std::vector<int32_t>& numbers)
+{
+    int32_t largest = 0;
+    for (int32_t n : numbers)
+        largest = std::max(largest, n);
+    return largest + 1;
+}
+
+CCodeToolChain CUnitActCode::ToolChainOf(const std::string& panelName)
+{
+    return CCodeToolChain(IsCePanelName(panelName));
+}
+
+CCodeToolChain::SCompile CUnitActCode::Compile(CCodeToolChain& chain) const { return chain.Compile(m_operand, m_code); }
+
+CCodeToolChain::SCompile CUnitActCode::SetCodeAndCompile(const std::string& code)
+{
+    m_code = code;
+    CCodeToolChain chain = ToolChainOf(DeviceConfig().g_Panel.GetName());
+    return Compile(chain);
+}
+
+void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = 0;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    if (!ctx.IsSizing() && !w.IsCounting()) {
+        CUnitCompileContext& compile = ctx.Compile();
+        m_operand = NextCodeNumber(compile.g_CodeNumbers);
+        CCodeToolChain chain = ToolChainOf(compile.Panel().panelModelName);
+        if (Compile(chain).ok)
+            compile.g_CodeNumbers.push_back(m_operand);
+        else
+            m_operand = 0;
+    }
+    w.I32(m_operand);
+}
+
+void CUnitActCode::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
+{
+    names.clear();
+    kinds.clear();
+}
+
+bool CUnitActCode::ShowPropertyDialog(CWnd* parent)
+{
+    SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActCode", kTypeNameId, parent);
+    auto page = std::make_shared<SPageCodeSetup>();
+    page->title = m_title;
+    page->code = m_code;
+    request.AddPage("CPageCode", std::move(page));
+    CActionSheet::Run(request, *this);
+    return true;
+}

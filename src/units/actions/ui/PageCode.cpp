@@ -1,0 +1,86 @@
+#include "units/actions/ui/PageCode.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/CodePage.h"
+#include "units/actions/UnitActCode.h"
+
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+CPageCode::CPageCode(const SPageCodeSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("C Code"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageCode");
+}
+
+void CPageCode::OnInitDialog()
+{
+    m_title = new QLineEdit(this);
+    m_title->setObjectName("1000");
+    m_title->setMaxLength(int(CUnitActCode::kMaxTitle));
+    m_title->setText(CCodePage::ToQString(m_setup.title));
+    m_code = new QPlainTextEdit(this);
+    m_code->setObjectName("1097");
+    m_code->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_code->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_code->setPlainText(CCodePage::ToQString(m_setup.code).replace("\r\n", "\n"));
+    m_line = new QLabel("1", this);
+    m_line->setObjectName("24004");
+    m_messages = new QPlainTextEdit(this);
+    m_messages->setObjectName("CompileMessages");
+    m_messages->setReadOnly(true);
+    m_messages->setVisible(false);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("&Title:"), m_title);
+    form->addRow(tr("&Code:"), m_code);
+    form->addRow(tr("Line:"), m_line);
+    form->addRow(m_messages);
+
+    connect(m_title, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    connect(m_code, &QPlainTextEdit::textChanged, this, [this] { SetModified(); });
+    connect(m_code, &QPlainTextEdit::cursorPositionChanged, this,
+            [this] { m_line->setText(QString::number(m_code->textCursor().blockNumber() + 1)); });
+}
+
+bool CPageCode::OnApply()
+{
+    if (!CPropertyPage::OnApply())
+        return false;
+    CProperty* sheet = CProperty::Of(this);
+    auto* action = sheet ? dynamic_cast<CUnitActCode*>(sheet->m_pUnit) : nullptr;
+    // Nothing typed: nothing to store or to check again.
+    if (!action || !m_code || !IsModified())
+        return true;
+    QString title = m_title->text();
+    std::string titleBytes = CCodePage::FromQString(title);
+    while (titleBytes.size() > CUnitActCode::kMaxTitle && !title.isEmpty()) {
+        title.chop(1);
+        titleBytes = CCodePage::FromQString(title);
+    }
+    action->m_title = std::move(titleBytes);
+    std::string code = CCodePage::FromQString(m_code->toPlainText().replace("\n", "\r\n"));
+    if (code.size() > CUnitActCode::kMaxCode) {
+        m_messages->setPlainText(tr("The code is longer than 65534 characters."));
+        m_messages->setVisible(true);
+        return false;
+    }
+    const CCodeToolChain::SCompile result = action->SetCodeAndCompile(code);
+    if (result.ok) {
+        m_messages->clear();
+        m_messages->setVisible(false);
+        return true;
+    }
+    QString text = CCodePage::ToQString(result.errorList);
+    if (!result.failure.empty())
+        text += (text.isEmpty() ? "" : "\n") + CCodePage::ToQString(result.failure);
+    if (text.isEmpty())
+        text = tr("The code did not compile.");
+    m_messages->setPlainText(text);
+    m_messages->setVisible(true);
+    return false;
+}

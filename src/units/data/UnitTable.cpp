@@ -1,0 +1,213 @@
+#include "units/data/UnitTable.h"
+
+#include "model/AppServices.h"
+#include "model/PanelSettings.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/Wnd.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/Dc.h"
+#include "platform/PropertySheetService.h"
+#include "units/data/ChartPageSetups.h"
+#include "units/shapes/ShapeSheet.h"
+
+#include <QObject>
+
+namespace {
+using U = CUnitTable;
+
+CUnitValue NoValue(U&, const SUnitField<U>&) { return CUnitValue::None(VT_NONE); }
+
+// The class folds only the cell value: the geometry rows fold nothing.
+constexpr SUnitField<U> kFields[] = {
+    {0, 111, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::None},
+    {1, 112, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::None},
+    {2, 132, 1, &U::m_height, &U::m_bindHeight, EFieldValue::Raw, EFieldFold::None},
+    {3, 133, 1, &U::m_width, &U::m_bindWidth, EFieldValue::Raw, EFieldFold::None},
+    {4, 57974, 10, &U::m_memory4, &U::m_bind4, EFieldValue::Runtime, EFieldFold::None},
+    {5, 57975, 10, &U::m_memory5, &U::m_bind5, EFieldValue::Runtime, EFieldFold::None},
+    {6, 57976, 10, &U::m_memory6, &U::m_bind6, EFieldValue::Runtime, EFieldFold::None},
+    {7, 57977, 1, &U::m_setting2, &U::m_bindSetting2, EFieldValue::Raw, EFieldFold::None},
+    {8, 57980, 1, &U::m_setting3, &U::m_bindSetting3, EFieldValue::Raw, EFieldFold::None},
+    {9, 57990, 10, &U::m_memory9, &U::m_bind9, EFieldValue::Runtime, EFieldFold::None},
+    {10, 57991, 10, &U::m_memory10, &U::m_bind10, EFieldValue::Runtime, EFieldFold::None},
+    {11, 57992, 1, &U::m_memory11, &U::m_bind11, EFieldValue::Runtime, EFieldFold::None},
+    {12, 57978, 1, &U::m_memory12, &U::m_bind12, EFieldValue::Runtime, EFieldFold::None},
+    {13, 57979, 1, &U::m_memory13, &U::m_bind13, EFieldValue::Runtime, EFieldFold::None},
+    {14, 57993, 1, &U::m_memory14, &U::m_bind14, EFieldValue::Runtime, EFieldFold::None},
+    {15, 58078, 10, &U::m_cellValue, &U::m_bindCellValue, EFieldValue::Int, EFieldFold::Int},
+    {16, "HitCellText", 10, &U::m_hitCellValue, &U::m_bindHitCell, EFieldValue::Custom, EFieldFold::None, nullptr,
+     nullptr, &NoValue},
+};
+} // namespace
+
+CUnitFieldTable<CUnitTable> CUnitTable::Fields() { return kFields; }
+
+std::string CUnitTable::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitTable::SetColumnCount(int32_t count)
+{
+    if (count < 0 || count > kMaxColumns)
+        return false;
+    m_columnCount = count;
+    m_columnWidths.resize(size_t(count), 0);
+    return true;
+}
+
+bool CUnitTable::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (m_columnCount < 0 || m_columnCount > kMaxColumns || size_t(m_columnCount) != m_columnWidths.size()) {
+        ctx.Fail("table column count " + std::to_string(m_columnCount) + " does not match its " +
+                 std::to_string(m_columnWidths.size()) + " column widths");
+        return false;
+    }
+    if (!CUnit::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kVersion);
+    w.I32(m_rowCount);
+    w.I32(m_columnCount);
+    w.I32(m_setting1);
+    w.U8(uint8_t(m_optionByte));
+    w.U8(uint8_t(m_check4));
+    w.U8(uint8_t(m_check5));
+    w.U8(uint8_t(m_check3));
+    w.I32(m_setting2);
+    w.I32(m_setting3);
+    w.I32(m_setting4);
+    w.I32(m_setting5);
+    for (int32_t width : m_columnWidths)
+        w.I32(width);
+    w.I32(m_cellValue);
+    WriteBinding(w, m_bindCellValue, ctx);
+    w.I32(m_hitCellValue);
+    w.U8(uint8_t(m_trailingOption));
+    return ctx.Ok();
+}
+
+bool CUnitTable::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnit::LoadFromBuffer(r, ctx))
+        return false;
+    const uint16_t version = r.U16();
+    if (r.Ok() && version > kVersion) {
+        r.Fail("table record version " + std::to_string(version) + " is newer than this program reads");
+        return false;
+    }
+    m_rowCount = r.I32();
+    const int32_t columns = r.I32();
+    m_setting1 = r.I32();
+    m_optionByte = r.U8();
+    m_check4 = r.U8();
+    m_check5 = r.U8();
+    m_check3 = r.U8();
+    m_setting2 = r.I32();
+    m_setting3 = r.I32();
+    m_setting4 = r.I32();
+    m_setting5 = r.I32();
+    if (!r.Ok())
+        return false;
+    if (columns < 0 || columns > kMaxColumns) {
+        r.Fail("table column count " + std::to_string(columns) + " is not between 0 and 65535");
+        return false;
+    }
+    if (!r.CanHold(uint64_t(columns), 4))
+        return false;
+    m_columnWidths.assign(size_t(columns), 0);
+    for (int32_t& width : m_columnWidths)
+        width = r.I32();
+    m_columnCount = columns;
+    if (version >= 1) {
+        m_cellValue = r.I32();
+        ReadBinding(r, m_bindCellValue, ctx);
+    }
+    if (version >= 2)
+        m_hitCellValue = r.I32();
+    if (version >= 3)
+        m_trailingOption = r.U8();
+    return r.Ok();
+}
+
+void CUnitTable::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = 255;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    ctx.Value(w, m_height);
+    ctx.Value(w, m_width);
+    w.U16(uint16_t(m_rowCount));
+    w.U16(uint16_t(m_setting1));
+    w.U8(uint8_t(m_optionByte));
+    ctx.Value(w, m_setting2);
+    w.U8(uint8_t(m_check5));
+    ctx.Value(w, m_setting5);
+    w.U8(uint8_t(m_check4));
+    ctx.Value(w, m_setting4);
+    w.U8(uint8_t(m_check3));
+    ctx.Value(w, m_setting3);
+    // The count sent is the number of widths that follow.
+    w.U16(uint16_t(m_columnWidths.size()));
+    for (int32_t width : m_columnWidths)
+        w.U16(uint16_t(width));
+    w.U16(uint16_t(m_cellValue));
+    ctx.Binding(w, m_bindCellValue);
+    w.U16(uint16_t(m_hitCellValue));
+    w.U8(uint8_t(m_trailingOption));
+}
+
+void CUnitTable::Draw(CDC* dc, bool)
+{
+    if (!dc || !m_display)
+        return;
+    if (m_columnCount > 0 || m_rowCount > 0) {
+        // The first cell is not drawn.
+        for (size_t i = 1; i < m_subUnits.size(); ++i)
+            m_subUnits[i]->Draw(dc, true);
+        return;
+    }
+    QRect r;
+    GetBoundRect(r);
+    const uint32_t background = PanelSettings().g_ProjectBackground;
+    const int saved = dc->SaveDC();
+    dc->SelectObject(CPen(PS_SOLID, 1, AppServices().GetContrastColor(background)));
+    dc->SelectObject(CBrush(background));
+    const int left = r.x(), top = r.y(), right = r.x() + r.width(), bottom = r.y() + r.height();
+    dc->Rectangle(left, top, right, bottom);
+    for (int i = 1; i <= r.width() / 50; ++i) {
+        dc->MoveTo(left + 50 * i, top);
+        dc->LineTo(left + 50 * i, bottom);
+    }
+    for (int j = 1; j <= r.height() / 16; ++j) {
+        dc->MoveTo(left, top + 16 * j);
+        dc->LineTo(right, top + 16 * j);
+    }
+    dc->RestoreDC(saved);
+}
+
+bool CUnitTable::ShowPropertyDialog(CWnd* parent)
+{
+    SPropertySheetRequest request;
+    request.sheet = "CUnitTable";
+    request.caption = CCodePage::ToQString(UnitServices().LoadString(kTypeNameId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+    auto page = std::make_shared<SPageTableSetup>();
+    page->columnCount = m_columnCount;
+    page->setting1 = m_setting1;
+    page->rowCount = m_rowCount;
+    page->setting2 = m_setting2;
+    page->setting3 = m_setting3;
+    page->setting4 = m_setting4;
+    page->setting5 = m_setting5;
+    page->check3 = m_check3;
+    page->check5 = m_check5;
+    page->check4 = m_check4;
+    request.AddPage("CPageTable", page);
+    request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
+    CPropertySheetService::Show(request);
+    return true;
+}

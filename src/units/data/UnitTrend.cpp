@@ -1,0 +1,208 @@
+#include "units/data/UnitTrend.h"
+
+#include "model/AppServices.h"
+#include "model/PageColorCommonSetup.h"
+#include "model/PanelSettings.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/Wnd.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/Dc.h"
+#include "platform/PropertySheetService.h"
+#include "units/data/ChartPageSetups.h"
+#include "units/data/ChartPreview.h"
+#include "units/shapes/ShapeSheet.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+using U = CUnitTrend;
+constexpr auto kGeometry = GeometryFields<U>(13, 14, 132, 133, 1, 10);
+constexpr std::array<SUnitField<U>, 11> kOwn = {{
+    {4, 180, 7, &U::m_startPosition, &U::m_bindStart, EFieldValue::U8, EFieldFold::None},
+    {5, 130, 0, &U::m_curveColor, &U::m_bindColor, EFieldValue::Color, EFieldFold::Color},
+    {6, 30, 10, &U::m_numeric5, &U::m_bindNumeric5, EFieldValue::Runtime, EFieldFold::None},
+    {7, 181, 10, &U::m_numeric4, &U::m_bindNumeric4, EFieldValue::Runtime, EFieldFold::None},
+    {8, 182, 7, &U::m_storageExponent, &U::m_bindExponent, EFieldValue::U8, EFieldFold::None},
+    {9, 183, 7, &U::m_direction, &U::m_bindDirection, EFieldValue::U8, EFieldFold::None},
+    {10, 184, 10, &U::m_numeric3, &U::m_bindNumeric3, EFieldValue::Int, EFieldFold::Int},
+    {11, 185, 7, &U::m_dataOption, &U::m_bindDataOption, EFieldValue::U8, EFieldFold::None},
+    {12, 186, 7, &U::m_drawStyle, &U::m_bindDrawStyle, EFieldValue::U8, EFieldFold::None},
+    {13, 187, 10, &U::m_numeric2, &U::m_bindNumeric2, EFieldValue::Runtime, EFieldFold::Int},
+    {14, 188, 10, &U::m_numeric1, &U::m_bindNumeric1, EFieldValue::Int, EFieldFold::Int},
+}};
+constexpr auto kFields = JoinFields(kGeometry, kOwn);
+} // namespace
+
+CUnitFieldTable<CUnitTrend> CUnitTrend::Fields() { return kFields; }
+
+CUnitTrend::CUnitTrend()
+{
+    m_curveColor = AppServices().GetContrastColor(PanelSettings().g_ProjectBackground);
+    for (int32_t& s : m_preview)
+        s = ChartPreviewSample();
+}
+
+std::string CUnitTrend::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+int CUnitTrend::StorageExponent() const { return std::clamp(int(m_storageExponent), 0, kMaxStorageExponent); }
+
+bool CUnitTrend::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnit::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kVersion);
+    w.U8(uint8_t(m_startPosition));
+    w.U32(m_curveColor);
+    w.U8(uint8_t(m_numeric5));
+    w.U8(uint8_t(m_numeric4));
+    w.U8(uint8_t(m_storageExponent));
+    w.U8(uint8_t(m_direction));
+    w.U8(uint8_t(m_numeric3));
+    w.U8(uint8_t(m_storageOption));
+    w.U8(uint8_t(m_dataOption));
+    w.U8(uint8_t(m_drawStyle));
+    w.U8(uint8_t(m_numeric2));
+    w.I32(m_numeric1);
+    for (const CUnitBinding* b : {&m_bindStart, &m_bindColor, &m_bindNumeric5, &m_bindNumeric4, &m_bindExponent,
+                                  &m_bindDirection, &m_bindNumeric3, &m_bindDataOption, &m_bindDrawStyle,
+                                  &m_bindNumeric2, &m_bindNumeric1})
+        WriteBinding(w, *b, ctx);
+    return ctx.Ok();
+}
+
+bool CUnitTrend::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnit::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // one version only
+    m_startPosition = r.U8();
+    m_curveColor = r.U32();
+    m_numeric5 = r.U8();
+    m_numeric4 = r.U8();
+    m_storageExponent = r.U8();
+    m_direction = r.U8();
+    m_numeric3 = r.U8();
+    m_storageOption = r.U8();
+    m_dataOption = r.U8();
+    m_drawStyle = r.U8();
+    m_numeric2 = r.U8();
+    m_numeric1 = r.I32();
+    for (CUnitBinding* b : {&m_bindStart, &m_bindColor, &m_bindNumeric5, &m_bindNumeric4, &m_bindExponent,
+                            &m_bindDirection, &m_bindNumeric3, &m_bindDataOption, &m_bindDrawStyle, &m_bindNumeric2,
+                            &m_bindNumeric1})
+        ReadBinding(r, *b, ctx);
+    return r.Ok();
+}
+
+void CUnitTrend::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    m_dynamic = 255;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
+    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
+    w.U16(uint16_t(m_numeric1));
+    w.U16(uint16_t(m_numeric2));
+    ctx.Binding(w, m_bindNumeric2);
+    w.U8(uint8_t(m_drawStyle));
+    ctx.Color(w, m_curveColor);
+    ctx.Binding(w, m_bindColor);
+    w.U8(uint8_t(m_direction));
+    w.U8(uint8_t(m_dataOption));
+    w.U8(uint8_t(m_startPosition));
+    ctx.Value(w, m_numeric3);
+    ctx.Binding(w, m_bindNumeric3);
+    w.U8(uint8_t(m_storageOption));
+    w.U8(uint8_t(m_numeric4));
+    ctx.Binding(w, m_bindNumeric4);
+    // The exponent is held before the shift: a byte of a file may say 255.
+    const int n = StorageExponent();
+    w.U8(uint8_t(n + 2));
+    w.Fill(size_t(1) << n);
+}
+
+void CUnitTrend::Draw(CDC* dc, bool)
+{
+    if (!dc || !m_display)
+        return;
+    QRect r;
+    GetBoundRect(r);
+    const int left = r.x(), top = r.y(), bottom = r.y() + r.height();
+    const double w = r.width(), h = r.height();
+    std::array<QPoint, 6> points;
+    for (int i = 0; i < 6; ++i) {
+        const double along = i + 2.0 * m_startPosition;
+        if (m_direction == 1) {
+            const double xStep = (w - 4) / 100, yStep = (h - 4) / 9;
+            points[size_t(i)] = QPoint(left + int(std::trunc(m_preview[size_t(i)] * xStep)),
+                                       top + int(std::trunc(along * yStep)));
+        } else {
+            const double xStep = (w - 4) / 9, yStep = (h - 4) / 100;
+            points[size_t(i)] = QPoint(left + int(std::trunc(along * xStep)),
+                                       bottom - int(std::trunc(m_preview[size_t(i)] * yStep)));
+        }
+    }
+    const int saved = dc->SaveDC();
+    switch (m_drawStyle) {
+    case 0:
+        dc->SelectObject(CPen(PS_SOLID, 1, m_curveColor));
+        dc->Polyline(std::vector<QPoint>(points.begin(), points.end()));
+        break;
+    case 1:
+        for (const QPoint& p : points)
+            dc->FillRect(QRect(p.x() - 2, p.y() - 2, 4, 4), CBrush(m_curveColor));
+        break;
+    case 2:
+        // The first sample gets no bar.
+        for (size_t i = 1; i < points.size(); ++i) {
+            const QPoint& p = points[i];
+            if (m_direction == 1)
+                dc->FillRect(QRect(left, p.y() - 1, p.x() - left, 2), CBrush(m_curveColor));
+            else
+                dc->FillRect(QRect(p.x() - 1, p.y(), 2, bottom - p.y()), CBrush(m_curveColor));
+        }
+        break;
+    default:
+        break;
+    }
+    dc->RestoreDC(saved);
+}
+
+bool CUnitTrend::ShowPropertyDialog(CWnd* parent)
+{
+    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
+        return true;
+    const SUnitServices& services = UnitServices();
+    SPropertySheetRequest request;
+    request.sheet = "CUnitTrend";
+    request.caption = CCodePage::ToQString(services.LoadString(kTypeNameId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+    auto view = std::make_shared<SPageTrendViewSetup>();
+    view->drawStyle = m_drawStyle;
+    view->startPosition = m_startPosition;
+    view->direction = m_direction;
+    request.AddPage("CPageTrendView", view);
+    auto data = std::make_shared<SPageTrendDataSetup>();
+    data->storageExponent = m_storageExponent;
+    data->dataOption = m_dataOption;
+    data->numeric1 = m_numeric1;
+    data->storageOption = m_storageOption;
+    request.AddPage("CPageTrendData", data);
+    auto colours = std::make_shared<SPageColorCommonSetup>();
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorNameId)), &m_curveColor, 1);
+    colours->SetColorTable(AppServices().GetPanelIniPath());
+    request.AddPage("CPageColorCommon", colours);
+    request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
+    CPropertySheetService::Show(request);
+    return true;
+}

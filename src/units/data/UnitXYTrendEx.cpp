@@ -1,0 +1,297 @@
+#include "units/data/UnitXYTrendEx.h"
+
+#include "model/UnitCompileContext.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitSaveContext.h"
+#include "model/UnitServices.h"
+#include "model/Wnd.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/Dc.h"
+#include "platform/PropertySheetService.h"
+#include "units/data/ChartPreview.h"
+#include "units/data/UnitVar.h"
+#include "units/shapes/ShapeSheet.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+using U = CUnitXYTrendEx;
+
+// V9 has a compile-time value only while its bound flag (V15) is 0: its
+// binding's value when that resolves (the compile folds it into V9), else
+// the field.
+CUnitValue V9Value(U& u, const SUnitField<U>&)
+{
+    if (u.m_v15 != 0)
+        return CUnitValue::None(VT_RUNTIME);
+    CUnitValue bound = CUnit::ResolveBinding(u.m_bind9);
+    return bound.Code() != VT_NONE ? bound : CUnitValue::U32(uint32_t(u.m_v9));
+}
+CUnitValue V15Value(U& u, const SUnitField<U>&)
+{
+    return u.m_v15 == 0 ? CUnitValue::U8(0) : CUnitValue::None(VT_RUNTIME);
+}
+CUnitValue NoSource(U&, const SUnitField<U>&) { return CUnitValue::None(VT_MISSING); }
+
+constexpr auto kGeometry = GeometryFields<U>(13, 14, 132, 133, 1, 10);
+constexpr std::array<SUnitField<U>, 12> kOwn = {{
+    {4, 58074, 9, &U::m_v4, &U::m_bind4, EFieldValue::Runtime, EFieldFold::None},
+    {5, 58066, 0, &U::m_frameColor, &U::m_bind5, EFieldValue::Color, EFieldFold::Color},
+    {6, 136, 0, &U::m_backColor, &U::m_bind6, EFieldValue::Color, EFieldFold::Color},
+    {7, 274, 0, &U::m_lineColor, &U::m_bind7, EFieldValue::Color, EFieldFold::Color},
+    {8, 58067, 0, &U::m_pointColor, &U::m_bind8, EFieldValue::Color, EFieldFold::Color},
+    {9, 58068, 7, &U::m_v9, &U::m_bind9, EFieldValue::Custom, EFieldFold::Int, nullptr, nullptr, &V9Value},
+    {10, 405, 10, &U::m_v10, &U::m_bind10, EFieldValue::U32, EFieldFold::Int},
+    {11, 58071, 10, &U::m_v11, &U::m_bind11, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, &NoSource},
+    {12, 58072, 10, &U::m_v12, &U::m_bind12, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, &NoSource},
+    {13, 58069, 10, &U::m_v13, &U::m_bind13, EFieldValue::Runtime, EFieldFold::None},
+    {14, 58070, 10, &U::m_v14, &U::m_bind14, EFieldValue::Runtime, EFieldFold::None},
+    {15, 58075, 9, &U::m_v15, &U::m_bind15, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, &V15Value},
+}};
+constexpr auto kFields = JoinFields(kGeometry, kOwn);
+
+bool IsNarrowSeries(std::string model)
+{
+    std::transform(model.begin(), model.end(), model.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    for (const char* series : {"RA85", "RB85", "RC85"})
+        if (model.find(series) != std::string::npos)
+            return true;
+    return false;
+}
+} // namespace
+
+CUnitFieldTable<CUnitXYTrendEx> CUnitXYTrendEx::Fields() { return kFields; }
+
+CUnitXYTrendEx::CUnitXYTrendEx()
+{
+    for (int32_t& v : m_previewX)
+        v = ChartPreviewSample();
+    for (int32_t& v : m_previewY)
+        v = ChartPreviewSample();
+}
+
+std::string CUnitXYTrendEx::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+
+bool CUnitXYTrendEx::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
+{
+    if (!CUnit::SaveToBuffer(w, ctx))
+        return false;
+    w.U16(kVersion);
+    WriteBinding(w, m_bind4, ctx);
+    w.U8(uint8_t(m_v10Bound));
+    w.I32(m_v10);
+    WriteBinding(w, m_bind10, ctx);
+    w.I32(m_v15);
+    WriteBinding(w, m_bind15, ctx);
+    w.I32(m_v9);
+    WriteBinding(w, m_bind9, ctx);
+    w.I32(m_displayMode);
+    w.I32(m_hollow);
+    w.U32(m_frameColor);
+    WriteBinding(w, m_bind5, ctx);
+    w.U32(m_backColor);
+    WriteBinding(w, m_bind6, ctx);
+    w.U32(m_lineColor);
+    WriteBinding(w, m_bind7, ctx);
+    w.U32(m_pointColor);
+    WriteBinding(w, m_bind8, ctx);
+    w.I32(m_markerHalfSize);
+    w.U8(uint8_t(m_markerShape));
+    w.I32(m_lineWidth);
+    w.U8(uint8_t(m_lineStyle));
+    w.I32(m_singleSource);
+    w.I32(m_sourceSetting1);
+    w.I32(m_sourceSetting2);
+    w.I32(m_v11);
+    WriteBinding(w, m_bind11, ctx);
+    w.I32(m_v12);
+    WriteBinding(w, m_bind12, ctx);
+    w.I32(m_v13);
+    WriteBinding(w, m_bind13, ctx);
+    w.I32(m_v14);
+    WriteBinding(w, m_bind14, ctx);
+    for (int32_t word : m_xScale)
+        w.I32(word);
+    for (int32_t word : m_yScale)
+        w.I32(word);
+    return ctx.Ok();
+}
+
+bool CUnitXYTrendEx::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+{
+    if (!CUnit::LoadFromBuffer(r, ctx))
+        return false;
+    r.U16(); // the version changes nothing
+    ReadBinding(r, m_bind4, ctx);
+    m_v10Bound = r.U8();
+    m_v10 = r.I32();
+    ReadBinding(r, m_bind10, ctx);
+    m_v15 = r.I32();
+    ReadBinding(r, m_bind15, ctx);
+    m_v9 = r.I32();
+    ReadBinding(r, m_bind9, ctx);
+    m_displayMode = r.I32();
+    m_hollow = r.I32();
+    m_frameColor = r.U32();
+    ReadBinding(r, m_bind5, ctx);
+    m_backColor = r.U32();
+    ReadBinding(r, m_bind6, ctx);
+    m_lineColor = r.U32();
+    ReadBinding(r, m_bind7, ctx);
+    m_pointColor = r.U32();
+    ReadBinding(r, m_bind8, ctx);
+    m_markerHalfSize = r.I32();
+    m_markerShape = r.U8();
+    m_lineWidth = r.I32();
+    m_lineStyle = r.U8();
+    m_singleSource = r.I32();
+    m_sourceSetting1 = r.I32();
+    m_sourceSetting2 = r.I32();
+    m_v11 = r.I32();
+    ReadBinding(r, m_bind11, ctx);
+    m_v12 = r.I32();
+    ReadBinding(r, m_bind12, ctx);
+    m_v13 = r.I32();
+    ReadBinding(r, m_bind13, ctx);
+    m_v14 = r.I32();
+    ReadBinding(r, m_bind14, ctx);
+    for (int32_t& word : m_xScale)
+        word = r.I32();
+    for (int32_t& word : m_yScale)
+        word = r.I32();
+    return r.Ok();
+}
+
+void CUnitXYTrendEx::WriteSourceFormat(CByteWriter& w, CUnitDownloadContext& ctx, const CUnitBinding& source,
+                                       int property) const
+{
+    if (const auto* var = dynamic_cast<const CUnitVar*>(source.variable)) {
+        w.U8(uint8_t(var->GetAddressStep(0)));
+        w.U8(uint8_t(var->GetRegisterBitLength()));
+        return;
+    }
+    w.U8(0);
+    w.U8(0);
+    if (!ctx.IsSizing()) {
+        std::vector<std::string> names;
+        std::vector<int> kinds;
+        ListProperties(names, kinds);
+        ctx.Compile().Warn("An extended XY trend has no variable bound to its \"" + names[size_t(property)] +
+                           "\": it is sent with address step 0 and register bits 0.");
+    }
+}
+
+void CUnitXYTrendEx::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    if (!ctx.IsSizing() && IsNarrowSeries(ctx.Panel().panelModelName))
+        ctx.Compile().Warn(UnitServices().LoadString(kSeriesMessageId));
+    m_dynamic = 255;
+    WriteDownloadHead(w, ctx, kDownloadTypeCode);
+    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
+    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
+    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
+    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
+    ctx.Binding(w, m_bind4);
+    w.U8(uint8_t(m_v10Bound));
+    w.I32(m_v10);
+    if (m_v10Bound != 0)
+        ctx.Binding(w, m_bind10);
+    const bool separateY = m_singleSource == 0;
+    w.U8(uint8_t(m_singleSource));
+    w.I32(m_sourceSetting1);
+    ctx.Binding(w, m_bind11);
+    ctx.Binding(w, m_bind13);
+    if (separateY) {
+        w.I32(m_sourceSetting2);
+        ctx.Binding(w, m_bind12);
+        ctx.Binding(w, m_bind14);
+    }
+    w.U8(uint8_t(m_xScale[0]));
+    w.I32(m_xScale[2]);
+    w.I32(m_xScale[3]);
+    WriteSourceFormat(w, ctx, m_bind11, 11);
+    w.U8(uint8_t(m_yScale[0]));
+    w.I32(m_yScale[2]);
+    w.I32(m_yScale[3]);
+    WriteSourceFormat(w, ctx, separateY ? m_bind12 : m_bind11, separateY ? 12 : 11);
+    w.U8(uint8_t(m_displayMode));
+    w.U8(uint8_t(m_v15));
+    w.U8(uint8_t(m_v9));
+    if (m_v15 != 0) {
+        ctx.Binding(w, m_bind15);
+        ctx.Binding(w, m_bind9);
+    }
+    w.U8(uint8_t(m_hollow));
+    ctx.Color(w, m_frameColor);
+    ctx.Binding(w, m_bind5);
+    ctx.Color(w, m_backColor);
+    ctx.Binding(w, m_bind6);
+    ctx.Color(w, m_lineColor);
+    ctx.Binding(w, m_bind7);
+    ctx.Color(w, m_pointColor);
+    ctx.Binding(w, m_bind8);
+    w.I32(m_markerHalfSize);
+    w.U8(uint8_t(m_markerShape));
+    w.I32(m_lineWidth);
+    w.U8(uint8_t(m_lineStyle));
+}
+
+void CUnitXYTrendEx::Draw(CDC* dc, bool)
+{
+    if (!dc || !m_display)
+        return;
+    QRect r;
+    GetBoundRect(r);
+    const int left = r.x(), bottom = r.y() + r.height();
+    const int saved = dc->SaveDC();
+    dc->SelectObject(CPen(PS_SOLID, 1, m_frameColor));
+    if (m_hollow == 0)
+        dc->SelectObject(CBrush(m_backColor));
+    else
+        dc->SelectObject(CBrush::Null());
+    dc->Rectangle(r);
+    std::vector<QPoint> points;
+    for (size_t i = 0; i < 4; ++i)
+        points.emplace_back(int(float(left) + float(r.width() * m_previewX[i]) / 100.0f),
+                            int(float(bottom) - float(r.height() * m_previewY[i]) / 100.0f));
+    const bool line = m_displayMode == 0 || m_displayMode == 2;
+    const bool markers = m_displayMode == 1 || m_displayMode == 2;
+    if (line) {
+        dc->SelectObject(CPen(m_lineStyle, m_lineWidth, m_lineColor));
+        dc->Polyline(points);
+    }
+    if (markers) {
+        const int h = m_markerHalfSize;
+        for (const QPoint& p : points) {
+            const QRect square(p.x() - h, p.y() - h, 2 * h, 2 * h);
+            if (m_markerShape == 0) {
+                dc->FillSolidRect(square, m_pointColor);
+            } else if (m_markerShape == 1) {
+                dc->SelectObject(CPen(PS_SOLID, 1, m_pointColor));
+                dc->SelectObject(CBrush(m_pointColor));
+                dc->Ellipse(square.x(), square.y(), square.x() + square.width(), square.y() + square.height());
+            }
+        }
+    }
+    dc->RestoreDC(saved);
+}
+
+bool CUnitXYTrendEx::ShowPropertyDialog(CWnd* parent)
+{
+    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
+        return true;
+    SPropertySheetRequest request;
+    request.sheet = "CUnitXYTrendEx";
+    request.caption = CCodePage::ToQString(UnitServices().LoadString(kTypeNameId));
+    request.subject = this;
+    request.owner = dynamic_cast<QObject*>(parent);
+    request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
+    CPropertySheetService::Show(request);
+    return true;
+}

@@ -1,0 +1,43 @@
+#include "units/data/ui/PageExplorer.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/CodePage.h"
+#include "units/data/UnitExplorer.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+CPageExplorer::CPageExplorer(const SPageExplorerSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Web page"), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageExplorer");
+}
+
+void CPageExplorer::OnInitDialog()
+{
+    m_text = new QLineEdit(this);
+    m_text->setObjectName("1000");
+    m_text->setMaxLength(int(CUnitExplorer::kMaxTextBytes));
+    m_text->setText(CCodePage::ToQString(m_setup.text));
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("&Page:"), m_text);
+    connect(m_text, &QLineEdit::textEdited, this, [this] { SetModified(); });
+}
+
+bool CPageExplorer::OnApply()
+{
+    CProperty* sheet = CProperty::Of(this);
+    auto* explorer = sheet ? dynamic_cast<CUnitExplorer*>(sheet->m_pUnit) : nullptr;
+    if (!explorer || !m_text || !IsModified())
+        return true;
+    // Cut at a character so that the bytes fit the record's length byte.
+    QString text = m_text->text();
+    std::string bytes = CCodePage::FromQString(text);
+    while (bytes.size() > CUnitExplorer::kMaxTextBytes && !text.isEmpty()) {
+        text.chop(1);
+        bytes = CCodePage::FromQString(text);
+    }
+    explorer->m_text = std::move(bytes);
+    return true;
+}

@@ -1,0 +1,138 @@
+#include "units/data/ui/PageTable.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/MessageService.h"
+#include "units/data/UnitTable.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+#include <limits>
+
+namespace {
+
+QLineEdit* Edit(QWidget* page, const char* id, int value)
+{
+    auto* edit = new QLineEdit(QString::number(value), page);
+    edit->setObjectName(id);
+    return edit;
+}
+
+QCheckBox* Check(QWidget* page, const char* id, const QString& text, int value)
+{
+    auto* box = new QCheckBox(text, page);
+    box->setObjectName(id);
+    box->setChecked(value != 0);
+    return box;
+}
+
+// The edit's number; an unchanged text keeps `value` as it was. False (with
+// a message) for a changed text that is no integer in [low, high].
+bool ReadEdit(QLineEdit* edit, int& value, int low, int high)
+{
+    const QString text = edit->text().trimmed();
+    if (text == QString::number(value))
+        return true;
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok || v < low || v > high) {
+        CMessageService::MessageBox(QObject::tr("Please enter an integer between %1 and %2.").arg(low).arg(high),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+} // namespace
+
+CPageTable::CPageTable(const SPageTableSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Table"), parent), m_setup(setup)
+{
+    setObjectName("CPageTable");
+}
+
+void CPageTable::OnInitDialog()
+{
+    m_columns = Edit(this, "9328", m_setup.columnCount);
+    m_rows = Edit(this, "4008", m_setup.rowCount);
+    m_setting1 = Edit(this, "4007", m_setup.setting1);
+    m_setting2 = Edit(this, "9333", m_setup.setting2);
+    m_setting3 = Edit(this, "9334", m_setup.setting3);
+    m_check4 = Check(this, "9330", tr("Use setting 4"), m_setup.check4);
+    m_setting4 = Edit(this, "9335", m_setup.setting4);
+    m_check5 = Check(this, "9331", tr("Use setting 5"), m_setup.check5);
+    m_setting5 = Edit(this, "9336", m_setup.setting5);
+    m_check3 = Check(this, "9332", tr("Option 3"), m_setup.check3);
+    m_setting4->setEnabled(m_setup.check4 != 0);
+    m_setting5->setEnabled(m_setup.check5 != 0);
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("Columns:"), m_columns);
+    form->addRow(tr("Rows:"), m_rows);
+    form->addRow(tr("Setting 1:"), m_setting1);
+    form->addRow(tr("Setting 2:"), m_setting2);
+    form->addRow(tr("Setting 3:"), m_setting3);
+    form->addRow(m_check4, m_setting4);
+    form->addRow(m_check5, m_setting5);
+    form->addRow(m_check3);
+
+    connect(m_check5, &QCheckBox::clicked, this, [this](bool on) {
+        m_setting5->setEnabled(on);
+        SetModified();
+    });
+    connect(m_check4, &QCheckBox::clicked, this, [this](bool on) {
+        m_setting4->setEnabled(on);
+        SetModified();
+    });
+    connect(m_check3, &QCheckBox::clicked, this, [this] { SetModified(); });
+    for (QLineEdit* e : {m_setting1, m_rows, m_columns, m_setting2, m_setting3, m_setting4})
+        connect(e, &QLineEdit::textChanged, this, [this] { SetModified(); });
+}
+
+bool CPageTable::SaveData()
+{
+    if (!m_columns)
+        return true;
+    SPageTableSetup v = m_setup;
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    if (!ReadEdit(m_columns, v.columnCount, 0, CUnitTable::kMaxColumns) || !ReadEdit(m_rows, v.rowCount, kMin, kMax) ||
+        !ReadEdit(m_setting1, v.setting1, kMin, kMax) || !ReadEdit(m_setting2, v.setting2, kMin, kMax) ||
+        !ReadEdit(m_setting3, v.setting3, kMin, kMax) || !ReadEdit(m_setting4, v.setting4, kMin, kMax) ||
+        !ReadEdit(m_setting5, v.setting5, kMin, kMax))
+        return false;
+    v.check3 = m_check3->isChecked() ? 1 : 0;
+    v.check4 = m_check4->isChecked() ? 1 : 0;
+    v.check5 = m_check5->isChecked() ? 1 : 0;
+    m_setup = v;
+    return true;
+}
+
+bool CPageTable::OnKillActive() { return SaveData(); }
+
+bool CPageTable::OnApply()
+{
+    if (!SaveData())
+        return false;
+    CProperty* sheet = CProperty::Of(this);
+    auto* table = sheet ? dynamic_cast<CUnitTable*>(sheet->m_pUnit) : nullptr;
+    if (!table)
+        return true;
+    // A check read from a file as another non-zero byte stays as it was.
+    if ((table->m_check3 != 0) != (m_setup.check3 != 0))
+        table->m_check3 = m_setup.check3;
+    if ((table->m_check5 != 0) != (m_setup.check5 != 0))
+        table->m_check5 = m_setup.check5;
+    if ((table->m_check4 != 0) != (m_setup.check4 != 0))
+        table->m_check4 = m_setup.check4;
+    table->m_setting5 = m_setup.setting5;
+    table->m_setting3 = m_setup.setting3;
+    table->SetColumnCount(m_setup.columnCount);
+    table->m_rowCount = m_setup.rowCount;
+    table->m_setting4 = m_setup.setting4;
+    table->m_setting2 = m_setup.setting2;
+    table->m_setting1 = m_setup.setting1;
+    return true;
+}

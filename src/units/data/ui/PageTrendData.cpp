@@ -1,0 +1,118 @@
+#include "units/data/ui/PageTrendData.h"
+
+#include "inhouse/ui/Property.h"
+#include "platform/MessageService.h"
+#include "units/actions/ui/RadioRow.h"
+#include "units/data/UnitTrend.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString StorageText(int n)
+{
+    const int bytes = 1 << n;
+    if (bytes >= 1024)
+        return QObject::tr("%1 KiB").arg(bytes / 1024);
+    return QObject::tr("%1 B").arg(bytes);
+}
+
+} // namespace
+
+CPageTrendData::CPageTrendData(const SPageTrendDataSetup& setup, QWidget* parent)
+    : CPropertyPage(tr("Data"), parent), m_setup(setup)
+{
+    setObjectName("CPageTrendData");
+}
+
+void CPageTrendData::OnInitDialog()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* storage = new QGroupBox(tr("Sample storage"), this);
+    auto* grid = new QGridLayout(storage);
+    m_exponent = new QButtonGroup(this);
+    for (int n = 0; n <= CUnitTrend::kMaxStorageExponent; ++n) {
+        auto* radio = new QRadioButton(StorageText(n), storage);
+        radio->setObjectName(QString::number(1284 + n));
+        m_exponent->addButton(radio, n);
+        grid->addWidget(radio, n / 6, n % 6);
+    }
+    if (QAbstractButton* chosen = m_exponent->button(m_setup.storageExponent))
+        chosen->setChecked(true);
+    layout->addWidget(storage);
+
+    auto* dataBox = new QGroupBox(tr("Data"), this);
+    dataBox->setLayout(RadioRow(dataBox, m_dataOption, {{"9043", tr("Option 1")}, {"9044", tr("Option 2")}},
+                                m_setup.dataOption));
+    layout->addWidget(dataBox);
+    auto* storeBox = new QGroupBox(tr("Storage"), this);
+    storeBox->setLayout(RadioRow(storeBox, m_storageOption, {{"9052", tr("Option 1")}, {"9053", tr("Option 2")}},
+                                 m_setup.storageOption));
+    layout->addWidget(storeBox);
+
+    m_numeric1 = new QLineEdit(QString::number(m_setup.numeric1), this);
+    m_numeric1->setObjectName("1323");
+    auto* form = new QFormLayout;
+    form->addRow(tr("Setting (0 - 65535):"), m_numeric1);
+    layout->addLayout(form);
+    layout->addStretch(1);
+
+    for (QButtonGroup* g : {m_exponent, m_dataOption, m_storageOption})
+        connect(g, &QButtonGroup::idClicked, this, [this] { SetModified(); });
+    connect(m_numeric1, &QLineEdit::textChanged, this, [this] { SetModified(); });
+}
+
+bool CPageTrendData::SaveData()
+{
+    if (!m_numeric1)
+        return true;
+    // The number is checked once it is edited: an unchanged value from a file
+    // goes back as it came.
+    const QString text = m_numeric1->text().trimmed();
+    if (text != QString::number(m_setup.numeric1)) {
+        bool ok = false;
+        const int v = text.toInt(&ok, 10);
+        if (!ok || v < 0 || v > 65535) {
+            CMessageService::MessageBox(tr("Please enter an integer between 0 and 65535."),
+                                        MB_OK | MB_ICONEXCLAMATION);
+            m_numeric1->setFocus();
+            m_numeric1->selectAll();
+            return false;
+        }
+        m_setup.numeric1 = v;
+    }
+    if (m_exponent->checkedId() >= 0)
+        m_setup.storageExponent = m_exponent->checkedId();
+    if (m_dataOption->checkedId() >= 0)
+        m_setup.dataOption = m_dataOption->checkedId();
+    if (m_storageOption->checkedId() >= 0)
+        m_setup.storageOption = m_storageOption->checkedId();
+    return true;
+}
+
+bool CPageTrendData::OnKillActive() { return SaveData(); }
+
+bool CPageTrendData::OnApply()
+{
+    if (!SaveData())
+        return false;
+    CProperty* sheet = CProperty::Of(this);
+    auto* trend = sheet ? dynamic_cast<CUnitTrend*>(sheet->m_pUnit) : nullptr;
+    if (!trend)
+        return true;
+    // A group without a choice (a value no button stands for) keeps the unit's.
+    if (m_setup.storageExponent >= 0)
+        trend->m_storageExponent = uint8_t(m_setup.storageExponent);
+    if (m_setup.dataOption >= 0)
+        trend->m_dataOption = uint8_t(m_setup.dataOption);
+    if (m_setup.storageOption >= 0)
+        trend->m_storageOption = uint8_t(m_setup.storageOption);
+    trend->m_numeric1 = m_setup.numeric1;
+    return true;
+}

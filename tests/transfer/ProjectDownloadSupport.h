@@ -1,0 +1,105 @@
+#pragma once
+
+// A project with one screen of units: it saves, reads back and saves
+// byte-identically, compiles into a download image, and the image goes to a
+// simulated panel over the serial link.
+
+#include "app/ProjectTestSupport.h"
+
+#include "app/ProjectFile.h"
+#include "compile/DownloadImage.h"
+#include "compile/DownloadImageBuilder.h"
+#include "model/Project.h"
+#include "compile/RleCompress.h"
+#include "transfer/DownloadTestSupport.h"
+#include "transfer/DownloadWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace projectdownload {
+
+// A new project whose screen 1 `fill` fills: saved twice byte-identically
+// and compiled; the image, or empty after a failure (reported). The compile's
+// notes go to `warnings` when given.
+inline std::vector<uint8_t> SaveAndCompile(const std::function<void(CPic&)>& fill,
+                                           std::vector<std::string>* warnings = nullptr)
+{
+    projtest::CProjectInstall install;
+    DisplayAppState().unitFactory = nullptr; // the program's own classes
+    projtest::MakeEmptyProject();
+    auto node = std::make_unique<CTreeNode>();
+    auto pic = std::make_unique<CPic>();
+    pic->m_number = 1;
+    pic->m_width = 320;
+    pic->m_height = 240;
+    fill(*pic);
+    node->SetScreen(std::move(pic));
+    ProjectNodes().ScreenFolder->AddChild(std::move(node));
+
+    std::string error;
+    const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
+    EXPECT_FALSE(first.empty()) << error;
+    EXPECT_TRUE(CProjectFile::Read(first, &error)) << error;
+    EXPECT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
+    const std::vector<uint8_t> second = CProjectFile::ToBytes(&error);
+    EXPECT_EQ(second, first) << "a second save is byte-identical";
+    if (first.empty() || second != first)
+        return {};
+
+    SDownloadImageRequest request;
+    request.base = 0x80000;
+    request.maxSize = 0x100000;
+    request.blockSize = 4096;
+    request.withDownloadLibraries = false;
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(DownloadImage::Verify(result.image));
+    if (warnings)
+        *warnings = result.warnings;
+    return result.ok ? result.image : std::vector<uint8_t>{};
+}
+
+// The image goes to the simulated panel, which receives it whole.
+inline void ExpectDownloadReachesPanel(const std::vector<uint8_t>& image)
+{
+    ResetTransferState();
+    Transfer().timing = STransferTiming{}.Scaled(1, 10);
+    Transfer().g_TransferIsDownload = 1;
+    CRecordingDialog dialog;
+    Transfer().g_DownloadDialog = &dialog;
+    QTemporaryDir noDevices, cacheDir;
+    Transfer().settings.deviceDir = noDevices.path().toStdString();
+    Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
+    CFakeInstall install;
+    CFakeDownloadProject project;
+    project.compiled.image = image;
+    CDownloadCache cache;
+    cache.Open(cacheDir.path().toStdString(), false);
+    SDownloadJob job;
+    job.setup.programDir = install.Dir();
+    job.setup.panelName = "\\Panel\\Series\\TP10";
+    job.setup.mainDevice = "\\Device\\Plc";
+    job.setup.pswVisible = 100;
+    job.setup.pswInvisible = 100;
+    job.project = &project;
+    job.cache = &cache;
+    job.dialog = &dialog;
+    CPanelSimulator panel;
+    panel.PanelContent().panelInfo = MatchingPanelInfo();
+    panel.PanelContent().memoryLayout = {0x01040000, 1, 0x100000, 0, 0x1000};
+    ASSERT_TRUE(panel.OpenPty()) << panel.Error();
+    panel.Start();
+    Transfer().g_DefaultComPort = panel.PtyPath();
+
+    EXPECT_EQ(RunOnWorker([&] { return DownloadThreadProc(job); }), DownloadResults::Done);
+    const CPanelSimulator::Received got = panel.Contents();
+    EXPECT_EQ(got.pictureImageLength, image.size());
+    EXPECT_EQ(got.pictureData, RleCompress(image, 8));
+    ResetTransferState();
+}
+
+} // namespace projectdownload
