@@ -14,6 +14,7 @@
 #include "app/ProjectFile.h"
 #include "app/ProjectSaver.h"
 #include "compile/DownloadImageBuilder.h"
+#include "model/Project.h"
 #include "compile/RleCompress.h"
 #include "platform/Dc.h"
 
@@ -125,7 +126,7 @@ void BM_Compile(benchmark::State& state)
     if (!p.ok)
         return state.SkipWithError(p.error.c_str());
     TimeMs(state, [&] {
-        SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CompileRequest());
+        SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest());
         if (!result.ok)
             state.SkipWithError(result.error.c_str());
         p.image = std::move(result.image);
@@ -137,7 +138,7 @@ void BM_PackImage(benchmark::State& state)
 {
     SProjectFixture& p = Project();
     if (p.image.empty()) {
-        SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CompileRequest());
+        SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest());
         p.image = std::move(result.image);
     }
     const int width = int(state.range(0));

@@ -10,6 +10,7 @@
 #include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
+#include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
@@ -290,7 +291,7 @@ void UseProject()
 
     SDownloadImageRequest request;
     request.withDownloadLibraries = true;
-    (void)CDownloadImageBuilder::BuildDownloadImage(request);
+    (void)CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
 }
 
 } // namespace fuzz

@@ -8,6 +8,7 @@
 #include "macros/MacroManager.h"
 #include "model/AppServices.h"
 #include "model/DeviceConfig.h"
+#include "model/ProjectMacros.h"
 #include "units/UnitClassTable.h"
 
 namespace {
@@ -25,12 +26,6 @@ bool BuildProjectMacros(const PanelMacroLayout& layout, std::vector<uint8_t>& im
     return macros->Build(image, error);
 }
 
-bool ProjectHasMacroCode()
-{
-    CMacroManager* macros = GetMacroManager();
-    return macros && !macros->IsEmpty();
-}
-
 } // namespace
 
 void InstallCoreServices()
@@ -39,7 +34,8 @@ void InstallCoreServices()
     InstallUnitClassTable();
     InstallGenericDeviceLibraries();
     InstallBuiltInTemplatePlugins();
-    CProjectDownload::ProjectMacros() = {&ProjectHasMacroCode, &BuildProjectMacros};
+    InstallProjectMacrosFactory([] { return std::make_unique<CMacroManager>(); });
+    CProjectDownload::ProjectMacros() = {&BuildProjectMacros};
 }
 
 void ConnectDeviceConfig()

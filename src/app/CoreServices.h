@@ -3,7 +3,8 @@
 // Installs what the layers below the application take from it at start-up
 // (the program, the test programs and the tools call it once): DisplayApp()
 // as the model's IAppServices, the unit class table, the built-in device
-// libraries and the macro part of the panel download.
+// libraries, the factory of a project's macros and the macro part of the
+// panel download.
 void InstallCoreServices();
 
 // Gives the application services the ini paths of g_Panel and g_MainDevice.

@@ -10,6 +10,7 @@
 #include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
+#include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
@@ -258,13 +259,19 @@ bool CDisplayApp::ReadProject(const std::vector<uint8_t>& bytes, std::string* er
     return CProjectFile::Read(bytes, error);
 }
 
+std::vector<uint8_t> CDisplayApp::ProjectToBytes(const CProject& project, std::string* error)
+{
+    return CProjectFile::ToBytes(project, error);
+}
+
+std::unique_ptr<CProject> CDisplayApp::SnapshotProject(const CProject& project, std::string* error)
+{
+    return CProjectSnapshot::Take(project, error);
+}
+
 bool CDisplayApp::CheckProjectReads(const std::vector<uint8_t>& bytes, std::string* error)
 {
-    CProjectSnapshot open;
-    open.Take();
-    const bool ok = CProjectFile::Read(bytes, error);
-    open.Restore();
-    return ok;
+    return CProjectFile::Verify(bytes, error);
 }
 
 bool CDisplayApp::PeekProjectVersion(const std::string& path, uint16_t& version, std::string& software,

@@ -105,6 +105,8 @@ public:
     // The project file of the open project (CProjectFile, CProjectSnapshot,
     // the shell's project path).
     std::vector<uint8_t> ProjectToBytes(std::string* error = nullptr) override;
+    std::vector<uint8_t> ProjectToBytes(const CProject& project, std::string* error = nullptr) override;
+    std::unique_ptr<CProject> SnapshotProject(const CProject& project, std::string* error = nullptr) override;
     bool ReadProject(const std::vector<uint8_t>& bytes, std::string* error = nullptr) override;
     bool CheckProjectReads(const std::vector<uint8_t>& bytes, std::string* error = nullptr) override;
     bool PeekProjectVersion(const std::string& path, uint16_t& version, std::string& software,

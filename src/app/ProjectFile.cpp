@@ -6,6 +6,7 @@
 #include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
+#include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
@@ -52,10 +53,10 @@ void WriteText32(CByteWriter& w, const std::string& text)
 
 // The versions of the panel's screen, window and alarm-window template
 // files, named in its hmi.ini [EtcTempPath].
-std::array<uint16_t, 3> TemplateFileVersions()
+std::array<uint16_t, 3> TemplateFileVersions(const CProject& project)
 {
     std::array<uint16_t, 3> out{0xFFFF, 0xFFFF, 0xFFFF};
-    const std::string ini = DeviceConfig().g_Panel.GetIniPath();
+    const std::string ini = project.devices.g_Panel.GetIniPath();
     if (ini.empty())
         return out;
     CDisplayApp& app = DisplayApp();
@@ -101,9 +102,9 @@ void CProjectFile::WriteLongPort(CByteWriter& w, const ComInfo& c)
     w.U32(uint32_t(c.Reserved));
 }
 
-bool CProjectFile::Write(CByteWriter& w, std::string* error)
+bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* error)
 {
-    SProjectNodes& nodes = ProjectNodes();
+    const SProjectNodes& nodes = project.nodes;
     const std::array<CTreeNode*, 10> order = nodes.InFileOrder();
     for (CTreeNode* node : order)
         if (!node)
@@ -112,14 +113,14 @@ bool CProjectFile::Write(CByteWriter& w, std::string* error)
         if (!leaf->m_pic)
             return Fail(error, "a special screen of the project is missing");
 
-    const SProjectSettings& s = ProjectSettings();
-    CDeviceConfig& devices = DeviceConfig();
+    const SProjectSettings& s = project.settings;
+    const CDeviceConfig& devices = project.devices;
 
     w.Bytes(kMagic, kMagicSize);
     w.U16(kFormatVersion);
     WriteText32(w, SProjectSettings::kSoftwareVersion);
     w.U16(s.TemplateVersion);
-    for (uint16_t v : TemplateFileVersions())
+    for (uint16_t v : TemplateFileVersions(project))
         w.U16(v);
 
     devices.g_Panel.Save(w);
@@ -147,9 +148,9 @@ bool CProjectFile::Write(CByteWriter& w, std::string* error)
         w.U32(v);
     w.U16(s.g_SysShortA);
     w.U16(s.g_SysShortB);
-    w.U32(PanelSettings().g_ProjectBackground);
+    w.U32(project.panel.g_ProjectBackground);
     w.U32(s.g_ConvertStatePictures);
-    w.U32(ScreenEnvironment().g_bUndoEnabled ? 1 : 0);
+    w.U32(project.undoEnabled ? 1 : 0);
     w.U32(s.g_SysOptionFlag);
     w.U32(s.g_SysShortC);
     w.U32(s.g_ImageFeatureFlag);
@@ -183,18 +184,25 @@ bool CProjectFile::Write(CByteWriter& w, std::string* error)
     }
     w.U32(s.g_MultiPanelMode);
     WriteText32(w, s.g_MultiPanelStations);
-    GetMacroManager()->Save(w);
+    if (project.macros)
+        project.macros->Save(w);
+    else
+        CMacroManager().Save(w);
     w.U32(s.g_SysTimeMs);
     return true;
 }
 
-std::vector<uint8_t> CProjectFile::ToBytes(std::string* error)
+std::vector<uint8_t> CProjectFile::ToBytes(const CProject& project, std::string* error)
 {
     CByteWriter w;
-    if (!Write(w, error))
+    if (!Write(project, w, error))
         return {};
     return w.Take();
 }
+
+bool CProjectFile::Write(CByteWriter& w, std::string* error) { return Write(CurrentProject(), w, error); }
+
+std::vector<uint8_t> CProjectFile::ToBytes(std::string* error) { return ToBytes(CurrentProject(), error); }
 
 // ---- files ------------------------------------------------------------------------
 
@@ -244,8 +252,13 @@ std::string CProjectFile::BackupPath(const std::string& path, const std::string&
 
 bool CProjectFile::Save(const std::string& path, std::string* error, std::string* backup)
 {
+    return Save(CurrentProject(), path, error, backup);
+}
+
+bool CProjectFile::Save(const CProject& project, const std::string& path, std::string* error, std::string* backup)
+{
     std::string why;
-    const std::vector<uint8_t> bytes = ToBytes(&why);
+    const std::vector<uint8_t> bytes = ToBytes(project, &why);
     if (bytes.empty())
         return Fail(error, "the project cannot be saved: " + why);
     if (qint64(bytes.size()) > kMaxProjectFileSize)

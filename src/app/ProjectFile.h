@@ -7,6 +7,7 @@
 
 class CByteReader;
 class CByteWriter;
+class CProject;
 class CTreeNode;
 struct ComInfo;
 
@@ -15,9 +16,11 @@ struct ComInfo;
 // close, the project source of a download) and one reader every path that
 // opens one (open, the command line, an upload).
 //
-// The project is the program-wide state: the device configuration (panel,
-// port devices, network devices, remote address), the project settings, the
-// ten project nodes, the panel display settings and the macro manager.
+// A project (CProject) is the device configuration (panel, port devices,
+// network devices, remote address), the project settings, the ten project
+// nodes, the panel display settings and the macro manager. The writer and
+// the reader take the project; the forms without one work on the open
+// project.
 //
 // Layout (little-endian, no padding), format version 50:
 //   19  magic "dorva_display_file" and its zero byte
@@ -47,10 +50,13 @@ public:
     static constexpr size_t kLongPortSize = 36;
 
     // ---- writing ---------------------------------------------------------------
-    // Appends the open project's file image. False with the reason when
+    // Appends the project's file image. False with the reason when
     // something cannot be written (no project, a text too long for its
     // length byte, a unit that cannot be written); the bytes must then be
-    // discarded.
+    // discarded. The project is only read: a compile may write a snapshot
+    // on another thread meanwhile.
+    static bool Write(const CProject& project, CByteWriter& w, std::string* error = nullptr);
+    static std::vector<uint8_t> ToBytes(const CProject& project, std::string* error = nullptr);
     static bool Write(CByteWriter& w, std::string* error = nullptr);
     static std::vector<uint8_t> ToBytes(std::string* error = nullptr);
     // Writes the project to `path` without ever destroying the only copy:
@@ -59,13 +65,26 @@ public:
     // older format is first copied to "<path without extension>_<its
     // software version>.vxp" (`backup` receives that path). Any failure
     // leaves the old file as it was and says why.
+    static bool Save(const CProject& project, const std::string& path, std::string* error = nullptr,
+                     std::string* backup = nullptr);
     static bool Save(const std::string& path, std::string* error = nullptr, std::string* backup = nullptr);
 
     // ---- reading ---------------------------------------------------------------
+    // The project of a file image, read whole into a new project; null when
+    // it cannot be read (not a project file, a newer version, a panel this
+    // installation does not have, a name outside the installation, a
+    // truncated or damaged image), and `error` says why. `old` is the
+    // project open until now: it is never changed, and fields an older file
+    // leaves out (ports, the remote address, settings) keep its values.
+    static std::unique_ptr<CProject> Read(const std::vector<uint8_t>& bytes, const CProject& old,
+                                          std::string* error = nullptr);
+    static std::unique_ptr<CProject> Load(const std::string& path, const CProject& old,
+                                          std::string* error = nullptr);
+    // Whether a file image reads whole as a project; the open project is
+    // not changed.
+    static bool Verify(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     // Replaces the open project by the project of a file image. On failure
-    // (not a project file, a newer version, a panel this installation does
-    // not have, a name outside the installation, a truncated or damaged
-    // image) the open project stays exactly as it was and `error` says why.
+    // the open project stays exactly as it was and `error` says why.
     static bool Read(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static bool Open(const std::string& path, std::string* error = nullptr);
 
@@ -82,6 +101,8 @@ public:
     // address of the screens and windows is fitted to the new device.
     // A damaged template, or one of a newer version, changes nothing and
     // `error` says why.
+    static bool ReadTemplate(CProject& project, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    static bool OpenTemplate(CProject& project, const std::string& path, std::string* error = nullptr);
     static bool ReadTemplate(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static bool OpenTemplate(const std::string& path, std::string* error = nullptr);
 

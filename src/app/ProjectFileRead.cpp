@@ -8,6 +8,7 @@
 #include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
+#include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
@@ -22,10 +23,11 @@
 #include <cstring>
 #include <limits>
 
-// Reading the project file with every version gate. The project is read
-// straight into the program-wide state (units fit their addresses to the
-// devices of the project being read), after the open project was taken out
-// into a snapshot; a file that fails at any point puts the snapshot back.
+// Reading the project file with every version gate. A project is read into a
+// new project, which is the current project of the reading thread meanwhile
+// (units fit their addresses to the devices of the project being read); the
+// open project is never touched, so a file that fails at any point leaves it
+// as it was.
 
 namespace {
 
@@ -46,8 +48,8 @@ enum class EReadMode { Project, Template, SystemFolders };
 class CProjectReader
 {
 public:
-    CProjectReader(CByteReader& r, const CProjectSnapshot* old, EReadMode mode = EReadMode::Project)
-        : m_r(r), m_old(old), m_mode(mode)
+    CProjectReader(CByteReader& r, CProject& project, const CProject* old, EReadMode mode = EReadMode::Project)
+        : m_r(r), m_p(project), m_old(old), m_mode(mode)
     {
     }
 
@@ -92,7 +94,9 @@ private:
     bool Body(CTreeNode& leaf, const char* what);
 
     CByteReader& m_r;
-    const CProjectSnapshot* m_old;
+    // The project read into, and (for a whole project) the one open before.
+    CProject& m_p;
+    const CProject* m_old;
     EReadMode m_mode;
     uint16_t m_version = 0;
     std::string m_hmiIni;
@@ -184,7 +188,7 @@ bool CProjectReader::ReadShortPort(ComInfo& port, bool slave)
 
 bool CProjectReader::ReadLongPort(ComInfo& port)
 {
-    const std::string deviceIni = DeviceConfig().g_MainDevice.GetIniPath();
+    const std::string deviceIni = m_p.devices.g_MainDevice.GetIniPath();
     CDisplayApp& app = DisplayApp();
     ComInfo c = port;
     c.BaudRate = int32_t(m_r.U32());
@@ -239,7 +243,7 @@ bool CProjectReader::Body(CTreeNode& leaf, const char* what)
 
 bool CProjectReader::ReadNodes(SProjectNodes& nodes, const char* alarmName)
 {
-    const SPanelSettings& panel = PanelSettings();
+    const SPanelSettings& panel = m_p.panel;
     auto folder = [] { return std::make_unique<CTreeNode>(); };
     auto leaf = [&](const char* name, uint16_t number) {
         auto node = std::make_unique<CTreeNode>();
@@ -310,12 +314,12 @@ bool CProjectReader::Run()
     if (m_mode != EReadMode::Project)
         return TemplateRun();
 
-    SProjectSettings s = m_old->Settings();
+    SProjectSettings s = m_old->settings;
     s.g_UploadPasswordEnabled = 0;
     s.g_UploadPassword = 0;
     s.PfwRanges.clear();
     s.g_MultiPanelMode = 0;
-    CDeviceConfig& devices = DeviceConfig();
+    CDeviceConfig& devices = m_p.devices;
     CDisplayApp& app = DisplayApp();
 
     s.TemplateVersion = v > 3 ? m_r.U16() : 0;
@@ -344,8 +348,8 @@ bool CProjectReader::Run()
     devices.g_ExpandDevice.Load("");
     if (v > 44 && !Device(devices.g_ExpandDevice, "expansion device"))
         return false;
-    devices.g_RemoteIp = m_old->RemoteIp();
-    devices.g_RemotePort = m_old->RemotePort();
+    devices.g_RemoteIp = m_old->devices.g_RemoteIp;
+    devices.g_RemotePort = m_old->devices.g_RemotePort;
     if (v > 42) {
         const uint32_t count = m_r.U32();
         if (!m_r.CanHold(count, CDeviceNet::kNetIdSize + CDeviceNet::kNetNameSize + 4))
@@ -372,9 +376,9 @@ bool CProjectReader::Run()
         std::erase(model, '-');
         s.SystemFont = SLogFont::FromIni(app.ProgramFile(app.GetLanguageName() + "\\Note.ini"), model + "_SystemFont");
     }
-    ComInfo slave = m_old->SlavePort();
-    ComInfo expand = m_old->ExpandPort();
-    ComInfo main = m_old->MainPort();
+    ComInfo slave = *m_old->devices.g_SlaveDevice.GetComInfo();
+    ComInfo expand = *m_old->devices.g_ExpandDevice.GetComInfo();
+    ComInfo main = *m_old->devices.g_MainDevice.GetComInfo();
     SMemoryLayout& memory = s.MemoryLayout;
     memory.PFW_Number = uint32_t(PanelIni("PFW_Number", 1024));
     memory.PSW_Visible = uint32_t(PanelIni("PSW_Visible", 1024));
@@ -431,7 +435,7 @@ bool CProjectReader::Run()
     }
     // A panel without a width or height is loaded all the same; the main
     // frame tells the user when it shows the project.
-    CPanelIniLoader::LoadPanelIni(m_hmiIni, PanelSettings());
+    CPanelIniLoader::LoadPanelIni(m_hmiIni, m_p.panel);
     DisplayApp().PanelChanged();
 
     // System settings.
@@ -466,16 +470,16 @@ bool CProjectReader::Run()
 
     // The panel's settings and ports take effect before the screens are read:
     // their units fit themselves to the devices and take the panel's size.
-    PanelSettings().g_ProjectBackground = background;
-    ScreenEnvironment().g_bUndoEnabled = undo != 0;
+    m_p.panel.g_ProjectBackground = background;
+    m_p.undoEnabled = undo != 0;
     devices.g_SlaveDevice.SetComInfo(slave);
     devices.g_MainDevice.SetComInfo(main);
     devices.g_ExpandDevice.SetComInfo(expand);
-    ProjectSettings() = s;
+    m_p.settings = s;
 
-    if (!ReadNodes(ProjectNodes(), "Alarm Screen"))
+    if (!ReadNodes(m_p.nodes, "Alarm Screen"))
         return false;
-    return ReadTail(ProjectSettings());
+    return ReadTail(m_p.settings);
 }
 
 bool CProjectReader::SkipRecord(const char* what)
@@ -528,7 +532,7 @@ bool CProjectReader::TemplateRun()
     const uint16_t v = m_version;
     const bool take = m_mode == EReadMode::Template;
     SProjectSettings& s = m_settings;
-    s = ProjectSettings();
+    s = m_p.settings;
     s.TemplateVersion = v > 3 ? m_r.U16() : 0;
     if (s.TemplateVersion == 0 && v == 13)
         s.TemplateVersion = 6;
@@ -649,7 +653,8 @@ bool CProjectReader::ReadTail(SProjectSettings& out)
         if (!m_r.Ok())
             return Damaged("multi-panel settings");
     }
-    if (v > 43 && !GetMacroManager()->LoadFromBuffer(m_r))
+    CMacroManager* macros = MacroManagerOf(m_p);
+    if (v > 43 && (!macros || !macros->LoadFromBuffer(m_r)))
         return Damaged("macro functions");
     return true;
 }
@@ -693,28 +698,59 @@ bool HasMagic(const std::vector<uint8_t>& bytes, std::string* error)
 
 } // namespace
 
-bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
+std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, const CProject& old,
+                                             std::string* error)
 {
     // A file that is no project file, or of a newer version, is refused
-    // before anything is touched.
+    // before anything is made.
     if (!HasMagic(bytes, error))
-        return false;
+        return nullptr;
 
-    CProjectSnapshot snapshot;
-    snapshot.Take();
-    CByteReader r(bytes);
-    CProjectReader reader(r, &snapshot);
-    if (!reader.Run()) {
-        snapshot.Restore();
-        if (error)
-            *error = reader.Error();
-        return false;
+    auto project = std::make_unique<CProject>();
+    {
+        CCurrentProjectScope scope(*project);
+        CByteReader r(bytes);
+        CProjectReader reader(r, *project, &old);
+        if (!reader.Run()) {
+            if (error)
+                *error = reader.Error();
+            project.reset();
+        }
+    }
+    if (!project) {
+        // The colour services were given the panel being read.
+        DisplayApp().PanelChanged();
+        return nullptr;
     }
     // The time setting stays what it was before: no reader takes it back.
-    ProjectSettings().g_SysTimeMs = snapshot.Settings().g_SysTimeMs;
-    return true;
+    project->settings.g_SysTimeMs = old.settings.g_SysTimeMs;
+    return project;
 }
 
+std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CProject& old, std::string* error)
+{
+    std::vector<uint8_t> bytes;
+    if (!LoadFile(path, bytes, error))
+        return nullptr;
+    return Read(bytes, old, error);
+}
+
+bool CProjectFile::Verify(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    std::unique_ptr<CProject> trial = Read(bytes, CurrentProject(), error);
+    // The trial read told the colour services about its panel.
+    DisplayApp().PanelChanged();
+    return trial != nullptr;
+}
+
+bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    std::unique_ptr<CProject> project = Read(bytes, CurrentProject(), error);
+    if (!project)
+        return false;
+    SetOpenProject(std::move(project));
+    return true;
+}
 
 bool CProjectFile::Open(const std::string& path, std::string* error)
 {
@@ -724,10 +760,21 @@ bool CProjectFile::Open(const std::string& path, std::string* error)
 
 bool CProjectFile::ReadTemplate(const std::vector<uint8_t>& bytes, std::string* error)
 {
+    return ReadTemplate(CurrentProject(), bytes, error);
+}
+
+bool CProjectFile::OpenTemplate(const std::string& path, std::string* error)
+{
+    return OpenTemplate(CurrentProject(), path, error);
+}
+
+bool CProjectFile::ReadTemplate(CProject& project, const std::vector<uint8_t>& bytes, std::string* error)
+{
     if (!HasMagic(bytes, error))
         return false;
+    CCurrentProjectScope scope(project);
     CByteReader r(bytes);
-    CProjectReader reader(r, nullptr, EReadMode::Template);
+    CProjectReader reader(r, project, nullptr, EReadMode::Template);
     if (!reader.Run()) {
         if (error)
             *error = reader.Error();
@@ -737,10 +784,10 @@ bool CProjectFile::ReadTemplate(const std::vector<uint8_t>& bytes, std::string* 
     s.PfwWordTable.assign(s.MemoryLayout.PFW_Number, 0);
     const size_t words = std::min(s.PfwWordTable.size(), reader.m_templatePfwWords.size());
     std::copy_n(reader.m_templatePfwWords.begin(), words, s.PfwWordTable.begin());
-    ProjectSettings() = std::move(s);
-    ScreenEnvironment().g_bUndoEnabled = reader.m_undoEnabled;
+    project.settings = std::move(s);
+    project.undoEnabled = reader.m_undoEnabled;
 
-    SProjectNodes& nodes = ProjectNodes();
+    SProjectNodes& nodes = project.nodes;
     SProjectNodes& taken = reader.m_nodes;
     nodes.ScreenFolder = std::move(taken.ScreenFolder);
     nodes.WindowFolder = std::move(taken.WindowFolder);
@@ -755,7 +802,7 @@ bool CProjectFile::ReadTemplate(const std::vector<uint8_t>& bytes, std::string* 
 
     // Screens made for another main device get their addresses fitted to the
     // new one: station reset (bit 0), data type and address parts reset (bit 1).
-    if (!EqualNoCase(reader.m_templateMainDevice, DeviceConfig().g_MainDevice.RecordPath())) {
+    if (!EqualNoCase(reader.m_templateMainDevice, project.devices.g_MainDevice.RecordPath())) {
         constexpr int kRefitStationAndAddress = 3;
         for (CTreeNode* folder : {nodes.ScreenFolder.get(), nodes.WindowFolder.get(), nodes.SystemScreenFolder.get(),
                                   nodes.SystemWindowFolder.get(), nodes.AlarmWindowFolder.get()})
@@ -765,10 +812,10 @@ bool CProjectFile::ReadTemplate(const std::vector<uint8_t>& bytes, std::string* 
     return true;
 }
 
-bool CProjectFile::OpenTemplate(const std::string& path, std::string* error)
+bool CProjectFile::OpenTemplate(CProject& project, const std::string& path, std::string* error)
 {
     std::vector<uint8_t> bytes;
-    return LoadFile(path, bytes, error) && ReadTemplate(bytes, error);
+    return LoadFile(path, bytes, error) && ReadTemplate(project, bytes, error);
 }
 
 bool CProjectFile::LoadSystemFolders(const std::string& path, std::unique_ptr<CTreeNode>& sysScreens,
@@ -780,7 +827,7 @@ bool CProjectFile::LoadSystemFolders(const std::string& path, std::unique_ptr<CT
     if (!LoadFile(path, bytes, error) || !HasMagic(bytes, error))
         return false;
     CByteReader r(bytes);
-    CProjectReader reader(r, nullptr, EReadMode::SystemFolders);
+    CProjectReader reader(r, CurrentProject(), nullptr, EReadMode::SystemFolders);
     if (!reader.Run()) {
         if (error)
             *error = reader.Error();

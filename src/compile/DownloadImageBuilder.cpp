@@ -3,16 +3,11 @@
 #include "compile/DownloadImage.h"
 #include "compile/DownNode.h"
 #include "compile/ProjectCompiler.h"
-#include "compile/ProjectDownload.h"
-#include "compile/ProjectImageBuilder.h"
 #include "compile/ProjectSystemBlock.h"
 #include "compile/ZipProjectFile.h"
 #include "model/AppServices.h"
-#include "model/DeviceConfig.h"
-#include "model/PanelSettings.h"
 #include "model/PollDevices.h"
-#include "model/ProjectNodes.h"
-#include "model/ProjectSettings.h"
+#include "model/Project.h"
 #include "model/UnitCompileContext.h"
 
 #include <QDir>
@@ -31,11 +26,12 @@ DownloadResult SDownloadImageResult::CheckPanelLimits(uint32_t imageArea, uint32
     return DownloadResults::Done;
 }
 
-bool CDownloadImageBuilder::PackProjectSource(std::vector<uint8_t>& block, std::string* error)
+bool CDownloadImageBuilder::PackProjectSource(const CProject& source, std::vector<uint8_t>& block,
+                                              std::string* error)
 {
     block.clear();
     std::string why;
-    const std::vector<uint8_t> project = AppServices().ProjectToBytes(&why);
+    const std::vector<uint8_t> project = AppServices().ProjectToBytes(source, &why);
     if (project.empty()) {
         if (error)
             *error = "The project could not be written for its source copy: " + why;
@@ -77,14 +73,17 @@ bool CDownloadImageBuilder::PackProjectSource(std::vector<uint8_t>& block, std::
             *error = "The zipped project source is larger than 4 GiB.";
         return false;
     }
-    const SProjectSettings& s = ProjectSettings();
+    const SProjectSettings& s = source.settings;
     block = DownloadImage::SourceBlock(std::vector<uint8_t>(bytes.begin(), bytes.end()), s.g_UploadPasswordEnabled != 0,
                                        s.g_UploadPassword);
     return true;
 }
 
-SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadImageRequest& request)
+SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(CProject& project,
+                                                               const SDownloadImageRequest& request)
 {
+    // Whatever the compile's parts read by the program-wide names is this project.
+    CCurrentProjectScope scope(project);
     SDownloadImageResult result;
     const bool pcLayout = request.maxSize == -1;
     if (request.blockSize == 0) {
@@ -96,15 +95,15 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadIm
         return result;
     }
 
-    const SPanelSettings& panel = PanelSettings();
-    const SProjectSettings& settings = ProjectSettings();
+    const SPanelSettings& panel = project.panel;
+    const SProjectSettings& settings = project.settings;
     CUnitCompileContext ctx(panel);
     ctx.languageName = AppServices().GetLanguageName();
     ctx.g_ConvertStatePictures = settings.g_ConvertStatePictures != 0;
     ctx.g_PcSimulationBuild = request.pcSimulationBuild;
-    ctx.pollDevices = SPollDevices::Of(DeviceConfig(), panel.g_HasExpansionPort);
+    ctx.pollDevices = SPollDevices::Of(project.devices, panel.g_HasExpansionPort);
     ctx.saveObjects = request.saveObjects;
-    ctx.pickSaveScreen = ProjectNodes().PickSaveScreen();
+    ctx.pickSaveScreen = project.nodes.PickSaveScreen();
     ctx.renderPicturesOnce = request.renderPicturesOnce;
 
     CProjectCompiler compiler(ctx);
@@ -117,6 +116,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadIm
             request.progress(percent * 9 / 10, what);
     };
     options.cancelled = request.cancelled;
+    options.project = &project;
     std::unique_ptr<CDownNode> root = compiler.CompileProject(options, &result.error);
     result.warnings = compiler.Warnings();
     result.warnings.insert(result.warnings.end(), ctx.unitWarnings.begin(), ctx.unitWarnings.end());
@@ -139,7 +139,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadIm
             std::string why;
             // A source that cannot be packed leaves an empty block; the
             // download itself goes on.
-            if (!PackProjectSource(layout.sourceBlock, &why))
+            if (!PackProjectSource(project, layout.sourceBlock, &why))
                 result.warnings.push_back(why);
         }
     }
@@ -148,7 +148,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadIm
     if (!DownloadImage::Lay(*root, layout, result.image, &result.error))
         return result;
 
-    result.systemBlock = BuildProjectSystemBlock();
+    result.systemBlock = BuildProjectSystemBlock(project);
     result.saveWordNext = ctx.g_FirstSaveCursor;
     result.savePswNext = ctx.g_SecondSaveCursor;
     result.printUsed = ctx.g_PrintUsed;
@@ -157,46 +157,4 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(const SDownloadIm
     if (request.progress)
         request.progress(100, "Compiled");
     return result;
-}
-
-void CDownloadImageBuilder::InstallAsProjectImageBuilder()
-{
-    ProjectImageBuilder().build = [](const SProjectImageRequest& request, SProjectImage& out, std::string& error) {
-        SDownloadImageRequest r;
-        r.base = request.base;
-        r.maxSize = request.maxSize;
-        r.withDownloadLibraries = request.withDownloadLibraries != 0;
-        r.blockSize = request.blockSize;
-        r.pcSimulationBuild = request.pcSimulationBuild;
-        SDownloadImageResult result = BuildDownloadImage(r);
-        if (!result.ok) {
-            error = result.error;
-            return false;
-        }
-        out.image = std::move(result.image);
-        out.systemBlock = std::move(result.systemBlock);
-        out.codeNumbers = std::move(result.codeNumbers);
-        return true;
-    };
-    // The panel download: its layout, the project source when asked for, and
-    // the save cursors its limits are checked against.
-    CProjectDownload::DefaultImageBuilder() = [](const IDownloadProject::ImageRequest& request,
-                                                 IDownloadProject::CompiledImage& image, std::string& error) {
-        SDownloadImageRequest r;
-        r.base = request.imageBase;
-        r.maxSize = int64_t(request.maxSize);
-        r.blockSize = request.flashBlock;
-        r.withDownloadLibraries = request.withDownloadLibraries;
-        r.includeSource = request.includeSource;
-        SDownloadImageResult result = BuildDownloadImage(r);
-        if (!result.ok) {
-            error = result.error;
-            return false;
-        }
-        image.bytes = std::move(result.image);
-        image.saveWordNext = uint32_t(result.saveWordNext);
-        image.savePswNext = uint32_t(result.savePswNext);
-        return true;
-    };
-    CProjectDownload::DefaultSystemBlockBuilder() = [] { return BuildProjectSystemBlock(); };
 }

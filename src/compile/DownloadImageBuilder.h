@@ -1,107 +1,34 @@
 #pragma once
 
-#include "compile/DownloadResult.h"
+#include "compile/DownloadProject.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-class IGlyphRenderer;
-class IUnitSaveObjects;
+class CProject;
 
-// What the transfers ask of the compile: where and how the image is laid out.
-struct SDownloadImageRequest
-{
-    // Address of the image's first byte in the panel (0 for run-data files).
-    uint32_t base = 0;
-    // The panel's image area size, or -1 for the PC layout (the run-data
-    // files of the Windows CE panels and of the PC run-time).
-    int64_t maxSize = -1;
-    // The panel's flash block size (4096 for run-data files); not 0.
-    uint32_t blockSize = 4096;
-    // The devices' download libraries are loaded too (the screens' poll
-    // tables need them).
-    bool withDownloadLibraries = true;
-    // The PC run-time build: network devices and database definitions too.
-    // The Windows CE run data takes the PC layout but is a panel download.
-    bool pcSimulationBuild = false;
-    // Panel layout: a zipped copy of the project goes with the image, so
-    // that it can be uploaded again.
-    bool includeSource = false;
-    // The function library's data-logging save objects; null: none.
-    IUnitSaveObjects* saveObjects = nullptr;
-    // Draws the glyphs; null: the Qt renderer (tests give their own).
-    IGlyphRenderer* renderer = nullptr;
-    // Told the share done (0 to 100) and a status text; called on the
-    // compiling thread.
-    std::function<void(int, const std::string&)> progress;
-    // Asked between the steps; true ends the compile (Cancel).
-    std::function<bool()> cancelled;
-    // Each distinct unit picture is rendered once (false: every unit renders
-    // its own; the image is the same either way).
-    bool renderPicturesOnce = true;
-};
-
-// The compiled image with what the transfers check and send besides it.
-struct SDownloadImageResult
-{
-    bool ok = false;
-    bool cancelled = false;
-    // Why the compile failed, for the status line.
-    std::string error;
-    // Notes that did not stop the compile (a font drawn with a stand-in, a
-    // project source that could not be packed).
-    std::vector<std::string> warnings;
-    // The image (its length is the image length L).
-    std::vector<uint8_t> image;
-    // The 512-byte system parameter block of the project.
-    std::vector<uint8_t> systemBlock;
-    // The save cursors after the compile (g_SaveWordNext, g_SavePswNext).
-    int32_t saveWordNext = 0;
-    int32_t savePswNext = 0;
-    // A print unit was compiled (the image's feature word tells it too).
-    bool printUsed = false;
-    // The numbers of the C-code actions compiled (objects "f<N>.obj").
-    std::vector<int32_t> codeNumbers;
-
-    // The panel's limits: ImageTooLarge when the image is longer than the
-    // image area or the data area is smaller than the save words the compile
-    // gave out; PswOverflow when the PSW save words run past the panel's
-    // PSW area (visible + invisible); else Done.
-    DownloadResult CheckPanelLimits(uint32_t imageArea, uint32_t dataArea, uint32_t pswWords) const;
-};
-
-// The one entry point of the transfers into the compile: compiles the open
-// project (ProjectNodes, DeviceConfig, ProjectSettings, PanelSettings, the
-// interface language of DisplayApp) into the download image and builds the
-// project's system block beside it. It runs on the caller's thread (the
-// download worker, or the user interface for the PC run-time) and reads the
-// project without locks: the caller keeps the user from editing meanwhile.
-// The compile state is its own; nothing program-wide changes except the
-// data-logging save objects linked to trend and event units.
-//
-//   panel download:   base, maxSize and blockSize from PanelMemoryLayout
-//                     (imageBase, imageArea, flashBlock), download libraries
-//   Windows CE data:  base 0, maxSize -1, blockSize 4096, download libraries
-//   PC run-time:      base 0, maxSize -1, blockSize 4096, the online flag as
-//                     download libraries, pcSimulationBuild
+// The one entry point of the transfers into the compile: compiles a project
+// (its nodes, devices, settings and display settings, with the interface
+// language of DisplayApp) into the download image and builds the project's
+// system block beside it. It runs on the caller's thread, with the project
+// as that thread's current project meanwhile, and reads the project without
+// locks: a compile on the download worker gets a snapshot of its own
+// (CProjectDownload), the PC run-time build runs on the user interface's
+// thread. The compile state is its own; nothing program-wide changes except
+// the data-logging save objects linked to trend and event units. The
+// project's devices load and release their libraries.
 //
 // On failure `ok` is false and `error` says why in words for the user; the
 // image is empty. It never throws.
 class CDownloadImageBuilder
 {
 public:
-    static SDownloadImageResult BuildDownloadImage(const SDownloadImageRequest& request);
+    static SDownloadImageResult BuildDownloadImage(CProject& project, const SDownloadImageRequest& request);
 
-    // The project source block of the open project: the project file,
-    // zipped, behind the upload password when it is set. False with the
-    // reason when the project cannot be written or zipped.
-    static bool PackProjectSource(std::vector<uint8_t>& block, std::string* error = nullptr);
-
-    // Makes BuildDownloadImage the project image builder of the run-data
-    // builds (ProjectImageBuilder()) and of the panel download
-    // (CProjectDownload's image and system block); the program does so at
-    // start-up.
-    static void InstallAsProjectImageBuilder();
+    // The project source block of a project: the project file, zipped,
+    // behind the upload password when it is set. False with the reason when
+    // the project cannot be written or zipped.
+    static bool PackProjectSource(const CProject& project, std::vector<uint8_t>& block, std::string* error = nullptr);
 };

@@ -5,6 +5,7 @@
 #include "model/DeviceConfig.h"
 #include "model/ImageSource.h"
 #include "model/Pic.h"
+#include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
@@ -171,9 +172,10 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         return false;
     };
 
-    SProjectNodes& nodes = ProjectNodes();
-    CDeviceConfig& devices = DeviceConfig();
-    const SProjectSettings& settings = ProjectSettings();
+    CProject& project = options.project ? *options.project : CurrentProject();
+    SProjectNodes& nodes = project.nodes;
+    CDeviceConfig& devices = project.devices;
+    const SProjectSettings& settings = project.settings;
 
     // 1. A clean compile state.
     m_ctx.g_ChineseFontNeeded = false;

@@ -11,6 +11,7 @@
 
 class CDownNode;
 class CPic;
+class CProject;
 class CUnitCompileContext;
 class IGlyphRenderer;
 
@@ -56,6 +57,8 @@ public:
         std::function<void(int, const std::string&)> progress;
         // Asked between screens and fonts; true ends the compile.
         std::function<bool()> cancelled;
+        // The project compiled; null: the current project.
+        CProject* project = nullptr;
     };
 
     explicit CProjectCompiler(CUnitCompileContext& ctx);

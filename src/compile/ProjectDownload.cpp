@@ -3,34 +3,32 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "compile/ProjectImageBuilder.h"
+#include "compile/DownloadImageBuilder.h"
+#include "compile/ProjectSystemBlock.h"
 #include "compile/SystemBlock.h"
 #include "model/AppServices.h"
-#include "model/DeviceConfig.h"
-#include "model/PanelSettings.h"
+#include "model/Project.h"
 
-CProjectDownload::CProjectDownload()
-    : m_image(DefaultImageBuilder()),
-      m_systemBlock(DefaultSystemBlockBuilder()),
-      m_macro(DefaultMacroBuilder())
+CProjectDownload::CProjectDownload() : m_macro(DefaultMacroBuilder())
 {
-    // Asked here, on the user-interface thread, so that the worker never
-    // reads the macro model.
-    const SProjectMacros& macros = ProjectMacros();
-    m_hasMacroCode = macros.hasMacroCode && macros.hasMacroCode();
+    // Taken here, on the user-interface thread, so that the worker never
+    // reads the open project.
+    m_snapshot = AppServices().SnapshotProject(CurrentProject(), &m_snapshotError);
+    m_project = m_snapshot.get();
+    m_hasMacroCode = m_project && ProjectHasMacroCode(*m_project);
 }
 
-CProjectDownload::ImageBuilder& CProjectDownload::DefaultImageBuilder()
+CProjectDownload::CProjectDownload(CProject& project) : m_project(&project), m_macro(DefaultMacroBuilder())
 {
-    static ImageBuilder builder;
-    return builder;
+    m_hasMacroCode = ProjectHasMacroCode(project);
 }
 
-CProjectDownload::SystemBlockBuilder& CProjectDownload::DefaultSystemBlockBuilder()
+bool CProjectDownload::ProjectHasMacroCode(CProject& project)
 {
-    static SystemBlockBuilder builder;
-    return builder;
+    return project.macros && !project.macros->IsEmpty();
 }
+
+CProjectDownload::~CProjectDownload() = default;
 
 CProjectDownload::MacroBuilder& CProjectDownload::DefaultMacroBuilder()
 {
@@ -63,42 +61,26 @@ SDownloadSetup CProjectDownload::MakeSetup()
     return setup;
 }
 
-bool CProjectDownload::BuildDownloadImage(const ImageRequest& request, CompiledImage& image, std::string& error)
+SDownloadImageResult CProjectDownload::BuildDownloadImage(const SDownloadImageRequest& request)
 {
-    if (m_image)
-        return m_image(request, image, error);
-    // The compiler the run-data builds use, in the panel layout.
-    SProjectImageRequest panel;
-    panel.base = request.imageBase;
-    panel.maxSize = static_cast<int32_t>(std::min<uint32_t>(request.maxSize, INT32_MAX));
-    panel.withDownloadLibraries = request.withDownloadLibraries ? 1 : 0;
-    panel.blockSize = request.flashBlock;
-    panel.pcSimulationBuild = false;
-    SProjectImage compiled;
-    if (!ProjectImageBuilder().Build(panel, compiled, error))
-        return false;
-    image.bytes = std::move(compiled.image);
-    if (compiled.systemBlock.size() == kSystemBlockSize)
-        m_compiledSystemBlock = std::move(compiled.systemBlock);
-    return true;
+    if (!m_project) {
+        SDownloadImageResult failed;
+        failed.error = m_snapshotError;
+        return failed;
+    }
+    SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(*m_project, request);
+    if (result.ok && result.systemBlock.size() == kSystemBlockSize)
+        m_compiledSystemBlock = result.systemBlock;
+    return result;
 }
 
 std::vector<uint8_t> CProjectDownload::BuildSystemBlock()
 {
-    if (m_systemBlock)
-        return m_systemBlock();
     if (!m_compiledSystemBlock.empty())
         return m_compiledSystemBlock;
-    // Without the project's own builder: the memory sizes of the project and
-    // everything else at its defaults.
-    SystemBlockInput input;
-    const SMemoryLayout& memory = ProjectSettings().MemoryLayout;
-    input.memory.PFW_Number = memory.PFW_Number;
-    input.memory.PSW_Visible = memory.PSW_Visible;
-    input.memory.PSW_Invisible = memory.PSW_Invisible;
-    input.memory.CACHE_Number = memory.CACHE_Number;
-    input.memory.PSB_Number = memory.PSB_Size;
-    return ::BuildSystemBlock(input, PanelSettings());
+    if (m_project)
+        return BuildProjectSystemBlock(*m_project);
+    return ::BuildSystemBlock(SystemBlockInput{}, SPanelSettings{});
 }
 
 bool CProjectDownload::BuildMacroImage(const PanelMacroLayout& layout, std::vector<uint8_t>& image,
@@ -106,9 +88,15 @@ bool CProjectDownload::BuildMacroImage(const PanelMacroLayout& layout, std::vect
 {
     if (m_macro)
         return m_macro(layout, image, error);
-    // The program's own macro build.
-    if (const MacroBuilder& build = ProjectMacros().build)
+    if (!m_project) {
+        error = m_snapshotError;
+        return false;
+    }
+    // The program's own macro build, on this download's project.
+    if (const MacroBuilder& build = ProjectMacros().build) {
+        CCurrentProjectScope scope(*m_project);
         return build(layout, image, error);
+    }
     error = "The macro build tool is not available.";
     return false;
 }

@@ -3,6 +3,7 @@
 #include "model/ComInfo.h"
 #include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
+#include "model/Project.h"
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 
@@ -28,11 +29,11 @@ SystemBlockInput::Port PortOf(const CDevicePLC& device)
 
 } // namespace
 
-SystemBlockInput SystemBlockInputOfProject()
+SystemBlockInput SystemBlockInputOfProject(const CProject& project)
 {
-    const SProjectSettings& s = ProjectSettings();
-    const SPanelSettings& panel = PanelSettings();
-    CDeviceConfig& devices = DeviceConfig();
+    const SProjectSettings& s = project.settings;
+    const SPanelSettings& panel = project.panel;
+    const CDeviceConfig& devices = project.devices;
     SystemBlockInput in;
     in.settings.field1 = s.g_SysHeadWord;
     in.settings.field2 = s.g_SysParamWords;
@@ -40,7 +41,7 @@ SystemBlockInput SystemBlockInputOfProject()
     in.settings.field4 = s.g_SysShortB;
     in.settings.BackGround = panel.g_ProjectBackground;
     in.settings.field6 = s.g_ConvertStatePictures;
-    in.settings.field7 = ScreenEnvironment().g_bUndoEnabled ? 1 : 0;
+    in.settings.field7 = project.undoEnabled ? 1 : 0;
     in.settings.field8 = s.g_SysOptionFlag;
     in.settings.field9 = s.g_SysShortC;
     in.settings.field10 = s.g_ImageFeatureFlag;
@@ -57,4 +58,9 @@ SystemBlockInput SystemBlockInputOfProject()
     return in;
 }
 
-std::vector<uint8_t> BuildProjectSystemBlock() { return BuildSystemBlock(SystemBlockInputOfProject(), PanelSettings()); }
+std::vector<uint8_t> BuildProjectSystemBlock(const CProject& project)
+{
+    return BuildSystemBlock(SystemBlockInputOfProject(project), project.panel);
+}
+
+std::vector<uint8_t> BuildProjectSystemBlock() { return BuildProjectSystemBlock(CurrentProject()); }

@@ -11,5 +11,9 @@
 // settings of the devices on the slave, main and expansion ports
 // (DeviceConfig), the panel's expansion port and the time setting. It reads
 // no compile state, so it can be built with or without a compile.
-SystemBlockInput SystemBlockInputOfProject();
+class CProject;
+
+SystemBlockInput SystemBlockInputOfProject(const CProject& project);
+std::vector<uint8_t> BuildProjectSystemBlock(const CProject& project);
+// The current project's.
 std::vector<uint8_t> BuildProjectSystemBlock();

@@ -22,7 +22,7 @@ COptionValues COptionValues::FromSettings()
     v.sysParameter = static_cast<int>(p.g_SysShortC);
     v.imageFeature = static_cast<int>(p.g_ImageFeatureFlag);
     v.convertStatePictures = p.g_ConvertStatePictures != 0;
-    v.undoEnabled = ScreenEnvironment().g_bUndoEnabled;
+    v.undoEnabled = UndoEnabled();
     v.sysOptionFlag = p.g_SysOptionFlag != 0;
     v.macroExitBuild = e.g_MacroExitBuild != 0;
     return v;
@@ -35,7 +35,7 @@ void COptionValues::ApplyToSettings(const std::string& optionFile) const
     e.g_DefaultComPort = comPort;
     e.g_ViewRatio = viewRatio;
     e.g_SavePeriod = savePeriod;
-    ScreenEnvironment().g_bUndoEnabled = undoEnabled;
+    UndoEnabled() = undoEnabled;
     p.g_ConvertStatePictures = convertStatePictures ? 1 : 0;
     p.g_ImageFeatureFlag = static_cast<uint32_t>(imageFeature);
     p.g_SysOptionFlag = sysOptionFlag ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "macros/MacroBuildTool.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroFunc.h"
+#include "model/Project.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/TextCompare.h"
@@ -126,9 +127,13 @@ bool CMacroManager::Build(std::vector<uint8_t>& image, std::string& errors)
     return true;
 }
 
-void CMacroManager::Save(CByteWriter& w)
+void CMacroManager::Save(CByteWriter& w) const
 {
-    GetCommonCode()->SaveToBuffer(w);
+    // Without common code yet: the empty one GetCommonCode() would make.
+    if (m_common)
+        m_common->SaveToBuffer(w);
+    else
+        CMacroComFunc().SaveToBuffer(w);
     w.I32(static_cast<int32_t>(m_funcs.size()));
     for (const auto& func : m_funcs)
         func->SaveToBuffer(w);
@@ -203,10 +208,16 @@ void CMacroManager::MakeNameUnique(CMacroFunc& func) const
         func.SetName(GetUniqueName());
 }
 
-CMacroManager* GetMacroManager()
+CMacroManager* MacroManagerOf(CProject& project)
 {
-    static std::unique_ptr<CMacroManager> holder;
-    if (!holder)
-        holder = std::make_unique<CMacroManager>();
-    return holder.get();
+    if (!project.macros)
+        project.macros = std::make_unique<CMacroManager>();
+    return dynamic_cast<CMacroManager*>(project.macros.get());
 }
+
+const CMacroManager* MacroManagerOf(const CProject& project)
+{
+    return dynamic_cast<const CMacroManager*>(project.macros.get());
+}
+
+CMacroManager* GetMacroManager() { return MacroManagerOf(CurrentProject()); }

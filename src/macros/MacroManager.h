@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ProjectMacros.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,15 +11,16 @@ class CByteReader;
 class CByteWriter;
 class CMacroComFunc;
 class CMacroFunc;
+class CProject;
 
 // The project's macro model: the common code and the ordered list of macro
-// functions. There is one for the program (GetMacroManager); closing a
-// project empties it with RemoveAll, it is never recreated.
-class CMacroManager
+// functions. There is one per project (CProject::macros, made by the factory
+// InstallCoreServices installs; GetMacroManager() is the current project's).
+class CMacroManager : public IProjectMacros
 {
 public:
     CMacroManager();
-    virtual ~CMacroManager();
+    ~CMacroManager() override;
     CMacroManager(const CMacroManager&) = delete;
     CMacroManager& operator=(const CMacroManager&) = delete;
 
@@ -37,7 +40,7 @@ public:
     // The common code, created empty on first use.
     virtual CMacroComFunc* GetCommonCode();
     // True when there are no functions and the common code is empty.
-    virtual bool IsEmpty();
+    bool IsEmpty() override;
 
     void RemoveAll();
     // Compiles every function with the common code (linking unless
@@ -50,7 +53,7 @@ public:
     virtual bool Build(std::vector<uint8_t>& image, std::string& errors);
     // The macro section of the project file: the common code record, the i32
     // function count and the function records in list order.
-    void Save(CByteWriter& w);
+    void Save(CByteWriter& w) const override;
     // Reads a macro section at the reader's position: the common code
     // replaces the current one's text and the functions are appended, names
     // as stored (duplicates too). A section that does not read whole fails
@@ -77,5 +80,11 @@ private:
     std::vector<std::unique_ptr<CMacroFunc>> m_funcs;
 };
 
-// The program-wide macro manager, created on first use.
+// The current project's macro manager (CurrentProject()), made when the
+// project has none yet.
 CMacroManager* GetMacroManager();
+// A project's macro manager, made when it has none yet; null when the
+// project's macros are not a macro manager.
+CMacroManager* MacroManagerOf(CProject& project);
+// The macro manager of a project that is only read; null when it has none.
+const CMacroManager* MacroManagerOf(const CProject& project);

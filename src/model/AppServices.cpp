@@ -1,5 +1,6 @@
 #include "model/AppServices.h"
 
+#include "model/Project.h"
 #include "model/Unit.h"
 #include "platform/ByteReader.h"
 #include "platform/HostPath.h"
@@ -84,6 +85,18 @@ std::vector<uint8_t> IAppServices::ProjectToBytes(std::string* error)
 {
     SetError(error);
     return {};
+}
+
+std::vector<uint8_t> IAppServices::ProjectToBytes(const CProject&, std::string* error)
+{
+    SetError(error);
+    return {};
+}
+
+std::unique_ptr<CProject> IAppServices::SnapshotProject(const CProject&, std::string* error)
+{
+    SetError(error);
+    return nullptr;
 }
 
 bool IAppServices::ReadProject(const std::vector<uint8_t>&, std::string* error)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CByteReader;
+class CProject;
 class CUnit;
 class QImage;
 
@@ -69,6 +70,13 @@ public:
     // The open project as the bytes of its file; empty with the reason when
     // it cannot be written.
     virtual std::vector<uint8_t> ProjectToBytes(std::string* error = nullptr);
+    // A project as the bytes of its file (the project is only read).
+    virtual std::vector<uint8_t> ProjectToBytes(const CProject& project, std::string* error = nullptr);
+    // A copy of a project that shares nothing with it, for a compile on
+    // another thread (CProjectSnapshot); null with the reason when the
+    // project cannot be written or read back. Taken on the user-interface
+    // thread.
+    virtual std::unique_ptr<CProject> SnapshotProject(const CProject& project, std::string* error = nullptr);
     // Reads a project file's bytes into the open project; false with the
     // reason, the open project unchanged.
     virtual bool ReadProject(const std::vector<uint8_t>& bytes, std::string* error = nullptr);

@@ -98,12 +98,6 @@ void CDeviceConfig::Reset()
     g_RemotePort = 502;
 }
 
-CDeviceConfig& DeviceConfig()
-{
-    static CDeviceConfig config;
-    return config;
-}
-
 void ResetDeviceState()
 {
     DeviceConfig().Reset();

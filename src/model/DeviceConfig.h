@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// The panel and the devices of the open project: one program-wide instance
-// (DeviceConfig()). The members keep the program's names.
+// The panel and the devices of a project (CProject; DeviceConfig() is the
+// current project's). The members keep the program's names.
 class CDeviceConfig
 {
 public:
@@ -48,6 +48,7 @@ public:
     void Reset();
 };
 
+// The current project's devices (CProject).
 CDeviceConfig& DeviceConfig();
 // Resets the device configuration, the panel settings and the device library
 // registry (tests).

@@ -9,6 +9,7 @@ class CDevicePLC : public CDeviceOut
 {
 public:
     virtual ComInfo* GetComInfo() { return &m_comInfo; }
+    const ComInfo* GetComInfo() const { return &m_comInfo; }
     virtual ComInfo& CopyComInfo(ComInfo& out) const
     {
         out = m_comInfo;

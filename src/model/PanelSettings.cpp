@@ -1,9 +1,3 @@
 #include "model/PanelSettings.h"
 
-namespace {
-SPanelSettings g_panelSettings;
-}
-
-SPanelSettings& PanelSettings() { return g_panelSettings; }
-
-void ResetPanelSettings() { g_panelSettings = SPanelSettings(); }
+void ResetPanelSettings() { PanelSettings() = SPanelSettings(); }

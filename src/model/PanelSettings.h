@@ -6,7 +6,7 @@
 
 // The panel's display settings: loaded from the panel's hmi.ini whenever a
 // project is created or loaded or its panel changes (CPanelIniLoader), and
-// read by the unit model and the editor. One instance; tests put it back with
+// read by the unit model and the editor. One per project (CProject); tests put it back with
 // ResetPanelSettings(). Fields keep the names the rest of the system uses for
 // them; further panel values join this struct as their readers are built.
 //
@@ -30,5 +30,6 @@ struct SPanelSettings : PanelFormat
     bool g_HasExpansionPort = false;
 };
 
+// The current project's display settings (CProject, defined with it in app/Project.cpp).
 SPanelSettings& PanelSettings();
 void ResetPanelSettings();

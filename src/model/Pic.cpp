@@ -232,7 +232,7 @@ bool CPic::LoadTemplateBytes(const std::vector<uint8_t>& bytes, std::string* err
 
 void CPic::PushUndo()
 {
-    if (!ScreenEnvironment().g_bUndoEnabled)
+    if (!UndoEnabled())
         return;
     if (m_undoDepth == kUndoLevels) {
         for (int i = 0; i + 1 < kUndoLevels; ++i)

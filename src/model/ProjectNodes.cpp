@@ -3,10 +3,6 @@
 #include "model/Pic.h"
 #include "model/TreeNode.h"
 
-namespace {
-SProjectNodes g_projectNodes;
-}
-
 SProjectNodes::SProjectNodes() = default;
 
 SProjectNodes::~SProjectNodes() { Clear(); }
@@ -32,6 +28,4 @@ void SProjectNodes::Clear()
         node->reset();
 }
 
-SProjectNodes& ProjectNodes() { return g_projectNodes; }
-
-void ResetProjectNodes() { g_projectNodes.Clear(); }
+void ResetProjectNodes() { ProjectNodes().Clear(); }

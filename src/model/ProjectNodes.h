@@ -9,7 +9,7 @@ class CTreeNode;
 // The ten tree nodes of the open project. The six folders hold the screens
 // and windows; the alarm, print and PickSave nodes hold one screen each; the
 // common layer is normally a leaf too. New and the project reader create
-// them, Close deletes them (Clear). One instance; tests call
+// them, Close deletes them (Clear). One per project (CProject); tests call
 // ResetProjectNodes().
 struct SProjectNodes
 {
@@ -48,5 +48,6 @@ struct SProjectNodes
     void Clear();
 };
 
+// The current project's nodes (CProject, defined with it in app/Project.cpp).
 SProjectNodes& ProjectNodes();
 void ResetProjectNodes();

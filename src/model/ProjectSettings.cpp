@@ -1,9 +1,9 @@
 #include "model/ProjectSettings.h"
 
-namespace {
-SProjectSettings g_projectSettings;
+#include "model/ScreenEnvironment.h"
+
+void ResetProjectSettings()
+{
+    ProjectSettings() = SProjectSettings{};
+    UndoEnabled() = true;
 }
-
-SProjectSettings& ProjectSettings() { return g_projectSettings; }
-
-void ResetProjectSettings() { g_projectSettings = SProjectSettings{}; }

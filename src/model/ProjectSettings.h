@@ -33,8 +33,9 @@ struct PfwRange
 // nodes and the macros: the project font, the memory layout and PFW words,
 // the system settings words (whose meaning is the system template library's
 // and the panel's), the texts, the upload protection, the PFW ranges and the
-// multi-panel settings. One instance; tests call ResetProjectSettings().
-// The undo switch (g_bUndoEnabled) lives with the screens (ScreenEnvironment),
+// multi-panel settings. One per project (CProject); tests call
+// ResetProjectSettings(). The undo switch (g_bUndoEnabled) is the project's
+// own (CProject::undoEnabled, UndoEnabled()),
 // the background colour with the panel settings (g_ProjectBackground), the
 // remote device address with the device configuration.
 struct SProjectSettings
@@ -68,5 +69,6 @@ struct SProjectSettings
     uint32_t g_SysTimeMs = kDefaultSysTimeMs;
 };
 
+// The current project's settings (CProject).
 SProjectSettings& ProjectSettings();
 void ResetProjectSettings();

@@ -15,8 +15,6 @@ struct SScreenEnvironment
 {
     // g_ProjectBackground: the project's background colour (COLORREF).
     std::function<uint32_t()> projectBackground;
-    // g_bUndoEnabled: the project option that switches undo recording on.
-    bool g_bUndoEnabled = true;
     // The no-companion flag of a queue-pick action (the first member of a
     // time trend): nonzero means the trend keeps no data object in the
     // PickSave screen. Unset: 0.
@@ -39,3 +37,7 @@ struct SScreenEnvironment
 
 SScreenEnvironment& ScreenEnvironment();
 void ResetScreenEnvironment();
+
+// g_bUndoEnabled: the current project's option that switches undo recording
+// on (CProject, defined with it in app/Project.cpp).
+bool& UndoEnabled();

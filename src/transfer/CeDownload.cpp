@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "compile/ProjectImageBuilder.h"
+#include "compile/DownloadProject.h"
 #include "compile/RunDataFile.h"
 #include "model/AppServices.h"
-#include "model/DeviceConfig.h"
 #include "model/CodeToolChain.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteReader.h"
@@ -183,11 +183,6 @@ SCeDownloadInput CeDownloadInputFromProject()
     return input;
 }
 
-DownloadResult RunCeDownload()
-{
-    return RunCeDownload(CeDownloadInputFromProject());
-}
-
 DownloadResult RunCeDownload(const SCeDownloadInput& input)
 {
     STransferState& state = Transfer();
@@ -289,13 +284,15 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
 {
     STransferState& state = Transfer();
     SetStatusText(TransferText(TransferStrings::Compiling));
-    SProjectImageRequest request;
-    request.withDownloadLibraries = 1;
+    if (!input.project)
+        return ShowMessage("The project compiler is not available in this build.");
+    SDownloadImageRequest request;
+    request.withDownloadLibraries = true;
     request.pcSimulationBuild = false;
-    SProjectImage compiled;
+    SDownloadImageResult compiled = input.project->BuildDownloadImage(request);
+    if (!compiled.ok)
+        return ShowMessage(compiled.error);
     std::string error;
-    if (!ProjectImageBuilder().Build(request, compiled, error))
-        return ShowMessage(error);
 
     CRunDataFile::Content content;
     content.variant = CRunDataFile::Variant::WindowsCe;

@@ -9,6 +9,8 @@
 #include "compile/DownloadResult.h"
 #include "model/ProjectSettings.h"
 
+class IDownloadProject;
+
 // The download to a Windows CE panel: the panel runs its run-time program
 // from its file system, so instead of firmware and a flash image it gets its
 // system files brought up to date one by one, then the compiled project as
@@ -38,13 +40,16 @@ struct SCeDownloadInput
     std::string codeToolDir;
     // How long the link of the C-code library may take.
     int linkTimeoutMs = 120000;
+    // The project compiled into the run data; null: none (the sequence
+    // says so instead of sending).
+    IDownloadProject* project = nullptr;
 };
 
+// Read on the user-interface thread when the download starts.
 SCeDownloadInput CeDownloadInputFromProject();
 
 // The whole sequence; every failing step has shown its result when it returns.
 DownloadResult RunCeDownload(const SCeDownloadInput& input);
-DownloadResult RunCeDownload();
 
 DownloadResult CheckCeCompatibility(const SCeDownloadInput& input);
 DownloadResult SendCeSystemFiles(const SCeDownloadInput& input);

@@ -7,12 +7,12 @@
 #include <QSaveFile>
 #include <QSettings>
 
-#include "compile/ProjectImageBuilder.h"
+#include "compile/ProjectDownload.h"
 #include "compile/ProjectRunData.h"
 #include "compile/RunDataFile.h"
 #include "model/AppServices.h"
-#include "model/DeviceConfig.h"
 #include "model/CodeToolChain.h"
+#include "model/DeviceConfig.h"
 #include "platform/HostPath.h"
 #include "model/PanelFamily.h"
 
@@ -68,8 +68,9 @@ std::string CPcRuntime::InstalledDir()
     return QFile::encodeName(settings.value(QStringLiteral("SelvanePath")).toString().left(260)).toStdString();
 }
 
-CPcRuntime::CPcRuntime(std::string runtimeDir, std::string codeDir)
-    : m_runtimeDir(runtimeDir.empty() ? InstalledDir() : std::move(runtimeDir)), m_codeDir(std::move(codeDir))
+CPcRuntime::CPcRuntime(std::string runtimeDir, std::string codeDir, IDownloadProject* project)
+    : m_runtimeDir(runtimeDir.empty() ? InstalledDir() : std::move(runtimeDir)), m_codeDir(std::move(codeDir)),
+      m_project(project)
 {
 }
 
@@ -93,13 +94,19 @@ CPcRuntime::EResult CPcRuntime::Build(bool online)
     if (HasNoPcSimulation(panel))
         return Fail(EResult::NoSimulation, panel + " has no PC simulation");
 
-    SProjectImageRequest request;
-    request.withDownloadLibraries = online ? 1 : 0;
+    SDownloadImageRequest request;
+    request.withDownloadLibraries = online;
     request.pcSimulationBuild = true;
-    SProjectImage compiled;
+    std::unique_ptr<CProjectDownload> own;
+    IDownloadProject* project = m_project;
+    if (!project) {
+        own = std::make_unique<CProjectDownload>();
+        project = own.get();
+    }
+    SDownloadImageResult compiled = project->BuildDownloadImage(request);
+    if (!compiled.ok)
+        return Fail(EResult::Failed, compiled.error);
     std::string error;
-    if (!ProjectImageBuilder().Build(request, compiled, error))
-        return Fail(EResult::Failed, error);
     CRunDataFile::Content content = ProjectRunDataHeader(CRunDataFile::Variant::Pc, online);
     content.image = std::move(compiled.image);
     content.systemBlock = std::move(compiled.systemBlock);

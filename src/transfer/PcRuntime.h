@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class IDownloadProject;
 class QProcess;
 
 // The PC run-time: a separate program in its own folder that runs a project
@@ -29,8 +30,10 @@ public:
     // empty when the run-time is not installed.
     static std::string InstalledDir();
 
-    // `runtimeDir` empty takes InstalledDir(); `codeDir` is the C-code work folder.
-    CPcRuntime(std::string runtimeDir, std::string codeDir);
+    // `runtimeDir` empty takes InstalledDir(); `codeDir` is the C-code work
+    // folder. `project` is what Build compiles; null: a snapshot of the open
+    // project taken by each build.
+    CPcRuntime(std::string runtimeDir, std::string codeDir, IDownloadProject* project = nullptr);
     ~CPcRuntime();
 
     // Compiles the open project into the folder's RunData.dvm (the online
@@ -72,5 +75,6 @@ private:
     std::string m_runtimeDir;
     std::string m_codeDir;
     std::string m_error;
+    IDownloadProject* m_project = nullptr;
     std::unique_ptr<QProcess> m_process;
 };

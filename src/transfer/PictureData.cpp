@@ -84,34 +84,36 @@ DownloadResult BuildPictureTransfer(const SDownloadJob& job, const PanelMemoryLa
                                     SPictureTransfer& transfer)
 {
     SetStatusText(TransferText(TransferStrings::Compiling));
-    IDownloadProject::ImageRequest request;
-    request.imageBase = layout.imageBase;
+    SDownloadImageRequest request;
+    request.base = layout.imageBase;
     request.maxSize = layout.imageArea;
-    request.flashBlock = layout.flashBlock;
+    request.blockSize = layout.flashBlock;
     request.withDownloadLibraries = true;
     request.includeSource = job.includeSource;
-    IDownloadProject::CompiledImage image;
-    std::string error;
-    if (!job.project || !job.project->BuildDownloadImage(request, image, error))
-        return ReportDownloadResultText(StepMessage, error.empty() ? "The project could not be compiled." : error);
+    SDownloadImageResult image;
+    if (job.project)
+        image = job.project->BuildDownloadImage(request);
+    if (!image.ok)
+        return ReportDownloadResultText(StepMessage,
+                                        image.error.empty() ? "The project could not be compiled." : image.error);
 
-    const uint32_t length = static_cast<uint32_t>(image.bytes.size());
-    if (image.bytes.size() > layout.imageArea)
+    const uint32_t length = static_cast<uint32_t>(image.image.size());
+    if (image.image.size() > layout.imageArea)
         return ReportDownloadResult(ImageTooLarge);
     const uint32_t dataArea = DataAreaValue(layout, length);
-    if (image.saveWordNext > dataArea)
+    if (uint32_t(image.saveWordNext) > dataArea)
         return ReportDownloadResult(ImageTooLarge);
-    if (image.savePswNext > job.setup.pswVisible + job.setup.pswInvisible)
+    if (uint32_t(image.savePswNext) > job.setup.pswVisible + job.setup.pswInvisible)
         return ReportDownloadResult(PswOverflow);
 
     transfer.imageLength = length;
     transfer.dataAreaValue = dataArea;
     const STransferState& state = Transfer();
     if (state.g_UsbCapable && state.g_UsbInUse) {
-        transfer.bytes = std::move(image.bytes);
+        transfer.bytes = std::move(image.image);
     } else {
         const int unit = job.HmiInt("Generate", "colorlength");
-        transfer.bytes = RleCompress(image.bytes, unit == 16 ? 16 : 8);
+        transfer.bytes = RleCompress(image.image, unit == 16 ? 16 : 8);
     }
     return Done;
 }

@@ -15,8 +15,5 @@ bool CUploadedProject::Check(const std::string& path, std::vector<uint8_t>& byte
     const QByteArray content = file.readAll();
     bytes.assign(content.begin(), content.end());
 
-    const bool ok = AppServices().CheckProjectReads(bytes, error);
-    // The trial read told the colour services about its panel.
-    AppServices().PanelChanged();
-    return ok;
+    return AppServices().CheckProjectReads(bytes, error);
 }

@@ -235,7 +235,7 @@ TEST_F(ProjectFile, ReadsEveryVersionGate)
         EXPECT_EQ(s.g_SysShortB, 0xB2);
         EXPECT_EQ(PanelSettings().g_ProjectBackground, 0x00FF00u);
         EXPECT_EQ(s.g_ConvertStatePictures, v > 29 ? 0u : 1u);
-        EXPECT_EQ(ScreenEnvironment().g_bUndoEnabled, v <= 35);
+        EXPECT_EQ(UndoEnabled(), v <= 35);
         EXPECT_EQ(s.g_SysOptionFlag, v > 37 ? 1u : 0u);
         EXPECT_EQ(s.g_SysShortC, v > 37 ? 20u : 10u);
         EXPECT_EQ(s.g_ImageFeatureFlag, v > 45 ? 5u : 0u);
@@ -694,7 +694,7 @@ TEST_F(ProjectFile, TemplateTakesOnlyWhatANewProjectGetsAtEveryVersion)
         EXPECT_EQ(s.g_SysParamWords[2], 13u);
         EXPECT_EQ(s.g_SysParamWords[3], v > 29 ? 14u : 0u);
         EXPECT_EQ(s.g_ConvertStatePictures, v > 29 ? 0u : 1u);
-        EXPECT_EQ(ScreenEnvironment().g_bUndoEnabled, v <= 35);
+        EXPECT_EQ(UndoEnabled(), v <= 35);
         EXPECT_EQ(s.g_SysShortC, v > 37 ? 20u : 10u);
         EXPECT_EQ(s.g_ImageFeatureFlag, v > 45 ? 5u : 77u) << "older templates leave it as it is";
 

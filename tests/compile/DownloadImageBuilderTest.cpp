@@ -8,8 +8,9 @@
 #include "app/EmptyProject.h"
 #include "compile/DownloadImage.h"
 #include "compile/DownloadImageBuilder.h"
+#include "model/Project.h"
+#include "app/ProjectSnapshot.h"
 #include "compile/ProjectDownload.h"
-#include "compile/ProjectImageBuilder.h"
 #include "compile/ProjectSystemBlock.h"
 #include "platform/ByteReader.h"
 #include "units/shapes/UnitPaintRect.h"
@@ -19,6 +20,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
 #include <thread>
 
 using namespace compiletest;
@@ -92,7 +97,7 @@ TEST_F(DownloadImageBuilderTest, PanelImageOfASmallProject)
     std::vector<int> shares;
     SDownloadImageRequest request = PanelRequest();
     request.progress = [&](int share, const std::string&) { shares.push_back(share); };
-    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
     ASSERT_TRUE(result.ok) << result.error;
     const ByteVec& image = result.image;
     EXPECT_EQ((image.size() + 512) % 4096, 0u);
@@ -123,7 +128,7 @@ TEST_F(DownloadImageBuilderTest, PanelImageOfASmallProject)
     // The same project at another base differs in addresses and checksum only:
     // the same length.
     request.base = 0;
-    const SDownloadImageResult again = CDownloadImageBuilder::BuildDownloadImage(request);
+    const SDownloadImageResult again = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(again.image.size(), image.size());
 }
@@ -136,7 +141,7 @@ TEST_F(DownloadImageBuilderTest, ProjectSourceGoesWithTheImage)
         ProjectSettings().g_UploadPassword = 4321;
         SDownloadImageRequest request = PanelRequest();
         request.includeSource = true;
-        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
+        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(result.warnings.empty());
         const ByteVec& image = result.image;
@@ -153,7 +158,7 @@ TEST_F(DownloadImageBuilderTest, ProjectSourceGoesWithTheImage)
         EXPECT_TRUE(DownloadImage::Verify(image));
 
         ByteVec block;
-        ASSERT_TRUE(CDownloadImageBuilder::PackProjectSource(block));
+        ASSERT_TRUE(CDownloadImageBuilder::PackProjectSource(CurrentProject(), block));
         EXPECT_EQ(block.size(), (password ? 8u : 4u) + zip);
     }
 }
@@ -163,7 +168,7 @@ TEST_F(DownloadImageBuilderTest, PcLayoutRunData)
     SDownloadImageRequest request;
     request.renderer = &m_renderer;
     request.pcSimulationBuild = true;
-    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ((result.image.size() + 512) % 4096, 0u);
     EXPECT_EQ(U32At(result.image, 72), ProjectSettings().MemoryLayout.PFW_Number);
@@ -189,14 +194,14 @@ TEST_F(DownloadImageBuilderTest, RequestsThatCannotBeLaidOut)
         SDownloadImageRequest request = PanelRequest();
         request.maxSize = c.maxSize;
         request.blockSize = c.blockSize;
-        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
+        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.error.empty());
         EXPECT_TRUE(result.image.empty());
     }
     SDownloadImageRequest request = PanelRequest();
     request.cancelled = [] { return true; };
-    const SDownloadImageResult cancelled = CDownloadImageBuilder::BuildDownloadImage(request);
+    const SDownloadImageResult cancelled = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
     EXPECT_FALSE(cancelled.ok);
     EXPECT_TRUE(cancelled.cancelled);
 }
@@ -284,7 +289,7 @@ TEST(DownloadImageInstallation, TemplateProjectsCompile)
             request.base = 0x100000;
             request.maxSize = 0x200000;
             request.blockSize = 0x1000;
-            const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
+            const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
             ASSERT_TRUE(result.ok) << result.error;
             EXPECT_TRUE(DownloadImage::Verify(result.image));
             EXPECT_GT(U16At(result.image, 84 + 4 * 6), 0) << "the main device's rules";
@@ -294,43 +299,37 @@ TEST(DownloadImageInstallation, TemplateProjectsCompile)
     projtest::ResetProjectState();
 }
 
-// The run-data builds reach the compile through the project image builder.
-TEST_F(DownloadImageBuilderTest, InstalledAsTheProjectImageBuilder)
+// The panel download's view of the project compiles a snapshot of it: the
+// image with its source and save cursors, and the project's system block.
+TEST_F(DownloadImageBuilderTest, PanelDownloadCompilesASnapshotOfTheProject)
 {
-    ResetProjectImageBuilder();
-    CDownloadImageBuilder::InstallAsProjectImageBuilder();
-    SProjectImageRequest request;
-    request.withDownloadLibraries = 0;
-    SProjectImage image;
-    std::string error;
-    ASSERT_TRUE(ProjectImageBuilder().Build(request, image, error)) << error;
-    EXPECT_TRUE(DownloadImage::Verify(image.image));
-    EXPECT_EQ(image.systemBlock.size(), 512u);
-    ResetProjectImageBuilder();
-
-    // The panel download's view of the project takes the image with its
-    // source and save cursors, and the project's system block.
     CProjectDownload download;
-    IDownloadProject::ImageRequest panel;
-    panel.imageBase = 0x80000;
-    panel.maxSize = 0x100000;
-    panel.flashBlock = 4096;
+    SDownloadImageRequest panel = PanelRequest();
     panel.includeSource = true;
-    IDownloadProject::CompiledImage compiled;
-    ASSERT_TRUE(download.BuildDownloadImage(panel, compiled, error)) << error;
-    EXPECT_TRUE(DownloadImage::Verify(compiled.bytes));
-    EXPECT_EQ(U32At(compiled.bytes, 72) & 1u, 1u) << "the project source is in";
-    EXPECT_EQ(compiled.saveWordNext, ProjectSettings().MemoryLayout.PFW_Number);
-    EXPECT_EQ(compiled.savePswNext, ProjectSettings().MemoryLayout.PSW_Visible);
+    const SDownloadImageResult compiled = download.BuildDownloadImage(panel);
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    EXPECT_TRUE(DownloadImage::Verify(compiled.image));
+    EXPECT_EQ(U32At(compiled.image, 72) & 1u, 1u) << "the project source is in";
+    EXPECT_EQ(compiled.saveWordNext, int32_t(ProjectSettings().MemoryLayout.PFW_Number));
+    EXPECT_EQ(compiled.savePswNext, int32_t(ProjectSettings().MemoryLayout.PSW_Visible));
     EXPECT_EQ(download.BuildSystemBlock(), BuildProjectSystemBlock());
-    CProjectDownload::DefaultImageBuilder() = nullptr;
-    CProjectDownload::DefaultSystemBlockBuilder() = nullptr;
+    // Without a project there is nothing to take a snapshot of: the compile
+    // says so instead.
+    projtest::ResetProjectState();
+    CProjectDownload none;
+    const SDownloadImageResult failed = none.BuildDownloadImage(PanelRequest());
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(failed.error.find("no project is open"), std::string::npos) << failed.error;
 }
 
 // The units of the program (not test units) through the whole compile: a
 // solid rectangle is drawn by the panel, hatched ones become one pooled
 // picture, and the variable units carry their records.
-TEST_F(DownloadImageBuilderTest, ProgramUnitsCompileEndToEnd)
+namespace {
+
+// A project of program units (not test units): three rectangles, one solid
+// and two hatched, and a read and a write variable on screen 1.
+void MakeProgramUnitsProject()
 {
     DisplayAppState().unitFactory = nullptr;
     projtest::ResetProjectState();
@@ -355,8 +354,15 @@ TEST_F(DownloadImageBuilderTest, ProgramUnitsCompileEndToEnd)
     pic->AddUnit(std::move(write));
     screen->SetScreen(std::move(pic));
     ProjectNodes().ScreenFolder->AddChild(std::move(screen));
+}
 
-    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(PanelRequest());
+} // namespace
+
+TEST_F(DownloadImageBuilderTest, ProgramUnitsCompileEndToEnd)
+{
+    MakeProgramUnitsProject();
+
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), PanelRequest());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(DownloadImage::Verify(result.image));
     EXPECT_EQ(U16At(result.image, 84), 2) << "the common layer and screen 1";
@@ -373,9 +379,78 @@ TEST_F(DownloadImageBuilderTest, CompilesOnAWorkerThreadWithRealGlyphs)
     SDownloadImageRequest request = PanelRequest();
     request.renderer = nullptr;
     SDownloadImageResult result;
-    std::thread worker([&] { result = CDownloadImageBuilder::BuildDownloadImage(request); });
+    std::thread worker([&] { result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request); });
     worker.join();
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(DownloadImage::Verify(result.image));
     EXPECT_EQ(U16At(result.image, 84 + 2 * 6), 2) << "the text font and the number font";
+}
+
+// A copy for a compile writes back exactly the open project's file, and the
+// compile of the copy gives the image the open project gives.
+TEST_F(DownloadImageBuilderTest, SnapshotIsTheProjectAndSharesNothingWithIt)
+{
+    MakeProgramUnitsProject();
+    std::string error;
+    const ByteVec file = CProjectFile::ToBytes(&error);
+    ASSERT_FALSE(file.empty()) << error;
+    std::unique_ptr<CProject> copy = CProjectSnapshot::Take(CurrentProject(), &error);
+    ASSERT_TRUE(copy) << error;
+    EXPECT_EQ(CProjectFile::ToBytes(*copy), file);
+    EXPECT_NE(copy->nodes.ScreenFolder.get(), ProjectNodes().ScreenFolder.get());
+    EXPECT_EQ(copy->settings.g_SysTimeMs, ProjectSettings().g_SysTimeMs);
+    const SDownloadImageResult open = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), PanelRequest());
+    const SDownloadImageResult copied = CDownloadImageBuilder::BuildDownloadImage(*copy, PanelRequest());
+    ASSERT_TRUE(open.ok && copied.ok) << open.error << copied.error;
+    EXPECT_EQ(copied.image, open.image);
+    EXPECT_EQ(copied.systemBlock, open.systemBlock);
+    // Edits of the open project after the snapshot do not reach it.
+    ProjectSettings().g_ProjectName = "edited";
+    ProjectNodes().ScreenFolder->m_children.clear();
+    EXPECT_EQ(CProjectFile::ToBytes(*copy), file);
+}
+
+// The download worker compiles while the autosave timer writes the open
+// project on the user-interface thread: the compile works on its snapshot,
+// the autosave keeps writing the same file, and neither sees the other's
+// state (the sanitizers watch both threads).
+TEST_F(DownloadImageBuilderTest, AutosaveWhileTheWorkerCompiles)
+{
+    MakeProgramUnitsProject();
+    std::string error;
+    const ByteVec file = CProjectFile::ToBytes(&error);
+    ASSERT_FALSE(file.empty()) << error;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("Autosave.vxp").toStdString();
+
+    CProjectDownload download; // the snapshot, taken here as the download dialog does
+    SDownloadImageRequest request = PanelRequest();
+    request.includeSource = true;
+    std::atomic<bool> done{false};
+    SDownloadImageResult compiled;
+    std::thread worker([&] {
+        compiled = download.BuildDownloadImage(request);
+        done = true;
+    });
+    int saves = 0;
+    bool saved = true;
+    do {
+        saved = CProjectFile::Save(path, &error);
+        ++saves;
+    } while (saved && (!done || saves < 2));
+    worker.join();
+    ASSERT_TRUE(saved) << error;
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    EXPECT_TRUE(DownloadImage::Verify(compiled.image));
+    QFile written(QString::fromStdString(path));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(ByteVec(bytes.begin(), bytes.end()), file);
+    SDownloadImageRequest again = PanelRequest();
+    again.includeSource = true;
+    const SDownloadImageResult open = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), again);
+    ASSERT_TRUE(open.ok) << open.error;
+    EXPECT_EQ(compiled.image.size(), open.image.size());
+    EXPECT_EQ(compiled.systemBlock, open.systemBlock);
 }

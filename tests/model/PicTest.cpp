@@ -373,14 +373,14 @@ TEST_F(PicTest, UndoRestoresTheWholeListAndDropDiscards)
 
 TEST_F(PicTest, UndoRecordingOffChangesNothing)
 {
-    ScreenEnvironment().g_bUndoEnabled = false;
+    UndoEnabled() = false;
     CPic pic;
     pic.AddUnit(Rect(1, 0, 1, 1));
     pic.PushUndo();
     EXPECT_FALSE(pic.CanUndo());
-    ScreenEnvironment().g_bUndoEnabled = true;
+    UndoEnabled() = true;
     pic.PushUndo();
-    ScreenEnvironment().g_bUndoEnabled = false;
+    UndoEnabled() = false;
     pic.PushUndo();
     EXPECT_EQ(pic.UndoDepth(), 1);
 }

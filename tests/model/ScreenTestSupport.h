@@ -119,6 +119,7 @@ inline void ResetAll()
 {
     ResetPlatformState();
     ResetScreenEnvironment();
+    UndoEnabled() = true;
     ResetProjectNodes();
     ResetDisplayAppState();
     ResetAppState();

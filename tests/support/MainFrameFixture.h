@@ -19,6 +19,7 @@
 
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -42,13 +43,14 @@ protected:
         ResetProgramState();
     }
 
-    // Starts the program without its logo; the frame it shows. A program
-    // that does not start fails the test.
-    CMainFrame& StartApp()
+    // Starts the program without its logo, with further command-line
+    // arguments; the frame it shows. A program that does not start fails the
+    // test.
+    CMainFrame& StartApp(const QStringList& arguments = {})
     {
         m_app = std::make_unique<CKorvinelApp>();
         std::string error;
-        EXPECT_TRUE(m_app->InitInstance({"korvinel", "-nologo"}, &error)) << error;
+        EXPECT_TRUE(m_app->InitInstance(QStringList{"korvinel", "-nologo"} + arguments, &error)) << error;
         if (!m_app->MainFrame())
             throw std::runtime_error("the program did not start: " + error);
         return *m_app->MainFrame();

@@ -11,6 +11,7 @@
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
 #include "model/PreviewState.h"
+#include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
@@ -19,6 +20,9 @@
 
 inline void ResetProgramState()
 {
+    // A new empty open project (nodes, devices, settings, macros), then the
+    // rest.
+    ResetOpenProject();
     ResetProjectNodes();
     ResetDeviceState();
     ResetPanelSettings();

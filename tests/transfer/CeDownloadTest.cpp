@@ -12,8 +12,8 @@
 #include "app/DisplayApp.h"
 #include "transfer/CeDownload.h"
 #include "transfer/CeProtocol.h"
-#include "compile/ProjectImageBuilder.h"
 #include "compile/RunDataFile.h"
+#include "transfer/DownloadTestSupport.h"
 #include "transfer/LinkTestSupport.h"
 #include "model/CodeToolChain.h"
 
@@ -83,24 +83,24 @@ public:
 
         NewPanel();
 
-        ProjectImageBuilder().build = [this](const SProjectImageRequest& request, SProjectImage& out,
-                                             std::string& error) {
+        project.compile = [this](const SDownloadImageRequest& request) {
             requests.push_back(request);
-            if (!compileError.empty()) {
-                error = compileError;
-                return false;
+            SDownloadImageResult out;
+            out.error = compileError;
+            out.ok = compileError.empty();
+            if (out.ok) {
+                out.image = image;
+                out.systemBlock = SystemBlock();
+                out.codeNumbers = codeNumbers;
             }
-            out.image = image;
-            out.systemBlock = SystemBlock();
-            out.codeNumbers = codeNumbers;
-            return true;
+            return out;
         };
+        input.project = &project;
     }
 
     void TearDown() override
     {
         panel->Stop();
-        ResetProjectImageBuilder();
         LinkTest::TearDown();
     }
 
@@ -154,7 +154,8 @@ public:
         Bytes image = Bytes(3000, 0x5A);
     std::vector<int32_t> codeNumbers;
     std::string compileError;
-    std::vector<SProjectImageRequest> requests;
+    std::vector<SDownloadImageRequest> requests;
+    CCompileFunctionProject project;
 };
 
 TEST_F(CeDownload, BringsTheFilesUpToDateAndSendsTheRunData)
@@ -186,7 +187,7 @@ TEST_F(CeDownload, BringsTheFilesUpToDateAndSendsTheRunData)
     EXPECT_EQ(requests[0].maxSize, -1);
     EXPECT_EQ(requests[0].base, 0u);
     EXPECT_EQ(requests[0].blockSize, 4096u);
-    EXPECT_EQ(requests[0].withDownloadLibraries, 1);
+    EXPECT_TRUE(requests[0].withDownloadLibraries);
     EXPECT_FALSE(requests[0].pcSimulationBuild);
 
     const auto all = panel->Requests();

@@ -13,6 +13,7 @@
 #include "app/ProjectFile.h"
 #include "compile/DownloadImage.h"
 #include "compile/DownloadImageBuilder.h"
+#include "model/Project.h"
 #include "compile/RleCompress.h"
 #include "model/UnitAct.h"
 #include "platform/PropertySheetRecorder.h"
@@ -156,7 +157,7 @@ TEST(DisplayProjectDownload, AlarmAndPrintWindowsFromTheInstallationAndEveryDisp
         request.maxSize = 0x100000;
         request.blockSize = 4096;
         request.withDownloadLibraries = false;
-        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
+        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(result.printUsed);
         EXPECT_TRUE(DownloadImage::Verify(result.image));
@@ -173,7 +174,7 @@ TEST(DisplayProjectDownload, AlarmAndPrintWindowsFromTheInstallationAndEveryDisp
     Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
     CFakeInstall install;
     CFakeDownloadProject project;
-    project.compiled.bytes = image;
+    project.compiled.image = image;
     CDownloadCache cache;
     cache.Open(cacheDir.path().toStdString(), false);
     SDownloadJob job;

@@ -59,7 +59,7 @@ protected:
         cache.Open(cacheDir.path().toStdString(), false);
 
         for (size_t i = 0; i < 600; ++i)
-            project.compiled.bytes.push_back(static_cast<uint8_t>(i % 7 == 0 ? 0 : i));
+            project.compiled.image.push_back(static_cast<uint8_t>(i % 7 == 0 ? 0 : i));
         panel.PanelContent().panelInfo = MatchingPanelInfo();
         panel.PanelContent().memoryLayout = {0x01040000, 1, 0x10000, 0, 0x1000};
     }
@@ -104,7 +104,7 @@ TEST_F(DownloadSequence, PanelWithNothingToUpdateTakesTheProject)
                                            0x32, 0x34, 0x34, 0x35, 0x34, 0x3E, 0x02};
     EXPECT_EQ(Commands(panel.Requests()), expected);
     const CPanelSimulator::Received got = panel.Contents();
-    const Bytes packed = RleCompress(project.compiled.bytes, 8);
+    const Bytes packed = RleCompress(project.compiled.image, 8);
     EXPECT_EQ(got.pictureImageLength, 600u);
     EXPECT_EQ(got.pictureTransferLength, packed.size());
     EXPECT_EQ(got.pictureData, packed);
@@ -118,9 +118,9 @@ TEST_F(DownloadSequence, PanelWithNothingToUpdateTakesTheProject)
     EXPECT_EQ(got.registerSegments, (std::vector<std::pair<uint32_t, uint32_t>>{{256, 2048}}));
     // The image was laid out for the panel's memory.
     ASSERT_EQ(project.requests.size(), 1u);
-    EXPECT_EQ(project.requests[0].imageBase, 0x01040000u);
-    EXPECT_EQ(project.requests[0].maxSize, 0x10000u);
-    EXPECT_EQ(project.requests[0].flashBlock, 0x1000u);
+    EXPECT_EQ(project.requests[0].base, 0x01040000u);
+    EXPECT_EQ(project.requests[0].maxSize, 0x10000);
+    EXPECT_EQ(project.requests[0].blockSize, 0x1000u);
     EXPECT_EQ(LastStatus(), "<57715>");
     EXPECT_EQ(dialog.closeCaptions, std::vector<std::string>{"<57718>"});
     EXPECT_EQ(Transfer().g_LinkAlive, 0);
@@ -414,7 +414,7 @@ TEST_F(DownloadSequence, DownloadFileHoldsTheFramesOfTheProject)
     ASSERT_EQ(project.macroLayouts.size(), 1u);
     EXPECT_EQ(project.macroLayouts[0], PanelMacroLayout{});
     // The offline layout of any other panel.
-    EXPECT_EQ(project.requests.at(0).imageBase, 0x718A0000u);
+    EXPECT_EQ(project.requests.at(0).base, 0x718A0000u);
 }
 
 TEST_F(DownloadSequence, DownloadAgainSendsTheCachedBytesUnchanged)
@@ -426,7 +426,7 @@ TEST_F(DownloadSequence, DownloadAgainSendsTheCachedBytesUnchanged)
     const CPanelSimulator::Received first = panel.Contents();
 
     // The project changes; download again must not compile it.
-    project.compiled.bytes.assign(50, 0x99);
+    project.compiled.image.assign(50, 0x99);
     project.macroImage.assign(5, 0x01);
     CDownloadCache again;
     ASSERT_TRUE(again.Open(cacheDir.path().toStdString(), true));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,17 @@
 class CFakeDownloadProject final : public IDownloadProject
 {
 public:
-    bool BuildDownloadImage(const ImageRequest& request, CompiledImage& image, std::string& error) override
+    SDownloadImageResult BuildDownloadImage(const SDownloadImageRequest& request) override
     {
         requests.push_back(request);
         if (!compileError.empty()) {
-            error = compileError;
-            return false;
+            SDownloadImageResult failed;
+            failed.error = compileError;
+            return failed;
         }
-        image = compiled;
-        return true;
+        SDownloadImageResult result = compiled;
+        result.ok = true;
+        return result;
     }
     std::vector<uint8_t> BuildSystemBlock() override { return systemBlock; }
     bool HasMacroCode() override { return hasMacros; }
@@ -42,14 +45,27 @@ public:
         return true;
     }
 
-    CompiledImage compiled;
+    SDownloadImageResult compiled;
     std::string compileError;
     std::vector<uint8_t> systemBlock = std::vector<uint8_t>(512, 0x5C);
     bool hasMacros = false;
     std::vector<uint8_t> macroImage;
     std::string macroError;
-    std::vector<ImageRequest> requests;
+    std::vector<SDownloadImageRequest> requests;
     std::vector<PanelMacroLayout> macroLayouts;
+};
+
+// A project whose compile is a function: tests that answer from their
+// fixture's fields as they stand when the compile is asked for.
+class CCompileFunctionProject final : public IDownloadProject
+{
+public:
+    std::function<SDownloadImageResult(const SDownloadImageRequest&)> compile;
+
+    SDownloadImageResult BuildDownloadImage(const SDownloadImageRequest& request) override { return compile(request); }
+    std::vector<uint8_t> BuildSystemBlock() override { return {}; }
+    bool HasMacroCode() override { return false; }
+    bool BuildMacroImage(const PanelMacroLayout&, std::vector<uint8_t>&, std::string&) override { return true; }
 };
 
 // A small installation: the panel "\Panel\Series\TP10" with its hmi.ini and

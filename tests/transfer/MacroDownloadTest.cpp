@@ -5,6 +5,7 @@
 #include "macros/MacroBuildTool.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
+#include "model/Project.h"
 #include "transfer/DownloadJob.h"
 #include "transfer/MacroTransfer.h"
 #include "transfer/sim/PanelSimulator.h"
@@ -78,7 +79,9 @@ TEST_F(MacroDownload, TheBuiltImageArrivesAtThePanel)
     const PanelMacroLayout layout = panel.PanelContent().macroLayout;
     OpenSerialTo(panel);
     SDownloadJob job;
-    CProjectDownload project;
+    // The open project itself: it has macros but no screens, so no file
+    // image for a snapshot.
+    CProjectDownload project(CurrentProject());
     job.project = &project;
     job.dialog = &dialog;
     ASSERT_EQ(RunOnWorker([&] { return SendMacroBinary(job); }), Done) << dialog.messages.size();
@@ -105,7 +108,9 @@ TEST_F(MacroDownload, AnErrorStopsTheDownloadWithTheUsersLine)
     CPanelSimulator panel;
     OpenSerialTo(panel);
     SDownloadJob job;
-    CProjectDownload project;
+    // The open project itself: it has macros but no screens, so no file
+    // image for a snapshot.
+    CProjectDownload project(CurrentProject());
     job.project = &project;
     job.dialog = &dialog;
     EXPECT_EQ(RunOnWorker([&] { return SendMacroBinary(job); }), StepMessage);

@@ -1,9 +1,9 @@
 #include "transfer/PcRuntime.h"
 
 #include "app/ProjectTestSupport.h"
-#include "compile/ProjectImageBuilder.h"
 #include "compile/RunDataFile.h"
 #include "model/CodeToolChain.h"
+#include "transfer/DownloadTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,16 +43,21 @@ public:
         ASSERT_TRUE(codeDir.isValid());
         projtest::MakeEmptyProject();
         ProjectSettings().PfwRanges = {{256, 257, {7, 8}}};
-        ProjectImageBuilder().build = [this](const SProjectImageRequest& r, SProjectImage& out, std::string&) {
+        compileError.clear();
+        project.compile = [this](const SDownloadImageRequest& r) {
             requests.push_back(r);
-            out.image = {1, 2, 3, 4};
-            out.systemBlock = Bytes(512, 0x33);
-            out.codeNumbers = codeNumbers;
-            return true;
+            SDownloadImageResult out;
+            out.ok = compileError.empty();
+            out.error = compileError;
+            if (out.ok) {
+                out.image = {1, 2, 3, 4};
+                out.systemBlock = Bytes(512, 0x33);
+                out.codeNumbers = codeNumbers;
+            }
+            return out;
         };
         Put("StdCpp.dll", "old library");
     }
-    void TearDown() override { ResetProjectImageBuilder(); }
 
     QString Path(const QString& relative) const { return runtimeDir.path() + "/" + relative; }
     void Put(const QString& relative, const QByteArray& text, bool executable = false)
@@ -65,16 +70,18 @@ public:
         if (executable)
             f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
-    CPcRuntime Runtime() const
+    CPcRuntime Runtime()
     {
-        return CPcRuntime(runtimeDir.path().toStdString(), codeDir.path().toStdString());
+        return CPcRuntime(runtimeDir.path().toStdString(), codeDir.path().toStdString(), &project);
     }
 
     projtest::CProjectInstall install;
     QTemporaryDir runtimeDir;
     QTemporaryDir codeDir;
-    std::vector<SProjectImageRequest> requests;
+    std::vector<SDownloadImageRequest> requests;
     std::vector<int32_t> codeNumbers;
+    std::string compileError;
+    CCompileFunctionProject project;
 };
 
 TEST_F(PcRuntime, BuildWritesTheRunDataOfTheOpenProject)
@@ -97,7 +104,7 @@ TEST_F(PcRuntime, BuildWritesTheRunDataOfTheOpenProject)
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_TRUE(requests[0].pcSimulationBuild);
         EXPECT_EQ(requests[0].maxSize, -1);
-        EXPECT_EQ(requests[0].withDownloadLibraries, online ? 1 : 0);
+        EXPECT_EQ(requests[0].withDownloadLibraries, online);
         // Without C-code actions the linker is not involved.
         EXPECT_FALSE(QFile::exists(codeDir.path() + "/Link.bat"));
     }
@@ -122,7 +129,7 @@ TEST_F(PcRuntime, BuildRefusals)
              ASSERT_TRUE(DeviceConfig().g_Panel.Load("\\Panel\\RB\\RB10"));
          },
          [](PcRuntime& t) { return t.Runtime(); }, EResult::NoSimulation},
-        {"no project compiler", [](PcRuntime&) { ResetProjectImageBuilder(); },
+        {"project that does not compile", [](PcRuntime& t) { t.compileError = "Screen 3 is damaged."; },
          [](PcRuntime& t) { return t.Runtime(); }, EResult::Failed},
         {"damaged register range", [](PcRuntime&) { ProjectSettings().PfwRanges = {{300, 299, {}}}; },
          [](PcRuntime& t) { return t.Runtime(); }, EResult::Failed},

@@ -9,6 +9,7 @@
 #include "app/ProjectFile.h"
 #include "compile/DownloadImage.h"
 #include "compile/DownloadImageBuilder.h"
+#include "model/Project.h"
 #include "compile/RleCompress.h"
 #include "transfer/DownloadTestSupport.h"
 #include "transfer/DownloadWorker.h"
@@ -54,7 +55,7 @@ inline std::vector<uint8_t> SaveAndCompile(const std::function<void(CPic&)>& fil
     request.maxSize = 0x100000;
     request.blockSize = 4096;
     request.withDownloadLibraries = false;
-    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(request);
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(DownloadImage::Verify(result.image));
     if (warnings)
@@ -75,7 +76,7 @@ inline void ExpectDownloadReachesPanel(const std::vector<uint8_t>& image)
     Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
     CFakeInstall install;
     CFakeDownloadProject project;
-    project.compiled.bytes = image;
+    project.compiled.image = image;
     CDownloadCache cache;
     cache.Open(cacheDir.path().toStdString(), false);
     SDownloadJob job;

@@ -9,7 +9,6 @@
 #include "app/ui/PagePrintWindow.h"
 #include "app/ui/PageWarn.h"
 #include "app/ui/SplashWnd.h"
-#include "compile/DownloadImageBuilder.h"
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
@@ -92,7 +91,6 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     RegisterKeyPages();
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
-    CDownloadImageBuilder::InstallAsProjectImageBuilder();
     CMacroFuncEditDlg::Install();
     CPageWarn::Register();
     CDlgSysSet::Install();
@@ -146,10 +144,10 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     m_frame->resize(1280, 860);
     m_frame->showMaximized();
 
-    if (!line.projectFile.empty()) {
-        ShellState().g_ProjectPath = line.projectFile;
+    // The project file becomes the project's file only when it opens: a
+    // file that is no project is refused with a message and never saved over.
+    if (!line.projectFile.empty())
         m_frame->OpenProjectFile(line.projectFile);
-    }
     return true;
 }
 

@@ -112,11 +112,6 @@ QString FileTitle(const std::string& path)
     return QFileInfo(QFile::decodeName(path.c_str())).completeBaseName();
 }
 
-bool Exists(const std::string& path)
-{
-    return !path.empty() && QFileInfo(QFile::decodeName(path.c_str())).isFile();
-}
-
 } // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
@@ -131,6 +126,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(250);
     connect(m_idleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    ConnectLifecycle();
 
     askSavePath = [this](const QString& proposed) {
         return QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(270), proposed, FileFilter());
@@ -298,10 +294,7 @@ bool CMainFrame::OnCommand(unsigned id)
     return handled;
 }
 
-bool CMainFrame::IsProjectOpen() const
-{
-    return m_treeBar && m_treeBar->Tree()->isEnabled();
-}
+bool CMainFrame::IsProjectOpen() const { return m_lifecycle.IsOpen(); }
 
 void CMainFrame::UpdateCommandUI()
 {
@@ -786,170 +779,48 @@ void CMainFrame::ShowToolbarsForPanel()
 
 // ---- project lifecycle -------------------------------------------------------------
 
-bool CMainFrame::AskSavePath(std::string& path)
+bool CMainFrame::OnFileSave() { return m_lifecycle.Save(); }
+
+bool CMainFrame::OnFileSaveAs() { return m_lifecycle.SaveAs(); }
+
+void CMainFrame::Autosave() { m_lifecycle.Autosave(); }
+
+bool CMainFrame::CloseProject() { return m_lifecycle.Close(); }
+
+void CMainFrame::ConnectLifecycle()
 {
-    SShellState& project = ShellState();
-    QString proposed = project.g_ProjectPath.empty() ? FromBytes(ProjectSettings().g_ProjectName) : FileTitle(project.g_ProjectPath);
-    const QString chosen = askSavePath ? askSavePath(proposed) : QString();
-    if (chosen.isEmpty())
-        return false;
-    QString result = chosen;
-    // The test for the extension is case-sensitive, as it always was.
-    if (!result.contains(".vxp"))
-        result += ".vxp";
-    path = QFile::encodeName(result).toStdString();
-    return true;
+    CProjectLifecycle::SHooks& hooks = m_lifecycle.hooks;
+    hooks.askSavePath = [this](const QString& proposed) { return askSavePath ? askSavePath(proposed) : QString(); };
+    hooks.closing = [this] {
+        m_autosaveTimer->stop();
+        m_startTimer->stop();
+        m_treeBar->Clear();
+        m_treeBar->Tree()->setEnabled(false);
+        m_titleSuffix.clear();
+        UpdateTitle();
+        // No panel and no devices without a project.
+        for (int i = 2; i <= 4; ++i)
+            if (m_panes[i])
+                m_panes[i]->clear();
+        // Every screen window closes before the screens it shows are deleted.
+        if (m_docTemplate)
+            m_docTemplate->CloseAllDocuments();
+    };
+    hooks.closed = [this] { AfterProjectClosed(); };
+    hooks.opened = [this](const QString& title) { AfterProjectLoaded(title); };
+    hooks.fileChanged = [this](const std::string& path, bool isNew) {
+        m_titleSuffix = FileTitle(path);
+        UpdateTitle();
+        if (isNew)
+            AddRecentFile(path);
+    };
+    hooks.autosaveFailed = [this](const QString& reason) {
+        statusBar()->showMessage(tr("Autosave failed: %1").arg(reason), 10000);
+    };
 }
 
-void CMainFrame::ShowSaveFailure(const std::string& reason)
+void CMainFrame::AfterProjectClosed()
 {
-    CMessageService::MessageBox(
-        tr("The project could not be saved:\n%1\n\nThe project stays open; the file on disk was not changed.")
-            .arg(QString::fromStdString(reason)),
-        MB_OK | MB_ICONSTOP);
-}
-
-bool CMainFrame::OnFileSave()
-{
-    if (!IsProjectOpen())
-        return false;
-    SShellState& project = ShellState();
-    std::string path = project.g_ProjectPath;
-    const bool asked = !Exists(path);
-    if (asked && !AskSavePath(path))
-        return false;
-    // An older file is copied aside by the writer before it is replaced.
-    std::string reason;
-    if (!CProjectFile::Save(path, &reason)) {
-        ShowSaveFailure(reason);
-        return false;
-    }
-    project.g_ProjectPath = path;
-    m_titleSuffix = FileTitle(path);
-    UpdateTitle();
-    if (asked)
-        AddRecentFile(path);
-    return true;
-}
-
-bool CMainFrame::OnFileSaveAs()
-{
-    if (!IsProjectOpen())
-        return false;
-    std::string path;
-    if (!AskSavePath(path))
-        return false;
-    std::string reason;
-    if (!CProjectFile::Save(path, &reason)) {
-        ShowSaveFailure(reason);
-        return false;
-    }
-    ShellState().g_ProjectPath = path;
-    m_titleSuffix = FileTitle(path);
-    UpdateTitle();
-    AddRecentFile(path);
-    return true;
-}
-
-void CMainFrame::Autosave()
-{
-    const std::string path = ShellState().g_ProjectPath;
-    if (path.empty() || !IsProjectOpen())
-        return;
-    std::string reason;
-    const std::vector<uint8_t> bytes = CProjectFile::ToBytes(&reason);
-    bool ok = !bytes.empty();
-    // An unchanged project leaves the user's file alone (its time too).
-    if (ok && !CProjectSaver::FileHolds(path, bytes))
-        ok = CProjectFile::Save(path, &reason);
-    if (!ok)
-        statusBar()->showMessage(tr("Autosave failed: %1").arg(QString::fromStdString(reason)), 10000);
-}
-
-bool CMainFrame::CloseProject()
-{
-    SShellState& project = ShellState();
-    project.g_CloseCancelled = 0;
-    if (!IsProjectOpen())
-        return true;
-    std::string reason;
-    const std::vector<uint8_t> bytes = CProjectFile::ToBytes(&reason);
-
-    if (!project.g_ProjectPath.empty() && !Exists(project.g_ProjectPath))
-        project.g_ProjectPath.clear();
-    // Changed unless the file it came from (or, never saved, the panel's
-    // template project) holds exactly what would be written now.
-    bool changed = true;
-    if (!bytes.empty()) {
-        if (!project.g_ProjectPath.empty()) {
-            changed = !CProjectSaver::FileHolds(project.g_ProjectPath, bytes);
-        } else {
-            const std::string templ = ProjectTemplateFile();
-            changed = templ.empty() || !CProjectSaver::FileHolds(templ, bytes);
-        }
-    }
-    if (changed) {
-        QString text = project.g_ProjectPath.empty()
-                           ? CLanguageLibrary::LoadString(57865)
-                           : CLanguageLibrary::LoadString(57866).replace(
-                                 "%s", QFile::decodeName(project.g_ProjectPath.c_str()));
-        text += CLanguageLibrary::LoadString(57867);
-        const int answer = CMessageService::MessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION,
-                                                       CLanguageLibrary::LoadString(57868));
-        if (answer == IDCANCEL) {
-            project.g_CloseCancelled = 1;
-            return false;
-        }
-        if (answer == IDYES) {
-            std::string target = project.g_ProjectPath;
-            if (target.empty() && !AskSavePath(target)) {
-                project.g_CloseCancelled = 1;
-                return false;
-            }
-            // The project file is replaced only by a complete new one; when
-            // that cannot be done the project stays open, as it was.
-            if (!CProjectFile::Save(target, &reason)) {
-                ShowSaveFailure(reason);
-                project.g_CloseCancelled = 1;
-                return false;
-            }
-        }
-    }
-    TearDownProject();
-    return true;
-}
-
-void CMainFrame::TearDownProject()
-{
-    m_autosaveTimer->stop();
-    m_startTimer->stop();
-    ShellState().g_ProjectPath.clear();
-    m_treeBar->Clear();
-    m_treeBar->Tree()->setEnabled(false);
-    m_titleSuffix.clear();
-    UpdateTitle();
-    // No panel and no devices without a project.
-    for (int i = 2; i <= 4; ++i)
-        if (m_panes[i])
-            m_panes[i]->clear();
-    // Every screen window closes before the screens it shows are deleted.
-    if (m_docTemplate)
-        m_docTemplate->CloseAllDocuments();
-    ProjectNodes().Clear();
-    CDeviceConfig& devices = DeviceConfig();
-    devices.g_MainDevice.RemoveAllObjects();
-    devices.g_SlaveDevice.RemoveAllObjects();
-    devices.g_ExpandDevice.RemoveAllObjects();
-    devices.g_NetDevices.clear();
-    if (CMacroManager* manager = GetMacroManager())
-        manager->RemoveAll();
-    CPanelIniLoader::ClearColors(PanelSettings());
-    DisplayApp().ClearColorBuckets();
-    SProjectSettings& settings = ProjectSettings();
-    settings.SystemFont = SLogFont();
-    settings.PfwWordTable.clear();
-    settings.PfwRanges.clear();
-    settings.g_MultiPanelMode = 0;
     // Buttons a panel may have hidden come back.
     for (QToolBar* bar : {ToolBar(244), ToolBar(307)})
         if (bar)
@@ -1020,63 +891,9 @@ void CMainFrame::OnFileNew()
     CreateProject(choices);
 }
 
-bool CMainFrame::CreateProject(const SNewProjectChoices& c)
-{
-    if (IsProjectOpen() && !CloseProject())
-        return false;
-    // The project without a template: panel, main device, the ten nodes,
-    // display settings, memory layout, PFW words and font.
-    SProjectSettings& settings = ProjectSettings();
-    const uint32_t timeSetting = settings.g_SysTimeMs; // the options command's, kept across projects
-    settings = SProjectSettings();
-    settings.g_SysTimeMs = timeSetting;
-    std::string reason;
-    if (!CEmptyProject::Create(c.panelName, c.devices[0].folder, &reason)) {
-        CMessageService::MessageBox(tr("The project cannot be created: %1").arg(QString::fromStdString(reason)),
-                                    MB_OK | MB_ICONSTOP);
-        ProjectNodes().Clear();
-        DeviceConfig().Reset();
-        return false;
-    }
-    if (PanelSettings().g_PanelWidth == 0 || PanelSettings().g_PanelHeight == 0)
-        CMessageService::MessageBox("please close the project and check the ini file!");
+bool CMainFrame::CreateProject(const SNewProjectChoices& c) { return m_lifecycle.New(c); }
 
-    CDeviceConfig& devices = DeviceConfig();
-    CDevicePLC* ports[3] = {&devices.g_MainDevice, &devices.g_SlaveDevice, &devices.g_ExpandDevice};
-    for (int i = 1; i < 3; ++i)
-        ports[i]->Load(c.devices[i].folder);
-    for (int i = 0; i < 3; ++i)
-        ports[i]->SetComInfo(c.devices[i].comInfo);
-    devices.g_NetDevices.clear();
-    for (const RemoteDeviceRecord& r : c.remoteDevices)
-        devices.AddNetDevice(r.netId, r.netName, r.devicePath);
-    devices.g_RemoteIp = c.remoteIp;
-    devices.g_RemotePort = c.remotePort;
-
-    // The panel's template project gives the new project its system
-    // settings, PFW words, screens and macros. Without one (or with one that
-    // cannot be read) the project stays as created: zero PFW words and an
-    // empty common layer.
-    if (const std::string templ = ProjectTemplateFile(); !templ.empty()) {
-        if (!CProjectFile::OpenTemplate(templ, &reason))
-            CMessageService::MessageBox(tr("The panel's template project %1 cannot be used (%2); the project is "
-                                           "created without its system screens and settings.")
-                                            .arg(QFile::decodeName(templ.c_str()), QString::fromStdString(reason)),
-                                        MB_OK | MB_ICONEXCLAMATION);
-    }
-
-    ShellState().g_ProjectPath.clear();
-    settings.g_ProjectName = CCodePage::FromQString(c.projectName);
-    AfterProjectLoaded(c.projectName);
-    return true;
-}
-
-std::string CMainFrame::ProjectTemplateFile()
-{
-    const CHostPath::SResult templ = CHostPath::Find(
-        CAppFolders::ProgramDir(), CEmptyProject::TemplatePath(AppState().languageName, DeviceConfig().g_Panel.GetName()));
-    return templ.Ok() && QFileInfo(QFile::decodeName(templ.path.c_str())).isFile() ? templ.path : std::string();
-}
+std::string CMainFrame::ProjectTemplateFile() { return CProjectLifecycle::TemplateFile(); }
 
 void CMainFrame::OnFileOpen()
 {
@@ -1088,52 +905,10 @@ void CMainFrame::OnFileOpen()
 
 CMainFrame::EOpenResult CMainFrame::OpenChosenFile(const std::string& path)
 {
-    uint16_t version = 0;
-    std::string text;
-    std::string reason;
-    if (!CProjectFile::PeekVersion(path, version, text, &reason)) {
-        CMessageService::MessageBox(CLanguageLibrary::LoadString(57871), MB_OK | MB_ICONSTOP,
-                                    CLanguageLibrary::LoadString(57731));
-        return EOpenResult::Failed;
-    }
-    if (version < CProjectFile::kFormatVersion) {
-        if (CMessageService::MessageBox(CLanguageLibrary::LoadString(58121), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return EOpenResult::Declined;
-        const std::string copy = CProjectFile::BackupPath(path, text);
-        if (!CProjectSaver::ReplaceWith(path, copy, &reason)) {
-            CMessageService::MessageBox(tr("The original file could not be copied aside: %1")
-                                            .arg(QString::fromStdString(reason)),
-                                        MB_OK | MB_ICONSTOP);
-            return EOpenResult::Declined;
-        }
-        CMessageService::MessageBox(CLanguageLibrary::LoadString(58122).replace("%s", QFile::decodeName(copy.c_str())));
-    }
-    if (IsProjectOpen() && !CloseProject())
-        return EOpenResult::Declined;
-    return OpenProjectFile(path) ? EOpenResult::Opened : EOpenResult::Failed;
+    return m_lifecycle.OpenChosen(path);
 }
 
-bool CMainFrame::OpenProjectFile(const std::string& path)
-{
-    // A file that is no project file leaves the open project alone.
-    uint16_t version = 0;
-    std::string text;
-    if (!CProjectFile::PeekVersion(path, version, text))
-        return false;
-    if (IsProjectOpen() && !CloseProject())
-        return false;
-    std::string reason;
-    if (!CProjectFile::Open(path, &reason)) {
-        CMessageService::MessageBox(QString::fromStdString(reason), MB_OK | MB_ICONSTOP,
-                                    CLanguageLibrary::LoadString(57731));
-        return false;
-    }
-    DisplayApp().PanelChanged();
-    ShellState().g_ProjectPath = path;
-    AfterProjectLoaded(FileTitle(path));
-    AddRecentFile(path);
-    return true;
-}
+bool CMainFrame::OpenProjectFile(const std::string& path) { return m_lifecycle.OpenFile(path); }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {

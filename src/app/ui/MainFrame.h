@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProjectLifecycle.h"
 #include "app/RecentFileList.h"
 #include "platform/CommandIds.h"
 
@@ -23,7 +24,8 @@ struct SNewProjectChoices;
 
 // The main window: menus and toolbars from the language library, the
 // status bar, the project tree bar, and the project commands (New, Open,
-// Save, Save As, Close, autosave). Commands are actions shared by the menus
+// Save, Save As, Close, autosave), which go to the project lifecycle
+// (CProjectLifecycle). Commands are actions shared by the menus
 // and toolbars, one per command id (the id is the action's object name);
 // their state is refreshed from update handlers, as the menus open and
 // after every command.
@@ -59,7 +61,7 @@ public:
     bool OpenProjectFile(const std::string& path);
     // Opens a file the user chose as Open does: the version check, the
     // question to save the open project, then the file.
-    enum class EOpenResult { Opened, Declined, Failed };
+    using EOpenResult = CProjectLifecycle::EOpenResult;
     EOpenResult OpenChosenFile(const std::string& path);
 
     // ---- recent files ------------------------------------------------------
@@ -154,11 +156,10 @@ private:
     void CreateDocTemplate();
     void SetMenu(unsigned resource);
     void AfterProjectLoaded(const QString& titleSuffix);
-    void TearDownProject();
-    bool AskSavePath(std::string& path);
+    void ConnectLifecycle();
+    void AfterProjectClosed();
     void ToggleBar(QWidget* bar);
     void EditCommand(unsigned id);
-    void ShowSaveFailure(const std::string& reason);
     void AddRecentFile(const std::string& path);
     void StoreRecentFiles();
     void UpdateRecentFileAction(QAction* action, int index);
@@ -182,4 +183,5 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     bool m_recentStored = false;
     std::unique_ptr<CPicDocTemplate> m_docTemplate;
+    CProjectLifecycle m_lifecycle;
 };

@@ -36,7 +36,7 @@ constexpr unsigned kContextMenu = 168;
 constexpr uint32_t kMoveAnimationKey = 33026;
 
 // Tools chosen by OnSelectTool (the others show a size box first).
-constexpr std::array<unsigned, 83> kPlainTools = {
+constexpr std::array<unsigned, 84> kPlainTools = {
     109,   32776, 32780, 32781, 32785, 32801, 32802, 32803, 32804, 32806, 32809, 32827, 32833, 32834,
     32835, 32836, 32837, 32838, 32839, 32840, 32841, 32854, 32856, 32858, 32859, 32860, 32861, 32862,
     32863, 32872, 32873, 32881, 32882, 32883, 32884, 32885, 32888, 32897, 32899, 32901, 32907, 32910, 32911,

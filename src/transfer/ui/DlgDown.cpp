@@ -73,7 +73,12 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     m_job.dialog = this;
     m_job.reuseCache = m_options.reuseCache;
     m_job.includeSource = m_options.includeSource;
-    m_job.ceSequence = [](SDownloadJob&) { return RunCeDownload(); };
+    // The Windows CE sequence's view of the project is read here, on the
+    // user-interface thread; the worker compiles the download's project.
+    m_job.ceSequence = [input = CeDownloadInputFromProject()](SDownloadJob& job) mutable {
+        input.project = job.project;
+        return RunCeDownload(input);
+    };
 
     m_modeLabel = new QLabel(this);
     m_modeLabel->setObjectName(QString::number(kModeLabelId));

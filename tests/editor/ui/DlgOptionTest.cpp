@@ -126,7 +126,7 @@ TEST_F(DlgOptionTest, OkCopiesTheControlsBackIntoTheSettings)
     EXPECT_EQ(EditorSettings().g_DefaultComPort, "COM6");
     EXPECT_EQ(EditorSettings().g_SavePeriod, 0);
     EXPECT_EQ(EditorSettings().g_ViewRatio, 200);
-    EXPECT_FALSE(ScreenEnvironment().g_bUndoEnabled);
+    EXPECT_FALSE(UndoEnabled());
     EXPECT_EQ(ProjectSettings().g_ImageFeatureFlag, 1u);
     const std::string option = COptionFile::Path();
     EXPECT_EQ(CIniStore::ReadString(option, "software", "DefaultComPort", ""), "COM6");

@@ -29,10 +29,12 @@ namespace {
 class CFixedProject final : public IDownloadProject
 {
 public:
-    bool BuildDownloadImage(const ImageRequest&, CompiledImage& image, std::string&) override
+    SDownloadImageResult BuildDownloadImage(const SDownloadImageRequest&) override
     {
-        image.bytes.assign(700, 0x21);
-        return true;
+        SDownloadImageResult image;
+        image.ok = true;
+        image.image.assign(700, 0x21);
+        return image;
     }
     std::vector<uint8_t> BuildSystemBlock() override { return std::vector<uint8_t>(512, 1); }
     bool HasMacroCode() override { return false; }

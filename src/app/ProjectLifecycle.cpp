@@ -1,0 +1,342 @@
+#include "app/ProjectLifecycle.h"
+
+#include "app/AppState.h"
+#include "app/DisplayApp.h"
+#include "app/EmptyProject.h"
+#include "app/NewProjectChoices.h"
+#include "app/PanelIniLoader.h"
+#include "app/ProjectFile.h"
+#include "app/ProjectSaver.h"
+#include "app/ShellState.h"
+#include "inhouse/LanguageLibrary.h"
+#include "macros/MacroManager.h"
+#include "model/Project.h"
+#include "platform/AppFolders.h"
+#include "platform/CodePage.h"
+#include "platform/HostPath.h"
+#include "platform/MessageService.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The file name without folder and extension.
+QString FileTitle(const std::string& path)
+{
+    return QFileInfo(QFile::decodeName(path.c_str())).completeBaseName();
+}
+
+bool Exists(const std::string& path)
+{
+    return !path.empty() && QFileInfo(QFile::decodeName(path.c_str())).isFile();
+}
+
+std::string TemplateFileOf(const CProject& project)
+{
+    const CHostPath::SResult templ = CHostPath::Find(
+        CAppFolders::ProgramDir(),
+        CEmptyProject::TemplatePath(AppState().languageName, project.devices.g_Panel.GetName()));
+    return templ.Ok() && QFileInfo(QFile::decodeName(templ.path.c_str())).isFile() ? templ.path : std::string();
+}
+
+} // namespace
+
+std::string CProjectLifecycle::TemplateFile()
+{
+    return TemplateFileOf(CurrentProject());
+}
+
+bool CProjectLifecycle::AskSavePath(std::string& path)
+{
+    const std::string& current = ShellState().g_ProjectPath;
+    const QString proposed =
+        current.empty() ? CCodePage::ToQString(ProjectSettings().g_ProjectName) : FileTitle(current);
+    const QString chosen = hooks.askSavePath ? hooks.askSavePath(proposed) : QString();
+    if (chosen.isEmpty())
+        return false;
+    QString result = chosen;
+    // The test for the extension is case-sensitive, as it always was.
+    if (!result.contains(".vxp"))
+        result += ".vxp";
+    path = QFile::encodeName(result).toStdString();
+    return true;
+}
+
+void CProjectLifecycle::ShowCannotOpen(const std::string& reason)
+{
+    // Not the unit template's message (57871): this is about a project.
+    CMessageService::MessageBox(QString("The project cannot be opened: %1.").arg(QString::fromStdString(reason)),
+                                MB_OK | MB_ICONSTOP, CLanguageLibrary::LoadString(57731));
+}
+
+void CProjectLifecycle::ShowSaveFailure(const std::string& reason)
+{
+    CMessageService::MessageBox(
+        QString("The project could not be saved:\n%1\n\nThe project stays open; the file on disk was not changed.")
+            .arg(QString::fromStdString(reason)),
+        MB_OK | MB_ICONSTOP);
+}
+
+bool CProjectLifecycle::Save()
+{
+    if (!m_open)
+        return false;
+    std::string path = ShellState().g_ProjectPath;
+    const bool asked = !Exists(path);
+    if (asked && !AskSavePath(path))
+        return false;
+    return SaveTo(path, asked);
+}
+
+bool CProjectLifecycle::SaveAs()
+{
+    if (!m_open)
+        return false;
+    std::string path;
+    return AskSavePath(path) && SaveTo(path, true);
+}
+
+bool CProjectLifecycle::SaveTo(const std::string& path, bool chosen)
+{
+    // An older file is copied aside by the writer before it is replaced.
+    std::string reason;
+    if (!CProjectFile::Save(CurrentProject(), path, &reason)) {
+        ShowSaveFailure(reason);
+        return false;
+    }
+    ShellState().g_ProjectPath = path;
+    if (hooks.fileChanged)
+        hooks.fileChanged(path, chosen);
+    return true;
+}
+
+void CProjectLifecycle::Autosave()
+{
+    const std::string path = ShellState().g_ProjectPath;
+    if (path.empty() || !m_open)
+        return;
+    const CProject& project = CurrentProject();
+    std::string reason;
+    const std::vector<uint8_t> bytes = CProjectFile::ToBytes(project, &reason);
+    bool ok = !bytes.empty();
+    // An unchanged project leaves the user's file alone (its time too).
+    if (ok && !CProjectSaver::FileHolds(path, bytes))
+        ok = CProjectFile::Save(project, path, &reason);
+    if (!ok && hooks.autosaveFailed)
+        hooks.autosaveFailed(QString::fromStdString(reason));
+}
+
+bool CProjectLifecycle::Close()
+{
+    SShellState& shell = ShellState();
+    shell.g_CloseCancelled = 0;
+    if (!m_open)
+        return true;
+    std::string reason;
+    const std::vector<uint8_t> bytes = CProjectFile::ToBytes(CurrentProject(), &reason);
+
+    if (!shell.g_ProjectPath.empty() && !Exists(shell.g_ProjectPath))
+        shell.g_ProjectPath.clear();
+    // Changed unless the file it came from (or, never saved, the panel's
+    // template project) holds exactly what would be written now.
+    bool changed = true;
+    if (!bytes.empty()) {
+        if (!shell.g_ProjectPath.empty()) {
+            changed = !CProjectSaver::FileHolds(shell.g_ProjectPath, bytes);
+        } else {
+            const std::string templ = TemplateFile();
+            changed = templ.empty() || !CProjectSaver::FileHolds(templ, bytes);
+        }
+    }
+    if (changed) {
+        QString text = shell.g_ProjectPath.empty()
+                           ? CLanguageLibrary::LoadString(57865)
+                           : CLanguageLibrary::LoadString(57866).replace(
+                                 "%s", QFile::decodeName(shell.g_ProjectPath.c_str()));
+        text += CLanguageLibrary::LoadString(57867);
+        const int answer = CMessageService::MessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                                       CLanguageLibrary::LoadString(57868));
+        if (answer == IDCANCEL) {
+            shell.g_CloseCancelled = 1;
+            return false;
+        }
+        if (answer == IDYES) {
+            std::string target = shell.g_ProjectPath;
+            if (target.empty() && !AskSavePath(target)) {
+                shell.g_CloseCancelled = 1;
+                return false;
+            }
+            // The project file is replaced only by a complete new one; when
+            // that cannot be done the project stays open, as it was.
+            if (!CProjectFile::Save(CurrentProject(), target, &reason)) {
+                ShowSaveFailure(reason);
+                shell.g_CloseCancelled = 1;
+                return false;
+            }
+        }
+    }
+    TearDown();
+    return true;
+}
+
+void CProjectLifecycle::TearDown()
+{
+    m_open = false;
+    ShellState().g_ProjectPath.clear();
+    // Every window on the project goes before the screens it shows.
+    if (hooks.closing)
+        hooks.closing();
+    CProject& project = CurrentProject();
+    project.nodes.Clear();
+    CDeviceConfig& devices = project.devices;
+    devices.g_MainDevice.RemoveAllObjects();
+    devices.g_SlaveDevice.RemoveAllObjects();
+    devices.g_ExpandDevice.RemoveAllObjects();
+    devices.g_NetDevices.clear();
+    if (CMacroManager* macros = MacroManagerOf(project))
+        macros->RemoveAll();
+    CPanelIniLoader::ClearColors(project.panel);
+    DisplayApp().ClearColorBuckets();
+    SProjectSettings& settings = project.settings;
+    settings.SystemFont = SLogFont();
+    settings.PfwWordTable.clear();
+    settings.PfwRanges.clear();
+    settings.g_MultiPanelMode = 0;
+    if (hooks.closed)
+        hooks.closed();
+}
+
+void CProjectLifecycle::Opened(const QString& title)
+{
+    m_open = true;
+    if (hooks.opened)
+        hooks.opened(title);
+}
+
+bool CProjectLifecycle::New(const SNewProjectChoices& c)
+{
+    if (m_open && !Close())
+        return false;
+    // The project is made aside and becomes the open one when it is whole.
+    auto project = std::make_unique<CProject>();
+    // The options command's time setting is kept across projects.
+    project->settings.g_SysTimeMs = ProjectSettings().g_SysTimeMs;
+    std::string reason;
+    bool created = false;
+    bool noSize = false;
+    std::string templ;
+    std::string templateError;
+    {
+        CCurrentProjectScope scope(*project);
+        // The project without a template: panel, main device, the ten nodes,
+        // display settings, memory layout, PFW words and font.
+        created = CEmptyProject::Create(c.panelName, c.devices[0].folder, &reason);
+        if (created) {
+            noSize = project->panel.g_PanelWidth == 0 || project->panel.g_PanelHeight == 0;
+            CDeviceConfig& devices = project->devices;
+            CDevicePLC* ports[3] = {&devices.g_MainDevice, &devices.g_SlaveDevice, &devices.g_ExpandDevice};
+            for (int i = 1; i < 3; ++i)
+                ports[i]->Load(c.devices[i].folder);
+            for (int i = 0; i < 3; ++i)
+                ports[i]->SetComInfo(c.devices[i].comInfo);
+            devices.g_NetDevices.clear();
+            for (const RemoteDeviceRecord& r : c.remoteDevices)
+                devices.AddNetDevice(r.netId, r.netName, r.devicePath);
+            devices.g_RemoteIp = c.remoteIp;
+            devices.g_RemotePort = c.remotePort;
+
+            // The panel's template project gives the new project its system
+            // settings, PFW words, screens and macros. Without one (or with
+            // one that cannot be read) the project stays as created: zero PFW
+            // words and an empty common layer.
+            templ = TemplateFileOf(*project);
+            if (!templ.empty() && CProjectFile::OpenTemplate(*project, templ, &templateError))
+                templ.clear();
+            project->settings.g_ProjectName = CCodePage::FromQString(c.projectName);
+        } else {
+            project.reset();
+        }
+    }
+    if (!created) {
+        CMessageService::MessageBox(
+            QString("The project cannot be created: %1").arg(QString::fromStdString(reason)), MB_OK | MB_ICONSTOP);
+        // What the failed creation told the colour services goes again.
+        DisplayApp().PanelChanged();
+        return false;
+    }
+    SetOpenProject(std::move(project));
+    if (noSize)
+        CMessageService::MessageBox("please close the project and check the ini file!");
+    if (!templ.empty())
+        CMessageService::MessageBox(QString("The panel's template project %1 cannot be used (%2); the project is "
+                                            "created without its system screens and settings.")
+                                        .arg(QFile::decodeName(templ.c_str()), QString::fromStdString(templateError)),
+                                    MB_OK | MB_ICONEXCLAMATION);
+    ShellState().g_ProjectPath.clear();
+    Opened(c.projectName);
+    return true;
+}
+
+CProjectLifecycle::EOpenResult CProjectLifecycle::OpenChosen(const std::string& path)
+{
+    uint16_t version = 0;
+    std::string text;
+    std::string reason;
+    if (!CProjectFile::PeekVersion(path, version, text, &reason)) {
+        ShowCannotOpen(reason);
+        return EOpenResult::Failed;
+    }
+    if (version < CProjectFile::kFormatVersion) {
+        if (CMessageService::MessageBox(CLanguageLibrary::LoadString(58121), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return EOpenResult::Declined;
+        const std::string copy = CProjectFile::BackupPath(path, text);
+        if (!CProjectSaver::ReplaceWith(path, copy, &reason)) {
+            CMessageService::MessageBox(
+                QString("The original file could not be copied aside: %1").arg(QString::fromStdString(reason)),
+                MB_OK | MB_ICONSTOP);
+            return EOpenResult::Declined;
+        }
+        CMessageService::MessageBox(CLanguageLibrary::LoadString(58122).replace("%s", QFile::decodeName(copy.c_str())));
+    }
+    if (!OpenFile(path))
+        return ShellState().g_CloseCancelled ? EOpenResult::Declined : EOpenResult::Failed;
+    return EOpenResult::Opened;
+}
+
+bool CProjectLifecycle::OpenFile(const std::string& path)
+{
+    ShellState().g_CloseCancelled = 0;
+    // A file that is no project file leaves the open project alone; the
+    // user is told (the command line names files too).
+    uint16_t version = 0;
+    std::string text;
+    std::string peekError;
+    if (!CProjectFile::PeekVersion(path, version, text, &peekError)) {
+        ShowCannotOpen(peekError);
+        return false;
+    }
+    // The file is read whole before the open project is asked about: a
+    // damaged file leaves it open and unchanged.
+    std::string reason;
+    std::unique_ptr<CProject> project = CProjectFile::Load(path, CurrentProject(), &reason);
+    if (!project) {
+        CMessageService::MessageBox(QString::fromStdString(reason), MB_OK | MB_ICONSTOP,
+                                    CLanguageLibrary::LoadString(57731));
+        return false;
+    }
+    if (m_open && !Close()) {
+        // The project read stays unused; the colour services go back to the
+        // open project's panel.
+        project.reset();
+        DisplayApp().PanelChanged();
+        return false;
+    }
+    SetOpenProject(std::move(project));
+    DisplayApp().PanelChanged();
+    ShellState().g_ProjectPath = path;
+    Opened(FileTitle(path));
+    if (hooks.fileChanged)
+        hooks.fileChanged(path, true);
+    return true;
+}

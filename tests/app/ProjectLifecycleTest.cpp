@@ -1,0 +1,179 @@
+#include "app/ProjectTestSupport.h"
+
+#include "model/Project.h"
+#include "app/ProjectLifecycle.h"
+#include "app/ShellState.h"
+#include "platform/MessageRecorder.h"
+#include "platform/MessageService.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <QTemporaryDir>
+
+using namespace projtest;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ProjectLifecycle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ResetShellState();
+        m_messages.Install();
+        m_lifecycle.hooks.closing = [this] { ++m_closings; };
+        m_lifecycle.hooks.opened = [this](const QString& title) { m_titles.push_back(title); };
+    }
+    void TearDown() override
+    {
+        ResetShellState();
+        ResetOpenProject();
+    }
+
+    // Writes the open project to `name` in the test folder.
+    std::string SaveAs(const char* name)
+    {
+        const std::string path = m_dir.filePath(name).toStdString();
+        std::string error;
+        EXPECT_TRUE(CProjectFile::Save(path, &error)) << error;
+        return path;
+    }
+    std::string Write(const char* name, const Bytes& bytes)
+    {
+        const std::string path = m_dir.filePath(name).toStdString();
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return path;
+    }
+
+    CProjectInstall m_install;
+    QTemporaryDir m_dir;
+    CMessageRecorder m_messages;
+    CProjectLifecycle m_lifecycle;
+    int m_closings = 0;
+    std::vector<QString> m_titles;
+};
+
+} // namespace
+
+// Opening a file that cannot be read leaves the open project open and
+// unchanged: the file is read whole before the open project is asked about
+// or closed.
+TEST_F(ProjectLifecycle, DamagedFileLeavesTheOpenProjectOpen)
+{
+    MakeEmptyProject();
+    ProjectSettings().g_ProjectName = "first";
+    const std::string first = SaveAs("First.vxp");
+    ProjectSettings().g_ProjectName = "second";
+    const Bytes good = CProjectFile::ToBytes();
+    ResetProjectState();
+    ASSERT_TRUE(m_lifecycle.OpenFile(first));
+    ASSERT_TRUE(m_lifecycle.IsOpen());
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "first");
+    // A change, so that closing would ask to save.
+    ProjectSettings().g_ProjectTextB = "changed";
+    const Bytes open = CProjectFile::ToBytes();
+    const CProject* openProject = &CurrentProject();
+
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes truncated(good.begin(), good.begin() + good.size() / 2);
+    Bytes newer = good;
+    newer[19] = 99;
+    Bytes badPanel = good;
+    const std::string panel = "\\Panel\\S\\P1";
+    const auto at = std::search(badPanel.begin(), badPanel.end(), panel.begin(), panel.end());
+    ASSERT_NE(at, badPanel.end());
+    *(at + 9) = 'X'; // "\Panel\S\X1": no such panel
+    const Case cases[] = {{"cut short", truncated}, {"newer version", newer}, {"unknown panel", badPanel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.Clear();
+        m_closings = 0;
+        const std::string path = Write("Damaged.vxp", c.bytes);
+        EXPECT_FALSE(m_lifecycle.OpenFile(path));
+        // One message, the reason; no question about saving the open project.
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_EQ(m_messages.Calls()[0].type & MB_ICONSTOP, unsigned(MB_ICONSTOP));
+        EXPECT_EQ(m_closings, 0);
+        EXPECT_TRUE(m_lifecycle.IsOpen());
+        EXPECT_EQ(&CurrentProject(), openProject);
+        EXPECT_EQ(CProjectFile::ToBytes(), open);
+        EXPECT_EQ(ShellState().g_ProjectPath, first);
+    }
+    // A sound file: the question about the changed project, then the switch.
+    const std::string second = Write("Second.vxp", good);
+    m_messages.Clear();
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(m_lifecycle.OpenFile(second));
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(m_closings, 1);
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "second");
+    EXPECT_EQ(ShellState().g_ProjectPath, second);
+    EXPECT_EQ(m_titles.back(), "Second");
+}
+
+// Cancel on the question keeps the open project; the file read meanwhile is
+// dropped. An unchanged project is closed without a question.
+TEST_F(ProjectLifecycle, OpenAsksAboutTheOpenProjectOnlyAfterTheFileWasRead)
+{
+    MakeEmptyProject();
+    ProjectSettings().g_ProjectName = "first";
+    const std::string first = SaveAs("First.vxp");
+    ProjectSettings().g_ProjectName = "second";
+    const std::string second = SaveAs("Second.vxp");
+    ResetProjectState();
+    ASSERT_TRUE(m_lifecycle.OpenFile(first));
+    ProjectSettings().g_ProjectTextB = "changed";
+    m_messages.Clear();
+    m_messages.Reply(IDCANCEL);
+    EXPECT_FALSE(m_lifecycle.OpenFile(second));
+    EXPECT_EQ(ShellState().g_CloseCancelled, 1);
+    EXPECT_EQ(m_closings, 0);
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "first");
+    EXPECT_EQ(ProjectSettings().g_ProjectTextB, "changed");
+    m_messages.Reply(IDCANCEL);
+    EXPECT_EQ(m_lifecycle.OpenChosen(second), CProjectLifecycle::EOpenResult::Declined);
+
+    ProjectSettings().g_ProjectTextB.clear();
+    m_messages.Clear();
+    EXPECT_EQ(m_lifecycle.OpenChosen(second), CProjectLifecycle::EOpenResult::Opened);
+    EXPECT_TRUE(m_messages.Calls().empty());
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "second");
+}
+
+// Save and autosave write the open project to its file; close empties it.
+TEST_F(ProjectLifecycle, SaveAutosaveAndClose)
+{
+    MakeEmptyProject();
+    const std::string path = SaveAs("Project.vxp");
+    ResetProjectState();
+    ASSERT_TRUE(m_lifecycle.OpenFile(path));
+    ProjectSettings().g_ProjectName = "saved";
+    m_lifecycle.Autosave();
+    std::string error;
+    std::unique_ptr<CProject> back = CProjectFile::Load(path, CurrentProject(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->settings.g_ProjectName, "saved");
+    ProjectSettings().g_ProjectName = "again";
+    ASSERT_TRUE(m_lifecycle.Save());
+    back = CProjectFile::Load(path, CurrentProject(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->settings.g_ProjectName, "again");
+    m_messages.Clear();
+    ASSERT_TRUE(m_lifecycle.Close());
+    EXPECT_TRUE(m_messages.Calls().empty()) << "unchanged since the save";
+    EXPECT_FALSE(m_lifecycle.IsOpen());
+    EXPECT_FALSE(ProjectNodes().ScreenFolder);
+    EXPECT_TRUE(ShellState().g_ProjectPath.empty());
+}
