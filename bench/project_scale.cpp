@@ -235,7 +235,7 @@ int main(int argc, char** argv)
             };
             const std::vector<uint8_t> file = CProjectFile::ToBytes();
             print("file", file.data(), file.size());
-            const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CompileRequest());
+            const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest());
             print("image", result.image.data(), result.image.size());
             const std::vector<uint8_t> p8 = RleCompress(result.image, 8), p16 = RleCompress(result.image, 16);
             print("packed8", p8.data(), p8.size());

@@ -8,6 +8,7 @@
 #include "compile/DownloadImage.h"
 #include "compile/DownloadImageBuilder.h"
 #include "compile/RleCompress.h"
+#include "model/Project.h"
 #include "support/ProgramState.h"
 #include "support/TempInstall.h"
 
@@ -22,7 +23,7 @@ SDownloadImageResult Compile(bool renderOnce)
     request.maxSize = 64 << 20;
     request.blockSize = 4096;
     request.renderPicturesOnce = renderOnce;
-    return CDownloadImageBuilder::BuildDownloadImage(request);
+    return CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
 }
 
 std::vector<uint8_t> Unpack16(const std::vector<uint8_t>& packed)

@@ -149,7 +149,8 @@ TEST_F(ScreenWindowsTest, ToolsOfUnitClassesNotBuiltStayDisabled)
     EXPECT_TRUE(frame->Action(32804)->isEnabled());  // text
     EXPECT_TRUE(frame->Action(32834)->isEnabled());  // arc
     EXPECT_TRUE(frame->Action(32841)->isEnabled());  // table
-    EXPECT_FALSE(frame->Action(32837)->isEnabled()); // picture: not built yet
+    EXPECT_TRUE(frame->Action(32837)->isEnabled());  // picture
+    EXPECT_FALSE(frame->Action(32900)->isEnabled()); // a template tool without its template file
     EXPECT_TRUE(frame->OnCommand(32861));
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->Action(32861)->isChecked());
