@@ -18,6 +18,7 @@
 #include "model/UnitAct.h"
 #include "platform/PropertySheetRecorder.h"
 #include "transfer/DownloadTestSupport.h"
+#include "transfer/ProjectDownloadSupport.h"
 #include "transfer/DownloadWorker.h"
 #include "units/data/UnitAlarm.h"
 #include "units/data/UnitAlterIf.h"
@@ -164,38 +165,5 @@ TEST(DisplayProjectDownload, AlarmAndPrintWindowsFromTheInstallationAndEveryDisp
         image = result.image;
     }
 
-    ResetTransferState();
-    Transfer().timing = STransferTiming{}.Scaled(1, 10);
-    Transfer().g_TransferIsDownload = 1;
-    CRecordingDialog dialog;
-    Transfer().g_DownloadDialog = &dialog;
-    QTemporaryDir noDevices, cacheDir;
-    Transfer().settings.deviceDir = noDevices.path().toStdString();
-    Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
-    CFakeInstall install;
-    CFakeDownloadProject project;
-    project.compiled.image = image;
-    CDownloadCache cache;
-    cache.Open(cacheDir.path().toStdString(), false);
-    SDownloadJob job;
-    job.setup.programDir = install.Dir();
-    job.setup.panelName = "\\Panel\\Series\\TP10";
-    job.setup.mainDevice = "\\Device\\Plc";
-    job.setup.pswVisible = 100;
-    job.setup.pswInvisible = 100;
-    job.project = &project;
-    job.cache = &cache;
-    job.dialog = &dialog;
-    CPanelSimulator panel;
-    panel.PanelContent().panelInfo = MatchingPanelInfo();
-    panel.PanelContent().memoryLayout = {0x01040000, 1, 0x100000, 0, 0x1000};
-    ASSERT_TRUE(panel.OpenPty()) << panel.Error();
-    panel.Start();
-    Transfer().g_DefaultComPort = panel.PtyPath();
-
-    EXPECT_EQ(RunOnWorker([&] { return DownloadThreadProc(job); }), DownloadResults::Done);
-    const CPanelSimulator::Received got = panel.Contents();
-    EXPECT_EQ(got.pictureImageLength, image.size());
-    EXPECT_EQ(got.pictureData, RleCompress(image, 8));
-    ResetTransferState();
+    projectdownload::ExpectDownloadReachesPanel(image);
 }
