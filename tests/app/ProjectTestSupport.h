@@ -4,6 +4,7 @@
 // the project file tests: panel "Panel\S\P1" (with an expansion port),
 // devices "Dv" and "Bt".
 
+#include "app/CoreServices.h"
 #include "app/DeviceTestSupport.h"
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
@@ -75,6 +76,9 @@ inline void MakeEmptyProject()
     EXPECT_TRUE(d.g_MainDevice.Load("\\Device\\Dv"));
     CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();
+    // The services read the panel's and the main device's ini files (unit
+    // templates, plug-in dialogs) through the device configuration.
+    ConnectDeviceConfig();
     ProjectSettings().PfwWordTable.assign(ProjectSettings().MemoryLayout.PFW_Number, 0);
     SProjectNodes& n = ProjectNodes();
     auto leaf = [](const char* name, int number) {
