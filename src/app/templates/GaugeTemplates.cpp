@@ -199,9 +199,9 @@ std::unique_ptr<CUnitPaintFold> Polygon(std::vector<QPoint> points, uint32_t fil
     return polygon;
 }
 
-// An open arc on the circle of centre (cx, cy) and radius r, drawn counter-
-// clockwise from `from` to `to` degrees (0 at three o'clock) with a pen of
-// `width`.
+// An open arc on the circle of centre (cx, cy) and radius r, drawn clockwise
+// from `from` to `to` degrees (0 at three o'clock, counting counter-
+// clockwise) with a pen of `width`.
 std::unique_ptr<CUnitPaintArc> Arc(int cx, int cy, int r, int from, int to, int width, uint32_t colour,
                                    std::string_view name, bool pie = false)
 {
@@ -313,13 +313,13 @@ std::unique_ptr<CUnit> ProgressBar()
     return Group(Units(std::move(bar)));
 }
 
-// 38: a half dial with a thick arc from the left end to the word's angle:
-// 180 degrees at the minimum, 0 at the maximum.
+// 38: a half dial with a thick arc from its left end, clockwise, to the
+// word's angle: 180 degrees at the minimum, 0 at the maximum.
 std::unique_ptr<CUnit> Meter()
 {
-    auto dial = Arc(50, 50, 50, 0, 180, 1, kWhite, "Dial", true);
-    auto needle = Arc(50, 50, 40, 90, 180, 10, kRed, "Needle");
-    needle->m_bindStartAngle.variable =
+    auto dial = Arc(50, 50, 50, 180, 0, 1, kWhite, "Dial", true);
+    auto needle = Arc(50, 50, 40, 180, 90, 10, kRed, "Needle");
+    needle->m_bindEndAngle.variable =
         needle->AddVariable(ArithFromConstant(CUnitActOpteGeneral::kSubtract, 180, Scaled(Read(false), 180)));
     auto min = Label(2, 52, 40, 14, std::to_string(kDefaultMin), 0, P::kMinLabel);
     auto max = Label(58, 52, 40, 14, std::to_string(kDefaultMax), 2, P::kMaxLabel);
@@ -327,12 +327,13 @@ std::unique_ptr<CUnit> Meter()
 }
 
 // 40: a round chart whose slice grows counter-clockwise from three o'clock
-// with the word (a full turn at the maximum).
+// with the word (a full turn at the maximum): the slice is drawn clockwise
+// from the word's angle back to 0.
 std::unique_ptr<CUnit> PieChart()
 {
     auto back = Ellipse(0, 0, 80, 80, kWhite, "Back");
-    auto slice = Arc(40, 40, 20, 0, 120, 40, kBlue, "Bar");
-    slice->m_bindEndAngle.variable = slice->AddVariable(Scaled(Read(false), 360));
+    auto slice = Arc(40, 40, 20, 120, 0, 40, kBlue, "Bar");
+    slice->m_bindStartAngle.variable = slice->AddVariable(Scaled(Read(false), 360));
     return Group(Units(std::move(back), std::move(slice)));
 }
 
@@ -454,7 +455,8 @@ std::unique_ptr<CUnit> FanLook(uint32_t colour, std::string_view state, bool tur
 // is on.
 std::unique_ptr<CUnit> Fan()
 {
-    auto turn = Placed<CUnitActAnimalRotate>(0, 0, 30, 16);
+    // Below the fan, where the editor shows its name.
+    auto turn = Placed<CUnitActAnimalRotate>(0, 50, 30, 16);
     turn->m_bindOperand.variable = turn->AddVariable(Read(true));
     turn->m_mode = 1;
     turn->m_rangeStart = 0;
@@ -477,19 +479,19 @@ std::unique_ptr<CUnit> Scale()
 
 // A clock hand: a thick arc from the centre outwards, 6 degrees wide,
 // centred on the angle 90 - x (x the hand's turn in degrees, clockwise from
-// twelve o'clock), written as 447 - x .. 453 - x so that no angle the panel
-// gets is negative.
+// twelve o'clock) and drawn clockwise from 453 - x to 447 - x, so that no
+// angle the panel gets is negative.
 std::unique_ptr<CUnit> Hand(int length, int previewTurn, std::unique_ptr<CUnit> turn, uint32_t colour)
 {
     // The hour hand turns up to 719 degrees (a 24-hour word): one more turn
     // keeps its angles positive.
-    const int base = 447 + (length < 30 ? 360 : 0);
+    const int base = 453 + (length < 30 ? 360 : 0);
     const int centre = 450 - previewTurn;
-    auto hand = Arc(50, 50, length / 2, centre - 3, centre + 3, length, colour, "Hands");
+    auto hand = Arc(50, 50, length / 2, centre + 3, centre - 3, length, colour, "Hands");
     CUnit* start = hand->AddVariable(ArithFromConstant(CUnitActOpteGeneral::kSubtract, base, std::move(turn)));
     hand->m_bindStartAngle.variable = start;
     auto end = Placed<CUnitActOpteGeneral>(0, 0, 30, 16);
-    end->m_operator = CUnitActOpteGeneral::kAdd;
+    end->m_operator = CUnitActOpteGeneral::kSubtract;
     end->m_bindOperand.variable = start;
     end->m_second = 6;
     hand->m_bindEndAngle.variable = hand->AddVariable(std::move(end));

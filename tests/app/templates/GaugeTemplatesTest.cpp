@@ -34,11 +34,11 @@ int CountParts(CUnit& root, std::string_view name)
 
 // The word every "Value" READ of `root` stands for becomes the constant
 // `value` in the actions that read it, as if the panel had read it.
-void FeedValue(CUnit& root, int32_t value)
+void FeedValue(CUnit& root, int32_t value, std::string_view name = P::kValue)
 {
     std::function<void(CUnit&)> walk = [&](CUnit& u) {
         if (auto* act = dynamic_cast<CUnitAct*>(&u)) {
-            if (act->m_bindOperand.variable && act->m_bindOperand.variable->m_name == P::kValue) {
+            if (act->m_bindOperand.variable && act->m_bindOperand.variable->m_name == name) {
                 act->m_bindOperand.Clear();
                 act->m_operand = value;
             }
@@ -122,8 +122,8 @@ TEST(GaugeTemplates, TheShownWordBecomesLengthOrAngleBetweenMinimumAndMaximum)
     };
     auto blockWidth = [](CUnit& u) { return &Find<CUnitBlock>(u, "Bar")->m_bindBlockWidth; };
     auto level = [](CUnit& u) { return &Find<CUnitPaintBlockEx>(u, "Bar")->m_bindLevel; };
-    auto needle = [](CUnit& u) { return &Find<CUnitPaintArc>(u, "Needle")->m_bindStartAngle; };
-    auto slice = [](CUnit& u) { return &Find<CUnitPaintArc>(u, "Bar")->m_bindEndAngle; };
+    auto needle = [](CUnit& u) { return &Find<CUnitPaintArc>(u, "Needle")->m_bindEndAngle; };
+    auto slice = [](CUnit& u) { return &Find<CUnitPaintArc>(u, "Bar")->m_bindStartAngle; };
     auto knob = [](CUnit& u) { return &Find<CUnitPaintRect>(u, "Knob")->m_bindX; };
     const Case cases[] = {
         {123, 0, blockWidth, 0},    {123, 50, blockWidth, 58},  {123, 100, blockWidth, 116},
@@ -140,6 +140,19 @@ TEST(GaugeTemplates, TheShownWordBecomesLengthOrAngleBetweenMinimumAndMaximum)
         EXPECT_EQ(CUnit::GetBindingInt(*c.binding(*unit), &type), c.expected);
         EXPECT_EQ(type, VT_INT);
     }
+    // The clock at 15:30:20: the hands' arcs are 6 degrees wide around
+    // 90 - turn (hour turn 15 * 30 + 30 / 2 = 465, one more turn added).
+    std::unique_ptr<CUnit> clock = TemplateLibrary::Build(86);
+    FeedValue(*clock, 15, "Hour");
+    FeedValue(*clock, 30, "Minute");
+    FeedValue(*clock, 20, "Second");
+    std::vector<std::pair<int32_t, int32_t>> hands;
+    P::ForEachPart(*clock, "Hands", [&hands](CUnit& u) {
+        auto& arc = static_cast<CUnitPaintArc&>(u);
+        hands.emplace_back(CUnit::GetBindingInt(arc.m_bindStartAngle), CUnit::GetBindingInt(arc.m_bindEndAngle));
+    });
+    EXPECT_EQ(hands, (std::vector<std::pair<int32_t, int32_t>>{{813 - 465, 807 - 465}, {453 - 180, 447 - 180},
+                                                                {453 - 120, 447 - 120}}));
     // A new range scales the same word differently: 50 of 0 .. 200 is a
     // quarter of the bar.
     std::unique_ptr<CUnit> bar = TemplateLibrary::Build(123);
