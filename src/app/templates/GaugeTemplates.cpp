@@ -109,9 +109,8 @@ void BindProperty(CUnitBinding& binding, CUnit* source, int index)
     binding.propertyIndex = index;
 }
 
-// An arithmetic action whose first operand is `first` (owned by the action
-// and bound) or the constant `constant`, and whose second operand is
-// `second` (a constant, or bound when `secondSource` is set).
+// An arithmetic action: `first` (owned by the action, its first operand
+// bound to it) op the constant `second`.
 std::unique_ptr<CUnitActOpteGeneral> Arith(CUnitActOpteGeneral::EOperator op, std::unique_ptr<CUnit> first,
                                            int32_t second, std::string_view name = {})
 {
@@ -147,24 +146,16 @@ std::unique_ptr<CUnit> Scaled(std::unique_ptr<CUnit> value, int32_t extent, CUni
     return Arith(CUnitActOpteGeneral::kDivide, std::move(times), kDefaultMax - kDefaultMin, P::kSpan);
 }
 
-std::unique_ptr<CUnitPaintRect> Rect(int x, int y, int width, int height, uint32_t fill, std::string_view name,
-                                     uint32_t line = kBlack)
+// A filled shape (rectangle or ellipse) in its rectangle.
+template <typename T>
+std::unique_ptr<T> Filled(int x, int y, int width, int height, uint32_t fill, std::string_view name,
+                          uint32_t line = kBlack)
 {
-    auto rect = Placed<CUnitPaintRect>(x, y, width, height, name);
-    rect->m_crFill = fill;
-    rect->m_crLineColor = line;
-    rect->m_bFillOn = 1;
-    return rect;
-}
-
-std::unique_ptr<CUnitPaintEllipse> Ellipse(int x, int y, int width, int height, uint32_t fill, std::string_view name,
-                                           uint32_t line = kBlack)
-{
-    auto ellipse = Placed<CUnitPaintEllipse>(x, y, width, height, name);
-    ellipse->m_crFill = fill;
-    ellipse->m_crLineColor = line;
-    ellipse->m_bFillOn = 1;
-    return ellipse;
+    auto shape = Placed<T>(x, y, width, height, name);
+    shape->m_crFill = fill;
+    shape->m_crLineColor = line;
+    shape->m_bFillOn = 1;
+    return shape;
 }
 
 std::unique_ptr<CUnitPaintLine> Line(int x, int y, int dx, int dy, uint32_t colour, std::string_view name,
@@ -280,7 +271,7 @@ std::unique_ptr<CUnit> BitSwitch(int x, int y, std::unique_ptr<CUnit> off, std::
 // 123: a block whose width follows the word.
 std::unique_ptr<CUnit> BarGraph()
 {
-    auto back = Rect(0, 0, 120, 24, kWhite, "Back");
+    auto back = Filled<CUnitPaintRect>(0, 0, 120, 24, kWhite, "Back");
     auto bar = Placed<CUnitBlock>(2, 2, 116, 20, "Bar");
     bar->m_nHAlign = 0;
     bar->m_nVAlign = 1;
@@ -331,7 +322,7 @@ std::unique_ptr<CUnit> Meter()
 // from the word's angle back to 0.
 std::unique_ptr<CUnit> PieChart()
 {
-    auto back = Ellipse(0, 0, 80, 80, kWhite, "Back");
+    auto back = Filled<CUnitPaintEllipse>(0, 0, 80, 80, kWhite, "Back");
     auto slice = Arc(40, 40, 20, 120, 0, 40, kBlue, "Bar");
     slice->m_bindStartAngle.variable = slice->AddVariable(Scaled(Read(false), 360));
     return Group(Units(std::move(back), std::move(slice)));
@@ -354,15 +345,15 @@ std::unique_ptr<CUnit> SliderKey(int x, bool up)
 {
     auto key = Placed<CUnitKey>(x, 0, 18, 24);
     const std::string sign = up ? ">" : "<";
-    key->AddSubUnit(Group(Units(Rect(x, 0, 18, 24, kWhite, "Body"), Label(x, 0, 18, 24, sign, 1))));
-    key->AddSubUnit(Group(Units(Rect(x, 0, 18, 24, kCyan, "Pressed"), Label(x, 0, 18, 24, sign, 1))));
+    key->AddSubUnit(Group(Units(Filled<CUnitPaintRect>(x, 0, 18, 24, kWhite, "Body"), Label(x, 0, 18, 24, sign, 1))));
+    key->AddSubUnit(Group(Units(Filled<CUnitPaintRect>(x, 0, 18, 24, kCyan, "Pressed"), Label(x, 0, 18, 24, sign, 1))));
     auto test = Placed<CUnitActOpteCompare>(0, 0, 30, 16, up ? P::kAtMax : P::kAtMin);
     test->m_operator = up ? CUnitActOpteCompare::kLess : CUnitActOpteCompare::kGreater;
     test->m_second = up ? kDefaultMax : kDefaultMin;
     test->m_bindOperand.variable = test->AddVariable(Read(false));
     auto write = Write(false);
-    write->m_valueBinding.variable = write->AddVariable(Arith(up ? CUnitActOpteGeneral::kAdd : CUnitActOpteGeneral::kSubtract,
-                                                              Read(false), kDefaultStep, up ? P::kUp : P::kDown));
+    const auto op = up ? CUnitActOpteGeneral::kAdd : CUnitActOpteGeneral::kSubtract;
+    write->m_valueBinding.variable = write->AddVariable(Arith(op, Read(false), kDefaultStep, up ? P::kUp : P::kDown));
     auto onlyInside = Placed<CUnitAlterIf>(x, 0, 18, 24);
     onlyInside->m_bindCondition.variable = onlyInside->AddVariable(std::move(test));
     onlyInside->AddAlternative(0, std::move(write));
@@ -375,8 +366,8 @@ std::unique_ptr<CUnit> SliderKey(int x, bool up)
 // 57: a track with a knob at the word's place, and two keys that step it.
 std::unique_ptr<CUnit> Slider()
 {
-    auto track = Rect(20, 8, 100, 8, kWhite, "Back");
-    auto knob = Rect(60, 2, 10, 20, kBlue, "Knob");
+    auto track = Filled<CUnitPaintRect>(20, 8, 100, 8, kWhite, "Back");
+    auto knob = Filled<CUnitPaintRect>(60, 2, 10, 20, kBlue, "Knob");
     auto place = Arith(CUnitActOpteGeneral::kAdd, Scaled(Read(false), 100, track.get()), 20);
     BindProperty(place->m_bindSecond, track.get(), 0);
     knob->m_bindX.variable = knob->AddVariable(std::move(place));
@@ -387,7 +378,7 @@ std::unique_ptr<CUnit> Slider()
 std::unique_ptr<CUnit> ValveLook(uint32_t colour, std::string_view state)
 {
     return Group(Units(Polygon({{0, 10}, {24, 20}, {48, 10}, {48, 31}, {24, 21}, {0, 31}}, colour, state),
-                       Line(24, 20, 0, -14, kBlack, "Body", 2), Rect(14, 2, 21, 5, kBlack, "Body")));
+                       Line(24, 20, 0, -14, kBlack, "Body", 2), Filled<CUnitPaintRect>(14, 2, 21, 5, kBlack, "Body")));
 }
 
 // 124: a key showing the bit (red closed, green open) that inverts it when
@@ -412,9 +403,9 @@ std::unique_ptr<CUnit> Valve()
 // 126: a pipe, grey while the bit is off, blue with flow marks while on.
 std::unique_ptr<CUnit> Pipe()
 {
-    auto still = Group(Units(Rect(0, 4, 80, 12, kWhite, "Off")));
+    auto still = Group(Units(Filled<CUnitPaintRect>(0, 4, 80, 12, kWhite, "Off")));
     std::vector<std::unique_ptr<CUnit>> flowing;
-    flowing.push_back(Rect(0, 4, 80, 12, kBlue, "On"));
+    flowing.push_back(Filled<CUnitPaintRect>(0, 4, 80, 12, kBlue, "On"));
     for (int x : {14, 36, 58})
         flowing.push_back(Polygon({{x, 6}, {x + 8, 10}, {x, 14}}, kWhite, "Body", kWhite));
     return Group(Units(BitSwitch(0, 0, std::move(still), Group(std::move(flowing)))));
@@ -423,8 +414,10 @@ std::unique_ptr<CUnit> Pipe()
 // The pump's look: a round body in the state colour with its outlet and foot.
 std::unique_ptr<CUnit> PumpLook(uint32_t colour, std::string_view state)
 {
-    return Group(Units(Rect(24, 4, 24, 10, kBlack, "Body"), Polygon({{8, 36}, {40, 36}, {46, 47}, {2, 47}}, kBlack, "Body"),
-                       Ellipse(4, 4, 40, 40, colour, state), Ellipse(18, 18, 12, 12, kWhite, "Hub")));
+    return Group(Units(Filled<CUnitPaintRect>(24, 4, 24, 10, kBlack, "Body"),
+                       Polygon({{8, 36}, {40, 36}, {46, 47}, {2, 47}}, kBlack, "Body"),
+                       Filled<CUnitPaintEllipse>(4, 4, 40, 40, colour, state),
+                       Filled<CUnitPaintEllipse>(18, 18, 12, 12, kWhite, "Hub")));
 }
 
 // 127: running (green) or stopped (red) by the bit.
@@ -438,7 +431,7 @@ std::unique_ptr<CUnit> Pump()
 std::unique_ptr<CUnit> FanLook(uint32_t colour, std::string_view state, bool turned)
 {
     std::vector<std::unique_ptr<CUnit>> parts;
-    parts.push_back(Ellipse(0, 0, 48, 48, kWhite, "Back"));
+    parts.push_back(Filled<CUnitPaintEllipse>(0, 0, 48, 48, kWhite, "Back"));
     const double kPi = 3.14159265358979323846;
     for (int i = 0; i < 4; ++i) {
         const double a = (i * 90 + (turned ? 45 : 0)) * kPi / 180;
@@ -447,7 +440,7 @@ std::unique_ptr<CUnit> FanLook(uint32_t colour, std::string_view state, bool tur
         };
         parts.push_back(Polygon({at(4, 0), at(21, -0.35), at(21, 0.35)}, colour, state));
     }
-    parts.push_back(Ellipse(19, 19, 10, 10, kBlack, "Body"));
+    parts.push_back(Filled<CUnitPaintEllipse>(19, 19, 10, 10, kBlack, "Body"));
     return Group(std::move(parts));
 }
 
@@ -503,7 +496,7 @@ std::unique_ptr<CUnit> Hand(int length, int previewTurn, std::unique_ptr<CUnit> 
 std::unique_ptr<CUnit> AnalogClock()
 {
     std::vector<std::unique_ptr<CUnit>> parts;
-    parts.push_back(Ellipse(0, 0, 100, 100, kWhite, "Dial"));
+    parts.push_back(Filled<CUnitPaintEllipse>(0, 0, 100, 100, kWhite, "Dial"));
     const double kPi = 3.14159265358979323846;
     for (int i = 0; i < 12; ++i) {
         const double a = i * 30 * kPi / 180;
@@ -541,8 +534,8 @@ std::unique_ptr<CUnit> MarqueeLamp()
         lit->m_operator = CUnitActOpteCompare::kEqual;
         lit->m_second = i;
         lit->m_bindOperand.variable = lit->AddVariable(Read(false));
-        lamps.push_back(BitSwitch(x, 0, Ellipse(x, 0, 16, 16, kWhite, "Off"), Ellipse(x, 0, 16, 16, kYellow, "On"),
-                                  std::move(lit)));
+        lamps.push_back(BitSwitch(x, 0, Filled<CUnitPaintEllipse>(x, 0, 16, 16, kWhite, "Off"),
+                                  Filled<CUnitPaintEllipse>(x, 0, 16, 16, kYellow, "On"), std::move(lit)));
     }
     return Group(std::move(lamps));
 }
