@@ -261,6 +261,12 @@ TEST_F(ScreenWindowsTest, EnabledToolsMakeTheirUnitsAndAFailingToolSaysWhy)
         const unsigned id = action->objectName().toUInt(&number);
         if (!number || id == CPicDoc::ID_TOOL_ARROW || CUnitFactory::KindOf(id) == CUnitFactory::EKind::NoUnit)
             continue;
+        // A tool the frame hides for this panel model (the progress ring
+        // outside the RF85, RD85 and RE85 panels) is never on.
+        if (!action->isVisible()) {
+            EXPECT_FALSE(action->isEnabled()) << id;
+            continue;
+        }
         std::string why;
         const bool creates = CUnitFactory::Create(id, &why) != nullptr;
         EXPECT_EQ(action->isEnabled(), creates) << id << ": " << why;
