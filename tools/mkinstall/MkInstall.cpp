@@ -4,17 +4,19 @@
 // the same code that reads them and install/ keeps only texts.
 //
 // Generated: the unit and screen templates of alarm and print windows
-// (AlarmPrintTemplates.h); every panel model's template project,
-// <language>/Panel/<series>/<model>/Project.vxp, for every language folder
-// (one with a Note.ini): a new empty project on that panel with the first
-// device of Device/Device.ini on the main port; the Windows CE panels'
-// system files in Panel/KV85/EXE (CeSystemFiles.h).
+// (AlarmPrintTemplates.h); the sample gallery (GallerySamples.h); every
+// panel model's template project, <language>/Panel/<series>/<model>/
+// Project.vxp, for every language folder (one with a Note.ini): a new empty
+// project on that panel with the first device of Device/Device.ini on the
+// main port; the Windows CE panels' system files in Panel/KV85/EXE
+// (CeSystemFiles.h).
 #include "CeSystemFiles.h"
 #include "app/AlarmPrintTemplates.h"
 #include "app/AppState.h"
 #include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
+#include "app/GallerySamples.h"
 #include "app/ProjectFile.h"
 #include "model/DeviceConfig.h"
 #include "model/ProjectNodes.h"
@@ -95,6 +97,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkinstall: %s\n", templateError.c_str());
         return 1;
     }
+    if (!GallerySamples::Write(root, &templateError)) {
+        std::fprintf(stderr, "mkinstall: %s\n", templateError.c_str());
+        return 1;
+    }
 
     int written = 0;
     for (const std::string& language : languages) {
@@ -124,7 +130,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
         return 1;
     }
-    std::printf("mkinstall: %d template projects and the Windows CE system files written below %s\n", written,
+    std::printf("mkinstall: %d template projects, the sample gallery and the Windows CE system files written below %s\n", written,
                 root.c_str());
     return 0;
 }
