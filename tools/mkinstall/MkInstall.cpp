@@ -4,12 +4,13 @@
 // the same code that reads them and install/ keeps only texts.
 //
 // Generated: the unit and screen templates of alarm and print windows
-// (AlarmPrintTemplates.h); the sample gallery (GallerySamples.h); every
-// panel model's template project, <language>/Panel/<series>/<model>/
-// Project.vxp, for every language folder (one with a Note.ini): a new empty
-// project on that panel with the first device of Device/Device.ini on the
-// main port; the Windows CE panels' system files in Panel/KV85/EXE
-// (CeSystemFiles.h).
+// (AlarmPrintTemplates.h); the unit templates of the template tools, for
+// every language folder (templates/TemplateLibrary.h); the sample gallery
+// (GallerySamples.h); every panel model's template project,
+// <language>/Panel/<series>/<model>/Project.vxp, for every language folder
+// (one with a Note.ini): a new empty project on that panel with the first
+// device of Device/Device.ini on the main port; the Windows CE panels'
+// system files in Panel/KV85/EXE (CeSystemFiles.h).
 #include "CeSystemFiles.h"
 #include "app/AlarmPrintTemplates.h"
 #include "app/AppState.h"
@@ -18,6 +19,7 @@
 #include "app/EmptyProject.h"
 #include "app/GallerySamples.h"
 #include "app/ProjectFile.h"
+#include "app/templates/TemplateLibrary.h"
 #include "model/DeviceConfig.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
@@ -97,6 +99,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkinstall: %s\n", templateError.c_str());
         return 1;
     }
+    int templates = 0;
+    if (!TemplateLibrary::Write(root, languages, &templates, &templateError)) {
+        std::fprintf(stderr, "mkinstall: %s\n", templateError.c_str());
+        return 1;
+    }
     if (!GallerySamples::Write(root, &templateError)) {
         std::fprintf(stderr, "mkinstall: %s\n", templateError.c_str());
         return 1;
@@ -130,7 +137,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
         return 1;
     }
-    std::printf("mkinstall: %d template projects, the sample gallery and the Windows CE system files written below %s\n", written,
-                root.c_str());
+    std::printf("mkinstall: %d unit templates, %d template projects, the sample gallery and the Windows CE system "
+                "files written below %s\n",
+                templates, written, root.c_str());
     return 0;
 }

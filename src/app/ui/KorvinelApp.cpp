@@ -18,6 +18,7 @@
 #include "inhouse/ui/DlgScreenProperty.h"
 #include "inhouse/ui/DlgSysSet.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "inhouse/ui/TemplatePages.h"
 #include "macros/ui/MacroFuncEditDlg.h"
 #include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
@@ -90,6 +91,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     RegisterShapePages();
     RegisterActionPages();
     RegisterKeyPages();
+    RegisterTemplatePages();
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
     CDlgCustomGallery::Install();
