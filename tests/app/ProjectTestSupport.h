@@ -126,11 +126,13 @@ inline std::vector<std::string> InstalledPanelModels()
 
 // An empty project on a panel model of the installation the program folder
 // holds, with `mainDevice` on the main port; the special screens take the
-// panel's size.
+// panel's size. The application reads the panel's and the device's ini
+// files as the program does (a temporary installation resets that link).
 inline void MakeEmptyProjectOnPanel(const std::string& panel, const std::string& mainDevice = "\\Device\\KPL100")
 {
     ResetProjectState();
     DeviceConfig().Reset();
+    ConnectDeviceConfig();
     MakeEmptyProject();
     CDeviceConfig& d = DeviceConfig();
     EXPECT_TRUE(d.g_Panel.Load(panel)) << d.g_Panel.LoadError();
