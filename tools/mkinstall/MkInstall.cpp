@@ -16,6 +16,7 @@
 #include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
+#include "app/SystemScreens.h"
 #include "app/ProjectFile.h"
 #include "app/templates/TemplateLibrary.h"
 #include "model/DeviceConfig.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
                 return 1;
             }
+            // What a new project on this panel starts with besides screen 1.
+            SystemScreens::AddTo(*ProjectNodes().SystemScreenFolder, *ProjectNodes().SystemWindowFolder);
             const std::string path = ToHost(root, CEmptyProject::TemplatePath(language, panel));
             if (!QDir().mkpath(QFileInfo(QString::fromStdString(path)).path())
                 || !CProjectFile::Save(path, &error)) {
