@@ -30,14 +30,6 @@ constexpr uint32_t kPrintTriggerBit = 200;
 constexpr int kAlarmWidth = 200, kAlarmHeight = 100;
 constexpr int kPrintWidth = 200, kPrintHeight = 120;
 
-template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int height)
-{
-    auto unit = std::make_unique<T>();
-    unit->m_x = x, unit->m_y = y, unit->m_width = width, unit->m_height = height;
-    unit->CommitGeometry();
-    return unit;
-}
-
 bool Fail(std::string* error, const std::string& text)
 {
     if (error)

@@ -30,6 +30,14 @@ inline constexpr const char* kAlarmWindow = "\\Template\\AlarmWindow";
 inline constexpr const char* kPrintWindow = "\\Template\\PrintWindow";
 
 // Parts the system screens are made of as well:
+// a new unit of class T at (x, y) of that size;
+template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int height)
+{
+    auto unit = std::make_unique<T>();
+    unit->m_x = x, unit->m_y = y, unit->m_width = width, unit->m_height = height;
+    unit->CommitGeometry();
+    return unit;
+}
 // a READ unit of the panel's own bit (PSB) `bit`;
 std::unique_ptr<CUnit> PanelBit(uint32_t bit);
 // a window action that opens (mode 0) or closes (mode 1) window `window`;

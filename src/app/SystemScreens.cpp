@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kWindowWidth = 240, kWindowHeight = 80;
 
-template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int height)
-{
-    auto unit = std::make_unique<T>();
-    unit->m_x = x, unit->m_y = y, unit->m_width = width, unit->m_height = height;
-    unit->CommitGeometry();
-    return unit;
-}
-
 std::unique_ptr<CTreeNode> Leaf(const char* name, int number, int width, int height)
 {
     auto node = std::make_unique<CTreeNode>();
@@ -51,8 +43,8 @@ std::unique_ptr<CUnit> CommErrorCaller()
 void CommErrorWindow(CPic& window)
 {
     const int w = window.m_width, h = window.m_height;
-    window.AddUnit(Placed<CUnitFrame>(0, 0, w, h));
-    auto text = Placed<CUnitText>(12, h / 2 - 10, w - 48, 20);
+    window.AddUnit(AlarmPrintTemplates::Placed<CUnitFrame>(0, 0, w, h));
+    auto text = AlarmPrintTemplates::Placed<CUnitText>(12, h / 2 - 10, w - 48, 20);
     text->m_text = "Communication error";
     window.AddUnit(std::move(text));
     window.AddUnit(AlarmPrintTemplates::CloseKey(w - 28, 4, kCommErrorWindow));
