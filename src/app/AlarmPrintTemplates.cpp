@@ -30,58 +30,6 @@ constexpr uint32_t kPrintTriggerBit = 200;
 constexpr int kAlarmWidth = 200, kAlarmHeight = 100;
 constexpr int kPrintWidth = 200, kPrintHeight = 120;
 
-template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int height)
-{
-    auto unit = std::make_unique<T>();
-    unit->m_x = x, unit->m_y = y, unit->m_width = width, unit->m_height = height;
-    unit->CommitGeometry();
-    return unit;
-}
-
-std::unique_ptr<CUnit> TriggerBit(uint32_t bit)
-{
-    auto var = std::make_unique<CUnitVarRead>();
-    var->m_addr.UnitType = VAR_KIND_BIT;
-    var->m_addr.ObjectType = 0; // PSB
-    var->m_addr.DataType = TYPE_BIT;
-    var->m_addr.IsOut = 0;
-    var->m_addr.ComNO = -1;
-    var->m_addr.StationNO = 0;
-    var->m_addr.SegValue = {bit};
-    return var;
-}
-
-// Opens (mode 0) or closes (mode 1) the window of the operand.
-std::unique_ptr<CUnit> WindowAction(int mode, int x, int y)
-{
-    auto action = Placed<CUnitActWindow>(x, y, 30, 16);
-    action->m_mode = mode;
-    action->m_operand = 0;
-    return action;
-}
-
-// A pulse whose first switch follows the trigger bit; its number is the
-// operand.
-std::unique_ptr<CUnit> TriggerPulse(uint32_t bit, int x, int y)
-{
-    auto pulse = Placed<CUnitActPulse>(x, y, 30, 16);
-    CUnit* trigger = pulse->AddVariable(TriggerBit(bit));
-    pulse->m_bindSwitch1.variable = trigger;
-    pulse->m_operand = 0;
-    return pulse;
-}
-
-// An IF whose condition is the trigger's pulse, with two alternatives.
-std::unique_ptr<CUnit> Entry(uint32_t bit, std::unique_ptr<CUnit> first, std::unique_ptr<CUnit> second)
-{
-    auto entry = Placed<CUnitAlterIf>(0, 0, 40, 20);
-    CUnit* pulse = entry->AddVariable(TriggerPulse(bit, 0, 0));
-    entry->m_bindCondition.variable = pulse;
-    entry->AddAlternative(0, std::move(first));
-    entry->AddAlternative(0, std::move(second));
-    return entry;
-}
-
 bool Fail(std::string* error, const std::string& text)
 {
     if (error)
@@ -107,14 +55,61 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std:
 
 } // namespace
 
+std::unique_ptr<CUnit> PanelBit(uint32_t bit)
+{
+    auto var = std::make_unique<CUnitVarRead>();
+    var->m_addr.UnitType = VAR_KIND_BIT;
+    var->m_addr.ObjectType = 0; // PSB
+    var->m_addr.DataType = TYPE_BIT;
+    var->m_addr.IsOut = 0;
+    var->m_addr.ComNO = -1;
+    var->m_addr.StationNO = 0;
+    var->m_addr.SegValue = {bit};
+    return var;
+}
+
+std::unique_ptr<CUnit> WindowAction(int mode, int window, int x, int y)
+{
+    auto action = Placed<CUnitActWindow>(x, y, 30, 16);
+    action->m_mode = mode;
+    action->m_operand = window;
+    return action;
+}
+
+std::unique_ptr<CUnit> TriggeredIf(uint32_t bit, std::unique_ptr<CUnit> first, std::unique_ptr<CUnit> second)
+{
+    // A pulse whose first switch follows the bit; its number is the operand.
+    auto pulse = Placed<CUnitActPulse>(0, 0, 30, 16);
+    CUnit* trigger = pulse->AddVariable(PanelBit(bit));
+    pulse->m_bindSwitch1.variable = trigger;
+    pulse->m_operand = 0;
+    auto entry = Placed<CUnitAlterIf>(0, 0, 40, 20);
+    CUnit* condition = entry->AddVariable(std::move(pulse));
+    entry->m_bindCondition.variable = condition;
+    entry->AddAlternative(0, std::move(first));
+    entry->AddAlternative(0, std::move(second));
+    return entry;
+}
+
+std::unique_ptr<CUnit> CloseKey(int x, int y, int window)
+{
+    // Released and pressed looks, a free slot, the action.
+    auto key = Placed<CUnitKey>(x, y, 24, 18);
+    key->AddSubUnit(Placed<CUnitPaintRect>(x, y, 24, 18));
+    key->AddSubUnit(Placed<CUnitPaintRect>(x + 1, y + 1, 22, 16));
+    key->AddSubUnit(std::make_unique<CUnitNop>());
+    key->AddSubUnit(WindowAction(1, window, x, y));
+    return key;
+}
+
 std::unique_ptr<CUnit> AlarmEntry()
 {
-    return Entry(kAlarmTriggerBit, WindowAction(0, 0, 0), std::make_unique<CUnitNop>());
+    return TriggeredIf(kAlarmTriggerBit, WindowAction(0, 0, 0, 0), std::make_unique<CUnitNop>());
 }
 
 std::unique_ptr<CUnit> PrintEntry()
 {
-    return Entry(kPrintTriggerBit, std::make_unique<CUnitNop>(), WindowAction(0, 0, 0));
+    return TriggeredIf(kPrintTriggerBit, std::make_unique<CUnitNop>(), WindowAction(0, 0, 0, 0));
 }
 
 void AlarmWindow(CPic& screen)
@@ -122,13 +117,7 @@ void AlarmWindow(CPic& screen)
     screen.m_width = kAlarmWidth;
     screen.m_height = kAlarmHeight;
     screen.AddUnit(Placed<CUnitFrame>(0, 0, kAlarmWidth, kAlarmHeight));
-    // The close key: released and pressed looks, a free slot, the action.
-    auto key = Placed<CUnitKey>(kAlarmWidth - 28, 4, 24, 18);
-    key->AddSubUnit(Placed<CUnitPaintRect>(kAlarmWidth - 28, 4, 24, 18));
-    key->AddSubUnit(Placed<CUnitPaintRect>(kAlarmWidth - 27, 5, 22, 16));
-    key->AddSubUnit(std::make_unique<CUnitNop>());
-    key->AddSubUnit(WindowAction(1, kAlarmWidth - 28, 4));
-    screen.AddUnit(std::move(key));
+    screen.AddUnit(CloseKey(kAlarmWidth - 28, 4, 0));
 }
 
 void PrintWindow(CPic& screen)
@@ -137,7 +126,7 @@ void PrintWindow(CPic& screen)
     screen.m_height = kPrintHeight;
     auto inner = Placed<CUnitGroup>(0, 0, kPrintWidth, kPrintHeight);
     inner->AddSubUnit(Placed<CUnitPrint>(0, 0, kPrintWidth, kPrintHeight));
-    inner->AddSubUnit(WindowAction(1, 0, 0));
+    inner->AddSubUnit(WindowAction(1, 0, 0, 0));
     auto outer = Placed<CUnitGroup>(0, 0, kPrintWidth, kPrintHeight);
     outer->AddSubUnit(std::move(inner));
     screen.AddUnit(std::move(outer));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,25 @@ inline constexpr const char* kAlarmEntry = "\\Template\\AlarmEntry";
 inline constexpr const char* kPrintEntry = "\\Template\\PrintEntry";
 inline constexpr const char* kAlarmWindow = "\\Template\\AlarmWindow";
 inline constexpr const char* kPrintWindow = "\\Template\\PrintWindow";
+
+// Parts the system screens are made of as well:
+// a new unit of class T at (x, y) of that size;
+template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int height)
+{
+    auto unit = std::make_unique<T>();
+    unit->m_x = x, unit->m_y = y, unit->m_width = width, unit->m_height = height;
+    unit->CommitGeometry();
+    return unit;
+}
+// a READ unit of the panel's own bit (PSB) `bit`;
+std::unique_ptr<CUnit> PanelBit(uint32_t bit);
+// a window action that opens (mode 0) or closes (mode 1) window `window`;
+std::unique_ptr<CUnit> WindowAction(int mode, int window, int x, int y);
+// an IF whose condition is a pulse driven by the panel bit, so that its
+// first alternative runs once each time the bit comes on;
+std::unique_ptr<CUnit> TriggeredIf(uint32_t bit, std::unique_ptr<CUnit> first, std::unique_ptr<CUnit> second);
+// a key at (x, y) that closes window `window`.
+std::unique_ptr<CUnit> CloseKey(int x, int y, int window);
 
 std::unique_ptr<CUnit> AlarmEntry();
 std::unique_ptr<CUnit> PrintEntry();

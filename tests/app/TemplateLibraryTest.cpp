@@ -36,8 +36,9 @@ TEST(TemplateLibrary, EveryTemplateToolOfTheFactoryHasOneEntry)
     std::set<unsigned> types;
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(entries[i].key);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(entries[i - 1].key, entries[i].key) << "sorted by key";
+        }
         EXPECT_EQ(CUnitFactory::TemplateTypeOfKey(entries[i].key), int(entries[i].type));
         EXPECT_TRUE(types.insert(entries[i].type).second) << "one entry per type";
         EXPECT_EQ(TemplateLibrary::FindByKey(entries[i].key), &entries[i]);

@@ -3,6 +3,7 @@
 #include "app/CoreServices.h"
 #include "app/AppState.h"
 #include "app/EmptyProject.h"
+#include "app/SystemScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ TEST(TemplateProject, EveryPanelHasOneThatOpens)
 
         ResetProjectState();
         ASSERT_TRUE(CEmptyProject::Create(panel, "\\Device\\KPL100", &error)) << error;
+        SystemScreens::AddTo(*ProjectNodes().SystemScreenFolder, *ProjectNodes().SystemWindowFolder);
         EXPECT_EQ(CProjectFile::ToBytes(), bytes) << "a new project equals its template";
     }
     ResetProjectState();

@@ -17,6 +17,7 @@
 #include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
+#include "app/SystemScreens.h"
 #include "app/GallerySamples.h"
 #include "app/ProjectFile.h"
 #include "app/templates/TemplateLibrary.h"
@@ -121,6 +122,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
                 return 1;
             }
+            // What a new project on this panel starts with besides screen 1.
+            SystemScreens::AddTo(*ProjectNodes().SystemScreenFolder, *ProjectNodes().SystemWindowFolder);
             const std::string path = ToHost(root, CEmptyProject::TemplatePath(language, panel));
             if (!QDir().mkpath(QFileInfo(QString::fromStdString(path)).path())
                 || !CProjectFile::Save(path, &error)) {

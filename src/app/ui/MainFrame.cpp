@@ -524,7 +524,7 @@ void CMainFrame::CreateToolBars()
                     bar->addWidget(m_stateCombo);
                 } else {
                     QAction* action = Action(button.id);
-                    action->setIcon(CToolIcons::Icon(button.icon));
+                    action->setIcon(CToolIcons::Icon(button.icon, button.id));
                     if (action->toolTip().isEmpty() || action->toolTip() == action->text())
                         action->setToolTip(QString::fromUtf8(button.icon.c_str()));
                     bar->addAction(action);

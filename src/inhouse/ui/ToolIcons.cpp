@@ -1,9 +1,13 @@
 #include "inhouse/ui/ToolIcons.h"
 
+#include "platform/AppFolders.h"
+
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 #include <functional>
 #include <map>
@@ -435,8 +439,32 @@ bool CToolIcons::HasPicture(const std::string& name)
     return Painters().count(name) != 0;
 }
 
-QIcon CToolIcons::Icon(const std::string& name)
+std::string CToolIcons::PictureFile(unsigned commandId)
 {
+    if (commandId == 0)
+        return {};
+    const std::string path = CAppFolders::ProgramDir() + "/Icons/" + std::to_string(commandId) + ".svg";
+    return QFile::exists(QString::fromStdString(path)) ? path : std::string();
+}
+
+QIcon CToolIcons::Icon(const std::string& name, unsigned commandId)
+{
+    if (const std::string file = PictureFile(commandId); !file.empty()) {
+        QSvgRenderer svg(QString::fromStdString(file));
+        if (svg.isValid()) {
+            // The toolbar's size and twice it, for screens that scale.
+            QIcon icon;
+            for (int size : {kSize, 2 * kSize}) {
+                QPixmap pixmap(size, size);
+                pixmap.fill(Qt::transparent);
+                QPainter p(&pixmap);
+                svg.render(&p, QRectF(0, 0, size, size));
+                p.end();
+                icon.addPixmap(pixmap);
+            }
+            return icon;
+        }
+    }
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

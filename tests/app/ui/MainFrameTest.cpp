@@ -3,6 +3,11 @@
 #include "app/ProjectFile.h"
 #include "app/RecentFileList.h"
 #include "app/ShellState.h"
+#include "app/SystemScreens.h"
+#include "app/SystemSettings.h"
+#include "compile/DownloadImageBuilder.h"
+#include "compile/DownloadProject.h"
+#include "model/Project.h"
 #include "app/ui/KorvinelApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MyBar.h"
@@ -11,6 +16,8 @@
 #include "app/ui/SplashWnd.h"
 #include "editor/ui/PicDocTemplate.h"
 #include "inhouse/LanguageLibrary.h"
+#include "inhouse/ToolBarResource.h"
+#include "inhouse/ui/ToolIcons.h"
 #include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
@@ -18,6 +25,7 @@
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
+#include "model/Unit.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteWriter.h"
 #include "platform/IniStore.h"
@@ -39,7 +47,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinter>
+#include <QSvgRenderer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -638,3 +648,92 @@ TEST_F(MainFrameTest, StatusBarShowsThePanelWholeAndForgetsItOnClose)
     for (int i = 2; i <= 4; ++i)
         EXPECT_TRUE(frame.StatusPane(i)->text().isEmpty()) << i;
 }
+
+namespace {
+
+// A new project made with the wizard holds its panel template's system
+// screen 65535, whose "Call_Commu_NG_Window" unit opens the communication
+// error window 60001, and that window; it compiles with them.
+TEST_F(MainFrameTest, NewProjectHoldsTheSystemScreenAndWindowOnEveryPanel)
+{
+    CMainFrame& frame = Start();
+    for (const char* model : {"TK30-S5", "TK30-X8", "RF85-T10", "KV85-C7"}) {
+        SCOPED_TRACE(model);
+        m_messages.Reply(IDNO);
+        ASSERT_TRUE(frame.CreateProject(Choose(model)));
+        const SProjectNodes& nodes = ProjectNodes();
+        CPic* system = nodes.SystemScreenFolder->FindScreen(SystemScreens::kBackgroundScreen);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->m_width, PanelSettings().g_PanelWidth);
+        EXPECT_EQ(system->m_height, PanelSettings().g_PanelHeight);
+        ASSERT_EQ(system->GetUnitCount(), 1);
+        CUnit& caller = *system->m_units.front();
+        EXPECT_EQ(caller.m_name, CSystemSettings::kCommWindowUnit);
+        std::vector<uint16_t> opened;
+        caller.GatherWindowNumbers(opened);
+        EXPECT_EQ(opened, std::vector<uint16_t>{uint16_t(SystemScreens::kCommErrorWindow)});
+
+        CPic* window = nodes.SystemWindowFolder->FindScreen(SystemScreens::kCommErrorWindow);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(DisplayApp().FindWindowPic(SystemScreens::kCommErrorWindow), window);
+        EXPECT_GT(window->GetUnitCount(), 0);
+        EXPECT_LE(window->m_width, PanelSettings().g_PanelWidth);
+        // Screen 1 stays the only one the tree shows outside user mode.
+        EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 1);
+
+        SDownloadImageRequest request;
+        request.base = 0x80000;
+        request.maxSize = 0x400000;
+        request.withDownloadLibraries = false;
+        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+        EXPECT_TRUE(result.ok) << result.error;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every button of every toolbar shows a picture: the installation's SVG
+// picture of its command, or one the program draws, never letters on a
+// tile; the SVG pictures are what the buttons show, and a disabled button
+// shows Qt's disabled form of its picture.
+TEST_F(MainFrameTest, EveryToolbarButtonShowsAPicture)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    const unsigned bars[] = {127, 194, 9023, 244, 307, 250, 239, 9043, 242, 295, 9025, 9112, 286};
+    int svgButtons = 0;
+    for (unsigned id : bars) {
+        const SToolBarResource* resource = m_app->Language().ToolBar(id);
+        ASSERT_NE(resource, nullptr) << id;
+        for (const SToolBarResource::SButton& button : resource->buttons) {
+            // Separators and the buttons a combo box stands in for.
+            if (button.id == 0 || button.id == 32865 || button.id == 32795)
+                continue;
+            SCOPED_TRACE(button.id);
+            const std::string file = CToolIcons::PictureFile(button.id);
+            EXPECT_TRUE(!file.empty() || CToolIcons::HasPicture(button.icon)) << button.icon;
+            QAction* action = frame.Action(button.id);
+            ASSERT_NE(action, nullptr);
+            const QImage shown = action->icon().pixmap(24, 24).toImage();
+            ASSERT_FALSE(shown.isNull());
+            if (file.empty())
+                continue;
+            ++svgButtons;
+            QSvgRenderer svg(QString::fromStdString(file));
+            ASSERT_TRUE(svg.isValid()) << file;
+            QImage drawn(24, 24, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter p(&drawn);
+            svg.render(&p, QRectF(0, 0, 24, 24));
+            p.end();
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn) << file;
+            const QImage disabled = action->icon().pixmap(24, 24, QIcon::Disabled).toImage();
+            EXPECT_NE(disabled.convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn) << file;
+        }
+    }
+    EXPECT_GT(svgButtons, 80);
+}
+
+} // namespace

@@ -203,9 +203,17 @@ TEST_F(SystemSettingsCommandTest, PanelChangeReadsTheNewPanelsTemplateProject)
     });
     frame.OnCommand(32905);
     EXPECT_EQ(DeviceConfig().g_Panel.GetName(), "\\Panel\\TK30\\TK30-X8");
-    // The template project of the installation has no system screens.
+    // The installation's template project brings its system screen 65535
+    // (with its "Call_Commu_NG_Window" unit) and window 60001 in place of
+    // the old system screens.
     ASSERT_NE(ProjectNodes().SystemScreenFolder, nullptr);
-    EXPECT_TRUE(ProjectNodes().SystemScreenFolder->m_children.empty());
+    ASSERT_EQ(ProjectNodes().SystemScreenFolder->m_children.size(), 1u);
+    const CPic* system = ProjectNodes().SystemScreenFolder->m_children[0]->m_pic.get();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->m_number, 0xFFFF);
+    ASSERT_EQ(system->GetUnitCount(), 1);
+    EXPECT_EQ(system->m_units.front()->m_name, CSystemSettings::kCommWindowUnit);
+    EXPECT_NE(ProjectNodes().SystemWindowFolder->FindScreen(60001), nullptr);
     EXPECT_TRUE(m_messages.Calls().empty());
 }
 

@@ -85,8 +85,9 @@ TEST_F(DlgOptionTest, PortAndAutosaveControlsFollowTheStoredValues)
         EXPECT_GE(port->count(), 16);
         EXPECT_EQ(port->itemText(15), "COM16");
         EXPECT_TRUE(port->isEditable());
-        if (c.portIndex >= 0)
+        if (c.portIndex >= 0) {
             EXPECT_EQ(port->currentIndex(), c.portIndex);
+        }
         EXPECT_EQ(port->currentText(), c.port);
         EXPECT_EQ(Child<QCheckBox>(dialog, "1253")->isChecked(), c.autosave);
         EXPECT_EQ(Child<QComboBox>(dialog, "9058")->isEnabled(), c.autosave);
