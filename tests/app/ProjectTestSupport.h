@@ -4,6 +4,7 @@
 // the project file tests: panel "Panel\S\P1" (with an expansion port),
 // devices "Dv" and "Bt".
 
+#include "app/CoreServices.h"
 #include "app/DeviceTestSupport.h"
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
@@ -75,6 +76,9 @@ inline void MakeEmptyProject()
     EXPECT_TRUE(d.g_MainDevice.Load("\\Device\\Dv"));
     CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();
+    // The services read the panel's and the main device's ini files (unit
+    // templates, plug-in dialogs) through the device configuration.
+    ConnectDeviceConfig();
     ProjectSettings().PfwWordTable.assign(ProjectSettings().MemoryLayout.PFW_Number, 0);
     SProjectNodes& n = ProjectNodes();
     auto leaf = [](const char* name, int number) {
@@ -122,11 +126,13 @@ inline std::vector<std::string> InstalledPanelModels()
 
 // An empty project on a panel model of the installation the program folder
 // holds, with `mainDevice` on the main port; the special screens take the
-// panel's size.
+// panel's size. The application reads the panel's and the device's ini
+// files as the program does (a temporary installation resets that link).
 inline void MakeEmptyProjectOnPanel(const std::string& panel, const std::string& mainDevice = "\\Device\\KPL100")
 {
     ResetProjectState();
     DeviceConfig().Reset();
+    ConnectDeviceConfig();
     MakeEmptyProject();
     CDeviceConfig& d = DeviceConfig();
     EXPECT_TRUE(d.g_Panel.Load(panel)) << d.g_Panel.LoadError();
