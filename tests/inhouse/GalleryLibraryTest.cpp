@@ -1,5 +1,7 @@
 #include "inhouse/GalleryLibrary.h"
 
+#include "inhouse/GalleryTestSupport.h"
+
 #include "app/DisplayApp.h"
 #include "app/GallerySamples.h"
 #include "inhouse/FunctionLibrary.h"
@@ -19,26 +21,9 @@
 
 namespace {
 
-// A program folder and a data folder of their own, the function library for
-// BMP files and recorded messages.
-class GalleryLibrary : public testing::Test
+class GalleryLibrary : public GalleryFolders
 {
 protected:
-    void SetUp() override
-    {
-        CAppFolders::SetProgramDir(program.path().toStdString());
-        CAppFolders::SetDataDir(data.path().toStdString());
-        library = CFunctionLibrary::Load(CFunctionLibrary::kDefaultFile);
-        CFunctionLibrary::SetCurrent(library.get());
-        messages.Install();
-    }
-    void TearDown() override
-    {
-        CFunctionLibrary::SetCurrent(nullptr);
-        CAppFolders::SetProgramDir({});
-        CAppFolders::SetDataDir({});
-    }
-
     static void WriteFile(const QString& path, const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -61,9 +46,6 @@ protected:
         return frame;
     }
 
-    QTemporaryDir program, data;
-    std::unique_ptr<CFunctionLibrary> library;
-    CMessageRecorder messages;
 };
 
 QImage Filled(int w, int h, QRgb colour)

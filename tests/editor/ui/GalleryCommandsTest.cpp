@@ -22,6 +22,7 @@
 #include "units/shapes/UnitMap.h"
 
 #include "support/MainFrameFixture.h"
+#include "ScreenProjectSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,20 +101,8 @@ protected:
     {
         MainFrameFixture::SetUp();
         frame = &StartApp();
-        const QString project = m_data.filePath("p.vxp");
-        ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp",
-                                project));
-        ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(project).toStdString()));
-        frame->TreeBar()->Clear();
-        ProjectNodes().ScreenFolder->m_children.clear();
-        auto node = std::make_unique<CTreeNode>();
-        node->m_name = "screen 1";
-        node->SetScreen(std::make_unique<CPic>());
-        node->m_pic->m_number = 1;
-        screen = node->m_pic.get();
-        ProjectNodes().ScreenFolder->AddChild(std::move(node));
-        frame->TreeBar()->CreateRootItems();
-        frame->TreeBar()->FillFromProject(false);
+        screenproject::OpenWithScreens(*frame, m_data.path(), {1});
+        screen = ProjectNodes().ScreenFolder->m_children[0]->m_pic.get();
     }
     void TearDown() override
     {

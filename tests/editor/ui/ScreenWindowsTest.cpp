@@ -26,6 +26,7 @@
 #include "platform/PlatformState.h"
 
 #include "support/MainFrameFixture.h"
+#include "ScreenProjectSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,23 +51,8 @@ protected:
     {
         MainFrameFixture::SetUp();
         frame = &StartApp();
-        const QString project = m_data.filePath("p.vxp");
-        ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp",
-                                project));
-        ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(project).toStdString()));
-        // The template's own screen 1 makes way for the two of the test.
-        frame->TreeBar()->Clear();
-        ProjectNodes().ScreenFolder->m_children.clear();
-        for (int number : {1, 2}) {
-            auto node = std::make_unique<CTreeNode>();
-            node->m_name = "screen " + std::to_string(number);
-            node->SetScreen(std::make_unique<CPic>());
-            node->m_pic->m_number = number;
-            ProjectNodes().ScreenFolder->AddChild(std::move(node));
-        }
+        screenproject::OpenWithScreens(*frame, m_data.path(), {1, 2});
         bar = frame->TreeBar();
-        bar->CreateRootItems();
-        bar->FillFromProject(false);
     }
 
     QTreeWidgetItem* Item(int index) const { return bar->ScreensRoot()->child(index); }

@@ -1,5 +1,7 @@
 #include "inhouse/ui/DlgCustomGallery.h"
 
+#include "inhouse/GalleryTestSupport.h"
+
 #include "app/DisplayApp.h"
 #include "app/GallerySamples.h"
 #include "inhouse/FunctionLibrary.h"
@@ -24,24 +26,14 @@
 namespace {
 
 // The sample gallery as the installation's, an empty data folder.
-class DlgCustomGalleryTest : public testing::Test
+class DlgCustomGalleryTest : public GalleryFolders
 {
 protected:
     void SetUp() override
     {
-        CAppFolders::SetProgramDir(program.path().toStdString());
-        CAppFolders::SetDataDir(data.path().toStdString());
+        GalleryFolders::SetUp();
         std::string error;
         ASSERT_TRUE(GallerySamples::Write(program.path().toStdString(), &error)) << error;
-        library = CFunctionLibrary::Load(CFunctionLibrary::kDefaultFile);
-        CFunctionLibrary::SetCurrent(library.get());
-        messages.Install();
-    }
-    void TearDown() override
-    {
-        CFunctionLibrary::SetCurrent(nullptr);
-        CAppFolders::SetProgramDir({});
-        CAppFolders::SetDataDir({});
     }
 
     static QListWidget* List(QDialog& d) { return d.findChild<QListWidget*>("entries"); }
@@ -59,9 +51,6 @@ protected:
         return dialog.DoModal();
     }
 
-    QTemporaryDir program, data;
-    std::unique_ptr<CFunctionLibrary> library;
-    CMessageRecorder messages;
 };
 
 QStringList Names(QListWidget* list)

@@ -1,24 +1,18 @@
 // The picture page and the moving animation's pages, in the sheets the
 // units ask for and the program's sheet service builds.
+#include "ShapeSheetFixture.h"
+
 #include "app/DisplayApp.h"
 #include "inhouse/FunctionLibrary.h"
-#include "inhouse/ui/Property.h"
-#include "inhouse/ui/WidgetPropertySheetService.h"
 #include "model/Dib.h"
-#include "model/PanelSettings.h"
-#include "model/UnitServices.h"
 #include "platform/ByteWriter.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxCodes.h"
-#include "platform/MessageRecorder.h"
-#include "platform/PlatformState.h"
-#include "platform/PropertySheetRecorder.h"
 #include "units/data/UnitVar.h"
 #include "units/shapes/UnitMap.h"
 #include "units/shapes/UnitMoveAnimal.h"
 #include "units/shapes/ui/PageMoveAnimal.h"
 #include "units/shapes/ui/PagePicture.h"
-#include "units/shapes/ui/ShapePages.h"
 
 #include <gtest/gtest.h>
 
@@ -76,16 +70,15 @@ Bytes Plain24(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     return Bmp(w, h, 24, {}, rows);
 }
 
-class PicturePages : public testing::Test
+using shapesheet::Activate;
+using shapesheet::Find;
+
+class PicturePages : public shapesheet::ShapeSheetTest
 {
 protected:
     void SetUp() override
     {
-        Reset();
-        UnitServices().loadString = [](int id) { return "#" + std::to_string(id); };
-        RegisterShapePages();
-        sheets.Install();
-        messages.Install();
+        ShapeSheetTest::SetUp();
         library = CFunctionLibrary::Load(CFunctionLibrary::kDefaultFile);
         CFunctionLibrary::SetCurrent(library.get());
         CFileDialogService::Install([this](const SOpenFileRequest&) { return chosen; });
@@ -93,44 +86,9 @@ protected:
     void TearDown() override
     {
         CFunctionLibrary::SetCurrent(nullptr);
-        Reset();
-    }
-    static void Reset()
-    {
-        ResetPlatformState();
-        ResetDisplayAppState();
-        ResetPanelSettings();
-        ResetUnitServices();
+        ShapeSheetTest::TearDown();
     }
 
-    std::unique_ptr<CProperty> SheetOf(CUnit& unit)
-    {
-        sheets.Clear();
-        unit.ShowPropertyDialog(nullptr);
-        EXPECT_EQ(sheets.Requests().size(), 1u);
-        std::vector<std::string> missing;
-        auto sheet = CWidgetPropertySheetService::BuildSheet(sheets.Requests().back(), &missing);
-        EXPECT_TRUE(missing.empty());
-        sheet->show();
-        sheets.Clear();
-        return sheet;
-    }
-    template <typename T> T* Activate(CProperty& sheet)
-    {
-        for (int i = 0; i < sheet.GetPageCount(); ++i)
-            if (auto* page = dynamic_cast<T*>(sheet.GetPage(i))) {
-                EXPECT_TRUE(sheet.SetActivePage(i));
-                return page;
-            }
-        ADD_FAILURE() << "page not in the sheet";
-        return nullptr;
-    }
-    template <typename T> static T* Find(QWidget& root, const char* name)
-    {
-        T* w = root.findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     // Writes a file and makes it the one the open-file dialog answers.
     void Choose(const QString& name, const Bytes& bytes)
     {
@@ -158,8 +116,6 @@ protected:
         return unit;
     }
 
-    CPropertySheetRecorder sheets;
-    CMessageRecorder messages;
     std::unique_ptr<CFunctionLibrary> library;
     QTemporaryDir dir;
     QString chosen;
@@ -410,6 +366,7 @@ TEST_F(PicturePages, TheControlPageAddsEditsAndDropsTheEnableAndResetVariables)
         var->m_addr.SegValue = {42};
         return true;
     });
+    sheets.Clear();
     enableAddress->click();
     ASSERT_EQ(sheets.Requests().size(), 1u);
     EXPECT_EQ(unit->m_bindEnable.variable, nullptr) << "nothing written before OK";

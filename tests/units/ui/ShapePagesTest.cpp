@@ -34,6 +34,8 @@
 #include "units/shapes/ui/PageFillSolid.h"
 #include "units/shapes/ui/ShapePages.h"
 
+#include "ShapeSheetFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -48,62 +50,18 @@
 
 namespace {
 
-class ShapePages : public testing::Test
+using shapesheet::Activate;
+using shapesheet::Find;
+
+class ShapePages : public shapesheet::ShapeSheetTest
 {
 protected:
     void SetUp() override
     {
-        Reset();
-        UnitServices().loadString = [](int id) { return "#" + std::to_string(id); };
+        ShapeSheetTest::SetUp();
         PanelSettings().g_PanelPalette = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
-        RegisterShapePages();
-        sheets.Install();
-        messages.Install();
     }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        ResetPlatformState();
-        ResetDisplayAppState();
-        ResetPanelSettings();
-        ResetUnitServices();
-    }
-
-    // The sheet the unit asks for, built by the program's service and shown.
-    std::unique_ptr<CProperty> SheetOf(CUnit& unit)
-    {
-        sheets.Clear();
-        unit.ShowPropertyDialog(nullptr);
-        EXPECT_EQ(sheets.Requests().size(), 1u);
-        std::vector<std::string> missing;
-        auto sheet = CWidgetPropertySheetService::BuildSheet(sheets.Requests().back(), &missing);
-        EXPECT_TRUE(missing.empty());
-        sheet->show();
-        return sheet;
-    }
-
-    CPropertySheetRecorder sheets;
-    CMessageRecorder messages;
 };
-
-template <typename T> T* Find(QWidget& root, const char* name)
-{
-    T* w = root.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// The page of a sheet by class, made active.
-template <typename T> T* Activate(CProperty& sheet)
-{
-    for (int i = 0; i < sheet.GetPageCount(); ++i)
-        if (auto* page = dynamic_cast<T*>(sheet.GetPage(i))) {
-            EXPECT_TRUE(sheet.SetActivePage(i));
-            return page;
-        }
-    ADD_FAILURE() << "page not in the sheet";
-    return nullptr;
-}
 
 } // namespace
 
