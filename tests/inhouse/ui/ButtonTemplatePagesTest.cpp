@@ -1,0 +1,231 @@
+// The dialog of the button templates through the program's own sheet
+// service: values set in the pages' controls reach the unit's download
+// record.
+
+#include "app/ProjectTestSupport.h"
+#include "app/templates/TemplateLibrary.h"
+#include "inhouse/templates/ButtonParts.h"
+#include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/TemplatePages.h"
+#include "model/UnitCompileContext.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitFactory.h"
+#include "model/UnitRecord.h"
+#include "support/OpeningSheetService.h"
+#include "support/RecordBytes.h"
+#include "units/actions/UnitActBeep.h"
+#include "units/actions/UnitActInputchar.h"
+#include "units/actions/UnitActWindow.h"
+#include "units/shapes/UnitPaintRect.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <functional>
+
+using namespace recordbytes;
+
+namespace {
+
+// Builds each sheet as the program does, opens every page, lets the test
+// set its controls and presses OK.
+class EditingSheetService final : public CPropertySheetService
+{
+public:
+    std::function<void(CProperty&)> edit;
+    std::vector<std::string> pages;
+
+    bool Run(const SPropertySheetRequest& request) override
+    {
+        std::vector<std::string> missing;
+        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &missing);
+        EXPECT_TRUE(missing.empty());
+        pages = request.pages;
+        sheet->show();
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            sheet->SetActivePage(i);
+        if (edit)
+            edit(*sheet);
+        sheet->PressOk();
+        return true;
+    }
+};
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+    Q_EMIT edit->textEdited(text);
+}
+
+// The address edit of the n-th address page.
+QLineEdit* AddressEdit(CProperty& sheet, int n)
+{
+    const QList<QLineEdit*> edits = sheet.findChildren<QLineEdit*>("ObjAddress");
+    return n < edits.size() ? edits[n] : nullptr;
+}
+
+template <typename T> T* Control(CProperty& sheet, const char* name)
+{
+    T* control = sheet.findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+std::unique_ptr<CUnit> Placed(std::unique_ptr<CUnit> unit, int x, int y, int width, int height)
+{
+    unit->m_x = x, unit->m_y = y, unit->m_width = width, unit->m_height = height;
+    unit->CommitGeometry();
+    return unit;
+}
+
+// The download record of a unit alone, on the open project's panel.
+Bytes Record(CUnit& unit) { return Download(unit); }
+
+bool Contains(const Bytes& record, const Bytes& part)
+{
+    return std::search(record.begin(), record.end(), part.begin(), part.end()) != record.end();
+}
+
+class ButtonTemplatePagesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterTemplatePages();
+        CPropertySheetService::Install(&m_service);
+        m_oldMessages = CMessageService::Install(&m_messages);
+        DisplayAppState().unitFactory = nullptr;
+        projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
+    }
+    void TearDown() override
+    {
+        CPropertySheetService::Install(nullptr);
+        CMessageService::Install(m_oldMessages);
+        projtest::ResetProjectState();
+        DeviceConfig().Reset();
+    }
+
+    CTempInstall m_install{projtest::kBuiltInstall};
+    EditingSheetService m_service;
+    sheettest::QuietMessages m_messages;
+    CMessageService* m_oldMessages = nullptr;
+};
+
+} // namespace
+
+TEST_F(ButtonTemplatePagesTest, ValuesSetInTheDialogReachTheDownloadRecord)
+{
+    using namespace ButtonParts;
+    const struct
+    {
+        unsigned type;
+        const char* what;
+        std::function<void(CProperty&)> edit;
+        std::function<std::vector<Bytes>()> expect; // parts of the unit's record
+    } cases[] = {
+        {130, "target screen",
+         [](CProperty& s) { Control<QSpinBox>(s, "ButtonScreen")->setValue(7); },
+         // jump: code, flag, no children, no variables, screen 7
+         [] { return std::vector<Bytes>{{0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00}}; }},
+        {109, "window to close",
+         [](CProperty& s) {
+             Control<QSpinBox>(s, "ButtonWindow")->setValue(5);
+             Control<QCheckBox>(s, "ButtonClose")->setChecked(true);
+         },
+         [] {
+             CUnitActWindow close;
+             close.m_x = 0, close.m_y = 0, close.m_width = 30, close.m_height = 16;
+             close.m_mode = 1;
+             close.m_operand = 5;
+             return std::vector<Bytes>{Record(close)};
+         }},
+        {107, "register and constant",
+         [](CProperty& s) {
+             Type(AddressEdit(s, 0), "1234");
+             Type(Control<QLineEdit>(s, "ObjSetData"), "55");
+         },
+         [] { return std::vector<Bytes>{Record(*PanelWordWrite(1234, "55"))}; }},
+        {105, "momentary bit",
+         [](CProperty& s) {
+             Type(AddressEdit(s, 0), "42");
+             Control<QComboBox>(s, "ButtonMode")->setCurrentIndex(kMomentary);
+         },
+         [] {
+             auto on = PanelWordWrite(0, "1"), off = PanelWordWrite(0, "0");
+             for (CUnit* unit : {on.get(), off.get()}) {
+                 auto& var = dynamic_cast<CUnitVar&>(*unit);
+                 var.m_addr.UnitType = VAR_KIND_BIT, var.m_addr.ObjectType = 0, var.m_addr.DataType = TYPE_BIT;
+                 var.m_addr.SegValue = {42};
+             }
+             return std::vector<Bytes>{Record(*on), Record(*off)};
+         }},
+        {111, "lamp bit and its on colour",
+         [](CProperty& s) {
+             Type(AddressEdit(s, 1), "33");
+             Control<CColorComboBox>(s, "ButtonColorOn")->SetCurColor(0xFF0000);
+         },
+         [] {
+             auto rect = Placed(std::make_unique<CUnitPaintRect>(), 0, 0, 80, 40);
+             auto& paint = dynamic_cast<CUnitPaint&>(*rect);
+             paint.m_crLineColor = 0, paint.m_bFillOn = 1, paint.m_nFillStyle = FillSolid, paint.m_crFill = 0xFF0000;
+             return std::vector<Bytes>{Record(*PanelBitRead(33)), Record(*rect)};
+         }},
+        {60, "sound",
+         [](CProperty& s) { Control<QSpinBox>(s, "ButtonChoice")->setValue(3); },
+         [] {
+             auto beep = Placed(std::make_unique<CUnitActBeep>(), 0, 0, 30, 16);
+             dynamic_cast<CUnitActBeep&>(*beep).m_operand = 3;
+             return std::vector<Bytes>{Record(*beep)};
+         }},
+        {104, "key code",
+         [](CProperty& s) { Control<QSpinBox>(s, "ButtonKeyCode")->setValue(65); },
+         [] {
+             auto input = Placed(std::make_unique<CUnitActInputchar>(), 0, 0, 30, 16);
+             dynamic_cast<CUnitActInputchar&>(*input).m_value = 65;
+             return std::vector<Bytes>{Record(*input)};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CUnit> unit = TemplateLibrary::Build(c.type);
+        ASSERT_NE(unit, nullptr);
+        const Bytes before = Record(*unit);
+        for (const Bytes& part : c.expect())
+            EXPECT_FALSE(Contains(before, part)) << "not there before the edit";
+        m_service.edit = c.edit;
+        EXPECT_TRUE(unit->ShowPropertyDialog(nullptr));
+        ASSERT_FALSE(m_service.pages.empty());
+        EXPECT_EQ(m_service.pages.back(), "CPageButtonTemplate");
+        const Bytes after = Record(*unit);
+        for (const Bytes& part : c.expect())
+            EXPECT_TRUE(Contains(after, part)) << "the record carries the edited value";
+        // The edited unit still saves and reads back.
+        std::string error;
+        const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(*unit, &error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        EXPECT_NE(CUnitRecord::FromBytes(bytes, CUnitFactory::RecordFactory(), &error), nullptr) << error;
+    }
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// The bit key's copies of its address follow the address page: toggle
+// reads the bit it writes.
+TEST_F(ButtonTemplatePagesTest, ToggleReadsTheBitTheAddressPageSets)
+{
+    std::unique_ptr<CUnit> unit = TemplateLibrary::Build(105);
+    m_service.edit = [](CProperty& s) {
+        Type(AddressEdit(s, 0), "99");
+        Control<QComboBox>(s, "ButtonMode")->setCurrentIndex(ButtonParts::kToggle);
+    };
+    EXPECT_TRUE(unit->ShowPropertyDialog(nullptr));
+    EXPECT_EQ(ButtonParts::BitModeOf(*unit), ButtonParts::kToggle);
+    const std::vector<CUnit*> copies = ButtonParts::FindParts(*unit, ButtonParts::kAddressCopy);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Record(*copies.front()), Record(*ButtonParts::PanelBitRead(99)));
+}
