@@ -1,5 +1,6 @@
 #include "inhouse/IODataPlugin.h"
 
+#include "inhouse/MessagePlugin.h"
 #include "model/TemplatePluginRegistry.h"
 #include "units/actions/ActionSheet.h"
 #include "units/actions/UnitActIOExport.h"
@@ -49,4 +50,5 @@ void CIODataPlugin::OnShowProperty(CUnit* unit, const char*, const char*, CWnd* 
 void InstallBuiltInTemplatePlugins()
 {
     CTemplatePluginRegistry::RegisterBuiltIn(CIODataPlugin::kLibraryName, [] { return std::make_unique<CIODataPlugin>(); });
+    InstallMessagePlugin();
 }
