@@ -1,6 +1,7 @@
 #include "inhouse/IODataPlugin.h"
 
 #include "inhouse/MessagePlugin.h"
+#include "inhouse/templates/TemplatePlugins.h"
 #include "model/TemplatePluginRegistry.h"
 #include "units/actions/ActionSheet.h"
 #include "units/actions/UnitActIOExport.h"
@@ -51,4 +52,8 @@ void InstallBuiltInTemplatePlugins()
 {
     CTemplatePluginRegistry::RegisterBuiltIn(CIODataPlugin::kLibraryName, [] { return std::make_unique<CIODataPlugin>(); });
     InstallMessagePlugin();
+    InstallButtonTemplatePlugins();
+    InstallTextTemplatePlugins();
+    InstallGaugeTemplatePlugins();
+    InstallChartTemplatePlugins();
 }

@@ -2,28 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-
 using namespace projtest;
 
 namespace {
 
-const std::string kInstall = KORVINEL_SOURCE_INSTALL_DIR;
-
-// "\Panel\<series>\<model>" of every panel model of the sample installation.
-std::vector<std::string> PanelModels()
-{
-    std::vector<std::string> out;
-    QDirIterator it(QString::fromStdString(kInstall + "/Panel"), {"hmi.ini"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QStringList parts = QDir(QString::fromStdString(kInstall)).relativeFilePath(it.next()).split('/');
-        if (parts.size() == 4)
-            out.push_back("\\" + parts[0].toStdString() + "\\" + parts[1].toStdString() + "\\"
-                          + parts[2].toStdString());
-    }
-    return out;
-}
+const std::string kInstall = kBuiltInstall;
 
 } // namespace
 
@@ -34,7 +17,7 @@ TEST(ProjectInstallation, NewProjectOfEveryPanelModelReadsBack)
     CTempInstall install(kInstall);
     ResetProjectState();
 
-    const std::vector<std::string> panels = PanelModels();
+    const std::vector<std::string> panels = InstalledPanelModels();
     ASSERT_GE(panels.size(), 4u);
     const char* devices[] = {"\\Device\\KPL100", "\\Device\\KRIO16", "\\Device\\KDRV20"};
     for (const std::string& panel : panels) {

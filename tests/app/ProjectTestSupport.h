@@ -4,6 +4,7 @@
 // the project file tests: panel "Panel\S\P1" (with an expansion port),
 // devices "Dv" and "Bt".
 
+#include "app/CoreServices.h"
 #include "app/DeviceTestSupport.h"
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
@@ -20,6 +21,12 @@
 #include "model/UnitNop.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <string>
+#include <vector>
 
 namespace projtest {
 
@@ -69,6 +76,9 @@ inline void MakeEmptyProject()
     EXPECT_TRUE(d.g_MainDevice.Load("\\Device\\Dv"));
     CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();
+    // The services read the panel's and the main device's ini files (unit
+    // templates, plug-in dialogs) through the device configuration.
+    ConnectDeviceConfig();
     ProjectSettings().PfwWordTable.assign(ProjectSettings().MemoryLayout.PFW_Number, 0);
     SProjectNodes& n = ProjectNodes();
     auto leaf = [](const char* name, int number) {
@@ -92,6 +102,49 @@ inline void MakeEmptyProject()
     n.PrintNode = leaf("Print", 0xFFFD);
     n.PickSaveNode = leaf("PickSave", 0xFFFC);
     n.CommonLayerNode = leaf(nullptr, 0);
+}
+
+// The built installation (the build's copy of install/ with what mkinstall
+// writes).
+inline const std::string kBuiltInstall = KORVINEL_SOURCE_INSTALL_DIR;
+
+// "\Panel\<series>\<model>" of every panel model of the built installation.
+inline std::vector<std::string> InstalledPanelModels()
+{
+    std::vector<std::string> out;
+    QDirIterator it(QString::fromStdString(kBuiltInstall + "/Panel"), {"hmi.ini"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QStringList parts = QDir(QString::fromStdString(kBuiltInstall)).relativeFilePath(it.next()).split('/');
+        if (parts.size() == 4)
+            out.push_back("\\" + parts[0].toStdString() + "\\" + parts[1].toStdString() + "\\"
+                          + parts[2].toStdString());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// An empty project on a panel model of the installation the program folder
+// holds, with `mainDevice` on the main port; the special screens take the
+// panel's size. The application reads the panel's and the device's ini
+// files as the program does (a temporary installation resets that link).
+inline void MakeEmptyProjectOnPanel(const std::string& panel, const std::string& mainDevice = "\\Device\\KPL100")
+{
+    ResetProjectState();
+    DeviceConfig().Reset();
+    ConnectDeviceConfig();
+    MakeEmptyProject();
+    CDeviceConfig& d = DeviceConfig();
+    EXPECT_TRUE(d.g_Panel.Load(panel)) << d.g_Panel.LoadError();
+    EXPECT_TRUE(d.g_MainDevice.Load(mainDevice)) << mainDevice;
+    CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
+    DisplayApp().PanelChanged();
+    ProjectSettings().PfwWordTable.assign(ProjectSettings().MemoryLayout.PFW_Number, 0);
+    for (CTreeNode* special :
+         {ProjectNodes().AlarmNode.get(), ProjectNodes().PrintNode.get(), ProjectNodes().PickSaveNode.get()}) {
+        special->m_pic->m_width = PanelSettings().g_PanelWidth;
+        special->m_pic->m_height = PanelSettings().g_PanelHeight;
+    }
 }
 
 } // namespace projtest

@@ -22,6 +22,32 @@
 
 namespace projectdownload {
 
+// The current project saved twice byte-identically and compiled; the image,
+// or empty after a failure (reported).
+inline std::vector<uint8_t> SaveTwiceAndCompile(std::vector<std::string>* warnings = nullptr)
+{
+    std::string error;
+    const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
+    EXPECT_FALSE(first.empty()) << error;
+    EXPECT_TRUE(CProjectFile::Read(first, &error)) << error;
+    const std::vector<uint8_t> second = CProjectFile::ToBytes(&error);
+    EXPECT_EQ(second, first) << "a second save is byte-identical";
+    if (first.empty() || second != first)
+        return {};
+
+    SDownloadImageRequest request;
+    request.base = 0x80000;
+    request.maxSize = 0x100000;
+    request.blockSize = 4096;
+    request.withDownloadLibraries = false;
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(DownloadImage::Verify(result.image));
+    if (warnings)
+        *warnings = result.warnings;
+    return result.ok ? result.image : std::vector<uint8_t>{};
+}
+
 // A new project whose screen 1 `fill` fills: saved twice byte-identically
 // and compiled; the image, or empty after a failure (reported). The compile's
 // notes go to `warnings` when given.
@@ -39,28 +65,9 @@ inline std::vector<uint8_t> SaveAndCompile(const std::function<void(CPic&)>& fil
     fill(*pic);
     node->SetScreen(std::move(pic));
     ProjectNodes().ScreenFolder->AddChild(std::move(node));
-
-    std::string error;
-    const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
-    EXPECT_FALSE(first.empty()) << error;
-    EXPECT_TRUE(CProjectFile::Read(first, &error)) << error;
+    std::vector<uint8_t> image = SaveTwiceAndCompile(warnings);
     EXPECT_EQ(ProjectNodes().ScreenFolder->m_children.size(), 1u);
-    const std::vector<uint8_t> second = CProjectFile::ToBytes(&error);
-    EXPECT_EQ(second, first) << "a second save is byte-identical";
-    if (first.empty() || second != first)
-        return {};
-
-    SDownloadImageRequest request;
-    request.base = 0x80000;
-    request.maxSize = 0x100000;
-    request.blockSize = 4096;
-    request.withDownloadLibraries = false;
-    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
-    EXPECT_TRUE(result.ok) << result.error;
-    EXPECT_TRUE(DownloadImage::Verify(result.image));
-    if (warnings)
-        *warnings = result.warnings;
-    return result.ok ? result.image : std::vector<uint8_t>{};
+    return image;
 }
 
 // The image goes to the simulated panel, which receives it whole.

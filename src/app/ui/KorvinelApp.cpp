@@ -14,9 +14,11 @@
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "inhouse/SystemTemplateLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
+#include "inhouse/ui/DlgCustomGallery.h"
 #include "inhouse/ui/DlgScreenProperty.h"
 #include "inhouse/ui/DlgSysSet.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "inhouse/ui/TemplatePages.h"
 #include "macros/ui/MacroFuncEditDlg.h"
 #include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
@@ -89,8 +91,10 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     RegisterShapePages();
     RegisterActionPages();
     RegisterKeyPages();
+    RegisterTemplatePages();
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
+    CDlgCustomGallery::Install();
     CMacroFuncEditDlg::Install();
     CPageWarn::Register();
     CDlgSysSet::Install();
@@ -172,6 +176,7 @@ void CKorvinelApp::ExitInstance()
     m_functions.reset();
     CFunctionLibrary::SetComInfoDialog(nullptr);
     CScreenPropertyLibrary::SetDialog(nullptr);
+    CGalleryLibrary::SetDialog({});
     CSystemTemplateLibrary::SetDialog(nullptr);
     if (CPropertySheetService::Installed() == m_sheets.get())
         CPropertySheetService::Install(nullptr);

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/OpeningSheetService.h"
 #include "units/actions/ui/ActionPages.h"
 #include "units/data/VarTestSupport.h"
 #include "units/data/ui/DataPages.h"
@@ -19,56 +20,12 @@
 
 #include <QApplication>
 
-
 using namespace vartest;
 
 namespace {
 
-// Runs each sheet the way the program's service does (BuildSheet), opens
-// every page, and presses OK without touching anything.
-class OpeningSheetService final : public CPropertySheetService
-{
-public:
-    struct SRun
-    {
-        std::string sheet;
-        QString caption;
-        std::vector<std::string> asked;
-        std::vector<std::string> missing;
-        int pages = 0;
-        bool closedWithOk = false;
-    };
-    std::vector<SRun> runs;
-
-    bool Run(const SPropertySheetRequest& request) override
-    {
-        SRun run;
-        run.sheet = request.sheet;
-        run.caption = request.caption;
-        run.asked = request.pages;
-        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &run.missing);
-        run.pages = sheet->GetPageCount();
-        sheet->show();
-        for (int i = 0; i < sheet->GetPageCount(); ++i)
-            EXPECT_TRUE(sheet->SetActivePage(i)) << request.sheet << " page " << i;
-        sheet->SetActivePage(0);
-        sheet->PressOk();
-        run.closedWithOk = !sheet->isVisible();
-        runs.push_back(run);
-        return run.closedWithOk;
-    }
-};
-
-class QuietMessages final : public CMessageService
-{
-public:
-    std::vector<QString> texts;
-    int Show(const QString& text, const QString&, unsigned type) override
-    {
-        texts.push_back(text);
-        return HeadlessAnswer(type);
-    }
-};
+using sheettest::OpeningSheetService;
+using sheettest::QuietMessages;
 
 class FactorySheetsTest : public testing::Test
 {

@@ -1,0 +1,8 @@
+#include "app/templates/TemplateFamilies.h"
+
+#include "model/Unit.h"
+
+std::unique_ptr<CUnit> BuildChartTemplate(unsigned)
+{
+    return nullptr;
+}

@@ -1,0 +1,3 @@
+#include "inhouse/templates/TemplatePlugins.h"
+
+void InstallButtonTemplatePlugins() {}

@@ -1,0 +1,3 @@
+#include "inhouse/ui/TemplatePages.h"
+
+void RegisterButtonTemplatePages() {}

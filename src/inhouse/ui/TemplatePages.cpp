@@ -1,0 +1,9 @@
+#include "inhouse/ui/TemplatePages.h"
+
+void RegisterTemplatePages()
+{
+    RegisterButtonTemplatePages();
+    RegisterTextTemplatePages();
+    RegisterGaugeTemplatePages();
+    RegisterChartTemplatePages();
+}

@@ -1,0 +1,114 @@
+// The installation's template library: its table agrees with the unit
+// factory, every template it builds survives its own file format, the built
+// installation names and holds each file for every panel model, and every
+// plug-in it names is built in.
+#include "ProjectTestSupport.h"
+
+#include "app/templates/TemplateLibrary.h"
+#include "model/TemplatePlugin.h"
+#include "model/TemplatePluginRegistry.h"
+#include "model/UnitFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace projtest;
+
+namespace {
+
+// The entries whose template is built (the others create nothing yet).
+std::vector<TemplateLibrary::SEntry> BuiltEntries()
+{
+    std::vector<TemplateLibrary::SEntry> out;
+    for (const TemplateLibrary::SEntry& entry : TemplateLibrary::Entries())
+        if (TemplateLibrary::Build(entry.type))
+            out.push_back(entry);
+    return out;
+}
+
+} // namespace
+
+TEST(TemplateLibrary, EveryTemplateToolOfTheFactoryHasOneEntry)
+{
+    const auto entries = TemplateLibrary::Entries();
+    ASSERT_EQ(entries.size(), CUnitFactory::TemplateKeys().size());
+    std::set<unsigned> types;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].key);
+        if (i > 0)
+            EXPECT_LT(entries[i - 1].key, entries[i].key) << "sorted by key";
+        EXPECT_EQ(CUnitFactory::TemplateTypeOfKey(entries[i].key), int(entries[i].type));
+        EXPECT_TRUE(types.insert(entries[i].type).second) << "one entry per type";
+        EXPECT_EQ(TemplateLibrary::FindByKey(entries[i].key), &entries[i]);
+        EXPECT_EQ(TemplateLibrary::FindByType(entries[i].type), &entries[i]);
+        // Only the device-chosen key borrows another type's file.
+        EXPECT_EQ(entries[i].file == nullptr, entries[i].key == 32772);
+    }
+    EXPECT_EQ(TemplateLibrary::FindByKey(32850), nullptr);
+    EXPECT_EQ(TemplateLibrary::StoredFile(*TemplateLibrary::FindByKey(32900), "English"),
+              "\\Template\\English\\Trend");
+}
+
+TEST(TemplateLibrary, EveryBuiltTemplateCarriesItsCodeAndReadsBackFromItsFile)
+{
+    CTempInstall install(kBuiltInstall);
+    DisplayAppState().unitFactory = nullptr;
+    for (const TemplateLibrary::SEntry& entry : BuiltEntries()) {
+        SCOPED_TRACE(entry.key);
+        std::unique_ptr<CUnit> unit = TemplateLibrary::Build(entry.type);
+        EXPECT_EQ(unit->m_templateCode, int32_t((TemplateLibrary::kVersion << 16) | entry.type));
+        EXPECT_GT(unit->m_width, 0);
+        EXPECT_GT(unit->m_height, 0);
+        std::string error;
+        const std::vector<uint8_t> bytes = DisplayApp().UnitTemplateBytes(*unit, &error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        std::unique_ptr<CUnit> back = DisplayApp().UnitFromTemplateBytes(bytes, &error);
+        ASSERT_NE(back, nullptr) << error;
+        EXPECT_EQ(DisplayApp().UnitTemplateBytes(*back), bytes);
+    }
+}
+
+// What a user gets from a template tool: on every panel model of the
+// installation, the tool's key loads the file the panel names.
+TEST(TemplateLibrary, EveryBuiltTemplateToolCreatesItsUnitOnEveryPanelModel)
+{
+    CTempInstall install(kBuiltInstall);
+    DisplayAppState().unitFactory = nullptr;
+    const std::vector<TemplateLibrary::SEntry> built = BuiltEntries();
+    const std::vector<std::string> panels = InstalledPanelModels();
+    ASSERT_GE(panels.size(), 4u);
+    for (const std::string& panel : panels) {
+        SCOPED_TRACE(panel);
+        MakeEmptyProjectOnPanel(panel);
+        for (const TemplateLibrary::SEntry& entry : built) {
+            SCOPED_TRACE(entry.key);
+            std::string error;
+            std::unique_ptr<CUnit> unit = CUnitFactory::Create(entry.key, &error);
+            ASSERT_NE(unit, nullptr) << error;
+            EXPECT_EQ(unit->m_templateCode & 0xFFFF, int32_t(entry.type));
+            EXPECT_EQ(DisplayApp().UnitTemplateBytes(*unit), DisplayApp().UnitTemplateBytes(*TemplateLibrary::Build(entry.type)))
+                << "the installed file is the library's template";
+        }
+        if (TemplateLibrary::Build(114)) {
+            std::unique_ptr<CUnit> unit = CUnitFactory::Create(32772);
+            ASSERT_NE(unit, nullptr) << "the device-chosen key falls back to type 114";
+            EXPECT_EQ(unit->m_templateCode & 0xFFFF, 114);
+        }
+    }
+    ResetProjectState();
+    DeviceConfig().Reset();
+}
+
+TEST(TemplateLibrary, EveryPluginABuiltTemplateNamesIsBuiltIn)
+{
+    for (const TemplateLibrary::SEntry& entry : BuiltEntries()) {
+        SCOPED_TRACE(entry.key);
+        ASSERT_NE(entry.plugin, nullptr);
+        std::unique_ptr<ITemplatePlugin> plugin = CTemplatePluginRegistry::Load(entry.plugin);
+        ASSERT_NE(plugin, nullptr) << entry.plugin;
+        // The types whose dialog also gets the data-store screen's units.
+        const bool withPickSave = std::set<unsigned>{31, 68, 80, 138, 144, 151}.count(entry.type) != 0;
+        EXPECT_TRUE(withPickSave ? plugin->HasShowPropertyWithPickSave() : plugin->HasShowProperty());
+    }
+}

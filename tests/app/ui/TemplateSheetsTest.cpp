@@ -1,0 +1,73 @@
+// Every template tool's unit, as its key loads it from the installation, has
+// its property dialog: the built-in plug-in its type names opens a sheet
+// through the program's own widget sheet service with every page it asks
+// for, and OK without changes leaves the unit as it was.
+
+#include "app/ProjectTestSupport.h"
+#include "app/templates/TemplateLibrary.h"
+#include "inhouse/ui/TemplatePages.h"
+#include "model/UnitFactory.h"
+#include "model/UnitRecord.h"
+#include "support/OpeningSheetService.h"
+#include "units/actions/ui/ActionPages.h"
+#include "units/data/ui/KeyPages.h"
+#include "units/shapes/ui/ShapePages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TemplateSheetsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterShapePages();
+        RegisterActionPages();
+        RegisterKeyPages();
+        RegisterTemplatePages();
+        CPropertySheetService::Install(&m_service);
+        m_oldMessages = CMessageService::Install(&m_messages);
+        DisplayAppState().unitFactory = nullptr;
+        projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
+    }
+    void TearDown() override
+    {
+        CPropertySheetService::Install(nullptr);
+        CMessageService::Install(m_oldMessages);
+        projtest::ResetProjectState();
+        DeviceConfig().Reset();
+    }
+
+    CTempInstall m_install{projtest::kBuiltInstall};
+    sheettest::OpeningSheetService m_service;
+    sheettest::QuietMessages m_messages;
+    CMessageService* m_oldMessages = nullptr;
+};
+
+} // namespace
+
+TEST_F(TemplateSheetsTest, EveryTemplateUnitOpensItsPluginSheetAndOkChangesNothing)
+{
+    for (const TemplateLibrary::SEntry& entry : TemplateLibrary::Entries()) {
+        if (!entry.file || !TemplateLibrary::Build(entry.type))
+            continue; // not built yet: TemplateLibraryTest names what is missing
+        SCOPED_TRACE(entry.key);
+        std::unique_ptr<CUnit> unit = CUnitFactory::Create(entry.key);
+        ASSERT_NE(unit, nullptr);
+        std::string error;
+        const std::vector<uint8_t> before = CUnitRecord::ToBytes(*unit, &error);
+        ASSERT_FALSE(before.empty()) << error;
+        m_service.runs.clear();
+        EXPECT_TRUE(unit->ShowPropertyDialog(nullptr));
+        ASSERT_EQ(m_service.runs.size(), 1u) << "the plug-in's sheet runs through the sheet service";
+        const sheettest::OpeningSheetService::SRun& run = m_service.runs[0];
+        EXPECT_TRUE(run.missing.empty()) << "page not registered: " << (run.missing.empty() ? "" : run.missing[0]);
+        EXPECT_EQ(run.pages, int(run.asked.size()));
+        EXPECT_GT(run.pages, 0);
+        EXPECT_FALSE(run.caption.isEmpty());
+        EXPECT_TRUE(run.closedWithOk);
+        EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "OK without changes changes nothing";
+    }
+    EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+}

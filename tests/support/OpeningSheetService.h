@@ -1,0 +1,68 @@
+#pragma once
+
+// A sheet service that runs each sheet the way the program's widget service
+// does, and a message service that only records; for the tests that open
+// units' property dialogs.
+
+#include "inhouse/ui/Property.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
+#include "platform/MessageService.h"
+#include "platform/PropertySheetRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sheettest {
+
+// Runs each sheet the way the program's service does (BuildSheet), opens
+// every page, and presses OK without touching anything.
+class OpeningSheetService final : public CPropertySheetService
+{
+public:
+    struct SRun
+    {
+        std::string sheet;
+        QString caption;
+        std::vector<std::string> asked;
+        std::vector<std::string> missing;
+        int pages = 0;
+        bool closedWithOk = false;
+    };
+    std::vector<SRun> runs;
+
+    bool Run(const SPropertySheetRequest& request) override
+    {
+        SRun run;
+        run.sheet = request.sheet;
+        run.caption = request.caption;
+        run.asked = request.pages;
+        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &run.missing);
+        run.pages = sheet->GetPageCount();
+        sheet->show();
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            EXPECT_TRUE(sheet->SetActivePage(i)) << request.sheet << " page " << i;
+        sheet->SetActivePage(0);
+        sheet->PressOk();
+        run.closedWithOk = !sheet->isVisible();
+        runs.push_back(run);
+        return run.closedWithOk;
+    }
+};
+
+class QuietMessages final : public CMessageService
+{
+public:
+    std::vector<QString> texts;
+    int Show(const QString& text, const QString&, unsigned type) override
+    {
+        texts.push_back(text);
+        return HeadlessAnswer(type);
+    }
+};
+
+} // namespace sheettest
