@@ -9,6 +9,7 @@
 #include "model/PollDevices.h"
 #include "model/Project.h"
 #include "model/UnitCompileContext.h"
+#include "model/UnitSaveObjects.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +103,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(CProject& project
     ctx.g_ConvertStatePictures = settings.g_ConvertStatePictures != 0;
     ctx.g_PcSimulationBuild = request.pcSimulationBuild;
     ctx.pollDevices = SPollDevices::Of(project.devices, panel.g_HasExpansionPort);
-    ctx.saveObjects = request.saveObjects;
+    ctx.saveObjects = request.saveObjects ? request.saveObjects : SaveObjectFunctions();
     ctx.pickSaveScreen = project.nodes.PickSaveScreen();
     ctx.renderPicturesOnce = request.renderPicturesOnce;
 
@@ -151,6 +152,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(CProject& project
     result.systemBlock = BuildProjectSystemBlock(project);
     result.saveWordNext = ctx.g_FirstSaveCursor;
     result.savePswNext = ctx.g_SecondSaveCursor;
+    result.saveObjects = ctx.saveObjectPlaces;
     result.printUsed = ctx.g_PrintUsed;
     result.codeNumbers = ctx.g_CodeNumbers;
     result.ok = true;

@@ -7,6 +7,7 @@
 
 #include "compile/DownloadResult.h"
 #include "compile/PanelMemoryLayout.h"
+#include "model/UnitSaveObjects.h"
 
 class IGlyphRenderer;
 class IUnitSaveObjects;
@@ -36,7 +37,8 @@ struct SDownloadImageRequest
     // Panel layout: a zipped copy of the project goes with the image, so
     // that it can be uploaded again.
     bool includeSource = false;
-    // The function library's data-logging save objects; null: none.
+    // The data-logging save objects; null: those of the function library in
+    // use (SaveObjectFunctions), none without one.
     IUnitSaveObjects* saveObjects = nullptr;
     // Draws the glyphs; null: the Qt renderer (tests give their own).
     IGlyphRenderer* renderer = nullptr;
@@ -67,6 +69,8 @@ struct SDownloadImageResult
     // The save cursors after the compile (g_SaveWordNext, g_SavePswNext).
     int32_t saveWordNext = 0;
     int32_t savePswNext = 0;
+    // The save objects given out, in order.
+    std::vector<SSaveObjectPlace> saveObjects;
     // A print unit was compiled (the image's feature word tells it too).
     bool printUsed = false;
     // The numbers of the C-code actions compiled (objects "f<N>.obj").

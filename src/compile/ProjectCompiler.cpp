@@ -11,6 +11,7 @@
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "model/UnitCompileContext.h"
+#include "model/UnitServices.h"
 #include "platform/ByteWriter.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ namespace {
 constexpr uint32_t kKeyUnitTypeKey = 32858;
 // The root header counts each section's entries in 16 bits.
 constexpr size_t kMaxSectionEntries = 0xFFFF;
+// "The words of the data-logging save objects exceed the panel's ..."
+constexpr int kPswOverflowText = 386;
 
 using PicList = std::vector<CPic*>;
 using CopyList = std::vector<std::unique_ptr<CPic>>;
@@ -206,6 +209,18 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         for (CPic* pic : *list)
             for (auto& unit : pic->m_units)
                 unit->AssignSaveObjects(m_ctx);
+    // Objects that need more words of the second area than the panel's
+    // retained and working registers hold are refused; the first area's
+    // limit is the data area behind the image, which the transfer checks.
+    const int64_t pswWords = int64_t(settings.MemoryLayout.PSW_Visible) + settings.MemoryLayout.PSW_Invisible;
+    if (int64_t(m_ctx.g_SecondSaveCursor) > pswWords) {
+        std::string why = UnitServices().LoadString(kPswOverflowText);
+        if (why.empty())
+            why = "The words of the data-logging save objects exceed the panel's retained and working register areas.";
+        Fail(error, why + " (they end at word " + std::to_string(m_ctx.g_SecondSaveCursor) + "; the panel has " +
+                        std::to_string(pswWords) + ".)");
+        return nullptr;
+    }
 
     // 4. The alarm, print and PickSave screens' units go to the panel with
     // the system screen 0xFFFF. They are added to its download copy; the

@@ -2,7 +2,9 @@
 
 #include "model/AppServices.h"
 #include "inhouse/FuncPicture.h"
+#include "model/DeviceAddress.h"
 #include "model/LibraryName.h"
+#include "model/Unit.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
@@ -29,6 +31,30 @@ constexpr std::string_view kExportGetMaxRect = "_GetMaxRect@12";
 constexpr std::string_view kExportTransformPixel = "_TransformPixel@16";
 constexpr std::string_view kExportLoadKeyComboBox = "_LoadKeyComboBox@8";
 constexpr std::string_view kExportLoadAllKeyCode = "_LoadAllKeyCode@4";
+constexpr std::string_view kExportFindUnit = "FindUnit";
+
+struct SSaveObjectExport
+{
+    std::string_view view;
+    std::string_view pick;
+    int words;
+};
+constexpr SSaveObjectExport kSaveObjectExports[] = {
+    {"_SetRealTrendViewSaveObject@8", "_SetRealTrendPickSaveObject@8", 4},
+    {"_SetTimeTrendViewSaveObject@8", "_SetTimeTrendPickSaveObject@8", 6},
+    {"_SetHistroyTrendViewSaveObject@8", "_SetHistroyTrendPickSaveObject@8", 6},
+    {"_SetHistroyEventViewSaveObject@8", "_SetHistroyEventPickSaveObject@8", 6},
+    {"_SetXYTrendViewSaveObject@8", "_SetXYTrendPickSaveObject@8", 4},
+    {"_SetHistroyEventExViewSaveObject@8", "_SetHistroyEventExPickSaveObject@8", 8},
+};
+
+bool IsPickExport(std::string_view name)
+{
+    for (const SSaveObjectExport& e : kSaveObjectExports)
+        if (e.pick == name)
+            return true;
+    return false;
+}
 
 // The names of a comma-separated list, trimmed, empty entries left out.
 std::vector<std::string> SplitNames(const std::string& list)
@@ -76,7 +102,8 @@ bool CFunctionLibrary::HasExport(std::string_view name) const
 {
     if (name == kExportLanguage || name == kExportLoadJpg || name == kExportLoadDib || name == kExportGetMaxRect ||
         name == kExportTransformPixel ||
-        name == kExportLoadKeyComboBox || name == kExportLoadAllKeyCode)
+        name == kExportLoadKeyComboBox || name == kExportLoadAllKeyCode || name == kExportFindUnit ||
+        SaveObjectWords(name) != 0 || IsPickExport(name))
         return true;
     if (name == kExportComInfo)
         return static_cast<bool>(ComInfoDialogSlot());
@@ -129,6 +156,7 @@ const CFunctionLibrary* CFunctionLibrary::SetCurrent(const CFunctionLibrary* lib
     const CFunctionLibrary* previous = g_currentFunctions;
     g_currentFunctions = library;
     SetPictureFunctions(library);
+    SetSaveObjectFunctions(library ? &library->SaveObjects() : nullptr);
     // The key page asks the library in use for the key names.
     SKeyNameSource& keys = KeyNameSource();
     if (library) {
@@ -201,4 +229,46 @@ void CFunctionLibrary::TransformPixel(uint8_t* red, uint8_t* green, uint8_t* blu
     *red = uint8_t(palette[best]);
     *green = uint8_t(palette[best] >> 8);
     *blue = uint8_t(palette[best] >> 16);
+}
+
+int CFunctionLibrary::SaveObjectWords(std::string_view viewExport)
+{
+    for (const SSaveObjectExport& e : kSaveObjectExports)
+        if (e.view == viewExport)
+            return e.words;
+    return 0;
+}
+
+CUnit* CFunctionLibrary::FindUnit(CUnit& unit, int a, int b, int c, int d)
+{
+    if (const auto* address = dynamic_cast<const IDeviceAddress*>(&unit)) {
+        const int type = address->GetObjectType();
+        if (type == a || type == b || type == c || type == d)
+            return &unit;
+    }
+    for (auto& v : unit.m_vars)
+        if (CUnit* found = FindUnit(*v, a, b, c, d))
+            return found;
+    for (auto& m : unit.m_subUnits)
+        if (CUnit* found = FindUnit(*m, a, b, c, d))
+            return found;
+    return nullptr;
+}
+
+std::optional<int> CFunctionLibrary::CSaveObjects::CallView(std::string_view exportName, CUnit&, int start)
+{
+    const int words = SaveObjectWords(exportName);
+    if (words == 0 || start < 0)
+        return std::nullopt;
+    return words;
+}
+
+bool CFunctionLibrary::CSaveObjects::CallPick(std::string_view exportName, CUnit&, int start)
+{
+    return IsPickExport(exportName) && start >= 0;
+}
+
+CUnit* CFunctionLibrary::CSaveObjects::FindUnit(CUnit& unit, int a, int b, int c, int d)
+{
+    return CFunctionLibrary::FindUnit(unit, a, b, c, d);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PictureFunctions.h"
+#include "model/UnitSaveObjects.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+class CUnit;
 class QImage;
 class QString;
 class QWidget;
@@ -28,6 +30,42 @@ struct ComInfo;
 //   "_TransformPixel@16"  a colour replaced by the nearest colour of a palette
 //   "_LoadKeyComboBox@8"  the key names a panel model offers
 //   "_LoadAllKeyCode@4"   the names of all panel keys in key-code order
+//   the twelve data-logging save-object exports and "FindUnit" (below)
+//
+// Data-logging save objects. A trend or event unit that logs data keeps a
+// control block of register words in one of the panel's two save areas: the
+// first area begins behind the PFW words (PFW_Number) and runs into the data
+// area behind the image, the second begins behind the visible PSW words
+// (PSW_Visible) and ends with the invisible ones. The compile hands out the
+// places in the order of its walk: each view export is given the next free
+// word of its area as the start and answers how many words its block takes;
+// the compile moves that area's cursor on by as many (g_SaveWordNext,
+// g_SavePswNext) and gives the companion's pick export the same start, so the
+// data-store unit writes into the block its viewer reads. The blocks are
+// packed one after another, never overlap and are never reused within a
+// compile. Words of a block (u32 values take two words, low word first):
+//   0-1  write position: where the next record goes
+//   2-3  records stored
+//   4-5  time of the last record, in seconds (time-stamped logs)
+//   6-7  acknowledged position (extended event lists)
+// so the blocks take:
+//   _SetRealTrendViewSaveObject@8      4 words (a real-time trend curve)
+//   _SetXYTrendViewSaveObject@8        4 words (an XY trend member)
+//   _SetTimeTrendViewSaveObject@8      6 words
+//   _SetHistroyTrendViewSaveObject@8   6 words
+//   _SetHistroyEventViewSaveObject@8   6 words
+//   _SetHistroyEventExViewSaveObject@8 8 words
+// A pick export takes no words of its own; it answers whether the companion
+// is a unit. The exports record nothing in the units: the compile notes the
+// places it gave out (SSaveObjectPlace) and never changes the project. A
+// project whose objects need more of the second area than the panel's PSW
+// words is refused by the compile; the first area is checked against the data
+// area by the download.
+//
+// "FindUnit"(unit, a, b, c, d): the first variable unit, walking the unit
+// itself, then its variables list, then its sub-unit list (each depth first),
+// whose object type (the area of its address) is one of a, b, c and d; null
+// when there is none.
 class CFunctionLibrary : public IPictureFunctions
 {
 public:
@@ -93,4 +131,23 @@ public:
     static const CFunctionLibrary* SetCurrent(const CFunctionLibrary* library);
 
     static bool IsPlainFolderName(std::string_view name);
+
+    // The words a save-object view export's block takes; 0 for a name that is
+    // no view export.
+    static int SaveObjectWords(std::string_view viewExport);
+    // "FindUnit" (see above).
+    static CUnit* FindUnit(CUnit& unit, int a, int b, int c, int d);
+    // The save-object exports as the compile calls them.
+    IUnitSaveObjects& SaveObjects() const { return m_saveObjects; }
+
+private:
+    class CSaveObjects final : public IUnitSaveObjects
+    {
+    public:
+        std::optional<int> CallView(std::string_view exportName, CUnit& view, int start) override;
+        bool CallPick(std::string_view exportName, CUnit& companion, int start) override;
+        CUnit* FindUnit(CUnit& unit, int a, int b, int c, int d) override;
+    };
+    // Stateless: the exports keep nothing between calls.
+    mutable CSaveObjects m_saveObjects;
 };

@@ -1,5 +1,6 @@
 #include "inhouse/IODataPlugin.h"
 
+#include "inhouse/MessagePlugin.h"
 #include "inhouse/templates/TemplatePlugins.h"
 #include "model/TemplatePluginRegistry.h"
 #include "units/actions/ActionSheet.h"
@@ -50,6 +51,7 @@ void CIODataPlugin::OnShowProperty(CUnit* unit, const char*, const char*, CWnd* 
 void InstallBuiltInTemplatePlugins()
 {
     CTemplatePluginRegistry::RegisterBuiltIn(CIODataPlugin::kLibraryName, [] { return std::make_unique<CIODataPlugin>(); });
+    InstallMessagePlugin();
     InstallButtonTemplatePlugins();
     InstallTextTemplatePlugins();
     InstallGaugeTemplatePlugins();

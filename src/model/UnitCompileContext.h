@@ -4,6 +4,7 @@
 #include "model/PanelColorQuantizer.h"
 #include "model/PanelFormat.h"
 #include "model/PollDevices.h"
+#include "model/UnitSaveObjects.h"
 
 #include <cstdint>
 #include <string>
@@ -107,6 +108,8 @@ public:
     // g_SavePswNext); set from the memory layout when the compile starts.
     int32_t g_FirstSaveCursor = 0;
     int32_t g_SecondSaveCursor = 0;
+    // The save objects given out, in the order they were given.
+    std::vector<SSaveObjectPlace> saveObjectPlaces;
     // Notes for the user that do not stop the compile, each text once (a unit
     // compiled for a panel that does not show it, a source that is missing).
     // The compile runs away from the user interface: the download shows them

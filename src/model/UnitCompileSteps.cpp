@@ -214,11 +214,17 @@ const IDeviceAddress* StoredVariable(const CUnit& companion)
 
 // One assignment: the view object from the cursor's place, the cursor moved
 // by the places it used, the companion's pick object from the same place.
-void Assign(IUnitSaveObjects& lib, const SaveExports& exports, CUnit& view, CUnit* companion, int32_t& cursor)
+// The compile notes each object it gave out (`owner` is the template unit).
+void Assign(CUnitCompileContext& ctx, const SaveExports& exports, const CUnit& owner, CUnit& view, CUnit* companion,
+            int32_t& cursor)
 {
+    IUnitSaveObjects& lib = *ctx.saveObjects;
     const int32_t start = cursor;
-    if (const std::optional<int> used = lib.CallView(exports.view, view, start))
+    if (const std::optional<int> used = lib.CallView(exports.view, view, start)) {
         cursor += *used;
+        ctx.saveObjectPlaces.push_back({TemplateTypeOf(owner), view.m_linkId, view.m_linkId2,
+                                        &cursor == &ctx.g_FirstSaveCursor ? 1 : 2, start, *used});
+    }
     if (companion)
         lib.CallPick(exports.pick, *companion, start);
 }
@@ -237,7 +243,7 @@ void CUnit::AssignSaveObjects(CUnitCompileContext& ctx)
     case 31:
         for (auto& m : m_subUnits)
             if (m->GetTypeKey() == kTrendKey && m->m_linkId != 0)
-                Assign(lib, kRealTrend, *m, CPicCompanions::FindTrendDataObject(*m, pickSave), second);
+                Assign(ctx, kRealTrend, *this, *m, CPicCompanions::FindTrendDataObject(*m, pickSave), second);
         break;
     case 144:
         if (m_linkId2 != 0 && !m_subUnits.empty() && ScreenEnvironment().NoCompanionFlag(*m_subUnits.front()) == 0) {
@@ -246,7 +252,7 @@ void CUnit::AssignSaveObjects(CUnitCompileContext& ctx)
             if (CUnit* companion = FindCompanion(pickSave, 30, m_linkId)) {
                 const IDeviceAddress* v = StoredVariable(*companion);
                 const bool secondArea = v && v->GetPartCount() != 0 && v->GetPart(0) == 31;
-                Assign(lib, kTimeTrend, *this, companion, secondArea ? second : first);
+                Assign(ctx, kTimeTrend, *this, *this, companion, secondArea ? second : first);
             }
         }
         break;
@@ -255,15 +261,15 @@ void CUnit::AssignSaveObjects(CUnitCompileContext& ctx)
             if (CUnit* companion = FindCompanion(pickSave, 30, m_linkId)) {
                 const auto* v = dynamic_cast<const IDeviceAddress*>(lib.FindUnit(*companion, 3, 2, 1, 5));
                 if (v && v->GetObjectType() == 2)
-                    Assign(lib, kHistoryTrend, *this, companion, first);
+                    Assign(ctx, kHistoryTrend, *this, *this, companion, first);
                 else if (v && v->GetObjectType() == 1)
-                    Assign(lib, kHistoryTrend, *this, companion, second);
+                    Assign(ctx, kHistoryTrend, *this, *this, companion, second);
             }
         }
         break;
     case 68:
         if (m_linkId2 == 1)
-            Assign(lib, kHistoryEvent, *this, FindCompanion(pickSave, 69, m_linkId), first);
+            Assign(ctx, kHistoryEvent, *this, *this, FindCompanion(pickSave, 69, m_linkId), first);
         break;
     case 138:
         if (m_subUnits.size() > 6) {
@@ -274,13 +280,13 @@ void CUnit::AssignSaveObjects(CUnitCompileContext& ctx)
                 if (!companion)
                     continue;
                 const bool firstArea = companion->m_subUnits.size() > 1 && companion->m_subUnits[1]->m_linkId2 == 1;
-                Assign(lib, kXYTrend, *m, companion, firstArea ? first : second);
+                Assign(ctx, kXYTrend, *this, *m, companion, firstArea ? first : second);
             }
         }
         break;
     case 151:
         if (m_linkId2 == 1)
-            Assign(lib, kHistoryEventEx, *this, FindCompanion(pickSave, 152, m_linkId), first);
+            Assign(ctx, kHistoryEventEx, *this, *this, FindCompanion(pickSave, 152, m_linkId), first);
         break;
     default:
         break;

@@ -1,9 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 class CUnit;
+
+// One data-logging save object the compile gave out: which unit it serves
+// (its template type, link id and second id; for a real-time trend curve or an
+// XY trend member, the member), the area (1 the first, 2 the second) and its
+// places.
+struct SSaveObjectPlace
+{
+    int templateType = 0;
+    int32_t linkId = 0;
+    int32_t secondId = 0;
+    int area = 0;
+    int32_t start = 0;
+    int32_t places = 0;
+    bool operator==(const SSaveObjectPlace&) const = default;
+};
 
 // The function library's data-logging save objects, as the compile asks for
 // them: a view export gives a trend or event unit its storage from a start
@@ -24,3 +40,8 @@ public:
     // "FindUnit"(unit, a, b, c, d); null when it finds none or is missing.
     virtual CUnit* FindUnit(CUnit& unit, int a, int b, int c, int d) = 0;
 };
+
+// The save objects of the function library in use (not owned; null: none);
+// a compile whose request names none takes these.
+IUnitSaveObjects* SaveObjectFunctions();
+void SetSaveObjectFunctions(IUnitSaveObjects* functions);

@@ -20,7 +20,9 @@
 #include "transfer/DownloadTestSupport.h"
 #include "transfer/ProjectDownloadSupport.h"
 #include "transfer/DownloadWorker.h"
+#include "inhouse/MessagePlugin.h"
 #include "units/data/UnitAlarm.h"
+#include "units/data/UnitVar.h"
 #include "units/data/UnitAlterIf.h"
 #include "units/data/UnitCamera.h"
 #include "units/data/UnitExplorer.h"
@@ -165,5 +167,56 @@ TEST(DisplayProjectDownload, AlarmAndPrintWindowsFromTheInstallationAndEveryDisp
         image = result.image;
     }
 
+    projectdownload::ExpectDownloadReachesPanel(image);
+}
+
+// Messages edited by the message editor (its Apply, as the page calls it):
+// the alarm bar's two messages (boxes) reordered, one made to follow a panel
+// bit; the marquee's settings and values. They save, read back, compile and
+// reach the panel.
+TEST(DisplayProjectDownload, MessagesFromTheMessageEditorCompileAndDownload)
+{
+    const std::vector<uint8_t> image = projectdownload::SaveAndCompile([](CPic& pic) {
+        auto alarm = At<CUnitAlarm>(5, 50, 200, 20);
+        alarm->AddSubUnit(At<CUnitPaintRect>(5, 50, 30, 20));
+        alarm->AddSubUnit(At<CUnitPaintRect>(40, 50, 30, 20));
+        alarm->m_messages.emplace_back().unitCount = 1;
+        alarm->m_messages.emplace_back().unitCount = 1;
+        const CUnit* secondBox = alarm->m_subUnits[1].get();
+        SPageMessagesSetup edit = SPageMessagesSetup::Of(*alarm);
+        ASSERT_EQ(edit.messages.size(), 2u);
+        std::swap(edit.messages[0], edit.messages[1]);
+        edit.messages[0].value = 7;
+        edit.messages[0].followsBit = true;
+        edit.messages[0].variable = edit.NewVariable();
+        ASSERT_TRUE(edit.messages[0].variable);
+        // The bit the user chose on the address page: bit 17 of the panel.
+        VarAddress& address = edit.messages[0].variable->m_addr;
+        address.IsOut = 0;
+        address.ComNO = 0;
+        address.StationNO = 0;
+        address.UnitType = VAR_KIND_BIT;
+        address.DataType = TYPE_BIT;
+        address.SegValue = {17};
+        SPageMessagesSetup::Apply(*alarm, edit);
+        ASSERT_EQ(alarm->m_subUnits[0].get(), secondBox);
+        ASSERT_EQ(alarm->m_vars.size(), 1u);
+        EXPECT_EQ(alarm->m_messages[0].binding->variable, alarm->m_vars[0].get());
+        pic.AddUnit(std::move(alarm));
+
+        auto horse = std::make_unique<CUnitHorse>();
+        horse->m_y = 80, horse->m_height = 16;
+        horse->AddSubUnit(At<CUnitPaintRect>(0, 80, 40, 16));
+        horse->m_messages.emplace_back().unitCount = 1;
+        horse->CommitGeometry();
+        SPageMessagesSetup marquee = SPageMessagesSetup::Of(*horse);
+        marquee.length = 40;
+        marquee.scroll = 0;
+        marquee.messages[0].value = 3;
+        SPageMessagesSetup::Apply(*horse, marquee);
+        EXPECT_EQ(horse->m_lengthSetting, 40);
+        pic.AddUnit(std::move(horse));
+    });
+    ASSERT_FALSE(image.empty());
     projectdownload::ExpectDownloadReachesPanel(image);
 }

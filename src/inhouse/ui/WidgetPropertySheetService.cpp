@@ -4,6 +4,7 @@
 #include "inhouse/ui/PageColorCommon.h"
 #include "inhouse/ui/PageFontCommonEx.h"
 #include "inhouse/ui/PageIOData.h"
+#include "inhouse/ui/PageMessages.h"
 #include "inhouse/ui/PageObjectCommon.h"
 #include "inhouse/ui/PagePosActCommon.h"
 #include "inhouse/ui/PagePosStdCommon.h"
@@ -77,6 +78,10 @@ std::map<std::string, CWidgetPropertySheetService::PageFactory>& Registry()
         r["CPageIOData"] = [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) {
             const auto* s = As<SPageIODataSetup>(setup);
             return std::unique_ptr<CPropertyPage>(std::make_unique<CPageIOData>(s ? *s : SPageIODataSetup{}));
+        };
+        r["CPageMessages"] = [](const SPropertySheetRequest&, const SPropertyPageSetup* setup) {
+            const auto* s = As<SPageMessagesSetup>(setup);
+            return std::unique_ptr<CPropertyPage>(std::make_unique<CPageMessages>(s ? *s : SPageMessagesSetup{}));
         };
         return r;
     }();

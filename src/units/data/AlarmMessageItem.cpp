@@ -1,5 +1,8 @@
 #include "units/data/AlarmMessageItem.h"
 
+#include "model/AppServices.h"
+#include "model/TemplatePlugin.h"
+#include "model/TemplatePluginRegistry.h"
 #include "model/Unit.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitSaveContext.h"
@@ -12,8 +15,19 @@ namespace AlarmMessages {
 namespace {
 // Unit count, value byte and the shortest binding form.
 constexpr size_t kMinMessageBytes = 2 + 1 + 4;
-constexpr size_t kMaxMessages = 0xFFFF;
 } // namespace
+
+bool ShowEditor(CUnit& unit, CWnd* parent)
+{
+    std::unique_ptr<ITemplatePlugin> plugin = CTemplatePluginRegistry::Load(kEditorLibrary);
+    if (!plugin || !plugin->HasShowProperty())
+        return false;
+    IAppServices& app = AppServices();
+    const std::string panelIni = app.GetPanelIniPath();
+    const std::string deviceIni = app.GetMainDeviceIniPath();
+    plugin->OnShowProperty(&unit, panelIni.c_str(), deviceIni.c_str(), parent);
+    return true;
+}
 
 std::string PropertyName(size_t i) { return "Scroll Message" + std::to_string(i + 1); }
 

@@ -28,7 +28,16 @@ struct AlarmMessageItem
     std::unique_ptr<CUnitBinding> binding;
 };
 
+class CWnd;
+
 namespace AlarmMessages {
+
+// The template plug-in built into the program that edits the messages of an
+// alarm bar or a marquee (registered at start-up; see CMessagePlugin).
+constexpr const char* kEditorLibrary = "Message";
+// Opens that plug-in's dialog on the unit; false when it is not there.
+bool ShowEditor(CUnit& unit, CWnd* parent);
+constexpr size_t kMaxMessages = 0xFFFF;
 
 // The display name of message i (from 0): "Scroll Message<i + 1>".
 std::string PropertyName(size_t i);

@@ -3,6 +3,7 @@
 #include "platform/PropertySheetRequest.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What the trend gives its view page ("CPageTrendView"): three radio-group
@@ -52,6 +53,18 @@ struct SPageTimeChartSetup final : SPropertyPageSetup
     {
         uint32_t color = 0;
         bool scale = false;
+        // The name (the bytes before the first zero of its 32), the option
+        // byte sent beside the colour, and the scale's settings and the label
+        // values of its Y marks (with a scale).
+        std::string name;
+        int option = 0;
+        int scaleOption1 = 0;
+        int scaleOption2 = 0;
+        int scaleOption3 = 0;
+        int bound1 = 0;
+        int bound2 = 0;
+        std::vector<int32_t> yMarks;
+        bool operator==(const SCurve&) const = default;
     };
     int gridOn = 1;
     int xSubdivisions = 5;
@@ -65,4 +78,6 @@ struct SPageTimeChartSetup final : SPropertyPageSetup
     int setting2 = 30;
     int setting4 = 10;
     std::vector<SCurve> curves;
+    // The label values of the X marks.
+    std::vector<int32_t> xMarks;
 };

@@ -165,16 +165,25 @@ void CUnitAlarm::Draw(CDC* dc, bool)
         DisplayUnitDraw::DashedFrame(*dc, m_x, m_y, m_width, m_height);
 }
 
-bool CUnitAlarm::ShowPropertyDialog(CWnd* parent)
+SPropertySheetRequest CUnitAlarm::SheetRequest(CWnd* parent)
 {
-    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
-        return true;
     SPropertySheetRequest request;
     request.sheet = "CUnitAlarm";
     request.caption = CCodePage::ToQString(GetTypeName());
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
-    CPropertySheetService::Show(request);
+    return request;
+}
+
+bool CUnitAlarm::ShowPropertyDialog(CWnd* parent)
+{
+    // The template's plug-in, else the message editor built into the
+    // program, else the position page alone.
+    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
+        return true;
+    if (AlarmMessages::ShowEditor(*this, parent))
+        return true;
+    CPropertySheetService::Show(SheetRequest(parent));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "platform/PropertySheetRequest.h"
 #include "units/data/AlarmMessageItem.h"
 
 #include <vector>
@@ -8,7 +9,8 @@
 // The alarm message bar: the panel shows a list of messages in it, each made
 // of a run of the bar's members, and reads two bindable flags ("Enable Prev",
 // "Enable Next"). Its messages and settings come from its record, which a
-// unit template's plug-in writes; the unit itself offers the position page.
+// template plug-in edits (the built-in message editor unless its template
+// names another); the unit itself offers the position page.
 // Its properties follow the message list, so they are written by hand: 0 x,
 // 1 y, 2 "Enable Prev", 3 "Enable Next", 4 + i message i.
 class CUnitAlarm final : public CUnit
@@ -44,7 +46,11 @@ public:
     CUnitValue GetPropertyValue(int index) override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The template's plug-in, else the built-in message editor (the unit's
+    // own sheet with the messages page before it), else the own sheet.
     bool ShowPropertyDialog(CWnd* parent) override;
+    // The unit's own sheet (its position page), not yet run.
+    SPropertySheetRequest SheetRequest(CWnd* parent);
     // A dashed frame in the contrast colour.
     void Draw(CDC* dc, bool flag) override;
 

@@ -167,10 +167,8 @@ void CUnitHorse::Draw(CDC* dc, bool)
         m_subUnits[i]->Draw(dc, true);
 }
 
-bool CUnitHorse::ShowPropertyDialog(CWnd* parent)
+SPropertySheetRequest CUnitHorse::SheetRequest(CWnd* parent)
 {
-    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
-        return true;
     SPropertySheetRequest request;
     request.sheet = "CUnitHorse";
     request.caption = CCodePage::ToQString(GetTypeName());
@@ -180,6 +178,17 @@ bool CUnitHorse::ShowPropertyDialog(CWnd* parent)
     page->y = m_y;
     page->height = m_height;
     request.AddPage("CPageHorsePosition", page);
-    CPropertySheetService::Show(request);
+    return request;
+}
+
+bool CUnitHorse::ShowPropertyDialog(CWnd* parent)
+{
+    // The template's plug-in, else the message editor built into the
+    // program, else the position page alone.
+    if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
+        return true;
+    if (AlarmMessages::ShowEditor(*this, parent))
+        return true;
+    CPropertySheetService::Show(SheetRequest(parent));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "platform/PropertySheetRequest.h"
 #include "units/data/AlarmMessageItem.h"
 
 #include <vector>
@@ -9,8 +10,9 @@
 // panel scrolls messages, each a run of the marquee's members, whose widths
 // go to the panel with the message. One bindable scroll flag ("Scroll") and
 // one bindable value per message ("Scroll Message%d"); messages and settings
-// come from its record, which a unit template's plug-in writes. Its page
-// sets only the band's vertical position. Properties (by hand, since they
+// come from its record, which a template plug-in edits (the built-in message
+// editor unless its template names another). Its page sets only the band's
+// vertical position. Properties (by hand, since they
 // follow the message list): 0 "Scroll", 1 + i message i.
 class CUnitHorse final : public CUnit
 {
@@ -43,7 +45,11 @@ public:
     CUnitValue GetPropertyValue(int index) override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The template's plug-in, else the built-in message editor (the unit's
+    // own sheet with the messages page before it), else the own sheet.
     bool ShowPropertyDialog(CWnd* parent) override;
+    // The unit's own sheet (its position page), not yet run.
+    SPropertySheetRequest SheetRequest(CWnd* parent);
     // Placing it spans the screen at the clicked height, one text line high.
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;
     // The band is not resized by handles.

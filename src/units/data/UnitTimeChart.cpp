@@ -19,11 +19,29 @@
 #include <QObject>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 // Positions of the drawing: rounded by adding 0.5 and truncating.
 int Round(double v) { return int(v + 0.5); }
+
+// Lines across one axis, k = first .. last, at from + k * step along it
+// (rightwards on the time axis, upwards on the value axis), each from `a` to
+// `b` across the axis; `pen(k)` chooses a line's pen when given.
+void AcrossAxis(CDC* dc, bool timeAxis, double from, double step, int first, int last, int a, int b,
+                const std::function<void(int)>& pen = {})
+{
+    for (int k = first; k <= last; ++k) {
+        if (pen)
+            pen(k);
+        const int at = Round(timeAxis ? from + k * step : from - k * step);
+        if (timeAxis)
+            dc->Polyline({QPoint(at, a), QPoint(at, b)});
+        else
+            dc->Polyline({QPoint(a, at), QPoint(b, at)});
+    }
+}
 
 // A mark count read from a record: 0 .. 255, and no more marks than the
 // record can hold (each at least 8 bytes).
@@ -463,16 +481,10 @@ void CUnitTimeChart::Draw(CDC* dc, bool)
         dc->Polyline({QPoint(L + 5, T), QPoint(L + 10, T + 5)});
         pt = T + 7;
         pr = Rt - 7;
-        if (xIntervals > 0) {
-            const double step = double(pr - pl) / xIntervals;
-            for (int i = 1; i <= xIntervals; ++i)
-                dc->Polyline({QPoint(Round(pl + i * step), pb), QPoint(Round(pl + i * step), B)});
-        }
-        if (yIntervals > 0) {
-            const double step = double(pb - pt) / yIntervals;
-            for (int j = 1; j <= yIntervals; ++j)
-                dc->Polyline({QPoint(L, Round(pb - j * step)), QPoint(pl, Round(pb - j * step))});
-        }
+        if (xIntervals > 0)
+            AcrossAxis(dc, true, pl, double(pr - pl) / xIntervals, 1, xIntervals, pb, B);
+        if (yIntervals > 0)
+            AcrossAxis(dc, false, pb, double(pb - pt) / yIntervals, 1, yIntervals, L, pl);
     } else {
         dc->FillSolidRect(r, m_backColor);
         dc->SetBkColor(m_backColor);
@@ -481,27 +493,19 @@ void CUnitTimeChart::Draw(CDC* dc, bool)
         const int xSub = std::max<int32_t>(m_xSubdivisions, 1), ySub = std::max<int32_t>(m_ySubdivisions, 1);
         const double majorX = xIntervals > 0 ? double(pr - pl) / xIntervals : 0;
         const double majorY = yIntervals > 0 ? double(pb - pt) / yIntervals : 0;
-        if (xIntervals > 0) {
-            const double minor = majorX / xSub;
-            for (int k = 1; k <= xIntervals * xSub - 1; ++k) {
-                dc->SelectObject(k % xSub == 0 ? solid : dotted);
-                dc->Polyline({QPoint(Round(pl + k * minor), pt), QPoint(Round(pl + k * minor), pb)});
-            }
-        }
-        if (yIntervals > 0) {
-            const double minor = majorY / ySub;
-            for (int k = 1; k <= yIntervals * ySub - 1; ++k) {
-                dc->SelectObject(k % ySub == 0 ? solid : dotted);
-                dc->Polyline({QPoint(pl, Round(pb - k * minor)), QPoint(pr, Round(pb - k * minor))});
-            }
-        }
+        // Every subdivision-th line is solid, the others dotted.
+        auto gridPen = [&](int sub) {
+            return [&dc, &solid, &dotted, sub](int k) { dc->SelectObject(k % sub == 0 ? solid : dotted); };
+        };
+        if (xIntervals > 0)
+            AcrossAxis(dc, true, pl, majorX / xSub, 1, xIntervals * xSub - 1, pt, pb, gridPen(xSub));
+        if (yIntervals > 0)
+            AcrossAxis(dc, false, pb, majorY / ySub, 1, yIntervals * ySub - 1, pl, pr, gridPen(ySub));
         dc->SelectObject(CPen(PS_SOLID, 1, m_axisColor));
         if (xIntervals > 0)
-            for (int i = 0; i <= xIntervals; ++i)
-                dc->Polyline({QPoint(Round(pl + i * majorX), pb), QPoint(Round(pl + i * majorX), B)});
+            AcrossAxis(dc, true, pl, majorX, 0, xIntervals, pb, B);
         if (yIntervals > 0)
-            for (int j = 0; j <= yIntervals; ++j)
-                dc->Polyline({QPoint(L, Round(pb - j * majorY)), QPoint(pl, Round(pb - j * majorY))});
+            AcrossAxis(dc, false, pb, majorY, 0, yIntervals, L, pl);
         dc->Polyline({QPoint(pl, pt), QPoint(pr, pt), QPoint(pr, pb), QPoint(pl, pb), QPoint(pl, pt)});
     }
     DrawCurves(dc, pl, pt, pr, pb);
@@ -533,8 +537,26 @@ bool CUnitTimeChart::ShowPropertyDialog(CWnd* parent)
     page->setting1 = m_setting1;
     page->setting2 = m_setting2;
     page->setting4 = m_setting4;
-    for (const auto& curve : m_curves)
-        page->curves.push_back({curve->color, curve->scale != nullptr});
+    for (const TimeChartMark& mark : m_xMarks)
+        page->xMarks.push_back(mark.value);
+    for (const auto& curve : m_curves) {
+        SPageTimeChartSetup::SCurve c;
+        c.color = curve->color;
+        c.option = curve->option;
+        const auto end = std::find(curve->name.begin(), curve->name.end(), uint8_t(0));
+        c.name.assign(curve->name.begin(), end);
+        if (const TimeChartScale* scale = curve->scale.get()) {
+            c.scale = true;
+            c.scaleOption1 = scale->option1;
+            c.scaleOption2 = scale->option2;
+            c.scaleOption3 = scale->option3;
+            c.bound1 = scale->bound1;
+            c.bound2 = scale->bound2;
+            for (const TimeChartMark& mark : scale->yMarks)
+                c.yMarks.push_back(mark.value);
+        }
+        page->curves.push_back(std::move(c));
+    }
     request.AddPage("CPageTimeChart", page);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(QObject::tr("Grid"), &m_gridColor, 1);

@@ -78,12 +78,14 @@ TEST_F(DisplaySheetsTest, WindowPositionPageWritesItsFour)
     EXPECT_EQ(unit.m_anchor, 0);
 }
 
-TEST_F(DisplaySheetsTest, AlarmBarHasThePositionPageOnly)
+// Its own page is the position page; the built-in message editor shows its
+// messages before it.
+TEST_F(DisplaySheetsTest, AlarmBarHasThePositionPageAfterItsMessages)
 {
     CUnitAlarm alarm;
     Place(alarm);
     const auto pages = Edit(alarm, [](CProperty&) {});
-    EXPECT_EQ(pages, (std::vector<QString>{"CPagePosStdCommon"}));
+    EXPECT_EQ(pages, (std::vector<QString>{"CPageMessages", "CPagePosStdCommon"}));
 }
 
 TEST_F(DisplaySheetsTest, MarqueePageMovesTheBandButKeepsItsHeight)
@@ -97,7 +99,7 @@ TEST_F(DisplaySheetsTest, MarqueePageMovesTheBandButKeepsItsHeight)
         SetSpin(sheet, "1115", 90);
         SetSpin(sheet, "1234", 50);
     });
-    EXPECT_EQ(pages, (std::vector<QString>{"CPageHorsePosition"}));
+    EXPECT_EQ(pages, (std::vector<QString>{"CPageMessages", "CPageHorsePosition"}));
     EXPECT_EQ(horse.m_y, 90);
     EXPECT_EQ(horse.m_savedY, 90);
     EXPECT_EQ(horse.m_height, 16);

@@ -1,8 +1,8 @@
 #include "units/data/ui/PageTable.h"
 
 #include "inhouse/ui/Property.h"
-#include "platform/MessageService.h"
 #include "units/data/UnitTable.h"
+#include "units/data/ui/PageNumberInput.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,44 +10,7 @@
 
 #include <limits>
 
-namespace {
-
-QLineEdit* Edit(QWidget* page, const char* id, int value)
-{
-    auto* edit = new QLineEdit(QString::number(value), page);
-    edit->setObjectName(id);
-    return edit;
-}
-
-QCheckBox* Check(QWidget* page, const char* id, const QString& text, int value)
-{
-    auto* box = new QCheckBox(text, page);
-    box->setObjectName(id);
-    box->setChecked(value != 0);
-    return box;
-}
-
-// The edit's number; an unchanged text keeps `value` as it was. False (with
-// a message) for a changed text that is no integer in [low, high].
-bool ReadEdit(QLineEdit* edit, int& value, int low, int high)
-{
-    const QString text = edit->text().trimmed();
-    if (text == QString::number(value))
-        return true;
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    if (!ok || v < low || v > high) {
-        CMessageService::MessageBox(QObject::tr("Please enter an integer between %1 and %2.").arg(low).arg(high),
-                                    MB_OK | MB_ICONEXCLAMATION);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
-    value = v;
-    return true;
-}
-
-} // namespace
+using namespace PageNumberInput;
 
 CPageTable::CPageTable(const SPageTableSetup& setup, QWidget* parent)
     : CPropertyPage(tr("Table"), parent), m_setup(setup)

@@ -1,0 +1,44 @@
+#include "units/data/ui/PageNumberInput.h"
+
+#include "platform/MessageService.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QObject>
+
+namespace PageNumberInput {
+
+QLineEdit* Edit(QWidget* page, const char* name, int value)
+{
+    auto* edit = new QLineEdit(QString::number(value), page);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QCheckBox* Check(QWidget* page, const char* name, const QString& text, bool on)
+{
+    auto* box = new QCheckBox(text, page);
+    box->setObjectName(name);
+    box->setChecked(on);
+    return box;
+}
+
+bool ReadEdit(QLineEdit* edit, int& value, int low, int high)
+{
+    const QString text = edit->text().trimmed();
+    if (text == QString::number(value))
+        return true;
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok || v < low || v > high) {
+        CMessageService::MessageBox(QObject::tr("Please enter an integer between %1 and %2.").arg(low).arg(high),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+} // namespace PageNumberInput

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
+class QWidget;
+
+// The number inputs of the chart and table pages: an edit holding a number,
+// a check box, and the reading of an edit that leaves a value alone unless
+// its text was changed.
+namespace PageNumberInput {
+
+QLineEdit* Edit(QWidget* page, const char* name, int value);
+QCheckBox* Check(QWidget* page, const char* name, const QString& text, bool on);
+// The edit's number; an unchanged text keeps `value` as it was. False (with
+// a message, the edit focused) for a changed text that is no integer in
+// [low, high].
+bool ReadEdit(QLineEdit* edit, int& value, int low, int high);
+
+} // namespace PageNumberInput
