@@ -5,6 +5,7 @@
 // devices "Dv" and "Bt".
 
 #include "app/DeviceTestSupport.h"
+#include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
 #include "app/ProjectFile.h"
@@ -73,6 +74,9 @@ inline void MakeEmptyProject()
     CDeviceConfig& d = DeviceConfig();
     EXPECT_TRUE(d.g_Panel.Load("\\Panel\\S\\P1"));
     EXPECT_TRUE(d.g_MainDevice.Load("\\Device\\Dv"));
+    // The application services read the panel's and the main device's ini
+    // files (the unit templates' paths among them) as the program does.
+    ConnectDeviceConfig();
     CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();
     ProjectSettings().PfwWordTable.assign(ProjectSettings().MemoryLayout.PFW_Number, 0);
@@ -131,6 +135,9 @@ inline void MakeEmptyProjectOnPanel(const std::string& panel, const std::string&
     CDeviceConfig& d = DeviceConfig();
     EXPECT_TRUE(d.g_Panel.Load(panel)) << d.g_Panel.LoadError();
     EXPECT_TRUE(d.g_MainDevice.Load(mainDevice)) << mainDevice;
+    // The application services read the panel's and the main device's ini
+    // files (the unit templates' paths among them) as the program does.
+    ConnectDeviceConfig();
     CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();
     ProjectSettings().PfwWordTable.assign(ProjectSettings().MemoryLayout.PFW_Number, 0);
