@@ -7,6 +7,7 @@
 #include "app/DisplayApp.h"
 #include "editor/DocTemplate.h"
 #include "editor/EditorState.h"
+#include "inhouse/GalleryLibrary.h"
 #include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
 #include "model/Pic.h"
@@ -289,6 +290,7 @@ bool CPicDoc::OnCmdMsg(unsigned id)
     case ID_FROM_COMMON_LAYER: OnMoveFromCommonLayer(); return true;
     case ID_TOGGLE_GRID: OnToggleGrid(); return true;
     case ID_TOGGLE_PREVIEW: OnTogglePreviewState(); return true;
+    case ID_SAVE_TO_GALLERY: OnSaveToGallery(); return true;
     default: break;
     }
     for (const auto& [command, mode] : kAlign)
@@ -322,6 +324,9 @@ bool CPicDoc::OnUpdateCmdUI(unsigned id, SCmdUI& ui) const
         ui.Enable(m_pFocusUnit && (id == ID_FROM_COMMON_LAYER ? common : !common));
         return true;
     }
+    case ID_SAVE_TO_GALLERY:
+        ui.Enable(m_pFocusUnit != nullptr);
+        return true;
     case ID_TOGGLE_GRID:
         ui.Enable();
         ui.SetCheck(EditorSettings().g_ShowGrid != 0);
@@ -595,6 +600,29 @@ bool CPicDoc::SaveUnitTemplate(CUnit& unit, const std::string& path, int32_t tem
     unit.m_templateCode = templateCode;
     if (!DisplayApp().SaveUnitTemplateFile(path, unit, error)) {
         unit.m_templateCode = old;
+        return false;
+    }
+    return true;
+}
+
+bool CPicDoc::OnSaveToGallery()
+{
+    CUnit* focus = m_pFocusUnit;
+    if (!focus)
+        return false;
+    std::unique_ptr<IGalleryDialog> dialog = CGalleryLibrary::CreateDialog();
+    if (!dialog)
+        return false;
+    dialog->SetFunction(IGalleryDialog::kSave);
+    if (!dialog->DoModal())
+        return false;
+    std::string path;
+    if (!dialog->GetSaveFilePath(path) || path.empty())
+        return false;
+    // The unit keeps its template code.
+    std::string error;
+    if (!DisplayApp().SaveUnitTemplateFile(path, *focus, &error)) {
+        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
         return false;
     }
     return true;

@@ -72,6 +72,11 @@ public:
     // user chose (which the unit keeps). A file that cannot be written
     // leaves the unit's code as it was; the reason goes to `error`.
     bool SaveUnitTemplate(CUnit& unit, const std::string& path, int32_t templateCode, std::string* error = nullptr);
+    // Saves the focused unit as a unit template file into the gallery under
+    // the name the gallery's dialog asks for; the unit keeps its template
+    // code. False when nothing was written (no focused unit, no dialog,
+    // Cancel, or a file that cannot be written, which is reported).
+    bool OnSaveToGallery();
     void ReplaceVariables(CUnit* from, CUnit* to);
     void ResetToolAndSelection();
 

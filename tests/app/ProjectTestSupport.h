@@ -4,8 +4,8 @@
 // the project file tests: panel "Panel\S\P1" (with an expansion port),
 // devices "Dv" and "Bt".
 
-#include "app/DeviceTestSupport.h"
 #include "app/CoreServices.h"
+#include "app/DeviceTestSupport.h"
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
 #include "app/ProjectFile.h"
@@ -74,11 +74,11 @@ inline void MakeEmptyProject()
     CDeviceConfig& d = DeviceConfig();
     EXPECT_TRUE(d.g_Panel.Load("\\Panel\\S\\P1"));
     EXPECT_TRUE(d.g_MainDevice.Load("\\Device\\Dv"));
-    // The application services read the panel's and the main device's ini
-    // files (the unit templates' paths among them) as the program does.
-    ConnectDeviceConfig();
     CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();
+    // The services read the panel's and the main device's ini files (unit
+    // templates, plug-in dialogs) through the device configuration.
+    ConnectDeviceConfig();
     ProjectSettings().PfwWordTable.assign(ProjectSettings().MemoryLayout.PFW_Number, 0);
     SProjectNodes& n = ProjectNodes();
     auto leaf = [](const char* name, int number) {
@@ -126,18 +126,17 @@ inline std::vector<std::string> InstalledPanelModels()
 
 // An empty project on a panel model of the installation the program folder
 // holds, with `mainDevice` on the main port; the special screens take the
-// panel's size.
+// panel's size. The application reads the panel's and the device's ini
+// files as the program does (a temporary installation resets that link).
 inline void MakeEmptyProjectOnPanel(const std::string& panel, const std::string& mainDevice = "\\Device\\KPL100")
 {
     ResetProjectState();
     DeviceConfig().Reset();
+    ConnectDeviceConfig();
     MakeEmptyProject();
     CDeviceConfig& d = DeviceConfig();
     EXPECT_TRUE(d.g_Panel.Load(panel)) << d.g_Panel.LoadError();
     EXPECT_TRUE(d.g_MainDevice.Load(mainDevice)) << mainDevice;
-    // The application services read the panel's and the main device's ini
-    // files (the unit templates' paths among them) as the program does.
-    ConnectDeviceConfig();
     CPanelIniLoader::LoadPanelIni(d.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();
     ProjectSettings().PfwWordTable.assign(ProjectSettings().MemoryLayout.PFW_Number, 0);

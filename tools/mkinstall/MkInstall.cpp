@@ -4,8 +4,9 @@
 // the same code that reads them and install/ keeps only texts.
 //
 // Generated: the unit and screen templates of alarm and print windows
-// (AlarmPrintTemplates.h); the unit templates of the template tools, for every
-// language folder (templates/TemplateLibrary.h); every panel model's template project,
+// (AlarmPrintTemplates.h); the unit templates of the template tools, for
+// every language folder (templates/TemplateLibrary.h); the sample gallery
+// (GallerySamples.h); every panel model's template project,
 // <language>/Panel/<series>/<model>/Project.vxp, for every language folder
 // (one with a Note.ini): a new empty project on that panel with the first
 // device of Device/Device.ini on the main port; the Windows CE panels'
@@ -16,6 +17,7 @@
 #include "app/CoreServices.h"
 #include "app/DisplayApp.h"
 #include "app/EmptyProject.h"
+#include "app/GallerySamples.h"
 #include "app/ProjectFile.h"
 #include "app/templates/TemplateLibrary.h"
 #include "model/DeviceConfig.h"
@@ -102,6 +104,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkinstall: %s\n", templateError.c_str());
         return 1;
     }
+    if (!GallerySamples::Write(root, &templateError)) {
+        std::fprintf(stderr, "mkinstall: %s\n", templateError.c_str());
+        return 1;
+    }
 
     int written = 0;
     for (const std::string& language : languages) {
@@ -131,7 +137,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
         return 1;
     }
-    std::printf("mkinstall: %d unit templates, %d template projects and the Windows CE system files written below %s\n",
+    std::printf("mkinstall: %d unit templates, %d template projects, the sample gallery and the Windows CE system "
+                "files written below %s\n",
                 templates, written, root.c_str());
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "inhouse/SystemTemplateLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
+#include "inhouse/ui/DlgCustomGallery.h"
 #include "inhouse/ui/DlgScreenProperty.h"
 #include "inhouse/ui/DlgSysSet.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
@@ -93,6 +94,7 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
     RegisterTemplatePages();
     CDlgComInfo::Install();
     CDlgScreenProperty::Install();
+    CDlgCustomGallery::Install();
     CMacroFuncEditDlg::Install();
     CPageWarn::Register();
     CDlgSysSet::Install();
@@ -174,6 +176,7 @@ void CKorvinelApp::ExitInstance()
     m_functions.reset();
     CFunctionLibrary::SetComInfoDialog(nullptr);
     CScreenPropertyLibrary::SetDialog(nullptr);
+    CGalleryLibrary::SetDialog({});
     CSystemTemplateLibrary::SetDialog(nullptr);
     if (CPropertySheetService::Installed() == m_sheets.get())
         CPropertySheetService::Install(nullptr);

@@ -106,6 +106,9 @@ public:
     void OnPairProperties();
     void OnUnlockTree();
     void OnInsertTemplateFile(const QString& path = QString());
+    // Inserts the unit the gallery's dialog answers at the screen's top-left
+    // corner; nothing when it is cancelled or answers none.
+    void OnInsertFromGallery();
     void OnOptions();
     void OnSaveUnitTemplate();
     void OnUnitStructure();

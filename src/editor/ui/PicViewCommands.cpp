@@ -10,12 +10,15 @@
 #include "editor/ui/DlgOption.h"
 #include "editor/ui/DlgTemptype.h"
 #include "editor/ui/EditorFrame.h"
+#include "inhouse/GalleryLibrary.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/MenuResource.h"
 #include "inhouse/ui/MenuBuilder.h"
 #include "model/EditorSettings.h"
 #include "model/Pic.h"
 #include "model/Unit.h"
+#include "model/PictureUnit.h"
+#include "model/UnitFactory.h"
 #include "model/UnitGroup.h"
 #include "platform/CommandIds.h"
 #include "platform/GdiRect.h"
@@ -75,6 +78,7 @@ bool CPicView::OnCmdMsg(unsigned id)
     case ID_PAIR_PROPERTIES: OnPairProperties(); break;
     case ID_UNLOCK_TREE: OnUnlockTree(); break;
     case ID_INSERT_TEMPLATE_FILE: OnInsertTemplateFile(); break;
+    case ID_INSERT_FROM_GALLERY: OnInsertFromGallery(); break;
     case ID_OPTIONS: OnOptions(); break;
     case ID_SAVE_UNIT_TEMPLATE: OnSaveUnitTemplate(); break;
     case ID_UNIT_STRUCTURE: OnUnitStructure(); break;
@@ -125,6 +129,7 @@ bool CPicView::OnUpdateCmdUI(unsigned id, SCmdUI& ui) const
     case ID_DELETE_SELECTION:
     case ID_UNLOCK_TREE:
     case ID_INSERT_TEMPLATE_FILE:
+    case ID_INSERT_FROM_GALLERY:
     case ID_OPTIONS:
     case ID_SAVE_UNIT_TEMPLATE:
     case ID_UNIT_STRUCTURE:
@@ -341,6 +346,33 @@ void CPicView::OnInsertTemplateFile(const QString& chosen)
         unit->m_templateCode = CUnit::kNoTemplate;
         unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(0, 0));
         unit->CommitGeometry();
+        screen->AddUnit(std::move(unit));
+    }
+    m_pDocument->m_nCurTool = CPicDoc::ID_TOOL_ARROW;
+    Invalidate();
+}
+
+void CPicView::OnInsertFromGallery()
+{
+    CPic* screen = Screen();
+    if (!screen)
+        return;
+    std::unique_ptr<IGalleryDialog> dialog = CGalleryLibrary::CreateDialog();
+    if (!dialog || !dialog->DoModal())
+        return;
+    std::unique_ptr<CUnit> unit;
+    {
+        // A picture entry is loaded into a new picture unit, which goes again.
+        std::unique_ptr<CUnit> picture = CreateUnitByKey(IPictureUnit::kTypeKey);
+        unit = dialog->GetCurUnit(picture.get());
+    }
+    if (unit) {
+        unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(0, 0));
+        unit->CommitGeometry();
+        // As if resized by its bottom-right handle: the rectangle is
+        // normalised and a picture is rendered at its size.
+        int mode = 7;
+        unit->EndTrack(nullptr, unit->m_width, unit->m_height, &mode);
         screen->AddUnit(std::move(unit));
     }
     m_pDocument->m_nCurTool = CPicDoc::ID_TOOL_ARROW;

@@ -174,6 +174,33 @@ const std::map<std::string, Painter>& Painters()
              p.setPen(Qt::NoPen);
              p.drawEllipse(QRectF(14, 7, 4, 4));
          }},
+        {"gallery",
+         [](QPainter& p) {
+             // Four small pictures on a sheet.
+             p.setPen(QPen(kInk, 1));
+             p.setBrush(kPaper);
+             p.drawRect(QRectF(2.5, 2.5, 19, 19));
+             const QColor tiles[] = {QColor(240, 80, 60), QColor(120, 220, 100), QColor(150, 200, 240), kYellow};
+             for (int i = 0; i < 4; ++i) {
+                 p.setBrush(tiles[i]);
+                 p.drawRect(QRectF(5 + (i % 2) * 8, 5 + (i / 2) * 8, 6, 6));
+             }
+         }},
+        {"togallery",
+         [](QPainter& p) {
+             // A sheet of pictures with an arrow going into it.
+             p.setPen(QPen(kInk, 1));
+             p.setBrush(kPaper);
+             p.drawRect(QRectF(8.5, 8.5, 13, 13));
+             p.setBrush(QColor(150, 200, 240));
+             p.drawRect(QRectF(11, 11, 4, 4));
+             p.setBrush(kYellow);
+             p.drawRect(QRectF(16, 16, 3, 3));
+             p.setPen(QPen(kBlue, 2));
+             p.drawLine(QPointF(3, 3), QPointF(11, 11));
+             p.drawLine(QPointF(11, 11), QPointF(11, 6));
+             p.drawLine(QPointF(11, 11), QPointF(6, 11));
+         }},
         {"bitbutton",
          [](QPainter& p) {
              p.setPen(QPen(kInk, 1));

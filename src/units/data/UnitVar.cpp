@@ -252,7 +252,11 @@ int CUnitVar::IsSameAddress(const CUnitVar* other, int mask) const
         return 0;
     if ((mask & ADDR_OBJECTTYPE) && a.ObjectType != b.ObjectType)
         return 0;
-    if ((mask & ADDR_COMNO) && a.ComNO != b.ComNO)
+    // The panel's own registers are told by IsOut alone: their port number
+    // is -1 when the address was made here and 255 when it was read from a
+    // file (the record keeps one byte), and both mean the panel.
+    const bool bothPanel = a.IsOut == 0 && b.IsOut == 0;
+    if ((mask & ADDR_COMNO) && a.ComNO != b.ComNO && !bothPanel)
         return 0;
     if ((mask & ADDR_STATIONNO) && a.StationNO != b.StationNO)
         return 0;

@@ -147,6 +147,17 @@ TEST(UnitVar, PanelAddressComesBackAsPort255AndStaysOnThePanel)
     EXPECT_EQ(back->GetDevice(), &DeviceConfig().g_Panel);
     EXPECT_EQ(back->m_addr.ObjectType, 1);
     EXPECT_EQ(back->m_addr.SegValue, std::vector<uint32_t>{100});
+    // Still the same address as the one made here, for comparing and
+    // replacing; two external ports stay apart.
+    CUnitVarRead fresh;
+    SetAddress(fresh, 0, -1, VAR_KIND_REG, 1, TYPE_WORD, {100}, back->m_addr.StationNO);
+    EXPECT_EQ(back->IsSameAddress(&fresh, ADDR_ALL_MASK), 1);
+    EXPECT_EQ(fresh.IsSameAddress(back.get(), ADDR_REPLACE_MASK), 1);
+    CUnitVarRead other;
+    SetAddress(other, 1, 1, VAR_KIND_REG, 1, TYPE_WORD, {100});
+    CUnitVarRead slave;
+    SetAddress(slave, 1, 0, VAR_KIND_REG, 1, TYPE_WORD, {100});
+    EXPECT_EQ(other.IsSameAddress(&slave, ADDR_COMNO), 0);
 }
 
 TEST(UnitVar, TruncatedOrDamagedRecordsAreRefused)

@@ -1,0 +1,216 @@
+#include "inhouse/ui/PageTextTemplate.h"
+
+#include "inhouse/LanguageLibrary.h"
+#include "platform/CodePage.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// Strings of the page (the texts family's range of the language library).
+enum : unsigned {
+    kCaption = 61224,
+    kNumber = 61200,
+    kFormat = 61201,
+    kFormatNames = 61202, // four: decimal, hexadecimal, float, unsigned
+    kDigits = 61206,
+    kDecimals = 61207,
+    kLimits = 61208,
+    kLower = 61209,
+    kUpper = 61210,
+    kText = 61211,
+    kTexts = 61212,
+    kCharacters = 61213,
+    kWords = 61214,
+    kLevel = 61215,
+    kNoLevel = 61216,
+    kLevelName = 61217,
+    kTimeFormat = 61218,
+    kSelection = 61219,
+};
+
+QString Text(unsigned id) { return CLanguageLibrary::LoadString(id); }
+
+// Lines of a text block; a last empty line (the block ended with a line
+// break) is not one more text.
+QStringList Lines(const QString& block)
+{
+    QStringList lines = block.split('\n');
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+CPageTextTemplate::CPageTextTemplate(const SPageTextTemplateSetup& setup, QWidget* parent)
+    : CPropertyPage(Text(kCaption), parent)
+    , m_setup(setup)
+{
+    setObjectName("CPageTextTemplate");
+}
+
+QSpinBox* CPageTextTemplate::Spin(const char* name, int min, int max, int value)
+{
+    auto* spin = new QSpinBox(this);
+    spin->setObjectName(name);
+    spin->setRange(min, max);
+    spin->setValue(value);
+    connect(spin, &QSpinBox::valueChanged, this, [this] { SetModified(); });
+    return spin;
+}
+
+QLineEdit* CPageTextTemplate::Limit(const char* name, double value)
+{
+    auto* edit = new QLineEdit(QString::number(value, 'g', 10), this);
+    edit->setObjectName(name);
+    connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    return edit;
+}
+
+void CPageTextTemplate::UpdateDecimals()
+{
+    // Hexadecimal numbers have no decimals.
+    if (m_format && m_decimals)
+        m_decimals->setEnabled(m_format->currentIndex() != 1);
+}
+
+void CPageTextTemplate::OnInitDialog()
+{
+    const STextTemplateValues& v = *m_setup.values;
+    const unsigned sections = m_setup.sections;
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+
+    if (sections & SPageTextTemplateSetup::Text) {
+        m_text = new QLineEdit(CCodePage::ToQString(v.text), this);
+        m_text->setObjectName("text");
+        m_text->setMaxLength(255);
+        connect(m_text, &QLineEdit::textEdited, this, [this] { SetModified(); });
+        form->addRow(Text(kText), m_text);
+    }
+    if (sections & SPageTextTemplateSetup::Texts) {
+        QStringList lines;
+        for (const std::string& text : v.texts)
+            lines << CCodePage::ToQString(text);
+        m_texts = new QPlainTextEdit(lines.join('\n'), this);
+        m_texts->setObjectName("texts");
+        m_texts->setLineWrapMode(QPlainTextEdit::NoWrap);
+        connect(m_texts, &QPlainTextEdit::textChanged, this, [this] { SetModified(); });
+        form->addRow(Text(kTexts), m_texts);
+    }
+    if (sections & SPageTextTemplateSetup::Number) {
+        auto* group = new QGroupBox(Text(kNumber), this);
+        auto* numberForm = new QFormLayout(group);
+        m_format = new QComboBox(group);
+        m_format->setObjectName("format");
+        for (unsigned i = 0; i < 4; ++i)
+            m_format->addItem(Text(kFormatNames + i));
+        m_format->setCurrentIndex(v.format >= 0 && v.format < 4 ? v.format : 0);
+        connect(m_format, &QComboBox::currentIndexChanged, this, [this] {
+            UpdateDecimals();
+            SetModified();
+        });
+        numberForm->addRow(Text(kFormat), m_format);
+        m_digits = Spin("digits", 1, 20, v.digits);
+        numberForm->addRow(Text(kDigits), m_digits);
+        m_decimals = Spin("decimals", 0, 10, v.decimals);
+        numberForm->addRow(Text(kDecimals), m_decimals);
+        layout->addWidget(group);
+        UpdateDecimals();
+    }
+    if (sections & SPageTextTemplateSetup::Limits) {
+        auto* group = new QGroupBox(Text(m_setup.limitsCaptionId ? unsigned(m_setup.limitsCaptionId) : unsigned(kLimits)), this);
+        auto* limitsForm = new QFormLayout(group);
+        m_lower = Limit("lower", v.lower);
+        limitsForm->addRow(Text(kLower), m_lower);
+        m_upper = Limit("upper", v.upper);
+        limitsForm->addRow(Text(kUpper), m_upper);
+        layout->addWidget(group);
+    }
+    if (sections & SPageTextTemplateSetup::Characters) {
+        m_characters = Spin("characters", 1, 254, v.characters);
+        form->addRow(Text(kCharacters), m_characters);
+    }
+    if (sections & SPageTextTemplateSetup::Words) {
+        m_words = Spin("words", 1, 16, v.words);
+        form->addRow(Text(kWords), m_words);
+    }
+    if (sections & SPageTextTemplateSetup::Level) {
+        m_level = new QComboBox(this);
+        m_level->setObjectName("level");
+        m_level->addItem(Text(kNoLevel));
+        for (int level = 1; level <= 9; ++level)
+            m_level->addItem(Text(kLevelName).arg(level));
+        m_level->setCurrentIndex(v.level >= 0 && v.level <= 9 ? v.level : 0);
+        connect(m_level, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
+        form->addRow(Text(kLevel), m_level);
+    }
+    if (sections & SPageTextTemplateSetup::TimeFormat) {
+        m_timeFormat = new QComboBox(this);
+        m_timeFormat->setObjectName("timeFormat");
+        m_timeFormat->addItems({"H:M:S", "D:H:M", "M-D H:M", "D:H:M:S", "M-D H:M:S", "Y-M-D H:M:S"});
+        m_timeFormat->setCurrentIndex(v.timeFormat >= 0 && v.timeFormat < 6 ? v.timeFormat : 0);
+        connect(m_timeFormat, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
+        form->addRow(Text(kTimeFormat), m_timeFormat);
+    }
+    if (sections & SPageTextTemplateSetup::Selection) {
+        m_selection = Spin("selection", 0, 255, v.selection);
+        form->addRow(Text(kSelection), m_selection);
+    }
+    layout->addStretch(1);
+}
+
+bool CPageTextTemplate::OnApply()
+{
+    STextTemplateValues& v = *m_setup.values;
+    if (m_text)
+        v.text = CCodePage::FromQString(m_text->text());
+    if (m_texts) {
+        QStringList lines = Lines(m_texts->toPlainText());
+        while (lines.size() < m_setup.minTexts)
+            lines << QString();
+        while (lines.size() > m_setup.maxTexts)
+            lines.removeLast();
+        v.texts.clear();
+        for (const QString& line : lines)
+            v.texts.push_back(CCodePage::FromQString(line));
+    }
+    if (m_format) {
+        v.format = m_format->currentIndex();
+        v.digits = m_digits->value();
+        v.decimals = m_decimals->value();
+    }
+    // A limit that is not a number keeps its value.
+    bool ok = false;
+    if (m_lower) {
+        const double lower = m_lower->text().trimmed().toDouble(&ok);
+        if (ok)
+            v.lower = lower;
+    }
+    if (m_upper) {
+        const double upper = m_upper->text().trimmed().toDouble(&ok);
+        if (ok)
+            v.upper = upper;
+    }
+    if (m_characters)
+        v.characters = m_characters->value();
+    if (m_words)
+        v.words = m_words->value();
+    if (m_level)
+        v.level = m_level->currentIndex();
+    if (m_timeFormat)
+        v.timeFormat = m_timeFormat->currentIndex();
+    if (m_selection)
+        v.selection = m_selection->value();
+    if (m_setup.applied)
+        m_setup.applied();
+    return true;
+}

@@ -1,0 +1,386 @@
+// The text templates' dialogs as a user drives them: each template tool's
+// unit, loaded from the installation, opens its plug-in's sheet through the
+// program's widget sheet service; the settings typed on its pages reach the
+// named parts and, through them, the unit's download record.
+
+#include "app/ProjectTestSupport.h"
+#include "app/templates/TemplateLibrary.h"
+#include "inhouse/templates/TemplateParts.h"
+#include "inhouse/templates/TextParts.h"
+#include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/Property.h"
+#include "inhouse/ui/TemplatePages.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
+#include "model/AppServices.h"
+#include "model/Pic.h"
+#include "model/UnitFactory.h"
+#include "model/UnitGroup.h"
+#include "model/UnitRecord.h"
+#include "support/OpeningSheetService.h"
+#include "support/RecordBytes.h"
+#include "units/actions/UnitActInputdata.h"
+#include "units/actions/UnitActPassword.h"
+#include "units/actions/UnitActRange.h"
+#include "units/actions/UnitActRtc.h"
+#include "units/data/UnitAlter.h"
+#include "units/data/UnitArray.h"
+#include "units/data/UnitKey.h"
+#include "units/data/UnitText.h"
+#include "units/data/UnitVarWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <functional>
+
+using namespace recordbytes;
+using namespace TextParts;
+
+namespace {
+
+// Runs each sheet as the program's service builds it, lets the test change
+// its controls with every page opened, then presses OK.
+class DrivingSheetService final : public CPropertySheetService
+{
+public:
+    std::function<void(CProperty&)> edit;
+    std::vector<std::string> pages;
+
+    bool Run(const SPropertySheetRequest& request) override
+    {
+        pages = request.pages;
+        std::vector<std::string> missing;
+        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &missing);
+        EXPECT_TRUE(missing.empty());
+        sheet->show();
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            sheet->SetActivePage(i);
+        sheet->SetActivePage(0);
+        if (edit)
+            edit(*sheet);
+        sheet->PressOk();
+        return !sheet->isVisible();
+    }
+};
+
+template <typename T> T* Control(QWidget& sheet, const char* name)
+{
+    T* w = sheet.findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    if (!edit)
+        return;
+    edit->setText(text);
+    Q_EMIT edit->textEdited(text);
+}
+
+void Lines(QWidget& sheet, const QString& text)
+{
+    if (auto* edit = Control<QPlainTextEdit>(sheet, "texts"))
+        edit->setPlainText(text);
+}
+
+void Spin(QWidget& sheet, const char* name, int value)
+{
+    if (auto* spin = Control<QSpinBox>(sheet, name))
+        spin->setValue(value);
+}
+
+void Pick(QWidget& sheet, const char* name, int index)
+{
+    if (auto* combo = Control<QComboBox>(sheet, name))
+        combo->setCurrentIndex(index);
+}
+
+void Colour(QWidget& sheet, int item, uint32_t colour)
+{
+    if (auto* combo = Control<CColorComboBox>(sheet, QString("ColorItem%1").arg(item).toLatin1().constData()))
+        combo->SetCurColor(colour);
+}
+
+template <typename T> T* Part(CUnit& root, const char* name) { return dynamic_cast<T*>(FindTemplatePart(root, name)); }
+
+// The address part of a variable's download record: data type code, area,
+// the two component fields (the second unused) and the register count.
+Bytes AddressBytes(uint8_t typeCode, uint8_t object, uint32_t number, uint16_t count)
+{
+    return B(typeCode, object) + U32(number) + U32(0xFFFFFFFF) + U16(count);
+}
+
+int Occurrences(const Bytes& record, const Bytes& pattern)
+{
+    int n = 0;
+    for (auto it = record.begin(); (it = std::search(it, record.end(), pattern.begin(), pattern.end())) != record.end(); ++it)
+        ++n;
+    return n;
+}
+
+// The download records of a unit as the compile of a screen leaves it.
+Bytes Record(const CUnit& unit)
+{
+    std::unique_ptr<CUnit> copy = AppServices().CloneUnit(unit);
+    EXPECT_NE(copy, nullptr);
+    CUnit::UnitList reduced;
+    CPic::ReduceUnit(std::move(copy), false, reduced);
+    CUnitCompileContext compile{PanelFormat()};
+    Bytes all;
+    for (const auto& u : reduced)
+        all = all + Download(*u, compile);
+    return all;
+}
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint8_t kWordCode = 3, kBitCode = 1, kBlockCode = 5;
+
+class TextTemplatePages : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterTemplatePages();
+        CPropertySheetService::Install(&m_service);
+        m_oldMessages = CMessageService::Install(&m_messages);
+        DisplayAppState().unitFactory = nullptr;
+        projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
+    }
+    void TearDown() override
+    {
+        CPropertySheetService::Install(nullptr);
+        CMessageService::Install(m_oldMessages);
+        projtest::ResetProjectState();
+        DeviceConfig().Reset();
+    }
+
+    CTempInstall m_install{projtest::kBuiltInstall};
+    DrivingSheetService m_service;
+    sheettest::QuietMessages m_messages;
+    CMessageService* m_oldMessages = nullptr;
+};
+
+struct SCase
+{
+    const char* name;
+    unsigned key;
+    std::function<void(CProperty&)> edit;
+    std::function<void(CUnit&, const Bytes&)> check;
+};
+
+} // namespace
+
+TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
+{
+    const SCase cases[] = {
+        {"numeric display", 32892,
+         [](CProperty& s) {
+             Pick(s, "format", 1);
+             Spin(s, "digits", 6);
+             Type(Control<QLineEdit>(s, "ObjAddress"), "305");
+             Colour(s, 1, kRed);
+         },
+         [](CUnit& unit, const Bytes& record) {
+             auto* display = Part<CUnitText>(unit, kDisplay);
+             ASSERT_NE(display, nullptr);
+             EXPECT_EQ(display->m_textColor, kRed);
+             EXPECT_EQ(Occurrences(record, AddressBytes(kWordCode, 1, 305, 1)), 1);
+             // Format, width, decimals and leading zeros, each followed by
+             // its empty binding but the format; then the font index and the
+             // normal mode.
+             ASSERT_GE(record.size(), 10u);
+             EXPECT_EQ(Bytes(record.end() - 10, record.end() - 3), B(1, 6, 0, 0, 0, 0, 0));
+             EXPECT_EQ(record.back(), 0);
+             // The colour reaches the record as the text unit encodes it.
+             auto reference = TemplateLibrary::Build(116);
+             auto* text = static_cast<CUnitText*>(reference.get());
+             text->m_format = 1, text->m_textWidth = 6, text->m_textColor = kRed;
+             static_cast<CUnitVar*>(text->m_bindValue.variable)->m_addr.SegValue = {305};
+             EXPECT_EQ(Record(*reference), record);
+         }},
+        {"warning display", 32894,
+         [](CProperty& s) {
+             Type(Control<QLineEdit>(s, "lower"), "5");
+             Type(Control<QLineEdit>(s, "upper"), "50");
+             Type(Control<QLineEdit>(s, "ObjAddress"), "306");
+             Colour(s, 2, 0xFF0000);
+         },
+         [](CUnit& unit, const Bytes& record) {
+             // The value shown and the value checked.
+             EXPECT_EQ(Occurrences(record, AddressBytes(kWordCode, 1, 306, 1)), 2);
+             // The range check: upper check and limit, lower check and limit.
+             EXPECT_EQ(Occurrences(record, B(1) + U32(50) + B(0) + B(1) + U32(5) + B(0)), 1);
+             auto* colours = Part<CUnitArray>(unit, kColors);
+             ASSERT_NE(colours, nullptr);
+             EXPECT_EQ(colours->m_items[0].value, U32(0xFF0000));
+         }},
+        {"data block display", 33022,
+         [](CProperty& s) {
+             Spin(s, "words", 6);
+             Type(Control<QLineEdit>(s, "ObjAddress"), "400");
+         },
+         [](CUnit& unit, const Bytes& record) {
+             ASSERT_EQ(unit.m_subUnits.size(), 6u);
+             EXPECT_EQ(unit.m_height, 6 * 24);
+             for (uint32_t i = 0; i < 6; ++i)
+                 EXPECT_EQ(Occurrences(record, AddressBytes(kWordCode, 1, 400 + i, 1)), 1) << i;
+         }},
+        {"numeric input", 32896,
+         [](CProperty& s) {
+             Spin(s, "digits", 4);
+             Type(Control<QLineEdit>(s, "lower"), "10");
+             Type(Control<QLineEdit>(s, "upper"), "200");
+             Type(Control<QLineEdit>(s, "ObjAddress"), "320");
+             Colour(s, 3, kRed); // the pressed look's text
+         },
+         [](CUnit& unit, const Bytes& record) {
+             // The display, its pressed look and the variable that takes the entry.
+             EXPECT_EQ(Occurrences(record, AddressBytes(kWordCode, 1, 320, 1)), 3);
+             EXPECT_EQ(Occurrences(record, B(1) + U32(200) + B(0) + B(1) + U32(10) + B(0)), 1);
+             auto* input = Part<CUnitActInputdata>(unit, kInput);
+             ASSERT_NE(input, nullptr);
+             EXPECT_EQ(input->m_number1, 4);
+             EXPECT_EQ(Part<CUnitText>(unit, kPressed)->m_textWidth, 4);
+             EXPECT_EQ(Part<CUnitText>(unit, kPressed)->m_textColor, kRed);
+         }},
+        {"static text", 32887,
+         [](CProperty& s) {
+             Type(Control<QLineEdit>(s, "text"), "Hello");
+             Colour(s, 1, kRed);
+         },
+         [](CUnit& unit, const Bytes& record) {
+             auto* text = Part<CUnitText>(unit, kDisplay);
+             ASSERT_NE(text, nullptr);
+             EXPECT_EQ(text->m_text, "Hello");
+             EXPECT_EQ(text->m_textWidth, 5);
+             EXPECT_EQ(text->m_textColor, kRed);
+             EXPECT_EQ(record[0], CUnitText::CodeGlyphText);
+         }},
+        {"dynamic text", 32889,
+         [](CProperty& s) {
+             Lines(s, "RUN\nSTOP");
+             Type(Control<QLineEdit>(s, "ObjAddress"), "7");
+         },
+         [](CUnit& unit, const Bytes& record) {
+             ASSERT_EQ(unit.m_subUnits.size(), 2u);
+             EXPECT_EQ(static_cast<CUnitText*>(unit.m_subUnits[1].get())->m_text, "STOP");
+             EXPECT_EQ(Occurrences(record, AddressBytes(kBitCode, 0, 7, 1)), 1);
+         }},
+        {"text by value", 32773,
+         [](CProperty& s) {
+             Lines(s, "A\nB\nC\nD\n");
+             Type(Control<QLineEdit>(s, "ObjAddress"), "345");
+         },
+         [](CUnit& unit, const Bytes& record) {
+             ASSERT_EQ(unit.m_subUnits.size(), 4u);
+             EXPECT_EQ(static_cast<CUnitText*>(unit.m_subUnits[3].get())->m_text, "D");
+             EXPECT_TRUE(std::equal(record.begin(), record.begin() + 4, (B(0x14, 255) + U16(4)).begin()));
+             EXPECT_EQ(Occurrences(record, AddressBytes(kWordCode, 1, 345, 1)), 1);
+         }},
+        {"option list", 32941,
+         [](CProperty& s) {
+             Lines(s, "Low\nHigh");
+             Type(Control<QLineEdit>(s, "ObjAddress"), "350");
+         },
+         [](CUnit& unit, const Bytes& record) {
+             ASSERT_EQ(unit.m_subUnits.size(), 2u);
+             for (size_t i = 0; i < 2; ++i) {
+                 auto* write = dynamic_cast<CUnitVarWrite*>(unit.m_subUnits[i]->m_subUnits[2].get());
+                 ASSERT_NE(write, nullptr);
+                 EXPECT_EQ(write->m_valueText, std::to_string(i));
+             }
+             EXPECT_EQ(Occurrences(record, B(kWordCode, 1) + U32(350)), 2);
+         }},
+        {"ascii input", 32956,
+         [](CProperty& s) {
+             Spin(s, "characters", 10);
+             Type(Control<QLineEdit>(s, "ObjAddress"), "360");
+         },
+         [](CUnit& unit, const Bytes& record) {
+             EXPECT_EQ(Part<CUnitText>(unit, kPressed)->m_textWidth, 10);
+             EXPECT_EQ(Occurrences(record, B(kBlockCode, 2) + U32(360) + U32(0xFFFFFFFF) + U16(5)), 3);
+         }},
+        {"password input", 32971,
+         [](CProperty& s) { Pick(s, "level", 3); },
+         [](CUnit&, const Bytes& record) {
+             // The level action: code, flag 0, no children or variables, the level.
+             EXPECT_EQ(Occurrences(record, Head(CUnitActPassword::kDownloadTypeCode, 0) + B(3)), 1);
+         }},
+        {"clock setting", 33023,
+         [](CProperty& s) {
+             Pick(s, "timeFormat", 2);
+             Spin(s, "selection", 4);
+         },
+         [](CUnit& unit, const Bytes& record) {
+             EXPECT_EQ(Part<CUnitText>(unit, kDisplay)->m_timeFormat, 2);
+             EXPECT_EQ(Part<CUnitText>(unit, kPressed)->m_timeFormat, 2);
+             EXPECT_EQ(Occurrences(record, Head(CUnitActRtc::kDownloadTypeCode, 0) + B(4, 0)), 1);
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CUnit> unit = CUnitFactory::Create(c.key);
+        ASSERT_NE(unit, nullptr);
+        m_service.edit = c.edit;
+        EXPECT_TRUE(unit->ShowPropertyDialog(nullptr));
+        EXPECT_FALSE(m_service.pages.empty());
+        EXPECT_EQ(m_service.pages.front(), "CPageTextTemplate");
+        const Bytes record = Record(*unit);
+        c.check(*unit, record);
+        // What was set survives the unit's project record.
+        std::string error;
+        const Bytes saved = CUnitRecord::ToBytes(*unit, &error);
+        ASSERT_FALSE(saved.empty()) << error;
+        std::unique_ptr<CUnit> back = AppServices().CloneUnit(*unit, &error);
+        ASSERT_NE(back, nullptr) << error;
+        EXPECT_EQ(CUnitRecord::ToBytes(*back), saved);
+    }
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// A second run of the dialog starts from what the first one set, and OK
+// without changes then leaves the unit as it is.
+TEST_F(TextTemplatePages, TheDialogReadsBackWhatItWrote)
+{
+    std::unique_ptr<CUnit> unit = CUnitFactory::Create(32773);
+    ASSERT_NE(unit, nullptr);
+    m_service.edit = [](CProperty& s) { Lines(s, "one\ntwo"); };
+    unit->ShowPropertyDialog(nullptr);
+    const Bytes after = CUnitRecord::ToBytes(*unit);
+    QString shown;
+    m_service.edit = [&](CProperty& s) {
+        if (auto* edit = Control<QPlainTextEdit>(s, "texts"))
+            shown = edit->toPlainText();
+    };
+    unit->ShowPropertyDialog(nullptr);
+    EXPECT_EQ(shown, "one\ntwo");
+    EXPECT_EQ(CUnitRecord::ToBytes(*unit), after);
+}
+
+// Entries outside what the elements hold are kept to it: no text list
+// below one entry, none above the largest.
+TEST_F(TextTemplatePages, TextListsKeepTheirBounds)
+{
+    struct SBound
+    {
+        unsigned key;
+        QString typed;
+        size_t texts;
+    };
+    QString many;
+    for (int i = 0; i < kMaxTexts + 5; ++i)
+        many += QString("t%1\n").arg(i);
+    for (const SBound& b : {SBound{32773, "", 1}, SBound{32773, many, size_t(kMaxTexts)}, SBound{32889, "only", 2}}) {
+        SCOPED_TRACE(b.key);
+        std::unique_ptr<CUnit> unit = CUnitFactory::Create(b.key);
+        ASSERT_NE(unit, nullptr);
+        m_service.edit = [&](CProperty& s) { Lines(s, b.typed); };
+        unit->ShowPropertyDialog(nullptr);
+        EXPECT_EQ(unit->m_subUnits.size(), b.texts);
+    }
+}
