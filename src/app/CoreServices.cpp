@@ -9,6 +9,8 @@
 #include "model/AppServices.h"
 #include "model/DeviceConfig.h"
 #include "model/ProjectMacros.h"
+#include "model/ScreenEnvironment.h"
+#include "units/actions/UnitActQueuePick.h"
 #include "units/UnitClassTable.h"
 
 namespace {
@@ -36,6 +38,8 @@ void InstallCoreServices()
     InstallBuiltInTemplatePlugins();
     InstallProjectMacrosFactory([] { return std::make_unique<CMacroManager>(); });
     CProjectDownload::ProjectMacros() = {&BuildProjectMacros};
+    // A time trend keeps its data store only while its queue pick says so.
+    ScreenEnvironment().noCompanionFlag = &CUnitActQueuePick::NoCompanionFlagOf;
 }
 
 void ConnectDeviceConfig()

@@ -1,3 +1,9 @@
 #include "inhouse/ui/TemplatePages.h"
 
-void RegisterChartTemplatePages() {}
+#include "inhouse/ui/PageChartTemplate.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
+
+void RegisterChartTemplatePages()
+{
+    CWidgetPropertySheetService::RegisterSetupPage<CPageChartTemplate, SPageChartTemplateSetup>("CPageChartTemplate");
+}

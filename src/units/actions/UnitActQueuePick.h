@@ -30,6 +30,13 @@ public:
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t GetNoCompanionFlag() const { return m_noCompanion; }
+    // The flag of a unit that is a queue pick; 0 for any other unit (what the
+    // screens' companion rules ask through ScreenEnvironment()).
+    static int NoCompanionFlagOf(const CUnit& unit)
+    {
+        const auto* pick = dynamic_cast<const CUnitActQueuePick*>(&unit);
+        return pick ? pick->m_noCompanion : 0;
+    }
 
     int32_t m_wordA = 0;   // 16 bits
     int32_t m_byteB = 0;   // 8 bits

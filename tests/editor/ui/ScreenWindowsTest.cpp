@@ -136,7 +136,7 @@ TEST_F(ScreenWindowsTest, ToolsOfUnitClassesNotBuiltStayDisabled)
     EXPECT_TRUE(frame->Action(32834)->isEnabled());  // arc
     EXPECT_TRUE(frame->Action(32841)->isEnabled());  // table
     EXPECT_TRUE(frame->Action(32837)->isEnabled());  // picture
-    EXPECT_FALSE(frame->Action(32900)->isEnabled()); // a template tool without its template file
+    EXPECT_TRUE(frame->Action(32900)->isEnabled());  // a template tool with its installed template
     EXPECT_TRUE(frame->OnCommand(32861));
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->Action(32861)->isChecked());
