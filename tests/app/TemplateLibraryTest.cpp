@@ -113,3 +113,11 @@ TEST(TemplateLibrary, EveryPluginABuiltTemplateNamesIsBuiltIn)
         EXPECT_TRUE(withPickSave ? plugin->HasShowPropertyWithPickSave() : plugin->HasShowProperty());
     }
 }
+
+TEST(TemplateLibrary, EveryTemplateToolHasItsTemplate)
+{
+    for (const TemplateLibrary::SEntry& entry : TemplateLibrary::Entries()) {
+        SCOPED_TRACE(entry.key);
+        EXPECT_NE(TemplateLibrary::Build(entry.file ? entry.type : 114), nullptr);
+    }
+}
