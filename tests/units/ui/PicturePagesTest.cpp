@@ -359,6 +359,7 @@ TEST_F(PicturePages, TheControlPageAddsEditsAndDropsTheEnableAndResetVariables)
     EXPECT_TRUE(enableAddress->isEnabled());
 
     // The address button edits the variable's copy in an address sheet.
+    sheets.Clear(); // Clear also drops the user function: clear first
     sheets.SetUser([](const SPropertySheetRequest& request) {
         EXPECT_EQ(request.sheet, "CNoApplySheet");
         EXPECT_EQ(request.pages, std::vector<std::string>{"CPageObjectCommon"});
@@ -366,7 +367,6 @@ TEST_F(PicturePages, TheControlPageAddsEditsAndDropsTheEnableAndResetVariables)
         var->m_addr.SegValue = {42};
         return true;
     });
-    sheets.Clear();
     enableAddress->click();
     ASSERT_EQ(sheets.Requests().size(), 1u);
     EXPECT_EQ(unit->m_bindEnable.variable, nullptr) << "nothing written before OK";
