@@ -12,33 +12,18 @@
 #include <algorithm>
 #include <cstring>
 
-bool CUnitAct::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kActionDataVersion);
-    w.I32(m_operand);
-    WriteBinding(w, m_bindOperand, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitAct::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every action data version reads the same
-    m_operand = r.I32();
-    ReadBinding(r, m_bindOperand, ctx);
-    return r.Ok();
-}
-
 // Actions keep their place and size when a composite unit is resized.
 void CUnitAct::ScaleAbout(int, int, double, double) {}
 
 namespace {
 using U = CUnitAct;
 constexpr SUnitField<U> kFields[] = {U::OperandField<U>()};
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kActionDataVersion), R::I32(&U::m_operand),
+                                      R::Binding(&U::m_bindOperand)};
 } // namespace
+
+CUnitRecordLayout<CUnitAct> CUnitAct::Record() { return kRecord; }
 
 CUnitFieldTable<CUnitAct> CUnitAct::Fields() { return kFields; }
 

@@ -2,6 +2,7 @@
 
 #include "model/Unit.h"
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
 
 
 // Base of every action unit: a unit the panel runs instead of drawing, shown
@@ -10,9 +11,9 @@
 // binding, which most actions use as their first parameter. Action classes
 // number their own properties from 1 and append their record fields after
 // the action part. Properties come from a field table (UnitFieldTable.h): an
-// action with properties of its own derives from CUnitFields<Itself, CUnitAct>
-// and states its table, operand row included.
-class CUnitAct : public CUnitFields<CUnitAct, CUnit>
+// action derives from CUnitLayouts<Itself, CUnitAct> and states its field
+// table (operand row included) and its record layouts (UnitRecordLayout.h).
+class CUnitAct : public CUnitLayouts<CUnitAct, CUnit>
 {
 public:
     static constexpr uint16_t kActionDataVersion = 1;
@@ -23,8 +24,8 @@ public:
     CUnitAct() = default;
     ~CUnitAct() override = default;
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // The action part of the record: version 1, the operand and its binding.
+    static CUnitRecordLayout<CUnitAct> Record();
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     // The operand: string 9, kind 10, an int value, folded as an int.
     static CUnitFieldTable<CUnitAct> Fields();

@@ -1,13 +1,7 @@
 #include "units/actions/UnitActFor.h"
 
-#include "model/UnitDownloadContext.h"
-#include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
-#include "model/WriteBinding.h"
-#include "platform/ByteReader.h"
-#include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
-#include "units/actions/ForPageSetup.h"
 
 namespace {
 
@@ -17,55 +11,29 @@ constexpr SUnitField<U> kFields[] = {
     {1, 44, U::kOperandKind, &U::m_second, &U::m_bindSecond, EFieldValue::Int, EFieldFold::Int},
     {2, 27, U::kOperandKind, &U::m_spare, &U::m_bindSpare, EFieldValue::Runtime, EFieldFold::Int},
 };
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::I32(&U::m_second), R::I32(&U::m_third),
+                                      R::Binding(&U::m_bindSecond)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::I32(&U::m_operand, &U::m_bindOperand),
+                                          D::I32(&U::m_second, &U::m_bindSecond), D::I32(&U::m_third)};
+using S = SPageForSetup;
+constexpr SPagePair<U, S> kPage[] = {{&U::m_operand, &S::first}, {&U::m_second, &S::second}, {&U::m_third, &S::third}};
 
 } // namespace
 
 CUnitFieldTable<CUnitActFor> CUnitActFor::Fields() { return kFields; }
+CUnitRecordLayout<CUnitActFor> CUnitActFor::Record() { return kRecord; }
+SDownloadLayout<CUnitActFor> CUnitActFor::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitPageExchange<CUnitActFor, SPageForSetup> CUnitActFor::Page() { return kPage; }
 
 std::string CUnitActFor::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActFor::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.I32(m_second);
-    w.I32(m_third);
-    WriteBinding(w, m_bindSecond, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActFor::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_second = r.I32();
-    m_third = r.I32();
-    ReadBinding(r, m_bindSecond, ctx);
-    return r.Ok();
-}
-
-void CUnitActFor::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindSecond});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-    w.I32(m_second);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindSecond);
-    w.I32(m_third);
-}
 
 bool CUnitActFor::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActFor", kCaptionId, parent);
     auto page = std::make_shared<SPageForSetup>();
-    page->first = m_operand;
-    page->second = m_second;
-    page->third = m_third;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageFor", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/ForPageSetup.h"
 
 // A counted loop the panel runs: the first number (the operand) and the
 // second number may be bound, the third (the step) is a constant. The spare
 // value is offered for binding and folded, but neither saved nor sent.
-class CUnitActFor final : public CUnitFields<CUnitActFor, CUnitAct>
+class CUnitActFor final : public CUnitLayouts<CUnitActFor, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 33019;
@@ -17,11 +18,13 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Version 0, the second and third numbers, the second's binding.
+    static CUnitRecordLayout<CUnitActFor> Record();
     // Code, flag, the base part, the first and second numbers (32 bits, each
     // followed by its binding when the flag is 255) and the third number.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActFor> Download();
+    // The three numbers.
+    static CUnitPageExchange<CUnitActFor, SPageForSetup> Page();
 
     // Properties: the first number (the operand), the second number, the
     // spare value (known only on the panel); all three fold as ints.

@@ -1,0 +1,433 @@
+#pragma once
+
+#include "model/Unit.h"
+#include "model/UnitDownloadContext.h"
+#include "model/UnitFieldTable.h"
+#include "model/UnitSaveContext.h"
+#include "model/WriteBinding.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+#include <concepts>
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Record layouts beside the field table: where a class's records are plain
+// sequences, it states them once as lists of items, and one generic
+// SaveToBuffer, LoadFromBuffer and WriteDownloadRecord (and the copies to and
+// from its page's setup struct) follow from them.
+//
+// How a class uses it:
+//
+//   // UnitActFor.h
+//   class CUnitActFor final : public CUnitLayouts<CUnitActFor, CUnitAct>
+//   {
+//   public:
+//       static CUnitFieldTable<CUnitActFor> Fields();      // the properties
+//       static CUnitRecordLayout<CUnitActFor> Record();    // after the base's record
+//       static SDownloadLayout<CUnitActFor> Download();    // the whole download record
+//       static CUnitPageExchange<CUnitActFor, SPageForSetup> Page();
+//       ...
+//   };
+//
+//   // UnitActFor.cpp
+//   namespace {
+//   using U = CUnitActFor;
+//   using R = RecordItem<U>;
+//   constexpr SRecordItem<U> kRecord[] = {
+//       R::Version(U::kKindVersion), R::I32(&U::m_second), R::I32(&U::m_third), R::Binding(&U::m_bindSecond),
+//   };
+//   using D = DownloadItem<U>;
+//   constexpr SDownloadItem<U> kDownload[] = {
+//       D::I32(&U::m_operand, &U::m_bindOperand), D::I32(&U::m_second, &U::m_bindSecond), D::I32(&U::m_third),
+//   };
+//   constexpr SPagePair<U, SPageForSetup> kPage[] = {
+//       {&U::m_operand, &SPageForSetup::first}, {&U::m_second, &SPageForSetup::second}, ...
+//   };
+//   } // namespace
+//   CUnitRecordLayout<U> U::Record() { return kRecord; }
+//   SDownloadLayout<U> U::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+//   CUnitPageExchange<U, SPageForSetup> U::Page() { return kPage; }
+//
+// Rules:
+// - Record(): the items this class appends to its base's project record, in
+//   order. The base's record is written and read first. A Version item writes
+//   its version word; reading, it keeps the stored word for the items marked
+//   Since(v), which are read only from that stored version on (older records
+//   leave the member as it is). Integer items write the member in their
+//   width and read it back zero-extended; a Fixed item writes its value and
+//   reads past it. Texts are the 32-bit counted form (cleared before reading).
+// - Download(): the whole download record of the class. The head (type code,
+//   dynamic flag, the base part) is written first: the flag is 255 when one
+//   of the items' bindings is bound (Bound), always 255 (Always) or always 0
+//   (Never). An item with a binding writes it after the value while the flag
+//   is 255; a Counts item's binding only counts for the flag. A Hook item
+//   writes a part that a base class shares (its own record writer).
+// - Page(): the members copied into the page's setup struct before the sheet
+//   opens (ToPage) and back from it when the page applies (FromPage).
+// - Only what a class states itself is used: a class that states no Record()
+//   of its own keeps its base's record, one without Download() its base's
+//   download writer. Classes whose records depend on their state (a mode
+//   choosing fields, counts of items) write those by hand, as before.
+
+// The storage form of one record or download item.
+enum class ERecordForm : uint8_t {
+    I32,     // 32 bits
+    U32,     // 32 bits
+    U16,     // the low 16 bits
+    U8,      // the low byte
+    Double,  // 8 bytes
+    Text,    // a 32-bit count and the bytes (project record)
+    Binding, // the binding (project record: the save form; download: the download form)
+    Version, // the class's version word (project record)
+};
+
+// A typed pointer to the member an item writes.
+template <class U> class CRecordMember
+{
+public:
+    constexpr CRecordMember() = default;
+    constexpr CRecordMember(int32_t U::* p) : m_i32(p) {}
+    constexpr CRecordMember(uint32_t U::* p) : m_u32(p) {}
+    constexpr CRecordMember(uint16_t U::* p) : m_u16(p) {}
+    constexpr CRecordMember(uint8_t U::* p) : m_u8(p) {}
+    constexpr CRecordMember(double U::* p) : m_double(p) {}
+    constexpr CRecordMember(std::string U::* p) : m_string(p) {}
+    constexpr CRecordMember(CUnitBinding U::* p) : m_binding(p) {}
+
+    constexpr bool IsSet() const
+    {
+        return m_i32 || m_u32 || m_u16 || m_u8 || m_double || m_string || m_binding;
+    }
+    // The member as a 32-bit number (integer members only).
+    int32_t Get(const U& u) const
+    {
+        if (m_i32)
+            return u.*m_i32;
+        if (m_u32)
+            return int32_t(u.*m_u32);
+        if (m_u16)
+            return u.*m_u16;
+        if (m_u8)
+            return u.*m_u8;
+        return 0;
+    }
+    void Set(U& u, uint32_t v) const
+    {
+        if (m_i32)
+            u.*m_i32 = int32_t(v);
+        else if (m_u32)
+            u.*m_u32 = v;
+        else if (m_u16)
+            u.*m_u16 = uint16_t(v);
+        else if (m_u8)
+            u.*m_u8 = uint8_t(v);
+    }
+    double& Double(U& u) const { return u.*m_double; }
+    double Double(const U& u) const { return u.*m_double; }
+    std::string& Text(U& u) const { return u.*m_string; }
+    const std::string& Text(const U& u) const { return u.*m_string; }
+    CUnitBinding& Binding(U& u) const { return u.*m_binding; }
+    const CUnitBinding& Binding(const U& u) const { return u.*m_binding; }
+
+private:
+    int32_t U::* m_i32 = nullptr;
+    uint32_t U::* m_u32 = nullptr;
+    uint16_t U::* m_u16 = nullptr;
+    uint8_t U::* m_u8 = nullptr;
+    double U::* m_double = nullptr;
+    std::string U::* m_string = nullptr;
+    CUnitBinding U::* m_binding = nullptr;
+};
+
+// One item of a project record.
+template <class U> struct SRecordItem
+{
+    ERecordForm form = ERecordForm::I32;
+    CRecordMember<U> member; // none: a fixed value
+    uint32_t fixed = 0;      // Version: the version written; a fixed value
+    uint16_t since = 0;      // read only from this stored version on
+
+    constexpr SRecordItem Since(uint16_t version) const
+    {
+        SRecordItem item = *this;
+        item.since = version;
+        return item;
+    }
+};
+
+template <class U> using CUnitRecordLayout = std::span<const SRecordItem<U>>;
+
+// The items of a project record, named by form.
+template <class U> struct RecordItem
+{
+    using Item = SRecordItem<U>;
+    static constexpr Item Version(uint16_t v) { return {ERecordForm::Version, {}, v}; }
+    static constexpr Item I32(CRecordMember<U> m) { return {ERecordForm::I32, m}; }
+    static constexpr Item U32(CRecordMember<U> m) { return {ERecordForm::U32, m}; }
+    static constexpr Item U16(CRecordMember<U> m) { return {ERecordForm::U16, m}; }
+    static constexpr Item U8(CRecordMember<U> m) { return {ERecordForm::U8, m}; }
+    static constexpr Item Double(double U::* m) { return {ERecordForm::Double, m}; }
+    static constexpr Item Text(std::string U::* m) { return {ERecordForm::Text, m}; }
+    static constexpr Item Binding(CUnitBinding U::* m) { return {ERecordForm::Binding, m}; }
+    // A value every record holds in the form's width.
+    static constexpr Item Fixed(ERecordForm form, uint32_t value) { return {form, {}, value}; }
+};
+
+// How a download record's dynamic flag is decided.
+enum class EDownDynamic : uint8_t {
+    Bound,  // 255 when one of the items' bindings is bound, else 0
+    Always, // always 255
+    Never,  // always 0
+};
+
+// One item of a download record.
+template <class U> struct SDownloadItem
+{
+    enum class EKind : uint8_t { Value, Counts, Hook };
+
+    EKind kind = EKind::Value;
+    ERecordForm form = ERecordForm::I32; // I32, U32, U16 or U8
+    CRecordMember<U> member;             // the value (none: valueOf, else `fixed`)
+    CUnitBindingPtr<U> binding;          // written after the value while the flag is 255
+    bool bound = false;                  // the item has a binding
+    uint32_t fixed = 0;
+    int32_t (*valueOf)(const U&) = nullptr;                         // a value worked out from the unit
+    void (*hook)(U&, CByteWriter&, CUnitDownloadContext&) = nullptr; // Hook: a shared part
+};
+
+template <class U> struct SDownloadLayout
+{
+    uint8_t code = 0; // the download type code
+    EDownDynamic dynamic = EDownDynamic::Bound;
+    std::span<const SDownloadItem<U>> items;
+    uint8_t (*codeOf)(const U&) = nullptr; // a type code that depends on the unit
+};
+
+// The items of a download record, named by form; a binding given with a
+// value follows it while the record is dynamic.
+template <class U> struct DownloadItem
+{
+    using Item = SDownloadItem<U>;
+    using Kind = typename Item::EKind;
+    static constexpr Item Of(ERecordForm form, CRecordMember<U> m, CUnitBindingPtr<U> b, bool bound)
+    {
+        return {Kind::Value, form, m, b, bound};
+    }
+    static constexpr Item I32(CRecordMember<U> m) { return Of(ERecordForm::I32, m, {}, false); }
+    static constexpr Item I32(CRecordMember<U> m, CUnitBindingPtr<U> b) { return Of(ERecordForm::I32, m, b, true); }
+    static constexpr Item U32(CRecordMember<U> m) { return Of(ERecordForm::U32, m, {}, false); }
+    static constexpr Item U16(CRecordMember<U> m) { return Of(ERecordForm::U16, m, {}, false); }
+    static constexpr Item U16(CRecordMember<U> m, CUnitBindingPtr<U> b) { return Of(ERecordForm::U16, m, b, true); }
+    static constexpr Item U8(CRecordMember<U> m) { return Of(ERecordForm::U8, m, {}, false); }
+    static constexpr Item U8(CRecordMember<U> m, CUnitBindingPtr<U> b) { return Of(ERecordForm::U8, m, b, true); }
+    // A value worked out from the unit, with the binding of its source.
+    static constexpr Item Computed(ERecordForm form, int32_t (*f)(const U&))
+    {
+        Item item{Kind::Value, form};
+        item.valueOf = f;
+        return item;
+    }
+    static constexpr Item Computed(ERecordForm form, int32_t (*f)(const U&), CUnitBindingPtr<U> b)
+    {
+        Item item{Kind::Value, form, {}, b, true};
+        item.valueOf = f;
+        return item;
+    }
+    static constexpr Item Fixed(ERecordForm form, uint32_t value) { return {Kind::Value, form, {}, {}, false, value}; }
+    // A binding that counts for the flag but is written elsewhere (a hook).
+    static constexpr Item Counts(CUnitBindingPtr<U> b) { return {Kind::Counts, ERecordForm::Binding, {}, b, true}; }
+    static constexpr Item Hook(void (*f)(U&, CByteWriter&, CUnitDownloadContext&))
+    {
+        Item item{Kind::Hook};
+        item.hook = f;
+        return item;
+    }
+};
+
+// Page exchange: one unit member and the setup member it shows as.
+template <class U, class S> struct SPagePair
+{
+    constexpr SPagePair(int32_t U::* u, int S::* s) : m_int(u), m_setupInt(s) {}
+    constexpr SPagePair(uint8_t U::* u, int S::* s) : m_byte(u), m_setupInt(s) {}
+    constexpr SPagePair(std::string U::* u, std::string S::* s) : m_text(u), m_setupText(s) {}
+
+    void ToPage(const U& u, S& s) const
+    {
+        if (m_int)
+            s.*m_setupInt = u.*m_int;
+        else if (m_byte)
+            s.*m_setupInt = u.*m_byte;
+        else
+            s.*m_setupText = u.*m_text;
+    }
+    void FromPage(U& u, const S& s) const
+    {
+        if (m_int)
+            u.*m_int = s.*m_setupInt;
+        else if (m_byte)
+            u.*m_byte = uint8_t(s.*m_setupInt);
+        else
+            u.*m_text = s.*m_setupText;
+    }
+
+private:
+    int32_t U::* m_int = nullptr;
+    uint8_t U::* m_byte = nullptr;
+    std::string U::* m_text = nullptr;
+    int S::* m_setupInt = nullptr;
+    std::string S::* m_setupText = nullptr;
+};
+
+template <class U, class S> using CUnitPageExchange = std::span<const SPagePair<U, S>>;
+
+namespace UnitRecord {
+
+void WriteForm(CByteWriter& w, ERecordForm form, uint32_t v);
+uint32_t ReadForm(CByteReader& r, ERecordForm form);
+
+template <class U> void Save(const U& u, CUnitRecordLayout<U> layout, CByteWriter& w, CUnitSaveContext& ctx)
+{
+    for (const SRecordItem<U>& item : layout) {
+        switch (item.form) {
+        case ERecordForm::Double: w.Double(item.member.Double(u)); break;
+        case ERecordForm::Text: CUnit::WriteString32(w, item.member.Text(u)); break;
+        case ERecordForm::Binding: WriteBinding(w, item.member.Binding(u), ctx); break;
+        default: WriteForm(w, item.form, item.member.IsSet() ? uint32_t(item.member.Get(u)) : item.fixed); break;
+        }
+    }
+}
+
+template <class U> bool Load(U& u, CUnitRecordLayout<U> layout, CByteReader& r, CUnitLoadContext& ctx)
+{
+    uint16_t version = 0;
+    for (const SRecordItem<U>& item : layout) {
+        if (item.since > version)
+            continue;
+        switch (item.form) {
+        case ERecordForm::Version: version = r.U16(); break;
+        case ERecordForm::Double: item.member.Double(u) = r.Double(); break;
+        case ERecordForm::Text:
+            item.member.Text(u).clear();
+            if (!CUnit::ReadString32(r, item.member.Text(u)))
+                return false;
+            break;
+        case ERecordForm::Binding:
+            if (!u.ReadBinding(r, item.member.Binding(u), ctx))
+                return false;
+            break;
+        default: {
+            const uint32_t v = ReadForm(r, item.form);
+            if (item.member.IsSet())
+                item.member.Set(u, v);
+            break;
+        }
+        }
+    }
+    return r.Ok();
+}
+
+// The dynamic flag the layout gives the unit now.
+template <class U> int32_t DynamicFlag(U& u, const SDownloadLayout<U>& layout)
+{
+    if (layout.dynamic != EDownDynamic::Bound)
+        return layout.dynamic == EDownDynamic::Always ? 255 : 0;
+    for (const SDownloadItem<U>& item : layout.items)
+        if (item.bound && item.binding.Of(u).IsBound())
+            return 255;
+    return 0;
+}
+
+// The items after the head.
+template <class U>
+void WriteDownloadItems(U& u, const SDownloadLayout<U>& layout, CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    using Kind = typename SDownloadItem<U>::EKind;
+    for (const SDownloadItem<U>& item : layout.items) {
+        if (item.kind == Kind::Counts)
+            continue;
+        if (item.kind == Kind::Hook) {
+            item.hook(u, w, ctx);
+            continue;
+        }
+        const uint32_t v = item.member.IsSet() ? uint32_t(item.member.Get(u))
+                           : item.valueOf      ? uint32_t(item.valueOf(u))
+                                               : item.fixed;
+        WriteForm(w, item.form, v);
+        if (item.bound && u.m_dynamic == 255)
+            ctx.Binding(w, item.binding.Of(u));
+    }
+}
+
+template <class U, class S> void ToPage(const U& u, CUnitPageExchange<U, S> pairs, S& setup)
+{
+    for (const SPagePair<U, S>& pair : pairs)
+        pair.ToPage(u, setup);
+}
+
+template <class U, class S> void FromPage(U& u, CUnitPageExchange<U, S> pairs, const S& setup)
+{
+    for (const SPagePair<U, S>& pair : pairs)
+        pair.FromPage(u, setup);
+}
+
+} // namespace UnitRecord
+
+// The glue: a unit class derives from CUnitLayouts<Itself, Base> (instead of
+// CUnitFields<Itself, Base>) and gets, besides the property operations, the
+// project record from its Record() and the download record from its
+// Download(), where it states them itself.
+template <class Self, class Base> class CUnitLayouts : public CUnitFields<Self, Base>
+{
+public:
+    using CUnitFields<Self, Base>::CUnitFields;
+
+    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override
+    {
+        if (!Base::SaveToBuffer(w, ctx))
+            return false;
+        if constexpr (HasRecord()) {
+            UnitRecord::Save(Me(), Self::Record(), w, ctx);
+            return ctx.Ok();
+        }
+        return true;
+    }
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override
+    {
+        if (!Base::LoadFromBuffer(r, ctx))
+            return false;
+        if constexpr (HasRecord())
+            return UnitRecord::Load(Me(), Self::Record(), r, ctx);
+        return true;
+    }
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override
+    {
+        if constexpr (HasDownload()) {
+            const SDownloadLayout<Self> layout = Self::Download();
+            this->m_dynamic = UnitRecord::DynamicFlag(Me(), layout);
+            this->WriteDownloadHead(w, ctx, layout.codeOf ? layout.codeOf(Me()) : layout.code);
+            UnitRecord::WriteDownloadItems(Me(), layout, w, ctx);
+        } else {
+            Base::WriteDownloadRecord(w, ctx);
+        }
+    }
+
+private:
+    // Asked where the class is complete (in the bodies above), never while
+    // it is being defined.
+    static constexpr bool HasRecord()
+    {
+        return requires {
+            { Self::Record() } -> std::same_as<CUnitRecordLayout<Self>>;
+        };
+    }
+    static constexpr bool HasDownload()
+    {
+        return requires {
+            { Self::Download() } -> std::same_as<SDownloadLayout<Self>>;
+        };
+    }
+    Self& Me() { return static_cast<Self&>(*this); }
+    const Self& Me() const { return static_cast<const Self&>(*this); }
+};
