@@ -8,6 +8,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -58,6 +59,7 @@
 //   leave the member as it is). Integer items write the member in their
 //   width and read it back zero-extended; a Fixed item writes its value and
 //   reads past it. Texts are the 32-bit counted form (cleared before reading).
+//   Since(v, value) sets the member to `value` when the record is older.
 // - Download(): the whole download record of the class. The head (type code,
 //   dynamic flag, the base part) is written first: the flag is 255 when one
 //   of the items' bindings is bound (Bound), always 255 (Always) or always 0
@@ -81,6 +83,7 @@ enum class ERecordForm : uint8_t {
     Text,    // a 32-bit count and the bytes (project record)
     Binding, // the binding (project record: the save form; download: the download form)
     Version, // the class's version word (project record)
+    Panel,   // a number in the panel's value width (download record)
 };
 
 // A typed pointer to the member an item writes.
@@ -148,11 +151,20 @@ template <class U> struct SRecordItem
     CRecordMember<U> member; // none: a fixed value
     uint32_t fixed = 0;      // Version: the version written; a fixed value
     uint16_t since = 0;      // read only from this stored version on
+    bool hasFallback = false; // older records set the member to `fallback`
+    uint32_t fallback = 0;
 
     constexpr SRecordItem Since(uint16_t version) const
     {
         SRecordItem item = *this;
         item.since = version;
+        return item;
+    }
+    constexpr SRecordItem Since(uint16_t version, uint32_t olderValue) const
+    {
+        SRecordItem item = Since(version);
+        item.hasFallback = true;
+        item.fallback = olderValue;
         return item;
     }
 };
@@ -188,7 +200,7 @@ template <class U> struct SDownloadItem
     enum class EKind : uint8_t { Value, Counts, Hook };
 
     EKind kind = EKind::Value;
-    ERecordForm form = ERecordForm::I32; // I32, U32, U16 or U8
+    ERecordForm form = ERecordForm::I32; // I32, U32, U16, U8 or Panel
     CRecordMember<U> member;             // the value (none: valueOf, else `fixed`)
     CUnitBindingPtr<U> binding;          // written after the value while the flag is 255
     bool bound = false;                  // the item has a binding
@@ -222,6 +234,8 @@ template <class U> struct DownloadItem
     static constexpr Item U16(CRecordMember<U> m, CUnitBindingPtr<U> b) { return Of(ERecordForm::U16, m, b, true); }
     static constexpr Item U8(CRecordMember<U> m) { return Of(ERecordForm::U8, m, {}, false); }
     static constexpr Item U8(CRecordMember<U> m, CUnitBindingPtr<U> b) { return Of(ERecordForm::U8, m, b, true); }
+    // A number in the panel's value width (a coordinate).
+    static constexpr Item Panel(CRecordMember<U> m, CUnitBindingPtr<U> b) { return Of(ERecordForm::Panel, m, b, true); }
     // A value worked out from the unit, with the binding of its source.
     static constexpr Item Computed(ERecordForm form, int32_t (*f)(const U&))
     {
@@ -245,6 +259,18 @@ template <class U> struct DownloadItem
         return item;
     }
 };
+
+// The items of `a`, then those of `b` (a class adding items to its base's).
+template <class T, size_t A, size_t B>
+constexpr std::array<T, A + B> JoinItems(const std::array<T, A>& a, const std::array<T, B>& b)
+{
+    std::array<T, A + B> out{};
+    for (size_t i = 0; i < A; ++i)
+        out[i] = a[i];
+    for (size_t i = 0; i < B; ++i)
+        out[A + i] = b[i];
+    return out;
+}
 
 // Page exchange: one unit member and the setup member it shows as.
 template <class U, class S> struct SPagePair
@@ -303,8 +329,11 @@ template <class U> bool Load(U& u, CUnitRecordLayout<U> layout, CByteReader& r, 
 {
     uint16_t version = 0;
     for (const SRecordItem<U>& item : layout) {
-        if (item.since > version)
+        if (item.since > version) {
+            if (item.hasFallback)
+                item.member.Set(u, item.fallback);
             continue;
+        }
         switch (item.form) {
         case ERecordForm::Version: version = r.U16(); break;
         case ERecordForm::Double: item.member.Double(u) = r.Double(); break;
@@ -354,7 +383,10 @@ void WriteDownloadItems(U& u, const SDownloadLayout<U>& layout, CByteWriter& w, 
         const uint32_t v = item.member.IsSet() ? uint32_t(item.member.Get(u))
                            : item.valueOf      ? uint32_t(item.valueOf(u))
                                                : item.fixed;
-        WriteForm(w, item.form, v);
+        if (item.form == ERecordForm::Panel)
+            ctx.Value(w, int32_t(v));
+        else
+            WriteForm(w, item.form, v);
         if (item.bound && u.m_dynamic == 255)
             ctx.Binding(w, item.binding.Of(u));
     }

@@ -9,6 +9,23 @@
 #include "units/actions/DevicePageSetups.h"
 
 namespace {
+using U = CUnitActBeep;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_first)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_first), D::U8(&U::m_operand, &U::m_bindOperand)};
+using S = SPageBeepSetup;
+constexpr SPagePair<U, S> kPage[] = {{&U::m_first, &S::first}, {&U::m_operand, &S::second}};
+} // namespace
+
+CUnitRecordLayout<CUnitActBeep> CUnitActBeep::Record() { return kRecord; }
+SDownloadLayout<CUnitActBeep> CUnitActBeep::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
+CUnitPageExchange<CUnitActBeep, SPageBeepSetup> CUnitActBeep::Page() { return kPage; }
+
+namespace {
 
 constexpr SUnitField<CUnitActBeep> kBeepFields[] = {CUnitAct::OperandField<CUnitActBeep>(CUnitActBeep::kChoiceNameId)};
 
@@ -17,33 +34,6 @@ constexpr SUnitField<CUnitActBeep> kBeepFields[] = {CUnitAct::OperandField<CUnit
 CUnitFieldTable<CUnitActBeep> CUnitActBeep::Fields() { return kBeepFields; }
 
 std::string CUnitActBeep::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActBeep::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_first));
-    return ctx.Ok();
-}
-
-bool CUnitActBeep::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_first = r.U8();
-    return r.Ok();
-}
-
-void CUnitActBeep::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U8(uint8_t(m_first));
-    w.U8(uint8_t(m_operand));
-    ctx.Binding(w, m_bindOperand);
-}
 
 bool CUnitActBeep::ShowPropertyDialog(CWnd* parent)
 {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/DevicePageSetups.h"
 
 // Sounds the panel's buzzer: a first choice of its own and the second choice
 // in the operand (bindable).
-class CUnitActBeep final : public CUnitFields<CUnitActBeep, CUnitAct>
+class CUnitActBeep final : public CUnitLayouts<CUnitActBeep, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32995;
@@ -15,12 +16,12 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    static CUnitFieldTable<CUnitActBeep> Fields();
     // Version 0, the first choice (8-bit).
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    static CUnitRecordLayout<CUnitActBeep> Record();
     // Flag 255: first choice, second choice (8-bit each), the operand's binding.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActBeep> Download();
+    static CUnitPageExchange<CUnitActBeep, SPageBeepSetup> Page();
+    static CUnitFieldTable<CUnitActBeep> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_first = 0;

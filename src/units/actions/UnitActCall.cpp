@@ -10,6 +10,27 @@
 #include "units/actions/WindowPageSetups.h"
 
 namespace {
+using U = CUnitActCall;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_callMode),
+                                      R::Binding(&U::m_bindCallMode)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY), D::U16(&U::m_operand, &U::m_bindOperand),
+    D::Computed(
+        ERecordForm::U8, [](const U& u) { return u.m_callMode == 0 ? 1 : 0; }, &U::m_bindCallMode)};
+using S = SPageCallSetup;
+constexpr SPagePair<U, S> kPage[] = {{&U::m_operand, &S::window}, {&U::m_callMode, &S::callMode}};
+} // namespace
+
+CUnitRecordLayout<CUnitActCall> CUnitActCall::Record() { return kRecord; }
+SDownloadLayout<CUnitActCall> CUnitActCall::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+CUnitPageExchange<CUnitActCall, SPageCallSetup> CUnitActCall::Page() { return kPage; }
+
+namespace {
 
 using U = CUnitActCall;
 constexpr SUnitField<U> kFields[] = {
@@ -24,40 +45,6 @@ constexpr SUnitField<U> kFields[] = {
 CUnitFieldTable<CUnitActCall> CUnitActCall::Fields() { return kFields; }
 
 std::string CUnitActCall::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActCall::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_callMode));
-    WriteBinding(w, m_bindCallMode, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActCall::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_callMode = r.U8();
-    ReadBinding(r, m_bindCallMode, ctx);
-    return r.Ok();
-}
-
-void CUnitActCall::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindOperand, &m_bindCallMode});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    w.U16(uint16_t(m_operand));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-    w.U8(m_callMode == 0 ? 1 : 0);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindCallMode);
-}
 
 void CUnitActCall::GatherWindowNumbers(std::vector<uint16_t>& out) { GatherOperandWindow(out); }
 

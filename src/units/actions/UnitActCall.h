@@ -1,10 +1,11 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/WindowPageSetups.h"
 
 // Calls a pop-up window at the action's position; the operand is the window
 // number, the call mode picks how (the panel gets 1 for mode 0, else 0).
-class CUnitActCall final : public CUnitFields<CUnitActCall, CUnitAct>
+class CUnitActCall final : public CUnitLayouts<CUnitActCall, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32881;
@@ -14,11 +15,12 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-
-    // Kind version, the call mode's low byte and its binding.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Version 1, the call mode (8-bit) and its binding.
+    static CUnitRecordLayout<CUnitActCall> Record();
+    // Position, window (16-bit) and the inverted call mode, each with its
+    // binding when dynamic.
+    static SDownloadLayout<CUnitActCall> Download();
+    static CUnitPageExchange<CUnitActCall, SPageCallSetup> Page();
 
     // Properties: x, y (the stored 4 bytes), the window number (an int),
     // the call mode (on/off); all four fold as ints.

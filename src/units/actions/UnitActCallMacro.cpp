@@ -9,37 +9,22 @@
 #include "units/actions/ActionSheet.h"
 #include "units/actions/CallMacroPageSetup.h"
 
+namespace {
+using U = CUnitActCallMacro;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::Text(&U::m_macroName), R::I32(&U::m_option)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::U8(&U::m_option), D::Computed(ERecordForm::I32, [](const U& u) { return int32_t(u.FindMacroIndex()); })};
+} // namespace
+
+CUnitRecordLayout<CUnitActCallMacro> CUnitActCallMacro::Record() { return kRecord; }
+SDownloadLayout<CUnitActCallMacro> CUnitActCallMacro::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Never, kDownload};
+}
+
 std::string CUnitActCallMacro::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActCallMacro::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    WriteString32(w, m_macroName);
-    w.I32(m_option);
-    return ctx.Ok();
-}
-
-bool CUnitActCallMacro::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_macroName.clear();
-    if (!ReadString32(r, m_macroName))
-        return false;
-    m_option = r.I32();
-    return r.Ok();
-}
-
-void CUnitActCallMacro::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 0;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U8(uint8_t(m_option));
-    w.I32(FindMacroIndex());
-}
 
 int CUnitActCallMacro::FindMacroIndex() const
 {

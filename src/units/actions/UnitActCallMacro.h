@@ -7,7 +7,7 @@
 // the project's macro list, so the record carries the position found at
 // download time. The operand is saved and offered for binding but is not
 // sent.
-class CUnitActCallMacro final : public CUnitAct
+class CUnitActCallMacro final : public CUnitLayouts<CUnitActCallMacro, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 33030;
@@ -17,12 +17,11 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // Version 0, the macro's name and the option.
+    static CUnitRecordLayout<CUnitActCallMacro> Record();
+    // Flag 0: the option's low byte and the macro's index (-1 unknown).
+    static SDownloadLayout<CUnitActCallMacro> Download();
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Code, flag 0, the base part, the option flag's low byte and the
-    // function's position (-1 when no function has the name).
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool ShowPropertyDialog(CWnd* parent) override;
 
     virtual int32_t GetOptionFlag() const { return m_option; }

@@ -9,6 +9,30 @@
 #include "units/actions/CounterPageSetups.h"
 
 namespace {
+using U = CUnitActCounter;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion),
+                                      R::U8(&U::m_switch1),
+                                      R::U8(&U::m_switch2),
+                                      R::U16(&U::m_setting16),
+                                      R::U8(&U::m_settingByte),
+                                      R::Binding(&U::m_bindSwitch1),
+                                      R::Binding(&U::m_bindSwitch2),
+                                      R::Binding(&U::m_bindSetting16),
+                                      R::Binding(&U::m_bindSettingByte)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::U8(&U::m_switch1, &U::m_bindSwitch1), D::U8(&U::m_switch2, &U::m_bindSwitch2),
+    D::U16(&U::m_operand, &U::m_bindOperand), D::U16(&U::m_setting16), D::U8(&U::m_settingByte)};
+} // namespace
+
+CUnitRecordLayout<CUnitActCounter> CUnitActCounter::Record() { return kRecord; }
+SDownloadLayout<CUnitActCounter> CUnitActCounter::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
 
 using U = CUnitActCounter;
 constexpr SUnitField<U> kFields[] = {
@@ -22,63 +46,6 @@ constexpr SUnitField<U> kFields[] = {
 } // namespace
 
 CUnitFieldTable<CUnitActCounter> CUnitActCounter::Fields() { return kFields; }
-
-bool CUnitActCounter::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_switch1));
-    w.U8(uint8_t(m_switch2));
-    w.U16(uint16_t(m_setting16));
-    w.U8(uint8_t(m_settingByte));
-    WriteBinding(w, m_bindSwitch1, ctx);
-    WriteBinding(w, m_bindSwitch2, ctx);
-    WriteBinding(w, m_bindSetting16, ctx);
-    WriteBinding(w, m_bindSettingByte, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActCounter::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_switch1 = r.U8();
-    m_switch2 = r.U8();
-    m_setting16 = r.U16();
-    m_settingByte = r.U8();
-    ReadBinding(r, m_bindSwitch1, ctx);
-    ReadBinding(r, m_bindSwitch2, ctx);
-    ReadBinding(r, m_bindSetting16, ctx);
-    ReadBinding(r, m_bindSettingByte, ctx);
-    return r.Ok();
-}
-
-void CUnitActCounter::WriteSwitchesAndNumber(CByteWriter& w, CUnitDownloadContext& ctx, int32_t flag,
-                                             int32_t switch1, const CUnitBinding& bind1, int32_t switch2,
-                                             const CUnitBinding& bind2, int32_t number, const CUnitBinding& bindNumber)
-{
-    w.U8(uint8_t(switch1));
-    if (flag == 255)
-        ctx.Binding(w, bind1);
-    w.U8(uint8_t(switch2));
-    if (flag == 255)
-        ctx.Binding(w, bind2);
-    w.U16(uint16_t(number));
-    if (flag == 255)
-        ctx.Binding(w, bindNumber);
-}
-
-void CUnitActCounter::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindSwitch1, &m_bindSwitch2, &m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    WriteSwitchesAndNumber(w, ctx, m_dynamic, m_switch1, m_bindSwitch1, m_switch2, m_bindSwitch2, m_operand,
-                           m_bindOperand);
-    w.U16(uint16_t(m_setting16));
-    w.U8(uint8_t(m_settingByte));
-}
 
 CUnitValue CUnitActCounter::GetValue()
 {

@@ -6,7 +6,7 @@
 // a 16-bit number (the operand) and two trailing settings. The switches and
 // the number may be bound; the trailing settings keep their bindings in the
 // project but the panel gets their constants only.
-class CUnitActCounter final : public CUnitFields<CUnitActCounter, CUnitAct>
+class CUnitActCounter final : public CUnitLayouts<CUnitActCounter, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32944;
@@ -16,15 +16,12 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return "COUNT"; }
-
-    // Version, switch 1, switch 2 (bytes), the 16-bit setting, the byte
-    // setting, then the four bindings in that order.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Code, flag, the base part, switch 1, switch 2 (bytes), the number's low
-    // 16 bits (each followed by its binding when the flag is 255), the 16-bit
-    // setting and the byte setting.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Version 1: switches (8-bit), the 16-bit setting, the byte setting, and
+    // the four bindings.
+    static CUnitRecordLayout<CUnitActCounter> Record();
+    // The switches and the number with their bindings when dynamic, then
+    // the two settings.
+    static SDownloadLayout<CUnitActCounter> Download();
 
     // Properties: switch 1, switch 2 (on/off), the number, the 16-bit and the
     // byte setting (known only on the panel).
@@ -33,13 +30,6 @@ public:
     // reads as 0 or only on the panel: then known only on the panel.
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;
-
-    // What the counter and the pulse actions send alike after the head: both
-    // switches as bytes and the number's low 16 bits, each followed by its
-    // binding when the record is dynamic (`flag` 255).
-    static void WriteSwitchesAndNumber(CByteWriter& w, CUnitDownloadContext& ctx, int32_t flag, int32_t switch1,
-                                       const CUnitBinding& bind1, int32_t switch2, const CUnitBinding& bind2,
-                                       int32_t number, const CUnitBinding& bindNumber);
 
     int32_t m_switch1 = 0;
     CUnitBinding m_bindSwitch1;

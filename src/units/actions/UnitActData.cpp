@@ -7,23 +7,13 @@
 #include "units/actions/DataPageSetups.h"
 #include "units/actions/OperandText.h"
 
-bool CUnitActData::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kDataVersion);
-    w.U8(uint8_t(m_format));
-    return ctx.Ok();
-}
+namespace {
+using U = CUnitActData;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kDataVersion), R::U8(&U::m_format)};
+} // namespace
 
-bool CUnitActData::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_format = r.U8();
-    return r.Ok();
-}
+CUnitRecordLayout<CUnitActData> CUnitActData::Record() { return kRecord; }
 
 bool CUnitActData::ShowPropertyDialog(CWnd* parent)
 {

@@ -6,14 +6,14 @@
 // of their constants (decimal, hexadecimal, float or unsigned), which decides
 // how the constants are shown and read back, and for the data value action
 // whether its operand holds float bits.
-class CUnitActData : public CUnitAct
+class CUnitActData : public CUnitLayouts<CUnitActData, CUnitAct>
 {
 public:
     static constexpr uint16_t kDataVersion = 1;
     static constexpr int kCaptionId = 30;
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Version 1, the operand's format (8-bit).
+    static CUnitRecordLayout<CUnitActData> Record();
     // The data sheet: the format list and the operand in its text form.
     bool ShowPropertyDialog(CWnd* parent) override;
 

@@ -5,7 +5,7 @@
 // Hands the panel one 32-bit value: the operand as stored (an int, or float
 // bits with format 2) or, when bound, the binding the panel reads it from.
 // The format stays in the editor; the panel does not need it.
-class CUnitActDataValue final : public CUnitFields<CUnitActDataValue, CUnitActData>
+class CUnitActDataValue final : public CUnitLayouts<CUnitActDataValue, CUnitActData>
 {
 public:
     static constexpr uint32_t kTypeKey = 32957;
@@ -14,8 +14,9 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return kTypeName; }
+    // The value (32 bits) and its binding when dynamic.
+    static SDownloadLayout<CUnitActDataValue> Download();
 
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // Its value is the panel's business: no value, type 17.
     CUnitValue GetValue() override;
     // The operand gives no value (type 17); a float operand folds only a

@@ -7,21 +7,23 @@
 
 namespace {
 using U = CUnitActDatalocationInput;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::I32(&U::m_operand, &U::m_bindOperand)};
+} // namespace
+
+SDownloadLayout<CUnitActDatalocationInput> CUnitActDatalocationInput::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
+using U = CUnitActDatalocationInput;
 constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kOperandNameId, U::kOperandKind)};
 } // namespace
 
 CUnitFieldTable<CUnitActDatalocationInput> CUnitActDatalocationInput::Fields() { return kFields; }
 
 std::string CUnitActDatalocationInput::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActDatalocationInput::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-}
 
 bool CUnitActDatalocationInput::ShowPropertyDialog(CWnd*)
 {

@@ -4,7 +4,7 @@
 
 // Asks the operator for a data location on the panel; the operand is its one setting.
 // Its record is the action record alone.
-class CUnitActDatalocationInput final : public CUnitFields<CUnitActDatalocationInput, CUnitAct>
+class CUnitActDatalocationInput final : public CUnitLayouts<CUnitActDatalocationInput, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 33020;
@@ -17,11 +17,11 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    // The operand, kind 11.
-    static CUnitFieldTable<CUnitActDatalocationInput> Fields();
     // Code, flag, the base part, the operand (32 bits) and, when the flag is
     // 255, its binding.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActDatalocationInput> Download();
+    // The operand, kind 11.
+    static CUnitFieldTable<CUnitActDatalocationInput> Fields();
     // The generic page, the operand in hexadecimal.
     bool ShowPropertyDialog(CWnd* parent) override;
 };

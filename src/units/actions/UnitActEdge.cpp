@@ -7,32 +7,22 @@
 #include "units/actions/ActionSheet.h"
 #include "units/actions/EdgePageSetup.h"
 
-bool CUnitActEdge::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_mode));
-    return ctx.Ok();
-}
+namespace {
+using U = CUnitActEdge;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_mode)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand, &U::m_bindOperand)};
+using S = SPageEdgeSetup;
+constexpr SPagePair<U, S> kPage[] = {{&U::m_mode, &S::mode}, {&U::m_operand, &S::value}};
+} // namespace
 
-bool CUnitActEdge::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
+CUnitRecordLayout<CUnitActEdge> CUnitActEdge::Record() { return kRecord; }
+SDownloadLayout<CUnitActEdge> CUnitActEdge::Download()
 {
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_mode = r.U8();
-    return r.Ok();
+    return {0, EDownDynamic::Bound, kDownload, [](const U& u) { return U::TypeCodeOf(u.m_mode); }};
 }
-
-void CUnitActEdge::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, TypeCodeOf(m_mode));
-    w.U8(uint8_t(m_operand));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-}
+CUnitPageExchange<CUnitActEdge, SPageEdgeSetup> CUnitActEdge::Page() { return kPage; }
 
 CUnitValue CUnitActEdge::GetValue()
 {

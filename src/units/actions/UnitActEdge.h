@@ -1,11 +1,12 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/EdgePageSetup.h"
 
 // Reacts to an edge of an on/off value (the operand, 0 or 1); the mode picks
 // the rising (0) or the other kind, which the download type code tells the
 // panel.
-class CUnitActEdge final : public CUnitFields<CUnitActEdge, CUnitAct>
+class CUnitActEdge final : public CUnitLayouts<CUnitActEdge, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32934;
@@ -17,13 +18,13 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return kTypeName; }
+    // Version 1, the mode (8-bit).
+    static CUnitRecordLayout<CUnitActEdge> Record();
+    // The mode's code, the operand (8-bit) and its binding when dynamic.
+    static SDownloadLayout<CUnitActEdge> Download();
+    static CUnitPageExchange<CUnitActEdge, SPageEdgeSetup> Page();
     static uint8_t TypeCodeOf(int32_t mode) { return mode == 0 ? kModeZeroCode : kOtherModeCode; }
 
-    // Version 1, the mode (8-bit).
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // The mode's code, the operand (8-bit) and its binding when dynamic.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // No value when the operand is bound to a variable; otherwise 0.
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;

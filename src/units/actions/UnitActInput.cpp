@@ -7,21 +7,23 @@
 
 namespace {
 using U = CUnitActInput;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand, &U::m_bindOperand)};
+} // namespace
+
+SDownloadLayout<CUnitActInput> CUnitActInput::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
+using U = CUnitActInput;
 constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kOperandNameId, U::kOperandKind)};
 } // namespace
 
 CUnitFieldTable<CUnitActInput> CUnitActInput::Fields() { return kFields; }
 
 std::string CUnitActInput::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActInput::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U8(uint8_t(m_operand));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-}
 
 bool CUnitActInput::ShowPropertyDialog(CWnd*)
 {

@@ -4,7 +4,7 @@
 
 // Asks the operator for input on the panel; the operand is its one setting.
 // Its record is the action record alone.
-class CUnitActInput final : public CUnitFields<CUnitActInput, CUnitAct>
+class CUnitActInput final : public CUnitLayouts<CUnitActInput, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32856;
@@ -17,11 +17,11 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    // The operand, kind 11.
-    static CUnitFieldTable<CUnitActInput> Fields();
     // Code, flag, the base part, the operand (its low byte) and, when the flag is
     // 255, its binding.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActInput> Download();
+    // The operand, kind 11.
+    static CUnitFieldTable<CUnitActInput> Fields();
     // The generic page, the operand in hexadecimal.
     bool ShowPropertyDialog(CWnd* parent) override;
 };

@@ -13,6 +13,25 @@
 #include "units/actions/InputcharPageSetup.h"
 
 namespace {
+using U = CUnitActInputchar;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_value), R::Binding(&U::m_bindValue)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY),
+                                          D::Panel(&U::m_height, &U::m_bindHeight),
+                                          D::Panel(&U::m_width, &U::m_bindWidth), D::U8(&U::m_value, &U::m_bindValue)};
+using S = SPageInputcharSetup;
+constexpr SPagePair<U, S> kPage[] = {{&U::m_value, &S::value}};
+} // namespace
+
+CUnitRecordLayout<CUnitActInputchar> CUnitActInputchar::Record() { return kRecord; }
+SDownloadLayout<CUnitActInputchar> CUnitActInputchar::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+CUnitPageExchange<CUnitActInputchar, SPageInputcharSetup> CUnitActInputchar::Page() { return kPage; }
+
+namespace {
 
 using U = CUnitActInputchar;
 
@@ -36,39 +55,6 @@ constexpr SUnitField<U> kFields[] = {
 CUnitFieldTable<CUnitActInputchar> CUnitActInputchar::Fields() { return kFields; }
 
 std::string CUnitActInputchar::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActInputchar::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_value));
-    WriteBinding(w, m_bindValue, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActInputchar::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_value = r.U8();
-    ReadBinding(r, m_bindValue, ctx);
-    return r.Ok();
-}
-
-void CUnitActInputchar::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindWidth, &m_bindHeight, &m_bindValue});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    w.U8(uint8_t(m_value));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindValue);
-}
 
 void CUnitActInputchar::Draw(CDC* dc, bool)
 {

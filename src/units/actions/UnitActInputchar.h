@@ -1,5 +1,9 @@
 #pragma once
 
+#include "units/actions/InputcharPageSetup.h"
+
+#include "model/UnitRecordLayout.h"
+
 #include "model/Unit.h"
 #include "model/UnitFieldTable.h"
 
@@ -7,7 +11,7 @@
 // (moved, resized, scaled and hit-tested like a shape) where the panel takes
 // characters from the operator. Its value travels as one byte; four spare
 // settings are offered for binding but neither saved nor sent.
-class CUnitActInputchar final : public CUnitFields<CUnitActInputchar, CUnit>
+class CUnitActInputchar final : public CUnitLayouts<CUnitActInputchar, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32780;
@@ -18,13 +22,12 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-
-    // The unit part, the version, the value as one byte and its binding.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Code, flag, the base part, x, y, height, width (panel value width) and
-    // the value's byte, each followed by its binding when the flag is 255.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // After the unit part: version 0, the value (8-bit) and its binding.
+    static CUnitRecordLayout<CUnitActInputchar> Record();
+    // Position and size, then the value (8-bit), each with its binding when
+    // dynamic.
+    static SDownloadLayout<CUnitActInputchar> Download();
+    static CUnitPageExchange<CUnitActInputchar, SPageInputcharSetup> Page();
 
     // Properties: x, y, height, width (bindable, no value on the PC), the
     // value, and the four spare settings (known only on the panel). Nothing

@@ -9,21 +9,23 @@
 
 namespace {
 using U = CUnitActJump;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U16(&U::m_operand, &U::m_bindOperand)};
+} // namespace
+
+SDownloadLayout<CUnitActJump> CUnitActJump::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
+using U = CUnitActJump;
 constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kScreenNameId, U::kScreenKind)};
 } // namespace
 
 CUnitFieldTable<CUnitActJump> CUnitActJump::Fields() { return kFields; }
 
 std::string CUnitActJump::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActJump::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U16(uint16_t(m_operand));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-}
 
 bool CUnitActJump::ReferencesScreen(const std::vector<uint32_t>* numbers)
 {

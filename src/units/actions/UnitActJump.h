@@ -4,7 +4,7 @@
 
 // Switches the panel to another screen; the operand is the screen number.
 // Its record is the action record alone.
-class CUnitActJump final : public CUnitFields<CUnitActJump, CUnitAct>
+class CUnitActJump final : public CUnitLayouts<CUnitActJump, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32859;
@@ -16,11 +16,10 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The screen number (16 bits) and its binding when dynamic.
+    static SDownloadLayout<CUnitActJump> Download();
     // The operand as the screen number.
     static CUnitFieldTable<CUnitActJump> Fields();
-    // Code, flag, the base part, the screen number (low 16 bits) and, when
-    // the flag is 255, its binding.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool ReferencesScreen(const std::vector<uint32_t>* numbers) override;
     bool ShowPropertyDialog(CWnd* parent) override;
 };

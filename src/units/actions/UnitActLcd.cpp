@@ -7,6 +7,17 @@
 #include "units/actions/DevicePageSetups.h"
 
 namespace {
+using U = CUnitActLcd;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand, &U::m_bindOperand)};
+using S = SPageLcdSetup;
+constexpr SPagePair<U, S> kPage[] = {{&U::m_operand, &S::choice}};
+} // namespace
+
+SDownloadLayout<CUnitActLcd> CUnitActLcd::Download() { return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload}; }
+CUnitPageExchange<CUnitActLcd, SPageLcdSetup> CUnitActLcd::Page() { return kPage; }
+
+namespace {
 
 constexpr SUnitField<CUnitActLcd> kLcdFields[] = {CUnitAct::OperandField<CUnitActLcd>(CUnitActLcd::kChoiceNameId)};
 
@@ -15,14 +26,6 @@ constexpr SUnitField<CUnitActLcd> kLcdFields[] = {CUnitAct::OperandField<CUnitAc
 CUnitFieldTable<CUnitActLcd> CUnitActLcd::Fields() { return kLcdFields; }
 
 std::string CUnitActLcd::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActLcd::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U8(uint8_t(m_operand));
-    ctx.Binding(w, m_bindOperand);
-}
 
 bool CUnitActLcd::ShowPropertyDialog(CWnd* parent)
 {

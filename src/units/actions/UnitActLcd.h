@@ -1,10 +1,11 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/DevicePageSetups.h"
 
 // Switches the panel's display; the operand is the choice (bindable). A
 // template unit offers itself to its plug-in first.
-class CUnitActLcd final : public CUnitFields<CUnitActLcd, CUnitAct>
+class CUnitActLcd final : public CUnitLayouts<CUnitActLcd, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32996;
@@ -14,8 +15,9 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    static CUnitFieldTable<CUnitActLcd> Fields();
     // Flag 255: the choice (8-bit) and its binding.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActLcd> Download();
+    static CUnitPageExchange<CUnitActLcd, SPageLcdSetup> Page();
+    static CUnitFieldTable<CUnitActLcd> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;
 };

@@ -6,16 +6,16 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
 
-std::string CUnitActNot::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
+namespace {
+using U = CUnitActNot;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::Computed(
+    ERecordForm::U8, [](const U& u) { return u.m_operand == 0 ? 1 : 0; }, &U::m_bindOperand)};
+} // namespace
 
-void CUnitActNot::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadCode);
-    w.U8(m_operand == 0 ? 1 : 0);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-}
+SDownloadLayout<CUnitActNot> CUnitActNot::Download() { return {U::kDownloadCode, EDownDynamic::Bound, kDownload}; }
+
+std::string CUnitActNot::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 CUnitValue CUnitActNot::GetValue()
 {

@@ -7,21 +7,23 @@
 
 namespace {
 using U = CUnitActOpenpassword;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::I32(&U::m_operand, &U::m_bindOperand)};
+} // namespace
+
+SDownloadLayout<CUnitActOpenpassword> CUnitActOpenpassword::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
+using U = CUnitActOpenpassword;
 constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kNumberNameId)};
 } // namespace
 
 CUnitFieldTable<CUnitActOpenpassword> CUnitActOpenpassword::Fields() { return kFields; }
 
 std::string CUnitActOpenpassword::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActOpenpassword::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-}
 
 bool CUnitActOpenpassword::ShowPropertyDialog(CWnd*)
 {

@@ -4,7 +4,7 @@
 
 // Hands the panel's password handling one number, the operand, which may be
 // bound. Its record is the action record alone.
-class CUnitActOpenpassword final : public CUnitFields<CUnitActOpenpassword, CUnitAct>
+class CUnitActOpenpassword final : public CUnitLayouts<CUnitActOpenpassword, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32897;
@@ -16,11 +16,11 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    // The operand as the password number.
-    static CUnitFieldTable<CUnitActOpenpassword> Fields();
     // Code, flag, the base part, the number (32 bits) and, when the flag is
     // 255, its binding.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActOpenpassword> Download();
+    // The operand as the password number.
+    static CUnitFieldTable<CUnitActOpenpassword> Fields();
     // Known only while the panel runs.
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
     bool ShowPropertyDialog(CWnd* parent) override;

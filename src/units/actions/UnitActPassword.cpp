@@ -8,19 +8,26 @@
 
 namespace {
 using U = CUnitActPassword;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand)};
+using S = SPagePasswordSetup;
+constexpr SPagePair<U, S> kPage[] = {{&U::m_operand, &S::level}};
+} // namespace
+
+SDownloadLayout<CUnitActPassword> CUnitActPassword::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Never, kDownload};
+}
+CUnitPageExchange<CUnitActPassword, SPagePasswordSetup> CUnitActPassword::Page() { return kPage; }
+
+namespace {
+using U = CUnitActPassword;
 constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kLevelNameId)};
 } // namespace
 
 CUnitFieldTable<CUnitActPassword> CUnitActPassword::Fields() { return kFields; }
 
 std::string CUnitActPassword::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActPassword::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 0;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U8(uint8_t(m_operand));
-}
 
 CUnitValue CUnitActPassword::GetValue()
 {

@@ -10,6 +10,24 @@
 #include "units/actions/CounterPageSetups.h"
 
 namespace {
+using U = CUnitActPulse;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion),   R::U8(&U::m_switch1),
+                                      R::U8(&U::m_switch2),          R::Binding(&U::m_bindSwitch1),
+                                      R::Binding(&U::m_bindSwitch2), R::U8(&U::m_option).Since(2, 1)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_switch1, &U::m_bindSwitch1),
+                                          D::U8(&U::m_switch2, &U::m_bindSwitch2),
+                                          D::U16(&U::m_operand, &U::m_bindOperand), D::U8(&U::m_option)};
+} // namespace
+
+CUnitRecordLayout<CUnitActPulse> CUnitActPulse::Record() { return kRecord; }
+SDownloadLayout<CUnitActPulse> CUnitActPulse::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
 
 using U = CUnitActPulse;
 constexpr SUnitField<U> kFields[] = {
@@ -24,41 +42,6 @@ bool PlainAnswer(int type) { return type == VT_NONE || type == VT_INT || type ==
 } // namespace
 
 CUnitFieldTable<CUnitActPulse> CUnitActPulse::Fields() { return kFields; }
-
-bool CUnitActPulse::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_switch1));
-    w.U8(uint8_t(m_switch2));
-    WriteBinding(w, m_bindSwitch1, ctx);
-    WriteBinding(w, m_bindSwitch2, ctx);
-    w.U8(uint8_t(m_option));
-    return ctx.Ok();
-}
-
-bool CUnitActPulse::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    const uint16_t version = r.U16();
-    m_switch1 = r.U8();
-    m_switch2 = r.U8();
-    ReadBinding(r, m_bindSwitch1, ctx);
-    ReadBinding(r, m_bindSwitch2, ctx);
-    m_option = version >= 2 ? r.U8() : 1;
-    return r.Ok();
-}
-
-void CUnitActPulse::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindSwitch1, &m_bindSwitch2, &m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    CUnitActCounter::WriteSwitchesAndNumber(w, ctx, m_dynamic, m_switch1, m_bindSwitch1, m_switch2, m_bindSwitch2,
-                                            m_operand, m_bindOperand);
-    w.U8(uint8_t(m_option));
-}
 
 CUnitValue CUnitActPulse::GetValue()
 {

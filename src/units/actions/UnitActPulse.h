@@ -5,7 +5,7 @@
 // The settings of a pulse the panel runs: two switches chosen on the page,
 // a 16-bit number (the operand) and an option flag. The switches and the
 // number may be bound.
-class CUnitActPulse final : public CUnitFields<CUnitActPulse, CUnitAct>
+class CUnitActPulse final : public CUnitLayouts<CUnitActPulse, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32946;
@@ -16,14 +16,12 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return "Pulse"; }
-
-    // Version, switch 1, switch 2 (bytes), their bindings, the option flag.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Code, flag, the base part, switch 1, switch 2 (bytes), the number's low
-    // 16 bits (each followed by its binding when the flag is 255), the
-    // option flag.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Version 2: the switches (8-bit each), their bindings, the option
+    // (8-bit; on in older records).
+    static CUnitRecordLayout<CUnitActPulse> Record();
+    // The switches and the number with their bindings when dynamic, then
+    // the option.
+    static SDownloadLayout<CUnitActPulse> Download();
 
     // Properties: switch 1, switch 2 (on/off), the number.
     static CUnitFieldTable<CUnitActPulse> Fields();

@@ -7,33 +7,19 @@
 #include "units/actions/ActionSheet.h"
 #include "units/actions/DevicePageSetups.h"
 
-bool CUnitActRtc::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_selection));
-    return ctx.Ok();
-}
+namespace {
+using U = CUnitActRtc;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_selection)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_selection), D::U8(&U::m_operand, &U::m_bindOperand)};
+using S = SPageRtcSetup;
+constexpr SPagePair<U, S> kPage[] = {{&U::m_selection, &S::selection}, {&U::m_operand, &S::number}};
+} // namespace
 
-bool CUnitActRtc::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_selection = r.U8();
-    return r.Ok();
-}
-
-void CUnitActRtc::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U8(uint8_t(m_selection));
-    w.U8(uint8_t(m_operand));
-    if (m_dynamic != 0)
-        ctx.Binding(w, m_bindOperand);
-}
+CUnitRecordLayout<CUnitActRtc> CUnitActRtc::Record() { return kRecord; }
+SDownloadLayout<CUnitActRtc> CUnitActRtc::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitPageExchange<CUnitActRtc, SPageRtcSetup> CUnitActRtc::Page() { return kPage; }
 
 bool CUnitActRtc::ShowPropertyDialog(CWnd* parent)
 {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/DevicePageSetups.h"
 
 // Sets the panel's clock: a selection of its own and a number in the
 // operand (bindable).
-class CUnitActRtc final : public CUnitFields<CUnitActRtc, CUnitAct>
+class CUnitActRtc final : public CUnitLayouts<CUnitActRtc, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32943;
@@ -16,10 +17,10 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return kTypeName; }
     // Version 1, the selection (8-bit).
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    static CUnitRecordLayout<CUnitActRtc> Record();
     // Selection, number (8-bit each), the binding when dynamic.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActRtc> Download();
+    static CUnitPageExchange<CUnitActRtc, SPageRtcSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_selection = 0;

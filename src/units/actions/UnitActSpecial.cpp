@@ -7,6 +7,17 @@
 #include "units/actions/DevicePageSetups.h"
 
 namespace {
+using U = CUnitActSpecial;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand)};
+} // namespace
+
+SDownloadLayout<CUnitActSpecial> CUnitActSpecial::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
+
+namespace {
 
 constexpr std::array<SUnitField<CUnitActSpecial>, 0> kSpecialFields{};
 
@@ -15,13 +26,6 @@ constexpr std::array<SUnitField<CUnitActSpecial>, 0> kSpecialFields{};
 CUnitFieldTable<CUnitActSpecial> CUnitActSpecial::Fields() { return kSpecialFields; }
 
 std::string CUnitActSpecial::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActSpecial::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U8(uint8_t(m_operand));
-}
 
 bool CUnitActSpecial::ShowPropertyDialog(CWnd*)
 {

@@ -41,7 +41,7 @@ bool CPageCall::OnApply()
     bool ok = false;
     const int window = m_window->text().trimmed().toInt(&ok);
     if (ok)
-        action->m_operand = window;
-    action->m_callMode = m_setup.callMode;
+        m_setup.window = window;
+    UnitRecord::FromPage(*action, CUnitActCall::Page(), m_setup);
     return true;
 }

@@ -66,8 +66,9 @@ bool CPageBeep::OnApply()
 {
     auto* action = ActionOf<CUnitActBeep>(this);
     if (action && m_first) {
-        TakeChoice(m_second, action->m_operand);
-        TakeChoice(m_first, action->m_first);
+        TakeChoice(m_second, m_setup.second);
+        TakeChoice(m_first, m_setup.first);
+        UnitRecord::FromPage(*action, CUnitActBeep::Page(), m_setup);
     }
     return CPropertyPage::OnApply();
 }
@@ -93,8 +94,10 @@ void CPageLcd::OnInitDialog()
 bool CPageLcd::OnApply()
 {
     auto* action = ActionOf<CUnitActLcd>(this);
-    if (action && m_choice)
-        TakeChoice(m_choice, action->m_operand);
+    if (action && m_choice) {
+        TakeChoice(m_choice, m_setup.choice);
+        UnitRecord::FromPage(*action, CUnitActLcd::Page(), m_setup);
+    }
     return CPropertyPage::OnApply();
 }
 
@@ -128,8 +131,9 @@ bool CPageRtc::OnApply()
     if (!action || !m_selection)
         return result;
     if (m_selection->currentIndex() >= 0)
-        action->m_selection = uint8_t(m_selection->currentIndex());
-    ReadDecimal(m_number, action->m_operand);
+        m_setup.selection = uint8_t(m_selection->currentIndex());
+    ReadDecimal(m_number, m_setup.number);
+    UnitRecord::FromPage(*action, CUnitActRtc::Page(), m_setup);
     return result;
 }
 
@@ -169,7 +173,8 @@ void CPageLight::OnInitDialog()
         UpdateButtons();
         SetModified();
     });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { EditEntry(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { EditEntry(m_list->row(item)); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
     buttons->addWidget(m_delete);

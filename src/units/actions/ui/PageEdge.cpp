@@ -37,9 +37,9 @@ bool CPageEdge::OnApply()
         return result;
     // A stored mode the list does not show stays as it is.
     if (m_mode->currentIndex() >= 0)
-        action->m_mode = uint8_t(m_mode->currentIndex());
-    int32_t value = action->m_operand;
-    ReadDecimal(m_value, value);
-    action->m_operand = value != 0 ? 1 : 0;
+        m_setup.mode = uint8_t(m_mode->currentIndex());
+    ReadDecimal(m_value, m_setup.value);
+    m_setup.value = m_setup.value != 0 ? 1 : 0;
+    UnitRecord::FromPage(*action, CUnitActEdge::Page(), m_setup);
     return result;
 }

@@ -31,9 +31,10 @@ bool CPageFor::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActFor*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_first)
         return true;
-    ReadDecimal(m_first, action->m_operand);
-    ReadDecimal(m_second, action->m_second);
-    ReadDecimal(m_third, action->m_third);
+    ReadDecimal(m_first, m_setup.first);
+    ReadDecimal(m_second, m_setup.second);
+    ReadDecimal(m_third, m_setup.third);
+    UnitRecord::FromPage(*action, CUnitActFor::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

@@ -25,7 +25,9 @@ bool CPageInputchar::OnApply()
 {
     CProperty* sheet = CProperty::Of(this);
     auto* element = sheet ? dynamic_cast<CUnitActInputchar*>(sheet->m_pUnit) : nullptr;
-    if (element && m_value)
-        ReadDecimal(m_value, element->m_value);
+    if (element && m_value) {
+        ReadDecimal(m_value, m_setup.value);
+        UnitRecord::FromPage(*element, CUnitActInputchar::Page(), m_setup);
+    }
     return CPropertyPage::OnApply();
 }

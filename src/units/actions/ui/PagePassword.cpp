@@ -45,7 +45,8 @@ bool CPagePassword::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActPassword*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_required)
         return true;
-    action->m_operand = m_required->isChecked() ? m_level->currentIndex() + 1 : 0;
+    m_setup.level = m_required->isChecked() ? m_level->currentIndex() + 1 : 0;
+    UnitRecord::FromPage(*action, CUnitActPassword::Page(), m_setup);
     sheet->update();
     return true;
 }
