@@ -13,6 +13,21 @@
 #include <cmath>
 
 namespace {
+using U = CUnitActATriangle;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kATriangleVersion), R::U8(&U::m_function), R::U8(&U::m_unit)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_function), D::U8(&U::m_unit),
+                                          D::I32(&U::m_operand, &U::m_bindOperand)};
+} // namespace
+
+CUnitRecordLayout<CUnitActATriangle> CUnitActATriangle::Record() { return kRecord; }
+SDownloadLayout<CUnitActATriangle> CUnitActATriangle::Download()
+{
+    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
 
 constexpr const char* kNames[] = {"arcsin ", "arccos ", "arctan ", "arcctan"};
 // The panel's own constants, kept so that PC and panel agree on the digits.
@@ -28,37 +43,6 @@ constexpr SUnitField<U> kFields[] = {
 CUnitFieldTable<CUnitActATriangle> CUnitActATriangle::Fields() { return kFields; }
 
 std::string CUnitActATriangle::GetTypeName() const { return kNames[m_function < 4 ? m_function : 0]; }
-
-bool CUnitActATriangle::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kATriangleVersion);
-    w.U8(m_function);
-    w.U8(m_unit);
-    return ctx.Ok();
-}
-
-bool CUnitActATriangle::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_function = r.U8();
-    m_unit = r.U8();
-    return r.Ok();
-}
-
-void CUnitActATriangle::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadCode);
-    w.U8(m_function);
-    w.U8(m_unit);
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-}
 
 CUnitValue CUnitActATriangle::GetValue()
 {

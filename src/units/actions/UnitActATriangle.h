@@ -5,7 +5,7 @@
 // Arcsine, arccosine, arctangent or arccotangent of a float operand. The
 // angle unit chooses the result: radians as a float (1) or whole degrees as
 // an int (0).
-class CUnitActATriangle final : public CUnitFields<CUnitActATriangle, CUnitAct>
+class CUnitActATriangle final : public CUnitLayouts<CUnitActATriangle, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32991;
@@ -18,10 +18,11 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     // The function's name; "arcsin " for a function outside the table.
     std::string GetTypeName() const override;
+    // Version 1: function and angle unit (8-bit each).
+    static CUnitRecordLayout<CUnitActATriangle> Record();
+    // Function, unit (8-bit each), the operand and its binding when dynamic.
+    static SDownloadLayout<CUnitActATriangle> Download();
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The operand holds float bits: only a float constant folds.
     // The operand: its value an int, always folded as a float.
     static CUnitFieldTable<CUnitActATriangle> Fields();

@@ -13,73 +13,29 @@
 #include "units/actions/UnitActOpteGeneral.h"
 
 namespace {
+using U = CUnitActConvert;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kConvertVersion), R::U8(&U::m_inFormat),       R::I32(&U::m_inMin),
+    R::Binding(&U::m_bindInMin),    R::I32(&U::m_inMax),         R::Binding(&U::m_bindInMax),
+    R::U8(&U::m_outFormat),         R::I32(&U::m_outMin),        R::Binding(&U::m_bindOutMin),
+    R::I32(&U::m_outMax),           R::Binding(&U::m_bindOutMax)};
+constexpr auto kDownload = U::ConvertItems<U>();
+} // namespace
+
+CUnitRecordLayout<CUnitActConvert> CUnitActConvert::Record() { return kRecord; }
+SDownloadLayout<CUnitActConvert> CUnitActConvert::Download()
+{
+    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
 constexpr auto kFields = CUnitActConvert::ConvertFields<CUnitActConvert>();
 } // namespace
 
 CUnitFieldTable<CUnitActConvert> CUnitActConvert::Fields() { return kFields; }
 
-bool CUnitActConvert::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kConvertVersion);
-    w.U8(uint8_t(m_inFormat));
-    w.I32(m_inMin);
-    WriteBinding(w, m_bindInMin, ctx);
-    w.I32(m_inMax);
-    WriteBinding(w, m_bindInMax, ctx);
-    w.U8(uint8_t(m_outFormat));
-    w.I32(m_outMin);
-    WriteBinding(w, m_bindOutMin, ctx);
-    w.I32(m_outMax);
-    WriteBinding(w, m_bindOutMax, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActConvert::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_inFormat = r.U8();
-    m_inMin = r.I32();
-    if (!ReadBinding(r, m_bindInMin, ctx))
-        return false;
-    m_inMax = r.I32();
-    if (!ReadBinding(r, m_bindInMax, ctx))
-        return false;
-    m_outFormat = r.U8();
-    m_outMin = r.I32();
-    if (!ReadBinding(r, m_bindOutMin, ctx))
-        return false;
-    m_outMax = r.I32();
-    return ReadBinding(r, m_bindOutMax, ctx) && r.Ok();
-}
-
 // The panel takes each range as maximum first, then minimum.
-void CUnitActConvert::WriteConvertFields(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    const auto bound = [&](int32_t value, const CUnitBinding& binding) {
-        w.I32(value);
-        if (m_dynamic == 255)
-            ctx.Binding(w, binding);
-    };
-    w.U8(uint8_t(m_inFormat));
-    bound(m_inMax, m_bindInMax);
-    bound(m_inMin, m_bindInMin);
-    bound(m_operand, m_bindOperand);
-    w.U8(uint8_t(m_outFormat));
-    bound(m_outMax, m_bindOutMax);
-    bound(m_outMin, m_bindOutMin);
-}
-
-void CUnitActConvert::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic =
-        CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindInMin, &m_bindInMax, &m_bindOutMin, &m_bindOutMax});
-    WriteDownloadHead(w, ctx, kDownloadCode);
-    WriteConvertFields(w, ctx);
-}
 
 bool CUnitActConvert::EvalFloat(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType)
 {
@@ -130,7 +86,8 @@ CUnitValue CUnitActConvert::GetValue()
     if (inMax == inMin)
         return Result(float(outMax));
     const long double r =
-        (static_cast<long double>(value) - inMin) * (static_cast<long double>(outMax) - outMin) / (inMax - inMin) + outMin;
+        (static_cast<long double>(value) - inMin) * (static_cast<long double>(outMax) - outMin) / (inMax - inMin) +
+        outMin;
     return Result(float(r));
 }
 

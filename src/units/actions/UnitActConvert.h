@@ -12,7 +12,7 @@ struct SPageConvertSetup;
 // share the input format, the output range and the result the output
 // format. Five operands: the value (the action's operand), input minimum,
 // input maximum, output minimum, output maximum.
-class CUnitActConvert : public CUnitFields<CUnitActConvert, CUnitAct>
+class CUnitActConvert : public CUnitLayouts<CUnitActConvert, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32938;
@@ -25,10 +25,24 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return " Convert "; }
-
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Version 1: input format (8-bit), minimum and maximum with their
+    // bindings, the same for the output.
+    static CUnitRecordLayout<CUnitActConvert> Record();
+    // The input format, maximum, minimum, the operand, the output format,
+    // maximum and minimum, the numbers with their bindings when dynamic.
+    static SDownloadLayout<CUnitActConvert> Download();
+    // Those fields, for the download layouts of the conversion kinds.
+    template <class U> static constexpr std::array<SDownloadItem<U>, 7> ConvertItems()
+    {
+        using D = DownloadItem<U>;
+        return {D::U8(&U::m_inFormat),
+                D::I32(&U::m_inMax, &U::m_bindInMax),
+                D::I32(&U::m_inMin, &U::m_bindInMin),
+                D::I32(&U::m_operand, &U::m_bindOperand),
+                D::U8(&U::m_outFormat),
+                D::I32(&U::m_outMax, &U::m_bindOutMax),
+                D::I32(&U::m_outMin, &U::m_bindOutMin)};
+    }
 
     // Properties: the value as the action's operand (an int); the range ends
     // as their stored 32 bits (type 6) when unbound. Each folds as a float in
@@ -54,9 +68,6 @@ public:
     CUnitBinding m_bindOutMax;
 
 protected:
-    // The fields after the record head, from the input format to the output
-    // minimum's binding.
-    void WriteConvertFields(CByteWriter& w, CUnitDownloadContext& ctx);
     // The five operands of a PC evaluation, each read as a float. False with
     // the stop type when one has no value.
     bool EvalOperands(std::array<double, 5>& out, int& stopType) const;

@@ -12,6 +12,21 @@
 
 namespace {
 using U = CUnitActConvertEx;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kConvertExVersion), R::I32(&U::m_percent),
+                                      R::Binding(&U::m_bindPercent)};
+using D = DownloadItem<U>;
+constexpr auto kDownload = JoinItems(U::ConvertItems<U>(), std::array{D::I32(&U::m_percent, &U::m_bindPercent)});
+} // namespace
+
+CUnitRecordLayout<CUnitActConvertEx> CUnitActConvertEx::Record() { return kRecord; }
+SDownloadLayout<CUnitActConvertEx> CUnitActConvertEx::Download()
+{
+    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
+using U = CUnitActConvertEx;
 constexpr std::array<SUnitField<U>, 1> kPercent = {{
     {5, U::kPercentNameId, U::kOperandKind, &U::m_percent, &U::m_bindPercent, EFieldValue::Int, EFieldFold::Int},
 }};
@@ -19,36 +34,6 @@ constexpr auto kFields = JoinFields(U::ConvertFields<U>(), kPercent);
 } // namespace
 
 CUnitFieldTable<CUnitActConvertEx> CUnitActConvertEx::Fields() { return kFields; }
-
-bool CUnitActConvertEx::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActConvert::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kConvertExVersion);
-    w.I32(m_percent);
-    WriteBinding(w, m_bindPercent, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActConvertEx::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActConvert::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_percent = r.I32();
-    return ReadBinding(r, m_bindPercent, ctx) && r.Ok();
-}
-
-void CUnitActConvertEx::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag(
-        {&m_bindOperand, &m_bindInMin, &m_bindInMax, &m_bindOutMin, &m_bindOutMax, &m_bindPercent});
-    WriteDownloadHead(w, ctx, kDownloadCode);
-    WriteConvertFields(w, ctx);
-    w.I32(m_percent);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindPercent);
-}
 
 CUnitValue CUnitActConvertEx::GetValue()
 {

@@ -6,7 +6,7 @@
 // the input range: 0 keeps the whole range, 50 starts it halfway between
 // minimum and maximum, 100 collapses it onto the maximum (the result is
 // then the output maximum). The value is not clamped.
-class CUnitActConvertEx final : public CUnitFields<CUnitActConvertEx, CUnitActConvert>
+class CUnitActConvertEx final : public CUnitLayouts<CUnitActConvertEx, CUnitActConvert>
 {
 public:
     static constexpr uint32_t kTypeKey = 32833;
@@ -17,10 +17,11 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return "ConvertEx"; }
-
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // After the conversion's record: version 0, the percentage and its binding.
+    static CUnitRecordLayout<CUnitActConvertEx> Record();
+    // The conversion's fields, then the percentage and its binding when
+    // dynamic.
+    static SDownloadLayout<CUnitActConvertEx> Download();
 
     // The five of the conversion, then the percentage (an int).
     static CUnitFieldTable<CUnitActConvertEx> Fields();

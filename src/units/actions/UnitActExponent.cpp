@@ -12,6 +12,22 @@
 #include "units/actions/OperandText.h"
 
 namespace {
+using U = CUnitActExponent;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kExponentVersion), R::U8(&U::m_firstFormat), R::I32(&U::m_second),
+                                      R::U8(&U::m_secondFormat), R::Binding(&U::m_bindSecond)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_firstFormat), D::I32(&U::m_operand, &U::m_bindOperand),
+                                          D::U8(&U::m_secondFormat), D::I32(&U::m_second, &U::m_bindSecond)};
+} // namespace
+
+CUnitRecordLayout<CUnitActExponent> CUnitActExponent::Record() { return kRecord; }
+SDownloadLayout<CUnitActExponent> CUnitActExponent::Download()
+{
+    return {0, EDownDynamic::Bound, kDownload, [](const U& u) { return u.DownloadCode(); }};
+}
+
+namespace {
 
 using U = CUnitActExponent;
 constexpr SUnitField<U> kFields[] = {
@@ -31,43 +47,6 @@ std::string PlainText(int32_t stored, int32_t format)
 } // namespace
 
 CUnitFieldTable<CUnitActExponent> CUnitActExponent::Fields() { return kFields; }
-
-bool CUnitActExponent::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kExponentVersion);
-    w.U8(uint8_t(m_firstFormat));
-    w.I32(m_second);
-    w.U8(uint8_t(m_secondFormat));
-    WriteBinding(w, m_bindSecond, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActExponent::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_firstFormat = r.U8();
-    m_second = r.I32();
-    m_secondFormat = r.U8();
-    return ReadBinding(r, m_bindSecond, ctx) && r.Ok();
-}
-
-void CUnitActExponent::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindSecond});
-    WriteDownloadHead(w, ctx, m_downloadCode);
-    w.U8(uint8_t(m_firstFormat));
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-    w.U8(uint8_t(m_secondFormat));
-    w.I32(m_second);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindSecond);
-}
 
 bool CUnitActExponent::EvalOperands(double& first, double& second, int& stopType) const
 {

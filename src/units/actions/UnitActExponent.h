@@ -4,7 +4,7 @@
 
 // Base of the power and root actions: a first operand (the action's
 // operand) and a second one, each an int or a float by its own format.
-class CUnitActExponent : public CUnitFields<CUnitActExponent, CUnitAct>
+class CUnitActExponent : public CUnitLayouts<CUnitActExponent, CUnitAct>
 {
 public:
     static constexpr uint16_t kExponentVersion = 0;
@@ -12,14 +12,19 @@ public:
     static constexpr int kSecondNameId = 40;
     static constexpr int kCaptionId = 41;
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Version 0: the first format (8-bit), the second number, its format
+    // (8-bit) and its binding.
+    static CUnitRecordLayout<CUnitActExponent> Record();
+    // The kind's code; each number after its format, with its binding when
+    // dynamic.
+    static SDownloadLayout<CUnitActExponent> Download();
 
     // The two operands: the bound value, or the constant as float bits
     // (type 9) for a float operand, else an int; folded in their formats.
     static CUnitFieldTable<CUnitActExponent> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;
+
+    uint8_t DownloadCode() const { return m_downloadCode; }
 
     int32_t m_firstFormat = 0; // the record keeps the low bytes
     int32_t m_secondFormat = 0;

@@ -7,38 +7,28 @@
 #include "platform/ByteWriter.h"
 
 namespace {
+using U = CUnitActFileOpA;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kOpAVersion), R::I32(&U::m_extraOption)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteFileDownload(w, ctx); }),
+    D::I32(&U::m_extraOption)};
+} // namespace
+
+CUnitRecordLayout<CUnitActFileOpA> CUnitActFileOpA::Record() { return kRecord; }
+SDownloadLayout<CUnitActFileOpA> CUnitActFileOpA::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
+
+namespace {
 constexpr auto kFields = FilePathFields<CUnitActFileOpA>(CUnitActFile::kFirstPathNameId);
 } // namespace
 
 CUnitFieldTable<CUnitActFileOpA> CUnitActFileOpA::Fields() { return kFields; }
 
 std::string CUnitActFileOpA::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActFileOpA::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActFile::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kOpAVersion);
-    w.I32(m_extraOption);
-    return ctx.Ok();
-}
-
-bool CUnitActFileOpA::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActFile::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_extraOption = r.I32();
-    return r.Ok();
-}
-
-void CUnitActFileOpA::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    WriteFileDownload(w, ctx);
-    w.I32(m_extraOption);
-}
 
 bool CUnitActFileOpA::ShowPropertyDialog(CWnd* parent)
 {

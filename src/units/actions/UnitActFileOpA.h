@@ -3,7 +3,7 @@
 #include "units/actions/UnitActFile.h"
 
 // File operation A: the file action's paths and options and one more option.
-class CUnitActFileOpA final : public CUnitFields<CUnitActFileOpA, CUnitActFile>
+class CUnitActFileOpA final : public CUnitLayouts<CUnitActFileOpA, CUnitActFile>
 {
 public:
     static constexpr uint32_t kTypeKey = 32907;
@@ -13,15 +13,14 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The file action's record, then version 0 and the extra option.
+    static CUnitRecordLayout<CUnitActFileOpA> Record();
+    // Always dynamic: the common file part, then the extra option (32-bit).
+    static SDownloadLayout<CUnitActFileOpA> Download();
 
     virtual int32_t GetExtraOption() const { return m_extraOption; }
     virtual void SetExtraOption(int32_t option) { m_extraOption = option; }
 
-    // The file action's record, then version 0 and the extra option.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Always dynamic: the common file part, then the extra option (32-bit).
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The two paths.
     static CUnitFieldTable<CUnitActFileOpA> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;

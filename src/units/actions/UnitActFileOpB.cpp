@@ -6,22 +6,27 @@
 #include "platform/ByteWriter.h"
 
 namespace {
+using U = CUnitActFileOpB;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) {
+    u.WriteFileDownload(w, ctx);
+    if (!ctx.IsSizing())
+        ctx.Compile().g_FileOpBInUse = true;
+})};
+} // namespace
+
+SDownloadLayout<CUnitActFileOpB> CUnitActFileOpB::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
+
+namespace {
 constexpr auto kFields = FilePathFields<CUnitActFileOpB>(CUnitActFile::kFirstPathNameId);
 } // namespace
 
 CUnitFieldTable<CUnitActFileOpB> CUnitActFileOpB::Fields() { return kFields; }
 
 std::string CUnitActFileOpB::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActFileOpB::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    WriteFileDownload(w, ctx);
-    // The flag belongs to this compile alone: a later compile starts without it.
-    if (!ctx.IsSizing())
-        ctx.Compile().g_FileOpBInUse = true;
-}
 
 bool CUnitActFileOpB::ShowPropertyDialog(CWnd* parent)
 {

@@ -5,7 +5,7 @@
 // File operation B: the file action's paths and options alone. A compile
 // that writes one marks its download image (the image header's feature
 // word).
-class CUnitActFileOpB final : public CUnitFields<CUnitActFileOpB, CUnitActFile>
+class CUnitActFileOpB final : public CUnitLayouts<CUnitActFileOpB, CUnitActFile>
 {
 public:
     static constexpr uint32_t kTypeKey = 32911;
@@ -14,10 +14,10 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-
     // Always dynamic: the common file part. Raises the compile's
-    // g_FileOpBInUse.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // g_FileOpBInUse (the flag belongs to this compile alone).
+    static SDownloadLayout<CUnitActFileOpB> Download();
+
     // The two paths.
     static CUnitFieldTable<CUnitActFileOpB> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;

@@ -9,6 +9,14 @@
 #include <algorithm>
 
 namespace {
+using U = CUnitActIOExport;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_tail1), R::U8(&U::m_tail2)};
+} // namespace
+
+CUnitRecordLayout<CUnitActIOExport> CUnitActIOExport::Record() { return kRecord; }
+
+namespace {
 
 using U = CUnitActIOExport;
 constexpr auto kFields = JoinFields(IOCommonFields<U>(), IOSpareFields<U>(4, 10));
@@ -28,26 +36,6 @@ void WriteText8(CByteWriter& w, const std::string& text)
 CUnitFieldTable<CUnitActIOExport> CUnitActIOExport::Fields() { return kFields; }
 
 std::string CUnitActIOExport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActIOExport::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActIO::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_tail1));
-    w.U8(uint8_t(m_tail2));
-    return ctx.Ok();
-}
-
-bool CUnitActIOExport::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActIO::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_tail1 = r.U8();
-    m_tail2 = r.U8();
-    return r.Ok();
-}
 
 void CUnitActIOExport::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {

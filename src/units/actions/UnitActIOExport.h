@@ -3,7 +3,7 @@
 #include "units/actions/UnitActIO.h"
 
 // The data export action: the IO settings and two tail bytes.
-class CUnitActIOExport final : public CUnitFields<CUnitActIOExport, CUnitActIO>
+class CUnitActIOExport final : public CUnitLayouts<CUnitActIOExport, CUnitActIO>
 {
 public:
     static constexpr uint32_t kTypeKey = 32872;
@@ -15,11 +15,10 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // After the I/O part: version 0, the two tail bytes.
+    static CUnitRecordLayout<CUnitActIOExport> Record();
     // Operand, bound byte, numbers 1 and 2, the three spare values.
     static CUnitFieldTable<CUnitActIOExport> Fields();
-    // The IO record, version 0, tail byte 1, tail byte 2.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // The common part, then by mode: 0 or 3 tail byte 1; 2 number 2 (a byte,
     // its binding when dynamic) and tail byte 1; then the two language texts
     // when the extra flag is set, and tail byte 2.

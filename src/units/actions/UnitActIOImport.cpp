@@ -8,6 +8,15 @@
 #include "platform/ByteWriter.h"
 
 namespace {
+using U = CUnitActIOImport;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::I32(&U::m_number3),
+                                      R::Binding(&U::m_bindNumber3)};
+} // namespace
+
+CUnitRecordLayout<CUnitActIOImport> CUnitActIOImport::Record() { return kRecord; }
+
+namespace {
 
 using U = CUnitActIOImport;
 constexpr std::array<SUnitField<U>, 1> kNumber3 = {{
@@ -20,25 +29,6 @@ constexpr auto kFields = JoinFields(JoinFields(IOCommonFields<U>(), kNumber3), I
 CUnitFieldTable<CUnitActIOImport> CUnitActIOImport::Fields() { return kFields; }
 
 std::string CUnitActIOImport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActIOImport::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActIO::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.I32(m_number3);
-    WriteBinding(w, m_bindNumber3, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActIOImport::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActIO::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_number3 = r.I32();
-    return ReadBinding(r, m_bindNumber3, ctx) && r.Ok();
-}
 
 void CUnitActIOImport::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {

@@ -3,7 +3,7 @@
 #include "units/actions/UnitActIO.h"
 
 // The data import action: the IO settings and a third bound number.
-class CUnitActIOImport final : public CUnitFields<CUnitActIOImport, CUnitActIO>
+class CUnitActIOImport final : public CUnitLayouts<CUnitActIOImport, CUnitActIO>
 {
 public:
     static constexpr uint32_t kTypeKey = 32885;
@@ -12,11 +12,10 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // After the I/O part: version 0, number 3 and its binding.
+    static CUnitRecordLayout<CUnitActIOImport> Record();
     // Operand, bound byte, numbers 1, 2 and 3, the three spare values.
     static CUnitFieldTable<CUnitActIOImport> Fields();
-    // The IO record, version 0, number 3 and its binding.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // The common part, then number 2 (16-bit, with its binding when
     // dynamic) in mode 1 only, then number 3 (32-bit) with its binding when
     // dynamic.

@@ -5,15 +5,15 @@
 // Base of the actions that compute one result from two operands and an
 // operator (compare, arithmetic, logic). The action's operand is the first
 // operand; this adds the operator and the second operand with its binding.
-class CUnitActOpte : public CUnitFields<CUnitActOpte, CUnitAct>
+class CUnitActOpte : public CUnitLayouts<CUnitActOpte, CUnitAct>
 {
 public:
     static constexpr uint16_t kOpteVersion = 1;
     static constexpr int kFirstNameId = 62;
     static constexpr int kSecondNameId = 63;
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Version 1: the operator (8-bit), the second operand and its binding.
+    static CUnitRecordLayout<CUnitActOpte> Record();
 
     // The two operands: the bound value, or the constant as an int; folded
     // as ints. The classes with operand formats state their own table.

@@ -12,6 +12,22 @@
 #include <cmath>
 
 namespace {
+using U = CUnitActOpteCompare;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kCompareVersion), R::U8(&U::m_format)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operator), D::U8(&U::m_format),
+                                          D::I32(&U::m_operand, &U::m_bindOperand),
+                                          D::I32(&U::m_second, &U::m_bindSecond)};
+} // namespace
+
+CUnitRecordLayout<CUnitActOpteCompare> CUnitActOpteCompare::Record() { return kRecord; }
+SDownloadLayout<CUnitActOpteCompare> CUnitActOpteCompare::Download()
+{
+    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
 
 constexpr const char* kNames[] = {" > ", " == ", " < ", " >= ", " <= ", " != "};
 constexpr double kTolerance = 1e-6;
@@ -25,38 +41,6 @@ constexpr auto kFields = U::OperandFields<U>([](const U& u) { return u.m_format 
 CUnitFieldTable<CUnitActOpteCompare> CUnitActOpteCompare::Fields() { return kFields; }
 
 std::string CUnitActOpteCompare::GetTypeName() const { return m_operator < 6 ? kNames[m_operator] : ""; }
-
-bool CUnitActOpteCompare::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActOpte::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kCompareVersion);
-    w.U8(uint8_t(m_format));
-    return ctx.Ok();
-}
-
-bool CUnitActOpteCompare::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActOpte::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_format = r.U8();
-    return r.Ok();
-}
-
-void CUnitActOpteCompare::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindSecond});
-    WriteDownloadHead(w, ctx, kDownloadCode);
-    w.U8(m_operator);
-    w.U8(uint8_t(m_format));
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-    w.I32(m_second);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindSecond);
-}
 
 bool CUnitActOpteCompare::Holds(int op, double first, double second, bool tolerance)
 {

@@ -5,7 +5,7 @@
 // Compares two operands, both ints or both floats by one format, and gives
 // a truth value. On the PC floats compare with a tolerance of 1e-6, so that
 // values that differ only by float rounding count as equal.
-class CUnitActOpteCompare final : public CUnitFields<CUnitActOpteCompare, CUnitActOpte>
+class CUnitActOpteCompare final : public CUnitLayouts<CUnitActOpteCompare, CUnitActOpte>
 {
 public:
     static constexpr uint32_t kTypeKey = 32931;
@@ -18,10 +18,12 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     // The operator's sign; empty for an operator outside the table.
     std::string GetTypeName() const override;
+    // After the operator part: version 1, the format (8-bit).
+    static CUnitRecordLayout<CUnitActOpteCompare> Record();
+    // Operator, format (8-bit each), both operands with their bindings when
+    // dynamic.
+    static SDownloadLayout<CUnitActOpteCompare> Download();
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The two operands, both floats in float format.
     static CUnitFieldTable<CUnitActOpteCompare> Fields();
     // 1 when the relation holds, else 0 (type 16).

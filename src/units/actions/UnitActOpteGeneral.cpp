@@ -13,6 +13,23 @@
 #include <limits>
 
 namespace {
+using U = CUnitActOpteGeneral;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kGeneralVersion), R::U8(&U::m_firstFormat),
+                                      R::U8(&U::m_secondFormat)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operator), D::U8(&U::m_firstFormat),
+                                          D::I32(&U::m_operand, &U::m_bindOperand), D::U8(&U::m_secondFormat),
+                                          D::I32(&U::m_second, &U::m_bindSecond)};
+} // namespace
+
+CUnitRecordLayout<CUnitActOpteGeneral> CUnitActOpteGeneral::Record() { return kRecord; }
+SDownloadLayout<CUnitActOpteGeneral> CUnitActOpteGeneral::Download()
+{
+    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
 
 constexpr const char* kNames[] = {" + ", " - ", " * ", " / "};
 
@@ -25,41 +42,6 @@ constexpr auto kFields = U::OperandFields<U>([](const U& u) { return u.m_firstFo
 CUnitFieldTable<CUnitActOpteGeneral> CUnitActOpteGeneral::Fields() { return kFields; }
 
 std::string CUnitActOpteGeneral::GetTypeName() const { return m_operator < 4 ? kNames[m_operator] : ""; }
-
-bool CUnitActOpteGeneral::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActOpte::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kGeneralVersion);
-    w.U8(uint8_t(m_firstFormat));
-    w.U8(uint8_t(m_secondFormat));
-    return ctx.Ok();
-}
-
-bool CUnitActOpteGeneral::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActOpte::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_firstFormat = r.U8();
-    m_secondFormat = r.U8();
-    return r.Ok();
-}
-
-void CUnitActOpteGeneral::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindSecond});
-    WriteDownloadHead(w, ctx, kDownloadCode);
-    w.U8(m_operator);
-    w.U8(uint8_t(m_firstFormat));
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-    w.U8(uint8_t(m_secondFormat));
-    w.I32(m_second);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindSecond);
-}
 
 int32_t CUnitActOpteGeneral::ToInt(double result)
 {

@@ -5,7 +5,7 @@
 // Adds, subtracts, multiplies or divides two operands, each an int or a
 // float by its own format. On the PC the result is a float when either
 // operand is one, else an int truncated toward zero.
-class CUnitActOpteGeneral final : public CUnitFields<CUnitActOpteGeneral, CUnitActOpte>
+class CUnitActOpteGeneral final : public CUnitLayouts<CUnitActOpteGeneral, CUnitActOpte>
 {
 public:
     static constexpr uint32_t kTypeKey = 32926;
@@ -18,10 +18,12 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     // The operator's sign; empty for an operator outside the table.
     std::string GetTypeName() const override;
+    // After the operator part: version 1, the two formats (8-bit each).
+    static CUnitRecordLayout<CUnitActOpteGeneral> Record();
+    // The operator, then each operand after its format, with its binding
+    // when dynamic.
+    static SDownloadLayout<CUnitActOpteGeneral> Download();
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The two operands, each a float in its own float format.
     static CUnitFieldTable<CUnitActOpteGeneral> Fields();
     CUnitValue GetValue() override;

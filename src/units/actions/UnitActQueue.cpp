@@ -9,38 +9,21 @@
 #include "units/actions/QueuePageSetups.h"
 
 namespace {
+using U = CUnitActQueue;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kQueueVersion), R::I32(&U::m_param2),         R::I32(&U::m_param1),
+    R::I32(&U::m_param3),         R::I32(&U::m_param4),         R::Binding(&U::m_bindParam2),
+    R::Binding(&U::m_bindParam1), R::Binding(&U::m_bindParam3), R::Binding(&U::m_bindParam4)};
+} // namespace
+
+CUnitRecordLayout<CUnitActQueue> CUnitActQueue::Record() { return kRecord; }
+
+namespace {
 constexpr auto kFields = CUnitActQueue::QueueFields<CUnitActQueue>();
 } // namespace
 
 CUnitFieldTable<CUnitActQueue> CUnitActQueue::Fields() { return kFields; }
-
-bool CUnitActQueue::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kQueueVersion);
-    w.I32(m_param2);
-    w.I32(m_param1);
-    w.I32(m_param3);
-    w.I32(m_param4);
-    for (const CUnitBinding* b : {&m_bindParam2, &m_bindParam1, &m_bindParam3, &m_bindParam4})
-        WriteBinding(w, *b, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActQueue::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // any version reads the same
-    m_param2 = r.I32();
-    m_param1 = r.I32();
-    m_param3 = r.I32();
-    m_param4 = r.I32();
-    for (CUnitBinding* b : {&m_bindParam2, &m_bindParam1, &m_bindParam3, &m_bindParam4})
-        ReadBinding(r, *b, ctx);
-    return r.Ok();
-}
 
 void CUnitActQueue::WriteQueueParams(CByteWriter& w, CUnitDownloadContext& ctx, bool fullParam1) const
 {

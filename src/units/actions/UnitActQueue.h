@@ -9,7 +9,7 @@
 // Base of the actions that work on a data queue the panel keeps: four queue
 // parameters with their bindings, their project record and properties 1 to
 // 4 (the operand is property 0). The kinds add their rows to QueueFields.
-class CUnitActQueue : public CUnitFields<CUnitActQueue, CUnitAct>
+class CUnitActQueue : public CUnitLayouts<CUnitActQueue, CUnitAct>
 {
 public:
     static constexpr uint16_t kQueueVersion = 0;
@@ -17,8 +17,9 @@ public:
 
     // Version 0, parameter 2, parameter 1, parameters 3 and 4, then their
     // bindings in the same order.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Version 0, parameters 2, 1, 3 and 4 (32 bits each), then their bindings
+    // in the same order.
+    static CUnitRecordLayout<CUnitActQueue> Record();
 
     // The operand and the parameters (names 72 to 76, kind 10); the operand
     // and parameters 1 and 2 answer their values, 3 and 4 are known only on
@@ -40,6 +41,11 @@ public:
     void ShowQueueSheet(CWnd* parent, const char* className, int captionId, const char* page,
                         std::shared_ptr<const SPropertyPageSetup> setup);
 
+    // The operand, parameter 1 (its low byte, or all 32 bits), parameter 2,
+    // parameter 3 and its binding, parameter 4 and its binding (the bindings
+    // when the flag is 255): the part the queue kinds' download records share.
+    void WriteQueueParams(CByteWriter& w, CUnitDownloadContext& ctx, bool fullParam1) const;
+
     int32_t m_param1 = 0;
     int32_t m_param2 = 0;
     int32_t m_param3 = 0;
@@ -48,10 +54,4 @@ public:
     CUnitBinding m_bindParam2;
     CUnitBinding m_bindParam3;
     CUnitBinding m_bindParam4;
-
-protected:
-    // The operand, parameter 1 (its low byte, or all 32 bits), parameter 2,
-    // parameter 3 and its binding, parameter 4 and its binding (the bindings
-    // when the flag is 255).
-    void WriteQueueParams(CByteWriter& w, CUnitDownloadContext& ctx, bool fullParam1) const;
 };

@@ -10,6 +10,27 @@
 
 namespace {
 using U = CUnitActQueueLocate;
+using RI = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    RI::Version(U::kKindVersion),  RI::I32(&U::m_value2),          RI::I32(&U::m_value6),
+    RI::I32(&U::m_value7),         RI::I32(&U::m_value1),          RI::I32(&U::m_value3),
+    RI::I32(&U::m_value4),         RI::Binding(&U::m_bindValue2),  RI::Binding(&U::m_bindValue6),
+    RI::Binding(&U::m_bindValue7), RI::Binding(&U::m_bindValue1),  RI::Binding(&U::m_bindValue3),
+    RI::Binding(&U::m_bindValue4), RI::I32(&U::m_value5).Since(1), RI::Binding(&U::m_bindValue5).Since(1)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteQueueParams(w, ctx, false); }),
+    D::I32(&U::m_value1)};
+} // namespace
+
+CUnitRecordLayout<CUnitActQueueLocate> CUnitActQueueLocate::Record() { return kRecord; }
+SDownloadLayout<CUnitActQueueLocate> CUnitActQueueLocate::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
+
+namespace {
+using U = CUnitActQueueLocate;
 constexpr EFieldValue R = EFieldValue::Runtime;
 constexpr EFieldFold F = EFieldFold::Int;
 constexpr std::array<SUnitField<U>, 9> kOwn = {{
@@ -29,44 +50,6 @@ constexpr auto kFields = JoinFields(U::QueueFields<U>(), kOwn);
 CUnitFieldTable<CUnitActQueueLocate> CUnitActQueueLocate::Fields() { return kFields; }
 
 std::string CUnitActQueueLocate::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActQueueLocate::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActQueue::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    for (int32_t v : {m_value2, m_value6, m_value7, m_value1, m_value3, m_value4})
-        w.I32(v);
-    for (const CUnitBinding* b : {&m_bindValue2, &m_bindValue6, &m_bindValue7, &m_bindValue1, &m_bindValue3, &m_bindValue4})
-        WriteBinding(w, *b, ctx);
-    w.I32(m_value5);
-    WriteBinding(w, m_bindValue5, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActQueueLocate::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActQueue::LoadFromBuffer(r, ctx))
-        return false;
-    const uint16_t version = r.U16();
-    for (int32_t* v : {&m_value2, &m_value6, &m_value7, &m_value1, &m_value3, &m_value4})
-        *v = r.I32();
-    for (CUnitBinding* b : {&m_bindValue2, &m_bindValue6, &m_bindValue7, &m_bindValue1, &m_bindValue3, &m_bindValue4})
-        ReadBinding(r, *b, ctx);
-    if (version != 0) {
-        m_value5 = r.I32();
-        ReadBinding(r, m_bindValue5, ctx);
-    }
-    return r.Ok();
-}
-
-void CUnitActQueueLocate::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    WriteQueueParams(w, ctx, false);
-    w.I32(m_value1);
-}
 
 bool CUnitActQueueLocate::ShowPropertyDialog(CWnd* parent)
 {

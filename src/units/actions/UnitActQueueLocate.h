@@ -5,7 +5,7 @@
 // Locates an entry of the panel's data queue. Nine values are kept in the
 // editor; of them only the first reaches the panel, and the eighth and
 // ninth are in no record.
-class CUnitActQueueLocate final : public CUnitFields<CUnitActQueueLocate, CUnitActQueue>
+class CUnitActQueueLocate final : public CUnitLayouts<CUnitActQueueLocate, CUnitActQueue>
 {
 public:
     static constexpr uint32_t kTypeKey = 33012;
@@ -17,12 +17,12 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    // The queue record, version, values 2, 6, 7, 1, 3, 4 and their bindings,
-    // value 5 and its binding.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Always dynamic: the queue parameters, then value 1.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Values 2, 6, 7, 1, 3, 4 and their bindings; value 5 and its binding
+    // from version 1 on.
+    static CUnitRecordLayout<CUnitActQueueLocate> Record();
+    // Always dynamic: the queue parameters (parameter 1 as its low byte),
+    // then value 1.
+    static SDownloadLayout<CUnitActQueueLocate> Download();
     // The queue's five, then values 2, 6, 7, 1, 3, 4, 8, 9, 5; value 1
     // answers its value, the others are known only on the panel; all fold.
     static CUnitFieldTable<CUnitActQueueLocate> Fields();

@@ -10,6 +10,20 @@
 #include "units/actions/QueuePageSetups.h"
 
 namespace {
+using U = CUnitActQueuePick;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion),  R::U8(&U::m_mode),
+                                      R::U16(&U::m_wordA),          R::U8(&U::m_byteB),
+                                      R::U16(&U::m_wordC),          R::U16(&U::m_modeValue).Since(2),
+                                      R::Binding(&U::m_bindWordA),  R::Binding(&U::m_bindByteB),
+                                      R::U8(&U::m_byteD).Since(3),  R::Binding(&U::m_bindByteD).Since(3),
+                                      R::I32(&U::m_longE).Since(4), R::Binding(&U::m_bindLongE).Since(4),
+                                      R::U8(&U::m_byteF).Since(4),  R::U8(&U::m_noCompanion).Since(4)};
+} // namespace
+
+CUnitRecordLayout<CUnitActQueuePick> CUnitActQueuePick::Record() { return kRecord; }
+
+namespace {
 
 using U = CUnitActQueuePick;
 
@@ -38,53 +52,6 @@ constexpr auto kFields = JoinFields(U::QueueFields<U>(), kOwn);
 CUnitFieldTable<CUnitActQueuePick> CUnitActQueuePick::Fields() { return kFields; }
 
 std::string CUnitActQueuePick::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActQueuePick::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActQueue::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_mode));
-    w.U16(uint16_t(m_wordA));
-    w.U8(uint8_t(m_byteB));
-    w.U16(uint16_t(m_wordC));
-    w.U16(uint16_t(m_modeValue));
-    WriteBinding(w, m_bindWordA, ctx);
-    WriteBinding(w, m_bindByteB, ctx);
-    w.U8(uint8_t(m_byteD));
-    WriteBinding(w, m_bindByteD, ctx);
-    w.I32(m_longE);
-    WriteBinding(w, m_bindLongE, ctx);
-    w.U8(uint8_t(m_byteF));
-    w.U8(uint8_t(m_noCompanion));
-    return ctx.Ok();
-}
-
-bool CUnitActQueuePick::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActQueue::LoadFromBuffer(r, ctx))
-        return false;
-    const uint16_t version = r.U16();
-    m_mode = r.U8();
-    m_wordA = r.U16();
-    m_byteB = r.U8();
-    m_wordC = r.U16();
-    if (version >= 2)
-        m_modeValue = r.U16();
-    ReadBinding(r, m_bindWordA, ctx);
-    ReadBinding(r, m_bindByteB, ctx);
-    if (version >= 3) {
-        m_byteD = r.U8();
-        ReadBinding(r, m_bindByteD, ctx);
-    }
-    if (version >= 4) {
-        m_longE = r.I32();
-        ReadBinding(r, m_bindLongE, ctx);
-        m_byteF = r.U8();
-        m_noCompanion = r.U8();
-    }
-    return r.Ok();
-}
 
 void CUnitActQueuePick::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {

@@ -5,7 +5,7 @@
 // Picks entries from the panel's data queue. Always dynamic. Its
 // no-companion flag tells the editor whether a trend whose first action it
 // is takes its data-store companion along when copied or deleted.
-class CUnitActQueuePick final : public CUnitFields<CUnitActQueuePick, CUnitActQueue>
+class CUnitActQueuePick final : public CUnitLayouts<CUnitActQueuePick, CUnitActQueue>
 {
 public:
     static constexpr uint32_t kTypeKey = 32974;
@@ -19,8 +19,10 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // Mode, word A, byte B, word C, the mode's value (version 2 on), the
+    // bindings of A and B, byte D and its binding (version 3 on), long E and
+    // its binding, byte F and the companion flag (version 4 on).
+    static CUnitRecordLayout<CUnitActQueuePick> Record();
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The queue's five, then word A (16 bits), word C, byte B, byte D (a
     // byte), long E; word C and byte B are known only on the panel; byte B

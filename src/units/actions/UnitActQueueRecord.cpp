@@ -6,6 +6,18 @@
 
 namespace {
 using U = CUnitActQueueRecord;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteQueueParams(w, ctx, false); })};
+} // namespace
+
+SDownloadLayout<CUnitActQueueRecord> CUnitActQueueRecord::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
+
+namespace {
+using U = CUnitActQueueRecord;
 constexpr std::array<SUnitField<U>, 2> kOwn = {{
     {5, 58051, 9, &U::m_extra1, &U::m_bindExtra1, EFieldValue::Runtime, EFieldFold::None},
     {6, 58050, 9, &U::m_extra2, &U::m_bindExtra2, EFieldValue::Runtime, EFieldFold::None},
@@ -16,13 +28,6 @@ constexpr auto kFields = JoinFields(U::QueueFields<U>(), kOwn);
 CUnitFieldTable<CUnitActQueueRecord> CUnitActQueueRecord::Fields() { return kFields; }
 
 std::string CUnitActQueueRecord::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-void CUnitActQueueRecord::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    WriteQueueParams(w, ctx, false);
-}
 
 bool CUnitActQueueRecord::ShowPropertyDialog(CWnd* parent)
 {

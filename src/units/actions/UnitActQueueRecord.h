@@ -4,7 +4,7 @@
 
 // Records into the panel's data queue: the queue parameters alone. Two more
 // values are offered for binding but neither saved nor sent.
-class CUnitActQueueRecord final : public CUnitFields<CUnitActQueueRecord, CUnitActQueue>
+class CUnitActQueueRecord final : public CUnitLayouts<CUnitActQueueRecord, CUnitActQueue>
 {
 public:
     static constexpr uint32_t kTypeKey = 32975;
@@ -15,7 +15,7 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
     // Always dynamic: the queue parameters, parameter 1 as its low byte.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActQueueRecord> Download();
     // The queue's five, then the two extras (known only on the panel).
     static CUnitFieldTable<CUnitActQueueRecord> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;

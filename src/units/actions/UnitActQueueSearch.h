@@ -4,7 +4,7 @@
 
 // Searches the panel's data queue: three values and a mode; the record is
 // dynamic only when parameter 3, parameter 4 or the third value is bound.
-class CUnitActQueueSearch final : public CUnitFields<CUnitActQueueSearch, CUnitActQueue>
+class CUnitActQueueSearch final : public CUnitLayouts<CUnitActQueueSearch, CUnitActQueue>
 {
 public:
     static constexpr uint32_t kTypeKey = 33014;
@@ -15,13 +15,11 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
-    // The queue record, version, the three values, the mode (a byte), the
-    // three bindings.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // The queue parameters (parameter 1 whole), values 1 and 2, the mode,
-    // value 3 as its low byte and its binding.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // Values 1 to 3, the mode (8-bit), the three bindings.
+    static CUnitRecordLayout<CUnitActQueueSearch> Record();
+    // The queue parameters (parameter 1 in full), values 1 and 2, the mode
+    // and value 3 (8-bit) with its binding when dynamic.
+    static SDownloadLayout<CUnitActQueueSearch> Download();
     // The queue's five, then the three values (known only on the panel);
     // only the queue's fold.
     static CUnitFieldTable<CUnitActQueueSearch> Fields();

@@ -12,6 +12,22 @@
 #include <cmath>
 
 namespace {
+using U = CUnitActTriangle;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kTriangleVersion), R::U8(&U::m_format), R::U8(&U::m_function),
+                                      R::U8(&U::m_unit)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_function), D::U8(&U::m_unit), D::U8(&U::m_format),
+                                          D::I32(&U::m_operand, &U::m_bindOperand)};
+} // namespace
+
+CUnitRecordLayout<CUnitActTriangle> CUnitActTriangle::Record() { return kRecord; }
+SDownloadLayout<CUnitActTriangle> CUnitActTriangle::Download()
+{
+    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
 
 constexpr const char* kNames[] = {"sin ", "cos ", "tan ", "ctan"};
 
@@ -25,40 +41,6 @@ constexpr SUnitField<U> kFields[] = {
 CUnitFieldTable<CUnitActTriangle> CUnitActTriangle::Fields() { return kFields; }
 
 std::string CUnitActTriangle::GetTypeName() const { return kNames[m_function < 4 ? m_function : 0]; }
-
-bool CUnitActTriangle::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kTriangleVersion);
-    w.U8(uint8_t(m_format));
-    w.U8(m_function);
-    w.U8(m_unit);
-    return ctx.Ok();
-}
-
-bool CUnitActTriangle::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_format = r.U8();
-    m_function = r.U8();
-    m_unit = r.U8();
-    return r.Ok();
-}
-
-void CUnitActTriangle::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadCode);
-    w.U8(m_function);
-    w.U8(m_unit);
-    w.U8(uint8_t(m_format));
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-}
 
 CUnitValue CUnitActTriangle::GetValue()
 {

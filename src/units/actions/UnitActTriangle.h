@@ -5,7 +5,7 @@
 // Sine, cosine, tangent or cotangent of the operand, in radians. On the PC
 // the angle unit byte decides whether the operand is read as an int (0) or
 // as a float (1); the result is a float.
-class CUnitActTriangle final : public CUnitFields<CUnitActTriangle, CUnitAct>
+class CUnitActTriangle final : public CUnitLayouts<CUnitActTriangle, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32990;
@@ -18,10 +18,12 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     // The function's name; "sin " for a function outside the table.
     std::string GetTypeName() const override;
+    // Version 0: format, function and angle unit (8-bit each).
+    static CUnitRecordLayout<CUnitActTriangle> Record();
+    // Function, unit, format (8-bit each), the operand and its binding when
+    // dynamic.
+    static SDownloadLayout<CUnitActTriangle> Download();
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The operand: the bound value, or the stored 32 bits as an int whatever
     // the format; folded as a float in float format.
     static CUnitFieldTable<CUnitActTriangle> Fields();
