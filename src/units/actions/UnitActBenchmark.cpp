@@ -13,6 +13,29 @@
 #include <cstring>
 
 namespace {
+using U = CUnitActBenchmark;
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_formatA),
+                                          D::I32(&U::m_firstA, &U::m_bindFirstA),
+                                          D::I32(&U::m_secondA, &U::m_bindSecondA),
+                                          D::U8(&U::m_countA),
+                                          D::I32(&U::m_stepA, &U::m_bindStepA),
+                                          D::U8(&U::m_formatB),
+                                          D::I32(&U::m_firstB, &U::m_bindFirstB),
+                                          D::I32(&U::m_secondB, &U::m_bindSecondB),
+                                          D::U8(&U::m_countB),
+                                          D::I32(&U::m_stepB, &U::m_bindStepB),
+                                          D::U16(&U::m_further1, &U::m_bindFurther1),
+                                          D::I32(&U::m_further2, &U::m_bindFurther2),
+                                          D::I32(&U::m_further3, &U::m_bindFurther3)};
+} // namespace
+
+SDownloadLayout<CUnitActBenchmark> CUnitActBenchmark::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
+namespace {
 
 using U = CUnitActBenchmark;
 constexpr SUnitField<U> kFields[] = {
@@ -91,34 +114,6 @@ bool CUnitActBenchmark::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     m_further3 = r.I32();
     ReadBinding(r, m_bindFurther3, ctx);
     return r.Ok();
-}
-
-void CUnitActBenchmark::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindFirstA, &m_bindSecondA, &m_bindStepA, &m_bindFirstB,
-                                                   &m_bindSecondB, &m_bindStepB, &m_bindFurther1, &m_bindFurther2,
-                                                   &m_bindFurther3});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    auto value = [&](int32_t v, const CUnitBinding& b) {
-        w.I32(v);
-        if (m_dynamic == 255)
-            ctx.Binding(w, b);
-    };
-    w.U8(uint8_t(m_formatA));
-    value(m_firstA, m_bindFirstA);
-    value(m_secondA, m_bindSecondA);
-    w.U8(uint8_t(m_countA));
-    value(m_stepA, m_bindStepA);
-    w.U8(uint8_t(m_formatB));
-    value(m_firstB, m_bindFirstB);
-    value(m_secondB, m_bindSecondB);
-    w.U8(uint8_t(m_countB));
-    value(m_stepB, m_bindStepB);
-    w.U16(uint16_t(m_further1));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindFurther1);
-    value(m_further2, m_bindFurther2);
-    value(m_further3, m_bindFurther3);
 }
 
 int32_t CUnitActBenchmark::ComputeStep(int format, int32_t first, int32_t second, int count, int32_t step)

@@ -6,7 +6,7 @@
 // step derived from them, each group in its own number format) and three
 // further numbers, all nine bindable, for the panel. Its project record has
 // no action part: the operand is not used.
-class CUnitActBenchmark final : public CUnitFields<CUnitActBenchmark, CUnitAct>
+class CUnitActBenchmark final : public CUnitLayouts<CUnitActBenchmark, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32836;
@@ -16,14 +16,16 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // Set A and set B (format, first, second, count, step), then the three
+    // further values (the first in 16 bits), the numbers with their bindings
+    // when dynamic.
+    static SDownloadLayout<CUnitActBenchmark> Download();
 
     // The CUnit record, version 1, group A (format byte, first value and
     // binding, second value and binding, count byte, step and binding), group
     // B alike, the three further values with their bindings.
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // The same fields; further value 1 in 16 bits; bindings when dynamic.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The nine numbers, known only on the panel; each folds as an int.
     static CUnitFieldTable<CUnitActBenchmark> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "units/actions/InputcharPageSetup.h"
-
-#include "model/UnitRecordLayout.h"
-
 #include "model/Unit.h"
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/actions/InputcharPageSetup.h"
 
 // The character-input element: not an action but a visible screen element
 // (moved, resized, scaled and hit-tested like a shape) where the panel takes

@@ -10,6 +10,15 @@
 #include "units/actions/WindowPageSetups.h"
 
 namespace {
+using U = CUnitActWindow;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_mode), R::U8(&U::m_option).Since(2),
+                                      R::Binding(&U::m_bindOption).Since(2)};
+} // namespace
+
+CUnitRecordLayout<CUnitActWindow> CUnitActWindow::Record() { return kRecord; }
+
+namespace {
 
 using U = CUnitActWindow;
 
@@ -46,30 +55,6 @@ CUnitFieldTable<CUnitActWindow> CUnitActWindow::Fields() { return kFields; }
 uint8_t CUnitActWindow::TypeCodeOf(int32_t mode)
 {
     return mode == 1 ? 0x2F : mode == 2 ? 0x30 : 0x2E;
-}
-
-bool CUnitActWindow::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_mode));
-    w.U8(uint8_t(m_option));
-    WriteBinding(w, m_bindOption, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActWindow::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    const uint16_t version = r.U16();
-    m_mode = r.U8();
-    if (version >= 2) {
-        m_option = r.U8();
-        ReadBinding(r, m_bindOption, ctx);
-    }
-    return r.Ok();
 }
 
 void CUnitActWindow::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)

@@ -5,7 +5,7 @@
 // Works on a pop-up window; the operand is the window number. Mode 0 opens
 // it at the action's own position (x, y), with the option flag; mode 1
 // closes it; mode 2 uses the option flag alone.
-class CUnitActWindow final : public CUnitFields<CUnitActWindow, CUnitAct>
+class CUnitActWindow final : public CUnitLayouts<CUnitActWindow, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32935;
@@ -15,11 +15,12 @@ public:
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return kTypeName; }
+    // Version 2: the mode (8-bit), the option (8-bit) and its binding (both
+    // from version 2 on).
+    static CUnitRecordLayout<CUnitActWindow> Record();
     // The download type code of a mode: 0x2F for 1, 0x30 for 2, else 0x2E.
     static uint8_t TypeCodeOf(int32_t mode);
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     // Properties: x, y, the window number, the option flag, numbered by the
