@@ -38,6 +38,11 @@ void InstallCoreServices()
     InstallBuiltInTemplatePlugins();
     InstallProjectMacrosFactory([] { return std::make_unique<CMacroManager>(); });
     CProjectDownload::ProjectMacros() = {&BuildProjectMacros};
+    InstallScreenEnvironmentHooks();
+}
+
+void InstallScreenEnvironmentHooks()
+{
     // A time trend keeps its data store only while its queue pick says so.
     ScreenEnvironment().noCompanionFlag = &CUnitActQueuePick::NoCompanionFlagOf;
 }

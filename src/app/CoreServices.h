@@ -7,5 +7,9 @@
 // panel download.
 void InstallCoreServices();
 
+// The part of InstallCoreServices() that lives in ScreenEnvironment(): again
+// after ResetScreenEnvironment() to have the start-up hooks back.
+void InstallScreenEnvironmentHooks();
+
 // Gives the application services the ini paths of g_Panel and g_MainDevice.
 void ConnectDeviceConfig();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class CUnit;
+class CWnd;
 class ITemplatePlugin;
 
 // The template plug-in libraries this program has built in, by library name.
@@ -33,3 +35,8 @@ public:
     // The key a stored library name is found by.
     static std::string KeyOf(std::string_view libraryName);
 };
+
+// Opens the dialog of the plug-in `libraryName` on `unit`, handing it the
+// panel's and the main device's ini files; false when there is no such
+// plug-in or it has no dialog.
+bool ShowTemplatePluginDialog(std::string_view libraryName, CUnit& unit, CWnd* parent);

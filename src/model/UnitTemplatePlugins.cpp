@@ -64,6 +64,19 @@ std::string UnitTemplatePath(const std::string& keyName, const std::string& suff
     return IAppServices::ReplaceLanguage(relative, app.GetLanguageName()) + suffix;
 }
 
+// The plug-in's dialog on `unit`, with the panel's and the main device's ini
+// files; false when the plug-in has none.
+bool ShowDialog(ITemplatePlugin& plugin, CUnit& unit, CWnd* parent)
+{
+    if (!plugin.HasShowProperty())
+        return false;
+    IAppServices& app = AppServices();
+    const std::string panelIni = app.GetPanelIniPath();
+    const std::string deviceIni = app.GetMainDeviceIniPath();
+    plugin.OnShowProperty(&unit, panelIni.c_str(), deviceIni.c_str(), parent);
+    return true;
+}
+
 void Note(std::vector<std::string>* notes, const std::string& text)
 {
     if (notes)
@@ -86,21 +99,24 @@ bool CUnit::ShowPropertyDialog(CWnd* parent)
     std::unique_ptr<ITemplatePlugin> plugin = CTemplatePluginRegistry::Load(SoftwareIniValue("DLLName%d", type));
     if (!plugin)
         return false;
-    IAppServices& app = AppServices();
-    const std::string panelIni = app.GetPanelIniPath();
-    const std::string deviceIni = app.GetMainDeviceIniPath();
     if (TakesPickSave(type)) {
         if (!plugin->HasShowPropertyWithPickSave())
             return false;
+        IAppServices& app = AppServices();
+        const std::string panelIni = app.GetPanelIniPath();
+        const std::string deviceIni = app.GetMainDeviceIniPath();
         CPic* pickSave = ProjectNodes().PickSaveScreen();
         plugin->OnShowProperty(this, pickSave ? &pickSave->m_units : nullptr, panelIni.c_str(), deviceIni.c_str(),
                                parent);
         return true;
     }
-    if (!plugin->HasShowProperty())
-        return false;
-    plugin->OnShowProperty(this, panelIni.c_str(), deviceIni.c_str(), parent);
-    return true;
+    return ShowDialog(*plugin, *this, parent);
+}
+
+bool ShowTemplatePluginDialog(std::string_view libraryName, CUnit& unit, CWnd* parent)
+{
+    std::unique_ptr<ITemplatePlugin> plugin = CTemplatePluginRegistry::Load(libraryName);
+    return plugin && ShowDialog(*plugin, unit, parent);
 }
 
 std::unique_ptr<CUnit> CUnit::UpgradeTemplateUnit(std::unique_ptr<CUnit> unit, std::vector<std::string>* notes)

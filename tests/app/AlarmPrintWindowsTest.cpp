@@ -10,6 +10,7 @@
 #include "model/UnitAct.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ProgramState.h"
 #include "units/data/UnitPrint.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ std::unique_ptr<CUnit> Trigger(uint32_t reg)
     return var;
 }
 
-class AlarmPrintWindowsTest : public testing::Test
+class AlarmPrintWindowsTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
@@ -80,10 +81,6 @@ protected:
         m_sheets.Install();
         m_messages.Install();
         WriteTemplates();
-    }
-    void TearDown() override
-    {
-        ResetDeviceState();
     }
     void WriteTemplates()
     {

@@ -1,6 +1,7 @@
 #include "DeviceTestSupport.h"
 
 #include "model/DeviceField.h"
+#include "support/ProgramState.h"
 
 namespace {
 
@@ -16,9 +17,16 @@ CDeviceField LoadField(CTempInstall& install, const std::string& keys, bool* ok 
     return field;
 }
 
+// The tests' installation; a table of cases gives each case its own.
+class DeviceField : public CProgramStateTest
+{
+protected:
+    CTempInstall m_install;
+};
+
 } // namespace
 
-TEST(DeviceField, LoadsNumbersInTheFieldsBase)
+TEST_F(DeviceField, LoadsNumbersInTheFieldsBase)
 {
     const struct {
         const char* keys;
@@ -48,7 +56,7 @@ TEST(DeviceField, LoadsNumbersInTheFieldsBase)
     }
 }
 
-TEST(DeviceField, ListTypesAndLimits)
+TEST_F(DeviceField, ListTypesAndLimits)
 {
     const struct {
         int type;
@@ -70,20 +78,18 @@ TEST(DeviceField, ListTypesAndLimits)
         EXPECT_EQ(f.GetUpperLimit(), c.count);
         EXPECT_TRUE(f.CheckText("whatever", 0).empty()) << "a list field accepts everything";
     }
-    CTempInstall install;
-    const CDeviceField typed = LoadField(install, "type=0\nMaxNumber=100\n");
+    const CDeviceField typed = LoadField(m_install, "type=0\nMaxNumber=100\n");
     EXPECT_TRUE(typed.ListItems().empty());
     EXPECT_EQ(typed.GetUpperLimit(), 100);
-    const CDeviceField unknown = LoadField(install, "type=9\nMaxNumber=100\n");
+    const CDeviceField unknown = LoadField(m_install, "type=9\nMaxNumber=100\n");
     EXPECT_TRUE(unknown.ListItems().empty());
     EXPECT_EQ(unknown.GetUpperLimit(), 100);
 }
 
-TEST(DeviceField, ValidOrDefault)
+TEST_F(DeviceField, ValidOrDefault)
 {
-    CTempInstall install;
-    const CDeviceField list = LoadField(install, "type=1\ndefaultnumber=2\n");
-    const CDeviceField typed = LoadField(install, "type=0\nMaxNumber=100\nMinNumber=10\ndefaultnumber=50\n");
+    const CDeviceField list = LoadField(m_install, "type=1\ndefaultnumber=2\n");
+    const CDeviceField typed = LoadField(m_install, "type=0\nMaxNumber=100\nMinNumber=10\ndefaultnumber=50\n");
     const struct {
         const CDeviceField* field;
         int in, out;
@@ -97,13 +103,12 @@ TEST(DeviceField, ValidOrDefault)
     }
 }
 
-TEST(DeviceField, CheckText)
+TEST_F(DeviceField, CheckText)
 {
-    CTempInstall install;
-    const CDeviceField dec = LoadField(install, "format=10\nMinNumber=10\nMaxNumber=20\n");
-    const CDeviceField byte = LoadField(install, "format=10\nMinNumber=0\nMaxNumber=255\n");
-    const CDeviceField hex = LoadField(install, "format=16\nMinNumber=0\nMaxNumber=FF\n");
-    const CDeviceField oct = LoadField(install, "format=8\nMinNumber=0\nMaxNumber=17\n");
+    const CDeviceField dec = LoadField(m_install, "format=10\nMinNumber=10\nMaxNumber=20\n");
+    const CDeviceField byte = LoadField(m_install, "format=10\nMinNumber=0\nMaxNumber=255\n");
+    const CDeviceField hex = LoadField(m_install, "format=16\nMinNumber=0\nMaxNumber=FF\n");
+    const CDeviceField oct = LoadField(m_install, "format=8\nMinNumber=0\nMaxNumber=17\n");
     const std::string prefix = "The number is out of range";
     const struct {
         const CDeviceField* field;
@@ -126,13 +131,12 @@ TEST(DeviceField, CheckText)
     EXPECT_EQ(oct.CheckText("20", 2), prefix + "![0 - 17]");
 }
 
-TEST(DeviceField, NumberTexts)
+TEST_F(DeviceField, NumberTexts)
 {
-    CTempInstall install;
-    const CDeviceField dec = LoadField(install, "format=10\nCaption=D\ndefaultnumber=7\n");
-    const CDeviceField hex = LoadField(install, "format=16\nCaption=.\ndefaultnumber=A\n");
-    const CDeviceField oct = LoadField(install, "format=8\n");
-    const CDeviceField odd = LoadField(install, "format=5\n");
+    const CDeviceField dec = LoadField(m_install, "format=10\nCaption=D\ndefaultnumber=7\n");
+    const CDeviceField hex = LoadField(m_install, "format=16\nCaption=.\ndefaultnumber=A\n");
+    const CDeviceField oct = LoadField(m_install, "format=8\n");
+    const CDeviceField odd = LoadField(m_install, "format=5\n");
     EXPECT_EQ(dec.FormatNumber(255), "255");
     EXPECT_EQ(hex.FormatNumber(255), "0xff");
     EXPECT_EQ(oct.FormatNumber(8), "010");
@@ -151,7 +155,7 @@ TEST(DeviceField, NumberTexts)
     EXPECT_EQ(oct.ParseEditText("17"), 15);
     EXPECT_EQ(odd.ParseEditText("17"), 15) << "any other base reads octal";
 
-    const CDeviceField list = LoadField(install, "type=3\ndefaultnumber=4\n");
+    const CDeviceField list = LoadField(m_install, "type=3\ndefaultnumber=4\n");
     EXPECT_EQ(list.ChooseListIndex(5, 9), 5);
     EXPECT_EQ(list.ChooseListIndex(16, 9), 9);
     EXPECT_EQ(list.ChooseListIndex(-1, -1), 4);

@@ -6,6 +6,7 @@
 #include "model/PanelSettings.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "support/ProgramState.h"
 
 namespace {
 
@@ -31,10 +32,15 @@ std::vector<std::string> Symbols(const CDeviceInfo& d)
 
 } // namespace
 
-TEST(DeviceInfo, LoadsStationsObjectsAndNames)
+class DeviceInfo : public CProgramStateTest
 {
-    CTempInstall install;
-    WriteAbc(install);
+protected:
+    CTempInstall m_install;
+};
+
+TEST_F(DeviceInfo, LoadsStationsObjectsAndNames)
+{
+    WriteAbc(m_install);
     CDevicePLC dev;
     ASSERT_TRUE(dev.Load("\\Device\\Abc"));
     EXPECT_EQ(dev.GetName(), "\\Device\\Abc");
@@ -70,10 +76,9 @@ TEST(DeviceInfo, LoadsStationsObjectsAndNames)
     EXPECT_EQ(types[1].second, 8);
 }
 
-TEST(DeviceInfo, MissingIniGivesNoObjectsAndDescriptStations)
+TEST_F(DeviceInfo, MissingIniGivesNoObjectsAndDescriptStations)
 {
-    CTempInstall install;
-    install.Write("Device/Descript.ini", "[StationNo]\nDeviceMaxStationNo=99\n");
+    m_install.Write("Device/Descript.ini", "[StationNo]\nDeviceMaxStationNo=99\n");
     CDevicePLC dev;
     EXPECT_TRUE(dev.Load("\\Device\\Nothing"));
     EXPECT_EQ(dev.GetObjectCount(), 0u);
@@ -83,10 +88,9 @@ TEST(DeviceInfo, MissingIniGivesNoObjectsAndDescriptStations)
     EXPECT_FALSE(dev.FixUnitAddress(a, 3));
 }
 
-TEST(DeviceInfo, EmptyNameIsNoDevice)
+TEST_F(DeviceInfo, EmptyNameIsNoDevice)
 {
-    CTempInstall install;
-    WriteAbc(install);
+    WriteAbc(m_install);
     CDevicePLC dev;
     ASSERT_TRUE(dev.Load("\\Device\\Abc"));
     EXPECT_TRUE(dev.Load(""));
@@ -96,12 +100,11 @@ TEST(DeviceInfo, EmptyNameIsNoDevice)
     EXPECT_FALSE(dev.IsUsed());
 }
 
-TEST(DeviceInfo, NamesOutsideTheirFolderAreRefused)
+TEST_F(DeviceInfo, NamesOutsideTheirFolderAreRefused)
 {
-    CTempInstall install;
-    WriteAbc(install);
-    install.Write("Panel/S/M1/hmi.ini", "[object]\nobjectnum=0\n");
-    install.Write("secret/secret.ini", "[object]\nobjectnum=1\n");
+    WriteAbc(m_install);
+    m_install.Write("Panel/S/M1/hmi.ini", "[object]\nobjectnum=0\n");
+    m_install.Write("secret/secret.ini", "[object]\nobjectnum=1\n");
     const struct {
         const char* name;
         bool panel;
@@ -138,20 +141,18 @@ TEST(DeviceInfo, NamesOutsideTheirFolderAreRefused)
     }
 }
 
-TEST(DeviceInfo, HugeObjectCountDoesNotDriveTheLoop)
+TEST_F(DeviceInfo, HugeObjectCountDoesNotDriveTheLoop)
 {
-    CTempInstall install;
-    install.Write("Device/Big/Big.ini",
+    m_install.Write("Device/Big/Big.ini",
                   "[object]\nobjectnum=2000000000\n[object1]\nCanAct=1\nDescripNum=1\n[object1Descrip1]\nMaxNumber=5\n");
     CDevicePLC dev;
     ASSERT_TRUE(dev.Load("\\Device\\Big"));
     EXPECT_EQ(dev.GetObjectCount(), 1u);
 }
 
-TEST(DeviceInfo, ObjectListsHideSystemWordsOutsideUserMode)
+TEST_F(DeviceInfo, ObjectListsHideSystemWordsOutsideUserMode)
 {
-    CTempInstall install;
-    install.Write("Panel/S/M1/hmi.ini", R"([object]
+    m_install.Write("Panel/S/M1/hmi.ini", R"([object]
 objectnum=3
 [object1]
 CanAct=1
@@ -182,10 +183,9 @@ DescripNum=1
     EXPECT_TRUE(panel.ListObjects(0).empty());
 }
 
-TEST(DeviceInfo, MacroHeader)
+TEST_F(DeviceInfo, MacroHeader)
 {
-    CTempInstall install;
-    WriteAbc(install);
+    WriteAbc(m_install);
     CDevicePLC dev;
     ASSERT_TRUE(dev.Load("\\Device\\Abc"));
     std::string header = "// before\r\n";
@@ -212,10 +212,9 @@ TEST(DeviceInfo, MacroHeader)
     EXPECT_EQ(empty, "");
 }
 
-TEST(DeviceInfo, FixUnitAddress)
+TEST_F(DeviceInfo, FixUnitAddress)
 {
-    CTempInstall install;
-    WriteAbc(install);
+    WriteAbc(m_install);
     CDevicePLC dev;
     ASSERT_TRUE(dev.Load("\\Device\\Abc"));
 
@@ -264,11 +263,10 @@ TEST(DeviceInfo, FixUnitAddress)
     }
 }
 
-TEST(DeviceInfo, DescriptionRecordRoundTripAndTruncation)
+TEST_F(DeviceInfo, DescriptionRecordRoundTripAndTruncation)
 {
-    CTempInstall install;
-    WriteAbc(install);
-    install.Write("Panel/S/M1/hmi.ini", "[object]\nobjectnum=0\n");
+    WriteAbc(m_install);
+    m_install.Write("Panel/S/M1/hmi.ini", "[object]\nobjectnum=0\n");
     CDevicePanel panel;
     ASSERT_TRUE(panel.Load("\\Panel\\S\\M1"));
     CByteWriter w;
@@ -309,10 +307,15 @@ TEST(DeviceInfo, DescriptionRecordRoundTripAndTruncation)
     EXPECT_EQ(back.GetName(), "");
 }
 
-TEST(DevicePanel, RA943UsesTheRA941Description)
+class DevicePanel : public CProgramStateTest
 {
-    CTempInstall install;
-    install.Write("Panel/R/RA941/hmi.ini", "[object]\nobjectnum=1\n[object1]\nCanAct=0\nDescripNum=1\n");
+protected:
+    CTempInstall m_install;
+};
+
+TEST_F(DevicePanel, RA943UsesTheRA941Description)
+{
+    m_install.Write("Panel/R/RA941/hmi.ini", "[object]\nobjectnum=1\n[object1]\nCanAct=0\nDescripNum=1\n");
     for (const char* name : {"\\Panel\\R\\RA943", "\\Panel\\R\\ra943", "\\Panel\\R\\Ra943"}) {
         SCOPED_TRACE(name);
         CDevicePanel panel;
@@ -322,10 +325,9 @@ TEST(DevicePanel, RA943UsesTheRA941Description)
     }
 }
 
-TEST(DevicePanel, SetsItsAreaSizes)
+TEST_F(DevicePanel, SetsItsAreaSizes)
 {
-    CTempInstall install;
-    install.Write("Panel/S/M1/hmi.ini", R"([object]
+    m_install.Write("Panel/S/M1/hmi.ini", R"([object]
 objectnum=3
 [object1]
 CanAct=0

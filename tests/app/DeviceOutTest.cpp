@@ -4,6 +4,7 @@
 #include "model/DeviceLibraryRegistry.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "support/ProgramState.h"
 
 namespace {
 
@@ -47,10 +48,15 @@ std::vector<uint8_t> Table(const CDeviceOut& dev)
 
 } // namespace
 
-TEST(DeviceOut, PollTableThroughTheGenericLibrary)
+class DeviceOut : public CProgramStateTest
 {
-    CTempInstall install;
-    install.Write("Device/Plc/Plc.ini", PlcIni());
+protected:
+    CTempInstall m_install;
+};
+
+TEST_F(DeviceOut, PollTableThroughTheGenericLibrary)
+{
+    m_install.Write("Device/Plc/Plc.ini", PlcIni());
     CDevicePLC dev;
     ASSERT_TRUE(dev.Load("\\Device\\Plc"));
     ASSERT_TRUE(dev.LoadDeviceLibraries(1));
@@ -95,13 +101,12 @@ TEST(DeviceOut, PollTableThroughTheGenericLibrary)
     EXPECT_FALSE(dev.IsDownloadLibraryLoaded());
 }
 
-TEST(DeviceOut, ADeviceWhoseLibraryCannotBeLoadedHasAnEmptyPollTable)
+TEST_F(DeviceOut, ADeviceWhoseLibraryCannotBeLoadedHasAnEmptyPollTable)
 {
-    CTempInstall install;
     std::string ini = PlcIni();
     ini.replace(ini.find("KvGenDown"), 9, "Missing");
     ini.replace(ini.find("KvGenSpec"), 9, "AlsoMissing");
-    install.Write("Device/Plc/Plc.ini", ini);
+    m_install.Write("Device/Plc/Plc.ini", ini);
     CDevicePLC dev;
     ASSERT_TRUE(dev.Load("\\Device\\Plc"));
     EXPECT_TRUE(dev.LoadDeviceLibraries(1));
@@ -122,11 +127,10 @@ TEST(DeviceOut, ADeviceWhoseLibraryCannotBeLoadedHasAnEmptyPollTable)
     EXPECT_FALSE(dev.DeleteData());
 }
 
-TEST(DeviceOut, LibraryFilesByBuildAndDefaults)
+TEST_F(DeviceOut, LibraryFilesByBuildAndDefaults)
 {
-    CTempInstall install;
-    install.Write("Device/Plc/Plc.ini", PlcIni("EmluatorDownLoadDll=\\Device\\EmuDown.dll\n"));
-    install.Write("Device/Bare/Bare.ini", "[object]\nobjectnum=0\n");
+    m_install.Write("Device/Plc/Plc.ini", PlcIni("EmluatorDownLoadDll=\\Device\\EmuDown.dll\n"));
+    m_install.Write("Device/Bare/Bare.ini", "[object]\nobjectnum=0\n");
     CDevicePLC plc;
     ASSERT_TRUE(plc.Load("\\Device\\Plc"));
     EXPECT_EQ(plc.ResolveLibraryFile(true, false), "\\Device\\KvGenDown.dll");
@@ -155,18 +159,17 @@ TEST(DeviceOut, LibraryFilesByBuildAndDefaults)
     EXPECT_FALSE(none.LoadDeviceLibraries(1));
 }
 
-TEST(DeviceOut, IniAndFirmwarePaths)
+TEST_F(DeviceOut, IniAndFirmwarePaths)
 {
-    CTempInstall install;
-    install.Write("Device/Plc/Plc.ini", PlcIni());
-    install.Write("Device/Fw/Fw.ini", "[descript]\nFirmwareName=Core\n");
+    m_install.Write("Device/Plc/Plc.ini", PlcIni());
+    m_install.Write("Device/Fw/Fw.ini", "[descript]\nFirmwareName=Core\n");
     CDevicePLC plc;
     ASSERT_TRUE(plc.Load("\\device\\PLC"));
-    EXPECT_EQ(plc.GetIniPath(), install.Root() + "/Device/Plc/Plc.ini") << "found without regard to case";
-    EXPECT_EQ(plc.GetSysFile(), install.Root() + "/PLC/PLC.sys");
+    EXPECT_EQ(plc.GetIniPath(), m_install.Root() + "/Device/Plc/Plc.ini") << "found without regard to case";
+    EXPECT_EQ(plc.GetSysFile(), m_install.Root() + "/PLC/PLC.sys");
     CDevicePLC fw;
     ASSERT_TRUE(fw.Load("\\Device\\Fw"));
-    EXPECT_EQ(fw.GetSysFile(), install.Root() + "/Core/Core.sys");
+    EXPECT_EQ(fw.GetSysFile(), m_install.Root() + "/Core/Core.sys");
 }
 
 TEST(ComInfo, RecordAndDeviceDefaults)

@@ -107,7 +107,7 @@ TEST_F(DisplayAppTest, FindWindowPicChoosesTheFolderByNumber)
     EXPECT_EQ(app.FindWindowPic(60001), sys->m_children[1]->m_pic.get());
     EXPECT_EQ(app.FindWindowPic(65534), sys->m_children[2]->m_pic.get());
     EXPECT_EQ(app.FindWindowPic(2), nullptr);
-    ResetProjectNodes();
+    ResetProjectNodes(); // on purpose: the same look-up without a project
     EXPECT_EQ(app.FindWindowPic(1), nullptr) << "no project";
 }
 

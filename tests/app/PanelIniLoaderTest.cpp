@@ -3,12 +3,18 @@
 #include "app/PanelIniLoader.h"
 #include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
+#include "support/ProgramState.h"
 
-TEST(PanelIniLoader, LoadsAPalettePanel)
+class PanelIniLoader : public CProgramStateTest
 {
-    CTempInstall install;
-    install.Write("Panel/S/Descript.ini", "[Generate]\ncoordlength=16\nWindowHorSpace=4\n");
-    const std::string ini = install.Write("Panel/S/M1/hmi.ini", R"([Generate]
+protected:
+    CTempInstall m_install;
+};
+
+TEST_F(PanelIniLoader, LoadsAPalettePanel)
+{
+    m_install.Write("Panel/S/Descript.ini", "[Generate]\ncoordlength=16\nWindowHorSpace=4\n");
+    const std::string ini = m_install.Write("Panel/S/M1/hmi.ini", R"([Generate]
 colors=3
 colorlength=8
 InvalidColor=( 1, 2 ,3)
@@ -55,31 +61,29 @@ DevicePortInfo=5
         << "the application's colour services know the new panel";
 }
 
-TEST(PanelIniLoader, WhiteBackgroundBecomesAPanelColour)
+TEST_F(PanelIniLoader, WhiteBackgroundBecomesAPanelColour)
 {
-    CTempInstall install;
     std::string palette = "[Generate]\ncolors=256\ncolorlength=8\nwidth=1\nheight=1\n";
     // 256 dark colours: the nearest to white is the last, (255, 63, 63).
     for (int i = 0; i < 256; ++i)
         palette += "[color" + std::to_string(i) + "]\nred=" + std::to_string(i) + "\ngreen=" + std::to_string(i / 4) +
                    "\nblue=" + std::to_string(i / 4) + "\nvalue=" + std::to_string(i) + "\n";
-    const std::string ini = install.Write("Panel/S/P/hmi.ini", palette);
+    const std::string ini = m_install.Write("Panel/S/P/hmi.ini", palette);
     SPanelSettings s;
     EXPECT_EQ(CPanelIniLoader::LoadPanelIni(ini, s), "");
     EXPECT_EQ(s.g_ProjectBackground, MakeColorRef(255, 63, 63))
         << "the nearest-colour index is built from the new palette before white is moved through it";
 
-    const std::string twoColours = install.Write(
+    const std::string twoColours = m_install.Write(
         "Panel/S/Q/hmi.ini", "[Generate]\ncolors=2\ncolorlength=1\nwidth=1\nheight=1\nBackGround=7\n"
                              "[color0]\nred=0\n[color1]\nred=255\ngreen=255\nblue=255\n");
     EXPECT_EQ(CPanelIniLoader::LoadPanelIni(twoColours, s), "");
     EXPECT_EQ(s.g_ProjectBackground, 0xFFFFFFu) << "an index outside the palette counts as no index";
 }
 
-TEST(PanelIniLoader, SixteenBitPanel)
+TEST_F(PanelIniLoader, SixteenBitPanel)
 {
-    CTempInstall install;
-    const std::string ini = install.Write("Panel/S/M/hmi.ini", R"([Generate]
+    const std::string ini = m_install.Write("Panel/S/M/hmi.ini", R"([Generate]
 colorlength=16
 RedLength=2
 GreenLength=1
@@ -111,10 +115,9 @@ Green1=255
     EXPECT_EQ(s.g_ProjectBackground, MakeColorRef(250, 255, 0)) << "white at the nearest levels";
 }
 
-TEST(PanelIniLoader, CountsFromTheFileAreBounded)
+TEST_F(PanelIniLoader, CountsFromTheFileAreBounded)
 {
-    CTempInstall install;
-    const std::string ini = install.Write("Panel/S/M/hmi.ini", R"([Generate]
+    const std::string ini = m_install.Write("Panel/S/M/hmi.ini", R"([Generate]
 colors=2000000000
 colorlength=16
 RedLength=40

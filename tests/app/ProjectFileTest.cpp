@@ -2,6 +2,7 @@
 
 #include "model/TestUnits.h"
 #include "platform/ByteWriter.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ std::vector<uint8_t> Encode(int v, const SFileValues& f)
     return b.b;
 }
 
-class ProjectFile : public ::testing::Test
+class ProjectFile : public CProgramStateTest
 {
 protected:
     CProjectInstall install;
@@ -184,6 +185,7 @@ TEST_F(ProjectFile, ReadsEveryVersionGate)
     const SFileValues f;
     for (int v = 1; v <= 50; ++v) {
         SCOPED_TRACE("version " + std::to_string(v));
+        // Each case starts without a project: a reset on purpose.
         ResetProjectState();
         DeviceConfig().Reset();
         ProjectSettings().g_SysParamWords.fill(99);
@@ -271,6 +273,7 @@ TEST_F(ProjectFile, TemplateVersionCorrectionsOfVersions13And38)
     f.templateVersion = 0;
     for (const auto& [v, want] : {std::pair{13, 6}, {14, 0}, {38, 10}, {39, 0}}) {
         SCOPED_TRACE(v);
+        // Each case starts without a project: a reset on purpose.
         ResetProjectState();
         std::string error;
         ASSERT_TRUE(CProjectFile::Read(Encode(v, f), &error)) << error;
@@ -331,6 +334,7 @@ TEST_F(ProjectFile, MinimalCurrentFileWrittenAndRead)
     const auto diff = std::mismatch(written.begin(), written.end(), b.b.begin(), b.b.end());
     EXPECT_EQ(diff.first, written.end()) << "first difference at " << (diff.first - written.begin());
 
+    // Without a project again, on purpose: what follows starts from none.
     ResetProjectState();
     ASSERT_TRUE(CProjectFile::Read(b.b, &error)) << error;
     EXPECT_EQ(CProjectFile::ToBytes(), b.b);
@@ -448,6 +452,7 @@ TEST_F(ProjectFile, FullProjectRoundTripsByteForByte)
     ASSERT_TRUE(CProjectFile::Write(counter));
     EXPECT_EQ(counter.Size(), first.size()) << "size pass and writer agree";
 
+    // Without a project again, on purpose: what follows starts from none.
     ResetProjectState();
     DeviceConfig().Reset();
     ASSERT_TRUE(CProjectFile::Read(first, &error)) << error;
@@ -662,6 +667,7 @@ TEST_F(ProjectFile, TemplateTakesOnlyWhatANewProjectGetsAtEveryVersion)
     const SFileValues f;
     for (int v = 1; v <= 50; ++v) {
         SCOPED_TRACE("version " + std::to_string(v));
+        // Each case starts without a project: a reset on purpose.
         ResetProjectState();
         DeviceConfig().Reset();
         MakeNewProject();
@@ -730,6 +736,7 @@ TEST_F(ProjectFile, TemplateOfAnotherMainDeviceIsFittedToTheNewOne)
 
     for (const char* device : {"\\Device\\Dv", "\\Device\\DV", "\\Device\\Dv2"}) {
         SCOPED_TRACE(device);
+        // Each case starts without a project: a reset on purpose.
         ResetProjectState();
         DeviceConfig().Reset();
         MakeNewProject();
@@ -748,6 +755,7 @@ TEST_F(ProjectFile, DamagedTemplateLeavesTheNewProjectAsItWas)
 {
     MakeFullProject();
     const std::vector<uint8_t> templ = CProjectFile::ToBytes();
+    // Without a project again, on purpose: what follows starts from none.
     ResetProjectState();
     DeviceConfig().Reset();
     MakeNewProject();
@@ -790,6 +798,7 @@ TEST_F(ProjectFile, SystemFoldersAreReadAloneAndRefusedWhenDamaged)
     const std::vector<uint8_t> file = CProjectFile::ToBytes();
     const std::string path = install.Write("Project.vxp", std::string(file.begin(), file.end()));
 
+    // Without a project again, on purpose: what follows starts from none.
     ResetProjectState();
     DeviceConfig().Reset();
     MakeNewProject();

@@ -1,4 +1,5 @@
 #include "ProjectTestSupport.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,22 @@ const std::string kInstall = kBuiltInstall;
 
 } // namespace
 
+class ProjectInstallation : public CProgramStateTest
+{
+protected:
+    CTempInstall m_install{kInstall};
+};
+
 // A new project on every panel model of the installation, with every device
 // on a port, saves and reads back byte for byte.
-TEST(ProjectInstallation, NewProjectOfEveryPanelModelReadsBack)
+TEST_F(ProjectInstallation, NewProjectOfEveryPanelModelReadsBack)
 {
-    CTempInstall install(kInstall);
-    ResetProjectState();
-
     const std::vector<std::string> panels = InstalledPanelModels();
     ASSERT_GE(panels.size(), 4u);
     const char* devices[] = {"\\Device\\KPL100", "\\Device\\KRIO16", "\\Device\\KDRV20"};
     for (const std::string& panel : panels) {
         SCOPED_TRACE(panel);
+        // Each panel model starts without a project: a reset on purpose.
         ResetProjectState();
         DeviceConfig().Reset();
         MakeEmptyProject();
@@ -48,6 +53,7 @@ TEST(ProjectInstallation, NewProjectOfEveryPanelModelReadsBack)
         std::string error;
         const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
         ASSERT_FALSE(first.empty()) << error;
+        // The file reads back into a program without a project, on purpose.
         ResetProjectState();
         DeviceConfig().Reset();
         ASSERT_TRUE(CProjectFile::Read(first, &error)) << error;
@@ -55,5 +61,4 @@ TEST(ProjectInstallation, NewProjectOfEveryPanelModelReadsBack)
         EXPECT_EQ(DeviceConfig().g_ExpandDevice.GetName(), "\\Device\\KDRV20");
         EXPECT_EQ(CProjectFile::ToBytes(), first);
     }
-    ResetProjectState();
 }

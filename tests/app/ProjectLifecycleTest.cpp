@@ -5,6 +5,7 @@
 #include "app/ShellState.h"
 #include "platform/MessageRecorder.h"
 #include "platform/MessageService.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ProjectLifecycle : public ::testing::Test
+class ProjectLifecycle : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ResetShellState();
         m_messages.Install();
         m_lifecycle.hooks.closing = [this] { ++m_closings; };
         m_lifecycle.hooks.opened = [this](const QString& title) { m_titles.push_back(title); };
-    }
-    void TearDown() override
-    {
-        ResetShellState();
-        ResetOpenProject();
     }
 
     // Writes the open project to `name` in the test folder.
@@ -73,7 +68,7 @@ TEST_F(ProjectLifecycle, DamagedFileLeavesTheOpenProjectOpen)
     const std::string first = SaveAs("First.vxp");
     ProjectSettings().g_ProjectName = "second";
     const Bytes good = CProjectFile::ToBytes();
-    ResetProjectState();
+    ResetProjectState(); // on purpose: the file opens into a program without a project
     ASSERT_TRUE(m_lifecycle.OpenFile(first));
     ASSERT_TRUE(m_lifecycle.IsOpen());
     EXPECT_EQ(ProjectSettings().g_ProjectName, "first");
@@ -132,7 +127,7 @@ TEST_F(ProjectLifecycle, OpenAsksAboutTheOpenProjectOnlyAfterTheFileWasRead)
     const std::string first = SaveAs("First.vxp");
     ProjectSettings().g_ProjectName = "second";
     const std::string second = SaveAs("Second.vxp");
-    ResetProjectState();
+    ResetProjectState(); // on purpose: the file opens into a program without a project
     ASSERT_TRUE(m_lifecycle.OpenFile(first));
     ProjectSettings().g_ProjectTextB = "changed";
     m_messages.Clear();
@@ -157,7 +152,7 @@ TEST_F(ProjectLifecycle, SaveAutosaveAndClose)
 {
     MakeEmptyProject();
     const std::string path = SaveAs("Project.vxp");
-    ResetProjectState();
+    ResetProjectState(); // on purpose: the file opens into a program without a project
     ASSERT_TRUE(m_lifecycle.OpenFile(path));
     ProjectSettings().g_ProjectName = "saved";
     m_lifecycle.Autosave();

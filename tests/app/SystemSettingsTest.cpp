@@ -5,6 +5,7 @@
 #include "model/DeviceObject.h"
 #include "model/ScreenTestSupport.h"
 #include "platform/ByteReader.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using screentest::CallLog;
 
-class SystemSettingsTest : public testing::Test
+class SystemSettingsTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
@@ -25,7 +26,7 @@ protected:
     void TearDown() override
     {
         CallLog::Calls().clear();
-        ResetDeviceState();
+        CProgramStateTest::TearDown();
     }
     std::string Ini(const std::string& relative) const { return m_install.Root() + "/" + relative; }
     static std::unique_ptr<CUnit> Logged(const char* name)

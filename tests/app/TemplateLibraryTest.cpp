@@ -8,6 +8,7 @@
 #include "model/TemplatePlugin.h"
 #include "model/TemplatePluginRegistry.h"
 #include "model/UnitFactory.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,11 @@ std::vector<TemplateLibrary::SEntry> BuiltEntries()
 
 } // namespace
 
-TEST(TemplateLibrary, EveryTemplateToolOfTheFactoryHasOneEntry)
+class TemplateLibraryTest : public CProgramStateTest
+{
+};
+
+TEST_F(TemplateLibraryTest, EveryTemplateToolOfTheFactoryHasOneEntry)
 {
     const auto entries = TemplateLibrary::Entries();
     ASSERT_EQ(entries.size(), CUnitFactory::TemplateKeys().size());
@@ -51,7 +56,7 @@ TEST(TemplateLibrary, EveryTemplateToolOfTheFactoryHasOneEntry)
               "\\Template\\English\\Trend");
 }
 
-TEST(TemplateLibrary, EveryBuiltTemplateCarriesItsCodeAndReadsBackFromItsFile)
+TEST_F(TemplateLibraryTest, EveryBuiltTemplateCarriesItsCodeAndReadsBackFromItsFile)
 {
     CTempInstall install(kBuiltInstall);
     DisplayAppState().unitFactory = nullptr;
@@ -72,7 +77,7 @@ TEST(TemplateLibrary, EveryBuiltTemplateCarriesItsCodeAndReadsBackFromItsFile)
 
 // What a user gets from a template tool: on every panel model of the
 // installation, the tool's key loads the file the panel names.
-TEST(TemplateLibrary, EveryBuiltTemplateToolCreatesItsUnitOnEveryPanelModel)
+TEST_F(TemplateLibraryTest, EveryBuiltTemplateToolCreatesItsUnitOnEveryPanelModel)
 {
     CTempInstall install(kBuiltInstall);
     DisplayAppState().unitFactory = nullptr;
@@ -97,11 +102,9 @@ TEST(TemplateLibrary, EveryBuiltTemplateToolCreatesItsUnitOnEveryPanelModel)
             EXPECT_EQ(unit->m_templateCode & 0xFFFF, 114);
         }
     }
-    ResetProjectState();
-    DeviceConfig().Reset();
 }
 
-TEST(TemplateLibrary, EveryPluginABuiltTemplateNamesIsBuiltIn)
+TEST_F(TemplateLibraryTest, EveryPluginABuiltTemplateNamesIsBuiltIn)
 {
     for (const TemplateLibrary::SEntry& entry : BuiltEntries()) {
         SCOPED_TRACE(entry.key);
@@ -114,7 +117,7 @@ TEST(TemplateLibrary, EveryPluginABuiltTemplateNamesIsBuiltIn)
     }
 }
 
-TEST(TemplateLibrary, EveryTemplateToolHasItsTemplate)
+TEST_F(TemplateLibraryTest, EveryTemplateToolHasItsTemplate)
 {
     for (const TemplateLibrary::SEntry& entry : TemplateLibrary::Entries()) {
         SCOPED_TRACE(entry.key);

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/EmptyProject.h"
 #include "app/SystemScreens.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,15 @@ std::string HostPath(std::string stored)
 // The build writes every panel's template project; each opens as a project on
 // its own panel, and a new project made the same way has the same bytes (an
 // untouched new project counts as unchanged when it is closed).
-TEST(TemplateProject, EveryPanelHasOneThatOpens)
+class TemplateProject : public CProgramStateTest
 {
-    CTempInstall install(kInstall);
+protected:
+    CTempInstall m_install{kInstall};
+};
+
+TEST_F(TemplateProject, EveryPanelHasOneThatOpens)
+{
     ConnectDeviceConfig();
-    ResetProjectState();
     const std::vector<std::string> panels = PanelModels();
     ASSERT_GE(panels.size(), 4u);
     for (const std::string& panel : panels) {
@@ -55,6 +60,8 @@ TEST(TemplateProject, EveryPanelHasOneThatOpens)
         const QByteArray data = file.readAll();
         const std::vector<uint8_t> bytes(data.begin(), data.end());
 
+        // Each panel's template opens into a program without a project, and
+        // the new project below starts from none: reset on purpose.
         ResetProjectState();
         DeviceConfig().Reset();
         std::string error;
@@ -72,14 +79,11 @@ TEST(TemplateProject, EveryPanelHasOneThatOpens)
         SystemScreens::AddTo(*ProjectNodes().SystemScreenFolder, *ProjectNodes().SystemWindowFolder);
         EXPECT_EQ(CProjectFile::ToBytes(), bytes) << "a new project equals its template";
     }
-    ResetProjectState();
 }
 
 // A panel or device the installation does not have is refused with a reason.
-TEST(TemplateProject, EmptyProjectRefusesMissingNames)
+TEST_F(TemplateProject, EmptyProjectRefusesMissingNames)
 {
-    CTempInstall install(kInstall);
-    ResetProjectState();
     const std::pair<const char*, const char*> cases[] = {
         {"\\Panel\\TK30\\NoSuchModel", "\\Device\\KPL100"},
         {"\\Panel\\TK30\\TK30-S5", "\\Device\\NoSuchDevice"},
@@ -91,5 +95,4 @@ TEST(TemplateProject, EmptyProjectRefusesMissingNames)
         EXPECT_FALSE(CEmptyProject::Create(panel, device, &error));
         EXPECT_FALSE(error.empty());
     }
-    ResetProjectState();
 }

@@ -14,6 +14,7 @@
 #include "compile/ProjectSystemBlock.h"
 #include "platform/ByteReader.h"
 #include "units/shapes/UnitPaintRect.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ uint16_t U16At(const ByteVec& b, size_t at)
     return r.U16();
 }
 
-class DownloadImageBuilderTest : public ::testing::Test
+class DownloadImageBuilderTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
@@ -73,7 +74,11 @@ protected:
         s1->AddUnit(MakeBox(5, 6, 7, 8));
         add(n.WindowFolder, 10)->AddUnit(Text(FontTableEntry::NumberFont));
     }
-    void TearDown() override { m_install.reset(); }
+    void TearDown() override
+    {
+        m_install.reset();
+        CProgramStateTest::TearDown();
+    }
 
     SDownloadImageRequest PanelRequest()
     {
@@ -262,14 +267,17 @@ TEST_F(DownloadImageBuilderTest, SystemBlockOfTheProject)
     EXPECT_EQ(U32At(b, 120), 0xAABBCCDDu);
 }
 
+class DownloadImageInstallation : public CProgramStateTest
+{
+};
+
 // Every panel of the build's installation compiles its template project into
 // an image that checks.
-TEST(DownloadImageInstallation, TemplateProjectsCompile)
+TEST_F(DownloadImageInstallation, TemplateProjectsCompile)
 {
     const std::string install = KORVINEL_SOURCE_INSTALL_DIR;
     CTempInstall temp(install);
     ConnectDeviceConfig();
-    projtest::ResetProjectState();
     const QDir panels(QString::fromStdString(install + "/Panel"));
     int compiled = 0;
     for (const QFileInfo& series : panels.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
@@ -281,6 +289,7 @@ TEST(DownloadImageInstallation, TemplateProjectsCompile)
             SCOPED_TRACE(panel);
             std::string stored = CEmptyProject::TemplatePath(AppState().languageName, panel);
             std::replace(stored.begin(), stored.end(), '\\', '/');
+            // Each template opens into a program without a project, on purpose.
             projtest::ResetProjectState();
             DeviceConfig().Reset();
             std::string error;
@@ -296,7 +305,6 @@ TEST(DownloadImageInstallation, TemplateProjectsCompile)
             ++compiled;
         }
     EXPECT_GE(compiled, 4);
-    projtest::ResetProjectState();
 }
 
 // The panel download's view of the project compiles a snapshot of it: the
@@ -332,7 +340,7 @@ namespace {
 void MakeProgramUnitsProject()
 {
     DisplayAppState().unitFactory = nullptr;
-    projtest::ResetProjectState();
+    projtest::ResetProjectState(); // on purpose: this project takes the place of the fixture's
     projtest::MakeEmptyProject();
     auto screen = std::make_unique<CTreeNode>();
     auto pic = std::make_unique<CPic>();

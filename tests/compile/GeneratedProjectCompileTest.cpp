@@ -46,11 +46,15 @@ std::vector<uint8_t> Unpack16(const std::vector<uint8_t>& packed)
 
 } // namespace
 
-TEST(GeneratedProjectCompile, RenderingEachPictureOnceGivesTheSameImage)
+// The built installation as the program folder.
+class GeneratedProjectCompile : public CProgramStateTest
 {
-    CTempInstall install(KORVINEL_SOURCE_INSTALL_DIR);
-    ResetProgramState();
-    DisplayAppState().exeDir = KORVINEL_SOURCE_INSTALL_DIR;
+protected:
+    CTempInstall m_install{KORVINEL_SOURCE_INSTALL_DIR};
+};
+
+TEST_F(GeneratedProjectCompile, RenderingEachPictureOnceGivesTheSameImage)
+{
     std::string error;
     // More than 25 screens, so the screens' gradient variants come round again.
     ASSERT_TRUE(benchproject::MakeProject(27, 100, &error)) << error;
@@ -77,5 +81,4 @@ TEST(GeneratedProjectCompile, RenderingEachPictureOnceGivesTheSameImage)
     std::vector<uint8_t> even = each.image;
     even.resize(even.size() & ~size_t(1));
     EXPECT_TRUE(Unpack16(RleCompress(even, 16)) == even);
-    ResetProgramState();
 }

@@ -90,8 +90,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        ResetEditorState();
-        ResetPreviewState();
         EditorState().g_pDocTemplate = &m_template;
         screen = AddScreen(ProjectNodes().ScreenFolder, 1);
         systemScreen = AddScreen(ProjectNodes().SystemScreenFolder, 60001);
@@ -101,8 +99,6 @@ protected:
     void TearDown() override
     {
         m_template.CloseAllDocuments();
-        ResetEditorState();
-        ResetPreviewState();
         ScreenTest::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include "model/ScreenEnvironment.h"
 #include "platform/IniStore.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@
 
 namespace {
 
-TEST(OptionValuesTest, ComPortEntryOfAStoredName)
+class OptionValuesTest : public CProgramStateTest
+{
+};
+
+TEST_F(OptionValuesTest, ComPortEntryOfAStoredName)
 {
     const struct
     {
@@ -27,7 +32,7 @@ TEST(OptionValuesTest, ComPortEntryOfAStoredName)
     }
 }
 
-TEST(OptionValuesTest, AutosaveEntryOfAPeriodAndBack)
+TEST_F(OptionValuesTest, AutosaveEntryOfAPeriodAndBack)
 {
     const struct
     {
@@ -51,12 +56,8 @@ TEST(OptionValuesTest, AutosaveEntryOfAPeriodAndBack)
     EXPECT_EQ(COptionValues::SavePeriodOf(true, -1), 0);
 }
 
-TEST(OptionValuesTest, SettingsRoundTripAndOptionFile)
+TEST_F(OptionValuesTest, SettingsRoundTripAndOptionFile)
 {
-    ResetPlatformState();
-    ResetEditorSettings();
-    ResetProjectSettings();
-    ResetScreenEnvironment();
     QTemporaryDir dir;
     const std::string file = (dir.path() + "/Option.dat").toStdString();
 
@@ -104,11 +105,6 @@ TEST(OptionValuesTest, SettingsRoundTripAndOptionFile)
     EXPECT_TRUE(COptionValues::WriteUserModeToggle(0, file));
     EXPECT_EQ(CIniStore::ReadString(file, "software", "usermode", ""), "1");
     EXPECT_FALSE(COptionValues::WriteUserModeToggle(0, ""));
-
-    ResetScreenEnvironment();
-    ResetProjectSettings();
-    ResetEditorSettings();
-    ResetPlatformState();
 }
 
 } // namespace

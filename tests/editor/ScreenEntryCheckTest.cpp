@@ -2,6 +2,7 @@
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,12 @@ namespace {
 
 using F = CScreenEntryCheck::Field;
 
-TEST(ScreenEntryCheckTest, ScreenNumbers)
+class ScreenEntryCheckTest : public CProgramStateTest
 {
-    ResetProjectNodes();
+};
+
+TEST_F(ScreenEntryCheckTest, ScreenNumbers)
+{
     ProjectNodes().ScreenFolder = std::make_unique<CTreeNode>();
     for (int n : {1, 2, 5}) {
         auto leaf = std::make_unique<CTreeNode>();
@@ -33,10 +37,9 @@ TEST(ScreenEntryCheckTest, ScreenNumbers)
         EXPECT_EQ(p.text, c.text);
         EXPECT_EQ(p.caption, c.text ? 209u : 0u);
     }
-    ResetProjectNodes();
 }
 
-TEST(ScreenEntryCheckTest, AlarmWindowEntries)
+TEST_F(ScreenEntryCheckTest, AlarmWindowEntries)
 {
     const struct
     {

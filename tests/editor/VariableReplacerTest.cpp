@@ -5,6 +5,7 @@
 #include "model/TreeNode.h"
 #include "platform/IniStore.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 #include "units/data/UnitVarRead.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,17 @@
 
 namespace {
 
-class VariableReplacerTest : public testing::Test
+class VariableReplacerTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetDeviceState();
-        ResetProjectNodes();
         m_file = (m_dir.path() + "/Option.dat").toStdString();
         SProjectNodes& nodes = ProjectNodes();
         nodes.ScreenFolder = std::make_unique<CTreeNode>();
         nodes.WindowFolder = std::make_unique<CTreeNode>();
         m_screen = Leaf(*nodes.ScreenFolder);
         m_window = Leaf(*nodes.WindowFolder);
-    }
-    void TearDown() override
-    {
-        ResetProjectNodes();
-        ResetDeviceState();
-        ResetPlatformState();
     }
     static CPic* Leaf(CTreeNode& folder)
     {

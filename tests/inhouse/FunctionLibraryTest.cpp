@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "platform/IniStore.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 #include "units/data/KeyNameSource.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,11 @@
 
 namespace {
 
-class FunctionLibraryTest : public testing::Test
+class FunctionLibraryTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
         ASSERT_TRUE(m_program.isValid() && m_data.isValid());
         CAppFolders::SetProgramDir(m_program.path().toStdString());
         CAppFolders::SetDataDir(m_data.path().toStdString());
@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         CFunctionLibrary::SetComInfoDialog(nullptr);
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     void WriteProgramFile(const char* name, const char* text)
     {
@@ -101,11 +101,14 @@ TEST_F(FunctionLibraryTest, PortSettingsExportNeedsTheDialog)
 
 } // namespace
 
+class FunctionLibraryKeys : public CProgramStateTest
+{
+};
+
 // The key names of the installation: every model offers the keys of its
 // hmi.ini or its series, each of which has a key code in Panel\KeyCode.ini.
-TEST(FunctionLibraryKeys, KeyNamesOfEveryPanelModelHaveKeyCodes)
+TEST_F(FunctionLibraryKeys, KeyNamesOfEveryPanelModelHaveKeyCodes)
 {
-    ResetPlatformState();
     const std::string install = KORVINEL_SOURCE_INSTALL_DIR;
     CAppFolders::SetProgramDir(install);
     std::unique_ptr<CFunctionLibrary> library = CFunctionLibrary::Load("VexaFunc.dll");
@@ -144,7 +147,6 @@ TEST(FunctionLibraryKeys, KeyNamesOfEveryPanelModelHaveKeyCodes)
 
     CFunctionLibrary::SetCurrent(nullptr);
     EXPECT_FALSE(KeyNameSource().loadAllKeyCodes) << "no library, no key names";
-    ResetPlatformState();
 }
 
 TEST_F(FunctionLibraryTest, AKeyCodeListBeyondItsCodesIsRefused)
@@ -154,13 +156,13 @@ TEST_F(FunctionLibraryTest, AKeyCodeListBeyondItsCodesIsRefused)
     QDir().mkpath(m_program.path() + "/Panel");
     for (const char* count : {"256", "-1"}) {
         SCOPED_TRACE(count);
-        CIniStore::Clear();
+        CIniStore::Clear(); // on purpose: the rewritten file is read again
         WriteProgramFile("Panel/KeyCode.ini", (std::string("[KeyCode]\nCount=") + count + "\nKey0=F1\n").c_str());
         std::vector<std::string> names;
         EXPECT_FALSE(library->LoadAllKeyCode(names));
         EXPECT_TRUE(names.empty());
     }
-    CIniStore::Clear();
+    CIniStore::Clear(); // on purpose: the rewritten file is read again
     WriteProgramFile("Panel/KeyCode.ini", "[KeyCode]\nCount=2\nKey0=F1\nKey1=ESC\n");
     std::vector<std::string> names;
     EXPECT_TRUE(library->LoadAllKeyCode(names));

@@ -5,6 +5,7 @@
 #include "model/UnitCompileContext.h"
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,13 @@ namespace {
 
 // Screens copied through the application's unit copy, which creates units by
 // the test classes' keys.
-class CompileSteps : public testing::Test
+class CompileSteps : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetDisplayAppState();
         DisplayAppState().unitFactory = DownloadFactory;
     }
-    void TearDown() override { ResetDisplayAppState(); }
 
     std::unique_ptr<CPic> Compile(const CPic& screen, std::vector<uint16_t>* windows = nullptr)
     {

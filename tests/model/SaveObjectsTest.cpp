@@ -1,4 +1,5 @@
 #include "model/DownloadTestUnits.h"
+#include "support/ProgramState.h"
 #include "units/data/VarTestSupport.h"
 
 #include "model/Pic.h"
@@ -71,18 +72,18 @@ public:
     std::string GetTypeName() const override { return "Act"; }
 };
 
-class SaveObjects : public testing::Test
+class SaveObjects : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
+        // Without the program's start-up hooks: a test gives the ones it needs.
         ResetScreenEnvironment();
         m_ctx.saveObjects = &m_lib;
         m_ctx.pickSaveScreen = &m_pickSave;
         m_ctx.g_FirstSaveCursor = 100;
         m_ctx.g_SecondSaveCursor = 500;
     }
-    void TearDown() override { ResetScreenEnvironment(); }
 
     static std::unique_ptr<DlBox> Template(int type, int32_t linkId = 0, int32_t secondId = 0)
     {
@@ -166,7 +167,6 @@ TEST_F(SaveObjects, HistoryEventsUseTheFirstAreaWithOrWithoutCompanion)
 TEST_F(SaveObjects, TimeTrendAreaFollowsTheStoredVariable)
 {
     vartest::CVarInstall install;
-    ResetScreenEnvironment();
     for (uint32_t word : {31u, 30u}) {
         SCOPED_TRACE(word);
         m_pickSave.DeleteAllUnits();

@@ -15,6 +15,7 @@
 #include "model/TestUnits.h"
 #include "model/UnitServices.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -115,32 +116,28 @@ inline std::unique_ptr<CUnit> Rect(int x, int y, int w, int h, int templ = -1, i
     return u;
 }
 
-inline void ResetAll()
+// No template plug-ins and an empty call log.
+inline void ClearTestRegistries()
 {
-    ResetPlatformState();
-    ResetScreenEnvironment();
-    UndoEnabled() = true;
-    ResetProjectNodes();
-    ResetDisplayAppState();
-    ResetAppState();
-    ResetPanelSettings();
-    ResetEditorSettings();
-    ResetUnitServices();
     CTemplatePluginRegistry::Reset();
     CallLog::Calls().clear();
 }
 
-// Every test starts and ends with the start-up state; units are read
-// through the test classes.
-class ScreenTest : public ::testing::Test
+// Every test starts and ends with the start-up state, no template plug-ins
+// and an empty call log; units are read through the test classes.
+class ScreenTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetAll();
+        ClearTestRegistries();
         DisplayAppState().unitFactory = &Factory;
     }
-    void TearDown() override { ResetAll(); }
+    void TearDown() override
+    {
+        ClearTestRegistries();
+        CProgramStateTest::TearDown();
+    }
 };
 
 } // namespace screentest

@@ -9,6 +9,7 @@
 #include "platform/Dc.h"
 #include "platform/PropertySheetRecorder.h"
 #include "TestUnits.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,9 @@ std::unique_ptr<CUnit> ActFactory(uint32_t key)
     return Factory(key);
 }
 
-class UnitActTest : public ::testing::Test
+class UnitActTest : public CProgramStateTest
 {
 protected:
-    void TearDown() override
-    {
-        ResetUnitServices();
-        ResetScreenEnvironment();
-        ResetDisplayAppState();
-    }
 };
 
 TEST_F(UnitActTest, NewActionHasOneOperandProperty)

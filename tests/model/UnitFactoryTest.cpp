@@ -87,7 +87,9 @@ TEST(UnitFactoryTest, EveryBuiltKeyCreatesItsClassWhichAnswersTheKey)
 
 TEST(UnitFactoryTest, KeysWithoutAUnit)
 {
-    screentest::ResetAll();
+    // Without the start-up template plug-ins on purpose: a template key then
+    // yields no unit.
+    screentest::ClearTestRegistries();
     for (uint32_t key : {32806u, 1000u, 0u, 32850u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(key);
         std::string error;

@@ -10,6 +10,7 @@
 #include "model/UnitFactory.h"
 #include "model/UnitGroup.h"
 #include "model/UnitRecord.h"
+#include "support/ProgramState.h"
 #include "units/shapes/UnitPaintArc.h"
 #include "units/actions/UnitActConvert.h"
 #include "units/actions/UnitActExponent.h"
@@ -163,11 +164,15 @@ std::vector<const CUnitFactory::ClassKey*> BuiltClasses()
     return out;
 }
 
-class UnitFieldTableTest : public ::testing::Test
+class UnitFieldTableTest : public CProgramStateTest
 {
 protected:
-    void SetUp() override { screentest::ResetAll(); }
-    void TearDown() override { screentest::ResetAll(); }
+    void SetUp() override { screentest::ClearTestRegistries(); }
+    void TearDown() override
+    {
+        screentest::ClearTestRegistries();
+        CProgramStateTest::TearDown();
+    }
 };
 
 } // namespace

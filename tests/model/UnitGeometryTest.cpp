@@ -9,6 +9,7 @@
 #include "model/PanelSettings.h"
 #include "model/UnitServices.h"
 #include "platform/Dc.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,13 @@ using namespace testunits;
 
 namespace {
 
-class UnitGeometryTest : public ::testing::Test
+class UnitGeometryTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetEditorSettings();
-        ResetPanelSettings();
         PanelSettings().g_PanelWidth = 800;
         PanelSettings().g_PanelHeight = 600;
-    }
-    void TearDown() override
-    {
-        ResetEditorSettings();
-        ResetPanelSettings();
     }
 };
 

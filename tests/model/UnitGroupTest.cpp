@@ -14,6 +14,7 @@
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -85,22 +86,13 @@ void BaseFields(Bytes& b, int display, int32_t templateCode, std::vector<int> xy
         b.i32(-1).i32(-1);     // unbound
 }
 
-class UnitGroupTest : public ::testing::Test
+class UnitGroupTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetEditorSettings();
-        ResetPanelSettings();
-        ResetUnitServices();
         PanelSettings().g_PanelWidth = 800;
         PanelSettings().g_PanelHeight = 600;
-    }
-    void TearDown() override
-    {
-        ResetEditorSettings();
-        ResetPanelSettings();
-        ResetUnitServices();
     }
 };
 

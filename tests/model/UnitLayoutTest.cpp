@@ -6,6 +6,7 @@
 #include "app/DisplayApp.h"
 #include "model/PanelSettings.h"
 #include "model/UnitServices.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,9 @@ using namespace testunits;
 
 namespace {
 
-class UnitLayoutTest : public ::testing::Test
+class UnitLayoutTest : public CProgramStateTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetPanelSettings();
-        ResetUnitServices();
-    }
-    void TearDown() override
-    {
-        ResetPanelSettings();
-        ResetUnitServices();
-    }
 };
 
 std::vector<int> Geometry(const CUnit& u) { return {u.m_x, u.m_y, u.m_width, u.m_height}; }
@@ -231,6 +222,7 @@ TEST_F(UnitLayoutTest, PanelColoursAndDeviceNotificationsReachEveryUnit)
     member->colour = 0xC0C0C0;
     EXPECT_TRUE(group->AdaptToPanelColors());
     EXPECT_EQ(member->colour, 0xFFFFFFu);
+    // Back to the start-up panel, on purpose, for what follows.
     ResetPanelSettings();
     DisplayApp().PanelChanged();
 

@@ -6,6 +6,7 @@
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
 #include "platform/Dc.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,13 @@ using namespace testunits;
 
 namespace {
 
-class WndTest : public ::testing::Test
+class WndTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetEditorSettings();
-        ResetPanelSettings();
         PanelSettings().g_PanelWidth = 800;
         PanelSettings().g_PanelHeight = 600;
-    }
-    void TearDown() override
-    {
-        ResetEditorSettings();
-        ResetPanelSettings();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/AppFolders.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,11 @@
 
 namespace {
 
-class AppFoldersTest : public ::testing::Test
+class AppFoldersTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
         if (const char* env = std::getenv("KORVINEL_PROGRAM_DIR"))
             m_savedEnv = env;
         ::unsetenv("KORVINEL_PROGRAM_DIR");
@@ -27,7 +27,7 @@ protected:
             ::unsetenv("KORVINEL_PROGRAM_DIR");
         else
             ::setenv("KORVINEL_PROGRAM_DIR", m_savedEnv.c_str(), 1);
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
 
     std::string m_savedEnv;
@@ -45,7 +45,7 @@ TEST_F(AppFoldersTest, ProgramFolderIsSetterThenEnvironmentThenSourceInstall)
     EXPECT_EQ(CAppFolders::ProgramPath("\\custom.dat"), "/tmp/inst/custom.dat");
     EXPECT_EQ(CAppFolders::ProgramPath(""), "/tmp/inst");
 
-    ResetPlatformState();
+    ResetPlatformState(); // on purpose: without a setter the environment counts again
     EXPECT_EQ(CAppFolders::ProgramDir(), "/opt/korvinel");
 }
 

@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,9 @@
 
 namespace {
 
-class CodePageTest : public ::testing::Test
+class CodePageTest : public CProgramStateTest
 {
 protected:
-    void SetUp() override { ResetPlatformState(); }
-    void TearDown() override { ResetPlatformState(); }
 };
 
 const std::string kModelGbk = "\xc4\xa3\xd0\xcd"; // "模型"
@@ -123,7 +122,7 @@ TEST_F(CodePageTest, SettingNamesTheCodePageAndRefusesUnknownOnes)
     std::thread([&] { seen = CCodePage::ToQString("\xe6\xa8\xa1"); }).join();
     EXPECT_EQ(seen, kModel.left(1));
 
-    ResetPlatformState();
+    ResetPlatformState(); // on purpose: the start-up code page comes back
     EXPECT_EQ(CCodePage::Name(), "GBK");
     EXPECT_EQ(CCodePage::FromQString(kModel), kModelGbk);
 }

@@ -1,5 +1,6 @@
 #include "platform/HostPath.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,11 @@ namespace {
 using R = CHostPath::EResult;
 
 // An installation spelled in mixed case, as the installer leaves it.
-class HostPathTest : public ::testing::Test
+class HostPathTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
         ASSERT_TRUE(m_dir.isValid());
         m_root = QFile::encodeName(m_dir.path()).toStdString();
         for (const char* file : {"device/Device.INI", "device/XyZ/xyz.ini", "Panel/ra85/hmi.ini", "English/Note.ini",
@@ -26,7 +26,6 @@ protected:
                                  "\xe6\xa8\xa1\xe5\x9e\x8b/Pic.bmp"}) // "模型/Pic.bmp"
             Touch(file);
     }
-    void TearDown() override { ResetPlatformState(); }
 
     void Touch(const std::string& rel)
     {
@@ -83,13 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SCase{"Device\\Dev:ice.ini", R::BadName, ""}, SCase{"Device\\a\x01.ini", R::BadName, ""},
                       SCase{"x\\\xc4\xa3\xd0", R::BadName, ""})); // a cut GBK character
 
-class HostPathConfine : public ::testing::TestWithParam<SCase>
+class HostPathConfine : public CProgramStateTest, public ::testing::WithParamInterface<SCase>
 {
 };
 
 TEST_P(HostPathConfine, KeepsRelativePathsInsideTheRoot)
 {
-    ResetPlatformState();
     const SCase& c = GetParam();
     const CHostPath::SResult r = CHostPath::Confine("/data/project", c.stored);
     EXPECT_EQ(r.result, c.result) << CHostPath::ResultText(r.result);
@@ -109,9 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostPathConfine,
                                            SCase{"a\nb", R::BadName, ""}, SCase{"ab:c", R::BadName, ""},
                                            SCase{"a:b", R::DriveLetter, ""}));
 
-TEST(HostPath, SplitsComponentsRespectingDoubleByteNames)
+class HostPath : public CProgramStateTest
 {
-    ResetPlatformState();
+};
+
+TEST_F(HostPath, SplitsComponentsRespectingDoubleByteNames)
+{
     EXPECT_EQ(CHostPath::Components("\\Device\\\\Xyz/./a.ini"), (std::vector<std::string>{"Device", "Xyz", "a.ini"}));
     EXPECT_EQ(CHostPath::Components("\x95\x5c\\x"), (std::vector<std::string>{"\x95\x5c", "x"}));
 }

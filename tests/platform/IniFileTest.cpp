@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/IniStore.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -256,15 +257,13 @@ void WriteAll(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-class IniStoreTest : public ::testing::Test
+class IniStoreTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        CIniStore::Clear();
     }
-    void TearDown() override { CIniStore::Clear(); }
     std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
 
     QTemporaryDir m_dir;

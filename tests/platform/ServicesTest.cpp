@@ -1,16 +1,15 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ServicesTest : public ::testing::Test
+class ServicesTest : public CProgramStateTest
 {
 protected:
-    void SetUp() override { ResetPlatformState(); }
-    void TearDown() override { ResetPlatformState(); }
 };
 
 TEST_F(ServicesTest, HeadlessAnswersNeverGoAhead)
@@ -64,7 +63,7 @@ TEST_F(ServicesTest, RecordersUninstallThemselvesInNestingOrder)
 
     CPropertySheetRecorder sheets;
     sheets.Install();
-    ResetPlatformState();
+    ResetPlatformState(); // on purpose: a reset uninstalls every service
     EXPECT_EQ(CMessageService::Installed(), nullptr);
     EXPECT_EQ(CPropertySheetService::Installed(), nullptr);
 }

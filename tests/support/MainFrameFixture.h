@@ -27,7 +27,7 @@
 #include <stdexcept>
 #include <string>
 
-class MainFrameFixture : public testing::Test
+class MainFrameFixture : public CProgramStateTest
 {
 protected:
     void SetUp() override
@@ -41,6 +41,7 @@ protected:
     {
         m_app.reset();
         ResetProgramState();
+        CProgramStateTest::TearDown();
     }
 
     // Starts the program without its logo, with further command-line

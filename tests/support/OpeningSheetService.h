@@ -1,8 +1,9 @@
 #pragma once
 
-// A sheet service that runs each sheet the way the program's widget service
-// does, and a message service that only records; for the tests that open
-// units' property dialogs.
+// Sheet services that run each sheet the way the program's widget service
+// does (one presses OK untouched, one lets the test drive the pages), and a
+// message service that only records; for the tests that open units'
+// property dialogs.
 
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
@@ -13,6 +14,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,35 @@ public:
         run.closedWithOk = !sheet->isVisible();
         runs.push_back(run);
         return run.closedWithOk;
+    }
+};
+
+// Builds each sheet as the program's service does, opens every page and
+// goes back to the first, lets `edit` change the controls, then presses OK.
+// `pages` holds the pages the last sheet asked for; `refused` tells that OK
+// left the sheet open.
+class DrivingSheetService final : public CPropertySheetService
+{
+public:
+    std::function<void(CProperty&)> edit;
+    std::vector<std::string> pages;
+    bool refused = false;
+
+    bool Run(const SPropertySheetRequest& request) override
+    {
+        pages = request.pages;
+        std::vector<std::string> missing;
+        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &missing);
+        EXPECT_TRUE(missing.empty());
+        sheet->show();
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            sheet->SetActivePage(i);
+        sheet->SetActivePage(0);
+        if (edit)
+            edit(*sheet);
+        sheet->PressOk();
+        refused = sheet->isVisible();
+        return !refused;
     }
 };
 

@@ -363,7 +363,8 @@ TEST_F(CeDownload, CancelAndBrokenLinkEndWithoutHanging)
     EXPECT_FALSE(Links().Serial().IsOpen());
     panel->Stop();
 
-    // A panel that goes away in the middle of the run data.
+    // A panel that goes away in the middle of the run data: a new link, so a
+    // reset on purpose.
     ResetTransferState();
     Transfer().timing = STransferTiming{}.Scaled(1, 10);
     Transfer().g_TransferIsDownload = 1;

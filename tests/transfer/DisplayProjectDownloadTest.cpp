@@ -38,16 +38,7 @@
 
 namespace {
 
-template <typename T> std::unique_ptr<T> At(int x, int y, int w, int h)
-{
-    auto u = std::make_unique<T>();
-    u->m_x = x;
-    u->m_y = y;
-    u->m_width = w;
-    u->m_height = h;
-    u->CommitGeometry();
-    return u;
-}
+using projectdownload::At;
 
 void AddEveryDisplayUnit(CPic& pic)
 {

@@ -198,7 +198,7 @@ TEST_F(DownloadSequence, WrongPanelModelAndBoundDevice)
     const Case cases[] = {{0, 0x43, WrongPanelModel, "<57728>"}, {10, 0x22, WrongDeviceModel, "<57729>"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.byte);
-        ResetTransferState();
+        ResetTransferState(); // each case runs on a new link, on purpose
         Transfer().timing = STransferTiming{}.Scaled(1, 10);
         Transfer().settings.deviceDir = noDevices.path().toStdString();
         dialog.statuses.clear();
@@ -300,7 +300,7 @@ TEST_F(DownloadSequence, ImageChecksAgainstThePanelMemory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetTransferState();
+        ResetTransferState(); // each case runs on a new link, on purpose
         Transfer().timing = STransferTiming{}.Scaled(1, 10);
         Transfer().g_TransferIsDownload = 1;
         Transfer().g_DownloadDialog = &dialog;
@@ -483,7 +483,7 @@ TEST_F(DownloadSequence, MacroImage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetTransferState();
+        ResetTransferState(); // each case runs on a new link, on purpose
         Transfer().timing = STransferTiming{}.Scaled(1, 10);
         Transfer().g_TransferIsDownload = 1;
         Transfer().g_DownloadDialog = &dialog;
@@ -491,7 +491,7 @@ TEST_F(DownloadSequence, MacroImage)
         dialog.statuses.clear();
         install.Write("Panel/Series/TP10/hmi.ini", std::string("[Panel]\nPanelModelCode=0x142\nSupport_Macro=") +
                                                         (c.support ? "1" : "0") + "\n");
-        CIniStore::Clear();
+        CIniStore::Clear(); // on purpose: the rewritten ini is read again
         project.hasMacros = c.hasMacros;
         project.macroImage = Bytes(c.imageSize, 0x3C);
         project.macroError = c.buildError;

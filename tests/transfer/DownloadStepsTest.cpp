@@ -118,7 +118,7 @@ TEST_F(DownloadSteps, Version21BoundsAndDriverNumber)
     }
     // Without the boot bounds in descript.ini only a boot byte of 0 passes.
     install.Write("panel/descript.ini", "[Ver]\n");
-    CIniStore::Clear();
+    CIniStore::Clear(); // on purpose: the rewritten ini is read again
     PanelInfo info = MatchingPanelInfo(21);
     info[1] = 2;
     SPanelVersion version;
@@ -142,7 +142,7 @@ TEST_F(DownloadSteps, Version24ComparesTheDeviceInformation)
     EXPECT_FALSE(version.sendHmi); // no expansion port: bytes 4 and 5 are not looked at
     install.Write("Panel/Series/TP10/hmi.ini", "[Panel]\nPanelModelCode=0x142\nDevicePortInfo=4\n"
                                                "[Ver]\nDriver3Ver=4\nHMIPanelVer=6\n");
-    CIniStore::Clear();
+    CIniStore::Clear(); // on purpose: the rewritten ini is read again
     EXPECT_EQ(RunOnWorker([&] { return ComparePanelVersions(job, MatchingPanelInfo(24), version); }), Done);
     EXPECT_TRUE(version.sendHmi);
     EXPECT_EQ(panel.CountRequests(0x15), 2u);
@@ -196,7 +196,7 @@ TEST_F(DownloadSteps, HmiImagePartsAndDriverStarts)
         SCOPED_TRACE(c.name);
         install.Write("Panel/Series/TP10/hmi.ini",
                       std::string("[Panel]\nDevicePortInfo=") + (c.expansionPort ? "4" : "0") + "\n");
-        CIniStore::Clear();
+        CIniStore::Clear(); // on purpose: the rewritten ini is read again
         dialog.statuses.clear();
         job.setup.slaveDevice = c.slave;
         job.setup.expandDevice = c.expand;

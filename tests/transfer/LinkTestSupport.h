@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProgramState.h"
 #include "transfer/DownloadFile.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/sim/PanelSimulator.h"
@@ -134,18 +135,16 @@ private:
 
 // Every test starts from the program-start transfer state with time-outs a
 // tenth of the real ones, and leaves it that way.
-class LinkTest : public ::testing::Test
+class LinkTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetTransferState();
         Transfer().timing = STransferTiming{}.Scaled(1, 10);
         Transfer().g_TransferIsDownload = 1;
         Transfer().g_DownloadDialog = &dialog;
         Transfer().g_UploadDialog = &dialog;
     }
-    void TearDown() override { ResetTransferState(); }
 
     // Selects the USB link over a scripted panel; returns the script.
     CScriptedUsbLibrary& UseScriptedUsb()

@@ -11,6 +11,7 @@
 #include "compile/DownloadImageBuilder.h"
 #include "model/Project.h"
 #include "compile/RleCompress.h"
+#include "support/PlacedUnit.h"
 #include "transfer/DownloadTestSupport.h"
 #include "transfer/DownloadWorker.h"
 
@@ -21,6 +22,8 @@
 #include <functional>
 
 namespace projectdownload {
+
+template <typename T> std::unique_ptr<T> At(int x, int y, int w, int h) { return PlacedUnit<T>(x, y, w, h); }
 
 // The current project saved twice byte-identically and compiled; the image,
 // or empty after a failure (reported).
@@ -73,6 +76,8 @@ inline std::vector<uint8_t> SaveAndCompile(const std::function<void(CPic&)>& fil
 // The image goes to the simulated panel, which receives it whole.
 inline void ExpectDownloadReachesPanel(const std::vector<uint8_t>& image)
 {
+    // Each download runs on a new link and leaves none behind (tests call
+    // this once per panel model): resets on purpose.
     ResetTransferState();
     Transfer().timing = STransferTiming{}.Scaled(1, 10);
     Transfer().g_TransferIsDownload = 1;

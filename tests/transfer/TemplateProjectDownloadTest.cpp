@@ -7,6 +7,7 @@
 
 #include "app/templates/TemplateLibrary.h"
 #include "model/UnitFactory.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,11 @@ private:
 
 } // namespace
 
-TEST(TemplateProjectDownload, EveryTemplateToolOnEveryPanelModelSavesCompilesAndDownloads)
+class TemplateProjectDownload : public CProgramStateTest
+{
+};
+
+TEST_F(TemplateProjectDownload, EveryTemplateToolOnEveryPanelModelSavesCompilesAndDownloads)
 {
     CTempInstall install(projtest::kBuiltInstall);
     DisplayAppState().unitFactory = nullptr;
@@ -77,6 +82,4 @@ TEST(TemplateProjectDownload, EveryTemplateToolOnEveryPanelModelSavesCompilesAnd
         ASSERT_FALSE(image.empty());
         projectdownload::ExpectDownloadReachesPanel(image);
     }
-    projtest::ResetProjectState();
-    DeviceConfig().Reset();
 }

@@ -149,7 +149,6 @@ TEST_F(TransferResults, TextsComeFromTheProgramsLanguageByDefault)
     EXPECT_EQ(DownloadResultText(NoReply), "No answer from the panel.");
     Transfer().g_DownloadDialog = nullptr;
     EXPECT_EQ(TransferText(57727), "No answer from the panel.");
-    ResetUnitServices();
 }
 
 TEST_F(TransferResults, StatusGoesToTheRunningDialog)

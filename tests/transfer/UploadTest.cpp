@@ -86,7 +86,6 @@ public:
     void SetUp() override
     {
         LinkTest::SetUp();
-        ResetDeviceState();
         ASSERT_TRUE(work.isValid());
         // No system ports: discovery finds the panel on the remembered port only.
         QDir(work.path()).mkpath("dev");
@@ -111,7 +110,6 @@ public:
     void TearDown() override
     {
         panel.Stop();
-        ResetDeviceState();
         LinkTest::TearDown();
     }
 

@@ -248,26 +248,13 @@ std::unique_ptr<CUnit> StepButton()
 
 // ---- keys with an action -----------------------------------------------------------
 
-std::unique_ptr<CUnit> ScreenJump()
+// A labelled key running one `Action` on `operand` (a window key opens its
+// window: the action's mode 0, its default).
+template <typename Action> std::unique_ptr<CUnit> ActionKey(const std::string& label, int32_t operand)
 {
-    auto jump = ActionAt<CUnitActJump>(0, 0);
-    jump->m_operand = 1;
-    return LabelledKey("Screen 1", std::move(jump));
-}
-
-std::unique_ptr<CUnit> WindowButton()
-{
-    auto open = ActionAt<CUnitActWindow>(0, 0);
-    open->m_mode = 0;
-    open->m_operand = 1;
-    return LabelledKey("Window", std::move(open));
-}
-
-std::unique_ptr<CUnit> CallWindow()
-{
-    auto call = ActionAt<CUnitActCall>(0, 0);
-    call->m_operand = 1;
-    return LabelledKey("Call", std::move(call));
+    auto action = ActionAt<Action>(0, 0);
+    action->m_operand = operand;
+    return LabelledKey(label, std::move(action));
 }
 
 // The window frame in a group, whose dialog is the template's (the frame's
@@ -279,27 +266,6 @@ std::unique_ptr<CUnit> IndirectWindow()
     auto group = Placed<CUnitGroup>(0, 0, 160, 100);
     group->AddSubUnit(std::move(frame));
     return group;
-}
-
-std::unique_ptr<CUnit> Buzzer()
-{
-    auto beep = ActionAt<CUnitActBeep>(0, 0);
-    beep->m_operand = 0;
-    return LabelledKey("Buzzer", std::move(beep));
-}
-
-std::unique_ptr<CUnit> Lcd()
-{
-    auto lcd = ActionAt<CUnitActLcd>(0, 0);
-    lcd->m_operand = 0;
-    return LabelledKey("LCD", std::move(lcd));
-}
-
-std::unique_ptr<CUnit> LoginButton()
-{
-    auto login = ActionAt<CUnitActOpenpassword>(0, 0);
-    login->m_operand = 0;
-    return LabelledKey("Login", std::move(login));
 }
 
 // A key that sends one key code to the panel's input. The keys of a keypad
@@ -353,17 +319,17 @@ std::unique_ptr<CUnit> BuildButtonTemplate(unsigned type)
     case 105: return BitButton();
     case 98: return LampKey(kToggle, "0", "1");
     case 97: return SelectorSwitch();
-    case 130: return ScreenJump();
-    case 109: return WindowButton();
-    case 12: return CallWindow();
+    case 130: return ActionKey<CUnitActJump>("Screen 1", 1);
+    case 109: return ActionKey<CUnitActWindow>("Window", 1);
+    case 12: return ActionKey<CUnitActCall>("Call", 1);
     case 66: return IndirectWindow();
     case 107: return SetData();
     case 85: return StepButton();
-    case 60: return Buzzer();
-    case 61: return Lcd();
+    case 60: return ActionKey<CUnitActBeep>("Buzzer", 0);
+    case 61: return ActionKey<CUnitActLcd>("LCD", 0);
     case 104: return FunctionKey();
     case 13: return Keypad();
-    case 59: return LoginButton();
+    case 59: return ActionKey<CUnitActOpenpassword>("Login", 0);
     default: return nullptr;
     }
 }

@@ -12,6 +12,7 @@
 #include "app/templates/TemplateFamilies.h"
 
 #include "inhouse/templates/GaugeParts.h"
+#include "inhouse/templates/TemplateParts.h"
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
 #include "platform/GdiRect.h"
@@ -75,14 +76,10 @@ template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int hei
 // PSW (area 1).
 void PanelAddress(CUnitVar& var, bool bit, uint32_t number)
 {
-    var.m_addr.UnitType = bit ? VAR_KIND_BIT : VAR_KIND_REG;
-    var.m_addr.ObjectType = bit ? 0 : 1;
-    var.m_addr.DataType = bit ? TYPE_BIT : TYPE_WORD;
-    var.m_addr.IsOut = 0;
-    var.m_addr.ComNO = -1;
-    var.m_addr.StationNO = 0;
-    var.m_addr.SegValue.assign(1, number);
-    var.m_addr.IndexBindings.resize(1);
+    if (bit)
+        SetPanelAddress(var, VAR_KIND_BIT, 0, TYPE_BIT, number);
+    else
+        SetPanelAddress(var, VAR_KIND_REG, 1, TYPE_WORD, number);
 }
 
 std::unique_ptr<CUnit> Read(bool bit, uint32_t number = 0, std::string_view name = P::kValue)

@@ -1,5 +1,6 @@
 #include "app/templates/TemplateFamilies.h"
 
+#include "inhouse/templates/TemplateParts.h"
 #include "inhouse/templates/TextParts.h"
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
@@ -68,15 +69,7 @@ template <typename V> std::unique_ptr<V> PanelVariable(uint8_t kind, uint8_t obj
                                                       int count, const char* name)
 {
     auto var = std::make_unique<V>();
-    var->m_addr.UnitType = kind;
-    var->m_addr.ObjectType = object;
-    var->m_addr.DataType = type;
-    var->m_addr.IsOut = 0;
-    var->m_addr.ComNO = -1;
-    var->m_addr.StationNO = 0;
-    var->m_addr.VirStaNO = 0;
-    var->m_addr.RegNumber = count;
-    var->m_addr.SegValue = {number};
+    SetPanelAddress(*var, kind, object, type, number, count);
     var->m_name = name;
     return var;
 }

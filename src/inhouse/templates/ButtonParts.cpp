@@ -1,5 +1,6 @@
 #include "inhouse/templates/ButtonParts.h"
 
+#include "inhouse/templates/TemplateParts.h"
 #include "model/UnitNop.h"
 #include "units/actions/UnitActBeep.h"
 #include "units/actions/UnitActCall.h"
@@ -53,24 +54,6 @@ template <typename T> std::vector<T*> All(CUnit& root, std::string_view name)
     return out;
 }
 
-void PanelAddress(CUnitVar& var, uint8_t kind, uint8_t object, uint8_t dataType, uint32_t number)
-{
-    var.m_addr.UnitType = kind;
-    var.m_addr.ObjectType = object;
-    var.m_addr.DataType = dataType;
-    var.m_addr.IsOut = 0;
-    var.m_addr.ComNO = -1;
-    var.m_addr.StationNO = 0;
-    var.m_addr.VirStaNO = 0;
-    var.m_addr.RegNumber = 1;
-    // One component, whatever the device the new variable was fitted to.
-    while (var.GetPartCount() > 1)
-        var.DropSubPart();
-    if (var.GetPartCount() == 0)
-        var.AddSubPart();
-    var.SetPart(0, number);
-}
-
 // A variable of the kind T on the address of `address`.
 template <typename T> std::unique_ptr<T> OnAddress(const CUnitVar& address, const char* name)
 {
@@ -111,21 +94,21 @@ std::vector<CUnit*> FindParts(CUnit& root, std::string_view name)
 std::unique_ptr<CUnit> PanelBitRead(uint32_t bit)
 {
     auto var = std::make_unique<CUnitVarRead>();
-    PanelAddress(*var, VAR_KIND_BIT, 0, TYPE_BIT, bit);
+    SetPanelAddress(*var, VAR_KIND_BIT, 0, TYPE_BIT, bit);
     return var;
 }
 
 std::unique_ptr<CUnit> PanelWordRead(uint32_t reg)
 {
     auto var = std::make_unique<CUnitVarRead>();
-    PanelAddress(*var, VAR_KIND_REG, 1, TYPE_WORD, reg);
+    SetPanelAddress(*var, VAR_KIND_REG, 1, TYPE_WORD, reg);
     return var;
 }
 
 std::unique_ptr<CUnit> PanelWordWrite(uint32_t reg, const std::string& value)
 {
     auto var = std::make_unique<CUnitVarWrite>();
-    PanelAddress(*var, VAR_KIND_REG, 1, TYPE_WORD, reg);
+    SetPanelAddress(*var, VAR_KIND_REG, 1, TYPE_WORD, reg);
     var->m_valueText = value;
     return var;
 }

@@ -1,5 +1,6 @@
 #include "inhouse/templates/ChartParts.h"
 
+#include "inhouse/templates/TemplateParts.h"
 #include "model/UnitGroup.h"
 #include "platform/GdiTypes.h"
 #include "units/actions/UnitActQueueRecord.h"
@@ -22,13 +23,7 @@ constexpr int kActionWidth = 30, kActionHeight = 16;
 std::unique_ptr<CUnitVarRead> PanelVariable(uint8_t kind, uint8_t area, uint8_t dataType, uint32_t number)
 {
     auto var = std::make_unique<CUnitVarRead>();
-    var->m_addr.UnitType = kind;
-    var->m_addr.ObjectType = area;
-    var->m_addr.DataType = dataType;
-    var->m_addr.IsOut = 0;
-    var->m_addr.ComNO = -1;
-    var->m_addr.StationNO = 0;
-    var->m_addr.SegValue.assign(1, number);
+    SetPanelAddress(*var, kind, area, dataType, number);
     return var;
 }
 

@@ -1,8 +1,6 @@
 #include "units/actions/UnitActIO.h"
 
-#include "model/TemplatePlugin.h"
 #include "model/TemplatePluginRegistry.h"
-#include "model/AppServices.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/WriteBinding.h"
@@ -27,14 +25,7 @@ bool CUnitActIO::ShowPropertyDialog(CWnd* parent)
     // one built into the program.
     if (CUnit::ShowPropertyDialog(parent))
         return true;
-    std::unique_ptr<ITemplatePlugin> plugin = CTemplatePluginRegistry::Load(kBuiltInLibrary);
-    if (!plugin || !plugin->HasShowProperty())
-        return false;
-    IAppServices& app = AppServices();
-    const std::string panelIni = app.GetPanelIniPath();
-    const std::string deviceIni = app.GetMainDeviceIniPath();
-    plugin->OnShowProperty(this, panelIni.c_str(), deviceIni.c_str(), parent);
-    return true;
+    return ShowTemplatePluginDialog(kBuiltInLibrary, *this, parent);
 }
 
 bool CUnitActIO::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const

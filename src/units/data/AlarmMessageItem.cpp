@@ -1,7 +1,5 @@
 #include "units/data/AlarmMessageItem.h"
 
-#include "model/AppServices.h"
-#include "model/TemplatePlugin.h"
 #include "model/TemplatePluginRegistry.h"
 #include "model/Unit.h"
 #include "model/UnitLoadContext.h"
@@ -19,14 +17,7 @@ constexpr size_t kMinMessageBytes = 2 + 1 + 4;
 
 bool ShowEditor(CUnit& unit, CWnd* parent)
 {
-    std::unique_ptr<ITemplatePlugin> plugin = CTemplatePluginRegistry::Load(kEditorLibrary);
-    if (!plugin || !plugin->HasShowProperty())
-        return false;
-    IAppServices& app = AppServices();
-    const std::string panelIni = app.GetPanelIniPath();
-    const std::string deviceIni = app.GetMainDeviceIniPath();
-    plugin->OnShowProperty(&unit, panelIni.c_str(), deviceIni.c_str(), parent);
-    return true;
+    return ShowTemplatePluginDialog(kEditorLibrary, unit, parent);
 }
 
 std::string PropertyName(size_t i) { return "Scroll Message" + std::to_string(i + 1); }

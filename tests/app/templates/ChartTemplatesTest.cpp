@@ -16,6 +16,7 @@
 #include "model/UnitCopyRecord.h"
 #include "model/UnitFactory.h"
 #include "model/UnitRecord.h"
+#include "support/ProgramState.h"
 #include "units/actions/UnitActQueuePick.h"
 #include "units/actions/UnitActQueueRecord.h"
 #include "units/data/UnitAlarm.h"
@@ -34,7 +35,7 @@ namespace {
 
 CUnitVar* Var(CUnit& root, const char* name) { return dynamic_cast<CUnitVar*>(FindTemplatePart(root, name)); }
 
-class ChartTemplatesTest : public testing::Test
+class ChartTemplatesTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
@@ -42,11 +43,6 @@ protected:
         DisplayAppState().unitFactory = nullptr;
         projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
         ScreenEnvironment().noCompanionFlag = &CUnitActQueuePick::NoCompanionFlagOf;
-    }
-    void TearDown() override
-    {
-        projtest::ResetProjectState();
-        DeviceConfig().Reset();
     }
 
     CUnit* Place(uint32_t key)

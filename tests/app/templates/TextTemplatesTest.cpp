@@ -10,6 +10,7 @@
 #include "model/Pic.h"
 #include "model/UnitGroup.h"
 #include "support/RecordBytes.h"
+#include "support/TemplateRecords.h"
 #include "units/actions/UnitActInput.h"
 #include "units/actions/UnitActInputdata.h"
 #include "units/actions/UnitActPassword.h"
@@ -30,32 +31,9 @@
 
 using namespace recordbytes;
 using namespace TextParts;
+using namespace templatetest;
 
 namespace {
-
-template <typename T> T* Part(CUnit& root, const char* name) { return dynamic_cast<T*>(FindTemplatePart(root, name)); }
-
-int Occurrences(const Bytes& record, const Bytes& pattern)
-{
-    int n = 0;
-    for (auto it = record.begin(); (it = std::search(it, record.end(), pattern.begin(), pattern.end())) != record.end(); ++it)
-        ++n;
-    return n;
-}
-
-// The download records of a unit as the compile of a screen leaves it.
-Bytes Compiled(const CUnit& unit)
-{
-    std::unique_ptr<CUnit> copy = AppServices().CloneUnit(unit);
-    EXPECT_NE(copy, nullptr);
-    CUnit::UnitList reduced;
-    CPic::ReduceUnit(std::move(copy), false, reduced);
-    CUnitCompileContext compile{PanelFormat()};
-    Bytes all;
-    for (const auto& u : reduced)
-        all = all + Download(*u, compile);
-    return all;
-}
 
 struct SAddress
 {

@@ -5,6 +5,7 @@
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,18 @@
 
 namespace {
 
-class AlarmPrintPagesTest : public testing::Test
+class AlarmPrintPagesTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
     }
     void TearDown() override
     {
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     template <typename T> static T* Child(QWidget& page, const char* id)
     {

@@ -11,6 +11,7 @@
 #include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,11 @@
 
 namespace {
 
-class MyBarTest : public testing::Test
+class MyBarTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetProjectNodes();
-        ResetProjectSettings();
-        ResetEditorSettings();
-        ResetDisplayAppState();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
         // A panel whose ini names the screen property library.
@@ -70,11 +66,7 @@ protected:
     {
         CScreenPropertyLibrary::SetDialog(nullptr);
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetDisplayAppState();
-        ResetEditorSettings();
-        ResetProjectSettings();
-        ResetProjectNodes();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     static std::unique_ptr<CTreeNode> Leaf(int number)
     {
@@ -229,7 +221,6 @@ TEST_F(MyBarTest, PropertiesRenumberTheScreenAndItsItem)
 
 TEST_F(MyBarTest, FocusFlagFollowsTheTree)
 {
-    ResetShellState();
     CMyBar bar;
     bar.show();
     bar.Tree()->setFocus();

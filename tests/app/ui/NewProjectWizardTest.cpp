@@ -14,6 +14,7 @@
 #include "platform/OptionFile.h"
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertySheet.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,11 @@
 
 namespace {
 
-class NewProjectWizardTest : public testing::Test
+class NewProjectWizardTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetAppState();
-        ResetDeviceState();
         CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
         CAppFolders::SetDataDir(m_data.path().toStdString());
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
@@ -53,9 +51,7 @@ protected:
         CFunctionLibrary::SetComInfoDialog(nullptr);
         CFunctionLibrary::SetCurrent(m_previousFunctions);
         CLanguageLibrary::SetCurrent(m_previousLanguage);
-        ResetDeviceState();
-        ResetAppState();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
 
     // Starts the wizard's sheet without a modal loop.

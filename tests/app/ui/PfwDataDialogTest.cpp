@@ -6,6 +6,7 @@
 #include "model/ProjectSettings.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,11 @@
 
 namespace {
 
-class PfwDataDialogTest : public testing::Test
+class PfwDataDialogTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetProjectSettings();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
         m_messages.Install();
@@ -30,8 +29,7 @@ protected:
     void TearDown() override
     {
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetProjectSettings();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     template <typename T> static T* Child(QWidget& dialog, const char* id)
     {

@@ -4,6 +4,7 @@
 #include "inhouse/LanguageLibrary.h"
 #include "platform/AppFolders.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,11 @@ protected:
     }
 };
 
-class SplashTest : public testing::Test
+class SplashTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
         CAppFolders::SetProgramDir(m_program.path().toStdString());
         m_frame.setObjectName("frame");
         m_frame.resize(800, 600);
@@ -54,7 +54,7 @@ protected:
             CSplashWnd::Current()->HideSplashScreen();
         QApplication::processEvents();
         CSplashWnd::EnableSplashScreen(false);
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     void InstallLogo()
     {
@@ -139,13 +139,11 @@ TEST_F(SplashTest, GoesAwayByItselfAfterASecond)
     EXPECT_GE(clock.elapsed(), CSplashWnd::kShowMs / 2);
 }
 
-class AboutTest : public testing::Test
+class AboutTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetAppState();
         CAppFolders::SetProgramDir(m_program.path().toStdString());
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
@@ -153,8 +151,7 @@ protected:
     void TearDown() override
     {
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetAppState();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     void WriteCustom(const char* text)
     {

@@ -8,7 +8,7 @@
 #include "inhouse/ui/TemplatePages.h"
 #include "model/UnitFactory.h"
 #include "model/UnitRecord.h"
-#include "support/OpeningSheetService.h"
+#include "support/TemplatePagesFixture.h"
 #include "units/actions/ui/ActionPages.h"
 #include "units/data/ui/KeyPages.h"
 #include "units/shapes/ui/ShapePages.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class TemplateSheetsTest : public testing::Test
+class TemplateSheetsTest : public CTemplatePagesTest<sheettest::OpeningSheetService>
 {
 protected:
     void SetUp() override
@@ -25,24 +25,8 @@ protected:
         RegisterShapePages();
         RegisterActionPages();
         RegisterKeyPages();
-        RegisterTemplatePages();
-        CPropertySheetService::Install(&m_service);
-        m_oldMessages = CMessageService::Install(&m_messages);
-        DisplayAppState().unitFactory = nullptr;
-        projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
+        CTemplatePagesTest::SetUp();
     }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        CMessageService::Install(m_oldMessages);
-        projtest::ResetProjectState();
-        DeviceConfig().Reset();
-    }
-
-    CTempInstall m_install{projtest::kBuiltInstall};
-    sheettest::OpeningSheetService m_service;
-    sheettest::QuietMessages m_messages;
-    CMessageService* m_oldMessages = nullptr;
 };
 
 } // namespace

@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        ResetProjectSettings();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
         m_messages.Install();
@@ -56,7 +55,6 @@ protected:
         m_bar.Clear();
         QGuiApplication::clipboard()->clear();
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetProjectSettings();
         ScreenTest::TearDown();
     }
     static std::unique_ptr<CTreeNode> Leaf(int number)

@@ -8,6 +8,7 @@
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,11 @@
 
 namespace {
 
-class DlgOptionTest : public testing::Test
+class DlgOptionTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetEditorSettings();
-        ResetProjectSettings();
-        ResetScreenEnvironment();
         CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
         CAppFolders::SetDataDir(m_data.path().toStdString());
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
@@ -40,10 +37,7 @@ protected:
     void TearDown() override
     {
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetScreenEnvironment();
-        ResetProjectSettings();
-        ResetEditorSettings();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     template <typename T> static T* Child(QWidget& dialog, const char* id)
     {

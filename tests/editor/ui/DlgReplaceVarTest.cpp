@@ -8,6 +8,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ProgramState.h"
 #include "units/data/UnitVarRead.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,11 @@
 
 namespace {
 
-class DlgReplaceVarTest : public testing::Test
+class DlgReplaceVarTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetDeviceState();
-        ResetProjectNodes();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
         m_messages.Install();
@@ -47,9 +45,7 @@ protected:
     void TearDown() override
     {
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetProjectNodes();
-        ResetDeviceState();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     template <typename T> static T* Child(QWidget& dialog, const char* id)
     {

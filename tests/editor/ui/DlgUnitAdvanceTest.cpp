@@ -7,6 +7,7 @@
 #include "platform/IniStore.h"
 #include "platform/OptionFile.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,11 @@
 
 namespace {
 
-class DlgUnitAdvanceTest : public testing::Test
+class DlgUnitAdvanceTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetDisplayAppState();
         CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
         CAppFolders::SetDataDir(m_data.path().toStdString());
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
@@ -33,8 +32,7 @@ protected:
     void TearDown() override
     {
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetDisplayAppState();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     static std::unique_ptr<CUnit> Named(const char* name)
     {

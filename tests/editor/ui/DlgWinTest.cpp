@@ -20,6 +20,7 @@
 #include "platform/PlatformState.h"
 
 #include "support/MainFrameFixture.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,11 @@
 
 namespace {
 
-class DlgWinTest : public testing::Test
+class DlgWinTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetProjectNodes();
-        ResetPanelSettings();
-        ResetDisplayAppState();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
         m_messages.Install();
@@ -61,10 +58,7 @@ protected:
     void TearDown() override
     {
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetDisplayAppState();
-        ResetPanelSettings();
-        ResetProjectNodes();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     static std::unique_ptr<CTreeNode> Leaf(int number)
     {

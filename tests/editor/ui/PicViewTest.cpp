@@ -47,8 +47,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        ResetEditorState();
-        ResetPreviewState();
         PanelSettings().g_PanelWidth = 800;
         PanelSettings().g_PanelHeight = 600;
         EditorSettings().g_GridStep = 10;
@@ -86,8 +84,6 @@ protected:
     void TearDown() override
     {
         m_template.reset();
-        ResetEditorState();
-        ResetPreviewState();
         ScreenTest::TearDown();
     }
 

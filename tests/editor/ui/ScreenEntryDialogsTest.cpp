@@ -6,6 +6,7 @@
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "platform/MessageRecorder.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,11 @@
 
 namespace {
 
-class ScreenEntryDialogsTest : public testing::Test
+class ScreenEntryDialogsTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetProjectNodes();
-        ResetPanelSettings();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
         m_messages.Install();
@@ -41,8 +40,7 @@ protected:
     void TearDown() override
     {
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetPanelSettings();
-        ResetProjectNodes();
+        CProgramStateTest::TearDown();
     }
     template <typename T> static T* Child(QWidget& d, const char* id)
     {

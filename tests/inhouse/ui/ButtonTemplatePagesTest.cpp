@@ -11,8 +11,8 @@
 #include "model/UnitDownloadContext.h"
 #include "model/UnitFactory.h"
 #include "model/UnitRecord.h"
-#include "support/OpeningSheetService.h"
 #include "support/RecordBytes.h"
+#include "support/TemplatePagesFixture.h"
 #include "units/actions/UnitActBeep.h"
 #include "units/actions/UnitActInputchar.h"
 #include "units/actions/UnitActWindow.h"
@@ -31,30 +31,6 @@
 using namespace recordbytes;
 
 namespace {
-
-// Builds each sheet as the program does, opens every page, lets the test
-// set its controls and presses OK.
-class EditingSheetService final : public CPropertySheetService
-{
-public:
-    std::function<void(CProperty&)> edit;
-    std::vector<std::string> pages;
-
-    bool Run(const SPropertySheetRequest& request) override
-    {
-        std::vector<std::string> missing;
-        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &missing);
-        EXPECT_TRUE(missing.empty());
-        pages = request.pages;
-        sheet->show();
-        for (int i = 0; i < sheet->GetPageCount(); ++i)
-            sheet->SetActivePage(i);
-        if (edit)
-            edit(*sheet);
-        sheet->PressOk();
-        return true;
-    }
-};
 
 void Type(QLineEdit* edit, const QString& text)
 {
@@ -92,29 +68,8 @@ bool Contains(const Bytes& record, const Bytes& part)
     return std::search(record.begin(), record.end(), part.begin(), part.end()) != record.end();
 }
 
-class ButtonTemplatePagesTest : public testing::Test
+class ButtonTemplatePagesTest : public CTemplatePagesTest<sheettest::DrivingSheetService>
 {
-protected:
-    void SetUp() override
-    {
-        RegisterTemplatePages();
-        CPropertySheetService::Install(&m_service);
-        m_oldMessages = CMessageService::Install(&m_messages);
-        DisplayAppState().unitFactory = nullptr;
-        projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
-    }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        CMessageService::Install(m_oldMessages);
-        projtest::ResetProjectState();
-        DeviceConfig().Reset();
-    }
-
-    CTempInstall m_install{projtest::kBuiltInstall};
-    EditingSheetService m_service;
-    sheettest::QuietMessages m_messages;
-    CMessageService* m_oldMessages = nullptr;
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
 #include "support/RecordBytes.h"
+#include "support/TemplatePagesFixture.h"
 #include "units/actions/UnitActIOExport.h"
 #include "units/actions/UnitActQueuePick.h"
 #include "units/actions/UnitActQueueRecord.h"
@@ -39,17 +40,6 @@ using namespace recordbytes;
 using namespace ChartParts;
 
 namespace {
-
-class QuietMessages final : public CMessageService
-{
-public:
-    std::vector<QString> texts;
-    int Show(const QString& text, const QString&, unsigned) override
-    {
-        texts.push_back(text);
-        return IDOK;
-    }
-};
 
 template <typename T> T* Control(QWidget& sheet, const QString& name)
 {
@@ -94,25 +84,9 @@ Bytes PanelRead(uint8_t dataType, uint8_t area, uint32_t number)
     return Head(0x1B, 0) + B(DownloadDataTypeCode(dataType), area) + U32(number) + U32(0xFFFFFFFF) + U16(1);
 }
 
-class ChartTemplatePagesTest : public testing::Test
+class ChartTemplatePagesTest : public CTemplatePagesTest<CWidgetPropertySheetService>
 {
 protected:
-    void SetUp() override
-    {
-        RegisterTemplatePages();
-        CPropertySheetService::Install(&m_service);
-        m_oldMessages = CMessageService::Install(&m_messages);
-        DisplayAppState().unitFactory = nullptr;
-        projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
-    }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        CMessageService::Install(m_oldMessages);
-        projtest::ResetProjectState();
-        DeviceConfig().Reset();
-    }
-
     // The unit of a template tool, placed on a new screen.
     CUnit* Place(uint32_t key)
     {
@@ -169,11 +143,6 @@ protected:
                 out.push_back(u.get());
         return out;
     }
-
-    CWidgetPropertySheetService m_service;
-    QuietMessages m_messages;
-    CMessageService* m_oldMessages = nullptr;
-    CTempInstall m_install{projtest::kBuiltInstall};
 };
 
 } // namespace

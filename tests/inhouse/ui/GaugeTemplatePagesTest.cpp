@@ -15,8 +15,8 @@
 #include "model/UnitNop.h"
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
-#include "support/OpeningSheetService.h"
 #include "support/RecordBytes.h"
+#include "support/TemplatePagesFixture.h"
 #include "units/data/UnitKey.h"
 #include "units/data/UnitVar.h"
 #include "units/data/UnitVarRead.h"
@@ -34,31 +34,6 @@ using recordbytes::Bytes;
 using recordbytes::operator+;
 
 namespace {
-
-// Builds each sheet as the program's service does, opens every page, lets
-// the test change controls, then presses OK.
-class EditingSheetService final : public CPropertySheetService
-{
-public:
-    std::function<void(CProperty&)> edit;
-    bool refused = false;
-
-    bool Run(const SPropertySheetRequest& request) override
-    {
-        std::vector<std::string> missing;
-        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &missing);
-        EXPECT_TRUE(missing.empty());
-        sheet->show();
-        for (int i = 0; i < sheet->GetPageCount(); ++i)
-            sheet->SetActivePage(i);
-        sheet->SetActivePage(0);
-        if (edit)
-            edit(*sheet);
-        sheet->PressOk();
-        refused = sheet->isVisible();
-        return !refused;
-    }
-};
 
 template <typename T> T* Control(QWidget& sheet, const QString& name)
 {
@@ -83,25 +58,9 @@ void Pick(QWidget& sheet, const QString& part, uint32_t color)
 
 CUnit* Part(CUnit& root, std::string_view name) { return FindTemplatePart(root, name); }
 
-class GaugeTemplatePagesTest : public testing::Test
+class GaugeTemplatePagesTest : public CTemplatePagesTest<sheettest::DrivingSheetService>
 {
 protected:
-    void SetUp() override
-    {
-        RegisterTemplatePages();
-        CPropertySheetService::Install(&m_service);
-        m_oldMessages = CMessageService::Install(&m_messages);
-        DisplayAppState().unitFactory = nullptr;
-        projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
-    }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        CMessageService::Install(m_oldMessages);
-        projtest::ResetProjectState();
-        DeviceConfig().Reset();
-    }
-
     // The record of one part as the compile writes it for the open panel.
     Bytes Record(CUnit& unit)
     {
@@ -124,11 +83,6 @@ protected:
     {
         return n <= record.size() ? Bytes(record.end() - std::ptrdiff_t(n), record.end()) : Bytes{};
     }
-
-    CTempInstall m_install{projtest::kBuiltInstall};
-    EditingSheetService m_service;
-    sheettest::QuietMessages m_messages;
-    CMessageService* m_oldMessages = nullptr;
 };
 
 } // namespace

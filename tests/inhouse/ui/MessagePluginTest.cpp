@@ -218,7 +218,6 @@ TEST_F(MessagePluginTest, MarqueeMessagesAndSettings)
     EXPECT_EQ(horse.m_subUnits[0]->m_y, 40);
     EXPECT_GT(horse.m_subUnits[0]->m_width, 1);
     ExpectReopensTheSame(horse);
-    ResetPanelSettings();
 }
 
 // A template made around an alarm bar names the plug-in for its type: the

@@ -13,6 +13,7 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -66,19 +67,12 @@ public:
     int moves = 0;
 };
 
-class PropertySheetTest : public testing::Test
+class PropertySheetTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetPanelSettings();
         PanelSettings().g_PanelPalette = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
-    }
-    void TearDown() override
-    {
-        ResetPanelSettings();
-        ResetPlatformState();
     }
 };
 

@@ -16,8 +16,9 @@
 #include "model/UnitFactory.h"
 #include "model/UnitGroup.h"
 #include "model/UnitRecord.h"
-#include "support/OpeningSheetService.h"
 #include "support/RecordBytes.h"
+#include "support/TemplatePagesFixture.h"
+#include "support/TemplateRecords.h"
 #include "units/actions/UnitActInputdata.h"
 #include "units/actions/UnitActPassword.h"
 #include "units/actions/UnitActRange.h"
@@ -39,33 +40,9 @@
 
 using namespace recordbytes;
 using namespace TextParts;
+using namespace templatetest;
 
 namespace {
-
-// Runs each sheet as the program's service builds it, lets the test change
-// its controls with every page opened, then presses OK.
-class DrivingSheetService final : public CPropertySheetService
-{
-public:
-    std::function<void(CProperty&)> edit;
-    std::vector<std::string> pages;
-
-    bool Run(const SPropertySheetRequest& request) override
-    {
-        pages = request.pages;
-        std::vector<std::string> missing;
-        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &missing);
-        EXPECT_TRUE(missing.empty());
-        sheet->show();
-        for (int i = 0; i < sheet->GetPageCount(); ++i)
-            sheet->SetActivePage(i);
-        sheet->SetActivePage(0);
-        if (edit)
-            edit(*sheet);
-        sheet->PressOk();
-        return !sheet->isVisible();
-    }
-};
 
 template <typename T> T* Control(QWidget& sheet, const char* name)
 {
@@ -106,8 +83,6 @@ void Colour(QWidget& sheet, int item, uint32_t colour)
         combo->SetCurColor(colour);
 }
 
-template <typename T> T* Part(CUnit& root, const char* name) { return dynamic_cast<T*>(FindTemplatePart(root, name)); }
-
 // The address part of a variable's download record: data type code, area,
 // the two component fields (the second unused) and the register count.
 Bytes AddressBytes(uint8_t typeCode, uint8_t object, uint32_t number, uint16_t count)
@@ -115,54 +90,11 @@ Bytes AddressBytes(uint8_t typeCode, uint8_t object, uint32_t number, uint16_t c
     return B(typeCode, object) + U32(number) + U32(0xFFFFFFFF) + U16(count);
 }
 
-int Occurrences(const Bytes& record, const Bytes& pattern)
-{
-    int n = 0;
-    for (auto it = record.begin(); (it = std::search(it, record.end(), pattern.begin(), pattern.end())) != record.end(); ++it)
-        ++n;
-    return n;
-}
-
-// The download records of a unit as the compile of a screen leaves it.
-Bytes Record(const CUnit& unit)
-{
-    std::unique_ptr<CUnit> copy = AppServices().CloneUnit(unit);
-    EXPECT_NE(copy, nullptr);
-    CUnit::UnitList reduced;
-    CPic::ReduceUnit(std::move(copy), false, reduced);
-    CUnitCompileContext compile{PanelFormat()};
-    Bytes all;
-    for (const auto& u : reduced)
-        all = all + Download(*u, compile);
-    return all;
-}
-
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint8_t kWordCode = 3, kBitCode = 1, kBlockCode = 5;
 
-class TextTemplatePages : public testing::Test
+class TextTemplatePages : public CTemplatePagesTest<sheettest::DrivingSheetService>
 {
-protected:
-    void SetUp() override
-    {
-        RegisterTemplatePages();
-        CPropertySheetService::Install(&m_service);
-        m_oldMessages = CMessageService::Install(&m_messages);
-        DisplayAppState().unitFactory = nullptr;
-        projtest::MakeEmptyProjectOnPanel(projtest::InstalledPanelModels().front());
-    }
-    void TearDown() override
-    {
-        CPropertySheetService::Install(nullptr);
-        CMessageService::Install(m_oldMessages);
-        projtest::ResetProjectState();
-        DeviceConfig().Reset();
-    }
-
-    CTempInstall m_install{projtest::kBuiltInstall};
-    DrivingSheetService m_service;
-    sheettest::QuietMessages m_messages;
-    CMessageService* m_oldMessages = nullptr;
 };
 
 struct SCase
@@ -201,7 +133,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
              auto* text = static_cast<CUnitText*>(reference.get());
              text->m_format = 1, text->m_textWidth = 6, text->m_textColor = kRed;
              static_cast<CUnitVar*>(text->m_bindValue.variable)->m_addr.SegValue = {305};
-             EXPECT_EQ(Record(*reference), record);
+             EXPECT_EQ(Compiled(*reference), record);
          }},
         {"warning display", 32894,
          [](CProperty& s) {
@@ -330,7 +262,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         EXPECT_TRUE(unit->ShowPropertyDialog(nullptr));
         EXPECT_FALSE(m_service.pages.empty());
         EXPECT_EQ(m_service.pages.front(), "CPageTextTemplate");
-        const Bytes record = Record(*unit);
+        const Bytes record = Compiled(*unit);
         c.check(*unit, record);
         // What was set survives the unit's project record.
         std::string error;

@@ -9,6 +9,7 @@
 #include "model/EditorSettings.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ProgramState.h"
 #include "units/data/UnitVar.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
@@ -29,14 +30,13 @@
 
 namespace {
 
-class MacroEditorTest : public testing::Test
+class MacroEditorTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
-        ResetEditorSettings();
         m_messages.Install();
         // A tool folder without the tool chain: every compile that reaches
         // it fails with "compiler not found".
@@ -49,8 +49,8 @@ protected:
         GetMacroBuildTool()->DeleteTempFolders();
         GetMacroBuildTool()->SetToolFolder("");
         GetMacroBuildTool()->SetWorkFolder("");
-        ResetEditorSettings();
         CLanguageLibrary::SetCurrent(m_previous);
+        CProgramStateTest::TearDown();
     }
     // Types the text key by key; "\n" is the Return key.
     static void Type(CScintillaWnd& editor, const QString& text)

@@ -14,6 +14,7 @@
 #include "model/TreeNode.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,11 @@
 
 namespace {
 
-class MacroTreeTest : public testing::Test
+class MacroTreeTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetPlatformState();
-        ResetProjectNodes();
-        ResetProjectSettings();
-        ResetEditorSettings();
-        ResetDisplayAppState();
         ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
         m_previous = CLanguageLibrary::SetCurrent(&m_language);
         QFile hmi(m_dir.path() + "/hmi.ini");
@@ -66,11 +62,7 @@ protected:
         MacroEditors() = SMacroEditors{};
         GetMacroManager()->RemoveAll();
         CLanguageLibrary::SetCurrent(m_previous);
-        ResetDisplayAppState();
-        ResetEditorSettings();
-        ResetProjectSettings();
-        ResetProjectNodes();
-        ResetPlatformState();
+        CProgramStateTest::TearDown();
     }
     void Build(CMyBar& bar)
     {

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "compile/DownloadProject.h"
+#include "support/ProgramState.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
 #include "transfer/TransferState.h"
@@ -41,7 +42,7 @@ public:
     bool BuildMacroImage(const PanelMacroLayout&, std::vector<uint8_t>&, std::string&) override { return true; }
 };
 
-class DlgDown : public ::testing::Test
+class DlgDown : public CProgramStateTest
 {
 protected:
     void SetUp() override
@@ -50,7 +51,6 @@ protected:
         ASSERT_TRUE(install.isValid());
         ASSERT_TRUE(noDevices.isValid());
         CAppFolders::SetDataDir(data.path().toStdString());
-        ResetTransferState();
         Transfer().timing = STransferTiming{}.Scaled(1, 10);
         UnitServices().loadString = [](int id) { return "<" + std::to_string(id) + ">"; };
         WriteInstall("panel/descript.ini", "[Ver]\nDriverCommonVer=7\nHMISystemVer=9\n");
@@ -59,9 +59,8 @@ protected:
     }
     void TearDown() override
     {
-        ResetTransferState();
-        ResetUnitServices();
         EditorSettings().g_DefaultComPort = "COM1";
+        CProgramStateTest::TearDown();
     }
 
     void WriteInstall(const QString& name, const QByteArray& text)

@@ -8,6 +8,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/AppFolders.h"
 #include "platform/MessageRecorder.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,11 @@ using Bytes = std::vector<uint8_t>;
 
 // The dialog over a simulated panel on a pseudo-terminal: the worker's texts
 // and the end of the upload cross from its thread to the dialog's.
-class DlgUpLoad : public ::testing::Test
+class DlgUpLoad : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetTransferState();
         Transfer().timing = STransferTiming{}.Scaled(1, 10);
         ASSERT_TRUE(work.isValid());
         CAppFolders::SetDataDir((work.path() + "/data").toStdString());
@@ -75,8 +75,8 @@ protected:
     void TearDown() override
     {
         panel.Stop();
-        ResetTransferState();
         EditorSettings().g_DefaultComPort = "COM1";
+        CProgramStateTest::TearDown();
     }
 
     void StartPanel()

@@ -5,6 +5,7 @@
 #include "model/TestUnits.h"
 #include "model/UnitServices.h"
 #include "units/actions/OperandText.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,11 @@ TEST(BenchmarkAction, NineRuntimePropertiesThatFoldAsInts)
     EXPECT_TRUE(b.m_bindFirstA.IsBound());
 }
 
-TEST(SpellAction, RecordsByHand)
+class SpellAction : public CProgramStateTest
+{
+};
+
+TEST_F(SpellAction, RecordsByHand)
 {
     CUnitActSpell fresh;
     int counted = 0;
@@ -132,7 +137,7 @@ TEST(SpellAction, RecordsByHand)
 
 // The slots are offered for binding but neither saved nor sent: a reload
 // gives as many unbound slots.
-TEST(SpellAction, SlotsAreBindableButNotKept)
+TEST_F(SpellAction, SlotsAreBindableButNotKept)
 {
     UnitServices().loadString = [](int id) { return id == 104 ? std::string("Slot %d") : "S" + std::to_string(id); };
     CUnitActSpell spell;
@@ -156,12 +161,11 @@ TEST(SpellAction, SlotsAreBindableButNotKept)
     auto& copy = static_cast<CUnitActSpell&>(*again);
     ASSERT_EQ(copy.m_slots.size(), 4u);
     EXPECT_TRUE(copy.m_slots[3].binding.IsEmpty());
-    ResetUnitServices();
 }
 
 // The count travels in a byte: more slots are refused by the writer, and a
 // stored count outside 0 to 255 by the reader.
-TEST(SpellAction, SlotCountsBeyondTheCountByteAreRefused)
+TEST_F(SpellAction, SlotCountsBeyondTheCountByteAreRefused)
 {
     CUnitActSpell spell;
     spell.ResetSlots(255);

@@ -15,6 +15,7 @@
 #include "units/actions/OperandText.h"
 
 #include "support/RecordBytes.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,11 @@ void Opte(CUnitActOpte& a, uint8_t op, int32_t first, int32_t second)
 
 } // namespace
 
-TEST(ExpressionActions, FactoryAndTypeNames)
+class ExpressionActions : public CProgramStateTest
+{
+};
+
+TEST_F(ExpressionActions, FactoryAndTypeNames)
 {
     UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
     const struct
@@ -69,10 +74,9 @@ TEST(ExpressionActions, FactoryAndTypeNames)
             opte->m_operator = c.op;
         EXPECT_EQ(unit->GetTypeName(), c.name);
     }
-    ResetUnitServices();
 }
 
-TEST(ExpressionActions, DownloadRecordsByHand)
+TEST_F(ExpressionActions, DownloadRecordsByHand)
 {
     CUnitActOpteCompare compare;
     Opte(compare, 3, -1, 0x01020304);
@@ -119,7 +123,7 @@ TEST(ExpressionActions, DownloadRecordsByHand)
 
 // One bound operand makes the record dynamic and writes every binding the
 // operator uses; Not's second operand neither counts nor is written.
-TEST(ExpressionActions, BoundOperandsMakeTheRecordDynamic)
+TEST_F(ExpressionActions, BoundOperandsMakeTheRecordDynamic)
 {
     const Bytes link = {0x02, 0x01, 0x00, 0x00};
     const Bytes none = {0x00};
@@ -166,7 +170,7 @@ TEST(ExpressionActions, BoundOperandsMakeTheRecordDynamic)
     }
 }
 
-TEST(ExpressionActions, RecordsRoundTrip)
+TEST_F(ExpressionActions, RecordsRoundTrip)
 {
     CUnitActOpteCompare compare;
     Opte(compare, 4, 5, -6);
@@ -212,7 +216,7 @@ TEST(ExpressionActions, RecordsRoundTrip)
     EXPECT_EQ(static_cast<CUnitActOpteCompare&>(*copy).m_second, -6);
 }
 
-TEST(ExpressionActions, CompareOnThePc)
+TEST_F(ExpressionActions, CompareOnThePc)
 {
     const struct
     {
@@ -239,7 +243,7 @@ TEST(ExpressionActions, CompareOnThePc)
     }
 }
 
-TEST(ExpressionActions, ArithmeticAndLogicOnThePc)
+TEST_F(ExpressionActions, ArithmeticAndLogicOnThePc)
 {
     const struct
     {
@@ -296,7 +300,7 @@ TEST(ExpressionActions, ArithmeticAndLogicOnThePc)
 // A bound operand is used when it has a value; one known only on the panel
 // or missing stops the evaluation with its type, and folding keeps or clears
 // the binding accordingly.
-TEST(ExpressionActions, BoundOperandsOnThePcAndFolding)
+TEST_F(ExpressionActions, BoundOperandsOnThePcAndFolding)
 {
     TestVar ten;
     ten.value = CUnitValue::Int(10);

@@ -3,6 +3,7 @@
 
 #include "ActionRecordSupport.h"
 #include "model/UnitServices.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,13 @@ using namespace actiontest;
 
 namespace {
 
-class IOActions : public testing::Test
+class IOActions : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
         UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
     }
-    void TearDown() override { ResetUnitServices(); }
 };
 
 // After the head: option bytes, number 1, the 16-bit number, no entries,

@@ -13,6 +13,7 @@
 #include "model/UnitServices.h"
 
 #include "support/RecordBytes.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,12 @@ const Bytes kUnbound = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 } // namespace
 
+class AlterUnit : public CProgramStateTest
+{
+};
+
 // Record tail: u16 version, u8 closed, u8 index (low byte), condition binding.
-TEST(AlterUnit, ProjectRecordByHandRoundTripAndTruncation)
+TEST_F(AlterUnit, ProjectRecordByHandRoundTripAndTruncation)
 {
     CUnitAlterIf iff;
     iff.m_x = 3, iff.m_y = 4, iff.m_width = 50, iff.m_height = 20;
@@ -100,7 +105,7 @@ TEST(AlterUnit, ProjectRecordByHandRoundTripAndTruncation)
     }
 }
 
-TEST(AlterUnit, AlternativesAndBoundConditionSurviveTheRecord)
+TEST_F(AlterUnit, AlternativesAndBoundConditionSurviveTheRecord)
 {
     CUnitAlterSwitch sw;
     CUnit* var = sw.AddVariable(std::make_unique<TestVar>());
@@ -120,7 +125,7 @@ TEST(AlterUnit, AlternativesAndBoundConditionSurviveTheRecord)
 }
 
 // Code, flag, no children, x y height width in the value width, condition.
-TEST(AlterUnit, DownloadRecordsByHand)
+TEST_F(AlterUnit, DownloadRecordsByHand)
 {
     CUnitAlterIf ifTrue;
     ifTrue.m_x = 0x102, ifTrue.m_y = 3, ifTrue.m_height = 4, ifTrue.m_width = 5;
@@ -149,7 +154,7 @@ TEST(AlterUnit, DownloadRecordsByHand)
 
 // Binding only the condition makes the record dynamic: every geometry value
 // is followed by a one-byte unbound binding and the condition by its own.
-TEST(AlterUnit, BoundConditionMakesTheRecordDynamic)
+TEST_F(AlterUnit, BoundConditionMakesTheRecordDynamic)
 {
     CUnitAlterSwitch sw;
     sw.m_selectIndex = 2;
@@ -163,7 +168,7 @@ TEST(AlterUnit, BoundConditionMakesTheRecordDynamic)
 
 // A bound SWITCH keeps every slot: an alternative that simplifies to nothing
 // becomes a NOP placeholder in its place.
-TEST(AlterUnit, BoundSwitchKeepsSlotsWithPlaceholders)
+TEST_F(AlterUnit, BoundSwitchKeepsSlotsWithPlaceholders)
 {
     auto made = std::make_unique<CUnitAlterSwitch>();
     CUnitAlterSwitch& sw = *made;
@@ -193,7 +198,7 @@ TEST(AlterUnit, BoundSwitchKeepsSlotsWithPlaceholders)
 
 // A constant condition: the live alternative stands for the unit, or nothing
 // is left when it names no alternative.
-TEST(AlterUnit, ConstantConditionKeepsOnlyTheLiveAlternative)
+TEST_F(AlterUnit, ConstantConditionKeepsOnlyTheLiveAlternative)
 {
     const struct
     {
@@ -254,7 +259,7 @@ TEST(AlterUnit, ConstantConditionKeepsOnlyTheLiveAlternative)
     }
 }
 
-TEST(AlterUnit, DeadBranchesOfConstantConditions)
+TEST_F(AlterUnit, DeadBranchesOfConstantConditions)
 {
     const struct
     {
@@ -290,9 +295,8 @@ TEST(AlterUnit, DeadBranchesOfConstantConditions)
     }
 }
 
-TEST(AlterUnit, EditorShowsTheChosenOrPreviewedAlternative)
+TEST_F(AlterUnit, EditorShowsTheChosenOrPreviewedAlternative)
 {
-    ResetPreviewState();
     TestVar runtime;
     CUnitAlterSwitch sw;
     for (const char* n : {"a", "b", "c"})
@@ -317,10 +321,9 @@ TEST(AlterUnit, EditorShowsTheChosenOrPreviewedAlternative)
     iff.m_bindCondition.Clear();
     iff.m_selectIndex = 5; // names no alternative
     EXPECT_EQ(iff.ShownIndex(), -1);
-    ResetPreviewState();
 }
 
-TEST(AlterUnit, ConditionProperty)
+TEST_F(AlterUnit, ConditionProperty)
 {
     CUnitAlterIf iff;
     CUnitAlterSwitch sw;
@@ -348,7 +351,7 @@ TEST(AlterUnit, ConditionProperty)
 
 // A value known only on the panel keeps the binding; a missing source counts
 // as a constant and keeps the index.
-TEST(AlterUnit, FoldingTheCondition)
+TEST_F(AlterUnit, FoldingTheCondition)
 {
     TestVar runtime;
     CUnitAlterSwitch sw;
@@ -362,7 +365,7 @@ TEST(AlterUnit, FoldingTheCondition)
     EXPECT_EQ(sw.m_selectIndex, 3);
 }
 
-TEST(AlterUnit, AddedAlternativesMoveInAndCloseTheIf)
+TEST_F(AlterUnit, AddedAlternativesMoveInAndCloseTheIf)
 {
     CUnitAlterIf iff;
     iff.m_x = 100, iff.m_y = 50;
@@ -386,7 +389,7 @@ TEST(AlterUnit, AddedAlternativesMoveInAndCloseTheIf)
     EXPECT_EQ(iff.m_savedWidth, 30);
 }
 
-TEST(AlterUnit, PlacingTakesTheSizeOfTheTypeName)
+TEST_F(AlterUnit, PlacingTakesTheSizeOfTheTypeName)
 {
     UnitServices().measureText = [](const std::string& text) { return QSize(int(text.size()) * 8, 13); };
     for (bool isIf : {true, false}) {
@@ -404,12 +407,11 @@ TEST(AlterUnit, PlacingTakesTheSizeOfTheTypeName)
         EXPECT_EQ(u->m_width, isIf ? 16 : 48);
         EXPECT_EQ(u->m_height, 13);
     }
-    ResetUnitServices();
 }
 
 // With a constant condition a named item follows only forwards into the live
 // alternative.
-TEST(AlterUnit, ItemsOfAConstantSwitchFollowTheLiveAlternative)
+TEST_F(AlterUnit, ItemsOfAConstantSwitchFollowTheLiveAlternative)
 {
     CUnitAlterSwitch sw;
     CUnit* a = sw.AddSubUnit(Rect("a"));

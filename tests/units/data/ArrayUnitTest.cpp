@@ -9,6 +9,7 @@
 #include "model/UnitFactory.h"
 #include "model/UnitGroup.h"
 #include "model/UnitRecord.h"
+#include "support/RecordBytes.h"
 #include "units/actions/UnitActNot.h"
 
 #include <gtest/gtest.h>
@@ -18,29 +19,12 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using recordbytes::Bytes;
+using recordbytes::Cat;
 using testunits::TestRect;
 
-Bytes Download(CUnit& unit)
-{
-    PanelFormat format;
-    format.g_CoordBits = 16;
-    CUnitCompileContext compile(format);
-    const int counted = unit.GetDownloadSize(compile);
-    CByteWriter w;
-    CUnitDownloadContext ctx(compile);
-    unit.WriteDownloadRecord(w, ctx);
-    ctx.ResolveIndexFixups(w);
-    Bytes bytes = w.Take();
-    EXPECT_EQ(counted, int(bytes.size()));
-    return bytes;
-}
-
-Bytes Cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+// The records of a panel with 16-bit values.
+Bytes Download(CUnit& unit) { return recordbytes::Download(unit, 16); }
 
 std::unique_ptr<CUnit> Make(uint32_t key)
 {

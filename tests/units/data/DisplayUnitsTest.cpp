@@ -41,12 +41,6 @@ protected:
         compile.SetPanel(panel);
         PanelSettings().g_PanelWidth = 320;
         PanelSettings().g_PanelHeight = 240;
-        ResetProjectNodes();
-    }
-    void TearDown() override
-    {
-        ResetProjectNodes();
-        ShapeTest::TearDown();
     }
     CUnitCompileContext compile;
 };

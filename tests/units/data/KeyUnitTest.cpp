@@ -15,6 +15,7 @@
 #include "units/data/UnitAlterSwitch.h"
 
 #include "support/RecordBytes.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,13 @@ const Bytes kUnbound = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 } // namespace
 
+class KeyUnit : public CProgramStateTest
+{
+};
+
 // Record tail: u16 version, u8 touch area, u8 key state, its binding, u8 key
 // code, its binding.
-TEST(KeyUnit, ProjectRecordByHandRoundTripAndTruncation)
+TEST_F(KeyUnit, ProjectRecordByHandRoundTripAndTruncation)
 {
     CUnitKey key;
     key.m_x = 5, key.m_y = 6, key.m_width = 40, key.m_height = 30;
@@ -74,7 +79,7 @@ TEST(KeyUnit, ProjectRecordByHandRoundTripAndTruncation)
         EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
 }
 
-TEST(KeyUnit, ChildrenAndBindingsSurviveTheRecord)
+TEST_F(KeyUnit, ChildrenAndBindingsSurviveTheRecord)
 {
     CUnitKey key;
     CUnit* var = key.AddVariable(std::make_unique<TestVar>());
@@ -94,7 +99,7 @@ TEST(KeyUnit, ChildrenAndBindingsSurviveTheRecord)
     EXPECT_EQ(CUnitRecord::ToBytes(loaded), bytes);
 }
 
-TEST(KeyUnit, DownloadRecordsByHand)
+TEST_F(KeyUnit, DownloadRecordsByHand)
 {
     CUnitKey fresh;
     fresh.m_x = 0x102, fresh.m_y = 3, fresh.m_height = 4, fresh.m_width = 5;
@@ -136,7 +141,7 @@ TEST(KeyUnit, DownloadRecordsByHand)
 
 // Children keep their slots: one that simplifies to nothing is replaced by a
 // NOP placeholder, and the key stays itself.
-TEST(KeyUnit, EmptyChildBecomesAPlaceholder)
+TEST_F(KeyUnit, EmptyChildBecomesAPlaceholder)
 {
     for (bool flatten : {false, true}) {
         SCOPED_TRACE(flatten ? "flatten" : "simplify");
@@ -169,7 +174,7 @@ TEST(KeyUnit, EmptyChildBecomesAPlaceholder)
     }
 }
 
-TEST(KeyUnit, FoldingTheKeyCode)
+TEST_F(KeyUnit, FoldingTheKeyCode)
 {
     CUnitAlterSwitch constant;
     constant.m_selectIndex = 0x107;
@@ -201,7 +206,7 @@ TEST(KeyUnit, FoldingTheKeyCode)
     }
 }
 
-TEST(KeyUnit, PropertyValues)
+TEST_F(KeyUnit, PropertyValues)
 {
     CUnitKey key;
     key.m_keyCode = 7;
@@ -220,9 +225,8 @@ TEST(KeyUnit, PropertyValues)
     EXPECT_EQ(kinds, (std::vector<int>{1, 1, 1, 1, 9, 10}));
 }
 
-TEST(KeyUnit, DrawsTheReleasedOrPressedLook)
+TEST_F(KeyUnit, DrawsTheReleasedOrPressedLook)
 {
-    ResetPreviewState();
     CUnitKey key;
     auto* up = static_cast<DrawnRect*>(key.AddSubUnit(std::make_unique<DrawnRect>()));
     auto* down = static_cast<DrawnRect*>(key.AddSubUnit(std::make_unique<DrawnRect>()));
@@ -236,10 +240,9 @@ TEST(KeyUnit, DrawsTheReleasedOrPressedLook)
     EXPECT_EQ(up->draws, 1);
     EXPECT_EQ(down->draws, 1);
     EXPECT_EQ(other->draws, 0);
-    ResetPreviewState();
 }
 
-TEST(KeyUnit, PlacingAndCursorsUseTheNormalisedRectangle)
+TEST_F(KeyUnit, PlacingAndCursorsUseTheNormalisedRectangle)
 {
     UnitServices().measureText = [](const std::string&) { return QSize(24, 13); };
     CUnitKey key;
@@ -250,5 +253,4 @@ TEST(KeyUnit, PlacingAndCursorsUseTheNormalisedRectangle)
     key.EndTrack(nullptr, 0, 0, &mode);
     EXPECT_EQ(mode, CUnit::kTrackIdle);
     EXPECT_EQ(key.FieldRect(), QRect(150, 70, 24, 13));
-    ResetUnitServices();
 }

@@ -55,17 +55,6 @@ inline std::unique_ptr<CUnitText> MakeText(int x = 10, int y = 20, int w = 30, i
 
 class TextTest : public ShapeTest
 {
-protected:
-    void SetUp() override
-    {
-        ShapeTest::SetUp();
-        ResetProjectSettings();
-    }
-    void TearDown() override
-    {
-        ResetProjectSettings();
-        ShapeTest::TearDown();
-    }
 };
 
 } // namespace texttest

@@ -4,6 +4,7 @@
 
 #include "model/ScreenEnvironment.h"
 #include "platform/Dc.h"
+#include "support/ProgramState.h"
 
 #include <QImage>
 
@@ -318,9 +319,13 @@ int CountInk(const QImage& image, COLORREF colour, int left, int top, int right,
 
 } // namespace
 
+class UnitVarDraw : public CProgramStateTest
+{
+};
+
 // READ and WRITE show in the editor as their type name in a dashed frame, in
 // the colour that contrasts with the screen; placing one sizes it to the name.
-TEST(UnitVarDraw, TypeNameInADashedFrameInTheContrastColour)
+TEST_F(UnitVarDraw, TypeNameInADashedFrameInTheContrastColour)
 {
     CVarInstall install;
     const COLORREF background = RGB(0, 0, 128);
@@ -364,5 +369,4 @@ TEST(UnitVarDraw, TypeNameInADashedFrameInTheContrastColour)
         EXPECT_EQ(CountInk(hidden, RGB(255, 255, 255), 0, 0, hidden.width(), hidden.height()),
                   hidden.width() * hidden.height());
     }
-    ResetScreenEnvironment();
 }

@@ -210,7 +210,7 @@ TEST(UnitVar, FittingWhileLoadingDropsAComponentSafely)
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(v);
 
     install.Write("Device/Dv/Dv.ini", FixtureText("small/Device/Bt/Bt.ini"));
-    CIniStore::Clear();
+    CIniStore::Clear(); // on purpose: the rewritten ini is read again
     ASSERT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Dv"));
     auto back = ReadRecord(bytes);
     ASSERT_TRUE(back);

@@ -31,16 +31,10 @@ protected:
     void SetUp() override
     {
         ShapeTest::SetUp();
-        ResetEditorSettings();
         PanelFormat panel;
         panel.g_ColorBits = 24;
         panel.g_CoordBits = 16;
         compile.SetPanel(panel);
-    }
-    void TearDown() override
-    {
-        ResetEditorSettings();
-        ShapeTest::TearDown();
     }
 
     // The arc of a creating drag from `from` to `to`.

@@ -19,16 +19,10 @@ protected:
     void SetUp() override
     {
         ShapeTest::SetUp();
-        ResetEditorSettings();
         PanelFormat panel;
         panel.g_ColorBits = 24;
         panel.g_CoordBits = 16;
         compile.SetPanel(panel);
-    }
-    void TearDown() override
-    {
-        ResetEditorSettings();
-        ShapeTest::TearDown();
     }
     CUnitCompileContext compile;
 };

@@ -18,6 +18,8 @@
 #include "units/shapes/UnitPaintRect.h"
 #include "units/shapes/UnitPaintRectRound.h"
 
+#include "support/PlacedUnit.h"
+#include "support/ProgramState.h"
 #include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -33,24 +35,15 @@ using namespace recordbytes;
 
 inline const Bytes kUnbound = U32(0xFFFFFFFF) + U32(0xFFFFFFFF);
 
-inline void ResetShapeState()
-{
-    ResetDisplayAppState();
-    ResetPanelSettings();
-    ResetUnitServices();
-}
-
 // Every test starts from the start-up state with a white screen; language
 // strings read "#<id>".
-class ShapeTest : public ::testing::Test
+class ShapeTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        ResetShapeState();
         UnitServices().loadString = [](int id) { return "#" + std::to_string(id); };
     }
-    void TearDown() override { ResetShapeState(); }
 };
 
 // Shapes and the test units (variables) come back through one factory.
@@ -81,16 +74,7 @@ inline Bytes BasePart(const CUnit& unit)
     return w.Take();
 }
 
-template <typename T> std::unique_ptr<T> Make(int x, int y, int w, int h)
-{
-    auto u = std::make_unique<T>();
-    u->m_x = x;
-    u->m_y = y;
-    u->m_width = w;
-    u->m_height = h;
-    u->CommitGeometry();
-    return u;
-}
+template <typename T> std::unique_ptr<T> Make(int x, int y, int w, int h) { return PlacedUnit<T>(x, y, w, h); }
 
 // A variable unit that the shape owns and binds a property to.
 inline testunits::TestVar* AddVar(CUnit& owner, CUnitValue value)

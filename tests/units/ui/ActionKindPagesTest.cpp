@@ -261,7 +261,7 @@ TEST_F(ActionKindPagesTest, SpellPage)
 // plug-in edits them.
 TEST_F(ActionKindPagesTest, ExportAndImportThroughTheirPlugin)
 {
-    CTemplatePluginRegistry::Reset();
+    CTemplatePluginRegistry::Reset(); // only the built-in plug-ins: the program's own
     ASSERT_TRUE(CTemplatePluginRegistry::Load(CIODataPlugin::kLibraryName));
     CUnitActIOExport e;
     const std::vector<uint8_t> before = CUnitRecord::ToBytes(e);

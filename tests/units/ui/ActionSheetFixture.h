@@ -7,6 +7,7 @@
 #include "model/UnitServices.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ProgramState.h"
 #include "units/actions/ui/ActionPages.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 
 // Runs action sheets through the widget sheet service with the action pages
 // registered; language strings read back as "S<id>".
-class ActionSheetFixture : public testing::Test
+class ActionSheetFixture : public CProgramStateTest
 {
 protected:
     void SetUp() override
@@ -32,7 +33,7 @@ protected:
     void TearDown() override
     {
         CPropertySheetService::Install(nullptr);
-        ResetUnitServices();
+        CProgramStateTest::TearDown();
     }
 
     // Opens the unit's sheet, lets `edit` change its controls, presses OK.

@@ -103,7 +103,6 @@ TEST_F(DisplaySheetsTest, MarqueePageMovesTheBandButKeepsItsHeight)
     EXPECT_EQ(horse.m_y, 90);
     EXPECT_EQ(horse.m_savedY, 90);
     EXPECT_EQ(horse.m_height, 16);
-    ResetPanelSettings();
 }
 
 TEST_F(DisplaySheetsTest, CameraPageWritesEverySettingAndBoundsTheByteValue)

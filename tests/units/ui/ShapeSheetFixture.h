@@ -14,6 +14,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ProgramState.h"
 #include "units/shapes/ui/ShapePages.h"
 
 #include <gtest/gtest.h>
@@ -26,24 +27,15 @@
 
 namespace shapesheet {
 
-class ShapeSheetTest : public testing::Test
+class ShapeSheetTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
     {
-        Reset();
         UnitServices().loadString = [](int id) { return "#" + std::to_string(id); };
         RegisterShapePages();
         sheets.Install();
         messages.Install();
-    }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        ResetPlatformState();
-        ResetDisplayAppState();
-        ResetPanelSettings();
-        ResetUnitServices();
     }
 
     // The sheet the unit asks for, built by the program's service and shown.

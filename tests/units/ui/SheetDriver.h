@@ -8,6 +8,7 @@
 #include "model/UnitServices.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ProgramState.h"
 #include "units/data/VarTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ inline void Type(QLineEdit* edit, const QString& text)
 
 // The variable tests' installation, the widget sheet service, recorded
 // messages and language strings "S<id>".
-class SheetTest : public testing::Test
+class SheetTest : public CProgramStateTest
 {
 protected:
     void SetUp() override
@@ -81,6 +82,7 @@ protected:
     {
         CPropertySheetService::Install(nullptr);
         CMessageService::Install(m_oldMessages);
+        CProgramStateTest::TearDown();
     }
 
     // Opens the unit's sheet, sets up every page when `openAll`, lets `edit`
