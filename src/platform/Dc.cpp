@@ -2,13 +2,13 @@
 
 #include "platform/CodePage.h"
 #include "platform/GdiRect.h"
+#include "platform/KeptPicture.h"
 
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -802,24 +802,50 @@ struct STextPicture
 {
     QPoint offset; // of the picture's top left from the line's
     QImage picture;
+    bool made = false;
     bool usable = false;
 };
+
+// Whether the outermost rows and columns of a picture are clear.
+bool EdgesClear(const QImage& picture)
+{
+    const int w = picture.width(), h = picture.height();
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (y == 0 || y == h - 1) {
+            for (int x = 0; x < w; ++x)
+                if (qAlpha(line[x]) != 0)
+                    return false;
+        } else if (qAlpha(line[0]) != 0 || qAlpha(line[w - 1]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class CTextPictures
 {
 public:
-    const STextPicture& Find(const STextPictureKey& key, const QFont& font, const QFontMetrics& metrics)
+    // The picture of a line, made the second time the line is drawn (a
+    // line drawn once, as a compile draws most, is not worth a picture);
+    // null: draw the line straight.
+    const STextPicture* Find(const STextPictureKey& key, const QFont& font, const QFontMetrics& metrics)
     {
         const auto found = m_pictures.find(key);
-        if (found != m_pictures.end())
-            return found->second;
-        STextPicture made = Make(key, font, metrics);
-        m_bytes += made.picture.sizeInBytes();
-        if (m_pictures.size() >= kMaxPictures || m_bytes > kMaxBytes) {
-            m_pictures.clear();
-            m_bytes = made.picture.sizeInBytes();
+        if (found == m_pictures.end()) {
+            if (m_pictures.size() >= kMaxPictures || m_bytes > kMaxBytes) {
+                m_pictures.clear();
+                m_bytes = 0;
+            }
+            m_pictures.emplace(key, STextPicture());
+            return nullptr;
         }
-        return m_pictures.emplace(key, std::move(made)).first->second;
+        STextPicture& entry = found->second;
+        if (!entry.made) {
+            entry = Make(key, font, metrics);
+            m_bytes += entry.picture.sizeInBytes();
+        }
+        return entry.usable ? &entry : nullptr;
     }
 
 private:
@@ -829,6 +855,7 @@ private:
     static STextPicture Make(const STextPictureKey& key, const QFont& font, const QFontMetrics& metrics)
     {
         STextPicture made;
+        made.made = true;
         // The ink of the glyphs and the background, with room to spare; a
         // picture with ink on its edge took too little and is not used.
         QRect area = metrics.boundingRect(key.text).translated(0, metrics.ascent());
@@ -848,15 +875,8 @@ private:
             DrawTextLine(p, -area.topLeft(), key.text, font, metrics, key.opaque, QColor::fromRgb(key.back),
                          QColor::fromRgb(key.fore));
         }
-        const int w = picture.width(), h = picture.height();
-        for (int y = 0; y < h; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const int alpha = qAlpha(line[x]);
-                if (alpha != 0 && (alpha != 255 || y == 0 || x == 0 || y == h - 1 || x == w - 1))
-                    return made;
-            }
-        }
+        if (!OpaqueOrClear(picture) || !EdgesClear(picture))
+            return made;
         made.offset = area.topLeft();
         made.picture = std::move(picture);
         made.usable = true;
@@ -886,10 +906,8 @@ bool CDC::TextOut(int x, int y, const QString& text)
     const QColor fore = ToQColor(m_state.textColor), back = ToQColor(m_state.bkColor);
     // The kept picture stands for the text on a raster target that maps one
     // to one, at full opacity.
-    QPaintEngine* engine = m_painter->paintEngine();
-    if (t_keepTextPictures && !text.isEmpty() && engine && engine->type() == QPaintEngine::Raster && m_painter->opacity() == 1.0
-        && m_painter->worldTransform().type() == QTransform::TxNone && m_painter->device()
-        && m_painter->device()->devicePixelRatio() == 1.0) {
+    if (t_keepTextPictures && !text.isEmpty() && TakesKeptPictures(*m_painter)
+        && m_painter->worldTransform().type() == QTransform::TxNone) {
         const STextPictureKey key{cached.font,
                                   cached.scale,
                                   text,
@@ -898,10 +916,9 @@ bool CDC::TextOut(int x, int y, const QString& text)
                                   opaque,
                                   m_painter->renderHints().toInt(),
                                   int(m_painter->layoutDirection())};
-        const STextPicture& kept = t_textPictures.Find(key, font, metrics);
-        if (kept.usable) {
+        if (const STextPicture* kept = t_textPictures.Find(key, font, metrics)) {
             m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            m_painter->drawImage(d + kept.offset, kept.picture);
+            m_painter->drawImage(d + kept->offset, kept->picture);
             return true;
         }
     }

@@ -431,6 +431,8 @@ TEST(DcTest, KeptTextPicturesDrawAsShapingEveryTime)
          kGreen, kBlue, OPAQUE, {90, 5}},
         {CFont(QString(), 0), QStringLiteral("Jump"), RGB(200, 100, 50), kBlue, TRANSPARENT, {120, 60}},
         {CFont(QStringLiteral("Arial"), -14), QStringLiteral("Motor 12 speed"), kRed, kGreen, TRANSPARENT, {140, 70}},
+        {CFont(QStringLiteral("Arial"), -14), QStringLiteral("Motor 12 speed"), kBlue, kGreen, TRANSPARENT, {3, 85}},
+        {CFont(QStringLiteral("Arial"), -15), QStringLiteral("Motor 12 speed"), kBlue, kGreen, TRANSPARENT, {120, 88}},
     };
     struct Mapping
     {
@@ -445,11 +447,15 @@ TEST(DcTest, KeptTextPicturesDrawAsShapingEveryTime)
         {"zoom 1.5, scrolled", 2, 3, {-5, -11}},
         {"zoom 0.75", 4, 3, {1, 0}},
     };
-    auto target = [] {
-        QImage image(240, 110, QImage::Format_RGB32);
+    QImage::Format format = QImage::Format_RGB32;
+    auto target = [&] {
+        QImage image(240, 110, format);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, ((x + y) * 5) & 0xFF));
+                image.setPixel(x, y,
+                               image.hasAlphaChannel() && (x + y) % 5 == 0
+                                   ? qRgba(0, 0, 0, 0)
+                                   : qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, ((x + y) * 5) & 0xFF));
         return image;
     };
     auto draw = [&](const Mapping& m, bool keep) {
@@ -494,5 +500,12 @@ TEST(DcTest, KeptTextPicturesDrawAsShapingEveryTime)
         ASSERT_NE(shaped, target());
         EXPECT_EQ(draw(m, true), shaped);
         EXPECT_EQ(draw(m, true), shaped) << "drawn again from the kept pictures";
+    }
+    // Targets of other pixel formats, with a clear background among them.
+    for (QImage::Format other : {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32, QImage::Format_RGB16}) {
+        SCOPED_TRACE(int(other));
+        format = other;
+        const QImage shaped = draw(mappings[1], false);
+        EXPECT_EQ(draw(mappings[1], true), shaped);
     }
 }

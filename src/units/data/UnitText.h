@@ -181,7 +181,8 @@ private:
     };
     struct SKeptPictures
     {
-        bool pictureValid = false;
+        bool keyValid = false;
+        bool pictureMade = false; // for this key
         SEffectsKey key;
         QPoint origin;  // device position of the picture's top left
         QImage picture; // premultiplied; every pixel opaque or clear

@@ -2,6 +2,7 @@
 
 #include "platform/Dc.h"
 #include "platform/Font.h"
+#include "platform/KeptPicture.h"
 
 #include "model/AppServices.h"
 #include "platform/CodePage.h"
@@ -14,7 +15,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLinearGradient>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QImage>
@@ -422,18 +422,6 @@ std::array<double, 6> TransformWords(const QTransform& m)
     return {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
 }
 
-// Whether every pixel of a premultiplied picture is opaque or clear.
-bool OpaqueOrClear(const QImage& picture)
-{
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            if (qAlpha(line[x]) != 0 && qAlpha(line[x]) != 255)
-                return false;
-    }
-    return true;
-}
-
 // Kept pictures larger than this are not kept: the text is painted directly.
 constexpr qint64 kMaxKeptPixels = 2048 * 2048;
 
@@ -506,12 +494,8 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
         return keepPicture ? KeptFillBrush(effects, textColor, t, panelColors)
                            : FillBrush(effects, textColor, t, panelColors);
     };
-    // A picture with every pixel opaque or clear (no smoothed edges), drawn
-    // over a raster target, gives the pixels that painting straight onto it
-    // gives.
-    const QPaintEngine* engine = painter->paintEngine();
-    if (keepPicture && engine && engine->type() == QPaintEngine::Raster && painter->opacity() == 1.0
-        && painter->device() && painter->device()->devicePixelRatio() == 1.0) {
+    // The effects drawn once into a picture (platform/KeptPicture.h).
+    if (keepPicture && TakesKeptPictures(*painter)) {
         SEffectsKey key{text,
                         drawn,
                         effects,
@@ -525,41 +509,48 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
                         painter->renderHints().toInt(),
                         panelColors,
                         panelColors ? AppServices().PanelColorsStamp() : 0};
+        // Painted straight the first time with a key, from the picture
+        // after that (a text painted once, as a compile paints, is not worth
+        // a picture).
         SKeptPictures& kept = m_kept.Get();
-        if (!kept.pictureValid || !(kept.key == key)) {
-            kept.pictureValid = false;
+        if (!kept.keyValid || !(kept.key == key)) {
+            kept.key = std::move(key);
+            kept.keyValid = true;
+            kept.pictureMade = false;
             kept.picture = QImage();
-            const SEffectsPaths paths = EffectsPaths(lines, lineHeight, t, m_hAlign, drawn, effects);
-            const QRect area = transform.mapRect(EffectsBounds(paths, t, effects, transparent))
-                                   .toAlignedRect()
-                                   .adjusted(-2, -2, 2, 2);
-            if (qint64(area.width()) * area.height() <= kMaxKeptPixels) {
-                QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
-                picture.fill(Qt::transparent);
-                {
-                    QPainter p(&picture);
-                    p.setRenderHints(QPainter::RenderHints::fromInt(~0), false);
-                    p.setRenderHints(painter->renderHints());
-                    p.setBrushOrigin(painter->brushOrigin()); // logical, as the transform is
-                    PaintEffects(p, transform * QTransform::fromTranslate(-area.left(), -area.top()), paths, t,
-                                 effects, transparent, backColor, fillBrush());
-                }
-                if (OpaqueOrClear(picture)) {
-                    kept.origin = area.topLeft();
-                    kept.picture = std::move(picture);
+        } else {
+            if (!kept.pictureMade) {
+                kept.pictureMade = true;
+                const SEffectsPaths paths = EffectsPaths(lines, lineHeight, t, m_hAlign, drawn, effects);
+                const QRect area = transform.mapRect(EffectsBounds(paths, t, effects, transparent))
+                                       .toAlignedRect()
+                                       .adjusted(-2, -2, 2, 2);
+                if (qint64(area.width()) * area.height() <= kMaxKeptPixels) {
+                    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+                    picture.fill(Qt::transparent);
+                    {
+                        QPainter p(&picture);
+                        p.setRenderHints(QPainter::RenderHints::fromInt(~0), false);
+                        p.setRenderHints(painter->renderHints());
+                        p.setBrushOrigin(painter->brushOrigin()); // logical, as the transform is
+                        PaintEffects(p, transform * QTransform::fromTranslate(-area.left(), -area.top()), paths, t,
+                                     effects, transparent, backColor, fillBrush());
+                    }
+                    if (OpaqueOrClear(picture)) {
+                        kept.origin = area.topLeft();
+                        kept.picture = std::move(picture);
+                    }
                 }
             }
-            kept.key = std::move(key);
-            kept.pictureValid = true;
-        }
-        if (!kept.picture.isNull()) {
-            painter->save();
-            painter->resetTransform();
-            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter->drawImage(kept.origin, kept.picture);
-            painter->restore();
-            dc->RestoreDC(saved);
-            return t;
+            if (!kept.picture.isNull()) {
+                painter->save();
+                painter->resetTransform();
+                painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter->drawImage(kept.origin, kept.picture);
+                painter->restore();
+                dc->RestoreDC(saved);
+                return t;
+            }
         }
     }
     painter->save();

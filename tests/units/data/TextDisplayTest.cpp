@@ -148,8 +148,11 @@ TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
         u.Draw(&dc, false);
         return image;
     };
+    // The kept unit is drawn twice between changes: pictures are made the
+    // second time a unit is drawn alike.
     auto kept = MakeText(5, 5, 150, 50);
     kept->m_text = "ab";
+    render(*kept);
     render(*kept);
     struct Change
     {
@@ -222,6 +225,7 @@ TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
         for (const auto& a : applied)
             a(*fresh);
         EXPECT_EQ(render(*kept), render(*fresh));
+        render(*kept);
     }
 
     // One context drawing texts of two fonts in turn draws each as a context
@@ -342,7 +346,7 @@ TEST_F(TextDisplay, KeptEffectsPictureDrawsAsPaintingStraight)
                 u->PaintText(&dc, u->FormatDisplayText(), u->m_effects, u->m_textColor, u->m_backColor, bound, true);
             }
             ASSERT_NE(straight, target()) << "the text paints something";
-            for (int paint = 0; paint < 2; ++paint) {
+            for (int paint = 0; paint < 3; ++paint) {
                 QImage kept = target();
                 CDC dc(&kept);
                 map(dc);
@@ -394,6 +398,7 @@ TEST_F(TextDisplay, KeptGradientFollowsAChangeOfPanel)
     AppServices().PanelChanged();
     const QImage fullColour = render(*kept);
     EXPECT_EQ(fullColour, render(*make()));
+    EXPECT_EQ(render(*kept), fullColour) << "drawn from its picture";
 
     PanelSettings().g_PanelPalette = {0x000000, 0xFFFFFF};
     PanelSettings().g_ColorBits = 1;
@@ -401,6 +406,7 @@ TEST_F(TextDisplay, KeptGradientFollowsAChangeOfPanel)
     const QImage twoColours = render(*kept);
     EXPECT_EQ(twoColours, render(*make()));
     EXPECT_NE(twoColours, fullColour);
+    EXPECT_EQ(render(*kept), twoColours) << "drawn from its picture";
 
     PanelSettings().g_PanelPalette.clear();
     PanelSettings().g_ColorBits = 24;
