@@ -127,6 +127,8 @@ std::vector<std::string> CDisplayApp::ReadIniSection(std::string_view section, c
 
 void CDisplayApp::ConvertBitmapToPanelColors(QImage& image) { m_quantizer->ConvertBitmapToPanelColors(image); }
 
+uint64_t CDisplayApp::PanelColorsStamp() const { return m_quantizer->Stamp(); }
+
 std::string CDisplayApp::GetLanguageName() const { return AppState().languageName; }
 
 std::unique_ptr<CUnit> CDisplayApp::CloneUnit(const CUnit& unit, std::string* error)

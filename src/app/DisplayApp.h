@@ -69,6 +69,7 @@ public:
     virtual std::vector<std::string> ReadIniSection(std::string_view section, const std::string& iniPath);
     // Reduces a picture in place to the panel's colours.
     virtual void ConvertBitmapToPanelColors(QImage& image);
+    uint64_t PanelColorsStamp() const override;
     virtual std::string GetLanguageName() const;
     // A deep copy through the unit record; null when the unit cannot be
     // written or read back.

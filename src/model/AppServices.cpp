@@ -73,6 +73,8 @@ int IAppServices::ToPanelColor(uint32_t*) { return 0; }
 
 void IAppServices::ConvertBitmapToPanelColors(QImage&) {}
 
+uint64_t IAppServices::PanelColorsStamp() const { return 0; }
+
 void IAppServices::PanelChanged() {}
 
 int IAppServices::GetUserMode() const { return 0; }

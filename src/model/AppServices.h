@@ -55,6 +55,10 @@ public:
     virtual uint32_t GetContrastColor(uint32_t colour);
     virtual int ToPanelColor(uint32_t* colour);
     virtual void ConvertBitmapToPanelColors(QImage& image);
+    // A number that changes whenever the colour services above may answer
+    // differently (another panel); what was reduced under one stamp can be
+    // kept while the stamp stays.
+    virtual uint64_t PanelColorsStamp() const;
     // The panel settings changed (a project was read): the colour services
     // follow.
     virtual void PanelChanged();

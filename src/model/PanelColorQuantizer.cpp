@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -46,6 +47,12 @@ enum class Mode
 
 } // namespace
 
+uint64_t CPanelColorQuantizer::NextStamp()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CPanelColorQuantizer::SetPanel(const PanelFormat& panel)
 {
     m_Panel = panel;
@@ -68,12 +75,14 @@ void CPanelColorQuantizer::BuildColorBuckets()
     ClearColorBuckets();
     for (uint32_t c : m_Panel.g_PanelPalette)
         m_Buckets[size_t(ColorBucketOfRgb(c))].push_back(c & 0xFFFFFF);
+    m_stamp = NextStamp();
 }
 
 void CPanelColorQuantizer::ClearColorBuckets()
 {
     for (auto& bucket : m_Buckets)
         bucket.clear();
+    m_stamp = NextStamp();
 }
 
 bool CPanelColorQuantizer::IsColorBucketsBuilt() const

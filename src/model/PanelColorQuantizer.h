@@ -23,6 +23,9 @@ public:
     // Takes the panel's palette, depth and level tables; empties the index.
     void SetPanel(const PanelFormat& panel);
     const PanelFormat& Panel() const { return m_Panel; }
+    // Changes (to a number no quantizer had before) whenever the panel or
+    // the colour index changes; a copy keeps it, as it converts alike.
+    uint64_t Stamp() const { return m_stamp; }
 
     // The nearest-colour index: 256 buckets over a coarse RGB grid (red and
     // green 0..7, blue 0..3), built for a 256-colour palette.
@@ -68,4 +71,6 @@ private:
     // A bucket holds as many colours as the palette puts into it: a palette
     // of 256 evenly spaced greys puts 24 into one.
     std::array<std::vector<uint32_t>, 256> m_Buckets;
+    uint64_t m_stamp = NextStamp();
+    static uint64_t NextStamp();
 };

@@ -145,11 +145,17 @@ public:
 
     // ---- text -------------------------------------------------------------------------
     // The text's top-left corner at (x, y); in OPAQUE background mode its cell
-    // is filled with the background colour first.
+    // is filled with the background colour first. A line is drawn once into
+    // a picture its thread keeps (by text, font, scale and colours) and drawn
+    // again from it, with the same pixels.
     bool TextOut(int x, int y, const QString& text);
+    // Whether the calling thread keeps text pictures and extents (on by
+    // default); off, every line is shaped again, for comparing the two.
+    static void KeepTextPictures(bool keep);
     // Text bytes of the model (the active code page).
     bool TextOut(int x, int y, const std::string& bytes);
-    // Width and height of the text's cell in logical units.
+    // Width and height of the text's cell in logical units (kept per thread
+    // by font and text).
     QSize GetTextExtent(const QString& text) const;
     QSize GetTextExtent(const std::string& bytes) const;
 

@@ -405,3 +405,107 @@ TEST(DcTest, TextIsDrawnFromItsTopLeftCornerWithAnOpaqueCell)
             red += dc.GetPixel(x, y) == kRed;
     EXPECT_GT(red, 10);
 }
+
+// Lines drawn from the pictures a thread keeps give the pixels of shaping and
+// drawing them every time: transparent and opaque, in several faces, styles
+// and colours, at zooms and scrolls of the view, on a target of many colours
+// (a pixel the text leaves alone must stay as it was), on the first and the
+// later draws of the same line, and for equal lines in other colours.
+TEST(DcTest, KeptTextPicturesDrawAsShapingEveryTime)
+{
+    struct Line
+    {
+        CFont font;
+        QString text;
+        COLORREF fore, back;
+        int bkMode;
+        QPoint at;
+    };
+    const std::vector<Line> lines = {
+        {CFont(QStringLiteral("Arial"), -14), QStringLiteral("Motor 12 speed"), kRed, kGreen, TRANSPARENT, {3, 2}},
+        {CFont(QStringLiteral("Arial"), -14), QStringLiteral("Motor 12 speed"), kBlue, kGreen, OPAQUE, {5, 20}},
+        {CFont(QStringLiteral("Arial"), -14), QStringLiteral("Motor 12 speed"), kBlue, kRed, OPAQUE, {-4, 33}},
+        {CFont(QStringLiteral("Courier New"), -20, FW_BOLD, true), QStringLiteral("jWgQ_"), RGB(1, 2, 3), kRed,
+         TRANSPARENT, {60, 40}},
+        {CFont(QStringLiteral("Times New Roman"), -11, FW_NORMAL, false, true, true), QStringLiteral("Ab -0000.0"),
+         kGreen, kBlue, OPAQUE, {90, 5}},
+        {CFont(QString(), 0), QStringLiteral("Jump"), RGB(200, 100, 50), kBlue, TRANSPARENT, {120, 60}},
+        {CFont(QStringLiteral("Arial"), -14), QStringLiteral("Motor 12 speed"), kRed, kGreen, TRANSPARENT, {140, 70}},
+        {CFont(QStringLiteral("Arial"), -14), QStringLiteral("Motor 12 speed"), kBlue, kGreen, TRANSPARENT, {3, 85}},
+        {CFont(QStringLiteral("Arial"), -15), QStringLiteral("Motor 12 speed"), kBlue, kGreen, TRANSPARENT, {120, 88}},
+    };
+    struct Mapping
+    {
+        const char* name;
+        int window, viewport;
+        QPoint viewportOrg;
+    };
+    const Mapping mappings[] = {
+        {"one to one", 1, 1, {0, 0}},
+        {"scrolled", 1, 1, {-9, 7}},
+        {"zoom 2", 1, 2, {0, 0}},
+        {"zoom 1.5, scrolled", 2, 3, {-5, -11}},
+        {"zoom 0.75", 4, 3, {1, 0}},
+    };
+    QImage::Format format = QImage::Format_RGB32;
+    auto target = [&] {
+        QImage image(240, 110, format);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y,
+                               image.hasAlphaChannel() && (x + y) % 5 == 0
+                                   ? qRgba(0, 0, 0, 0)
+                                   : qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, ((x + y) * 5) & 0xFF));
+        return image;
+    };
+    auto draw = [&](const Mapping& m, bool keep) {
+        CDC::KeepTextPictures(keep);
+        QImage image = target();
+        {
+            CDC dc(&image);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(m.window, m.window);
+            dc.SetViewportExt(m.viewport, m.viewport);
+            dc.SetViewportOrg(m.viewportOrg.x(), m.viewportOrg.y());
+            for (int round = 0; round < 2; ++round)
+                for (const Line& line : lines) {
+                    dc.SelectObject(line.font);
+                    dc.SetTextColor(line.fore);
+                    dc.SetBkColor(line.back);
+                    dc.SetBkMode(line.bkMode);
+                    dc.TextOut(line.at.x() + round, line.at.y() + round, line.text);
+                }
+        }
+        CDC::KeepTextPictures(true);
+        return image;
+    };
+    // Extents are kept too: each line's extent is what a context that
+    // measured nothing before measures.
+    {
+        CDC measured;
+        for (int round = 0; round < 2; ++round)
+            for (const Line& line : lines) {
+                measured.SelectObject(line.font);
+                CDC fresh;
+                fresh.SelectObject(line.font);
+                CDC::KeepTextPictures(false);
+                const QSize first = fresh.GetTextExtent(line.text);
+                CDC::KeepTextPictures(true);
+                EXPECT_EQ(measured.GetTextExtent(line.text), first) << line.text.toStdString();
+            }
+    }
+    for (const Mapping& m : mappings) {
+        SCOPED_TRACE(m.name);
+        const QImage shaped = draw(m, false);
+        ASSERT_NE(shaped, target());
+        EXPECT_EQ(draw(m, true), shaped);
+        EXPECT_EQ(draw(m, true), shaped) << "drawn again from the kept pictures";
+    }
+    // Targets of other pixel formats, with a clear background among them.
+    for (QImage::Format other : {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32, QImage::Format_RGB16}) {
+        SCOPED_TRACE(int(other));
+        format = other;
+        const QImage shaped = draw(mappings[1], false);
+        EXPECT_EQ(draw(mappings[1], true), shaped);
+    }
+}

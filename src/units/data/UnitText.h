@@ -6,10 +6,13 @@
 #include "units/data/TextEffects.h"
 
 #include <QBrush>
+#include <QImage>
 #include <QRect>
 #include <QSize>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,8 +104,11 @@ public:
     // The rectangle a text takes when drawn in the layout rectangle.
     QRect MeasureTextRect(CDC* dc, const std::string& text, const QRect& layout, const STextEffects& effects) const;
     // Draws a text in the rectangle and gives the rectangle it took.
+    // With `keepPicture` the effects are drawn once into a picture the unit
+    // keeps, and drawn again from it while nothing that decides its pixels
+    // changed (the picture's key).
     QRect PaintText(CDC* dc, const std::string& text, const STextEffects& effects, uint32_t textColor,
-                    uint32_t backColor, const QRect& rect, bool panelColors) const;
+                    uint32_t backColor, const QRect& rect, bool panelColors, bool keepPicture = false) const;
     // The font the text is drawn in without effects.
     const SLogFont& DrawFont() const;
     // The font of the effects: the unit's, or "Times new Roman" in place of
@@ -145,6 +151,71 @@ public:
     int32_t m_timeFormat = 0;
 
 private:
+    // Everything that decides the pixels of a text drawn with effects.
+    struct SEffectsKey
+    {
+        std::string text;
+        SLogFont font;
+        STextEffects effects;
+        uint32_t textColor = 0;
+        uint32_t backColor = 0;
+        int32_t transparent = 0;
+        int32_t hAlign = 0;
+        QRect rect;
+        std::array<double, 6> transform{}; // logical to device pixels
+        std::array<double, 2> brushOrigin{};
+        int hints = 0;
+        bool panelColors = false;
+        uint64_t panelColorsStamp = 0;
+        bool operator==(const SEffectsKey&) const = default;
+    };
+    // The body's fill brush of a size, and what decided it.
+    struct SFillKey
+    {
+        STextEffects effects;
+        uint32_t textColor = 0;
+        QSize size;
+        bool panelColors = false;
+        uint64_t panelColorsStamp = 0;
+        bool operator==(const SFillKey&) const = default;
+    };
+    struct SKeptPictures
+    {
+        bool keyValid = false;
+        bool pictureMade = false; // for this key
+        SEffectsKey key;
+        QPoint origin;  // device position of the picture's top left
+        QImage picture; // premultiplied; every pixel opaque or clear
+        bool brushValid = false;
+        SFillKey fillKey;
+        QBrush fill; // placed at the origin
+    };
+    // What one unit keeps between paints; a copy of a unit starts without.
+    class CKept
+    {
+    public:
+        CKept() = default;
+        CKept(const CKept&) {}
+        CKept& operator=(const CKept&)
+        {
+            m_kept.reset();
+            return *this;
+        }
+        SKeptPictures& Get()
+        {
+            if (!m_kept)
+                m_kept = std::make_unique<SKeptPictures>();
+            return *m_kept;
+        }
+        void Drop() { m_kept.reset(); }
+
+    private:
+        std::unique_ptr<SKeptPictures> m_kept;
+    };
+
+    QBrush KeptFillBrush(const STextEffects& effects, uint32_t textColor, const QRect& area, bool panelColors) const;
+
     mutable STextLayout m_layout;
+    mutable CKept m_kept;
 
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Dc.h"
 #include "platform/Font.h"
+#include "platform/KeptPicture.h"
 
 #include "model/AppServices.h"
 #include "platform/CodePage.h"
@@ -330,8 +331,122 @@ void CUnitText::MeasureText(QSize* out)
 
 // ---- drawing ---------------------------------------------------------------------------------
 
+namespace {
+
+// The paths of a text drawn with effects: the shadows in drawing order and
+// the body.
+struct SEffectsPaths
+{
+    std::vector<QPainterPath> shadows;
+    QPainterPath body;
+};
+
+// The text's outline as a path, each line placed as the plain text is.
+QPainterPath TextPath(const std::vector<std::string>& lines, int lineHeight, const QRect& t, int hAlign,
+                      const QFont& font, const QFontMetrics& metrics, QPoint shift)
+{
+    QPainterPath path;
+    int y = t.top() + shift.y();
+    for (const std::string& line : lines) {
+        const QString q = CCodePage::ToQString(line);
+        const int width = metrics.horizontalAdvance(q);
+        const int x = hAlign == 1 ? t.left() + (t.width() - width) / 2 : hAlign == 2 ? t.left() + t.width() - width : t.left();
+        path.addText(QPointF(x + shift.x(), y + metrics.ascent()), font, q);
+        y += lineHeight;
+    }
+    return path;
+}
+
+SEffectsPaths EffectsPaths(const std::vector<std::string>& lines, int lineHeight, const QRect& t, int hAlign,
+                           const SLogFont& drawn, const STextEffects& effects)
+{
+    const QFont font = EffectsQFont(drawn);
+    const QFontMetrics metrics(font);
+    auto path = [&](QPoint shift) { return TextPath(lines, lineHeight, t, hAlign, font, metrics, shift); };
+    SEffectsPaths paths;
+    if (effects.words[STextEffects::ShadowOn] != 0) {
+        const uint32_t style = effects.words[STextEffects::ShadowStyle];
+        const int direction = int32_t(effects.words[STextEffects::ShadowDirection]);
+        const int distance = int32_t(effects.words[STextEffects::ShadowDistance]);
+        if (style == 0)
+            paths.shadows.push_back(path(CUnitText::ShadowOffset(direction, distance)));
+        else if (style == 1)
+            for (int l = std::min(distance, 255); l >= 1; --l)
+                paths.shadows.push_back(path(CUnitText::ShadowOffset(direction, l)));
+        else
+            paths.shadows.push_back(path(style == 2 ? QPoint(1, 1) : QPoint(-1, -1)));
+    }
+    paths.body = path(QPoint(0, 0));
+    return paths;
+}
+
+int OutlinePenWidth(const STextEffects& effects)
+{
+    return int(std::clamp<uint32_t>(effects.words[STextEffects::OutlineWidth], 1, 64));
+}
+
+// Paints the background (unless transparent), the shadows, the outline and
+// the body's fill in logical coordinates mapped by `transform`, without
+// smoothed edges.
+void PaintEffects(QPainter& painter, const QTransform& transform, const SEffectsPaths& paths, const QRect& t,
+                  const STextEffects& effects, bool transparent, uint32_t backColor, const QBrush& fill)
+{
+    painter.setTransform(transform);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!transparent)
+        painter.fillRect(t, ToQColor(backColor));
+    const QColor shadow = ToQColor(effects.words[STextEffects::ShadowColor]);
+    for (const QPainterPath& path : paths.shadows)
+        painter.fillPath(path, shadow);
+    if (effects.words[STextEffects::OutlineOn] != 0)
+        painter.strokePath(paths.body, QPen(ToQColor(effects.words[STextEffects::OutlineColor]),
+                                            OutlinePenWidth(effects), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (effects.words[STextEffects::FillOn] != 0)
+        painter.fillPath(paths.body, fill);
+}
+
+// The logical rectangle every pixel of PaintEffects lies in.
+QRectF EffectsBounds(const SEffectsPaths& paths, const QRect& t, const STextEffects& effects, bool transparent)
+{
+    QRectF bounds = transparent ? QRectF() : QRectF(t);
+    for (const QPainterPath& path : paths.shadows)
+        bounds |= path.boundingRect();
+    const double grow = effects.words[STextEffects::OutlineOn] != 0 ? OutlinePenWidth(effects) / 2.0 + 1 : 1;
+    bounds |= paths.body.boundingRect().adjusted(-grow, -grow, grow, grow);
+    return bounds;
+}
+
+std::array<double, 6> TransformWords(const QTransform& m)
+{
+    return {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+}
+
+// Kept pictures larger than this are not kept: the text is painted directly.
+constexpr qint64 kMaxKeptPixels = 2048 * 2048;
+
+} // namespace
+
+QBrush CUnitText::KeptFillBrush(const STextEffects& effects, uint32_t textColor, const QRect& area,
+                                bool panelColors) const
+{
+    SFillKey key{effects, textColor, area.size(), panelColors, panelColors ? AppServices().PanelColorsStamp() : 0};
+    SKeptPictures& kept = m_kept.Get();
+    if (!kept.brushValid || !(kept.fillKey == key)) {
+        kept.fill = FillBrush(effects, textColor, QRect(QPoint(0, 0), area.size()), panelColors);
+        kept.fillKey = std::move(key);
+        kept.brushValid = true;
+    }
+    // Only the gradient is placed at the text's rectangle.
+    if (effects.words[STextEffects::FillKind] != 2)
+        return kept.fill;
+    QBrush brush = kept.fill;
+    brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
+    return brush;
+}
+
 QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects& effects, uint32_t textColor,
-                           uint32_t backColor, const QRect& rect, bool panelColors) const
+                           uint32_t backColor, const QRect& rect, bool panelColors, bool keepPicture) const
 {
     QRect t = MeasureTextRect(dc, text, rect, effects);
     int code = VT_NONE;
@@ -350,22 +465,19 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
     dc->SelectObject(ToFont(drawn));
     const std::vector<std::string>& lines = layout.lines;
     const int lineHeight = layout.lineHeight;
-    auto drawLines = [&](QPoint shift) {
-        int y = t.top() + shift.y();
+    if (!withEffects) {
+        dc->SetTextColor(textColor);
+        dc->SetBkColor(backColor);
+        dc->SetBkMode(m_transparent != 0 ? TRANSPARENT : OPAQUE);
+        int y = t.top();
         for (size_t i = 0; i < lines.size(); ++i) {
             const int width = layout.widths[i];
             const int x = m_hAlign == 1 ? t.left() + (t.width() - width) / 2
                           : m_hAlign == 2 ? t.left() + t.width() - width
                                           : t.left();
-            dc->TextOut(x + shift.x(), y, lines[i]);
+            dc->TextOut(x, y, lines[i]);
             y += lineHeight;
         }
-    };
-    if (!withEffects) {
-        dc->SetTextColor(textColor);
-        dc->SetBkColor(backColor);
-        dc->SetBkMode(m_transparent != 0 ? TRANSPARENT : OPAQUE);
-        drawLines(QPoint(0, 0));
         dc->RestoreDC(saved);
         return t;
     }
@@ -374,50 +486,76 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
         dc->RestoreDC(saved);
         return t;
     }
-    painter->save();
-    painter->setTransform(dc->DeviceTransform());
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    if (m_transparent == 0)
-        painter->fillRect(t, ToQColor(backColor));
-    const QFont font = EffectsQFont(EffectsFont());
-    const QFontMetrics metrics(font);
-    // The text's outline as a path, each line placed as the plain text is.
-    auto textPath = [&](QPoint shift) {
-        QPainterPath path;
-        int y = t.top() + shift.y();
-        for (const std::string& line : lines) {
-            const QString q = CCodePage::ToQString(line);
-            const int width = metrics.horizontalAdvance(q);
-            const int x = m_hAlign == 1 ? t.left() + (t.width() - width) / 2
-                          : m_hAlign == 2 ? t.left() + t.width() - width
-                                          : t.left();
-            path.addText(QPointF(x + shift.x(), y + metrics.ascent()), font, q);
-            y += lineHeight;
-        }
-        return path;
+    const QTransform transform = dc->DeviceTransform();
+    const bool transparent = m_transparent != 0;
+    auto fillBrush = [&] {
+        if (effects.words[STextEffects::FillOn] == 0)
+            return QBrush();
+        return keepPicture ? KeptFillBrush(effects, textColor, t, panelColors)
+                           : FillBrush(effects, textColor, t, panelColors);
     };
-    if (effects.words[STextEffects::ShadowOn] != 0) {
-        const QColor shadow = ToQColor(effects.words[STextEffects::ShadowColor]);
-        const uint32_t style = effects.words[STextEffects::ShadowStyle];
-        const int direction = int32_t(effects.words[STextEffects::ShadowDirection]);
-        const int distance = int32_t(effects.words[STextEffects::ShadowDistance]);
-        if (style == 0)
-            painter->fillPath(textPath(ShadowOffset(direction, distance)), shadow);
-        else if (style == 1)
-            for (int l = std::min(distance, 255); l >= 1; --l)
-                painter->fillPath(textPath(ShadowOffset(direction, l)), shadow);
-        else
-            painter->fillPath(textPath(style == 2 ? QPoint(1, 1) : QPoint(-1, -1)), shadow);
+    // The effects drawn once into a picture (platform/KeptPicture.h).
+    if (keepPicture && TakesKeptPictures(*painter)) {
+        SEffectsKey key{text,
+                        drawn,
+                        effects,
+                        textColor,
+                        backColor,
+                        m_transparent,
+                        m_hAlign,
+                        t,
+                        TransformWords(transform),
+                        {painter->brushOrigin().x(), painter->brushOrigin().y()},
+                        painter->renderHints().toInt(),
+                        panelColors,
+                        panelColors ? AppServices().PanelColorsStamp() : 0};
+        // Painted straight the first time with a key, from the picture
+        // after that (a text painted once, as a compile paints, is not worth
+        // a picture).
+        SKeptPictures& kept = m_kept.Get();
+        if (!kept.keyValid || !(kept.key == key)) {
+            kept.key = std::move(key);
+            kept.keyValid = true;
+            kept.pictureMade = false;
+            kept.picture = QImage();
+        } else {
+            if (!kept.pictureMade) {
+                kept.pictureMade = true;
+                const SEffectsPaths paths = EffectsPaths(lines, lineHeight, t, m_hAlign, drawn, effects);
+                const QRect area = transform.mapRect(EffectsBounds(paths, t, effects, transparent))
+                                       .toAlignedRect()
+                                       .adjusted(-2, -2, 2, 2);
+                if (qint64(area.width()) * area.height() <= kMaxKeptPixels) {
+                    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+                    picture.fill(Qt::transparent);
+                    {
+                        QPainter p(&picture);
+                        p.setRenderHints(QPainter::RenderHints::fromInt(~0), false);
+                        p.setRenderHints(painter->renderHints());
+                        p.setBrushOrigin(painter->brushOrigin()); // logical, as the transform is
+                        PaintEffects(p, transform * QTransform::fromTranslate(-area.left(), -area.top()), paths, t,
+                                     effects, transparent, backColor, fillBrush());
+                    }
+                    if (OpaqueOrClear(picture)) {
+                        kept.origin = area.topLeft();
+                        kept.picture = std::move(picture);
+                    }
+                }
+            }
+            if (!kept.picture.isNull()) {
+                painter->save();
+                painter->resetTransform();
+                painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter->drawImage(kept.origin, kept.picture);
+                painter->restore();
+                dc->RestoreDC(saved);
+                return t;
+            }
+        }
     }
-    const QPainterPath body = textPath(QPoint(0, 0));
-    if (effects.words[STextEffects::OutlineOn] != 0) {
-        const int width = int(std::clamp<uint32_t>(effects.words[STextEffects::OutlineWidth], 1, 64));
-        painter->strokePath(body, QPen(ToQColor(effects.words[STextEffects::OutlineColor]), width, Qt::SolidLine,
-                                       Qt::RoundCap, Qt::RoundJoin));
-    }
-    if (effects.words[STextEffects::FillOn] != 0)
-        painter->fillPath(body, FillBrush(effects, textColor, t, panelColors));
+    painter->save();
+    PaintEffects(*painter, transform, EffectsPaths(lines, lineHeight, t, m_hAlign, drawn, effects), t, effects,
+                 transparent, backColor, fillBrush());
     painter->restore();
     dc->RestoreDC(saved);
     return t;
@@ -429,7 +567,7 @@ void CUnitText::Draw(CDC* dc, bool /*flag*/)
         return;
     QRect bound;
     GetBoundRect(bound);
-    PaintText(dc, FormatDisplayText(), m_effects, m_textColor, m_backColor, bound, true);
+    PaintText(dc, FormatDisplayText(), m_effects, m_textColor, m_backColor, bound, true, true);
 }
 
 void CUnitText::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)

@@ -1,10 +1,13 @@
 #include "TextTestSupport.h"
 
+#include "model/AppServices.h"
+#include "model/PanelSettings.h"
 #include "platform/Dc.h"
 
 #include <QImage>
 #include <QRegularExpression>
 
+#include <bit>
 #include <functional>
 
 using namespace texttest;
@@ -145,8 +148,11 @@ TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
         u.Draw(&dc, false);
         return image;
     };
+    // The kept unit is drawn twice between changes: pictures are made the
+    // second time a unit is drawn alike.
     auto kept = MakeText(5, 5, 150, 50);
     kept->m_text = "ab";
+    render(*kept);
     render(*kept);
     struct Change
     {
@@ -161,8 +167,51 @@ TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
         {"another face", [](CUnitText& u) { u.m_font.SetFaceName("Courier New"); }},
         {"centred", [](CUnitText& u) { u.m_hAlign = 1; }},
         {"outline", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineOn] = 1; }},
-        {"no outline, shorter text", [](CUnitText& u) {
-             u.m_effects.words[STextEffects::OutlineOn] = 0;
+        {"outline text changed", [](CUnitText& u) { u.m_text = "Wxyz"; }},
+        {"wider outline", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineWidth] = 4; }},
+        {"outline colour", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineColor] = 0x0000FF; }},
+        {"outline, taller font", [](CUnitText& u) { u.m_font.lfHeight = -30; }},
+        {"outline, right aligned", [](CUnitText& u) { u.m_hAlign = 2; }},
+        {"outline, bottom aligned", [](CUnitText& u) { u.m_vAlign = 2; }},
+        {"outline, moved", [](CUnitText& u) { u.m_x = 2; }},
+        {"outline, narrower", [](CUnitText& u) { u.m_width = 120; }},
+        {"opaque", [](CUnitText& u) { u.m_transparent = 0; }},
+        {"back colour", [](CUnitText& u) { u.m_backColor = 0x00FFFF00; }},
+        {"transparent", [](CUnitText& u) { u.m_transparent = 1; }},
+        {"gradient fill", [](CUnitText& u) {
+             u.m_effects.words[STextEffects::FillOn] = 1;
+             u.m_effects.words[STextEffects::FillKind] = 2;
+             u.m_effects.words[STextEffects::FillColor1 + 2] = 0x0000FF;
+             u.m_effects.words[STextEffects::FillColor1 + 3] = 0x00FF00;
+             u.m_effects.words[STextEffects::FillColor1 + 4] = 0xFF0000;
+         }},
+        {"gradient last colour", [](CUnitText& u) { u.m_effects.words[STextEffects::FillColor1 + 4] = 0x00FFFF; }},
+        {"gradient middle", [](CUnitText& u) { u.m_effects.words[STextEffects::MiddlePosition] = std::bit_cast<uint32_t>(0.2f); }},
+        {"gradient, moved", [](CUnitText& u) { u.m_y = 1; }},
+        {"gradient, longer text", [](CUnitText& u) { u.m_text = "WWWWWW"; }},
+        {"hatch fill", [](CUnitText& u) { u.m_effects.words[STextEffects::FillKind] = 1; }},
+        {"hatch style", [](CUnitText& u) { u.m_effects.words[STextEffects::HatchStyle] = 3; }},
+        {"hatch colour", [](CUnitText& u) { u.m_effects.words[STextEffects::FillColor1] = 0x008000; }},
+        {"hatch, moved", [](CUnitText& u) { u.m_x = 5; }},
+        {"solid fill", [](CUnitText& u) { u.m_effects.words[STextEffects::FillKind] = 0; }},
+        {"text colour", [](CUnitText& u) { u.m_textColor = 0x00FF00FF; }},
+        {"shadow", [](CUnitText& u) {
+             u.m_effects.words[STextEffects::ShadowOn] = 1;
+             u.m_effects.words[STextEffects::ShadowColor] = 0x404040;
+             u.m_effects.words[STextEffects::ShadowDistance] = 3;
+         }},
+        {"shadow direction", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowDirection] = 135; }},
+        {"shadow distance", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowDistance] = 5; }},
+        {"shadow colour", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowColor] = 0x00C000; }},
+        {"extruded shadow", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowStyle] = 1; }},
+        {"shadow to the upper left", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowStyle] = 3; }},
+        {"no outline", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineOn] = 0; }},
+        {"another face with effects", [](CUnitText& u) { u.m_font.SetFaceName("Courier New"); }},
+        {"italic with effects", [](CUnitText& u) { u.m_font.lfItalic = 1; }},
+        {"two lines with effects", [](CUnitText& u) { u.m_text = "ab\rWW"; }},
+        {"no effects, shorter text", [](CUnitText& u) {
+             u.m_effects.words[STextEffects::ShadowOn] = 0;
+             u.m_effects.words[STextEffects::FillOn] = 0;
              u.m_text = "x";
          }},
     };
@@ -176,6 +225,7 @@ TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
         for (const auto& a : applied)
             a(*fresh);
         EXPECT_EQ(render(*kept), render(*fresh));
+        render(*kept);
     }
 
     // One context drawing texts of two fonts in turn draws each as a context
@@ -201,6 +251,167 @@ TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
         u->Draw(&dc, false);
     }
     EXPECT_EQ(together, apart);
+}
+
+// A text with effects drawn from the picture the unit keeps gives the pixels
+// of painting it straight onto the target, at every zoom and scroll of the
+// view, on the first paint and on the paints after it; the target's pixels
+// around and between the letters stay as they were.
+TEST_F(TextDisplay, KeptEffectsPictureDrawsAsPaintingStraight)
+{
+    struct Mapping
+    {
+        const char* name;
+        int window, viewport;
+        QPoint viewportOrg;
+    };
+    const Mapping mappings[] = {
+        {"one to one", 1, 1, {0, 0}},
+        {"scrolled", 1, 1, {-7, 3}},
+        {"zoom 2", 1, 2, {0, 0}},
+        {"zoom 1.5, scrolled", 2, 3, {-5, -9}},
+        {"zoom 0.75", 4, 3, {1, 0}},
+    };
+    struct Look
+    {
+        const char* name;
+        std::function<void(CUnitText&)> apply;
+    };
+    const Look looks[] = {
+        {"outline and gradient", [](CUnitText& u) {
+             auto& w = u.m_effects.words;
+             w[STextEffects::OutlineOn] = 1;
+             w[STextEffects::OutlineWidth] = 2;
+             w[STextEffects::OutlineColor] = 0x000080;
+             w[STextEffects::FillOn] = 1;
+             w[STextEffects::FillKind] = 2;
+             w[STextEffects::FillColor1 + 2] = 0x00FFFF;
+             w[STextEffects::FillColor1 + 3] = 0xFFFFFF;
+             w[STextEffects::FillColor1 + 4] = 0x0080FF;
+         }},
+        {"opaque, extruded shadow and hatch", [](CUnitText& u) {
+             auto& w = u.m_effects.words;
+             u.m_transparent = 0;
+             w[STextEffects::ShadowOn] = 1;
+             w[STextEffects::ShadowStyle] = 1;
+             w[STextEffects::ShadowDirection] = 300;
+             w[STextEffects::ShadowDistance] = 4;
+             w[STextEffects::ShadowColor] = 0x303030;
+             w[STextEffects::FillOn] = 1;
+             w[STextEffects::FillKind] = 1;
+             w[STextEffects::HatchStyle] = 4;
+             w[STextEffects::FillColor1] = 0x0000FF;
+             w[STextEffects::FillColor1 + 1] = 0x00FF00;
+         }},
+        {"italic, two lines, shadow and text colour", [](CUnitText& u) {
+             auto& w = u.m_effects.words;
+             u.m_text = "Wj\rgQ";
+             u.m_font.lfItalic = 1;
+             u.m_hAlign = 1;
+             w[STextEffects::ShadowOn] = 1;
+             w[STextEffects::ShadowDistance] = 3;
+             w[STextEffects::ShadowColor] = 0xFF00FF;
+             w[STextEffects::FillOn] = 1;
+         }},
+    };
+    // A background of many colours, so that a pixel the text leaves alone
+    // shows when it changed.
+    auto target = [] {
+        QImage image(200, 120, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, ((x + y) * 5) & 0xFF));
+        return image;
+    };
+    for (const Look& look : looks) {
+        auto u = MakeText(6, 4, 90, 44);
+        u->m_text = "AQw";
+        u->m_font.lfHeight = -26;
+        u->m_transparent = 1;
+        look.apply(*u);
+        for (const Mapping& m : mappings) {
+            SCOPED_TRACE(std::string(look.name) + ", " + m.name);
+            auto map = [&](CDC& dc) {
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(m.window, m.window);
+                dc.SetViewportExt(m.viewport, m.viewport);
+                dc.SetViewportOrg(m.viewportOrg.x(), m.viewportOrg.y());
+            };
+            QImage straight = target();
+            {
+                CDC dc(&straight);
+                map(dc);
+                QRect bound;
+                u->GetBoundRect(bound);
+                u->PaintText(&dc, u->FormatDisplayText(), u->m_effects, u->m_textColor, u->m_backColor, bound, true);
+            }
+            ASSERT_NE(straight, target()) << "the text paints something";
+            for (int paint = 0; paint < 3; ++paint) {
+                QImage kept = target();
+                CDC dc(&kept);
+                map(dc);
+                u->Draw(&dc, false);
+                EXPECT_EQ(kept, straight) << "paint " << paint;
+            }
+        }
+    }
+}
+
+// The gradient of a text is shown in the panel's colours: a kept unit
+// follows a change of panel as a new unit draws it.
+TEST_F(TextDisplay, KeptGradientFollowsAChangeOfPanel)
+{
+    const SPanelSettings saved = PanelSettings();
+    struct Restore
+    {
+        const SPanelSettings& saved;
+        ~Restore()
+        {
+            PanelSettings() = saved;
+            AppServices().PanelChanged();
+        }
+    } restore{saved};
+    auto make = [] {
+        auto u = MakeText(0, 0, 120, 50);
+        u->m_text = "WMW";
+        u->m_font.lfHeight = -36;
+        u->m_font.lfWeight = 700;
+        u->m_transparent = 1;
+        auto& w = u->m_effects.words;
+        w[STextEffects::FillOn] = 1;
+        w[STextEffects::FillKind] = 2;
+        w[STextEffects::FillColor1 + 2] = 0x2060A0;
+        w[STextEffects::FillColor1 + 3] = 0x80C040;
+        w[STextEffects::FillColor1 + 4] = 0xA02060;
+        return u;
+    };
+    auto render = [](CUnitText& u) {
+        QImage image(120, 50, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc(&image);
+        u.Draw(&dc, false);
+        return image;
+    };
+    auto kept = make();
+    PanelSettings().g_PanelPalette.clear();
+    PanelSettings().g_ColorBits = 24;
+    AppServices().PanelChanged();
+    const QImage fullColour = render(*kept);
+    EXPECT_EQ(fullColour, render(*make()));
+    EXPECT_EQ(render(*kept), fullColour) << "drawn from its picture";
+
+    PanelSettings().g_PanelPalette = {0x000000, 0xFFFFFF};
+    PanelSettings().g_ColorBits = 1;
+    AppServices().PanelChanged();
+    const QImage twoColours = render(*kept);
+    EXPECT_EQ(twoColours, render(*make()));
+    EXPECT_NE(twoColours, fullColour);
+    EXPECT_EQ(render(*kept), twoColours) << "drawn from its picture";
+
+    PanelSettings().g_PanelPalette.clear();
+    PanelSettings().g_ColorBits = 24;
+    AppServices().PanelChanged();
+    EXPECT_EQ(render(*kept), fullColour);
 }
 
 TEST_F(TextDisplay, DrawingPaintsTextAndBackgroundAsSet)
