@@ -184,6 +184,14 @@ void AnswerLinkFrom(const uint8_t* data, size_t size)
 
 void NewProject()
 {
+    // Making a project reads a few hundred ini values of the installation,
+    // most of a small input's time. Most inputs leave the project as New
+    // made it (a reader that refuses changes nothing, a unit or a screen is
+    // read into objects of its own), so a project whose file image is still
+    // the new project's is kept.
+    static std::vector<uint8_t> fresh;
+    if (!fresh.empty() && CProjectFile::ToBytes() == fresh)
+        return;
     ResetProjectNodes();
     ResetProjectSettings();
     ResetScreenEnvironment();
@@ -192,6 +200,9 @@ void NewProject()
     std::string error;
     if (!CEmptyProject::Create(kPanel, kDevice, &error))
         Fail("the installation's panel cannot make a project: " + error);
+    fresh = CProjectFile::ToBytes(&error);
+    if (fresh.empty())
+        Fail("a new project cannot be written: " + error);
 }
 
 void Fail(const std::string& what)

@@ -33,6 +33,7 @@
 #include "transfer/PanelFrame.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/data/UnitText.h"
+#include "units/shapes/UnitMoveAnimal.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -344,6 +345,15 @@ void Units()
     Bytes nameFrom = Bytes{255} + Bytes(254, 'N') + Bytes{0};
     Bytes nameTo = Bytes{255} + Bytes(255, 'N');
     Put("unit_record", "regress-name-without-zero", Patched(Record(*named), nameFrom, nameTo));
+
+    // A moving animation's one-point path at the largest int: its pixel
+    // overflowed while it was drawn.
+    std::unique_ptr<CUnit> moving = Create("CUnitMoveAnimal");
+    auto* path = dynamic_cast<CUnitMoveAnimal*>(moving.get());
+    path->m_aPoints = {QPoint(0x5A5A, 0x5A5A)};
+    path->m_aTimes.clear();
+    Put("unit_record", "regress-path-point-at-int-max",
+        Patched(Record(*path), I32(0x5A5A) + I32(0x5A5A), I32(INT32_MAX) + I32(0x5A5A)));
 
     std::unique_ptr<CUnit> assign = Create("CUnitActDataAssign");
     auto* a = dynamic_cast<CUnitActDataAssign*>(assign.get());
