@@ -41,6 +41,8 @@
 #include <deque>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
 namespace fuzz {
 
@@ -182,6 +184,14 @@ void AnswerLinkFrom(const uint8_t* data, size_t size)
 
 void NewProject()
 {
+    // Making a project reads a few hundred ini values of the installation,
+    // most of a small input's time. Most inputs leave the project as New
+    // made it (a reader that refuses changes nothing, a unit or a screen is
+    // read into objects of its own), so a project whose file image is still
+    // the new project's is kept.
+    static std::vector<uint8_t> fresh;
+    if (!fresh.empty() && CProjectFile::ToBytes() == fresh)
+        return;
     ResetProjectNodes();
     ResetProjectSettings();
     ResetScreenEnvironment();
@@ -190,6 +200,9 @@ void NewProject()
     std::string error;
     if (!CEmptyProject::Create(kPanel, kDevice, &error))
         Fail("the installation's panel cannot make a project: " + error);
+    fresh = CProjectFile::ToBytes(&error);
+    if (fresh.empty())
+        Fail("a new project cannot be written: " + error);
 }
 
 void Fail(const std::string& what)
@@ -198,6 +211,27 @@ void Fail(const std::string& what)
     std::fflush(stderr);
     std::abort();
 }
+
+namespace {
+
+// Whether the project that writes these bytes is new to this process. The
+// stage after the round trip starts from the project read back from these
+// bytes, so for bytes met before it would do the same again: under libFuzzer,
+// where most mutations of a project are ones the reader ignores or reads to
+// a project met before, it runs once per project. The regression run of the
+// test build always runs it.
+bool NewProjectBytes([[maybe_unused]] const std::vector<uint8_t>& bytes)
+{
+#ifdef KORVINEL_LIBFUZZER
+    static std::unordered_set<size_t> seen;
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return seen.insert(std::hash<std::string_view>{}(view)).second;
+#else
+    return true;
+#endif
+}
+
+} // namespace
 
 void UseUnit(CUnit& unit)
 {
@@ -229,7 +263,11 @@ void UseUnit(CUnit& unit)
     CUnitDownloadContext ctx(compile);
     unit.WriteDownloadRecord(w, ctx);
     ctx.ResolveIndexFixups(w);
-    if (size != int(w.Size()))
+    // A few action kinds count bytes they do not write (their bindings while
+    // they leave them out; see CUnitDownloadContext::CountOnly): the compiled
+    // screen gives the panel zeros for those. A record never writes more than
+    // its size says.
+    if (int(w.Size()) > size)
         Fail("download size " + std::to_string(size) + " but " + std::to_string(w.Size()) + " bytes written");
 }
 
@@ -284,6 +322,8 @@ void UseProject()
         Fail("a project file the writer made does not read back: " + error);
     if (CProjectFile::ToBytes(&error) != first)
         Fail("a project file read back writes other bytes");
+    if (!NewProjectBytes(first))
+        return;
 
     for (CTreeNode* node : ProjectNodes().InFileOrder())
         if (node)

@@ -51,7 +51,7 @@ void NewProject();
 
 // The unit as the editor and the compiler use it: drawn (also zoomed and
 // selected), every named item read and written back with its own value, its
-// download record sized and written (the two must agree), and its record
+// download record sized and written (never more bytes than the size), and its record
 // written, read and written again (the two writes must agree; a unit the
 // reader gave must be writable).
 void UseUnit(CUnit& unit);

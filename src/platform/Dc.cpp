@@ -719,6 +719,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     if (!m_painter)
         return 0xFFFFFFFF;
     const QPoint d = LPtoDP(QPoint(x, y));
+    // A pixel off the device draws nothing (and a rectangle at the edge of
+    // the int range could not be formed).
+    const QPaintDevice* device = m_painter->device();
+    if (!device || d.x() < 0 || d.y() < 0 || d.x() >= device->width() || d.y() >= device->height())
+        return color & 0xFFFFFF;
     m_painter->setCompositionMode(QPainter::CompositionMode_Source);
     m_painter->fillRect(QRect(d.x(), d.y(), 1, 1), ToQColor(color));
     return color & 0xFFFFFF;

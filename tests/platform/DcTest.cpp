@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -380,6 +382,24 @@ TEST(DcTest, BlockTransfersCopyAndInvert)
     EXPECT_EQ(Map(image)[0], "....gg");
     EXPECT_EQ(Map(image)[1], "....gg");
     EXPECT_FALSE(dc.BitBlt(0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
+}
+
+TEST(DcTest, PixelsOffTheDeviceDrawNothing)
+{
+    QImage image = White(4, 3);
+    CDC dc(&image);
+    for (const QPoint p : {QPoint(INT_MAX, INT_MAX), QPoint(INT_MIN, 0), QPoint(-1, 0), QPoint(4, 0), QPoint(0, 3)})
+        dc.SetPixel(p.x(), p.y(), kRed);
+    EXPECT_EQ(Map(image), std::vector<std::string>(3, "...."));
+    dc.SetPixel(3, 2, kRed);
+    EXPECT_EQ(Map(image)[2], "...r");
+    // Zoomed, the device pixel is the one that counts.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1, 1);
+    dc.SetViewportExt(2, 2);
+    dc.SetPixel(1, 1, kBlue);
+    dc.SetPixel(2, 0, kBlue);
+    EXPECT_EQ(Map(image), (std::vector<std::string>{"....", "....", "..br"}));
 }
 
 TEST(DcTest, TextIsDrawnFromItsTopLeftCornerWithAnOpaqueCell)

@@ -6,6 +6,7 @@
 // a change to a file format; the corpus is kept in git.
 #include "app/CoreServices.h"
 #include "app/DisplayApp.h"
+#include "app/AppState.h"
 #include "app/EmptyProject.h"
 #include "app/NodeClipboardRecord.h"
 #include "app/ProjectFile.h"
@@ -16,6 +17,7 @@
 #include "macros/MacroManager.h"
 #include "model/DeviceConfig.h"
 #include "model/Pic.h"
+#include "model/PicCompanions.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
@@ -26,10 +28,12 @@
 #include "model/UnitRecord.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteWriter.h"
+#include "platform/HostPath.h"
 #include "transfer/CeProtocol.h"
 #include "transfer/PanelFrame.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/data/UnitText.h"
+#include "units/shapes/UnitMoveAnimal.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -43,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -137,6 +142,58 @@ std::unique_ptr<CUnit> Create(const char* className)
             return u;
         }
     Die(std::string("no unit class ") + className);
+}
+
+// The built-in template unit of a key as its tool places it at (x, y), or
+// null when the panel has no template for it. The companion data object the
+// editor makes for a trend curve, a queue pick or a data sampling goes to
+// the PickSave screen with the owner's number.
+std::unique_ptr<CUnit> PlaceTemplate(uint32_t key, int x, int y, CPic* pickSave)
+{
+    std::unique_ptr<CUnit> u = CUnitFactory::CreateTemplate(key);
+    if (!u)
+        return nullptr;
+    u->CommitGeometry();
+    u->TrackMove(nullptr, QPoint(u->m_x, u->m_y), QPoint(x, y));
+    u->CommitGeometry();
+    const int type = CPicCompanions::TemplateType(*u);
+    const uint32_t companionKey = type == 31 ? 110 : type == 68 ? 111 : type == 80 ? 32978 : 0;
+    if (!pickSave || !companionKey)
+        return u;
+    std::unique_ptr<CUnit> companion = CUnitFactory::Create(companionKey);
+    if (!companion)
+        return u;
+    const int32_t n = int32_t(pickSave->m_units.size());
+    if (type == 31) {
+        for (CUnit* c : {u.get(), companion.get()})
+            if (!c->m_subUnits.empty() && c->m_subUnits.front() && !c->m_subUnits.front()->m_vars.empty())
+                c->m_subUnits.front()->m_vars.front()->m_width = n;
+    } else {
+        u->m_linkId = n;
+        companion->m_linkId = n;
+    }
+    pickSave->AddUnit(std::move(companion));
+    return u;
+}
+
+// The built-in template units of the open project's panel, side by side:
+// every one, or (`few`) those with companions and every seventh of the rest,
+// which keeps screens and projects holding them small.
+std::vector<std::unique_ptr<CUnit>> TemplateUnits(CPic* pickSave, bool few)
+{
+    std::vector<std::unique_ptr<CUnit>> units;
+    const std::span<const CUnitFactory::TemplateKey> keys = CUnitFactory::TemplateKeys();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const int type = keys[i].templateType;
+        if (few && type != 31 && type != 68 && type != 80 && i % 7 != 0)
+            continue;
+        const int n = int(units.size());
+        if (std::unique_ptr<CUnit> u = PlaceTemplate(keys[i].key, 20 + 30 * (n % 6), 20 + 40 * (n / 6), pickSave))
+            units.push_back(std::move(u));
+    }
+    if (units.size() < (few ? 8 : keys.size() / 2))
+        Die("the installation gives only " + std::to_string(units.size()) + " template units");
+    return units;
 }
 
 Bytes Record(const CUnit& unit)
@@ -241,6 +298,24 @@ void Units()
     Put("unit_copy", "seed-every-class", copy);
     Put("unit_copy", "seed-one", CUnitCopyRecord::Write({plain.front()}, nullptr));
 
+    // The template units (units built of units, loaded from the panel's unit
+    // template files), each alone, and a few copied with their companions.
+    for (const auto& u : TemplateUnits(nullptr, false)) {
+        const std::string name = "seed-template-" + std::to_string(CPicCompanions::TemplateType(*u));
+        Put("unit_record", name, Record(*u));
+        Put("unit_template", name, DisplayApp().UnitTemplateBytes(*u));
+    }
+    CPic* pickSave = ProjectNodes().PickSaveScreen();
+    const std::vector<std::unique_ptr<CUnit>> templates = TemplateUnits(pickSave, true);
+    std::vector<const CUnit*> copied;
+    for (const auto& u : templates)
+        if (!CUnitCopyRecord::Write({u.get()}, pickSave).empty())
+            copied.push_back(u.get());
+    const Bytes templateCopy = CUnitCopyRecord::Write(copied, pickSave, &error);
+    if (templateCopy.empty())
+        Die("unit copy of template units: " + error);
+    Put("unit_copy", "seed-templates", templateCopy);
+
     // Reproducers.
     std::unique_ptr<CUnit> jump = Create("CUnitActJump");
     jump->m_width = 0x5A5A;
@@ -271,6 +346,15 @@ void Units()
     Bytes nameTo = Bytes{255} + Bytes(255, 'N');
     Put("unit_record", "regress-name-without-zero", Patched(Record(*named), nameFrom, nameTo));
 
+    // A moving animation's one-point path at the largest int: its pixel
+    // overflowed while it was drawn.
+    std::unique_ptr<CUnit> moving = Create("CUnitMoveAnimal");
+    auto* path = dynamic_cast<CUnitMoveAnimal*>(moving.get());
+    path->m_aPoints = {QPoint(0x5A5A, 0x5A5A)};
+    path->m_aTimes.clear();
+    Put("unit_record", "regress-path-point-at-int-max",
+        Patched(Record(*path), I32(0x5A5A) + I32(0x5A5A), I32(INT32_MAX) + I32(0x5A5A)));
+
     std::unique_ptr<CUnit> assign = Create("CUnitActDataAssign");
     auto* a = dynamic_cast<CUnitActDataAssign*>(assign.get());
     a->m_width = CUnitActDataAssign::kText;
@@ -290,6 +374,14 @@ void Screens()
     if (stp.empty())
         Die("screen template: " + error);
     Put("screen_template", "seed-every-class", stp);
+    CPic templates;
+    for (auto& u : TemplateUnits(nullptr, true))
+        templates.AddUnit(std::move(u));
+    Put("screen_body", "seed-templates", ScreenBody(templates));
+    const Bytes templateStp = templates.TemplateBytes(3, CPic::kCurrentVersion, &error);
+    if (templateStp.empty())
+        Die("screen template of template units: " + error);
+    Put("screen_template", "seed-templates", templateStp);
     CPic empty;
     Put("screen_body", "seed-empty", ScreenBody(empty));
     Put("screen_template", "seed-empty", empty.TemplateBytes(2, CPic::kCurrentVersion));
@@ -332,16 +424,18 @@ void Projects(QTemporaryDir& temp)
 
     // The upload archive of that project.
     const QString vxp = temp.filePath("Vexa.vxp");
-    {
-        QFile f(vxp);
-        if (!f.open(QIODevice::WriteOnly))
-            Die("cannot write " + vxp.toStdString());
-        f.write(reinterpret_cast<const char*>(full.data()), qint64(full.size()));
-    }
     QString zip, why;
-    if (!ZipProjectFile(vxp, &zip, true, &why))
-        Die("zip: " + why.toStdString());
-    Put("upload", "seed-every-class", FileBytes(zip));
+    const auto archive = [&](const Bytes& project) {
+        QFile f(vxp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(reinterpret_cast<const char*>(project.data()), qint64(project.size())) != qint64(project.size()))
+            Die("cannot write " + vxp.toStdString());
+        f.close();
+        if (!ZipProjectFile(vxp, &zip, true, &why))
+            Die("zip: " + why.toStdString());
+        return FileBytes(zip);
+    };
+    Put("upload", "seed-every-class", archive(full));
 
     // An archive of a few hundred kilobytes that unpacks to more than a
     // project file can be.
@@ -356,13 +450,32 @@ void Projects(QTemporaryDir& temp)
     if (!ZipProjectFile(vxp, &zip, true, &why))
         Die("zip: " + why.toStdString());
     Put("upload", "regress-unpacks-past-the-limit", FileBytes(zip));
-    QFile::remove(vxp);
-    QFile::remove(zip);
 
     // A memory layout whose register count overflows an int.
     ProjectSettings().MemoryLayout.PSW_Visible = 0x7FFFFFFF;
     ProjectSettings().MemoryLayout.PSW_Invisible = 2;
     Put("project", "regress-psw-overflow", ProjectBytes());
+
+    // A new project from the panel's template project (its system screens,
+    // settings and macros) with a few template units placed on a screen.
+    {
+        const std::string panel = "\\Panel\\KV85\\KV85-C7";
+        NewProject(panel);
+        const CHostPath::SResult templ =
+            CHostPath::Find(CAppFolders::ProgramDir(), CEmptyProject::TemplatePath(AppState().languageName, panel));
+        std::string error;
+        if (!templ.Ok() || !CProjectFile::OpenTemplate(templ.path, &error))
+            Die("the panel's template project does not open: " + error);
+        CPic& placed = FirstScreen();
+        for (auto& u : TemplateUnits(ProjectNodes().PickSaveScreen(), true))
+            placed.AddUnit(std::move(u));
+        const Bytes withTemplates = ProjectBytes();
+        Put("project", "seed-template-units", withTemplates);
+        Put("template_project", "seed-template-units", withTemplates);
+        Put("upload", "seed-template-units", archive(withTemplates));
+    }
+    QFile::remove(vxp);
+    QFile::remove(zip);
 }
 
 void Macros()

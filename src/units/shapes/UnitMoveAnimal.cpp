@@ -27,6 +27,20 @@ constexpr SUnitField<U> kFields[] = {
     {3, 25, 9, &U::m_nReset, &U::m_bindReset, EFieldValue::OnOff},
     {4, 58002, 10, &U::m_nPanelValue, &U::m_bindPanelValue, EFieldValue::Runtime},
 };
+
+// The path's points are screen positions: they keep to the range of a unit's
+// geometry, so that drawing and moving them cannot overflow.
+bool InCoordinateRange(QPoint p)
+{
+    return p.x() >= CUnitLoadContext::kMinCoordinate && p.x() <= CUnitLoadContext::kMaxCoordinate
+           && p.y() >= CUnitLoadContext::kMinCoordinate && p.y() <= CUnitLoadContext::kMaxCoordinate;
+}
+
+std::string PointRangeError(QPoint p)
+{
+    return "moving animation point (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ") outside "
+           + std::to_string(CUnitLoadContext::kMinCoordinate) + " to " + std::to_string(CUnitLoadContext::kMaxCoordinate);
+}
 } // namespace
 
 CUnitFieldTable<CUnitMoveAnimal> CUnitMoveAnimal::Fields() { return kFields; }
@@ -45,6 +59,11 @@ bool CUnitMoveAnimal::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
                  " points with a time for every segment.");
         return false;
     }
+    for (const QPoint& p : path)
+        if (!InCoordinateRange(p)) {
+            ctx.Fail(PointRangeError(p));
+            return false;
+        }
     w.U16(kVersion);
     w.U8(uint8_t(m_nEnable));
     w.U8(uint8_t(m_bOption));
@@ -84,6 +103,10 @@ bool CUnitMoveAnimal::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     for (uint32_t i = 0; i < count; ++i) {
         const int32_t x = r.I32();
         const int32_t y = r.I32();
+        if (r.Ok() && !InCoordinateRange(QPoint(x, y))) {
+            r.Fail(PointRangeError(QPoint(x, y)));
+            return false;
+        }
         m_aPoints.emplace_back(x, y);
     }
     m_aTimes.clear();

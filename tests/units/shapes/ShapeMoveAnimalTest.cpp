@@ -112,6 +112,35 @@ TEST_F(MoveAnimal, PointCountsAreLimited)
     EXPECT_FALSE(full.SetPath({{0, 0}, {1, 1}}, {}));
 }
 
+TEST_F(MoveAnimal, PointsKeepToTheGeometryRange)
+{
+    // A point beyond the range of a unit's geometry (a one-point path at the
+    // largest int overflowed while it was drawn) is refused on load and on
+    // write; the ends of the range are kept.
+    const Bytes base = BasePart(*Drawn({{0, 0}}));
+    const auto path = [&](int32_t x, int32_t y) {
+        return base + U16(1) + B(1, 1, 0) + U32(2) + U32(0) + U32(0) + U32(uint32_t(x)) + U32(uint32_t(y)) + U32(5) +
+               kUnbound + kUnbound;
+    };
+    for (const QPoint p : {QPoint(INT32_MAX, 0), QPoint(0, INT32_MIN), QPoint(32768, 0), QPoint(0, -32769)}) {
+        SCOPED_TRACE(testing::Message() << p.x() << ", " << p.y());
+        std::string error;
+        EXPECT_FALSE(Reread(path(p.x(), p.y()), &error));
+        EXPECT_NE(error.find("outside -32768 to 32767"), std::string::npos) << error;
+        CUnitMoveAnimal far;
+        far.m_aPoints = {{0, 0}, p};
+        far.m_aTimes = {5};
+        CByteWriter w;
+        error.clear();
+        EXPECT_FALSE(CUnitRecord::Write(w, far, &error));
+        EXPECT_NE(error.find("outside"), std::string::npos) << error;
+    }
+    std::string error;
+    auto back = Reread(path(32767, -32768), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->m_aPoints, (std::vector<QPoint>{{0, 0}, {32767, -32768}}));
+}
+
 TEST_F(MoveAnimal, DownloadRecords)
 {
     // One point: the record ends after it.
