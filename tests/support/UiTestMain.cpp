@@ -1,4 +1,5 @@
 // Test main for widget tests: a QApplication on the offscreen platform.
+#include "TestHome.h"
 #include "app/CoreServices.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    const CTestHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName("MORVATH");
