@@ -99,8 +99,9 @@ TEST(ButtonTemplates, EveryTypeOfTheFamilyIsBuiltAsItsElementWorks)
         EXPECT_LE(unit->m_height, 240);
         CUnitVar* address = Var(*unit, kAddress);
         EXPECT_EQ(Address(address), c.address);
-        if (c.addressKey)
+        if (c.addressKey) {
             EXPECT_EQ(address->GetTypeKey(), c.addressKey);
+        }
         EXPECT_EQ(Address(Var(*unit, kLamp)), c.lamp);
         // Every copy of an address starts on it.
         for (CUnit* copy : FindParts(*unit, kAddressCopy))

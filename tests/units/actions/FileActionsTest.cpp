@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace actiontest;
 
 namespace {
@@ -24,8 +26,10 @@ Bytes KindFields(const CUnit& unit)
 
 Bytes Str32(const std::string& s)
 {
-    Bytes b = {uint8_t(s.size()), uint8_t(s.size() >> 8), 0, 0};
-    b.insert(b.end(), s.begin(), s.end());
+    Bytes b(4 + s.size(), 0);
+    b[0] = uint8_t(s.size());
+    b[1] = uint8_t(s.size() >> 8);
+    std::copy(s.begin(), s.end(), b.begin() + 4);
     return b;
 }
 
