@@ -70,6 +70,50 @@ void Draw(CUnit& unit, bool zoomed)
     unit.DrawHandles(&dc, true);
 }
 
+// Where two writes differ, for the message of a broken round trip.
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return " (" + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " bytes, first difference at "
+           + std::to_string(at.first - a.begin()) + ")";
+}
+
+// The template codes of the screens' units, members and variables included,
+// in a fixed order.
+void CollectTemplateCodes(const CUnit& unit, std::vector<int32_t>& codes)
+{
+    codes.push_back(unit.m_templateCode);
+    for (const auto& u : unit.m_subUnits)
+        CollectTemplateCodes(*u, codes);
+    for (const auto& u : unit.m_vars)
+        CollectTemplateCodes(*u, codes);
+}
+
+std::vector<int32_t> TemplateCodes(const std::vector<CPic*>& screens)
+{
+    std::vector<int32_t> codes;
+    for (const CPic* screen : screens)
+        for (const auto& u : screen->m_units)
+            CollectTemplateCodes(*u, codes);
+    return codes;
+}
+
+std::vector<int32_t> ProjectTemplateCodes()
+{
+    std::vector<CPic*> screens;
+    for (CTreeNode* node : ProjectNodes().InFileOrder())
+        if (node)
+            node->CollectScreens(screens);
+    return TemplateCodes(screens);
+}
+
+// Reading a screen upgrades its old template units, and one step of that
+// takes two readings (two merged template types become version 0 of the
+// newer type, which the next reading counts as version 1). A round trip that
+// changed template codes is therefore checked once more from what the first
+// reading gave; any other difference is a broken promise.
+constexpr const char* kUpgradeNote = " (after the template upgrade of a second reading)";
+
 std::vector<uint8_t> Record(const CUnit& unit, const char* what)
 {
     std::string error;
@@ -241,8 +285,9 @@ void UseUnit(CUnit& unit)
     std::unique_ptr<CUnit> again = CUnitRecord::FromBytes(first, CUnitFactory::RecordFactory(), &error);
     if (!again)
         Fail("a unit record the writer made does not read back: " + error);
-    if (Record(*again, "unit read back") != first)
-        Fail("a unit record read back writes other bytes");
+    const std::vector<uint8_t> second = Record(*again, "unit read back");
+    if (second != first)
+        Fail("a unit record read back writes other bytes" + Difference(first, second));
 
     Draw(unit, false);
     Draw(unit, true);
@@ -285,8 +330,27 @@ void UseScreen(CPic& screen)
     if (!again.ReadFromBuffer(r, CPic::kCurrentVersion))
         Fail("a screen body the writer made does not read back: " + r.Error());
     CByteWriter second;
-    if (!again.WriteToBuffer(second, &error) || second.Buffer() != first.Buffer())
-        Fail("a screen body read back writes other bytes");
+    if (!again.WriteToBuffer(second, &error))
+        Fail("a screen body read back cannot be written: " + error);
+    if (second.Buffer() != first.Buffer() && TemplateCodes({&screen}) != TemplateCodes({&again})) {
+        CPic third;
+        CByteReader r2(second.Buffer());
+        CByteWriter fourth;
+        if (!third.ReadFromBuffer(r2, CPic::kCurrentVersion) || !third.WriteToBuffer(fourth, &error)
+            || fourth.Buffer() != second.Buffer())
+            Fail(std::string("a screen body read back writes other bytes") + kUpgradeNote
+                 + Difference(second.Buffer(), fourth.Buffer()));
+    } else if (second.Buffer() != first.Buffer()) {
+        std::string which;
+        for (size_t i = 0; i < std::min(screen.m_units.size(), again.m_units.size()) && which.empty(); ++i) {
+            const std::vector<uint8_t> a = CUnitRecord::ToBytes(*screen.m_units[i]);
+            const std::vector<uint8_t> b = CUnitRecord::ToBytes(*again.m_units[i]);
+            if (a != b)
+                which = "; unit " + std::to_string(i) + " of type " + std::to_string(screen.m_units[i]->GetTypeKey())
+                        + " differs" + Difference(a, b);
+        }
+        Fail("a screen body read back writes other bytes" + Difference(first.Buffer(), second.Buffer()) + which);
+    }
 
     for (const auto& unit : screen.m_units)
         UseUnit(*unit);
@@ -318,11 +382,20 @@ void UseProject()
     const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
     if (first.empty())
         Fail("a project the reader gave cannot be written: " + error);
+    const std::vector<int32_t> codes = ProjectTemplateCodes();
     if (!CProjectFile::Read(first, &error))
         Fail("a project file the writer made does not read back: " + error);
-    if (CProjectFile::ToBytes(&error) != first)
-        Fail("a project file read back writes other bytes");
-    if (!NewProjectBytes(first))
+    std::vector<uint8_t> second = CProjectFile::ToBytes(&error);
+    if (second != first && codes != ProjectTemplateCodes()) {
+        if (!CProjectFile::Read(second, &error))
+            Fail("a project file the writer made does not read back: " + error);
+        const std::vector<uint8_t> third = CProjectFile::ToBytes(&error);
+        if (third != second)
+            Fail(std::string("a project file read back writes other bytes") + kUpgradeNote + Difference(second, third));
+    } else if (second != first) {
+        Fail("a project file read back writes other bytes" + Difference(first, second));
+    }
+    if (!NewProjectBytes(second))
         return;
 
     for (CTreeNode* node : ProjectNodes().InFileOrder())

@@ -2,10 +2,14 @@
 // unit and companion as the editor and the compiler use them.
 #include "FuzzSupport.h"
 
+#include "model/PanelSettings.h"
 #include "model/Unit.h"
 #include "model/UnitCopyRecord.h"
+#include "model/UnitRecord.h"
 
 #include <QPoint>
+
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,11 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QPoint corner;
     if (!CUnitCopyRecord::Read(fuzz::Bytes(data, size), entries, &corner))
         return 0;
+    const SPanelSettings& panel = PanelSettings();
     for (CUnitCopyRecord::Entry& e : entries) {
-        // The paste moves each unit a little, as the editor does.
-        e.unit->CommitGeometry();
-        e.unit->TrackMove(nullptr, QPoint(0, 0), QPoint(10, 10));
-        e.unit->CommitGeometry();
+        // The paste moves each unit a little, as the editor does: ten pixels
+        // at most, and not past the screen's right and bottom edges. A unit
+        // the move takes beyond the range of the geometry (one near the end
+        // of the range in a damaged record) is refused by the writer, which
+        // is a clear refusal; it is used where it was read.
+        CUnit& u = *e.unit;
+        const int right = std::max(u.m_x, u.m_x + u.m_width), bottom = std::max(u.m_y, u.m_y + u.m_height);
+        u.CommitGeometry();
+        u.TrackMove(nullptr, QPoint(0, 0),
+                    QPoint(std::min(10, panel.g_PanelWidth - right), std::min(10, panel.g_PanelHeight - bottom)));
+        if (CUnitRecord::ToBytes(u).empty())
+            u.RestoreGeometry();
+        u.CommitGeometry();
         fuzz::UseUnit(*e.unit);
         for (auto& companion : e.companions)
             fuzz::UseUnit(*companion);

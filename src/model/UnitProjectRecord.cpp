@@ -35,6 +35,22 @@ constexpr size_t kForwardOld = 3;
 constexpr size_t kMaxUnitName = 254;
 constexpr size_t kMaxItemName = 0xFFFE;
 
+// The geometry both the reader and the writer take.
+bool GeometryInRange(const CUnit& u)
+{
+    for (int32_t v : {u.m_x, u.m_y, u.m_width, u.m_height})
+        if (v < CUnitLoadContext::kMinCoordinate || v > CUnitLoadContext::kMaxCoordinate)
+            return false;
+    return true;
+}
+
+std::string GeometryRangeError(const CUnit& u)
+{
+    return "unit geometry (" + std::to_string(u.m_x) + ", " + std::to_string(u.m_y) + ", " + std::to_string(u.m_width)
+           + ", " + std::to_string(u.m_height) + ") outside " + std::to_string(CUnitLoadContext::kMinCoordinate) + " to "
+           + std::to_string(CUnitLoadContext::kMaxCoordinate);
+}
+
 } // namespace
 
 // ---- writing ---------------------------------------------------------------------
@@ -90,6 +106,13 @@ bool CUnit::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     w.I32(m_flags);
     w.I32(m_templateCode);
     w.U8(uint8_t(m_lock));
+    // The reader takes no geometry beyond the position page's range: a unit
+    // moved past it is refused here, not written into a file that would not
+    // open again.
+    if (!GeometryInRange(*this)) {
+        ctx.Fail(GeometryRangeError(*this));
+        return false;
+    }
     w.I32(m_width);
     w.I32(m_height);
     w.I32(m_x);
@@ -306,15 +329,10 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         return false;
     // A damaged file must not make the geometry overflow, nor draw a line of
     // two billion pixels.
-    constexpr int32_t kMinCoordinate = CUnitLoadContext::kMinCoordinate;
-    constexpr int32_t kMaxCoordinate = CUnitLoadContext::kMaxCoordinate;
-    for (int32_t v : {m_x, m_y, m_width, m_height})
-        if (v < kMinCoordinate || v > kMaxCoordinate) {
-            r.Fail("unit geometry (" + std::to_string(m_x) + ", " + std::to_string(m_y) + ", "
-                   + std::to_string(m_width) + ", " + std::to_string(m_height) + ") outside "
-                   + std::to_string(kMinCoordinate) + " to " + std::to_string(kMaxCoordinate));
-            return false;
-        }
+    if (!GeometryInRange(*this)) {
+        r.Fail(GeometryRangeError(*this));
+        return false;
+    }
     CommitGeometry();
 
     if (version >= 5) {

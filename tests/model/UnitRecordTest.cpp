@@ -579,10 +579,28 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
     for (const Geometry& g : geometries) {
         SCOPED_TRACE(std::to_string(g.x) + " " + std::to_string(g.y) + " " + std::to_string(g.width) + " "
                      + std::to_string(g.height));
+        // The writer refuses what the reader would refuse, so that no file
+        // is saved that cannot be opened again.
         TestRect u;
         u.m_x = g.x, u.m_y = g.y, u.m_width = g.width, u.m_height = g.height;
         std::string error;
-        const auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(u), Factory, &error);
+        EXPECT_EQ(CUnitRecord::ToBytes(u, &error).empty(), !g.ok);
+        if (!g.ok) {
+            EXPECT_NE(error.find("unit geometry"), std::string::npos) << error;
+        }
+        // The reader, given the geometry in a record (width, height, x, y).
+        TestRect sound;
+        sound.m_width = 1111, sound.m_height = 2222, sound.m_x = 3333, sound.m_y = 4444;
+        std::vector<uint8_t> bytes = CUnitRecord::ToBytes(sound);
+        const std::vector<uint8_t> from = {0x57, 0x04, 0, 0, 0xAE, 0x08, 0, 0, 0x05, 0x0D, 0, 0, 0x5C, 0x11, 0, 0};
+        const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+        ASSERT_NE(at, bytes.end());
+        int i = 0;
+        for (int32_t v : {g.width, g.height, g.x, g.y})
+            for (int b = 0; b < 4; ++b)
+                at[i++] = uint8_t(uint32_t(v) >> (8 * b));
+        error.clear();
+        const auto copy = CUnitRecord::FromBytes(bytes, Factory, &error);
         EXPECT_EQ(copy != nullptr, g.ok);
         if (!g.ok) {
             EXPECT_NE(error.find("unit geometry"), std::string::npos) << error;

@@ -33,6 +33,10 @@
 #include "transfer/PanelFrame.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/data/UnitText.h"
+#include "units/data/UnitTimeChart.h"
+#include "units/data/UnitXYTrendEx.h"
+#include "units/shapes/UnitBlock.h"
+#include "units/shapes/UnitPaintArc.h"
 #include "units/shapes/UnitMoveAnimal.h"
 
 #include <QBuffer>
@@ -297,6 +301,12 @@ void Units()
         Die("unit copy: " + error);
     Put("unit_copy", "seed-every-class", copy);
     Put("unit_copy", "seed-one", CUnitCopyRecord::Write({plain.front()}, nullptr));
+    // A unit at the end of the geometry's range: pasting it must not move it
+    // past what the writer takes.
+    std::unique_ptr<CUnit> edge = Create("CUnitPaintRect");
+    edge->m_x = 32760, edge->m_y = 32766, edge->m_width = 4, edge->m_height = 1;
+    edge->CommitGeometry();
+    Put("unit_copy", "regress-unit-at-the-range-end", CUnitCopyRecord::Write({edge.get()}, nullptr));
 
     // The template units (units built of units, loaded from the panel's unit
     // template files), each alone, and a few copied with their companions.
@@ -355,6 +365,26 @@ void Units()
     Put("unit_record", "regress-path-point-at-int-max",
         Patched(Record(*path), I32(0x5A5A) + I32(0x5A5A), I32(INT32_MAX) + I32(0x5A5A)));
 
+    // Sizes from a file that drawing scaled past the int range, or drew
+    // without end: a block's bound size, a marker's half size, a time
+    // chart's grid subdivisions.
+    std::unique_ptr<CUnit> block = Create("CUnitBlock");
+    dynamic_cast<CUnitBlock&>(*block).m_nBlockWidth = INT32_MAX;
+    dynamic_cast<CUnitBlock&>(*block).m_nBlockHeight = INT32_MIN;
+    Put("unit_record", "regress-block-of-huge-size", Record(*block));
+    std::unique_ptr<CUnit> xy = Create("CUnitXYTrendEx");
+    dynamic_cast<CUnitXYTrendEx&>(*xy).m_markerHalfSize = 1969631092;
+    Put("unit_record", "regress-marker-of-huge-size", Record(*xy));
+    std::unique_ptr<CUnit> chart = Create("CUnitTimeChart");
+    dynamic_cast<CUnitTimeChart&>(*chart).m_xSubdivisions = INT32_MAX;
+    Put("unit_record", "regress-chart-of-endless-grid", Record(*chart));
+    // An arc whose end point lies beyond the geometry's range: its centre
+    // overflowed on load.
+    std::unique_ptr<CUnit> arc = Create("CUnitPaintArc");
+    dynamic_cast<CUnitPaintArc&>(*arc).m_ptEnd = QPoint(0x5A5A, 0x5A5B);
+    Put("unit_record", "regress-arc-point-at-int-max",
+        Patched(Record(*arc), I32(0x5A5A) + I32(0x5A5B), I32(INT32_MAX) + I32(0x5A5B)));
+
     std::unique_ptr<CUnit> assign = Create("CUnitActDataAssign");
     auto* a = dynamic_cast<CUnitActDataAssign*>(assign.get());
     a->m_width = CUnitActDataAssign::kText;
@@ -390,6 +420,16 @@ void Screens()
     if (node.empty())
         Die("node copy: " + error);
     Put("node_copy", "seed-every-class", node);
+
+    // A member of a template type that reading merges into a newer type:
+    // the upgrade takes two readings.
+    CPic merged;
+    std::unique_ptr<CUnit> owner = Create("CUnitGroup");
+    std::unique_ptr<CUnit> member = Create("CUnitText");
+    member->m_templateCode = 5;
+    owner->AddSubUnit(std::move(member));
+    merged.AddUnit(std::move(owner));
+    Put("screen_body", "regress-merged-template-type", ScreenBody(merged));
 
     // A screen with an action drawn far outside any view.
     CPic wide;

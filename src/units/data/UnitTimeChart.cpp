@@ -489,8 +489,9 @@ void CUnitTimeChart::Draw(CDC* dc, bool)
         dc->FillSolidRect(r, m_backColor);
         dc->SetBkColor(m_backColor);
         const CPen dotted(PS_DOT, 1, m_gridColor), solid(PS_SOLID, 1, m_gridColor);
-        // Subdivisions below 1 draw the major lines only.
-        const int xSub = std::max<int32_t>(m_xSubdivisions, 1), ySub = std::max<int32_t>(m_ySubdivisions, 1);
+        // Subdivisions below 1 draw the major lines only; the page takes at
+        // most 255 (a file may hold any number).
+        const int xSub = std::clamp<int32_t>(m_xSubdivisions, 1, 255), ySub = std::clamp<int32_t>(m_ySubdivisions, 1, 255);
         const double majorX = xIntervals > 0 ? double(pr - pl) / xIntervals : 0;
         const double majorY = yIntervals > 0 ? double(pb - pt) / yIntervals : 0;
         // Every subdivision-th line is solid, the others dotted.

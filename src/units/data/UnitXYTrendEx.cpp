@@ -2,6 +2,7 @@
 
 #include "model/UnitCompileContext.h"
 #include "model/UnitDownloadContext.h"
+#include "model/UnitLoadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
@@ -267,7 +268,10 @@ void CUnitXYTrendEx::Draw(CDC* dc, bool)
         dc->Polyline(points);
     }
     if (markers) {
-        const int h = m_markerHalfSize;
+        // The marker size is the file's (the panel's); the preview keeps it
+        // to what a screen can show.
+        const int h = std::clamp<int32_t>(m_markerHalfSize, -CUnitLoadContext::kMaxCoordinate,
+                                          CUnitLoadContext::kMaxCoordinate);
         for (const QPoint& p : points) {
             const QRect square(p.x() - h, p.y() - h, 2 * h, 2 * h);
             if (m_markerShape == 0) {

@@ -4,6 +4,7 @@
 #include "model/PageColorCommonSetup.h"
 #include "model/PanelSettings.h"
 #include "model/UnitDownloadContext.h"
+#include "model/UnitLoadContext.h"
 #include "model/UnitMath.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -189,7 +190,13 @@ QRect CUnitBlock::BlockRect(const QRect& r, int hAlign, int vAlign, int width, i
     int64_t left, right, top, bottom;
     place(r.x(), r.width(), hAlign, width, left, right);
     place(r.y(), r.height(), vAlign, height, top, bottom);
-    auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -1000000000, 1000000000)); };
+    // Edges are held to twice the range of the screen's coordinates: nothing
+    // beyond shows, and the drawing scales them for the zoom without
+    // overflow.
+    auto clamp = [](int64_t v) {
+        return int(std::clamp<int64_t>(v, 2 * int64_t(CUnitLoadContext::kMinCoordinate),
+                                       2 * int64_t(CUnitLoadContext::kMaxCoordinate)));
+    };
     return GdiRect::FromEdges(clamp(left), clamp(top), clamp(right), clamp(bottom));
 }
 

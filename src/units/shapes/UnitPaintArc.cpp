@@ -5,6 +5,7 @@
 #include "model/EditorSettings.h"
 #include "model/PanelFormat.h"
 #include "model/UnitDownloadContext.h"
+#include "model/UnitLoadContext.h"
 #include "model/UnitMath.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -28,11 +29,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+
+// The arc's points and the edges of its ellipse are screen positions: they
+// keep to the range of a unit's geometry, so that the rectangle, its centre
+// and the drawing cannot overflow.
+bool EdgesInRange(std::initializer_list<int32_t> values)
+{
+    return std::all_of(values.begin(), values.end(), [](int32_t v) {
+        return v >= CUnitLoadContext::kMinCoordinate && v <= CUnitLoadContext::kMaxCoordinate;
+    });
+}
+
+std::string EdgesRangeError()
+{
+    return "arc point or ellipse edge outside " + std::to_string(CUnitLoadContext::kMinCoordinate) + " to "
+           + std::to_string(CUnitLoadContext::kMaxCoordinate);
+}
 constexpr int kColorLine = 139;
 
 int Left(const QRect& r) { return r.x(); }
@@ -474,6 +492,11 @@ bool CUnitPaintArc::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     if (!CUnitPaint::SaveToBuffer(w, ctx))
         return false;
     w.U16(kOwnVersion);
+    if (!EdgesInRange({m_ptEnd.x(), m_ptEnd.y(), m_ptStart.x(), m_ptStart.y(), Left(m_rcEllipse), Top(m_rcEllipse),
+                       Right(m_rcEllipse), Bottom(m_rcEllipse)})) {
+        ctx.Fail(EdgesRangeError());
+        return false;
+    }
     for (const QPoint& p : {m_ptEnd, m_ptStart}) {
         w.I32(p.x());
         w.I32(p.y());
@@ -517,6 +540,10 @@ bool CUnitPaintArc::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         for (double& d : m_dPointProp)
             d = r.Double();
     const int32_t l = r.I32(), t = r.I32(), rr = r.I32(), b = r.I32();
+    if (r.Ok() && !EdgesInRange({ex, ey, sx, sy, l, t, rr, b})) {
+        r.Fail(EdgesRangeError());
+        return false;
+    }
     m_rcEllipse = GdiRect::FromEdges(l, t, rr, b);
     m_crEndHandle = r.U32();
     m_crStartHandle = r.U32();

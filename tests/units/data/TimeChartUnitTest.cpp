@@ -186,4 +186,18 @@ TEST_F(TimeChartUnit, GridLinesNeedTwoMarksAndSubdivisionsOfZeroDrawTheMajorOnes
     EXPECT_EQ(image.pixel(50, 55), qRgb(0, 0, 0)) << "the time axis";
 }
 
+TEST_F(TimeChartUnit, SubdivisionsBeyondThePagesRangeDrawAsItsLargest)
+{
+    // A file may hold any number of subdivisions (two billion made a grid
+    // that never finished drawing); the page takes 1 to 255.
+    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    chart->m_gridColor = 0x0000FF;
+    chart->m_xSubdivisions = 255;
+    chart->m_ySubdivisions = 255;
+    const QImage largest = Render(*chart, 110, 70);
+    chart->m_xSubdivisions = INT32_MAX;
+    chart->m_ySubdivisions = 1000;
+    EXPECT_EQ(Render(*chart, 110, 70), largest);
+}
+
 } // namespace

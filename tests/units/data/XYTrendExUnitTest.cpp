@@ -174,6 +174,17 @@ TEST_F(XYTrendExUnit, PreviewFrameLineAndMarkers)
     t->m_displayMode = 3;
     image = Render(*t, 40, 40);
     EXPECT_EQ(image.pixel(15, 25), green) << "another mode draws only the frame";
+    // A marker size from a file may be anything: the preview holds it to the
+    // screen's range (twice the largest int overflowed); either way round the
+    // square covers the unit.
+    t->m_displayMode = 1;
+    t->m_markerShape = 0;
+    for (const int32_t size : {INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(size);
+        t->m_markerHalfSize = size;
+        image = Render(*t, 40, 40);
+        EXPECT_EQ(image.pixel(39, 39), blue);
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 using namespace shapetest;
 
 namespace {
@@ -245,6 +247,39 @@ TEST_F(ShapeArc, RecordVersionFourByHandAndOlderVersions)
     const Bytes v9 = head + shape + U16(9) + Bytes(200, 0);
     EXPECT_EQ(CUnitRecord::FromBytes(v9, &Factory, &error), nullptr);
     EXPECT_NE(error.find("9"), std::string::npos) << error;
+}
+
+TEST_F(ShapeArc, PointsAndEdgesKeepToTheGeometryRange)
+{
+    // The arc's points and its ellipse's edges from a file: beyond the range
+    // of a unit's geometry the centre of the ellipse overflowed on load.
+    auto arc = Arc(GdiRect::FromEdges(0, 0, 100, 60), QPoint(50, 0), QPoint(100, 30));
+    const Bytes full = CUnitRecord::ToBytes(*arc);
+    // Version 4: end point, start point, four proportions, then the edges.
+    const Bytes points = I32(100) + I32(30) + I32(50) + I32(0);
+    const auto at = std::search(full.begin(), full.end(), points.begin(), points.end());
+    ASSERT_NE(at, full.end());
+    const size_t start = size_t(at - full.begin());
+    for (const size_t field : {start, start + 12, start + 16 + 32 + 8, start + 16 + 32 + 12}) {
+        for (const int32_t v : {INT32_MAX, 32768, -32769}) {
+            SCOPED_TRACE(testing::Message() << field - start << ": " << v);
+            Bytes bad = full;
+            const Bytes value = I32(v);
+            std::copy(value.begin(), value.end(), bad.begin() + std::ptrdiff_t(field));
+            std::string error;
+            EXPECT_EQ(CUnitRecord::FromBytes(bad, &Factory, &error), nullptr);
+            EXPECT_NE(error.find("outside -32768 to 32767"), std::string::npos) << error;
+        }
+    }
+    // The writer refuses them too; the ends of the range are kept.
+    auto far = Arc(GdiRect::FromEdges(32700, -32768, 32767, -32700), QPoint(32767, -32768), QPoint(32700, -32700));
+    std::string error;
+    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*far, &error), &Factory, &error);
+    ASSERT_NE(back, nullptr) << error;
+    far->m_ptEnd = QPoint(40000, 0);
+    error.clear();
+    EXPECT_TRUE(CUnitRecord::ToBytes(*far, &error).empty());
+    EXPECT_NE(error.find("outside"), std::string::npos) << error;
 }
 
 TEST_F(ShapeArc, OpenArcRecordsByHand)

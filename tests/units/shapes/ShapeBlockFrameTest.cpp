@@ -2,11 +2,14 @@
 
 #include "model/ImageSource.h"
 #include "platform/Dc.h"
+#include "platform/GdiRect.h"
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitFrame.h"
 #include "units/shapes/UnitOrbitProgress.h"
 
 #include <QImage>
+
+#include <climits>
 
 using namespace shapetest;
 
@@ -123,6 +126,21 @@ TEST_F(ShapeUnits, BlockGeometry)
     EXPECT_EQ(CUnitBlock::BlockRect(r, 2, 2, 40, 20), QRect(70, 40, 40, 20));
     EXPECT_EQ(CUnitBlock::BlockRect(r, 1, 1, 140, 20), QRect(-10, 25, 140, 20));
     EXPECT_EQ(CUnitBlock::BlockRect(r, 9, 9, 40, 20), QRect(40, 25, 40, 20));
+    // A bound size may be anything: the edges stop at twice the screen
+    // coordinates' range, so a zoomed view can scale them.
+    EXPECT_EQ(CUnitBlock::BlockRect(r, 1, 0, INT_MAX, INT_MAX), GdiRect::FromEdges(-65536, 10, 65534, 65534));
+    EXPECT_EQ(CUnitBlock::BlockRect(r, 2, 2, INT_MIN, 20), GdiRect::FromEdges(65534, 40, 110, 60));
+    auto huge = Make<CUnitBlock>(10, 10, 100, 50);
+    huge->m_nBlockWidth = INT_MAX;
+    huge->m_nBlockHeight = INT_MAX;
+    QImage zoomed(60, 40, QImage::Format_RGB32);
+    zoomed.fill(Qt::white);
+    CDC zoomedDc(&zoomed);
+    zoomedDc.SetMapMode(MM_ANISOTROPIC);
+    zoomedDc.SetWindowExt(2, 2);
+    zoomedDc.SetViewportExt(3, 3);
+    huge->Draw(&zoomedDc, false);
+    EXPECT_EQ(zoomed.pixel(59, 39), qRgb(0, 0, 0)) << "the block covers the view";
 
     auto drawn = Make<CUnitBlock>(10, 10, 100, 50);
     drawn->m_nBlockWidth = 40;
