@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Text16Record.h"
 #include "model/Unit.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitFieldTable.h"
@@ -84,6 +85,21 @@ enum class ERecordForm : uint8_t {
     Binding, // the binding (project record: the save form; download: the download form)
     Version, // the class's version word (project record)
     Panel,   // a number in the panel's value width (download record)
+
+    // Texts in the other forms records keep them:
+    Text16, // a 16-bit count that counts the zero, the bytes, a zero (project record)
+    TextZ,  // the bytes up to the first zero, and a zero (project record)
+    Text8,  // a count byte and at most 255 bytes, no zero (download record)
+};
+
+// The longest text an item keeps, and what the save fails with for a longer
+// one; where the reader refuses a longer text too, what the load fails with.
+// The messages are given the text's length.
+struct STextLimit
+{
+    size_t most = 0;
+    std::string (*saveError)(size_t length) = nullptr;
+    std::string (*loadError)(size_t length) = nullptr; // none: read as it is
 };
 
 // A typed pointer to the member an item writes.
@@ -153,6 +169,7 @@ template <class U> struct SRecordItem
     uint16_t since = 0;      // read only from this stored version on
     bool hasFallback = false; // older records set the member to `fallback`
     uint32_t fallback = 0;
+    const STextLimit* limit = nullptr; // a text item's longest length
 
     constexpr SRecordItem Since(uint16_t version) const
     {
@@ -165,6 +182,14 @@ template <class U> struct SRecordItem
         SRecordItem item = Since(version);
         item.hasFallback = true;
         item.fallback = olderValue;
+        return item;
+    }
+    // A text item that keeps at most `l.most` characters (a constant of
+    // static storage).
+    constexpr SRecordItem AtMost(const STextLimit& l) const
+    {
+        SRecordItem item = *this;
+        item.limit = &l;
         return item;
     }
 };
@@ -182,6 +207,8 @@ template <class U> struct RecordItem
     static constexpr Item U8(CRecordMember<U> m) { return {ERecordForm::U8, m}; }
     static constexpr Item Double(double U::* m) { return {ERecordForm::Double, m}; }
     static constexpr Item Text(std::string U::* m) { return {ERecordForm::Text, m}; }
+    static constexpr Item Text16(std::string U::* m) { return {ERecordForm::Text16, m}; }
+    static constexpr Item TextZ(std::string U::* m) { return {ERecordForm::TextZ, m}; }
     static constexpr Item Binding(CUnitBinding U::* m) { return {ERecordForm::Binding, m}; }
     // A value every record holds in the form's width.
     static constexpr Item Fixed(ERecordForm form, uint32_t value) { return {form, {}, value}; }
@@ -207,6 +234,17 @@ template <class U> struct SDownloadItem
     uint32_t fixed = 0;
     int32_t (*valueOf)(const U&) = nullptr;                         // a value worked out from the unit
     void (*hook)(U&, CByteWriter&, CUnitDownloadContext&) = nullptr; // Hook: a shared part
+    bool (*when)(const U&) = nullptr; // the item is there only while this holds
+
+    // The item is written, and its binding counts for the flag, only while
+    // `test` holds for the unit (a field one mode sends).
+    constexpr SDownloadItem When(bool (*test)(const U&)) const
+    {
+        SDownloadItem item = *this;
+        item.when = test;
+        return item;
+    }
+    bool IsIn(const U& u) const { return !when || when(u); }
 };
 
 template <class U> struct SDownloadLayout
@@ -250,6 +288,9 @@ template <class U> struct DownloadItem
         return item;
     }
     static constexpr Item Fixed(ERecordForm form, uint32_t value) { return {Kind::Value, form, {}, {}, false, value}; }
+    // A text as a count byte and its first 255 characters.
+    static constexpr Item Text8(std::string U::* m) { return Of(ERecordForm::Text8, m, {}, false); }
+    static constexpr Item Text8(std::string U::* m, CUnitBindingPtr<U> b) { return Of(ERecordForm::Text8, m, b, true); }
     // A binding that counts for the flag but is written elsewhere (a hook).
     static constexpr Item Counts(CUnitBindingPtr<U> b) { return {Kind::Counts, ERecordForm::Binding, {}, b, true}; }
     static constexpr Item Hook(void (*f)(U&, CByteWriter&, CUnitDownloadContext&))
@@ -313,16 +354,38 @@ namespace UnitRecord {
 void WriteForm(CByteWriter& w, ERecordForm form, uint32_t v);
 uint32_t ReadForm(CByteReader& r, ERecordForm form);
 
-template <class U> void Save(const U& u, CUnitRecordLayout<U> layout, CByteWriter& w, CUnitSaveContext& ctx)
+// Texts in the forms Text, Text16, TextZ (project record) and Text8
+// (download record). A save or load refused by the limit, or a Text16 text
+// longer than its count can say, fails the context or the reader.
+bool SaveText(CByteWriter& w, ERecordForm form, const std::string& text, const STextLimit* limit,
+              CUnitSaveContext& ctx);
+bool LoadText(CByteReader& r, ERecordForm form, std::string& out, const STextLimit* limit);
+void WriteText8(CByteWriter& w, const std::string& text);
+
+constexpr bool IsText(ERecordForm form)
+{
+    return form == ERecordForm::Text || form == ERecordForm::Text16 || form == ERecordForm::TextZ ||
+           form == ERecordForm::Text8;
+}
+
+// False (with the context failed) when a text is refused.
+template <class U> bool Save(const U& u, CUnitRecordLayout<U> layout, CByteWriter& w, CUnitSaveContext& ctx)
 {
     for (const SRecordItem<U>& item : layout) {
         switch (item.form) {
         case ERecordForm::Double: w.Double(item.member.Double(u)); break;
-        case ERecordForm::Text: CUnit::WriteString32(w, item.member.Text(u)); break;
         case ERecordForm::Binding: WriteBinding(w, item.member.Binding(u), ctx); break;
-        default: WriteForm(w, item.form, item.member.IsSet() ? uint32_t(item.member.Get(u)) : item.fixed); break;
+        default:
+            if (IsText(item.form)) {
+                if (!SaveText(w, item.form, item.member.Text(u), item.limit, ctx))
+                    return false;
+            } else {
+                WriteForm(w, item.form, item.member.IsSet() ? uint32_t(item.member.Get(u)) : item.fixed);
+            }
+            break;
         }
     }
+    return true;
 }
 
 template <class U> bool Load(U& u, CUnitRecordLayout<U> layout, CByteReader& r, CUnitLoadContext& ctx)
@@ -338,8 +401,9 @@ template <class U> bool Load(U& u, CUnitRecordLayout<U> layout, CByteReader& r, 
         case ERecordForm::Version: version = r.U16(); break;
         case ERecordForm::Double: item.member.Double(u) = r.Double(); break;
         case ERecordForm::Text:
-            item.member.Text(u).clear();
-            if (!CUnit::ReadString32(r, item.member.Text(u)))
+        case ERecordForm::Text16:
+        case ERecordForm::TextZ:
+            if (!LoadText(r, item.form, item.member.Text(u), item.limit))
                 return false;
             break;
         case ERecordForm::Binding:
@@ -363,7 +427,7 @@ template <class U> int32_t DynamicFlag(U& u, const SDownloadLayout<U>& layout)
     if (layout.dynamic != EDownDynamic::Bound)
         return layout.dynamic == EDownDynamic::Always ? 255 : 0;
     for (const SDownloadItem<U>& item : layout.items)
-        if (item.bound && item.binding.Of(u).IsBound())
+        if (item.bound && item.IsIn(u) && item.binding.Of(u).IsBound())
             return 255;
     return 0;
 }
@@ -374,16 +438,19 @@ void WriteDownloadItems(U& u, const SDownloadLayout<U>& layout, CByteWriter& w, 
 {
     using Kind = typename SDownloadItem<U>::EKind;
     for (const SDownloadItem<U>& item : layout.items) {
-        if (item.kind == Kind::Counts)
+        if (item.kind == Kind::Counts || !item.IsIn(u))
             continue;
         if (item.kind == Kind::Hook) {
             item.hook(u, w, ctx);
             continue;
         }
-        const uint32_t v = item.member.IsSet() ? uint32_t(item.member.Get(u))
-                           : item.valueOf      ? uint32_t(item.valueOf(u))
-                                               : item.fixed;
-        if (item.form == ERecordForm::Panel)
+        const uint32_t v = item.form == ERecordForm::Text8 ? 0
+                           : item.member.IsSet()           ? uint32_t(item.member.Get(u))
+                           : item.valueOf                  ? uint32_t(item.valueOf(u))
+                                                           : item.fixed;
+        if (item.form == ERecordForm::Text8)
+            WriteText8(w, item.member.Text(u));
+        else if (item.form == ERecordForm::Panel)
             ctx.Value(w, int32_t(v));
         else
             WriteForm(w, item.form, v);
@@ -406,10 +473,25 @@ template <class U, class S> void FromPage(U& u, CUnitPageExchange<U, S> pairs, c
 
 } // namespace UnitRecord
 
+// The class whose project record a class's own items follow: its base, or
+// the class it names as `RecordBase` (a record that leaves out a part its
+// base writes, such as an action that keeps no action part).
+template <class Self, class Base> struct SRecordBaseOf
+{
+    using Type = Base;
+};
+template <class Self, class Base>
+    requires requires { typename Self::RecordBase; }
+struct SRecordBaseOf<Self, Base>
+{
+    using Type = typename Self::RecordBase;
+};
+
 // The glue: a unit class derives from CUnitLayouts<Itself, Base> (instead of
 // CUnitFields<Itself, Base>) and gets, besides the property operations, the
 // project record from its Record() and the download record from its
-// Download(), where it states them itself.
+// Download() (or Download(unit), which chooses among a few layouts by the
+// unit's state), where it states them itself.
 template <class Self, class Base> class CUnitLayouts : public CUnitFields<Self, Base>
 {
 public:
@@ -417,17 +499,17 @@ public:
 
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override
     {
-        if (!Base::SaveToBuffer(w, ctx))
+        using RecordBase = typename SRecordBaseOf<Self, Base>::Type;
+        if (!RecordBase::SaveToBuffer(w, ctx))
             return false;
-        if constexpr (HasRecord()) {
-            UnitRecord::Save(Me(), Self::Record(), w, ctx);
-            return ctx.Ok();
-        }
+        if constexpr (HasRecord())
+            return UnitRecord::Save(Me(), Self::Record(), w, ctx) && ctx.Ok();
         return true;
     }
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override
     {
-        if (!Base::LoadFromBuffer(r, ctx))
+        using RecordBase = typename SRecordBaseOf<Self, Base>::Type;
+        if (!RecordBase::LoadFromBuffer(r, ctx))
             return false;
         if constexpr (HasRecord())
             return UnitRecord::Load(Me(), Self::Record(), r, ctx);
@@ -435,8 +517,12 @@ public:
     }
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override
     {
-        if constexpr (HasDownload()) {
-            const SDownloadLayout<Self> layout = Self::Download();
+        if constexpr (HasDownload() || HasDownloadOf()) {
+            SDownloadLayout<Self> layout;
+            if constexpr (HasDownloadOf())
+                layout = Self::Download(Me());
+            else
+                layout = Self::Download();
             this->m_dynamic = UnitRecord::DynamicFlag(Me(), layout);
             this->WriteDownloadHead(w, ctx, layout.codeOf ? layout.codeOf(Me()) : layout.code);
             UnitRecord::WriteDownloadItems(Me(), layout, w, ctx);
@@ -458,6 +544,12 @@ private:
     {
         return requires {
             { Self::Download() } -> std::same_as<SDownloadLayout<Self>>;
+        };
+    }
+    static constexpr bool HasDownloadOf()
+    {
+        return requires(const Self& unit) {
+            { Self::Download(unit) } -> std::same_as<SDownloadLayout<Self>>;
         };
     }
     Self& Me() { return static_cast<Self&>(*this); }

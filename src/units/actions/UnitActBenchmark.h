@@ -20,10 +20,13 @@ public:
     // further values (the first in 16 bits), the numbers with their bindings
     // when dynamic.
     static SDownloadLayout<CUnitActBenchmark> Download();
+    // The record follows the unit part: it keeps no action part.
+    using RecordBase = CUnit;
 
     // The CUnit record, version 1, group A (format byte, first value and
     // binding, second value and binding, count byte, step and binding), group
     // B alike, the three further values with their bindings.
+    static CUnitRecordLayout<CUnitActBenchmark> Record();
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // The nine numbers, known only on the panel; each folds as an int.

@@ -1,5 +1,6 @@
 #include "units/actions/UnitActComsend.h"
 
+#include "model/Text16Record.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -7,7 +8,6 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
-#include "units/Text16Record.h"
 #include "units/actions/ComsendPageSetup.h"
 
 #include <cstdio>
@@ -37,6 +37,17 @@ constexpr SUnitField<U> kFields[] = {
      nullptr, FoldText},
 };
 
+std::string SendTextTooLong(size_t length)
+{
+    return "a send text of " + std::to_string(length) + " characters is longer than the " +
+           std::to_string(U::kMaxText) + " a project can keep";
+}
+constexpr STextLimit kSendTextLimit{U::kMaxText, SendTextTooLong};
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::Text16(&U::m_sendText).AtMost(kSendTextLimit),
+                                      R::Binding(&U::m_bindText)};
+
 // One byte of a hexadecimal item ("%x" after the prefix: digits up to the
 // first other character, none gives 0).
 uint8_t HexItem(const std::string& item)
@@ -50,6 +61,7 @@ uint8_t HexItem(const std::string& item)
 } // namespace
 
 CUnitFieldTable<CUnitActComsend> CUnitActComsend::Fields() { return kFields; }
+CUnitRecordLayout<CUnitActComsend> CUnitActComsend::Record() { return kRecord; }
 
 std::string CUnitActComsend::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

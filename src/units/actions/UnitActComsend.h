@@ -8,7 +8,7 @@
 // operand (0 is COM1); the send text is one line whose comma-separated items
 // are bytes in hexadecimal ("0x41") or characters. The project keeps the
 // text; the download record carries the bytes it stands for (at most 255).
-class CUnitActComsend final : public CUnitFields<CUnitActComsend, CUnitAct>
+class CUnitActComsend final : public CUnitLayouts<CUnitActComsend, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32785;
@@ -33,6 +33,7 @@ public:
 
     // Version 0, the text with its zero after a 16-bit length that counts
     // the zero, the text binding. A text longer than kMaxText is refused.
+    static CUnitRecordLayout<CUnitActComsend> Record();
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Port (8-bit) and its binding when dynamic, byte count and bytes, the

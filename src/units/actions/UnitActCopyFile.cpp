@@ -18,9 +18,28 @@ constexpr std::array<SUnitField<U>, 1> kThird = {{
 }};
 constexpr auto kFields = JoinFields(kPaths, kThird);
 
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kCopyVersion), R::Text(&U::m_thirdPath).AtMost(U::kPathLimit),
+                                      R::Binding(&U::m_bindThirdPath), R::I32(&U::m_copyOption)};
+using D = DownloadItem<U>;
+int32_t Option2Of(const U& u) { return u.GetOption2(); }
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Text8(&U::m_firstPath, &U::m_bindFirstPath),
+    D::Text8(&U::m_secondPath, &U::m_bindSecondPath),
+    D::Text8(&U::m_thirdPath, &U::m_bindThirdPath),
+    D::I32(&U::m_option),
+    D::Computed(ERecordForm::U16, Option2Of),
+    D::I32(&U::m_copyOption),
+};
+
 } // namespace
 
 CUnitFieldTable<CUnitActCopyFile> CUnitActCopyFile::Fields() { return kFields; }
+CUnitRecordLayout<CUnitActCopyFile> CUnitActCopyFile::Record() { return kRecord; }
+SDownloadLayout<CUnitActCopyFile> CUnitActCopyFile::Download()
+{
+    return {kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
 
 std::string CUnitActCopyFile::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

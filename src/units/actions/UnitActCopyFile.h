@@ -4,7 +4,7 @@
 
 // Copies files on the panel: the two paths of the file actions and a third,
 // each of which may come from a bound text, and a copy option.
-class CUnitActCopyFile final : public CUnitFields<CUnitActCopyFile, CUnitActFile>
+class CUnitActCopyFile final : public CUnitLayouts<CUnitActCopyFile, CUnitActFile>
 {
 public:
     static constexpr uint32_t kTypeKey = 32901;
@@ -24,6 +24,11 @@ public:
 
     // The file action's record, then version 0, the third path, its binding
     // and the copy option.
+    static CUnitRecordLayout<CUnitActCopyFile> Record();
+    // Always dynamic: the three paths (a length byte and the characters)
+    // each followed by its binding, Option (32-bit), Option2 (16-bit), the
+    // copy option (32-bit).
+    static SDownloadLayout<CUnitActCopyFile> Download();
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Always dynamic: the three paths each followed by its binding, Option

@@ -82,9 +82,14 @@ constexpr SUnitField<U> kFields[] = {
      nullptr, ValueOf, FoldSecond},
 };
 
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kAssignVersion), R::U8(&U::m_width),  R::TextZ(&U::m_second),
+                                      R::Binding(&U::m_bindSecond),   R::TextZ(&U::m_first), R::U8(&U::m_length)};
+
 } // namespace
 
 CUnitFieldTable<CUnitActDataAssign> CUnitActDataAssign::Fields() { return kFields; }
+CUnitRecordLayout<CUnitActDataAssign> CUnitActDataAssign::Record() { return kRecord; }
 
 bool CUnitActDataAssign::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {

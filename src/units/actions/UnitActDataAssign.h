@@ -9,7 +9,7 @@
 // a binding. The texts become bytes by the format only when the download
 // record is written. The first operand names where the panel writes, so its
 // binding is never folded; the second is the value and folds to a constant.
-class CUnitActDataAssign final : public CUnitFields<CUnitActDataAssign, CUnitActData>
+class CUnitActDataAssign final : public CUnitLayouts<CUnitActDataAssign, CUnitActData>
 {
 public:
     static constexpr uint32_t kTypeKey = 32958;
@@ -25,6 +25,10 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return kTypeName; }
 
+    // After the data part: version 0, the width (8-bit), the second text
+    // (its characters and a zero), its binding, the first text, the text
+    // length (8-bit).
+    static CUnitRecordLayout<CUnitActDataAssign> Record();
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;

@@ -10,6 +10,35 @@
 
 #include <algorithm>
 
+namespace {
+
+std::string PathTooLongToSave(size_t length)
+{
+    return "a file path of " + std::to_string(length) + " characters is longer than the " +
+           std::to_string(CUnitActFile::kMaxPath) + " the panel can take";
+}
+std::string PathTooLongToRead(size_t)
+{
+    return "a file path is longer than " + std::to_string(CUnitActFile::kMaxPath) + " characters";
+}
+
+} // namespace
+
+constexpr STextLimit CUnitActFile::kPathLimit{kMaxPath, PathTooLongToSave, PathTooLongToRead};
+
+namespace {
+using U = CUnitActFile;
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kKindVersion),      R::Text(&U::m_firstPath).AtMost(U::kPathLimit),
+    R::Binding(&U::m_bindFirstPath),  R::Text(&U::m_secondPath).AtMost(U::kPathLimit),
+    R::Binding(&U::m_bindSecondPath), R::I32(&U::m_option),
+    R::I32(&U::m_option2),
+};
+} // namespace
+
+CUnitRecordLayout<CUnitActFile> CUnitActFile::Record() { return kRecord; }
+
 bool CUnitActFile::SavePath(CByteWriter& w, const std::string& path, CUnitSaveContext& ctx)
 {
     if (path.size() > kMaxPath) {

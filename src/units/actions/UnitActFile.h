@@ -9,7 +9,7 @@
 // operand of the action part is not used. A path reaches the panel with its
 // length in one byte: the project writer refuses a longer one and the pages
 // stop at kMaxPath.
-class CUnitActFile : public CUnitAct
+class CUnitActFile : public CUnitLayouts<CUnitActFile, CUnitAct>
 {
 public:
     static constexpr uint16_t kKindVersion = 1;
@@ -27,8 +27,13 @@ public:
     virtual int32_t GetOption2() const { return m_option2; }
     virtual void SetOption2(int32_t option) { m_option2 = option; }
 
+    // A path keeps at most kMaxPath characters: a longer one fails the save,
+    // and a record holding one fails the load.
+    static const STextLimit kPathLimit;
+
     // Version 1, first path (32-bit length and characters), its binding,
     // second path, its binding, Option, Option2.
+    static CUnitRecordLayout<CUnitActFile> Record();
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Not evaluated on the PC.

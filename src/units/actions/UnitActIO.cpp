@@ -1,12 +1,12 @@
 #include "units/actions/UnitActIO.h"
 
 #include "model/TemplatePluginRegistry.h"
+#include "model/Text16Record.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/WriteBinding.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "units/Text16Record.h"
 
 #include <algorithm>
 

@@ -66,12 +66,24 @@ public:
     int32_t m_spareValue3 = 0;
     CUnitBinding m_bindSpare3;
 
-protected:
     // The download record's common part: option bytes, number 1, the 16-bit
     // number, the entries, the extra flag and values, the bound byte, the
     // text, the operand and the mode.
     void WriteCommonDownload(CByteWriter& w, CUnitDownloadContext& ctx) const;
 };
+
+// The download items the kinds start with: the common part, whose bindings
+// (number 1, the bound byte, the operand) count for the flag.
+template <class U> constexpr std::array<SDownloadItem<U>, 4> IOCommonDownload()
+{
+    using D = DownloadItem<U>;
+    return {{
+        D::Counts(&U::m_bindNumber1),
+        D::Counts(&U::m_bindBoundByte),
+        D::Counts(&U::m_bindOperand),
+        D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteCommonDownload(w, ctx); }),
+    }};
+}
 
 // Rows of the four common properties (operand, bound byte, numbers 1 and 2).
 template <class U> constexpr std::array<SUnitField<U>, 4> IOCommonFields()

@@ -35,6 +35,30 @@ void WriteText8(CByteWriter& w, const std::string& text)
 
 CUnitFieldTable<CUnitActIOExport> CUnitActIOExport::Fields() { return kFields; }
 
+namespace {
+using D = DownloadItem<U>;
+bool TailOnly(const U& u) { return uint8_t(u.m_mode) == 0 || uint8_t(u.m_mode) == 3; }
+bool SendsNumber2(const U& u) { return uint8_t(u.m_mode) == 2; }
+bool HasExtras(const U& u) { return uint8_t(u.m_extraFlag) != 0; }
+void ExtraTexts(U&, CByteWriter& w, CUnitDownloadContext&)
+{
+    WriteText8(w, UnitServices().LoadString(U::kExtraText1Id));
+    WriteText8(w, UnitServices().LoadString(U::kExtraText2Id));
+}
+constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), std::array<SDownloadItem<U>, 5>{{
+                                                                D::U8(&U::m_tail1).When(TailOnly),
+                                                                D::U8(&U::m_number2, &U::m_bindNumber2).When(SendsNumber2),
+                                                                D::U8(&U::m_tail1).When(SendsNumber2),
+                                                                D::Hook(ExtraTexts).When(HasExtras),
+                                                                D::U8(&U::m_tail2),
+                                                            }});
+} // namespace
+
+SDownloadLayout<CUnitActIOExport> CUnitActIOExport::Download()
+{
+    return {kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
 std::string CUnitActIOExport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 void CUnitActIOExport::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)

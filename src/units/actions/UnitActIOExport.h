@@ -22,6 +22,7 @@ public:
     // The common part, then by mode: 0 or 3 tail byte 1; 2 number 2 (a byte,
     // its binding when dynamic) and tail byte 1; then the two language texts
     // when the extra flag is set, and tail byte 2.
+    static SDownloadLayout<CUnitActIOExport> Download();
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     int32_t m_tail1 = 1;

@@ -28,6 +28,20 @@ constexpr auto kFields = JoinFields(JoinFields(IOCommonFields<U>(), kNumber3), I
 
 CUnitFieldTable<CUnitActIOImport> CUnitActIOImport::Fields() { return kFields; }
 
+namespace {
+using D = DownloadItem<U>;
+bool SendsNumber2(const U& u) { return uint8_t(u.m_mode) == 1; }
+constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), std::array<SDownloadItem<U>, 2>{{
+                                                                D::U16(&U::m_number2, &U::m_bindNumber2).When(SendsNumber2),
+                                                                D::I32(&U::m_number3, &U::m_bindNumber3),
+                                                            }});
+} // namespace
+
+SDownloadLayout<CUnitActIOImport> CUnitActIOImport::Download()
+{
+    return {kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
+
 std::string CUnitActIOImport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 void CUnitActIOImport::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)

@@ -19,6 +19,7 @@ public:
     // The common part, then number 2 (16-bit, with its binding when
     // dynamic) in mode 1 only, then number 3 (32-bit) with its binding when
     // dynamic.
+    static SDownloadLayout<CUnitActIOImport> Download();
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     int32_t m_number3 = 0;

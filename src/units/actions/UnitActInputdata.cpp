@@ -25,6 +25,25 @@ constexpr SUnitField<U> kFields[] = {
     {5, 54, 9, &U::m_spare, &U::m_bindSpare, EFieldValue::Runtime, EFieldFold::None},
 };
 
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kKindVersion),   R::U8(&U::m_mode),    R::U8(&U::m_choice), R::U8(&U::m_list1),
+    R::U8(&U::m_number1),          R::U8(&U::m_number2), R::U8(&U::m_byteB),  R::U8(&U::m_byteA),
+    R::U8(&U::m_spare),            R::U8(&U::m_list2).Since(2, 0),
+    R::Binding(&U::m_bindByteA),   R::Binding(&U::m_bindByteB),   R::Binding(&U::m_bindNumber1),
+    R::Binding(&U::m_bindNumber2), R::Binding(&U::m_bindList1),   R::Binding(&U::m_bindSpare),
+};
+
+using D = DownloadItem<U>;
+int32_t ListOff(const U& u) { return u.m_list1 == 0 ? 1 : 0; }
+constexpr SDownloadItem<U> kShort[] = {
+    D::U8(&U::m_byteA, &U::m_bindByteA), D::U8(&U::m_number1, &U::m_bindNumber1), D::U8(&U::m_list2)};
+constexpr SDownloadItem<U> kLong[] = {
+    D::U8(&U::m_byteA, &U::m_bindByteA),     D::U8(&U::m_choice),
+    D::U8(&U::m_number1, &U::m_bindNumber1), D::U8(&U::m_number2, &U::m_bindNumber2),
+    D::Computed(ERecordForm::U8, ListOff, &U::m_bindList1),
+};
+
 // One byte, then its binding when the record is dynamic.
 void ByteAndBinding(CByteWriter& w, CUnitDownloadContext& ctx, int32_t value, const CUnitBinding& b, int32_t flag)
 {
@@ -36,6 +55,13 @@ void ByteAndBinding(CByteWriter& w, CUnitDownloadContext& ctx, int32_t value, co
 } // namespace
 
 CUnitFieldTable<CUnitActInputdata> CUnitActInputdata::Fields() { return kFields; }
+CUnitRecordLayout<CUnitActInputdata> CUnitActInputdata::Record() { return kRecord; }
+SDownloadLayout<CUnitActInputdata> CUnitActInputdata::Download(const CUnitActInputdata& unit)
+{
+    if (unit.m_mode == 1)
+        return {kShortCode, EDownDynamic::Bound, kShort};
+    return {kLongCode, EDownDynamic::Bound, kLong};
+}
 
 std::string CUnitActInputdata::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

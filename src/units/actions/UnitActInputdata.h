@@ -5,7 +5,7 @@
 // The settings of a data input the panel performs. Mode 1 sends the short
 // record (0x25), any other mode the long one (0x26). The operand is saved
 // with the action part but neither offered nor sent.
-class CUnitActInputdata final : public CUnitFields<CUnitActInputdata, CUnitAct>
+class CUnitActInputdata final : public CUnitLayouts<CUnitActInputdata, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32884;
@@ -22,12 +22,14 @@ public:
     // Version; mode, choice, list index 1, number 1, number 2, byte B,
     // byte A, spare number, list index 2 (one byte each); the bindings of
     // byte A, byte B, number 1, number 2, list index 1 and the spare number.
+    static CUnitRecordLayout<CUnitActInputdata> Record();
+    // Mode 1 (the short record): byte A, number 1, list index 2. Other modes
+    // (the long one): byte A, choice, number 1, number 2 and 1 when list
+    // index 1 is 0 (else 0). Each value one byte; bound values are followed
+    // by their binding when the flag is 255.
+    static SDownloadLayout<CUnitActInputdata> Download(const CUnitActInputdata& unit);
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Mode 1: byte A, number 1, list index 2. Other modes: byte A, choice,
-    // number 1, number 2 and 1 when list index 1 is 0 (else 0). Each value
-    // one byte; bound values are followed by their binding when the flag is
-    // 255.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     // Properties: number 1, number 2, list index 1, byte B, byte A, the

@@ -10,11 +10,25 @@ namespace {
 
 constexpr const char* kNames[] = {" And ", " OR ", " Not "};
 
+using U = CUnitActOpteLogic;
+using D = DownloadItem<U>;
+bool TwoOperands(const U& u) { return u.m_operator != U::kNot; }
+uint8_t CodeOf(const U& u) { return U::TypeCodeOf(u.m_operator); }
+constexpr SDownloadItem<U> kDownload[] = {
+    D::U8(&U::m_operand, &U::m_bindOperand),
+    D::U8(&U::m_second, &U::m_bindSecond).When(TwoOperands),
+};
+
 } // namespace
 
 std::string CUnitActOpteLogic::GetTypeName() const { return m_operator < 3 ? kNames[m_operator] : ""; }
 
 uint8_t CUnitActOpteLogic::TypeCodeOf(uint8_t op) { return op == kOr ? 0x2A : op == kNot ? 0x17 : 0x29; }
+
+SDownloadLayout<CUnitActOpteLogic> CUnitActOpteLogic::Download()
+{
+    return {0, EDownDynamic::Bound, kDownload, CodeOf};
+}
 
 void CUnitActOpteLogic::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {

@@ -4,7 +4,7 @@
 
 // Combines two bits with And or OR, or inverts the first with Not (the
 // second operand is then unused and left out of the download record).
-class CUnitActOpteLogic final : public CUnitActOpte
+class CUnitActOpteLogic final : public CUnitLayouts<CUnitActOpteLogic, CUnitActOpte>
 {
 public:
     static constexpr uint32_t kTypeKey = 32928;
@@ -17,6 +17,10 @@ public:
     std::string GetTypeName() const override;
     // 0x2A for OR, 0x17 for Not, 0x29 for And and anything else.
     static uint8_t TypeCodeOf(uint8_t op);
+    // The first operand (8-bit), then for And and OR the second (8-bit),
+    // each with its binding when dynamic. Not keeps the operand as it is:
+    // the panel inverts it.
+    static SDownloadLayout<CUnitActOpteLogic> Download();
 
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The truth value of the operation (type 16).

@@ -24,6 +24,34 @@ constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion),  R::U8(&U::m_
 CUnitRecordLayout<CUnitActQueuePick> CUnitActQueuePick::Record() { return kRecord; }
 
 namespace {
+using D = DownloadItem<U>;
+int32_t ModeCode(const U& u) { return u.m_mode + 1; }
+bool SendsModeValue(const U& u) { return u.m_mode == U::kValueMode; }
+int32_t One(const U&) { return 1; }
+constexpr SDownloadItem<U> kDownload[] = {
+    D::I32(&U::m_operand),
+    D::U16(&U::m_wordA),
+    D::U16(&U::m_wordC),
+    D::Computed(ERecordForm::U8, ModeCode),
+    D::U16(&U::m_modeValue).When(SendsModeValue),
+    D::U8(&U::m_byteB, &U::m_bindByteB),
+    D::U8(&U::m_param1),
+    D::I32(&U::m_param2),
+    D::I32(&U::m_param3, &U::m_bindParam3),
+    D::I32(&U::m_param4, &U::m_bindParam4),
+    D::Computed(ERecordForm::U8, One, &U::m_bindByteD),
+    D::I32(&U::m_longE, &U::m_bindLongE),
+    D::U8(&U::m_byteF),
+    D::U8(&U::m_noCompanion),
+};
+} // namespace
+
+SDownloadLayout<CUnitActQueuePick> CUnitActQueuePick::Download()
+{
+    return {kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
+
+namespace {
 
 using U = CUnitActQueuePick;
 

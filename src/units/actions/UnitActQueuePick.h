@@ -23,6 +23,12 @@ public:
     // bindings of A and B, byte D and its binding (version 3 on), long E and
     // its binding, byte F and the companion flag (version 4 on).
     static CUnitRecordLayout<CUnitActQueuePick> Record();
+    // Always dynamic: operand, word A, word C, mode + 1 (8-bit), the mode's
+    // value (16-bit) in kValueMode only, byte B and its binding, parameter 1
+    // (8-bit), 2, 3 and 4 (32-bit, 3 and 4 with their bindings), 1 and byte
+    // D's binding (the panel takes byte D from its binding only), long E and
+    // its binding, byte F, the companion flag.
+    static SDownloadLayout<CUnitActQueuePick> Download();
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The queue's five, then word A (16 bits), word C, byte B, byte D (a
     // byte), long E; word C and byte B are known only on the panel; byte B

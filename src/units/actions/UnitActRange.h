@@ -6,7 +6,7 @@
 // bound, bounds included; each bound can be switched off. Value and bounds
 // are 32-bit integers, or the bits of 32-bit floats in the float format, and
 // all three may be bound.
-class CUnitActRange final : public CUnitFields<CUnitActRange, CUnitAct>
+class CUnitActRange final : public CUnitLayouts<CUnitActRange, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32883;
@@ -19,12 +19,16 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
 
-    // Version 1 records carry no bound bindings.
+    // Version 2, format, upper check (8-bit each), upper bound and its
+    // binding, lower check (8-bit), lower bound and its binding; version 1
+    // records carry no bound bindings.
+    static CUnitRecordLayout<CUnitActRange> Record();
+    // Format + value, upper check + upper bound, lower check + lower bound
+    // (the checks and the format a byte each), each value followed by its
+    // binding when the flag is 255.
+    static SDownloadLayout<CUnitActRange> Download();
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Code, flag, the base part, then format + value, upper check + upper
-    // bound, lower check + lower bound, each value followed by its binding
-    // when the flag is 255.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     // Properties: the value, the upper bound, the lower bound.

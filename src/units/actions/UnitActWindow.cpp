@@ -48,9 +48,19 @@ constexpr SUnitField<U> kFields[] = {
     {3, kNumberName, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kNumber, kFold, FlagOnly},
 };
 
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Panel(&U::m_x, &U::m_bindX).When(Opens),
+    D::Panel(&U::m_y, &U::m_bindY).When(Opens),
+    D::U16(&U::m_operand, &U::m_bindOperand),
+    D::U8(&U::m_option, &U::m_bindOption).When(Opens),
+};
+uint8_t CodeOf(const U& u) { return U::TypeCodeOf(u.m_mode); }
+
 } // namespace
 
 CUnitFieldTable<CUnitActWindow> CUnitActWindow::Fields() { return kFields; }
+SDownloadLayout<CUnitActWindow> CUnitActWindow::Download() { return {0, EDownDynamic::Bound, kDownload, CodeOf}; }
 
 uint8_t CUnitActWindow::TypeCodeOf(int32_t mode)
 {

@@ -20,6 +20,10 @@ public:
     static CUnitRecordLayout<CUnitActWindow> Record();
     // The download type code of a mode: 0x2F for 1, 0x30 for 2, else 0x2E.
     static uint8_t TypeCodeOf(int32_t mode);
+    // Opening (any mode but 1 and 2): x and y (in the panel's value width),
+    // the window number (16-bit), the option flag (8-bit), each with its
+    // binding when dynamic. Modes 1 and 2: the window number alone.
+    static SDownloadLayout<CUnitActWindow> Download();
 
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 

@@ -1,5 +1,6 @@
 #include "units/data/UnitLog.h"
 
+#include "model/Text16Record.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitSaveContext.h"
@@ -7,7 +8,6 @@
 #include "model/WriteBinding.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "units/Text16Record.h"
 #include "units/actions/ActionSheet.h"
 #include "units/data/DataPageSetups.h"
 

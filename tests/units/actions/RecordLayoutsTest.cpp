@@ -4,6 +4,11 @@
 #include "units/actions/UnitActBenchmark.h"
 #include "units/actions/UnitActCall.h"
 #include "units/actions/UnitActCallMacro.h"
+#include "units/actions/UnitActComsend.h"
+#include "units/actions/UnitActCopyFile.h"
+#include "units/actions/UnitActDataAssign.h"
+#include "units/actions/UnitActInputdata.h"
+#include "units/actions/UnitActRange.h"
 #include "units/actions/UnitActConvert.h"
 #include "units/actions/UnitActConvertEx.h"
 #include "units/actions/UnitActCounter.h"
@@ -11,6 +16,7 @@
 #include "units/actions/UnitActDataValue.h"
 #include "units/actions/UnitActDatalocationInput.h"
 #include "units/actions/UnitActEdge.h"
+#include "units/actions/UnitActEnumerate.h"
 #include "units/actions/UnitActExponentPow.h"
 #include "units/actions/UnitActExponentSqrt.h"
 #include "units/actions/UnitActFileOpA.h"
@@ -42,8 +48,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -95,21 +103,44 @@ template <class U> constexpr bool kHasRecord = requires {
 template <class U> constexpr bool kHasDownload = requires {
     { U::Download() } -> std::same_as<SDownloadLayout<U>>;
 };
+template <class U> constexpr bool kHasDownloadOf = requires(const U& u) {
+    { U::Download(u) } -> std::same_as<SDownloadLayout<U>>;
+};
+
+template <class L> void FillDownload(L& u, std::span<const SDownloadItem<L>> items, CDistinct& d, bool bind)
+{
+    for (const SDownloadItem<L>& item : items) {
+        if (item.member.IsSet()) {
+            if (UnitRecord::IsText(item.form))
+                item.member.Text(u) = d.NextText();
+            else
+                item.member.Set(u, d.Next(item.form));
+        }
+        if (bind && item.bound && !item.binding.Of(u).IsBound())
+            BindToChild(u, item.binding.Of(u), d.NextIndex());
+    }
+}
 
 // Fills every field of the layouts that class L states (L is U or one of
 // its bases) with distinct values; binds every binding to a new child when
 // `bind` is set.
-template <class L, class U> void Fill(U& unit, CDistinct& d, bool bind)
+// Which layouts a fill covers. A row taken while its class stated only one
+// of them keeps filling that one, so its fixtures stay as they were taken.
+enum class EFill { Both, Records, Downloads };
+
+template <class L, class U> void Fill(U& unit, CDistinct& d, bool bind, EFill what)
 {
     L& u = unit;
     if constexpr (kHasRecord<L>) {
         for (const SRecordItem<L>& item : L::Record()) {
-            if (!item.member.IsSet())
+            if (!item.member.IsSet() || what == EFill::Downloads)
                 continue;
             switch (item.form) {
             case ERecordForm::Version: break;
             case ERecordForm::Double: item.member.Double(u) = d.NextDouble(); break;
-            case ERecordForm::Text: item.member.Text(u) = d.NextText(); break;
+            case ERecordForm::Text:
+            case ERecordForm::Text16:
+            case ERecordForm::TextZ: item.member.Text(u) = d.NextText(); break;
             case ERecordForm::Binding:
                 if (bind)
                     BindToChild(unit, item.member.Binding(u), d.NextIndex());
@@ -118,18 +149,16 @@ template <class L, class U> void Fill(U& unit, CDistinct& d, bool bind)
             }
         }
     }
-    if constexpr (kHasDownload<L>) {
-        for (const SDownloadItem<L>& item : L::Download().items) {
-            if (item.member.IsSet())
-                item.member.Set(u, d.Next(item.form));
-            if (bind && item.bound && !item.binding.Of(u).IsBound())
-                BindToChild(unit, item.binding.Of(u), d.NextIndex());
-        }
-    }
+    if (what == EFill::Records)
+        return;
+    if constexpr (kHasDownload<L>)
+        FillDownload(u, L::Download().items, d, bind);
+    if constexpr (kHasDownloadOf<L>)
+        FillDownload(u, L::Download(u).items, d, bind);
 }
 
 // The action operand, then the layouts of the class and of the bases named.
-template <class U, class... Bases> void FillAll(U& u, bool bind)
+template <class U, class... Bases> void FillAll(U& u, bool bind, EFill what)
 {
     CDistinct d;
     if constexpr (std::is_base_of_v<CUnitAct, U>) {
@@ -137,8 +166,8 @@ template <class U, class... Bases> void FillAll(U& u, bool bind)
         if (bind)
             BindToChild(u, u.m_bindOperand, d.NextIndex());
     }
-    (Fill<Bases>(u, d, bind), ...);
-    Fill<U>(u, d, bind);
+    (Fill<Bases>(u, d, bind, what), ...);
+    Fill<U>(u, d, bind, what);
 }
 
 struct SLayoutResult
@@ -148,11 +177,17 @@ struct SLayoutResult
     std::string bound; // download record, every binding bound
 };
 
-template <class U, class... Bases> SLayoutResult Exercise()
+// With `prepare` run on each unit after it is filled (a mode set, a text
+// made longer); `plainBeyond`: the zero bytes the plain download record's
+// size counts after it.
+template <class U, class... Bases>
+SLayoutResult ExerciseIn(const std::function<void(U&)>& prepare, EFill what = EFill::Both, int plainBeyond = 0)
 {
     SLayoutResult out;
     U bound;
-    FillAll<U, Bases...>(bound, true);
+    FillAll<U, Bases...>(bound, true, what);
+    if (prepare)
+        prepare(bound);
     std::string error;
     const Bytes bytes = CUnitRecord::ToBytes(bound, &error);
     EXPECT_FALSE(bytes.empty()) << error;
@@ -166,9 +201,21 @@ template <class U, class... Bases> SLayoutResult Exercise()
     out.record = Hex(bytes);
     out.bound = Hex(Download(bound));
     U plain;
-    FillAll<U, Bases...>(plain, false);
-    out.plain = Hex(Download(plain));
+    FillAll<U, Bases...>(plain, false, what);
+    if (prepare)
+        prepare(plain);
+    out.plain = Hex(DownloadCountedBeyond(plain, plainBeyond));
     return out;
+}
+
+template <class U, class... Bases> SLayoutResult Exercise() { return ExerciseIn<U, Bases...>(nullptr); }
+template <class U, class... Bases> SLayoutResult ExerciseRecords()
+{
+    return ExerciseIn<U, Bases...>(nullptr, EFill::Records);
+}
+template <class U, class... Bases> SLayoutResult ExerciseDownloads()
+{
+    return ExerciseIn<U, Bases...>(nullptr, EFill::Downloads);
 }
 
 struct SLayoutCase
@@ -179,6 +226,24 @@ struct SLayoutCase
     const char* plain;
     const char* bound;
 };
+
+// An I/O action in `mode` with entries, a text and the extra flag.
+template <class U> std::function<void(U&)> IOMode(int32_t mode, int32_t extraFlag)
+{
+    return [mode, extraFlag](U& u) {
+        u.m_mode = mode;
+        u.m_extraFlag = extraFlag;
+        u.m_extra1 = 0x21;
+        u.m_extra2 = 0x22;
+        u.m_number16 = 0x2324;
+        u.m_option1 = 0x25;
+        u.m_option2 = 0x26;
+        u.m_number1 = 0x27282930;
+        u.m_number2 = 0x3132;
+        u.m_entries = {{"in", 0x41424344u}, {"", 7u}};
+        u.m_text = "note";
+    };
+}
 
 } // namespace
 
@@ -317,7 +382,7 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
          "52000000000011000000030305010203040104030601050307010a030c010b030d011c1d",
          "52ff08000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e000000000000001"
          "100000004030601030305010503070102040009060308010205000a1203140113031501242502080011"},
-        {"QueuePick", Exercise<CUnitActQueuePick, CUnitActQueue>,
+        {"QueuePick", ExerciseRecords<CUnitActQueuePick, CUnitActQueue>,
          "ce8000000800000009006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d00000000000000010000000"
          "0ffffffff0000000000000000000000000000000000000000000000000001000100000000000000000000000000000000000000000000"
          "00000000000000000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff01000"
@@ -376,19 +441,19 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
          "0191b",
          "280000000000161708030a01190a030c01",
          "28ff02000e00000000000e0000000000000018190a030c01020100021b0c030e0102020005"},
-        {"OpteLogic", Exercise<CUnitActOpteLogic, CUnitActOpte>,
+        {"OpteLogic", ExerciseRecords<CUnitActOpteLogic, CUnitActOpte>,
          "a08000000800000002006d0000006d000000000000000100000000ffffffff00000000000000000000000000000000000000000000000"
          "0000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffffff"
          "ffffffffffffffffffffffffffff010011000000ffffffff01000000010200000001001304030601ffffffff020000000105000000",
          "2900000000001103", "29ff02000e00000000000e0000000000000011020100020402020005"},
-        {"IOImport", Exercise<CUnitActIOImport>,
+        {"IOImport", ExerciseRecords<CUnitActIOImport>,
          "758000000800000002006d0000006d000000000000000100000000ffffffff00000000000000000000000000000000000000000000000"
          "0000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffffff"
          "ffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000000000000000000ffffffffffffffff00000000000"
          "0010000000001ffffffffffffffff0000000000ffffffffffffffff010000000003030501ffffffff020000000104000000",
          "5a000000000000000000000000000001000001010000110002030401",
          "5aff02000e00000000000e000000000000000000000000000000000001000001000100001102010002000303050102020004"},
-        {"IOExport", Exercise<CUnitActIOExport>,
+        {"IOExport", ExerciseRecords<CUnitActIOExport>,
          "688000000800000001006d000000000000000100000000ffffffff0000000000000000000000000000000000000000000000000001000"
          "10000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffffffffffffff"
          "ffffffffffffffffffff010011000000ffffffff0100000001020000000000000000000000ffffffffffffffff0000000000000100000"
@@ -413,7 +478,7 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
          "4f00000000002011031301120314011303150124150317011603180117031901",
          "4fff06000e00000000000e00000000000e00000000000e00000000000e00000000000e0000000000000026170319010203000718031a0"
          "10202000519031b01020100022a1b031d010205000c1c031e010204000a1d031f0102060015"},
-        {"Benchmark", Exercise<CUnitActBenchmark>,
+        {"Benchmark", ExerciseDownloads<CUnitActBenchmark>,
          "44800000080000000a006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d000000000000000"
          "100000000ffffffff00000000000000000000000000000000000000000000000000010001000000000000000000000000000000000000"
          "0000000000000000000000000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff01001304030601fff"
@@ -424,11 +489,203 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
          "50ff0a000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e000"
          "00000000e0000000000000013040306010202000506030801020300071809030b010204000a1b0c030e010205000d0e0310010206000f"
          "201103130102070012131102080014150317010209001617031901020a0018"},
-        {"Window", Exercise<CUnitActWindow>,
+        {"Window", ExerciseRecords<CUnitActWindow>,
          "a78000000800000002006d0000006d000000000000000100000000ffffffff00000000000000000000000000000000000000000000000"
          "0000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffffff"
          "ffffffffffffffffffffffffffff010011000000ffffffff01000000010200000002001314ffffffff020000000105000000",
          "2e000000000000000000110013", "2eff02000e00000000000e000000000000000000000000001100020100021402020005"},
+        // Rows added as the mode-dependent downloads and the text forms
+        // moved to layouts: every field filled, and each mode.
+        {"Range", Exercise<CUnitActRange>,
+         "738000000800000003006d0000006d0000006d000000000000000100000000ffffffff00000000000000000000000000000000000000"
+         "0000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffffffffffffffff01000b030d01ffffffff01000000010200000002001a1c0d030f01ffffffff02000000"
+         "01060000001e0f031101ffffffff030000000109000000",
+         "2400000000001708030a01190a030c011b0c030e01",
+         "24ff03000e00000000000e00000000000e000000000000001a0b030d01020100021c0d030f01020200061e0f03110102030009"},
+        {"Inputdata long", Exercise<CUnitActInputdata>,
+         "748000000800000007006d0000006d0000006d0000006d0000006d0000006d0000006d000000000000000100000000ffffffff000000"
+         "000000000000000000000000000000000000000000000100010000000000000000000000000000000000000000000000000000000000"
+         "000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff010000000102000000"
+         "0200132315242518221a1bffffffff02000000010c000000ffffffff03000000010d000000ffffffff04000000010e000000ffffffff"
+         "05000000010f000000ffffffff060000000110000000ffffffff070000000111000000",
+         "2600000000001b1c1d1e00",
+         "26ff07000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000000220202000c23"
+         "240204000e250205000f0002060010"},
+        {"Inputdata short", [] { return ExerciseIn<CUnitActInputdata>([](auto& u) { u.m_mode = 1; }); },
+         "748000000800000007006d0000006d0000006d0000006d0000006d0000006d0000006d000000000000000100000000ffffffff000000"
+         "000000000000000000000000000000000000000000000100010000000000000000000000000000000000000000000000000000000000"
+         "000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff010000000102000000"
+         "0200012315242518221a1bffffffff02000000010c000000ffffffff03000000010d000000ffffffff04000000010e000000ffffffff"
+         "05000000010f000000ffffffff060000000110000000ffffffff070000000111000000",
+         "2500000000001b1d1a",
+         "25ff07000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000000220202000c24"
+         "0204000e1b"},
+        {"Window open", [] { return ExerciseIn<CUnitActWindow>([](auto& u) { u.m_mode = 0; }); },
+         "a78000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff000000000000000000060100000801"
+         "000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffff0300000001"
+         "07000000ffffffff040000000109000000ffffffffffffffffffffffffffffffff01000a110000ffffffff0100000001020000000200"
+         "001bffffffff020000000105000000",
+         "2e000000000004010501061117",
+         "2eff04000e00000000000e00000000000e00000000000e000000000000000601020300070801020400090a11020100021b02020005"},
+        {"Window close", [] { return ExerciseIn<CUnitActWindow>([](auto& u) { u.m_mode = 1; }); },
+         "a78000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff000000000000000000060100000801"
+         "000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffff0300000001"
+         "07000000ffffffff040000000109000000ffffffffffffffffffffffffffffffff01000a110000ffffffff0100000001020000000200"
+         "011bffffffff020000000105000000",
+         "2f00000000000611",
+         "2fff04000e00000000000e00000000000e00000000000e000000000000000a1102010002"},
+        {"Window flag", [] { return ExerciseIn<CUnitActWindow>([](auto& u) { u.m_mode = 2; }); },
+         "a78000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff000000000000000000060100000801"
+         "000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffff0300000001"
+         "07000000ffffffff040000000109000000ffffffffffffffffffffffffffffffff01000a110000ffffffff0100000001020000000200"
+         "021bffffffff020000000105000000",
+         "3000000000000611",
+         "30ff04000e00000000000e00000000000e00000000000e000000000000000a1102010002"},
+        {"OpteLogic And", [] { return ExerciseIn<CUnitActOpteLogic, CUnitActOpte>([](auto& u) { u.m_operator = 0; }); },
+         "a08000000800000002006d0000006d000000000000000100000000ffffffff0000000000000000000000000000000000000000000000"
+         "00000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffffffff010016000000ffffffff01000000010200000001000017000000ffffffff020000000105000000",
+         "2900000000001415",
+         "29ff02000e00000000000e0000000000000016020100021702020005"},
+        {"OpteLogic OR", [] { return ExerciseIn<CUnitActOpteLogic, CUnitActOpte>([](auto& u) { u.m_operator = 1; }); },
+         "a08000000800000002006d0000006d000000000000000100000000ffffffff0000000000000000000000000000000000000000000000"
+         "00000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffffffff010016000000ffffffff01000000010200000001000117000000ffffffff020000000105000000",
+         "2a00000000001415",
+         "2aff02000e00000000000e0000000000000016020100021702020005"},
+        {"OpteLogic Not", [] { return ExerciseIn<CUnitActOpteLogic, CUnitActOpte>([](auto& u) { u.m_operator = 2; }); },
+         "a08000000800000002006d0000006d000000000000000100000000ffffffff0000000000000000000000000000000000000000000000"
+         "00000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffffffff010016000000ffffffff01000000010200000001000217000000ffffffff020000000105000000",
+         "17000000000014",
+         "17ff02000e00000000000e000000000000001602010002"},
+        {"QueuePick value mode",
+         [] { return ExerciseIn<CUnitActQueuePick, CUnitActQueue>([](auto& u) { u.m_mode = CUnitActQueuePick::kValueMode; }); },
+         "ce8000000800000009006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000000000000001000000"
+         "00ffffffff00000000000000000000000000000000000000000000000000010001000000000000000000000000000000000000000000"
+         "0000000000000000000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff010018031a01ffffffff01"
+         "000000010200000000001e0320012d0000001f03210120032201ffffffff020000000107000000ffffffff030000000108000000ffff"
+         "ffff040000000109000000ffffffff05000000010a00000004000419112c1a111b11ffffffff060000000110000000ffffffff070000"
+         "00011100000022ffffffff08000000011300000021032301ffffffff0900000001150000003233",
+         "3cff000000000f031101101111110512112300241503170116031801001703190100010018031a0100292a",
+         "3cff09000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00"
+         "00000000000018031a0119111a11051b112c020700112d1e0320011f03210102040009200322010205000a0102080013210323010209"
+         "00153233"},
+        {"QueuePick other mode", [] { return ExerciseIn<CUnitActQueuePick, CUnitActQueue>([](auto& u) { u.m_mode = 2; }); },
+         "ce8000000800000009006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000000000000001000000"
+         "00ffffffff00000000000000000000000000000000000000000000000000010001000000000000000000000000000000000000000000"
+         "0000000000000000000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff010018031a01ffffffff01"
+         "000000010200000000001e0320012d0000001f03210120032201ffffffff020000000107000000ffffffff030000000108000000ffff"
+         "ffff040000000109000000ffffffff05000000010a00000004000219112c1a111b11ffffffff060000000110000000ffffffff070000"
+         "00011100000022ffffffff08000000011300000021032301ffffffff0900000001150000003233",
+         "3cff000000000f03110110111111032300241503170116031801001703190100010018031a0100292a",
+         "3cff09000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00"
+         "00000000000018031a0119111a11032c020700112d1e0320011f03210102040009200322010205000a01020800132103230102090015"
+         "3233"},
+        {"IOImport mode 1", [] { return ExerciseIn<CUnitActIOImport>(IOMode<CUnitActIOImport>(1, 1)); },
+         "758000000800000005006d0000006d0000006d0000006d0000006d000000000000000100000000ffffffff0000000000000000000000"
+         "00000000000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffff"
+         "ffffffffffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000000252630292827"
+         "ffffffff03000000010500000024230000020003696e0044434241010007000000012100220001ffffffff0400000001060000000132"
+         "310000ffffffff05000000010800000005006e6f746500000009030b01ffffffff020000000104000000",
+         "5a000000000025263029282724230203696e00444342410100070000000121220105006e6f7465001101323104030601",
+         "5aff05000e00000000000e00000000000e00000000000e00000000000e000000000000002526302928270203000524230203696e0044"
+         "434241010007000000012122010204000605006e6f74650011020100020132310205000809030b0102020004"},
+        {"IOImport mode 2", [] { return ExerciseIn<CUnitActIOImport>(IOMode<CUnitActIOImport>(2, 0)); },
+         "758000000800000005006d0000006d0000006d0000006d0000006d000000000000000100000000ffffffff0000000000000000000000"
+         "00000000000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffff"
+         "ffffffffffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000000252630292827"
+         "ffffffff03000000010500000024230000020003696e0044434241010007000000002100220001ffffffff0400000001060000000232"
+         "310000ffffffff05000000010800000005006e6f746500000009030b01ffffffff020000000104000000",
+         "5a000000000025263029282724230203696e0044434241010007000000000105006e6f746500110204030601",
+         "5aff05000e00000000000e00000000000e00000000000e00000000000e000000000000002526302928270203000524230203696e0044"
+         "43424101000700000000010204000605006e6f74650011020100020209030b0102020004"},
+        {"IOExport mode 0", [] { return ExerciseIn<CUnitActIOExport>(IOMode<CUnitActIOExport>(0, 1)); },
+         "688000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff000000000000000000000000000000"
+         "000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffff"
+         "ffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000000252630292827ffffffff"
+         "02000000010500000024230000020003696e0044434241010007000000012100220001ffffffff0300000001060000000032310000ff"
+         "ffffff04000000010900000005006e6f74650000001a1b",
+         "59000000000025263029282724230203696e00444342410100070000000121220105006e6f7465001100160100010017",
+         "59ff04000e00000000000e00000000000e00000000000e000000000000002526302928270202000524230203696e0044434241010007"
+         "000000012122010203000605006e6f7465001102010002001a010001001b"},
+        {"IOExport mode 2", [] { return ExerciseIn<CUnitActIOExport>(IOMode<CUnitActIOExport>(2, 0)); },
+         "688000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff000000000000000000000000000000"
+         "000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffff"
+         "ffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000000252630292827ffffffff"
+         "02000000010500000024230000020003696e0044434241010007000000002100220001ffffffff0300000001060000000232310000ff"
+         "ffffff04000000010900000005006e6f74650000001a1b",
+         "59000000000025263029282724230203696e0044434241010007000000000105006e6f7465001102321617",
+         "59ff04000e00000000000e00000000000e00000000000e000000000000002526302928270202000524230203696e0044434241010007"
+         "00000000010203000605006e6f74650011020100020232020400091a1b"},
+        {"IOExport mode 3", [] { return ExerciseIn<CUnitActIOExport>(IOMode<CUnitActIOExport>(3, 0)); },
+         "688000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff000000000000000000000000000000"
+         "000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffff"
+         "ffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000000252630292827ffffffff"
+         "02000000010500000024230000020003696e0044434241010007000000002100220001ffffffff0300000001060000000332310000ff"
+         "ffffff04000000010900000005006e6f74650000001a1b",
+         "59000000000025263029282724230203696e0044434241010007000000000105006e6f74650011031617",
+         "59ff04000e00000000000e00000000000e00000000000e000000000000002526302928270202000524230203696e0044434241010007"
+         "00000000010203000605006e6f7465001102010002031a1b"},
+        {"IOExport mode 1", [] { return ExerciseIn<CUnitActIOExport>(IOMode<CUnitActIOExport>(1, 1)); },
+         "688000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff000000000000000000000000000000"
+         "000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffff"
+         "ffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000000252630292827ffffffff"
+         "02000000010500000024230000020003696e0044434241010007000000012100220001ffffffff0300000001060000000132310000ff"
+         "ffffff04000000010900000005006e6f74650000001a1b",
+         "59000000000025263029282724230203696e00444342410100070000000121220105006e6f74650011010100010017",
+         "59ff04000e00000000000e00000000000e00000000000e000000000000002526302928270202000524230203696e0044434241010007"
+         "000000012122010203000605006e6f746500110201000201010001001b"},
+        {"Comsend", [] { return ExerciseIn<CUnitActComsend>(nullptr, EFill::Both, 2); },
+         "118000000800000002006d0000006d000000000000000100000000ffffffff0000000000000000000000000000000000000000000000"
+         "00000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffffffff010011000000ffffffff01000000010200000000000600746578743300ffffffff020000000104"
+         "000000",
+         "4c000000000011057465787432",
+         "4cff02000e00000000000e00000000000000110201000205746578743302020004"},
+        {"DataAssign", Exercise<CUnitActDataAssign, CUnitActData>,
+         "be8000000800000002006d0000006d000000000000000100000000ffffffff0000000000000000000000000000000000000000000000"
+         "00000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffffffff010011000000ffffffff010000000102000000010013000014746578743500ffffffff02000000"
+         "010600000074657874370018",
+         "3900000000001312167465787435000000000000000000000000000000000074657874340000000000000000000000000000000000",
+         "39ff02000e00000000000e00000000000000141318746578743700000000000000000000000000000000000000020100027465787435"
+         "0000000000000000000000000000000000000002020006"},
+        {"FileOpA paths", Exercise<CUnitActFileOpA, CUnitActFile>,
+         "8b8000000800000003006d0000006d0000006d000000000000000100000000ffffffff00000000000000000000000000000000000000"
+         "0000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000100050000007465787433ffffffff02"
+         "0000000104000000050000007465787435ffffffff0300000001060000000703090108030a0100000a030c01",
+         "61ff00000000057465787432000574657874330004030601050307030901",
+         "61ff03000e00000000000e00000000000e0000000000000005746578743302020004057465787435020300060703090108030a030c01"},
+        {"FileOpB paths", Exercise<CUnitActFileOpB, CUnitActFile>,
+         "8f8000000800000003006d0000006d0000006d000000000000000100000000ffffffff00000000000000000000000000000000000000"
+         "0000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffffffffffffffff010011000000ffffffff0100000001020000000100050000007465787433ffffffff02"
+         "0000000104000000050000007465787435ffffffff0300000001060000000703090108030a01",
+         "62ff000000000574657874320005746578743300040306010503",
+         "62ff03000e00000000000e00000000000e000000000000000574657874330202000405746578743502030006070309010803"},
+        {"CopyFile", Exercise<CUnitActCopyFile, CUnitActFile>,
+         "858000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff000000000000000000000000000000"
+         "000000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffff"
+         "ffffffffffffffffffffffffffffffffffffffffffffff010011000000ffffffff010000000102000000010006000000746578743132"
+         "ffffffff02000000010400000006000000746578743133ffffffff0300000001060000000f03110108030a0100000600000074657874"
+         "3134ffffffff04000000010a00000010031201",
+         "60ff00000000057465787438000574657874390006746578743130000b030d0105030c030e01",
+         "60ff04000e00000000000e00000000000e00000000000e00000000000000067465787431320202000406746578743133020300060674"
+         "65787431340204000a0f031101080310031201"},
+        {"Benchmark record", Exercise<CUnitActBenchmark>,
+         "44800000080000000a006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d00000000000000"
+         "0100000000ffffffff000000000000000000000000000000000000000000000000000100010000000000000000000000000000000000"
+         "000000000000000000000000000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff0100291a031c01"
+         "ffffffff0200000001050000001b031d01ffffffff0300000001070000002c1d031f01ffffffff04000000010a0000002e1f032101ff"
+         "ffffff05000000010d00000020032201ffffffff06000000010f0000003122032401ffffffff07000000011200000023110000ffffff"
+         "ff08000000011400000024032601ffffffff09000000011600000025032701ffffffff0a0000000118000000",
+         "5000000000001f100312011103130122130315012415031701160318012718031a0119111a031c011b031d01",
+         "50ff0a000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00"
+         "000000000e00000000000000291a031c01020200051b031d01020300072c1d031f010204000a2e1f0321010205000d20032201020600"
+         "0f312203240102070012231102080014240326010209001625032701020a0018"},
     };
     for (const SLayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,5 +693,107 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
         EXPECT_EQ(r.record, c.record);
         EXPECT_EQ(r.plain, c.plain);
         EXPECT_EQ(r.bound, c.bound);
+    }
+}
+
+namespace {
+
+// A unit whose text of one kind holds `length` characters 'q'.
+struct SLimitCase
+{
+    const char* name;
+    std::function<std::unique_ptr<CUnit>(size_t length)> make;
+    size_t most;
+    int countBytes; // the stored count: 4 (32-bit, the characters) or 2 (16-bit, with the zero)
+    const char* saveError; // what the save of most + 1 characters fails with
+    const char* loadError; // what the load of a record holding one fails with; null: it loads
+};
+
+template <class U> std::function<std::unique_ptr<CUnit>(size_t)> WithText(void (*set)(U&, const std::string&))
+{
+    return [set](size_t length) -> std::unique_ptr<CUnit> {
+        auto u = std::make_unique<U>();
+        set(*u, std::string(length, 'q'));
+        return u;
+    };
+}
+
+// `bytes` with the stored text of `most` 'q' made one character longer.
+Bytes OneCharacterLonger(const Bytes& bytes, size_t most, int countBytes)
+{
+    const Bytes run(most, 'q');
+    Bytes out = bytes;
+    auto at = std::search(out.begin(), out.end(), run.begin(), run.end());
+    EXPECT_NE(at, out.end());
+    if (at == out.end())
+        return out;
+    const size_t pos = size_t(at - out.begin());
+    if (countBytes == 2) {
+        // The count already counts the zero: the zero becomes a character,
+        // and the text has no end within its count.
+        out[pos + most] = 'q';
+        return out;
+    }
+    const size_t count = pos - 4;
+    const uint32_t n = uint32_t(most + 1);
+    for (size_t i = 0; i < 4; ++i)
+        out[count + i] = uint8_t(n >> (8 * i));
+    out.insert(out.begin() + std::ptrdiff_t(pos), 'q');
+    return out;
+}
+
+} // namespace
+
+// The texts with a longest length: that length saves and reads back; one
+// more fails the save with the message the hand-written writers gave; a
+// record holding one more fails the load where the reader checks it, and
+// reads as it is where it does not.
+TEST(RecordLayouts, TextLimitsFailTheSaveAsTheHandWrittenWritersDid)
+{
+    const char* kPathSave = "a file path of 256 characters is longer than the 255 the panel can take";
+    const char* kPathLoad = "a file path is longer than 255 characters";
+    const SLimitCase cases[] = {
+        {"first path", WithText<CUnitActFileOpA>([](auto& u, const std::string& t) { u.m_firstPath = t; }), 255, 4,
+         kPathSave, kPathLoad},
+        {"second path", WithText<CUnitActFileOpB>([](auto& u, const std::string& t) { u.m_secondPath = t; }), 255, 4,
+         kPathSave, kPathLoad},
+        {"third path", WithText<CUnitActCopyFile>([](auto& u, const std::string& t) { u.m_thirdPath = t; }), 255, 4,
+         kPathSave, kPathLoad},
+        {"folder path", WithText<CUnitActEnumerate>([](auto& u, const std::string& t) { u.m_path = t; }), 255, 4,
+         kPathSave, kPathLoad},
+        {"filter", WithText<CUnitActEnumerate>([](auto& u, const std::string& t) { u.m_filter = t; }), 255, 4,
+         kPathSave, kPathLoad},
+        {"send text", WithText<CUnitActComsend>([](auto& u, const std::string& t) { u.m_sendText = t; }), 65534, 2,
+         "a send text of 65535 characters is longer than the 65534 a project can keep", nullptr},
+    };
+    for (const SLimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto longest = c.make(c.most);
+        const Bytes good = CUnitRecord::ToBytes(*longest, &error);
+        ASSERT_FALSE(good.empty()) << error;
+        EXPECT_EQ(longest->GetSaveSize(), int(good.size()));
+        auto copy = CUnitRecord::FromBytes(good, Make, &error);
+        ASSERT_TRUE(copy) << error;
+        EXPECT_EQ(CUnitRecord::ToBytes(*copy), good);
+
+        const auto longer = c.make(c.most + 1);
+        error.clear();
+        EXPECT_TRUE(CUnitRecord::ToBytes(*longer, &error).empty());
+        EXPECT_NE(error.find(c.saveError), std::string::npos) << error;
+        EXPECT_EQ(longer->GetSaveSize(), -1);
+
+        const Bytes bad = OneCharacterLonger(good, c.most, c.countBytes);
+        error.clear();
+        auto read = CUnitRecord::FromBytes(bad, Make, &error);
+        if (c.loadError) {
+            EXPECT_FALSE(read);
+            EXPECT_NE(error.find(c.loadError), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(read) << error;
+            error.clear();
+            EXPECT_TRUE(CUnitRecord::ToBytes(*read, &error).empty());
+            EXPECT_NE(error.find(c.saveError), std::string::npos) << error;
+        }
     }
 }
