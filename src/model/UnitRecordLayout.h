@@ -59,20 +59,31 @@
 //   Since(v), which are read only from that stored version on (older records
 //   leave the member as it is). Integer items write the member in their
 //   width and read it back zero-extended; a Fixed item writes its value and
-//   reads past it. Texts are the 32-bit counted form (cleared before reading).
-//   Since(v, value) sets the member to `value` when the record is older.
+//   reads past it. Texts are cleared before reading; Text is the 32-bit
+//   counted form, Text16 a 16-bit count that counts the zero, TextZ the
+//   characters up to a zero. AtMost(limit) refuses a longer text: the save
+//   fails with the limit's message, and so does the load where the limit
+//   names a load message. Since(v, value) sets the member to `value` when the
+//   record is older.
 // - Download(): the whole download record of the class. The head (type code,
 //   dynamic flag, the base part) is written first: the flag is 255 when one
 //   of the items' bindings is bound (Bound), always 255 (Always) or always 0
 //   (Never). An item with a binding writes it after the value while the flag
 //   is 255; a Counts item's binding only counts for the flag. A Hook item
-//   writes a part that a base class shares (its own record writer).
+//   writes a part that a base class shares (its own record writer). An item
+//   marked When(test) is there only while the test holds for the unit (its
+//   binding counts for the flag only then); a class whose modes send records
+//   that differ throughout states Download(unit) instead, which returns one
+//   of a few constexpr layouts. Text8 sends a count byte and at most 255
+//   characters.
 // - Page(): the members copied into the page's setup struct before the sheet
 //   opens (ToPage) and back from it when the page applies (FromPage).
 // - Only what a class states itself is used: a class that states no Record()
 //   of its own keeps its base's record, one without Download() its base's
-//   download writer. Classes whose records depend on their state (a mode
-//   choosing fields, counts of items) write those by hand, as before.
+//   download writer. A class whose record leaves out its base's part names
+//   the class it follows as `using RecordBase = ...;`. Classes whose records
+//   depend on their data (counts of items, byte runs, forms chosen by the
+//   values) write those by hand, as before.
 
 // The storage form of one record or download item.
 enum class ERecordForm : uint8_t {
@@ -277,7 +288,8 @@ template <class U> struct DownloadItem
     // A value worked out from the unit, with the binding of its source.
     static constexpr Item Computed(ERecordForm form, int32_t (*f)(const U&))
     {
-        Item item{Kind::Value, form};
+        Item item{};
+        item.form = form;
         item.valueOf = f;
         return item;
     }
@@ -295,7 +307,8 @@ template <class U> struct DownloadItem
     static constexpr Item Counts(CUnitBindingPtr<U> b) { return {Kind::Counts, ERecordForm::Binding, {}, b, true}; }
     static constexpr Item Hook(void (*f)(U&, CByteWriter&, CUnitDownloadContext&))
     {
-        Item item{Kind::Hook};
+        Item item{};
+        item.kind = Kind::Hook;
         item.hook = f;
         return item;
     }

@@ -68,66 +68,6 @@ CUnitFieldTable<CUnitActBenchmark> CUnitActBenchmark::Fields() { return kFields;
 
 std::string CUnitActBenchmark::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
-bool CUnitActBenchmark::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_formatA));
-    w.I32(m_firstA);
-    WriteBinding(w, m_bindFirstA, ctx);
-    w.I32(m_secondA);
-    WriteBinding(w, m_bindSecondA, ctx);
-    w.U8(uint8_t(m_countA));
-    w.I32(m_stepA);
-    WriteBinding(w, m_bindStepA, ctx);
-    w.U8(uint8_t(m_formatB));
-    w.I32(m_firstB);
-    WriteBinding(w, m_bindFirstB, ctx);
-    w.I32(m_secondB);
-    WriteBinding(w, m_bindSecondB, ctx);
-    w.U8(uint8_t(m_countB));
-    w.I32(m_stepB);
-    WriteBinding(w, m_bindStepB, ctx);
-    w.I32(m_further1);
-    WriteBinding(w, m_bindFurther1, ctx);
-    w.I32(m_further2);
-    WriteBinding(w, m_bindFurther2, ctx);
-    w.I32(m_further3);
-    WriteBinding(w, m_bindFurther3, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActBenchmark::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_formatA = r.U8();
-    m_firstA = r.I32();
-    ReadBinding(r, m_bindFirstA, ctx);
-    m_secondA = r.I32();
-    ReadBinding(r, m_bindSecondA, ctx);
-    m_countA = r.U8();
-    m_stepA = r.I32();
-    ReadBinding(r, m_bindStepA, ctx);
-    m_formatB = r.U8();
-    m_firstB = r.I32();
-    ReadBinding(r, m_bindFirstB, ctx);
-    m_secondB = r.I32();
-    ReadBinding(r, m_bindSecondB, ctx);
-    m_countB = r.U8();
-    m_stepB = r.I32();
-    ReadBinding(r, m_bindStepB, ctx);
-    m_further1 = r.I32();
-    ReadBinding(r, m_bindFurther1, ctx);
-    m_further2 = r.I32();
-    ReadBinding(r, m_bindFurther2, ctx);
-    m_further3 = r.I32();
-    ReadBinding(r, m_bindFurther3, ctx);
-    return r.Ok();
-}
-
 int32_t CUnitActBenchmark::ComputeStep(int format, int32_t first, int32_t second, int count, int32_t step)
 {
     if (count <= 0)

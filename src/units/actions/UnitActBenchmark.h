@@ -27,8 +27,6 @@ public:
     // binding, second value and binding, count byte, step and binding), group
     // B alike, the three further values with their bindings.
     static CUnitRecordLayout<CUnitActBenchmark> Record();
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // The nine numbers, known only on the panel; each folds as an int.
     static CUnitFieldTable<CUnitActBenchmark> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;

@@ -113,29 +113,6 @@ std::string CUnitActComsend::SplitIntoItems(const std::string& text)
     return out;
 }
 
-bool CUnitActComsend::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    if (m_sendText.size() > kMaxText) {
-        ctx.Fail("a send text of " + std::to_string(m_sendText.size()) + " characters is longer than the " +
-                 std::to_string(kMaxText) + " a project can keep");
-        return false;
-    }
-    w.U16(kKindVersion);
-    WriteText16(w, m_sendText);
-    WriteBinding(w, m_bindText, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActComsend::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    return ReadText16(r, m_sendText) && ReadBinding(r, m_bindText, ctx) && r.Ok();
-}
-
 void CUnitActComsend::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {
     m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindText});

@@ -34,8 +34,6 @@ public:
     // Version 0, the text with its zero after a 16-bit length that counts
     // the zero, the text binding. A text longer than kMaxText is refused.
     static CUnitRecordLayout<CUnitActComsend> Record();
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Port (8-bit) and its binding when dynamic, byte count and bytes, the
     // text binding when dynamic. The size counts both bindings even when the
     // record is not dynamic (two zero bytes after the record).

@@ -43,44 +43,6 @@ SDownloadLayout<CUnitActCopyFile> CUnitActCopyFile::Download()
 
 std::string CUnitActCopyFile::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
-bool CUnitActCopyFile::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActFile::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kCopyVersion);
-    if (!SavePath(w, m_thirdPath, ctx))
-        return false;
-    WriteBinding(w, m_bindThirdPath, ctx);
-    w.I32(m_copyOption);
-    return ctx.Ok();
-}
-
-bool CUnitActCopyFile::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActFile::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    if (!LoadPath(r, m_thirdPath) || !ReadBinding(r, m_bindThirdPath, ctx))
-        return false;
-    m_copyOption = r.I32();
-    return r.Ok();
-}
-
-void CUnitActCopyFile::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    WriteDownPath(w, m_firstPath);
-    ctx.Binding(w, m_bindFirstPath);
-    WriteDownPath(w, m_secondPath);
-    ctx.Binding(w, m_bindSecondPath);
-    WriteDownPath(w, m_thirdPath);
-    ctx.Binding(w, m_bindThirdPath);
-    w.I32(m_option);
-    w.U16(uint16_t(GetOption2()));
-    w.I32(m_copyOption);
-}
-
 bool CUnitActCopyFile::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActCopyFile", kTypeNameId, parent);

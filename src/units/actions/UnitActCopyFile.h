@@ -29,11 +29,6 @@ public:
     // each followed by its binding, Option (32-bit), Option2 (16-bit), the
     // copy option (32-bit).
     static SDownloadLayout<CUnitActCopyFile> Download();
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Always dynamic: the three paths each followed by its binding, Option
-    // (32-bit), Option2 (16-bit), the copy option (32-bit).
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The three paths.
     static CUnitFieldTable<CUnitActCopyFile> Fields();
     bool ShowPropertyDialog(CWnd* parent) override;

@@ -18,28 +18,6 @@
 
 namespace {
 
-// A text of the record: its characters and one zero byte. A zero inside the
-// text would end it early on reading, so the text is written up to it.
-void WriteZeroText(CByteWriter& w, const std::string& text)
-{
-    w.Bytes(std::string_view(text.c_str()));
-    w.U8(0);
-}
-
-bool ReadZeroText(CByteReader& r, std::string& out)
-{
-    out.clear();
-    while (r.Ok()) {
-        const uint8_t c = r.U8();
-        if (!r.Ok())
-            return false;
-        if (c == 0)
-            return true;
-        out.push_back(char(c));
-    }
-    return false;
-}
-
 // The 32 bits a constant text stands for in one format. A text that does
 // not convert gives 0, as atoi does for the decimal format.
 uint32_t ConvertText(const std::string& text, int32_t format)
@@ -90,31 +68,6 @@ constexpr SRecordItem<U> kRecord[] = {R::Version(U::kAssignVersion), R::U8(&U::m
 
 CUnitFieldTable<CUnitActDataAssign> CUnitActDataAssign::Fields() { return kFields; }
 CUnitRecordLayout<CUnitActDataAssign> CUnitActDataAssign::Record() { return kRecord; }
-
-bool CUnitActDataAssign::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitActData::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kAssignVersion);
-    w.U8(m_width);
-    WriteZeroText(w, m_second);
-    WriteBinding(w, m_bindSecond, ctx);
-    WriteZeroText(w, m_first);
-    w.U8(m_length);
-    return ctx.Ok();
-}
-
-bool CUnitActDataAssign::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitActData::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one layout so far
-    m_width = r.U8();
-    if (!ReadZeroText(r, m_second) || !ReadBinding(r, m_bindSecond, ctx) || !ReadZeroText(r, m_first))
-        return false;
-    m_length = r.U8();
-    return r.Ok();
-}
 
 int CUnitActDataAssign::ByteCount() const
 {

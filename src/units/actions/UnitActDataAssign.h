@@ -29,8 +29,6 @@ public:
     // (its characters and a zero), its binding, the first text, the text
     // length (8-bit).
     static CUnitRecordLayout<CUnitActDataAssign> Record();
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     // Two properties: the first text with the action's operand binding, the

@@ -56,9 +56,9 @@ void CUnitActEnumerate::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext
 {
     m_dynamic = 255;
     WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    CUnitActFile::WriteDownPath(w, m_path);
+    UnitRecord::WriteText8(w, m_path);
     ctx.Binding(w, m_bindPath);
-    CUnitActFile::WriteDownPath(w, m_filter);
+    UnitRecord::WriteText8(w, m_filter);
     for (size_t i = 0; i < m_params.size(); ++i) {
         switch (kParamWidths[i]) {
         case 1: w.U8(uint8_t(m_params[i])); break;

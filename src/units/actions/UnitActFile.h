@@ -34,8 +34,6 @@ public:
     // Version 1, first path (32-bit length and characters), its binding,
     // second path, its binding, Option, Option2.
     static CUnitRecordLayout<CUnitActFile> Record();
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Not evaluated on the PC.
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
 
@@ -44,11 +42,10 @@ public:
     // (32-bit) and Option2 (low 16 bits).
     void WriteFileDownload(CByteWriter& w, CUnitDownloadContext& ctx) const;
 
-    // A path in a record: refused when longer than its length fields allow.
+    // A path in a record kept by hand (a 32-bit length and the characters):
+    // refused beyond kPathLimit, writing and reading.
     static bool SavePath(CByteWriter& w, const std::string& path, CUnitSaveContext& ctx);
     static bool LoadPath(CByteReader& r, std::string& path);
-    // A path on the panel: its length byte and its characters.
-    static void WriteDownPath(CByteWriter& w, const std::string& path);
 
     CUnitBinding m_bindFirstPath;
     CUnitBinding m_bindSecondPath;

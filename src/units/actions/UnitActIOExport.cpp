@@ -23,7 +23,7 @@ constexpr auto kFields = JoinFields(IOCommonFields<U>(), IOSpareFields<U>(4, 10)
 
 // A language text as the panel takes it: its length with the zero in one
 // byte, the text and its zero.
-void WriteText8(CByteWriter& w, const std::string& text)
+void WriteLanguageText(CByteWriter& w, const std::string& text)
 {
     const size_t n = std::min<size_t>(text.size(), 254);
     w.U8(uint8_t(n + 1));
@@ -42,8 +42,8 @@ bool SendsNumber2(const U& u) { return uint8_t(u.m_mode) == 2; }
 bool HasExtras(const U& u) { return uint8_t(u.m_extraFlag) != 0; }
 void ExtraTexts(U&, CByteWriter& w, CUnitDownloadContext&)
 {
-    WriteText8(w, UnitServices().LoadString(U::kExtraText1Id));
-    WriteText8(w, UnitServices().LoadString(U::kExtraText2Id));
+    WriteLanguageText(w, UnitServices().LoadString(U::kExtraText1Id));
+    WriteLanguageText(w, UnitServices().LoadString(U::kExtraText2Id));
 }
 constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), std::array<SDownloadItem<U>, 5>{{
                                                                 D::U8(&U::m_tail1).When(TailOnly),
@@ -61,24 +61,3 @@ SDownloadLayout<CUnitActIOExport> CUnitActIOExport::Download()
 
 std::string CUnitActIOExport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
-void CUnitActIOExport::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    const uint8_t mode = uint8_t(m_mode);
-    m_dynamic = CUnitDownloadContext::DynamicFlag(
-        {&m_bindNumber1, &m_bindBoundByte, mode == 2 ? &m_bindNumber2 : nullptr, &m_bindOperand});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    WriteCommonDownload(w, ctx);
-    if (mode == 0 || mode == 3) {
-        w.U8(uint8_t(m_tail1));
-    } else if (mode == 2) {
-        w.U8(uint8_t(m_number2));
-        if (m_dynamic == 255)
-            ctx.Binding(w, m_bindNumber2);
-        w.U8(uint8_t(m_tail1));
-    }
-    if (uint8_t(m_extraFlag) != 0) {
-        WriteText8(w, UnitServices().LoadString(kExtraText1Id));
-        WriteText8(w, UnitServices().LoadString(kExtraText2Id));
-    }
-    w.U8(uint8_t(m_tail2));
-}

@@ -23,7 +23,6 @@ public:
     // its binding when dynamic) and tail byte 1; then the two language texts
     // when the extra flag is set, and tail byte 2.
     static SDownloadLayout<CUnitActIOExport> Download();
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     int32_t m_tail1 = 1;
     int32_t m_tail2 = 0;

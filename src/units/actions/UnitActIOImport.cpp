@@ -44,19 +44,3 @@ SDownloadLayout<CUnitActIOImport> CUnitActIOImport::Download()
 
 std::string CUnitActIOImport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
-void CUnitActIOImport::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    const uint8_t mode = uint8_t(m_mode);
-    m_dynamic = CUnitDownloadContext::DynamicFlag(
-        {&m_bindNumber1, &m_bindBoundByte, mode == 1 ? &m_bindNumber2 : nullptr, &m_bindOperand, &m_bindNumber3});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    WriteCommonDownload(w, ctx);
-    if (mode == 1) {
-        w.U16(uint16_t(m_number2));
-        if (m_dynamic == 255)
-            ctx.Binding(w, m_bindNumber2);
-    }
-    w.I32(m_number3);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindNumber3);
-}

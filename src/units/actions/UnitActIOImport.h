@@ -20,7 +20,6 @@ public:
     // dynamic) in mode 1 only, then number 3 (32-bit) with its binding when
     // dynamic.
     static SDownloadLayout<CUnitActIOImport> Download();
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     int32_t m_number3 = 0;
     CUnitBinding m_bindNumber3;

@@ -44,14 +44,6 @@ constexpr SDownloadItem<U> kLong[] = {
     D::Computed(ERecordForm::U8, ListOff, &U::m_bindList1),
 };
 
-// One byte, then its binding when the record is dynamic.
-void ByteAndBinding(CByteWriter& w, CUnitDownloadContext& ctx, int32_t value, const CUnitBinding& b, int32_t flag)
-{
-    w.U8(uint8_t(value));
-    if (flag == 255)
-        ctx.Binding(w, b);
-}
-
 } // namespace
 
 CUnitFieldTable<CUnitActInputdata> CUnitActInputdata::Fields() { return kFields; }
@@ -64,50 +56,6 @@ SDownloadLayout<CUnitActInputdata> CUnitActInputdata::Download(const CUnitActInp
 }
 
 std::string CUnitActInputdata::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitActInputdata::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    for (int32_t v : {m_mode, m_choice, m_list1, m_number1, m_number2, m_byteB, m_byteA, m_spare, m_list2})
-        w.U8(uint8_t(v));
-    for (const CUnitBinding* b : {&m_bindByteA, &m_bindByteB, &m_bindNumber1, &m_bindNumber2, &m_bindList1, &m_bindSpare})
-        WriteBinding(w, *b, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActInputdata::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    const uint16_t version = r.U16();
-    for (int32_t* v : {&m_mode, &m_choice, &m_list1, &m_number1, &m_number2, &m_byteB, &m_byteA, &m_spare})
-        *v = r.U8();
-    m_list2 = version >= 2 ? r.U8() : 0;
-    for (CUnitBinding* b : {&m_bindByteA, &m_bindByteB, &m_bindNumber1, &m_bindNumber2, &m_bindList1, &m_bindSpare})
-        ReadBinding(r, *b, ctx);
-    return r.Ok();
-}
-
-void CUnitActInputdata::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    if (m_mode == 1) {
-        m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindByteA, &m_bindNumber1});
-        WriteDownloadHead(w, ctx, kShortCode);
-        ByteAndBinding(w, ctx, m_byteA, m_bindByteA, m_dynamic);
-        ByteAndBinding(w, ctx, m_number1, m_bindNumber1, m_dynamic);
-        w.U8(uint8_t(m_list2));
-        return;
-    }
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindByteA, &m_bindNumber1, &m_bindNumber2, &m_bindList1});
-    WriteDownloadHead(w, ctx, kLongCode);
-    ByteAndBinding(w, ctx, m_byteA, m_bindByteA, m_dynamic);
-    w.U8(uint8_t(m_choice));
-    ByteAndBinding(w, ctx, m_number1, m_bindNumber1, m_dynamic);
-    ByteAndBinding(w, ctx, m_number2, m_bindNumber2, m_dynamic);
-    ByteAndBinding(w, ctx, m_list1 == 0 ? 1 : 0, m_bindList1, m_dynamic);
-}
 
 bool CUnitActInputdata::ShowPropertyDialog(CWnd* parent)
 {

@@ -28,9 +28,6 @@ public:
     // index 1 is 0 (else 0). Each value one byte; bound values are followed
     // by their binding when the flag is 255.
     static SDownloadLayout<CUnitActInputdata> Download(const CUnitActInputdata& unit);
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     // Properties: number 1, number 2, list index 1, byte B, byte A, the
     // spare number (the last three known only on the panel); only the first

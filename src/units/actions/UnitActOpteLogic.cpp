@@ -30,23 +30,6 @@ SDownloadLayout<CUnitActOpteLogic> CUnitActOpteLogic::Download()
     return {0, EDownDynamic::Bound, kDownload, CodeOf};
 }
 
-void CUnitActOpteLogic::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    const bool two = m_operator != kNot;
-    m_dynamic = two ? CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindSecond})
-                    : CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, TypeCodeOf(m_operator));
-    // Not keeps the operand as it is: the panel inverts it.
-    w.U8(uint8_t(m_operand));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-    if (two) {
-        w.U8(uint8_t(m_second));
-        if (m_dynamic == 255)
-            ctx.Binding(w, m_bindSecond);
-    }
-}
-
 CUnitValue CUnitActOpteLogic::GetValue()
 {
     double a = 0, b = 0;

@@ -22,7 +22,6 @@ public:
     // the panel inverts it.
     static SDownloadLayout<CUnitActOpteLogic> Download();
 
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The truth value of the operation (type 16).
     CUnitValue GetValue() override;
     bool ShowPropertyDialog(CWnd* parent) override;

@@ -81,32 +81,6 @@ CUnitFieldTable<CUnitActQueuePick> CUnitActQueuePick::Fields() { return kFields;
 
 std::string CUnitActQueuePick::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
-void CUnitActQueuePick::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.I32(m_operand);
-    w.U16(uint16_t(m_wordA));
-    w.U16(uint16_t(m_wordC));
-    w.U8(uint8_t(m_mode + 1));
-    if (m_mode == kValueMode)
-        w.U16(uint16_t(m_modeValue));
-    w.U8(uint8_t(m_byteB));
-    ctx.Binding(w, m_bindByteB);
-    w.U8(uint8_t(m_param1));
-    w.I32(m_param2);
-    w.I32(m_param3);
-    ctx.Binding(w, m_bindParam3);
-    w.I32(m_param4);
-    ctx.Binding(w, m_bindParam4);
-    w.U8(1); // the panel takes byte D from its binding only
-    ctx.Binding(w, m_bindByteD);
-    w.I32(m_longE);
-    ctx.Binding(w, m_bindLongE);
-    w.U8(uint8_t(m_byteF));
-    w.U8(uint8_t(m_noCompanion));
-}
-
 bool CUnitActQueuePick::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActQueuePick", kCaptionId, parent);

@@ -29,7 +29,6 @@ public:
     // D's binding (the panel takes byte D from its binding only), long E and
     // its binding, byte F, the companion flag.
     static SDownloadLayout<CUnitActQueuePick> Download();
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // The queue's five, then word A (16 bits), word C, byte B, byte D (a
     // byte), long E; word C and byte B are known only on the panel; byte B
     // does not fold, the others fold at the width of their field.

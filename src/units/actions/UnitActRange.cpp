@@ -46,56 +46,6 @@ SDownloadLayout<CUnitActRange> CUnitActRange::Download() { return {U::kDownloadT
 
 std::string CUnitActRange::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
-bool CUnitActRange::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitAct::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kKindVersion);
-    w.U8(uint8_t(m_format));
-    w.U8(uint8_t(m_upperCheck));
-    w.I32(m_upper);
-    WriteBinding(w, m_bindUpper, ctx);
-    w.U8(uint8_t(m_lowerCheck));
-    w.I32(m_lower);
-    WriteBinding(w, m_bindLower, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitActRange::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitAct::LoadFromBuffer(r, ctx))
-        return false;
-    const uint16_t version = r.U16();
-    m_format = r.U8();
-    m_upperCheck = r.U8();
-    m_upper = r.I32();
-    if (version >= 2)
-        ReadBinding(r, m_bindUpper, ctx);
-    m_lowerCheck = r.U8();
-    m_lower = r.I32();
-    if (version >= 2)
-        ReadBinding(r, m_bindLower, ctx);
-    return r.Ok();
-}
-
-void CUnitActRange::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindOperand, &m_bindUpper, &m_bindLower});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    w.U8(uint8_t(m_format));
-    w.I32(m_operand);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-    w.U8(uint8_t(m_upperCheck));
-    w.I32(m_upper);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindUpper);
-    w.U8(uint8_t(m_lowerCheck));
-    w.I32(m_lower);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindLower);
-}
-
 void CUnitActRange::FoldLimit(int32_t& value, CUnitBinding& binding) const
 {
     if (!IsFloat()) {

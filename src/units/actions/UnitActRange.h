@@ -27,9 +27,6 @@ public:
     // (the checks and the format a byte each), each value followed by its
     // binding when the flag is 255.
     static SDownloadLayout<CUnitActRange> Download();
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     // Properties: the value, the upper bound, the lower bound.
     // Properties: the value (the operand), the upper and the lower limit;

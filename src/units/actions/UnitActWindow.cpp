@@ -67,26 +67,6 @@ uint8_t CUnitActWindow::TypeCodeOf(int32_t mode)
     return mode == 1 ? 0x2F : mode == 2 ? 0x30 : 0x2E;
 }
 
-void CUnitActWindow::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    const bool open = m_mode != 1 && m_mode != 2;
-    m_dynamic = open ? CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindOperand, &m_bindOption})
-                     : CUnitDownloadContext::DynamicFlag({&m_bindOperand});
-    WriteDownloadHead(w, ctx, TypeCodeOf(m_mode));
-    if (open) {
-        ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-        ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    }
-    w.U16(uint16_t(m_operand));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindOperand);
-    if (open) {
-        w.U8(uint8_t(m_option));
-        if (m_dynamic == 255)
-            ctx.Binding(w, m_bindOption);
-    }
-}
-
 CUnitValue CUnitActWindow::GetValue() { return CUnitValue::None(m_mode == 1 ? VT_NONE : VT_RUNTIME); }
 
 void CUnitActWindow::GatherWindowNumbers(std::vector<uint16_t>& out) { GatherOperandWindow(out); }

@@ -25,8 +25,6 @@ public:
     // binding when dynamic. Modes 1 and 2: the window number alone.
     static SDownloadLayout<CUnitActWindow> Download();
 
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-
     // Properties: x, y, the window number, the option flag, numbered by the
     // mode: the field the mode works on first (mode 1 the window number,
     // mode 2 the option flag), then the others in that order; mode 0 and any
