@@ -16,14 +16,16 @@ namespace {
 using U = CUnitActBenchmark;
 using R = RecordItem<U>;
 constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kKindVersion),  R::U8(&U::m_formatA),         R::I32(&U::m_firstA),
-    R::Binding(&U::m_bindFirstA), R::I32(&U::m_secondA),        R::Binding(&U::m_bindSecondA),
-    R::U8(&U::m_countA),          R::I32(&U::m_stepA),          R::Binding(&U::m_bindStepA),
-    R::U8(&U::m_formatB),         R::I32(&U::m_firstB),         R::Binding(&U::m_bindFirstB),
-    R::I32(&U::m_secondB),        R::Binding(&U::m_bindSecondB), R::U8(&U::m_countB),
-    R::I32(&U::m_stepB),          R::Binding(&U::m_bindStepB),  R::I32(&U::m_further1),
-    R::Binding(&U::m_bindFurther1), R::I32(&U::m_further2),     R::Binding(&U::m_bindFurther2),
-    R::I32(&U::m_further3),       R::Binding(&U::m_bindFurther3),
+    R::Version(U::kKindVersion),
+    R::U8(&U::m_formatA),  R::I32(&U::m_firstA),   R::Binding(&U::m_bindFirstA),
+    R::I32(&U::m_secondA), R::Binding(&U::m_bindSecondA),
+    R::U8(&U::m_countA),   R::I32(&U::m_stepA),    R::Binding(&U::m_bindStepA),
+    R::U8(&U::m_formatB),  R::I32(&U::m_firstB),   R::Binding(&U::m_bindFirstB),
+    R::I32(&U::m_secondB), R::Binding(&U::m_bindSecondB),
+    R::U8(&U::m_countB),   R::I32(&U::m_stepB),    R::Binding(&U::m_bindStepB),
+    R::I32(&U::m_further1), R::Binding(&U::m_bindFurther1),
+    R::I32(&U::m_further2), R::Binding(&U::m_bindFurther2),
+    R::I32(&U::m_further3), R::Binding(&U::m_bindFurther3),
 };
 using D = DownloadItem<U>;
 constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_formatA),

@@ -45,13 +45,14 @@ void ExtraTexts(U&, CByteWriter& w, CUnitDownloadContext&)
     WriteLanguageText(w, UnitServices().LoadString(U::kExtraText1Id));
     WriteLanguageText(w, UnitServices().LoadString(U::kExtraText2Id));
 }
-constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), std::array<SDownloadItem<U>, 5>{{
-                                                                D::U8(&U::m_tail1).When(TailOnly),
-                                                                D::U8(&U::m_number2, &U::m_bindNumber2).When(SendsNumber2),
-                                                                D::U8(&U::m_tail1).When(SendsNumber2),
-                                                                D::Hook(ExtraTexts).When(HasExtras),
-                                                                D::U8(&U::m_tail2),
-                                                            }});
+constexpr std::array<SDownloadItem<U>, 5> kOwn = {{
+    D::U8(&U::m_tail1).When(TailOnly),
+    D::U8(&U::m_number2, &U::m_bindNumber2).When(SendsNumber2),
+    D::U8(&U::m_tail1).When(SendsNumber2),
+    D::Hook(ExtraTexts).When(HasExtras),
+    D::U8(&U::m_tail2),
+}};
+constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), kOwn);
 } // namespace
 
 SDownloadLayout<CUnitActIOExport> CUnitActIOExport::Download()
@@ -60,4 +61,3 @@ SDownloadLayout<CUnitActIOExport> CUnitActIOExport::Download()
 }
 
 std::string CUnitActIOExport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-

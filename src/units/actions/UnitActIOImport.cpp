@@ -31,10 +31,11 @@ CUnitFieldTable<CUnitActIOImport> CUnitActIOImport::Fields() { return kFields; }
 namespace {
 using D = DownloadItem<U>;
 bool SendsNumber2(const U& u) { return uint8_t(u.m_mode) == 1; }
-constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), std::array<SDownloadItem<U>, 2>{{
-                                                                D::U16(&U::m_number2, &U::m_bindNumber2).When(SendsNumber2),
-                                                                D::I32(&U::m_number3, &U::m_bindNumber3),
-                                                            }});
+constexpr std::array<SDownloadItem<U>, 2> kOwn = {{
+    D::U16(&U::m_number2, &U::m_bindNumber2).When(SendsNumber2),
+    D::I32(&U::m_number3, &U::m_bindNumber3),
+}};
+constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), kOwn);
 } // namespace
 
 SDownloadLayout<CUnitActIOImport> CUnitActIOImport::Download()
@@ -43,4 +44,3 @@ SDownloadLayout<CUnitActIOImport> CUnitActIOImport::Download()
 }
 
 std::string CUnitActIOImport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-

@@ -28,21 +28,30 @@ constexpr SUnitField<U> kFields[] = {
 
 using R = RecordItem<U>;
 constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kKindVersion), R::U8(&U::m_format),   R::U8(&U::m_upperCheck),
-    R::I32(&U::m_upper),         R::Binding(&U::m_bindUpper).Since(2),
-    R::U8(&U::m_lowerCheck),     R::I32(&U::m_lower),   R::Binding(&U::m_bindLower).Since(2),
+    R::Version(U::kKindVersion),
+    R::U8(&U::m_format),
+    R::U8(&U::m_upperCheck),
+    R::I32(&U::m_upper),
+    R::Binding(&U::m_bindUpper).Since(2),
+    R::U8(&U::m_lowerCheck),
+    R::I32(&U::m_lower),
+    R::Binding(&U::m_bindLower).Since(2),
 };
 using D = DownloadItem<U>;
 constexpr SDownloadItem<U> kDownload[] = {
-    D::U8(&U::m_format),     D::I32(&U::m_operand, &U::m_bindOperand), D::U8(&U::m_upperCheck),
-    D::I32(&U::m_upper, &U::m_bindUpper), D::U8(&U::m_lowerCheck),     D::I32(&U::m_lower, &U::m_bindLower),
+    D::U8(&U::m_format),     D::I32(&U::m_operand, &U::m_bindOperand),
+    D::U8(&U::m_upperCheck), D::I32(&U::m_upper, &U::m_bindUpper),
+    D::U8(&U::m_lowerCheck), D::I32(&U::m_lower, &U::m_bindLower),
 };
 
 } // namespace
 
 CUnitFieldTable<CUnitActRange> CUnitActRange::Fields() { return kFields; }
 CUnitRecordLayout<CUnitActRange> CUnitActRange::Record() { return kRecord; }
-SDownloadLayout<CUnitActRange> CUnitActRange::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+SDownloadLayout<CUnitActRange> CUnitActRange::Download()
+{
+    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+}
 
 std::string CUnitActRange::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -561,7 +561,10 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
          "17000000000014",
          "17ff02000e00000000000e000000000000001602010002"},
         {"QueuePick value mode",
-         [] { return ExerciseIn<CUnitActQueuePick, CUnitActQueue>([](auto& u) { u.m_mode = CUnitActQueuePick::kValueMode; }); },
+         [] {
+             return ExerciseIn<CUnitActQueuePick, CUnitActQueue>(
+                 [](auto& u) { u.m_mode = CUnitActQueuePick::kValueMode; });
+         },
          "ce8000000800000009006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000000000000001000000"
          "00ffffffff00000000000000000000000000000000000000000000000000010001000000000000000000000000000000000000000000"
          "0000000000000000000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff010018031a01ffffffff01"
@@ -572,7 +575,8 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
          "3cff09000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00"
          "00000000000018031a0119111a11051b112c020700112d1e0320011f03210102040009200322010205000a0102080013210323010209"
          "00153233"},
-        {"QueuePick other mode", [] { return ExerciseIn<CUnitActQueuePick, CUnitActQueue>([](auto& u) { u.m_mode = 2; }); },
+        {"QueuePick other mode",
+         [] { return ExerciseIn<CUnitActQueuePick, CUnitActQueue>([](auto& u) { u.m_mode = 2; }); },
          "ce8000000800000009006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000006d0000000000000001000000"
          "00ffffffff00000000000000000000000000000000000000000000000000010001000000000000000000000000000000000000000000"
          "0000000000000000000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff010018031a01ffffffff01"
@@ -795,5 +799,67 @@ TEST(RecordLayouts, TextLimitsFailTheSaveAsTheHandWrittenWritersDid)
             EXPECT_TRUE(CUnitRecord::ToBytes(*read, &error).empty());
             EXPECT_NE(error.find(c.saveError), std::string::npos) << error;
         }
+    }
+}
+
+// A binding of an item its mode does not send neither goes out nor makes
+// the record dynamic: bound alone, the record is the one with nothing bound.
+TEST(RecordLayouts, BindingsOfItemsAModeLeavesOutDoNotMakeTheRecordDynamic)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<std::unique_ptr<CUnit>(bool bind)> make;
+    };
+    const SCase cases[] = {
+        {"Not: the second operand",
+         [](bool bind) -> std::unique_ptr<CUnit> {
+             auto u = std::make_unique<CUnitActOpteLogic>();
+             u->m_operator = CUnitActOpteLogic::kNot;
+             u->m_second = 7;
+             if (bind)
+                 BindToChild(*u, u->m_bindSecond, 1);
+             return u;
+         }},
+        {"closing a window: the place and the option",
+         [](bool bind) -> std::unique_ptr<CUnit> {
+             auto u = std::make_unique<CUnitActWindow>();
+             u->m_mode = 1;
+             if (bind) {
+                 BindToChild(*u, u->m_bindX, 1);
+                 BindToChild(*u, u->m_bindOption, 2);
+             }
+             return u;
+         }},
+        {"import in mode 2: number 2",
+         [](bool bind) -> std::unique_ptr<CUnit> {
+             auto u = std::make_unique<CUnitActIOImport>();
+             u->m_mode = 2;
+             if (bind)
+                 BindToChild(*u, u->m_bindNumber2, 1);
+             return u;
+         }},
+        {"export in mode 0: number 2",
+         [](bool bind) -> std::unique_ptr<CUnit> {
+             auto u = std::make_unique<CUnitActIOExport>();
+             u->m_mode = 0;
+             if (bind)
+                 BindToChild(*u, u->m_bindNumber2, 1);
+             return u;
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plain = c.make(false);
+        const auto bound = c.make(true);
+        const Bytes down = Download(*bound);
+        ASSERT_GE(down.size(), 2u);
+        EXPECT_EQ(down[1], 0);
+        // The children the bindings name go in the head; after it the
+        // record is the plain one.
+        const Bytes plainDown = Download(*plain);
+        ASSERT_GE(down.size(), plainDown.size());
+        const Bytes tail(down.end() - std::ptrdiff_t(plainDown.size() - 6), down.end());
+        EXPECT_EQ(tail, Bytes(plainDown.begin() + 6, plainDown.end()));
     }
 }
