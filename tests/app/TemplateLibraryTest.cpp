@@ -30,8 +30,13 @@ std::vector<TemplateLibrary::SEntry> BuiltEntries()
 
 } // namespace
 
+// On the built installation, with the program's own unit classes.
 class TemplateLibraryTest : public CProgramStateTest
 {
+protected:
+    TemplateLibraryTest() { DisplayAppState().unitFactory = nullptr; }
+
+    CTempInstall m_install{kBuiltInstall};
 };
 
 TEST_F(TemplateLibraryTest, EveryTemplateToolOfTheFactoryHasOneEntry)
@@ -58,8 +63,6 @@ TEST_F(TemplateLibraryTest, EveryTemplateToolOfTheFactoryHasOneEntry)
 
 TEST_F(TemplateLibraryTest, EveryBuiltTemplateCarriesItsCodeAndReadsBackFromItsFile)
 {
-    CTempInstall install(kBuiltInstall);
-    DisplayAppState().unitFactory = nullptr;
     for (const TemplateLibrary::SEntry& entry : BuiltEntries()) {
         SCOPED_TRACE(entry.key);
         std::unique_ptr<CUnit> unit = TemplateLibrary::Build(entry.type);
@@ -79,8 +82,6 @@ TEST_F(TemplateLibraryTest, EveryBuiltTemplateCarriesItsCodeAndReadsBackFromItsF
 // installation, the tool's key loads the file the panel names.
 TEST_F(TemplateLibraryTest, EveryBuiltTemplateToolCreatesItsUnitOnEveryPanelModel)
 {
-    CTempInstall install(kBuiltInstall);
-    DisplayAppState().unitFactory = nullptr;
     const std::vector<TemplateLibrary::SEntry> built = BuiltEntries();
     const std::vector<std::string> panels = InstalledPanelModels();
     ASSERT_GE(panels.size(), 4u);
@@ -124,3 +125,4 @@ TEST_F(TemplateLibraryTest, EveryTemplateToolHasItsTemplate)
         EXPECT_NE(TemplateLibrary::Build(entry.file ? entry.type : 114), nullptr);
     }
 }
+
