@@ -3,7 +3,6 @@
 #include "app/ShellState.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
-#include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "model/EditorSettings.h"
 #include "model/Pic.h"
@@ -11,6 +10,7 @@
 #include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "platform/PlatformState.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,7 @@ class MyBarTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         // A panel whose ini names the screen property library.
         QFile hmi(m_panel.path() + "/hmi.ini");
         ASSERT_TRUE(hmi.open(QIODevice::WriteOnly));
@@ -65,7 +64,6 @@ protected:
     void TearDown() override
     {
         CScreenPropertyLibrary::SetDialog(nullptr);
-        CLanguageLibrary::SetCurrent(m_previous);
         CProgramStateTest::TearDown();
     }
     static std::unique_ptr<CTreeNode> Leaf(int number)
@@ -98,8 +96,7 @@ protected:
     }
 
     QTemporaryDir m_panel;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
     int m_nextNumber = -1;
     std::vector<uint32_t> m_used;
 };

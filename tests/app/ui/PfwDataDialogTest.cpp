@@ -6,6 +6,7 @@
 #include "model/ProjectSettings.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,8 @@ class PfwDataDialogTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
-    }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
     }
     template <typename T> static T* Child(QWidget& dialog, const char* id)
     {
@@ -52,8 +47,7 @@ protected:
     }
     QString LastMessage() const { return m_messages.Calls().empty() ? QString() : m_messages.Calls().back().text; }
 
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
     CMessageRecorder m_messages;
 };
 

@@ -1,7 +1,6 @@
 #include "app/DisplayApp.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
-#include "inhouse/LanguageLibrary.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
@@ -9,6 +8,7 @@
 #include "model/TreeNode.h"
 #include "model/UnitAct.h"
 #include "platform/MessageRecorder.h"
+#include "support/CurrentEnglish.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
         QGuiApplication::clipboard()->clear();
         SProjectNodes& nodes = ProjectNodes();
@@ -54,7 +53,6 @@ protected:
     {
         m_bar.Clear();
         QGuiApplication::clipboard()->clear();
-        CLanguageLibrary::SetCurrent(m_previous);
         ScreenTest::TearDown();
     }
     static std::unique_ptr<CTreeNode> Leaf(int number)
@@ -87,8 +85,7 @@ protected:
         return data && data->hasFormat(QString("application/x-korvinel-") + format);
     }
 
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
     CMessageRecorder m_messages;
     CMyBar m_bar;
     std::vector<CTreeNode*> m_opened;

@@ -8,6 +8,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 #include "units/data/UnitVarRead.h"
 
@@ -26,8 +27,7 @@ class DlgReplaceVarTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
         m_sheets.Install();
         m_file = (m_dir.path() + "/Option.dat").toStdString();
@@ -41,11 +41,6 @@ protected:
             v->m_addr.SegValue[0] = reg;
             m_screen->AddUnit(std::move(v));
         }
-    }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
     }
     template <typename T> static T* Child(QWidget& dialog, const char* id)
     {
@@ -66,8 +61,7 @@ protected:
     CPic* m_screen = nullptr;
     CMessageRecorder m_messages;
     CPropertySheetRecorder m_sheets;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(DlgReplaceVarTest, AddressesFromThePageThenReplaceInAllScreens)

@@ -6,6 +6,7 @@
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "platform/MessageRecorder.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,7 @@ class ScreenEntryDialogsTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
         PanelSettings().g_PanelWidth = 800;
         PanelSettings().g_PanelHeight = 480;
@@ -37,11 +37,6 @@ protected:
             ProjectNodes().ScreenFolder->AddChild(std::move(leaf));
         }
     }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
-    }
     template <typename T> static T* Child(QWidget& d, const char* id)
     {
         auto* w = d.findChild<T*>(id);
@@ -50,8 +45,7 @@ protected:
     }
 
     CMessageRecorder m_messages;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(ScreenEntryDialogsTest, NewScreenTakesTheFirstFreeNumberAndRefusesUsedOnes)
