@@ -5,6 +5,7 @@
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/PlatformState.h"
+#include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
@@ -24,12 +25,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
-    }
-    template <typename T> static T* Child(QWidget& page, const char* id)
-    {
-        T* child = page.findChild<T*>(id);
-        EXPECT_NE(child, nullptr) << id;
-        return child;
     }
 
     CCurrentEnglish m_english;

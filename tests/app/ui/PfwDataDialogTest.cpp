@@ -6,6 +6,7 @@
 #include "model/ProjectSettings.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
@@ -25,12 +26,6 @@ protected:
     {
         ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
-    }
-    template <typename T> static T* Child(QWidget& dialog, const char* id)
-    {
-        T* child = dialog.findChild<T*>(id);
-        EXPECT_NE(child, nullptr) << id;
-        return child;
     }
     static void Type(CDlgPfwData& dialog, const char* first, const char* last)
     {

@@ -8,6 +8,7 @@
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
@@ -33,12 +34,6 @@ protected:
         CAppFolders::SetDataDir(m_data.path().toStdString());
         ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
-    }
-    template <typename T> static T* Child(QWidget& dialog, const char* id)
-    {
-        auto* w = dialog.findChild<T*>(id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
     }
 
     QTemporaryDir m_data;

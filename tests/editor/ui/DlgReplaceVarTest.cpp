@@ -8,6 +8,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 #include "units/data/UnitVarRead.h"
@@ -41,12 +42,6 @@ protected:
             v->m_addr.SegValue[0] = reg;
             m_screen->AddUnit(std::move(v));
         }
-    }
-    template <typename T> static T* Child(QWidget& dialog, const char* id)
-    {
-        auto* w = dialog.findChild<T*>(id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
     }
     std::vector<uint32_t> Regs() const
     {

@@ -19,6 +19,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 
+#include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
 #include "support/MainFrameFixture.h"
 #include "support/ProgramState.h"
@@ -74,12 +75,6 @@ protected:
             ASSERT_NE(dialog, nullptr);
             steps(*dialog);
         });
-    }
-    template <typename T> static T* Child(QWidget& dialog, const char* id)
-    {
-        auto* w = dialog.findChild<T*>(id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
     }
 
     CMessageRecorder m_messages;

@@ -6,6 +6,7 @@
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "platform/MessageRecorder.h"
+#include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
@@ -36,12 +37,6 @@ protected:
             leaf->SetScreen(std::move(pic));
             ProjectNodes().ScreenFolder->AddChild(std::move(leaf));
         }
-    }
-    template <typename T> static T* Child(QWidget& d, const char* id)
-    {
-        auto* w = d.findChild<T*>(id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
     }
 
     CMessageRecorder m_messages;
