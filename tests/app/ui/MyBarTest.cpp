@@ -12,6 +12,7 @@
 #include "platform/PlatformState.h"
 #include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
+#include "support/ScreenNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QTemporaryDir>
+
+using screennodes::Leaf;
+using screennodes::Numbers;
 
 namespace {
 
@@ -65,22 +69,6 @@ protected:
     {
         CScreenPropertyLibrary::SetDialog(nullptr);
         CProgramStateTest::TearDown();
-    }
-    static std::unique_ptr<CTreeNode> Leaf(int number)
-    {
-        auto node = std::make_unique<CTreeNode>();
-        node->m_name = "s" + std::to_string(number);
-        auto pic = std::make_unique<CPic>();
-        pic->m_number = number;
-        node->SetScreen(std::move(pic));
-        return node;
-    }
-    static std::vector<int> Numbers(const CTreeNode& folder)
-    {
-        std::vector<int> out;
-        for (const auto& c : folder.m_children)
-            out.push_back(c->m_pic ? c->m_pic->m_number : -1);
-        return out;
     }
     static std::vector<QString> Texts(const QTreeWidgetItem* item)
     {

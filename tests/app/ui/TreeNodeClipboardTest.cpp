@@ -9,6 +9,7 @@
 #include "model/UnitAct.h"
 #include "platform/MessageRecorder.h"
 #include "support/CurrentEnglish.h"
+#include "support/ScreenNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 
 using namespace screentest;
+
+using screennodes::Leaf;
+using screennodes::Numbers;
 
 namespace {
 
@@ -54,22 +58,6 @@ protected:
         m_bar.Clear();
         QGuiApplication::clipboard()->clear();
         ScreenTest::TearDown();
-    }
-    static std::unique_ptr<CTreeNode> Leaf(int number)
-    {
-        auto node = std::make_unique<CTreeNode>();
-        node->m_name = "s" + std::to_string(number);
-        auto pic = std::make_unique<CPic>();
-        pic->m_number = number;
-        node->SetScreen(std::move(pic));
-        return node;
-    }
-    static std::vector<int> Numbers(const CTreeNode& folder)
-    {
-        std::vector<int> out;
-        for (const auto& c : folder.m_children)
-            out.push_back(c->m_pic ? c->m_pic->m_number : -1);
-        return out;
     }
     std::vector<QString> ScreenTexts() const
     {
