@@ -17,6 +17,8 @@
 #include <QPainterPath>
 #include <QSaveFile>
 
+#include <functional>
+
 namespace GallerySamples {
 
 namespace {
@@ -32,14 +34,21 @@ template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int hei
     return unit;
 }
 
+// A shape filled solid with `fill`, edged with `line`.
+template <typename T>
+std::unique_ptr<T> Filled(int x, int y, int width, int height, uint32_t fill, uint32_t line)
+{
+    auto shape = Placed<T>(x, y, width, height);
+    shape->m_nFillStyle = FillSolid;
+    shape->m_bFillOn = 1;
+    shape->m_crFill = fill;
+    shape->m_crLineColor = line;
+    return shape;
+}
+
 std::unique_ptr<CUnitPaintEllipse> Disc(int x, int y, int side, uint32_t fill, uint32_t line)
 {
-    auto disc = Placed<CUnitPaintEllipse>(x, y, side, side);
-    disc->m_nFillStyle = FillSolid;
-    disc->m_bFillOn = 1;
-    disc->m_crFill = fill;
-    disc->m_crLineColor = line;
-    return disc;
+    return Filled<CUnitPaintEllipse>(x, y, side, side, fill, line);
 }
 
 // A round lamp: a dark rim, the lit glass and a glint.
@@ -54,12 +63,7 @@ std::unique_ptr<CUnit> Lamp(uint32_t glass)
 
 std::unique_ptr<CUnitPaintRectRound> Face(uint32_t fill)
 {
-    auto face = Placed<CUnitPaintRectRound>(0, 0, 80, 32);
-    face->m_nFillStyle = FillSolid;
-    face->m_bFillOn = 1;
-    face->m_crFill = fill;
-    face->m_crLineColor = Rgb(48, 48, 48);
-    return face;
+    return Filled<CUnitPaintRectRound>(0, 0, 80, 32, fill, Rgb(48, 48, 48));
 }
 
 // A touch key: the released and the pressed face, and its two free slots.
@@ -82,32 +86,38 @@ std::unique_ptr<CUnit> Frame(uint32_t edge, uint32_t fill)
     return frame;
 }
 
-QImage Arrow()
+// A picture of `width` by `height` on white, `draw` drawing on it with
+// antialiasing.
+QImage Drawn(int width, int height, const std::function<void(QPainter&)>& draw)
 {
-    QImage image(48, 32, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(20, 60, 140), 1));
-    p.setBrush(QColor(40, 110, 200));
-    p.drawPolygon(QPolygonF({QPointF(2, 11), QPointF(28, 11), QPointF(28, 3), QPointF(46, 16), QPointF(28, 29),
-                             QPointF(28, 21), QPointF(2, 21)}));
+    draw(p);
     return image;
+}
+
+QImage Arrow()
+{
+    return Drawn(48, 32, [](QPainter& p) {
+        p.setPen(QPen(QColor(20, 60, 140), 1));
+        p.setBrush(QColor(40, 110, 200));
+        p.drawPolygon(QPolygonF({QPointF(2, 11), QPointF(28, 11), QPointF(28, 3), QPointF(46, 16), QPointF(28, 29),
+                                 QPointF(28, 21), QPointF(2, 21)}));
+    });
 }
 
 QImage Warning()
 {
-    QImage image(40, 36, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(30, 30, 30), 2));
-    p.setBrush(QColor(250, 200, 40));
-    p.drawPolygon(QPolygonF({QPointF(20, 2), QPointF(38, 34), QPointF(2, 34)}));
-    p.setPen(QPen(QColor(30, 30, 30), 3));
-    p.drawLine(QPointF(20, 12), QPointF(20, 24));
-    p.drawPoint(QPointF(20, 29));
-    return image;
+    return Drawn(40, 36, [](QPainter& p) {
+        p.setPen(QPen(QColor(30, 30, 30), 2));
+        p.setBrush(QColor(250, 200, 40));
+        p.drawPolygon(QPolygonF({QPointF(20, 2), QPointF(38, 34), QPointF(2, 34)}));
+        p.setPen(QPen(QColor(30, 30, 30), 3));
+        p.drawLine(QPointF(20, 12), QPointF(20, 24));
+        p.drawPoint(QPointF(20, 29));
+    });
 }
 
 QImage Pipe()

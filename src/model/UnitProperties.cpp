@@ -77,6 +77,24 @@ int32_t ReadI32Field(const void* field)
     return v;
 }
 
+// The first value other than -1 that an item's forwards give, in their order;
+// `nested` reads a forward to an item of a nested unit. -1 when none gives one.
+int FirstForwardValue(const CUnitItem& item, int (CUnit::*nested)(CUnitItem*))
+{
+    for (const CUnitRef& ref : item.forwards) {
+        int v = -1;
+        if (ref.IsItemForward()) {
+            if (ref.nestedUnit)
+                v = (ref.nestedUnit->*nested)(ref.nestedItem);
+        } else if (ref.valueField) {
+            v = ReadI32Field(ref.valueField);
+        }
+        if (v != -1)
+            return v;
+    }
+    return -1;
+}
+
 // The decimal prefix of a text as the C library's atoi/atol read it, kept in
 // the 32-bit range.
 int32_t DecimalPrefix(const std::string& text)
@@ -393,18 +411,7 @@ int CUnit::GetItemValue(CUnitItem* item)
     ItemWalk walk(EItemWalk::Get);
     if (depth.TooDeep() || !HasItem(item) || !walk.FirstVisit(item))
         return -1;
-    for (const CUnitRef& ref : item->forwards) {
-        int v = -1;
-        if (ref.IsItemForward()) {
-            if (ref.nestedUnit)
-                v = ref.nestedUnit->GetItemValue(ref.nestedItem);
-        } else if (ref.valueField) {
-            v = ReadI32Field(ref.valueField);
-        }
-        if (v != -1)
-            return v;
-    }
-    return -1;
+    return FirstForwardValue(*item, &CUnit::GetItemValue);
 }
 
 int CUnit::ReadItemValue(CUnitItem* item)
@@ -413,18 +420,7 @@ int CUnit::ReadItemValue(CUnitItem* item)
     ItemWalk walk(EItemWalk::Read);
     if (depth.TooDeep() || !HasItem(item) || !walk.FirstVisit(item))
         return -1;
-    for (const CUnitRef& ref : item->forwards) {
-        int v = -1;
-        if (ref.IsItemForward()) {
-            if (ref.nestedUnit)
-                v = ref.nestedUnit->ReadItemValue(ref.nestedItem);
-        } else if (ref.valueField) {
-            v = ReadI32Field(ref.valueField);
-        }
-        if (v != -1)
-            return v;
-    }
-    return -1;
+    return FirstForwardValue(*item, &CUnit::ReadItemValue);
 }
 
 void CUnit::SetItemValue(CUnitItem* item, int value)

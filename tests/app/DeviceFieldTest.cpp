@@ -46,6 +46,8 @@ TEST_F(DeviceField, LoadsNumbersInTheFieldsBase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
+        // Each case rewrites the field file the ini cache holds: a fresh
+        // installation per case.
         CTempInstall install;
         bool ok = false;
         const CDeviceField f = LoadField(install, c.keys, &ok);
@@ -69,6 +71,8 @@ TEST_F(DeviceField, ListTypesAndLimits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
+        // Each case rewrites the field file the ini cache holds: a fresh
+        // installation per case.
         CTempInstall install;
         const CDeviceField f = LoadField(install, "type=" + std::to_string(c.type) + "\nMaxNumber=100\n");
         const std::vector<std::string> items = f.ListItems();

@@ -352,10 +352,29 @@ DescripNum=1
     EXPECT_EQ(panel.FindObject(2, 2)->GetField1()->GetMax(), 99);
 }
 
-TEST(DevicePLC, DeviceRecord)
+// The device records and the port numbering, with device "Abc" installed.
+class CAbcInstallTest : public CProgramStateTest
 {
-    CTempInstall install;
-    WriteAbc(install);
+protected:
+    CAbcInstallTest() { WriteAbc(m_install); }
+
+    CTempInstall m_install;
+};
+
+class DevicePLC : public CAbcInstallTest
+{
+};
+
+class DeviceNet : public CAbcInstallTest
+{
+};
+
+class DeviceConfigPorts : public CAbcInstallTest
+{
+};
+
+TEST_F(DevicePLC, DeviceRecord)
+{
     CDevicePLC dev;
     ASSERT_TRUE(dev.Load("\\Device\\Abc"));
     CByteWriter w;
@@ -395,10 +414,8 @@ TEST(DevicePLC, DeviceRecord)
     }
 }
 
-TEST(DeviceNet, NetworkDeviceRecord)
+TEST_F(DeviceNet, NetworkDeviceRecord)
 {
-    CTempInstall install;
-    WriteAbc(install);
     CDeviceNet net;
     ASSERT_TRUE(net.Load("\\Device\\Abc"));
     net.SetNetId("0123456789abcdefEXTRA");
@@ -437,10 +454,8 @@ TEST(DeviceNet, NetworkDeviceRecord)
     }
 }
 
-TEST(DeviceConfig, PortsInTheAddressAndFixedNumbering)
+TEST_F(DeviceConfigPorts, PortsInTheAddressAndFixedNumbering)
 {
-    CTempInstall install;
-    WriteAbc(install);
     CDeviceConfig& config = DeviceConfig();
     ASSERT_NE(config.AddNetDevice("0000000000000001", "first", "\\Device\\Abc"), nullptr);
     ASSERT_NE(config.AddNetDevice("0000000000000002", "second", "\\Device\\Abc"), nullptr);

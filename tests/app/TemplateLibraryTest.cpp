@@ -5,10 +5,15 @@
 #include "ProjectTestSupport.h"
 
 #include "app/templates/TemplateLibrary.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
 #include "model/TemplatePlugin.h"
+#include "model/TreeNode.h"
 #include "model/TemplatePluginRegistry.h"
 #include "model/UnitFactory.h"
+#include "model/UnitGroup.h"
 #include "support/ProgramState.h"
+#include "units/shapes/UnitPaintRect.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +35,13 @@ std::vector<TemplateLibrary::SEntry> BuiltEntries()
 
 } // namespace
 
+// On the built installation, with the program's own unit classes.
 class TemplateLibraryTest : public CProgramStateTest
 {
+protected:
+    TemplateLibraryTest() { DisplayAppState().unitFactory = nullptr; }
+
+    CTempInstall m_install{kBuiltInstall};
 };
 
 TEST_F(TemplateLibraryTest, EveryTemplateToolOfTheFactoryHasOneEntry)
@@ -58,8 +68,6 @@ TEST_F(TemplateLibraryTest, EveryTemplateToolOfTheFactoryHasOneEntry)
 
 TEST_F(TemplateLibraryTest, EveryBuiltTemplateCarriesItsCodeAndReadsBackFromItsFile)
 {
-    CTempInstall install(kBuiltInstall);
-    DisplayAppState().unitFactory = nullptr;
     for (const TemplateLibrary::SEntry& entry : BuiltEntries()) {
         SCOPED_TRACE(entry.key);
         std::unique_ptr<CUnit> unit = TemplateLibrary::Build(entry.type);
@@ -79,8 +87,6 @@ TEST_F(TemplateLibraryTest, EveryBuiltTemplateCarriesItsCodeAndReadsBackFromItsF
 // installation, the tool's key loads the file the panel names.
 TEST_F(TemplateLibraryTest, EveryBuiltTemplateToolCreatesItsUnitOnEveryPanelModel)
 {
-    CTempInstall install(kBuiltInstall);
-    DisplayAppState().unitFactory = nullptr;
     const std::vector<TemplateLibrary::SEntry> built = BuiltEntries();
     const std::vector<std::string> panels = InstalledPanelModels();
     ASSERT_GE(panels.size(), 4u);
@@ -123,4 +129,51 @@ TEST_F(TemplateLibraryTest, EveryTemplateToolHasItsTemplate)
         SCOPED_TRACE(entry.key);
         EXPECT_NE(TemplateLibrary::Build(entry.file ? entry.type : 114), nullptr);
     }
+}
+
+// Members of the two old template types that reading merges into newer ones
+// (5 into 14, 9 into 17), stored at version 0: the first reading gives them
+// the newer type and the second that type's version 1, so the file changes
+// once more on its second save and then stays the same.
+TEST_F(TemplateLibraryTest, MergedOldTemplateTypesChangeOnceMoreOnTheSecondSave)
+{
+    MakeEmptyProjectOnPanel(InstalledPanelModels().front());
+    auto group = std::make_unique<CUnitGroup>();
+    for (int32_t code : {5, 9}) {
+        auto member = std::make_unique<CUnitPaintRect>();
+        member->m_templateCode = code;
+        group->AddSubUnit(std::move(member));
+    }
+    auto pic = std::make_unique<CPic>();
+    pic->m_number = 1;
+    pic->AddUnit(std::move(group));
+    auto node = std::make_unique<CTreeNode>();
+    node->SetScreen(std::move(pic));
+    ProjectNodes().ScreenFolder->AddChild(std::move(node));
+    const auto codes = [] {
+        std::vector<int32_t> out;
+        const CPic* screen = ProjectNodes().ScreenFolder->FindScreen(1);
+        EXPECT_NE(screen, nullptr);
+        if (screen && !screen->m_units.empty())
+            for (const auto& member : screen->m_units.front()->m_subUnits)
+                out.push_back(member->m_templateCode);
+        return out;
+    };
+    const auto saveAndReopen = [] {
+        std::string error;
+        const std::vector<uint8_t> bytes = CProjectFile::ToBytes(&error);
+        EXPECT_FALSE(bytes.empty()) << error;
+        EXPECT_TRUE(CProjectFile::Read(bytes, &error)) << error;
+        return bytes;
+    };
+
+    const std::vector<uint8_t> stored = saveAndReopen();
+    EXPECT_EQ(codes(), (std::vector<int32_t>{14, 17})) << "the first reading: the newer types";
+    const std::vector<uint8_t> firstSave = saveAndReopen();
+    EXPECT_NE(firstSave, stored);
+    EXPECT_EQ(codes(), (std::vector<int32_t>{0x10000 + 14, 0x10000 + 17})) << "the second reading: their version 1";
+    const std::vector<uint8_t> secondSave = saveAndReopen();
+    EXPECT_NE(secondSave, firstSave) << "the second save changes once more";
+    EXPECT_EQ(codes(), (std::vector<int32_t>{0x10000 + 14, 0x10000 + 17}));
+    EXPECT_EQ(saveAndReopen(), secondSave) << "and then the file stays the same";
 }

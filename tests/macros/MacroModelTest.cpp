@@ -1,9 +1,9 @@
-#include "inhouse/LanguageLibrary.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "support/CurrentEnglish.h"
 
 #include <gtest/gtest.h>
 
@@ -534,14 +534,11 @@ TEST(MacroManager, ProgramWideInstanceIsOne)
 
 TEST(MacroComFunc, NamesTheCommonCodeFromTheLanguageLibrary)
 {
-    CLanguageLibrary english;
-    std::string error;
-    ASSERT_TRUE(english.Load(KORVINEL_SOURCE_INSTALL_DIR "/English", &error)) << error;
-    const CLanguageLibrary* previous = CLanguageLibrary::SetCurrent(&english);
+    CCurrentEnglish english;
+    ASSERT_TRUE(english.Loaded()) << english.Error();
     CMacroComFunc common;
     EXPECT_EQ(common.GetName(), english.String(58113).toStdString());
     CMacroFunc f;
     f.SetName("Pump");
     EXPECT_EQ(f.GetName(), "Pump");
-    CLanguageLibrary::SetCurrent(previous);
 }

@@ -1,3 +1,5 @@
+#include "PanelFormatTestSupport.h"
+
 #include "model/DownEncoders.h"
 #include "model/PanelFormat.h"
 
@@ -30,24 +32,6 @@ TEST(DownEncoders, ValueWidths)
         WriteDownValue(counter, c.value, f);
         EXPECT_EQ(counter.Size(), c.expect.size());
     }
-}
-
-PanelFormat Levels565(const std::string& model)
-{
-    PanelFormat f;
-    f.g_ColorBits = 16;
-    f.g_RedLength = 5;
-    f.g_GreenLength = 6;
-    f.g_BlueLength = 5;
-    for (int i = 0; i < 32; ++i) {
-        f.redLevelTable.push_back(uint8_t(i * 255 / 31));
-        f.blueLevelTable.push_back(uint8_t(i * 255 / 31));
-    }
-    for (int i = 0; i < 64; ++i)
-        f.greenLevelTable.push_back(uint8_t(i * 255 / 63));
-    f.BuildLevelLookups();
-    f.panelModelName = model;
-    return f;
 }
 
 TEST(DownEncoders, PanelColours)

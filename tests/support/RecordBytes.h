@@ -39,6 +39,9 @@ inline Bytes F32(float f)
     return U32(bits);
 }
 
+// An unbound binding in the project record.
+inline const Bytes kUnbound = Bytes(8, 0xFF);
+
 // Record head without children: type code, flag and two empty lists.
 inline Bytes Head(uint8_t code, uint8_t flag) { return {code, flag, 0x00, 0x00, 0x00, 0x00}; }
 

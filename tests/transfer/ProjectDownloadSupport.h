@@ -6,12 +6,9 @@
 
 #include "app/ProjectTestSupport.h"
 
-#include "app/ProjectFile.h"
-#include "compile/DownloadImage.h"
-#include "compile/DownloadImageBuilder.h"
-#include "model/Project.h"
 #include "compile/RleCompress.h"
 #include "support/PlacedUnit.h"
+#include "support/ProjectImage.h"
 #include "transfer/DownloadTestSupport.h"
 #include "transfer/DownloadWorker.h"
 
@@ -25,31 +22,7 @@ namespace projectdownload {
 
 template <typename T> std::unique_ptr<T> At(int x, int y, int w, int h) { return PlacedUnit<T>(x, y, w, h); }
 
-// The current project saved twice byte-identically and compiled; the image,
-// or empty after a failure (reported).
-inline std::vector<uint8_t> SaveTwiceAndCompile(std::vector<std::string>* warnings = nullptr)
-{
-    std::string error;
-    const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
-    EXPECT_FALSE(first.empty()) << error;
-    EXPECT_TRUE(CProjectFile::Read(first, &error)) << error;
-    const std::vector<uint8_t> second = CProjectFile::ToBytes(&error);
-    EXPECT_EQ(second, first) << "a second save is byte-identical";
-    if (first.empty() || second != first)
-        return {};
-
-    SDownloadImageRequest request;
-    request.base = 0x80000;
-    request.maxSize = 0x100000;
-    request.blockSize = 4096;
-    request.withDownloadLibraries = false;
-    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
-    EXPECT_TRUE(result.ok) << result.error;
-    EXPECT_TRUE(DownloadImage::Verify(result.image));
-    if (warnings)
-        *warnings = result.warnings;
-    return result.ok ? result.image : std::vector<uint8_t>{};
-}
+using projectimage::SaveTwiceAndCompile;
 
 // A new project whose screen 1 `fill` fills: saved twice byte-identically
 // and compiled; the image, or empty after a failure (reported). The compile's

@@ -81,14 +81,22 @@ std::unique_ptr<CUnitActQueuePick> Pick(CUnit* source)
     return pick;
 }
 
-std::unique_ptr<CUnit> TimeTrend()
+// The root of a view that reads its data store: the sampled panel register
+// and, first among the members, the pick that reads the store.
+std::unique_ptr<CUnitGroup> PickingRoot(int width, int height)
 {
-    auto root = Root(240, 140);
+    auto root = Root(width, height);
     root->m_linkId = 1;
     root->m_linkId2 = 1;
     CUnit* source = root->AddVariable(PanelRegister(kSourceRegister));
     source->m_name = kSource;
     root->AddSubUnit(Pick(source));
+    return root;
+}
+
+std::unique_ptr<CUnit> TimeTrend()
+{
+    auto root = PickingRoot(240, 140);
     auto chart = Placed<CUnitTimeChart>(kChart, 0, 0, 240, 140);
     chart->m_gridColor = kGrey;
     chart->m_backColor = kWhite;
@@ -122,12 +130,7 @@ std::unique_ptr<CUnitTable> Table(int x, int y, int width, int height, int rows,
 
 std::unique_ptr<CUnit> HistoryTable()
 {
-    auto root = Root(240, 120);
-    root->m_linkId = 1;
-    root->m_linkId2 = 1;
-    CUnit* source = root->AddVariable(PanelRegister(kSourceRegister));
-    source->m_name = kSource;
-    root->AddSubUnit(Pick(source));
+    auto root = PickingRoot(240, 120);
     root->AddSubUnit(Rect(kFrame, 0, 0, 240, 120, kWhite));
     root->AddSubUnit(Table(0, 0, 240, 120, 6, 2, true));
     return root;

@@ -7,8 +7,6 @@
 #include "app/ProjectTestSupport.h"
 
 #include "app/templates/TemplateLibrary.h"
-#include "compile/DownloadImage.h"
-#include "compile/DownloadImageBuilder.h"
 #include "inhouse/templates/ChartCompanions.h"
 #include "inhouse/templates/ChartParts.h"
 #include "inhouse/templates/TemplateParts.h"
@@ -17,6 +15,7 @@
 #include "model/UnitFactory.h"
 #include "model/UnitRecord.h"
 #include "support/ProgramState.h"
+#include "support/ProjectImage.h"
 #include "units/actions/UnitActQueuePick.h"
 #include "units/actions/UnitActQueueRecord.h"
 #include "units/data/UnitAlarm.h"
@@ -207,17 +206,5 @@ TEST_F(ChartTemplatesTest, AProjectWithEveryChartTemplateAndItsStoresCompiles)
         ChartCompanions::Update(*unit, PickSave());
     }
     EXPECT_EQ(PickSave().size(), 5u) << "time trend, trend chart, history table, XY trend, event history";
-    std::string error;
-    const std::vector<uint8_t> bytes = CProjectFile::ToBytes(&error);
-    ASSERT_FALSE(bytes.empty()) << error;
-    ASSERT_TRUE(CProjectFile::Read(bytes, &error)) << error;
-    EXPECT_EQ(CProjectFile::ToBytes(), bytes);
-    SDownloadImageRequest request;
-    request.base = 0x80000;
-    request.maxSize = 0x100000;
-    request.blockSize = 4096;
-    request.withDownloadLibraries = false;
-    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
-    EXPECT_TRUE(result.ok) << result.error;
-    EXPECT_TRUE(DownloadImage::Verify(result.image));
+    EXPECT_FALSE(projectimage::SaveTwiceAndCompile().empty());
 }

@@ -5,6 +5,8 @@
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/PlatformState.h"
+#include "support/ChildWidget.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +24,10 @@ class AlarmPrintPagesTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
-    }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
-    }
-    template <typename T> static T* Child(QWidget& page, const char* id)
-    {
-        T* child = page.findChild<T*>(id);
-        EXPECT_NE(child, nullptr) << id;
-        return child;
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
     }
 
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(AlarmPrintPagesTest, AlarmPageShowsTheIntervalChoicesAndKeepsAnUnknownOne)

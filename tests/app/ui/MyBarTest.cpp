@@ -3,7 +3,6 @@
 #include "app/ShellState.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
-#include "inhouse/LanguageLibrary.h"
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "model/EditorSettings.h"
 #include "model/Pic.h"
@@ -11,7 +10,9 @@
 #include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "platform/PlatformState.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
+#include "support/ScreenNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include <QFocusEvent>
 #include <QTemporaryDir>
 
+using screennodes::Leaf;
+using screennodes::Numbers;
+
 namespace {
 
 class MyBarTest : public CProgramStateTest
@@ -27,8 +31,7 @@ class MyBarTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         // A panel whose ini names the screen property library.
         QFile hmi(m_panel.path() + "/hmi.ini");
         ASSERT_TRUE(hmi.open(QIODevice::WriteOnly));
@@ -65,24 +68,7 @@ protected:
     void TearDown() override
     {
         CScreenPropertyLibrary::SetDialog(nullptr);
-        CLanguageLibrary::SetCurrent(m_previous);
         CProgramStateTest::TearDown();
-    }
-    static std::unique_ptr<CTreeNode> Leaf(int number)
-    {
-        auto node = std::make_unique<CTreeNode>();
-        node->m_name = "s" + std::to_string(number);
-        auto pic = std::make_unique<CPic>();
-        pic->m_number = number;
-        node->SetScreen(std::move(pic));
-        return node;
-    }
-    static std::vector<int> Numbers(const CTreeNode& folder)
-    {
-        std::vector<int> out;
-        for (const auto& c : folder.m_children)
-            out.push_back(c->m_pic ? c->m_pic->m_number : -1);
-        return out;
     }
     static std::vector<QString> Texts(const QTreeWidgetItem* item)
     {
@@ -98,8 +84,7 @@ protected:
     }
 
     QTemporaryDir m_panel;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
     int m_nextNumber = -1;
     std::vector<uint32_t> m_used;
 };

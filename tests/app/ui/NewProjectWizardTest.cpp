@@ -5,7 +5,6 @@
 #include "app/ui/PageProject3.h"
 #include "app/ui/PageProject4.h"
 #include "inhouse/FunctionLibrary.h"
-#include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
 #include "model/DeviceConfig.h"
 #include "platform/AppFolders.h"
@@ -14,6 +13,7 @@
 #include "platform/OptionFile.h"
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertySheet.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +40,7 @@ protected:
     {
         CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
         CAppFolders::SetDataDir(m_data.path().toStdString());
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previousLanguage = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_functions = CFunctionLibrary::Load(CFunctionLibrary::kDefaultFile);
         m_previousFunctions = CFunctionLibrary::SetCurrent(m_functions.get());
         m_messages.Install();
@@ -50,7 +49,6 @@ protected:
     {
         CFunctionLibrary::SetComInfoDialog(nullptr);
         CFunctionLibrary::SetCurrent(m_previousFunctions);
-        CLanguageLibrary::SetCurrent(m_previousLanguage);
         CProgramStateTest::TearDown();
     }
 
@@ -77,8 +75,7 @@ protected:
     }
 
     QTemporaryDir m_data;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previousLanguage = nullptr;
+    CCurrentEnglish m_english;
     std::unique_ptr<CFunctionLibrary> m_functions;
     const CFunctionLibrary* m_previousFunctions = nullptr;
     CMessageRecorder m_messages;
@@ -156,10 +153,10 @@ TEST_F(NewProjectWizardTest, DevicePagesTakeTheRememberedDevicesAndHandThemOn)
     ASSERT_NE(main, nullptr);
     auto* combo = main->findChild<QComboBox*>("1129");
     EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_EQ(main->findChild<QLabel*>("16009")->text(), m_language.String(57890));
+    EXPECT_EQ(main->findChild<QLabel*>("16009")->text(), m_english.String(57890));
     EXPECT_FALSE(main->findChild<QLineEdit*>("1323")->isHidden());
     // KPL100: 9600 baud, 7 data bits, even parity, one stop bit.
-    EXPECT_EQ(main->findChild<QLabel*>("24004")->text(), "9600, 7, " + m_language.String(58040) + ", 1");
+    EXPECT_EQ(main->findChild<QLabel*>("24004")->text(), "9600, 7, " + m_english.String(58040) + ", 1");
     // The field starts at the device's default station, as its port settings do.
     EXPECT_EQ(main->findChild<QLineEdit*>("1323")->text(), "1"); // KPL100's DeviceDefaultStationNo
     EXPECT_EQ(main->findChild<QLineEdit*>("1323")->text().toInt(), main->GetComInfo().StationNo);
@@ -200,7 +197,7 @@ TEST_F(NewProjectWizardTest, DevicePagesTakeTheRememberedDevicesAndHandThemOn)
     EXPECT_TRUE(c.remoteDevices.empty());
     EXPECT_EQ(c.remoteIp, CPageProject4::kDefaultRemoteIp);
     EXPECT_EQ(c.remotePort, 502);
-    EXPECT_EQ(c.projectName, m_language.String(3));
+    EXPECT_EQ(c.projectName, m_english.String(3));
 
     CNewProjectWizard::StoreChoices(c);
     EXPECT_EQ(CIniStore::ReadInt(option, "Panel", "SelectedPanelID", -5), 1);
@@ -228,7 +225,7 @@ TEST_F(NewProjectWizardTest, PortSettingsButtonEditsThroughTheFunctionLibrary)
     });
     page->findChild<QPushButton*>("9040")->click();
     EXPECT_EQ(page->GetComInfo().BaudRate, 19200);
-    EXPECT_EQ(page->findChild<QLabel*>("24004")->text(), "19200, 7, " + m_language.String(58039) + ", 2");
+    EXPECT_EQ(page->findChild<QLabel*>("24004")->text(), "19200, 7, " + m_english.String(58039) + ", 2");
 }
 
 TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
@@ -256,11 +253,11 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
         QString message;
     };
     const SRefused refused[] = {
-        {"123", "Pump", 0, m_language.String(58085)},
-        {"0000000000000000", "Pump", 0, m_language.String(58085)},
-        {"00000000000000zz", "Pump", 0, m_language.String(58085)}, // both halves read as 0
-        {"01-02-03-04-05-06-07-0g", "Pump", 0, m_language.String(58085)},
-        {"0123456789abcdef", "", 0, m_language.String(58086)},
+        {"123", "Pump", 0, m_english.String(58085)},
+        {"0000000000000000", "Pump", 0, m_english.String(58085)},
+        {"00000000000000zz", "Pump", 0, m_english.String(58085)}, // both halves read as 0
+        {"01-02-03-04-05-06-07-0g", "Pump", 0, m_english.String(58085)},
+        {"0123456789abcdef", "", 0, m_english.String(58086)},
         {"0123456789abcdef", "Pump", -1, "Please set a device!"},
     };
     for (const SRefused& r : refused) {
@@ -327,7 +324,7 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
     m_messages.Clear();
     Click(sheet, ID_WIZFINISH);
     ASSERT_EQ(m_messages.Calls().size(), 1u);
-    EXPECT_EQ(m_messages.Calls()[0].caption, m_language.String(2));
+    EXPECT_EQ(m_messages.Calls()[0].caption, m_english.String(2));
     EXPECT_TRUE(sheet.isVisible());
     project->setText("Line 4");
     Click(sheet, ID_WIZFINISH);

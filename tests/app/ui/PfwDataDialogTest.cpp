@@ -6,6 +6,8 @@
 #include "model/ProjectSettings.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/ChildWidget.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +24,8 @@ class PfwDataDialogTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
-    }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
-    }
-    template <typename T> static T* Child(QWidget& dialog, const char* id)
-    {
-        T* child = dialog.findChild<T*>(id);
-        EXPECT_NE(child, nullptr) << id;
-        return child;
     }
     static void Type(CDlgPfwData& dialog, const char* first, const char* last)
     {
@@ -52,8 +42,7 @@ protected:
     }
     QString LastMessage() const { return m_messages.Calls().empty() ? QString() : m_messages.Calls().back().text; }
 
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
     CMessageRecorder m_messages;
 };
 

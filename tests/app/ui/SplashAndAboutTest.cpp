@@ -1,9 +1,9 @@
 #include "app/AppState.h"
 #include "app/ui/AboutDlg.h"
 #include "app/ui/SplashWnd.h"
-#include "inhouse/LanguageLibrary.h"
 #include "platform/AppFolders.h"
 #include "platform/PlatformState.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -145,13 +145,7 @@ protected:
     void SetUp() override
     {
         CAppFolders::SetProgramDir(m_program.path().toStdString());
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
-    }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
     }
     void WriteCustom(const char* text)
     {
@@ -161,8 +155,7 @@ protected:
     }
 
     QTemporaryDir m_program;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(AboutTest, ShowsNameVersionAndOwnerLines)

@@ -1,7 +1,6 @@
 #include "app/DisplayApp.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
-#include "inhouse/LanguageLibrary.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
@@ -9,6 +8,8 @@
 #include "model/TreeNode.h"
 #include "model/UnitAct.h"
 #include "platform/MessageRecorder.h"
+#include "support/CurrentEnglish.h"
+#include "support/ScreenNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@
 
 using namespace screentest;
 
+using screennodes::Leaf;
+using screennodes::Numbers;
+
 namespace {
 
 class TreeNodeClipboardTest : public ScreenTest
@@ -29,8 +33,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
         QGuiApplication::clipboard()->clear();
         SProjectNodes& nodes = ProjectNodes();
@@ -54,24 +57,7 @@ protected:
     {
         m_bar.Clear();
         QGuiApplication::clipboard()->clear();
-        CLanguageLibrary::SetCurrent(m_previous);
         ScreenTest::TearDown();
-    }
-    static std::unique_ptr<CTreeNode> Leaf(int number)
-    {
-        auto node = std::make_unique<CTreeNode>();
-        node->m_name = "s" + std::to_string(number);
-        auto pic = std::make_unique<CPic>();
-        pic->m_number = number;
-        node->SetScreen(std::move(pic));
-        return node;
-    }
-    static std::vector<int> Numbers(const CTreeNode& folder)
-    {
-        std::vector<int> out;
-        for (const auto& c : folder.m_children)
-            out.push_back(c->m_pic ? c->m_pic->m_number : -1);
-        return out;
     }
     std::vector<QString> ScreenTexts() const
     {
@@ -87,8 +73,7 @@ protected:
         return data && data->hasFormat(QString("application/x-korvinel-") + format);
     }
 
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
     CMessageRecorder m_messages;
     CMyBar m_bar;
     std::vector<CTreeNode*> m_opened;

@@ -8,6 +8,8 @@
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/ChildWidget.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +32,13 @@ protected:
     {
         CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
         CAppFolders::SetDataDir(m_data.path().toStdString());
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
-    }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
-    }
-    template <typename T> static T* Child(QWidget& dialog, const char* id)
-    {
-        auto* w = dialog.findChild<T*>(id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
     }
 
     QTemporaryDir m_data;
     CMessageRecorder m_messages;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(DlgOptionTest, PortAndAutosaveControlsFollowTheStoredValues)

@@ -8,6 +8,8 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ChildWidget.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 #include "units/data/UnitVarRead.h"
 
@@ -26,8 +28,7 @@ class DlgReplaceVarTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
         m_sheets.Install();
         m_file = (m_dir.path() + "/Option.dat").toStdString();
@@ -42,17 +43,6 @@ protected:
             m_screen->AddUnit(std::move(v));
         }
     }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
-    }
-    template <typename T> static T* Child(QWidget& dialog, const char* id)
-    {
-        auto* w = dialog.findChild<T*>(id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
     std::vector<uint32_t> Regs() const
     {
         std::vector<uint32_t> out;
@@ -66,8 +56,7 @@ protected:
     CPic* m_screen = nullptr;
     CMessageRecorder m_messages;
     CPropertySheetRecorder m_sheets;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(DlgReplaceVarTest, AddressesFromThePageThenReplaceInAllScreens)

@@ -7,6 +7,7 @@
 #include "platform/IniStore.h"
 #include "platform/OptionFile.h"
 #include "platform/PlatformState.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,7 @@ protected:
     {
         CAppFolders::SetProgramDir(KORVINEL_SOURCE_INSTALL_DIR);
         CAppFolders::SetDataDir(m_data.path().toStdString());
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
-    }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
     }
     static std::unique_ptr<CUnit> Named(const char* name)
     {
@@ -49,8 +44,7 @@ protected:
     }
 
     QTemporaryDir m_data;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(DlgUnitAdvanceTest, OkHandsBackEditedCopiesAndTheOriginalsStay)

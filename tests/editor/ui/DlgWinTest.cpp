@@ -19,6 +19,8 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 
+#include "support/ChildWidget.h"
+#include "support/CurrentEnglish.h"
 #include "support/MainFrameFixture.h"
 #include "support/ProgramState.h"
 
@@ -42,8 +44,7 @@ class DlgWinTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
         PanelSettings().g_PanelWidth = 800;
         PanelSettings().g_PanelHeight = 480;
@@ -54,11 +55,6 @@ protected:
         for (int n : {1, 2, 4})
             nodes.WindowFolder->AddChild(Leaf(n));
         nodes.SystemWindowFolder->AddChild(Leaf(60001));
-    }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
     }
     static std::unique_ptr<CTreeNode> Leaf(int number)
     {
@@ -80,16 +76,9 @@ protected:
             steps(*dialog);
         });
     }
-    template <typename T> static T* Child(QWidget& dialog, const char* id)
-    {
-        auto* w = dialog.findChild<T*>(id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
 
     CMessageRecorder m_messages;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(DlgWinTest, NewWindowFromTheTreeGetsTheDialogsNumberNameAndSize)

@@ -6,6 +6,8 @@
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "platform/MessageRecorder.h"
+#include "support/ChildWidget.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +25,7 @@ class ScreenEntryDialogsTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
         PanelSettings().g_PanelWidth = 800;
         PanelSettings().g_PanelHeight = 480;
@@ -37,21 +38,9 @@ protected:
             ProjectNodes().ScreenFolder->AddChild(std::move(leaf));
         }
     }
-    void TearDown() override
-    {
-        CLanguageLibrary::SetCurrent(m_previous);
-        CProgramStateTest::TearDown();
-    }
-    template <typename T> static T* Child(QWidget& d, const char* id)
-    {
-        auto* w = d.findChild<T*>(id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
 
     CMessageRecorder m_messages;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
 };
 
 TEST_F(ScreenEntryDialogsTest, NewScreenTakesTheFirstFreeNumberAndRefusesUsedOnes)

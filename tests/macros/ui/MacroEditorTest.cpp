@@ -1,4 +1,3 @@
-#include "inhouse/LanguageLibrary.h"
 #include "macros/MacroBuildTool.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroEditors.h"
@@ -9,6 +8,7 @@
 #include "model/EditorSettings.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 #include "units/data/UnitVar.h"
 #include "units/data/UnitVarRead.h"
@@ -35,8 +35,7 @@ class MacroEditorTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         m_messages.Install();
         // A tool folder without the tool chain: every compile that reaches
         // it fails with "compiler not found".
@@ -49,7 +48,6 @@ protected:
         GetMacroBuildTool()->DeleteTempFolders();
         GetMacroBuildTool()->SetToolFolder("");
         GetMacroBuildTool()->SetWorkFolder("");
-        CLanguageLibrary::SetCurrent(m_previous);
         CProgramStateTest::TearDown();
     }
     // Types the text key by key; "\n" is the Return key.
@@ -66,8 +64,7 @@ protected:
         }
     }
 
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
     CMessageRecorder m_messages;
     QTemporaryDir m_tool;
     QTemporaryDir m_work;

@@ -1,7 +1,6 @@
 #include "app/DisplayApp.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
-#include "inhouse/LanguageLibrary.h"
 #include "macros/MacroBuildTool.h"
 #include "macros/MacroComFunc.h"
 #include "macros/MacroEditors.h"
@@ -14,6 +13,7 @@
 #include "model/TreeNode.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,7 @@ class MacroTreeTest : public CProgramStateTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_language.Load(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/English"));
-        m_previous = CLanguageLibrary::SetCurrent(&m_language);
+        ASSERT_TRUE(m_english.Loaded()) << m_english.Error();
         QFile hmi(m_dir.path() + "/hmi.ini");
         ASSERT_TRUE(hmi.open(QIODevice::WriteOnly));
         hmi.write("[Panel]\nSupport_Macro=1\n");
@@ -61,7 +60,6 @@ protected:
         GetMacroBuildTool()->SetWorkFolder("");
         MacroEditors() = SMacroEditors{};
         GetMacroManager()->RemoveAll();
-        CLanguageLibrary::SetCurrent(m_previous);
         CProgramStateTest::TearDown();
     }
     void Build(CMyBar& bar)
@@ -95,8 +93,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    CLanguageLibrary m_language;
-    const CLanguageLibrary* m_previous = nullptr;
+    CCurrentEnglish m_english;
     CMessageRecorder m_messages;
     std::vector<SMacroFuncProps> m_shown;
 };

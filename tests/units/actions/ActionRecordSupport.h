@@ -5,6 +5,7 @@
 #include "model/UnitRecord.h"
 #include "model/UnitValue.h"
 
+#include "support/ActionValues.h"
 #include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@ using namespace recordbytes;
 constexpr size_t kHeadWithChild = 12;
 // A binding to property 0 of the first child, in the download form.
 inline const Bytes kBound0 = {0x02, 0x01, 0x00, 0x00};
-// An unbound binding in the project record.
-inline const Bytes kUnbound = Bytes(8, 0xFF);
 
 // Binds `b` to property `index` of a new no-operation child of `unit`.
 inline void BindToChild(CUnit& unit, CUnitBinding& b, int index)
@@ -35,8 +34,6 @@ inline void BindToChild(CUnit& unit, CUnitBinding& b, int index)
     b.source = nop;
     b.propertyIndex = index;
 }
-
-inline std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
 
 // The factory makes every key, and the unit says its own key.
 inline void ExpectFactoryMakes(std::initializer_list<uint32_t> keys)

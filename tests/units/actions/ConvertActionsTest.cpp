@@ -11,6 +11,7 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/OperandText.h"
 
+#include "support/ActionValues.h"
 #include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,13 @@ using testunits::TestVar;
 
 using namespace recordbytes;
 
+using actiontest::AsFloat;
+using actiontest::F;
+using actiontest::Make;
+
 namespace {
 
 Bytes Le32(int32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(uint32_t(v) >> 24)}; }
-
-std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
-
-int32_t F(float f) { return COperandText::FromFloat(f); }
-
-float AsFloat(const CUnitValue& v)
-{
-    const uint32_t bits = v.Bits32();
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 void Ranges(CUnitActConvert& c, int32_t value, int32_t inMin, int32_t inMax, int32_t outMin, int32_t outMax)
 {

@@ -11,6 +11,7 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/OperandText.h"
 
+#include "support/ActionValues.h"
 #include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ using testunits::TestVar;
 
 using namespace recordbytes;
 
-namespace {
+using actiontest::Make;
 
-std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
+namespace {
 
 void Assign(CUnitActDataAssign& a, uint8_t width, int32_t format, const char* first, const char* second,
             uint8_t length = 0)

@@ -13,6 +13,7 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/OperandText.h"
 
+#include "support/ActionValues.h"
 #include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,11 @@ using testunits::TestVar;
 
 using namespace recordbytes;
 
+using actiontest::AsFloat;
+using actiontest::F;
+using actiontest::Make;
+
 namespace {
-
-std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
-
-int32_t F(float f) { return COperandText::FromFloat(f); }
-
-float AsFloat(const CUnitValue& v)
-{
-    const uint32_t bits = v.Bits32();
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 void Exponent(CUnitActExponent& a, int32_t first, int fa, int32_t second, int fb)
 {

@@ -9,15 +9,16 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/OperandText.h"
 
+#include "support/ActionValues.h"
 #include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
 using namespace recordbytes;
 
-namespace {
+using actiontest::Make;
 
-std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
+namespace {
 
 // The size of the action part of a record: the password-level action's
 // record, which has no fields of its own.

@@ -60,8 +60,6 @@ std::unique_ptr<CUnitAlterSwitch> Constant(int32_t value)
     return s;
 }
 
-const Bytes kUnbound = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 } // namespace
 
 class AlterUnit : public CProgramStateTest

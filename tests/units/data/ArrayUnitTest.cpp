@@ -21,6 +21,7 @@ namespace {
 
 using recordbytes::Bytes;
 using recordbytes::Cat;
+using recordbytes::kUnbound;
 using testunits::TestRect;
 
 // The records of a panel with 16-bit values.
@@ -43,7 +44,6 @@ Bytes UnitPart(const CUnit& like, uint32_t key)
     return b;
 }
 
-const Bytes kUnbound = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const Bytes kHead = {0, 0, 0, 0}; // no members, no variables
 
 Bytes I32(int32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }

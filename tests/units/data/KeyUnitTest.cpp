@@ -41,8 +41,6 @@ public:
     void Draw(CDC*, bool) override { ++draws; }
 };
 
-const Bytes kUnbound = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 } // namespace
 
 class KeyUnit : public CProgramStateTest

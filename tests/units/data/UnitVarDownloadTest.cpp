@@ -28,9 +28,12 @@ const Bytes kPanelWordRecord = Head(0x1B, 0) + B(3, 1) + U32(20) + kNoSecond + B
 
 } // namespace
 
-TEST(UnitVarDownload, ReadRecordsByAddress)
+class UnitVarDownload : public CVarInstallTest
 {
-    CVarInstall install;
+};
+
+TEST_F(UnitVarDownload, ReadRecordsByAddress)
+{
     struct Case
     {
         const char* name;
@@ -62,9 +65,8 @@ TEST(UnitVarDownload, ReadRecordsByAddress)
     }
 }
 
-TEST(UnitVarDownload, BoundStationOrComponentMakesTheAddressDynamic)
+TEST_F(UnitVarDownload, BoundStationOrComponentMakesTheAddressDynamic)
 {
-    CVarInstall install;
     const Bytes address = B(3, 1, 0, 2);
     {
         SCOPED_TRACE("station bound to a variable");
@@ -96,12 +98,11 @@ TEST(UnitVarDownload, BoundStationOrComponentMakesTheAddressDynamic)
     }
 }
 
-TEST(UnitVarDownload, PolledReadCarriesTheDevicePollReference)
+TEST_F(UnitVarDownload, PolledReadCarriesTheDevicePollReference)
 {
-    CVarInstall install;
     std::string ini = FixtureText("small/Device/Dv/Dv.ini");
     ini.replace(ini.find("[descript]\n"), 11, "[descript]\nDownLoadDll=\\Device\\KvGenDown.dll\n");
-    install.Write("Device/Gd/Gd.ini", ini + "[GenericRules]\nMaxRunLength=8\n");
+    m_install.Write("Device/Gd/Gd.ini", ini + "[GenericRules]\nMaxRunLength=8\n");
     CDevicePLC& device = DeviceConfig().g_MainDevice;
     ASSERT_TRUE(device.Load("\\Device\\Gd"));
     ASSERT_TRUE(device.LoadDeviceLibraries(1));
@@ -131,9 +132,8 @@ TEST(UnitVarDownload, PolledReadCarriesTheDevicePollReference)
     device.FreeDownloadLibrary();
 }
 
-TEST(UnitVarDownload, WriteRecordsCarryLengthBindingAndConstant)
+TEST_F(UnitVarDownload, WriteRecordsCarryLengthBindingAndConstant)
 {
-    CVarInstall install;
     auto floatBytes = [](float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, 4);
@@ -173,9 +173,8 @@ TEST(UnitVarDownload, WriteRecordsCarryLengthBindingAndConstant)
     }
 }
 
-TEST(UnitVarDownload, WriteConstantNeverOutgrowsItsLengthField)
+TEST_F(UnitVarDownload, WriteConstantNeverOutgrowsItsLengthField)
 {
-    CVarInstall install;
     struct Case
     {
         int regNumber;
@@ -197,9 +196,8 @@ TEST(UnitVarDownload, WriteConstantNeverOutgrowsItsLengthField)
     }
 }
 
-TEST(UnitVarDownload, DownloadCodesCreateTheVariableClasses)
+TEST_F(UnitVarDownload, DownloadCodesCreateTheVariableClasses)
 {
-    CVarInstall install;
     CUnitVarRead any;
     for (int code : {0x1B, 0x1C, 0x1D}) {
         SCOPED_TRACE(code);

@@ -36,9 +36,16 @@ std::vector<uint8_t> WriteRecord(int version, const std::string& stored, uint32_
 
 } // namespace
 
-TEST(UnitVarWrite, ValueRecordOfEveryVersion)
+class UnitVarWrite : public CVarInstallTest
 {
-    CVarInstall install;
+};
+
+class UnitVarRead : public CVarInstallTest
+{
+};
+
+TEST_F(UnitVarWrite, ValueRecordOfEveryVersion)
+{
     struct Case
     {
         int version;
@@ -66,9 +73,8 @@ TEST(UnitVarWrite, ValueRecordOfEveryVersion)
     EXPECT_FALSE(error.empty()) << "a length past the end is refused";
 }
 
-TEST(UnitVarWrite, RoundTripWithBoundValue)
+TEST_F(UnitVarWrite, RoundTripWithBoundValue)
 {
-    CVarInstall install;
     CUnitVarWrite w;
     SetAddress(w, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {3});
     w.m_valueText = "1234";
@@ -82,9 +88,8 @@ TEST(UnitVarWrite, RoundTripWithBoundValue)
     EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
 }
 
-TEST(UnitVarWrite, ConstantByDataType)
+TEST_F(UnitVarWrite, ConstantByDataType)
 {
-    CVarInstall install;
     auto floatBytes = [](float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, 4);
@@ -122,9 +127,8 @@ TEST(UnitVarWrite, ConstantByDataType)
     }
 }
 
-TEST(UnitVarWrite, ValuePropertyByDataType)
+TEST_F(UnitVarWrite, ValuePropertyByDataType)
 {
-    CVarInstall install;
     struct Case
     {
         uint8_t dataType;
@@ -169,9 +173,8 @@ TEST(UnitVarWrite, ValuePropertyByDataType)
     EXPECT_EQ(kinds.back(), 10);
 }
 
-TEST(UnitVarWrite, FoldingTurnsAConstantValueIntoText)
+TEST_F(UnitVarWrite, FoldingTurnsAConstantValueIntoText)
 {
-    CVarInstall install;
     struct Case
     {
         uint8_t dataType;
@@ -199,9 +202,8 @@ TEST(UnitVarWrite, FoldingTurnsAConstantValueIntoText)
     }
 }
 
-TEST(UnitVarWrite, CopyAndCompareTakeTheValueTextWithTheUnitKeyBit)
+TEST_F(UnitVarWrite, CopyAndCompareTakeTheValueTextWithTheUnitKeyBit)
 {
-    CVarInstall install;
     CUnitVarWrite a, b;
     SetAddress(a, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {3});
     SetAddress(b, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {3});
@@ -222,9 +224,8 @@ TEST(UnitVarWrite, CopyAndCompareTakeTheValueTextWithTheUnitKeyBit)
     EXPECT_EQ(r.CreateInstance()->GetTypeKey(), CUnitVarRead::kTypeKey);
 }
 
-TEST(UnitVarRead, CompileTimeValuesOfPanelRegisters)
+TEST_F(UnitVarRead, CompileTimeValuesOfPanelRegisters)
 {
-    CVarInstall install;
     PanelSettings().g_PanelWidth = 800;
     PanelSettings().g_PanelHeight = 480;
     // System window 60006 of 200 x 100; 60007 lies in a sub-folder, which
@@ -278,9 +279,8 @@ TEST(UnitVarRead, CompileTimeValuesOfPanelRegisters)
     EXPECT_EQ(v.GetValue().Type(), VT_RUNTIME);
 }
 
-TEST(UnitVarRead, OnlyUnboundExternalReadsOnUsedDevicesArePolled)
+TEST_F(UnitVarRead, OnlyUnboundExternalReadsOnUsedDevicesArePolled)
 {
-    CVarInstall install;
     testunits::TestRect screenUnit;
     auto add = [&](int isOut, int comNo) {
         auto* v = static_cast<CUnitVarRead*>(screenUnit.AddVariable(std::make_unique<CUnitVarRead>()));
@@ -319,7 +319,7 @@ int CountInk(const QImage& image, COLORREF colour, int left, int top, int right,
 
 } // namespace
 
-class UnitVarDraw : public CProgramStateTest
+class UnitVarDraw : public CVarInstallTest
 {
 };
 
@@ -327,7 +327,6 @@ class UnitVarDraw : public CProgramStateTest
 // the colour that contrasts with the screen; placing one sizes it to the name.
 TEST_F(UnitVarDraw, TypeNameInADashedFrameInTheContrastColour)
 {
-    CVarInstall install;
     const COLORREF background = RGB(0, 0, 128);
     ScreenEnvironment().projectBackground = [&] { return background; };
     const COLORREF ink = DisplayApp().GetContrastColor(background);

@@ -33,10 +33,13 @@ std::unique_ptr<CUnitVarRead> ReadRecord(const std::vector<uint8_t>& bytes, std:
 
 } // namespace
 
-TEST(UnitVar, NewVariableAddressesTheMainDeviceOrElseThePanel)
+class UnitVar : public CVarInstallTest
+{
+};
+
+TEST_F(UnitVar, NewVariableAddressesTheMainDeviceOrElseThePanel)
 {
     {
-        CVarInstall install;
         CUnitVarRead v;
         EXPECT_EQ(v.m_addr.IsOut, 1);
         EXPECT_EQ(v.m_addr.ComNO, 1);
@@ -49,6 +52,7 @@ TEST(UnitVar, NewVariableAddressesTheMainDeviceOrElseThePanel)
         EXPECT_EQ(v.FormatAddress(), v.GetDeviceObject()->FormatAddress(0, 0));
     }
     {
+        // An installation of its own, on purpose: no device on any port.
         CTempInstall empty;
         CUnitVarWrite v;
         EXPECT_EQ(v.m_addr.IsOut, 0) << "no device on the main port: the panel's own registers";
@@ -58,9 +62,8 @@ TEST(UnitVar, NewVariableAddressesTheMainDeviceOrElseThePanel)
     }
 }
 
-TEST(UnitVar, RecordRoundTripKeepsEveryFieldAndBinding)
+TEST_F(UnitVar, RecordRoundTripKeepsEveryFieldAndBinding)
 {
-    CVarInstall install;
     CUnitVarRead v;
     SetAddress(v, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {12, 5}, 7);
     v.m_addr.VirStaNO = 3;
@@ -87,9 +90,8 @@ TEST(UnitVar, RecordRoundTripKeepsEveryFieldAndBinding)
 }
 
 // The address part of the record, field by field from its layout.
-TEST(UnitVar, HandBuiltRecordsOfEveryVersion)
+TEST_F(UnitVar, HandBuiltRecordsOfEveryVersion)
 {
-    CVarInstall install;
     struct Case
     {
         int version;
@@ -135,9 +137,8 @@ TEST(UnitVar, HandBuiltRecordsOfEveryVersion)
     }
 }
 
-TEST(UnitVar, PanelAddressComesBackAsPort255AndStaysOnThePanel)
+TEST_F(UnitVar, PanelAddressComesBackAsPort255AndStaysOnThePanel)
 {
-    CVarInstall install;
     CUnitVarRead v;
     SetAddress(v, 0, -1, VAR_KIND_REG, 1, TYPE_WORD, {100});
     auto back = Reload<CUnitVarRead>(v);
@@ -160,9 +161,8 @@ TEST(UnitVar, PanelAddressComesBackAsPort255AndStaysOnThePanel)
     EXPECT_EQ(other.IsSameAddress(&slave, ADDR_COMNO), 0);
 }
 
-TEST(UnitVar, TruncatedOrDamagedRecordsAreRefused)
+TEST_F(UnitVar, TruncatedOrDamagedRecordsAreRefused)
 {
-    CVarInstall install;
     CUnitVarWrite v;
     SetAddress(v, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {1, 2});
     v.m_valueText = "12";
@@ -201,15 +201,14 @@ TEST(UnitVar, TruncatedOrDamagedRecordsAreRefused)
 // A loaded two-part address whose area has one field drops its second
 // component while the record is still being read; the reference queued
 // for that binding must land harmlessly.
-TEST(UnitVar, FittingWhileLoadingDropsAComponentSafely)
+TEST_F(UnitVar, FittingWhileLoadingDropsAComponentSafely)
 {
-    CVarInstall install;
     CUnitVarRead v;
     SetAddress(v, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {1, 2});
     v.m_addr.IndexBindings[1]->variable = v.AddVariable(std::make_unique<CUnitVarRead>());
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(v);
 
-    install.Write("Device/Dv/Dv.ini", FixtureText("small/Device/Bt/Bt.ini"));
+    m_install.Write("Device/Dv/Dv.ini", FixtureText("small/Device/Bt/Bt.ini"));
     CIniStore::Clear(); // on purpose: the rewritten ini is read again
     ASSERT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Dv"));
     auto back = ReadRecord(bytes);
@@ -221,7 +220,7 @@ TEST(UnitVar, FittingWhileLoadingDropsAComponentSafely)
 
 // ---- fitting and removal --------------------------------------------------------------
 
-TEST(UnitVar, FittingFallsBackFromSlaveToMainToPanel)
+TEST_F(UnitVar, FittingFallsBackFromSlaveToMainToPanel)
 {
     struct Case
     {
@@ -246,6 +245,7 @@ TEST(UnitVar, FittingFallsBackFromSlaveToMainToPanel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case loads its own devices: a fresh installation per case.
         CVarInstall install;
         PanelSettings().g_HasExpansionPort = c.expansion;
         ASSERT_TRUE(DeviceConfig().g_SlaveDevice.Load(c.slave));
@@ -268,9 +268,8 @@ TEST(UnitVar, FittingFallsBackFromSlaveToMainToPanel)
     }
 }
 
-TEST(UnitVar, FittingKeepsValuesInRangeOrResetsThemByMode)
+TEST_F(UnitVar, FittingKeepsValuesInRangeOrResetsThemByMode)
 {
-    CVarInstall install;
     struct Case
     {
         int mode;
@@ -293,7 +292,7 @@ TEST(UnitVar, FittingKeepsValuesInRangeOrResetsThemByMode)
     }
 }
 
-TEST(UnitVar, DeviceRemovalMovesAddressesToTheMainPortThenToThePanel)
+TEST_F(UnitVar, DeviceRemovalMovesAddressesToTheMainPortThenToThePanel)
 {
     struct Case
     {
@@ -313,6 +312,7 @@ TEST(UnitVar, DeviceRemovalMovesAddressesToTheMainPortThenToThePanel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case loads its own devices: a fresh installation per case.
         CVarInstall install;
         ASSERT_TRUE(DeviceConfig().g_SlaveDevice.Load("\\Device\\Dv"));
         CUnitVarRead v;
@@ -328,9 +328,8 @@ TEST(UnitVar, DeviceRemovalMovesAddressesToTheMainPortThenToThePanel)
     }
 }
 
-TEST(UnitVar, DeviceRemovalReachesVariablesOfChildren)
+TEST_F(UnitVar, DeviceRemovalReachesVariablesOfChildren)
 {
-    CVarInstall install;
     testunits::TestRect parent;
     auto* v = static_cast<CUnitVarRead*>(parent.AddVariable(std::make_unique<CUnitVarRead>()));
     SetAddress(*v, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {10});
@@ -341,9 +340,8 @@ TEST(UnitVar, DeviceRemovalReachesVariablesOfChildren)
 
 // ---- addresses --------------------------------------------------------------------------
 
-TEST(UnitVar, IncrementAddressStepsTheSubAddressThenTheRegister)
+TEST_F(UnitVar, IncrementAddressStepsTheSubAddressThenTheRegister)
 {
-    CVarInstall install;
     struct Case
     {
         uint8_t object;
@@ -362,9 +360,8 @@ TEST(UnitVar, IncrementAddressStepsTheSubAddressThenTheRegister)
     }
 }
 
-TEST(UnitVar, SizesAndAreaSettings)
+TEST_F(UnitVar, SizesAndAreaSettings)
 {
-    CVarInstall install;
     struct Case
     {
         uint8_t unitType, object, dataType;
@@ -388,9 +385,8 @@ TEST(UnitVar, SizesAndAreaSettings)
     }
 }
 
-TEST(UnitVar, SetLocalRegisterMakesAPanelBlock)
+TEST_F(UnitVar, SetLocalRegisterMakesAPanelBlock)
 {
-    CVarInstall install;
     CUnitVarRead v;
     v.SetLocalRegister(300);
     EXPECT_EQ(v.m_addr.IsOut, 0);
@@ -401,9 +397,8 @@ TEST(UnitVar, SetLocalRegisterMakesAPanelBlock)
     EXPECT_EQ(v.GetRegisterBitLength(), 16);
 }
 
-TEST(UnitVar, ComparisonByMask)
+TEST_F(UnitVar, ComparisonByMask)
 {
-    CVarInstall install;
     CUnitVarRead a, b;
     SetAddress(a, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {10});
     SetAddress(b, 1, 1, VAR_KIND_REG, 7, TYPE_DWORD, {10});
@@ -426,9 +421,8 @@ TEST(UnitVar, ComparisonByMask)
     EXPECT_EQ(a.IsSameAddress(&w, ADDR_ALL_MASK), 0) << "bit 0x200 compares the unit type key";
 }
 
-TEST(UnitVar, CopyAddressKeepsOneBindingPerComponent)
+TEST_F(UnitVar, CopyAddressKeepsOneBindingPerComponent)
 {
-    CVarInstall install;
     CUnitVarRead a, b;
     SetAddress(a, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {10});
     SetAddress(b, 0, -1, VAR_KIND_BIT, 8, TYPE_BIT, {3, 4}, 9);
@@ -443,9 +437,8 @@ TEST(UnitVar, CopyAddressKeepsOneBindingPerComponent)
     EXPECT_NE(binding, nullptr);
 }
 
-TEST(UnitVar, ReplaceVariableCopiesOnlyMatchingAddresses)
+TEST_F(UnitVar, ReplaceVariableCopiesOnlyMatchingAddresses)
 {
-    CVarInstall install;
     testunits::TestRect parent;
     auto* hit = static_cast<CUnitVarRead*>(parent.AddVariable(std::make_unique<CUnitVarRead>()));
     auto* miss = static_cast<CUnitVarRead*>(parent.AddVariable(std::make_unique<CUnitVarRead>()));
@@ -460,9 +453,8 @@ TEST(UnitVar, ReplaceVariableCopiesOnlyMatchingAddresses)
     EXPECT_EQ(miss->m_addr.SegValue[0], 11u);
 }
 
-TEST(UnitVar, CopyFromDeepCopiesIndexVariables)
+TEST_F(UnitVar, CopyFromDeepCopiesIndexVariables)
 {
-    CVarInstall install;
     CUnitVarRead source;
     SetAddress(source, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {1, 2});
     source.m_x = 4;
@@ -486,9 +478,8 @@ TEST(UnitVar, CopyFromDeepCopiesIndexVariables)
 
 // ---- properties ---------------------------------------------------------------------------
 
-TEST(UnitVar, PropertiesAreStationThenComponents)
+TEST_F(UnitVar, PropertiesAreStationThenComponents)
 {
-    CVarInstall install;
     UnitServices().loadString = [](int id) { return id == 189 ? std::string("Station") : std::string("Part %d"); };
     CUnitVarRead v;
     SetAddress(v, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {7, 3}, 5);
@@ -520,9 +511,8 @@ TEST(UnitVar, PropertiesAreStationThenComponents)
     EXPECT_EQ(v.GetPropertyValue(0).Bits32(), 44u);
 }
 
-TEST(UnitVar, FoldingStoresConstantsAndKeepsRunTimeValues)
+TEST_F(UnitVar, FoldingStoresConstantsAndKeepsRunTimeValues)
 {
-    CVarInstall install;
     CUnitVarRead v;
     SetAddress(v, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {1, 2});
     auto* constant = static_cast<testunits::TestVar*>(v.AddVariable(std::make_unique<testunits::TestVar>()));
@@ -543,7 +533,7 @@ TEST(UnitVar, FoldingStoresConstantsAndKeepsRunTimeValues)
 
 // ---- texts -----------------------------------------------------------------------------------
 
-TEST(UnitVar, MacroArgumentTexts)
+TEST_F(UnitVar, MacroArgumentTexts)
 {
     struct Case
     {
@@ -579,6 +569,7 @@ TEST(UnitVar, MacroArgumentTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case loads its own devices: a fresh installation per case.
         CVarInstall install;
         PanelSettings().g_HasExpansionPort = c.expansion;
         ASSERT_TRUE(DeviceConfig().g_SlaveDevice.Load("\\Device\\Dv"));
@@ -598,10 +589,9 @@ TEST(UnitVar, MacroArgumentTexts)
     }
 }
 
-TEST(UnitVar, DefaultAddressInTheOptionFile)
+TEST_F(UnitVar, DefaultAddressInTheOptionFile)
 {
-    CVarInstall install;
-    const std::string option = install.Root() + "/Option.dat";
+    const std::string option = m_install.Root() + "/Option.dat";
     CUnitVarRead v;
     SetAddress(v, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {321}, 6);
     v.m_addr.VirStaNO = 2;
@@ -634,9 +624,8 @@ TEST(UnitVar, DefaultAddressInTheOptionFile)
     EXPECT_EQ(defaults.m_addr.RegNumber, 0);
 }
 
-TEST(UnitVar, DeviceModelCodeByFixedNumber)
+TEST_F(UnitVar, DeviceModelCodeByFixedNumber)
 {
-    CVarInstall install;
     ASSERT_TRUE(DeviceConfig().AddNetDevice("1", "n", "\\Device\\Bt"));
     EXPECT_EQ(CUnitVar::GetDeviceModelCode(1), 42);
     EXPECT_EQ(CUnitVar::GetDeviceModelCode(0), -1) << "no slave device";
@@ -645,9 +634,8 @@ TEST(UnitVar, DeviceModelCodeByFixedNumber)
     EXPECT_EQ(CUnitVar::GetDeviceModelCode(255), -1);
 }
 
-TEST(UnitVar, PropertySheetsRunThroughTheService)
+TEST_F(UnitVar, PropertySheetsRunThroughTheService)
 {
-    CVarInstall install;
     CPropertySheetRecorder recorder;
     recorder.Install();
     recorder.Reply(true);

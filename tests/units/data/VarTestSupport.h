@@ -15,6 +15,7 @@
 #include "model/TreeNode.h"
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
+#include "support/ProgramState.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
 
@@ -50,6 +51,14 @@ public:
         ResetProjectNodes();
         ResetUnitServices();
     }
+};
+
+// The base of the suites whose tests run on that installation. A test that
+// changes the installation for each case of a table makes a new one per case.
+class CVarInstallTest : public CProgramStateTest
+{
+protected:
+    CVarInstall m_install;
 };
 
 template <typename T> std::unique_ptr<T> Reload(const CUnit& unit)

@@ -33,8 +33,6 @@ namespace shapetest {
 
 using namespace recordbytes;
 
-inline const Bytes kUnbound = U32(0xFFFFFFFF) + U32(0xFFFFFFFF);
-
 // Every test starts from the start-up state with a white screen; language
 // strings read "#<id>".
 class ShapeTest : public CProgramStateTest

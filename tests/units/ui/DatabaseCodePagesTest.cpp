@@ -1,7 +1,6 @@
 #include "ActionSheetFixture.h"
 
 #include "model/UnitGroup.h"
-#include "platform/AppFolders.h"
 #include "units/actions/UnitActCode.h"
 #include "units/actions/UnitActDatabase.h"
 
@@ -11,23 +10,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 namespace {
 
-// A data folder of its own: the code page compiles in the C-code folder
-// below it, which no other test process running at the same time may share.
 class DatabaseCodePagesTest : public ActionSheetFixture
 {
-protected:
-    void SetUp() override
-    {
-        ActionSheetFixture::SetUp();
-        ASSERT_TRUE(m_data.isValid());
-        CAppFolders::SetDataDir(m_data.path().toStdString());
-    }
-
-    QTemporaryDir m_data;
 };
 
 void Enter(CProperty& sheet, const char* name, int type, const char* number)

@@ -1,0 +1,45 @@
+#pragma once
+
+// The open project saved, read back and saved again byte-identically, then
+// compiled into a download image (no link or panel involved).
+
+#include "app/ProjectFile.h"
+#include "compile/DownloadImage.h"
+#include "compile/DownloadImageBuilder.h"
+#include "model/Project.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace projectimage {
+
+// The current project saved twice byte-identically and compiled; the image,
+// or empty after a failure (reported). The compile's notes go to `warnings`
+// when given.
+inline std::vector<uint8_t> SaveTwiceAndCompile(std::vector<std::string>* warnings = nullptr)
+{
+    std::string error;
+    const std::vector<uint8_t> first = CProjectFile::ToBytes(&error);
+    EXPECT_FALSE(first.empty()) << error;
+    EXPECT_TRUE(CProjectFile::Read(first, &error)) << error;
+    const std::vector<uint8_t> second = CProjectFile::ToBytes(&error);
+    EXPECT_EQ(second, first) << "a second save is byte-identical";
+    if (first.empty() || second != first)
+        return {};
+
+    SDownloadImageRequest request;
+    request.base = 0x80000;
+    request.maxSize = 0x100000;
+    request.blockSize = 4096;
+    request.withDownloadLibraries = false;
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(DownloadImage::Verify(result.image));
+    if (warnings)
+        *warnings = result.warnings;
+    return result.ok ? result.image : std::vector<uint8_t>{};
+}
+
+} // namespace projectimage
