@@ -15,6 +15,18 @@
 
 namespace projectimage {
 
+// What the tests compile: a panel image at 0x80000 of at most 1 MiB in
+// blocks of 4 KiB, without the devices' download libraries.
+inline SDownloadImageRequest Request()
+{
+    SDownloadImageRequest request;
+    request.base = 0x80000;
+    request.maxSize = 0x100000;
+    request.blockSize = 4096;
+    request.withDownloadLibraries = false;
+    return request;
+}
+
 // The current project saved twice byte-identically and compiled; the image,
 // or empty after a failure (reported). The compile's notes go to `warnings`
 // when given.
@@ -29,12 +41,7 @@ inline std::vector<uint8_t> SaveTwiceAndCompile(std::vector<std::string>* warnin
     if (first.empty() || second != first)
         return {};
 
-    SDownloadImageRequest request;
-    request.base = 0x80000;
-    request.maxSize = 0x100000;
-    request.blockSize = 4096;
-    request.withDownloadLibraries = false;
-    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), Request());
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(DownloadImage::Verify(result.image));
     if (warnings)

@@ -146,12 +146,8 @@ TEST(DisplayProjectDownload, AlarmAndPrintWindowsFromTheInstallationAndEveryDisp
                   1)
             << error;
 
-        SDownloadImageRequest request;
-        request.base = 0x80000;
-        request.maxSize = 0x100000;
-        request.blockSize = 4096;
-        request.withDownloadLibraries = false;
-        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+        const SDownloadImageResult result =
+            CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), projectimage::Request());
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(result.printUsed);
         EXPECT_TRUE(DownloadImage::Verify(result.image));
