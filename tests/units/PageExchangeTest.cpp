@@ -592,3 +592,81 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
     for (const SCase& c : cases)
         EXPECT_EQ(c.stored(), c.expect) << c.what;
 }
+
+// Every operand the pages read in the prefixed form: a decimal-format text
+// with "0x" reads as hexadecimal, into the member the pair names.
+TEST(PageExchange, PrefixedOperandsReadHexadecimalInTheDecimalFormat)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<int32_t()> read;
+    };
+    const SCase cases[] = {
+        {"data value",
+         [] {
+             CUnitActDataValue u;
+             SPageDataSetup s;
+             UnitRecord::ToPage(u, CUnitActData::Page(), s);
+             s.value = "0x10";
+             UnitRecord::FromPage(u, CUnitActData::Page(), s);
+             return u.m_operand;
+         }},
+        {"compare, first",
+         [] {
+             CUnitActOpteCompare u;
+             SPageCompareSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteCompare::Page(), s);
+             s.first = "0x10";
+             UnitRecord::FromPage(u, CUnitActOpteCompare::Page(), s);
+             return u.m_operand;
+         }},
+        {"compare, second",
+         [] {
+             CUnitActOpteCompare u;
+             SPageCompareSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteCompare::Page(), s);
+             s.second = "0x10";
+             UnitRecord::FromPage(u, CUnitActOpteCompare::Page(), s);
+             return u.m_second;
+         }},
+        {"arithmetic, first",
+         [] {
+             CUnitActOpteGeneral u;
+             SPageArithSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteGeneral::Page(), s);
+             s.first = "0x10";
+             UnitRecord::FromPage(u, CUnitActOpteGeneral::Page(), s);
+             return u.m_operand;
+         }},
+        {"arithmetic, second",
+         [] {
+             CUnitActOpteGeneral u;
+             SPageArithSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteGeneral::Page(), s);
+             s.second = "0x10";
+             UnitRecord::FromPage(u, CUnitActOpteGeneral::Page(), s);
+             return u.m_second;
+         }},
+        {"conversion, output maximum",
+         [] {
+             CUnitActConvert u;
+             SPageConvertSetup s;
+             UnitRecord::ToPage(u, CUnitActConvert::Page(), s);
+             s.outMax = "0x10";
+             UnitRecord::FromPage(u, CUnitActConvert::Page(), s);
+             return u.m_outMax;
+         }},
+        {"conversion, value",
+         [] {
+             CUnitActConvert u;
+             SPageConvertSetup s;
+             UnitRecord::ToPage(u, CUnitActConvert::Page(), s);
+             s.value = "0x10";
+             UnitRecord::FromPage(u, CUnitActConvert::Page(), s);
+             return u.m_operand;
+         }},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.read(), 16) << c.what;
+}
