@@ -6,6 +6,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
+#include "units/actions/OperandPageConvert.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/TrianglePageSetups.h"
 #include "units/actions/UnitActOpteGeneral.h"
@@ -67,13 +68,23 @@ CUnitValue CUnitActATriangle::GetValue()
     return CUnitValue::Int(CUnitActOpteGeneral::ToInt(double(radians) * 180.0 / kPi));
 }
 
+namespace {
+using PU = CUnitActATriangle;
+using PS = SPageATriangleSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_operand, &PS::value, OperandPage::kFloat<PU, PS, &PU::m_operand, &PS::value>},
+    {&PU::m_function, &PS::function},
+    {&PU::m_unit, &PS::unit},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActATriangle, SPageATriangleSetup> CUnitActATriangle::Page() { return kPage; }
+
 bool CUnitActATriangle::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActATriangle", kCaptionId, parent);
     auto page = std::make_shared<SPageATriangleSetup>();
-    page->value = COperandText::AsFloat(m_operand);
-    page->function = m_function;
-    page->unit = m_unit;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageATriangle", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/TrianglePageSetups.h"
 
 // Arcsine, arccosine, arctangent or arccotangent of a float operand. The
 // angle unit chooses the result: radians as a float (1) or whole degrees as
@@ -27,6 +28,8 @@ public:
     // The operand: its value an int, always folded as a float.
     static CUnitFieldTable<CUnitActATriangle> Fields();
     CUnitValue GetValue() override;
+    // The operand as a float, the function and the angle unit.
+    static CUnitPageExchange<CUnitActATriangle, SPageATriangleSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     uint8_t m_function = kArcSin;

@@ -130,12 +130,22 @@ void CUnitActComsend::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& 
         ctx.CountOnly(w, size_t(GetBindingDownSize(m_bindOperand) + GetBindingDownSize(m_bindText)));
 }
 
+namespace {
+using PU = CUnitActComsend;
+using PS = SPageComsendSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_sendText, &PS::text},
+    {&PU::m_operand, &PS::port},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActComsend, SPageComsendSetup> CUnitActComsend::Page() { return kPage; }
+
 bool CUnitActComsend::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActComsend", kTypeNameId, parent);
     auto page = std::make_shared<SPageComsendSetup>();
-    page->text = m_sendText;
-    page->port = m_operand;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageComsend", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

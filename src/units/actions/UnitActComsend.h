@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/ComsendPageSetup.h"
 
 #include <string>
 
@@ -41,6 +42,8 @@ public:
     // The port, and the send text with its binding; a constant text folds
     // into the send text one character per item.
     static CUnitFieldTable<CUnitActComsend> Fields();
+    // The text to send and the port.
+    static CUnitPageExchange<CUnitActComsend, SPageComsendSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     // A text source's characters as items of their own: a comma between

@@ -9,6 +9,7 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
 #include "units/actions/ConvertPageSetup.h"
+#include "units/actions/OperandPageConvert.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActOpteGeneral.h"
 
@@ -91,22 +92,27 @@ CUnitValue CUnitActConvert::GetValue()
     return Result(float(r));
 }
 
-void CUnitActConvert::FillSetup(SPageConvertSetup& setup) const
-{
-    setup.inFormat = m_inFormat;
-    setup.outFormat = m_outFormat;
-    setup.inMin = COperandText::Show(m_inMin, m_inFormat);
-    setup.inMax = COperandText::Show(m_inMax, m_inFormat);
-    setup.value = COperandText::Show(m_operand, m_inFormat);
-    setup.outMin = COperandText::Show(m_outMin, m_outFormat);
-    setup.outMax = COperandText::Show(m_outMax, m_outFormat);
-}
+namespace {
+using PU = CUnitActConvert;
+using PS = SPageConvertSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_inFormat, &PS::inFormat},
+    {&PU::m_outFormat, &PS::outFormat},
+    {&PU::m_inMin, &PS::inMin, OperandPage::kPrefixed<PU, PS, &PU::m_inMin, &PU::m_inFormat, &PS::inMin>},
+    {&PU::m_inMax, &PS::inMax, OperandPage::kPrefixed<PU, PS, &PU::m_inMax, &PU::m_inFormat, &PS::inMax>},
+    {&PU::m_operand, &PS::value, OperandPage::kPrefixed<PU, PS, &PU::m_operand, &PU::m_inFormat, &PS::value>},
+    {&PU::m_outMin, &PS::outMin, OperandPage::kPrefixed<PU, PS, &PU::m_outMin, &PU::m_outFormat, &PS::outMin>},
+    {&PU::m_outMax, &PS::outMax, OperandPage::kPrefixed<PU, PS, &PU::m_outMax, &PU::m_outFormat, &PS::outMax>},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActConvert, SPageConvertSetup> CUnitActConvert::Page() { return kPage; }
 
 bool CUnitActConvert::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActConvert", kCaptionId, parent);
     auto page = std::make_shared<SPageConvertSetup>();
-    FillSetup(*page);
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageConvert", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

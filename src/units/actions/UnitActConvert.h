@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/ConvertPageSetup.h"
 #include "units/actions/OperandText.h"
 
 #include <array>
@@ -54,6 +55,8 @@ public:
     // The value clamped to the input range and mapped; a float (type 9) for
     // output format 2, else an int truncated toward zero.
     CUnitValue GetValue() override;
+    // Both formats and the five operands, each written in its format.
+    static CUnitPageExchange<CUnitActConvert, SPageConvertSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_inFormat = 0; // the record keeps the low bytes
@@ -75,8 +78,6 @@ protected:
     static bool EvalFloat(const CUnitBinding& binding, int32_t constant, bool isFloat, double& out, int& stopType);
     // The result in the output format.
     CUnitValue Result(float r) const;
-    // The page's set-up with the five operands written by their formats.
-    void FillSetup(SPageConvertSetup& setup) const;
 };
 
 template <class U> constexpr std::array<SUnitField<U>, 5> CUnitActConvert::ConvertFields()

@@ -51,12 +51,22 @@ CUnitValue CUnitActConvertEx::GetValue()
     return Result(float((value - lower) * (outMax - outMin) / (double(upper) - lower) + outMin));
 }
 
+namespace {
+using PU = CUnitActConvertEx;
+using PS = SPageConvertSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_percent, &PS::percent},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActConvertEx, SPageConvertSetup> CUnitActConvertEx::Page() { return kPage; }
+
 bool CUnitActConvertEx::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActConvertEx", kCaptionId, parent);
     auto page = std::make_shared<SPageConvertSetup>();
-    FillSetup(*page);
-    page->percent = m_percent;
+    UnitRecord::ToPage(*this, CUnitActConvert::Page(), *page);
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageConvertEx", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

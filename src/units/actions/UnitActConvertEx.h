@@ -26,6 +26,8 @@ public:
     // The five of the conversion, then the percentage (an int).
     static CUnitFieldTable<CUnitActConvertEx> Fields();
     CUnitValue GetValue() override;
+    // The percentage (the rest goes by the base's pairs).
+    static CUnitPageExchange<CUnitActConvertEx, SPageConvertSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_percent = 100;

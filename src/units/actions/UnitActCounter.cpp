@@ -59,13 +59,23 @@ CUnitValue CUnitActCounter::GetValue()
     return CUnitValue::None(VT_RUNTIME);
 }
 
+namespace {
+using PU = CUnitActCounter;
+using PS = SPageCounterSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_switch1, &PS::first, PageConvert::kInverted<PU, PS, &PU::m_switch1, &PS::first>},
+    {&PU::m_switch2, &PS::second, PageConvert::kInverted<PU, PS, &PU::m_switch2, &PS::second>},
+    {&PU::m_operand, &PS::number},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActCounter, SPageCounterSetup> CUnitActCounter::Page() { return kPage; }
+
 bool CUnitActCounter::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActCounter", kCaptionId, parent);
     auto page = std::make_shared<SPageCounterSetup>();
-    page->first = m_switch1 != 0 ? 0 : 1;
-    page->second = m_switch2 != 0 ? 0 : 1;
-    page->number = m_operand;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageCounter", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/CounterPageSetups.h"
 
 // The settings of a counter the panel runs: two switches chosen on the page,
 // a 16-bit number (the operand) and two trailing settings. The switches and
@@ -29,6 +30,8 @@ public:
     // 0 (on/off) unless switch 1 is known only on the panel and switch 2
     // reads as 0 or only on the panel: then known only on the panel.
     CUnitValue GetValue() override;
+    // The switches as radio indexes (0 on, 1 off) and the number.
+    static CUnitPageExchange<CUnitActCounter, SPageCounterSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_switch1 = 0;

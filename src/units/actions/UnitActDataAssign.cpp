@@ -152,15 +152,25 @@ CUnitValue CUnitActDataAssign::OperandValue(const std::string& text, const CUnit
     }
 }
 
+namespace {
+using PU = CUnitActDataAssign;
+using PS = SPageAssignSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_width, &PS::width},
+    {&PU::m_second, &PS::second},
+    {&PU::m_length, &PS::length},
+    {&PU::m_first, &PS::first},
+    {&PU::m_format, &PS::format},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActDataAssign, SPageAssignSetup> CUnitActDataAssign::Page() { return kPage; }
+
 bool CUnitActDataAssign::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActDataAssign", kCaptionId, parent);
     auto page = std::make_shared<SPageAssignSetup>();
-    page->width = m_width;
-    page->second = m_second;
-    page->length = m_length;
-    page->first = m_first;
-    page->format = m_format;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageAssign", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

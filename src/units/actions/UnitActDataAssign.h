@@ -43,6 +43,8 @@ public:
     void FoldSecondOperand();
     // Not evaluated on the PC: the plain unit answer.
     CUnitValue GetValue() override { return CUnit::GetValue(); }
+    // The width code, both texts, the text length and the format.
+    static CUnitPageExchange<CUnitActDataAssign, SPageAssignSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     // The bytes the panel gets for one operand's text: by the format for

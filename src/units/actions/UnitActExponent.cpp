@@ -9,6 +9,7 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
 #include "units/actions/ExponentPageSetup.h"
+#include "units/actions/OperandPageConvert.h"
 #include "units/actions/OperandText.h"
 
 namespace {
@@ -37,13 +38,6 @@ constexpr SUnitField<U> kFields[] = {
      nullptr, [](const U& u) { return u.m_secondFormat == COperandText::kFloat; }},
 };
 
-// The plain text form of an operand; a format outside the table is decimal.
-std::string PlainText(int32_t stored, int32_t format)
-{
-    const bool known = format >= COperandText::kDecimal && format <= COperandText::kUnsigned;
-    return COperandText::Show(stored, known ? format : COperandText::kDecimal, true);
-}
-
 } // namespace
 
 CUnitFieldTable<CUnitActExponent> CUnitActExponent::Fields() { return kFields; }
@@ -62,14 +56,24 @@ bool CUnitActExponent::EvalOperands(double& first, double& second, int& stopType
     return true;
 }
 
+namespace {
+using PU = CUnitActExponent;
+using PS = SPageExponentSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_firstFormat, &PS::firstFormat},
+    {&PU::m_secondFormat, &PS::secondFormat},
+    {&PU::m_operand, &PS::first, OperandPage::kPlainOrDecimal<PU, PS, &PU::m_operand, &PU::m_firstFormat, &PS::first>},
+    {&PU::m_second, &PS::second, OperandPage::kPlainOrDecimal<PU, PS, &PU::m_second, &PU::m_secondFormat, &PS::second>},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActExponent, SPageExponentSetup> CUnitActExponent::Page() { return kPage; }
+
 bool CUnitActExponent::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActExponent", kCaptionId, parent);
     auto page = std::make_shared<SPageExponentSetup>();
-    page->firstFormat = m_firstFormat;
-    page->secondFormat = m_secondFormat;
-    page->first = PlainText(m_operand, m_firstFormat);
-    page->second = PlainText(m_second, m_secondFormat);
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageExponent", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

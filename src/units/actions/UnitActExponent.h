@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/ExponentPageSetup.h"
 
 // Base of the power and root actions: a first operand (the action's
 // operand) and a second one, each an int or a float by its own format.
@@ -22,6 +23,8 @@ public:
     // The two operands: the bound value, or the constant as float bits
     // (type 9) for a float operand, else an int; folded in their formats.
     static CUnitFieldTable<CUnitActExponent> Fields();
+    // Each operand's format and the operand in its plain text form.
+    static CUnitPageExchange<CUnitActExponent, SPageExponentSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     uint8_t DownloadCode() const { return m_downloadCode; }

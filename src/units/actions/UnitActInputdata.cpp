@@ -57,16 +57,22 @@ SDownloadLayout<CUnitActInputdata> CUnitActInputdata::Download(const CUnitActInp
 
 std::string CUnitActInputdata::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
+namespace {
+using PU = CUnitActInputdata;
+using PS = SPageInputdataSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_number1, &PS::number1}, {&PU::m_number2, &PS::number2}, {&PU::m_mode, &PS::mode},
+    {&PU::m_choice, &PS::choice},   {&PU::m_list1, &PS::list1},     {&PU::m_list2, &PS::list2},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActInputdata, SPageInputdataSetup> CUnitActInputdata::Page() { return kPage; }
+
 bool CUnitActInputdata::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActInputdata", kCaptionId, parent);
     auto page = std::make_shared<SPageInputdataSetup>();
-    page->number1 = m_number1;
-    page->number2 = m_number2;
-    page->mode = m_mode;
-    page->choice = m_choice;
-    page->list1 = m_list1;
-    page->list2 = m_list2;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageInputdata", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/InputdataPageSetup.h"
 
 // The settings of a data input the panel performs. Mode 1 sends the short
 // record (0x25), any other mode the long one (0x26). The operand is saved
@@ -35,6 +36,8 @@ public:
     static CUnitFieldTable<CUnitActInputdata> Fields();
     // Known only on the panel.
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
+    // Both numbers, the mode, the choice and both list entries.
+    static CUnitPageExchange<CUnitActInputdata, SPageInputdataSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_mode = 1;

@@ -7,6 +7,7 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
 #include "units/actions/ExpressionPageSetups.h"
+#include "units/actions/OperandPageConvert.h"
 #include "units/actions/OperandText.h"
 
 #include <cmath>
@@ -82,14 +83,24 @@ CUnitValue CUnitActOpteCompare::GetValue()
     return CUnitValue::OnOff(Holds(m_operator, first, second, isFloat) ? 1 : 0);
 }
 
+namespace {
+using PU = CUnitActOpteCompare;
+using PS = SPageCompareSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_operator, &PS::op},
+    {&PU::m_format, &PS::format},
+    {&PU::m_operand, &PS::first, OperandPage::kPrefixed<PU, PS, &PU::m_operand, &PU::m_format, &PS::first>},
+    {&PU::m_second, &PS::second, OperandPage::kPrefixed<PU, PS, &PU::m_second, &PU::m_format, &PS::second>},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActOpteCompare, SPageCompareSetup> CUnitActOpteCompare::Page() { return kPage; }
+
 bool CUnitActOpteCompare::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActOpteCompare", kCaptionId, parent);
     auto page = std::make_shared<SPageCompareSetup>();
-    page->op = m_operator;
-    page->format = m_format;
-    page->first = COperandText::Show(m_operand, m_format);
-    page->second = COperandText::Show(m_second, m_format);
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageCompare", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

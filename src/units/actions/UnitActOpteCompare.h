@@ -1,5 +1,6 @@
 #pragma once
 
+#include "units/actions/ExpressionPageSetups.h"
 #include "units/actions/UnitActOpte.h"
 
 // Compares two operands, both ints or both floats by one format, and gives
@@ -28,6 +29,8 @@ public:
     static CUnitFieldTable<CUnitActOpteCompare> Fields();
     // 1 when the relation holds, else 0 (type 16).
     CUnitValue GetValue() override;
+    // The operator, the format and both operands written in it.
+    static CUnitPageExchange<CUnitActOpteCompare, SPageCompareSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     // The relation of two ints, or (with `tolerance`) of two floats.

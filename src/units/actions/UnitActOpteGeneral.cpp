@@ -7,6 +7,7 @@
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
 #include "units/actions/ExpressionPageSetups.h"
+#include "units/actions/OperandPageConvert.h"
 #include "units/actions/OperandText.h"
 
 #include <cmath>
@@ -81,15 +82,25 @@ CUnitValue CUnitActOpteGeneral::GetValue()
     return CUnitValue::Int(ToInt(result));
 }
 
+namespace {
+using PU = CUnitActOpteGeneral;
+using PS = SPageArithSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_operator, &PS::op},
+    {&PU::m_firstFormat, &PS::firstFormat},
+    {&PU::m_secondFormat, &PS::secondFormat},
+    {&PU::m_operand, &PS::first, OperandPage::kPrefixed<PU, PS, &PU::m_operand, &PU::m_firstFormat, &PS::first>},
+    {&PU::m_second, &PS::second, OperandPage::kPrefixed<PU, PS, &PU::m_second, &PU::m_secondFormat, &PS::second>},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActOpteGeneral, SPageArithSetup> CUnitActOpteGeneral::Page() { return kPage; }
+
 bool CUnitActOpteGeneral::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActOpteGeneral", kCaptionId, parent);
     auto page = std::make_shared<SPageArithSetup>();
-    page->op = m_operator;
-    page->firstFormat = m_firstFormat;
-    page->secondFormat = m_secondFormat;
-    page->first = COperandText::Show(m_operand, m_firstFormat);
-    page->second = COperandText::Show(m_second, m_secondFormat);
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageArith", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

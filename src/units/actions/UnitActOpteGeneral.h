@@ -1,5 +1,6 @@
 #pragma once
 
+#include "units/actions/ExpressionPageSetups.h"
 #include "units/actions/UnitActOpte.h"
 
 // Adds, subtracts, multiplies or divides two operands, each an int or a
@@ -27,6 +28,8 @@ public:
     // The two operands, each a float in its own float format.
     static CUnitFieldTable<CUnitActOpteGeneral> Fields();
     CUnitValue GetValue() override;
+    // The operator, each operand's format and each operand written in it.
+    static CUnitPageExchange<CUnitActOpteGeneral, SPageArithSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     // A double result as the 32-bit int the action answers: truncated toward

@@ -46,13 +46,23 @@ CUnitValue CUnitActOpteLogic::GetValue()
     return CUnitValue::OnOff(result ? 1 : 0);
 }
 
+namespace {
+using PU = CUnitActOpteLogic;
+using PS = SPageLogicSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_operator, &PS::op},
+    {&PU::m_operand, &PS::first},
+    {&PU::m_second, &PS::second},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActOpteLogic, SPageLogicSetup> CUnitActOpteLogic::Page() { return kPage; }
+
 bool CUnitActOpteLogic::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActOpteLogic", kCaptionId, parent);
     auto page = std::make_shared<SPageLogicSetup>();
-    page->op = m_operator;
-    page->first = m_operand;
-    page->second = m_second;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageLogic", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

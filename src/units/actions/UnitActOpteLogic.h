@@ -1,5 +1,6 @@
 #pragma once
 
+#include "units/actions/ExpressionPageSetups.h"
 #include "units/actions/UnitActOpte.h"
 
 // Combines two bits with And or OR, or inverts the first with Not (the
@@ -24,5 +25,7 @@ public:
 
     // The truth value of the operation (type 16).
     CUnitValue GetValue() override;
+    // The operator and the two bit operands.
+    static CUnitPageExchange<CUnitActOpteLogic, SPageLogicSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 };

@@ -54,14 +54,24 @@ CUnitValue CUnitActPulse::GetValue()
     return CUnitValue::None(VT_RUNTIME);
 }
 
+namespace {
+using PU = CUnitActPulse;
+using PS = SPagePulseSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_switch1, &PS::first, PageConvert::kInverted<PU, PS, &PU::m_switch1, &PS::first>},
+    {&PU::m_switch2, &PS::second, PageConvert::kInverted<PU, PS, &PU::m_switch2, &PS::second>},
+    {&PU::m_operand, &PS::number},
+    {&PU::m_option, &PS::option},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActPulse, SPagePulseSetup> CUnitActPulse::Page() { return kPage; }
+
 bool CUnitActPulse::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActPulse", kCaptionId, parent);
     auto page = std::make_shared<SPagePulseSetup>();
-    page->first = m_switch1 != 0 ? 0 : 1;
-    page->second = m_switch2 != 0 ? 0 : 1;
-    page->number = m_operand;
-    page->option = m_option != 0;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPagePulse", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/CounterPageSetups.h"
 
 // The settings of a pulse the panel runs: two switches chosen on the page,
 // a 16-bit number (the operand) and an option flag. The switches and the
@@ -26,6 +27,8 @@ public:
     // Properties: switch 1, switch 2 (on/off), the number.
     static CUnitFieldTable<CUnitActPulse> Fields();
     CUnitValue GetValue() override;
+    // The switches as radio indexes (0 on, 1 off), the number and the option.
+    static CUnitPageExchange<CUnitActPulse, SPagePulseSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_switch1 = 0;

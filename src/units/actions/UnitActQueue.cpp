@@ -41,6 +41,17 @@ void CUnitActQueue::WriteQueueParams(CByteWriter& w, CUnitDownloadContext& ctx, 
         ctx.Binding(w, m_bindParam4);
 }
 
+namespace {
+using PU = CUnitActQueue;
+using PS = SPageQueueSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_operand, &PS::operand}, {&PU::m_param1, &PS::param1}, {&PU::m_param2, &PS::param2},
+    {&PU::m_param3, &PS::param3},   {&PU::m_param4, &PS::param4},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActQueue, SPageQueueSetup> CUnitActQueue::Page() { return kPage; }
+
 void CUnitActQueue::ShowQueueSheet(CWnd* parent, const char* className, int captionId, const char* page,
                                    std::shared_ptr<const SPropertyPageSetup> setup)
 {
@@ -48,11 +59,7 @@ void CUnitActQueue::ShowQueueSheet(CWnd* parent, const char* className, int capt
     if (page)
         request.AddPage(page, std::move(setup));
     auto queue = std::make_shared<SPageQueueSetup>();
-    queue->operand = m_operand;
-    queue->param1 = m_param1;
-    queue->param2 = m_param2;
-    queue->param3 = m_param3;
-    queue->param4 = m_param4;
+    UnitRecord::ToPage(*this, Page(), *queue);
     request.AddPage("CPageQueue", std::move(queue));
     CActionSheet::Run(request, *this);
 }

@@ -2,6 +2,7 @@
 
 #include "model/UnitAct.h"
 #include "platform/PropertySheetRequest.h"
+#include "units/actions/QueuePageSetups.h"
 
 #include <array>
 #include <memory>
@@ -35,6 +36,9 @@ public:
         }};
     }
     static CUnitFieldTable<CUnitActQueue> Fields();
+
+    // The operand and the four parameters on the queue page.
+    static CUnitPageExchange<CUnitActQueue, SPageQueueSetup> Page();
 
     // The sheet of the kinds that edit the base on "CPageQueue": the kind's
     // own page first (none when `page` is null), then the queue page.

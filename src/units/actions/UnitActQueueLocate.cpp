@@ -51,11 +51,21 @@ CUnitFieldTable<CUnitActQueueLocate> CUnitActQueueLocate::Fields() { return kFie
 
 std::string CUnitActQueueLocate::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
+namespace {
+using PU = CUnitActQueueLocate;
+using PS = SPageLocateSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_value1, &PS::value1},
+    {&PU::m_value2, &PS::value2},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActQueueLocate, SPageLocateSetup> CUnitActQueueLocate::Page() { return kPage; }
+
 bool CUnitActQueueLocate::ShowPropertyDialog(CWnd* parent)
 {
     auto page = std::make_shared<SPageLocateSetup>();
-    page->value1 = m_value1;
-    page->value2 = m_value2;
+    UnitRecord::ToPage(*this, Page(), *page);
     ShowQueueSheet(parent, "CUnitActQueueLocate", kCaptionId, "CPageLocate", std::move(page));
     return true;
 }

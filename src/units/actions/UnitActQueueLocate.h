@@ -26,6 +26,8 @@ public:
     // The queue's five, then values 2, 6, 7, 1, 3, 4, 8, 9, 5; value 1
     // answers its value, the others are known only on the panel; all fold.
     static CUnitFieldTable<CUnitActQueueLocate> Fields();
+    // Its first two values.
+    static CUnitPageExchange<CUnitActQueueLocate, SPageLocateSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_value1 = 0, m_value2 = 0, m_value3 = 0, m_value4 = 0, m_value5 = 0, m_value6 = 0, m_value7 = 0,

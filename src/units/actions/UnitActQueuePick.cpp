@@ -81,18 +81,24 @@ CUnitFieldTable<CUnitActQueuePick> CUnitActQueuePick::Fields() { return kFields;
 
 std::string CUnitActQueuePick::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
+namespace {
+using PU = CUnitActQueuePick;
+using PS = SPagePickSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_wordA, &PS::wordA},
+    {&PU::m_mode, &PS::mode},
+    {&PU::m_modeValue, &PS::modeValue},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActQueuePick, SPagePickSetup> CUnitActQueuePick::Page() { return kPage; }
+
 bool CUnitActQueuePick::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActQueuePick", kCaptionId, parent);
     auto page = std::make_shared<SPagePickSetup>();
-    page->queue.operand = m_operand;
-    page->queue.param1 = m_param1;
-    page->queue.param2 = m_param2;
-    page->queue.param3 = m_param3;
-    page->queue.param4 = m_param4;
-    page->wordA = m_wordA;
-    page->mode = m_mode;
-    page->modeValue = m_modeValue;
+    UnitRecord::ToPage(*this, CUnitActQueue::Page(), page->queue);
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPagePick", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

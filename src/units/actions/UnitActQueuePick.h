@@ -34,6 +34,8 @@ public:
     // does not fold, the others fold at the width of their field.
     static CUnitFieldTable<CUnitActQueuePick> Fields();
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
+    // Its word, mode and mode value (the queue values go by the base's pairs).
+    static CUnitPageExchange<CUnitActQueuePick, SPagePickSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t GetNoCompanionFlag() const { return m_noCompanion; }

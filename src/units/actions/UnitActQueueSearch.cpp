@@ -46,10 +46,20 @@ CUnitFieldTable<CUnitActQueueSearch> CUnitActQueueSearch::Fields() { return kFie
 
 std::string CUnitActQueueSearch::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
+namespace {
+using PU = CUnitActQueueSearch;
+using PS = SPageSearchSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_mode, &PS::mode},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActQueueSearch, SPageSearchSetup> CUnitActQueueSearch::Page() { return kPage; }
+
 bool CUnitActQueueSearch::ShowPropertyDialog(CWnd* parent)
 {
     auto page = std::make_shared<SPageSearchSetup>();
-    page->mode = m_mode;
+    UnitRecord::ToPage(*this, Page(), *page);
     ShowQueueSheet(parent, "CUnitActQueueSearch", kCaptionId, "CPageSearch", std::move(page));
     return true;
 }

@@ -23,6 +23,8 @@ public:
     // The queue's five, then the three values (known only on the panel);
     // only the queue's fold.
     static CUnitFieldTable<CUnitActQueueSearch> Fields();
+    // The direction.
+    static CUnitPageExchange<CUnitActQueueSearch, SPageSearchSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     int32_t m_value1 = 0;

@@ -100,16 +100,22 @@ CUnitValue CUnitActRange::GetValue()
     return CUnitValue::OnOff(result);
 }
 
+namespace {
+using PU = CUnitActRange;
+using PS = SPageRangeSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_operand, &PS::value},     {&PU::m_format, &PS::format}, {&PU::m_upperCheck, &PS::upperCheck},
+    {&PU::m_lowerCheck, &PS::lowerCheck}, {&PU::m_upper, &PS::upper},   {&PU::m_lower, &PS::lower},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActRange, SPageRangeSetup> CUnitActRange::Page() { return kPage; }
+
 bool CUnitActRange::ShowPropertyDialog(CWnd*)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActRange", kCaptionId, nullptr);
     auto page = std::make_shared<SPageRangeSetup>();
-    page->value = m_operand;
-    page->format = m_format;
-    page->upperCheck = m_upperCheck != 0;
-    page->lowerCheck = m_lowerCheck != 0;
-    page->upper = m_upper;
-    page->lower = m_lower;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageRange", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/RangePageSetup.h"
 
 // Tests whether the value (the operand) lies between a lower and an upper
 // bound, bounds included; each bound can be switched off. Value and bounds
@@ -40,6 +41,8 @@ public:
     // On (1) inside the range, off (0) outside; no value when an operand's
     // value is missing or known only on the panel.
     CUnitValue GetValue() override;
+    // The value, the format, both checks and both bounds as stored.
+    static CUnitPageExchange<CUnitActRange, SPageRangeSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     bool IsFloat() const { return m_format == kFloatFormat; }

@@ -6,6 +6,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "units/actions/ActionSheet.h"
+#include "units/actions/OperandPageConvert.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/TrianglePageSetups.h"
 
@@ -62,14 +63,24 @@ CUnitValue CUnitActTriangle::GetValue()
     return CUnitValue::Float(float(result));
 }
 
+namespace {
+using PU = CUnitActTriangle;
+using PS = SPageTriangleSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_format, &PS::format},
+    {&PU::m_operand, &PS::value, OperandPage::kPlain<PU, PS, &PU::m_operand, &PU::m_format, &PS::value>},
+    {&PU::m_unit, &PS::unit},
+    {&PU::m_function, &PS::function},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActTriangle, SPageTriangleSetup> CUnitActTriangle::Page() { return kPage; }
+
 bool CUnitActTriangle::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActTriangle", kCaptionId, parent);
     auto page = std::make_shared<SPageTriangleSetup>();
-    page->format = m_format;
-    page->value = COperandText::Show(m_operand, m_format, true);
-    page->unit = m_unit;
-    page->function = m_function;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageTriangle", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

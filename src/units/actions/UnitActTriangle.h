@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/TrianglePageSetups.h"
 
 // Sine, cosine, tangent or cotangent of the operand, in radians. On the PC
 // the angle unit byte decides whether the operand is read as an int (0) or
@@ -28,6 +29,8 @@ public:
     // the format; folded as a float in float format.
     static CUnitFieldTable<CUnitActTriangle> Fields();
     CUnitValue GetValue() override;
+    // The format, the operand in its plain text form, the angle unit and the function.
+    static CUnitPageExchange<CUnitActTriangle, SPageTriangleSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     uint8_t m_function = kSin;

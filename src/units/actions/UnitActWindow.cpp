@@ -71,13 +71,23 @@ CUnitValue CUnitActWindow::GetValue() { return CUnitValue::None(m_mode == 1 ? VT
 
 void CUnitActWindow::GatherWindowNumbers(std::vector<uint16_t>& out) { GatherOperandWindow(out); }
 
+namespace {
+using PU = CUnitActWindow;
+using PS = SPageWindowSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_operand, &PS::window},
+    {&PU::m_mode, &PS::mode},
+    {&PU::m_option, &PS::option},
+};
+} // namespace
+
+CUnitPageExchange<CUnitActWindow, SPageWindowSetup> CUnitActWindow::Page() { return kPage; }
+
 bool CUnitActWindow::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActWindow", kCaptionId, parent);
     auto page = std::make_shared<SPageWindowSetup>();
-    page->window = m_operand;
-    page->mode = m_mode;
-    page->option = m_option;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageWindow", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

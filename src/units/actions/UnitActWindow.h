@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/actions/WindowPageSetups.h"
 
 // Works on a pop-up window; the operand is the window number. Mode 0 opens
 // it at the action's own position (x, y), with the option flag; mode 1
@@ -35,6 +36,8 @@ public:
     // Not evaluated on the PC: no value, type 0 in mode 1 and 17 otherwise.
     CUnitValue GetValue() override;
     void GatherWindowNumbers(std::vector<uint16_t>& out) override;
+    // The window number, the mode and the option.
+    static CUnitPageExchange<CUnitActWindow, SPageWindowSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     // Both travel as bytes; kept as 32 bits because every property value

@@ -55,13 +55,23 @@ void CUnitAlterIf::AddAlternative(int unused, std::unique_ptr<CUnit> unit)
     CUnitAlter::AddAlternative(unused, std::move(unit));
 }
 
+namespace {
+using PU = CUnitAlterIf;
+using PS = SPageIfSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_selectIndex, &PS::selected, PageConvert::kChosen<PU, PS, &PU::m_selectIndex, &PS::selected>},
+    {&PU::m_isClosed, &PS::closed},
+};
+} // namespace
+
+CUnitPageExchange<CUnitAlterIf, SPageIfSetup> CUnitAlterIf::Page() { return kPage; }
+
 bool CUnitAlterIf::ShowPropertyDialog(CWnd* parent)
 {
     if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
         return true;
     auto page = std::make_shared<SPageIfSetup>();
-    page->selected = m_selectIndex;
-    page->closed = m_isClosed;
+    UnitRecord::ToPage(*this, Page(), *page);
     CUnitAlterSheet::Run(*this, "CUnitAlterIf", kCaptionId, "CPageIf", page, parent);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UnitRecordLayout.h"
+#include "units/data/DataPageSetups.h"
 #include "units/data/UnitAlter.h"
 
 // The IF unit: at most two alternatives, the first shown while the condition
@@ -18,6 +20,8 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return "IF"; }
     void CollectDeadBranches(std::vector<CUnit*>& out) override;
+    // The alternative shown (nothing chosen keeps it) and the closed flag.
+    static CUnitPageExchange<CUnitAlterIf, SPageIfSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     // Closes the unit when it receives its second alternative.
     void AddAlternative(int unused, std::unique_ptr<CUnit> unit) override;

@@ -37,13 +37,23 @@ void CUnitAlterSwitch::CollectDeadBranches(std::vector<CUnit*>& out)
             out.push_back(m_subUnits[i].get());
 }
 
+namespace {
+using PU = CUnitAlterSwitch;
+using PS = SPageSelectSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_isClosed, &PS::closed},
+    {&PU::m_selectIndex, &PS::index},
+};
+} // namespace
+
+CUnitPageExchange<CUnitAlterSwitch, SPageSelectSetup> CUnitAlterSwitch::Page() { return kPage; }
+
 bool CUnitAlterSwitch::ShowPropertyDialog(CWnd* parent)
 {
     if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
         return true;
     auto page = std::make_shared<SPageSelectSetup>();
-    page->closed = m_isClosed;
-    page->index = m_selectIndex;
+    UnitRecord::ToPage(*this, Page(), *page);
     page->count = int(m_subUnits.size());
     CUnitAlterSheet::Run(*this, "CUnitAlterSwitch", kCaptionId, "CPageSelect", page, parent);
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UnitRecordLayout.h"
+#include "units/data/DataPageSetups.h"
 #include "units/data/UnitAlter.h"
 
 // The SWITCH unit: any number of alternatives, chosen by index.
@@ -17,6 +19,8 @@ public:
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return "SWITCH"; }
     void CollectDeadBranches(std::vector<CUnit*>& out) override;
+    // The closed flag and the alternative shown (the page also gets the count).
+    static CUnitPageExchange<CUnitAlterSwitch, SPageSelectSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     int LiveIndex() const override { return m_selectIndex; }
 

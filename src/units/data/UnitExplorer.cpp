@@ -79,6 +79,16 @@ void CUnitExplorer::Draw(CDC* dc, bool)
     dc->Rectangle(r);
 }
 
+namespace {
+using PU = CUnitExplorer;
+using PS = SPageExplorerSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_text, &PS::text},
+};
+} // namespace
+
+CUnitPageExchange<CUnitExplorer, SPageExplorerSetup> CUnitExplorer::Page() { return kPage; }
+
 bool CUnitExplorer::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request;
@@ -87,7 +97,7 @@ bool CUnitExplorer::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto page = std::make_shared<SPageExplorerSetup>();
-    page->text = m_text;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageExplorer", page);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

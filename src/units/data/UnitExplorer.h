@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/data/DisplayPageSetups.h"
 
 #include <string>
 
@@ -29,6 +31,8 @@ public:
     static CUnitFieldTable<CUnitExplorer> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // Its text.
+    static CUnitPageExchange<CUnitExplorer, SPageExplorerSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     // The bound rectangle in the current pen and brush.
     void Draw(CDC* dc, bool flag) override;

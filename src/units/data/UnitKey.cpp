@@ -129,6 +129,19 @@ CUnitValue CUnitKey::KeyCodeValue() const
     return v;
 }
 
+namespace {
+using PU = CUnitKey;
+using PS = SPageKeySetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_width, &PS::width},
+    {&PU::m_height, &PS::height},
+    {&PU::m_touchArea, &PS::kind, PageConvert::kInverted<PU, PS, &PU::m_touchArea, &PS::kind>},
+    {&PU::m_keyCode, &PS::keyCode},
+};
+} // namespace
+
+CUnitPageExchange<CUnitKey, SPageKeySetup> CUnitKey::Page() { return kPage; }
+
 bool CUnitKey::ShowPropertyDialog(CWnd* parent)
 {
     if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
@@ -139,10 +152,7 @@ bool CUnitKey::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto page = std::make_shared<SPageKeySetup>();
-    page->width = m_width;
-    page->height = m_height;
-    page->kind = m_touchArea == 0 ? 1 : 0;
-    page->keyCode = m_keyCode;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageKey", page);
     auto variables = std::make_shared<SPageSubVarCommonSetup>();
     variables->AddUnit(this);

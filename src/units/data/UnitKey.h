@@ -2,6 +2,8 @@
 
 #include "model/Unit.h"
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/data/DataPageSetups.h"
 
 #include <cstdint>
 
@@ -43,6 +45,8 @@ public:
     void FoldKeyCode();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The size, the kind (0 a key, 1 a touch area's inverse) and the key code.
+    static CUnitPageExchange<CUnitKey, SPageKeySetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     int GetCursorAt(int x, int y) override;
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;

@@ -52,11 +52,21 @@ void CUnitLog::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
         ctx.Binding(w, m_logBinding);
 }
 
+namespace {
+using PU = CUnitLog;
+using PS = SPageLogSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_logText, &PS::text},
+};
+} // namespace
+
+CUnitPageExchange<CUnitLog, SPageLogSetup> CUnitLog::Page() { return kPage; }
+
 bool CUnitLog::ShowPropertyDialog(CWnd*)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitLog", kTypeNameId, nullptr);
     auto page = std::make_shared<SPageLogSetup>();
-    page->text = m_logText;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageLog", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

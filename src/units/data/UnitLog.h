@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "units/data/DataPageSetups.h"
 
 #include <string>
 
@@ -36,6 +37,8 @@ public:
     int GetPropertyIndex(const void*) const override { return 0xFF; }
     // No properties, so no names: the list agrees with the count.
     void ListProperties(std::vector<std::string>&, std::vector<int>&) const override {}
+    // Its text.
+    static CUnitPageExchange<CUnitLog, SPageLogSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
 
     std::string m_logText;

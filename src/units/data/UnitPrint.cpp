@@ -68,6 +68,16 @@ void CUnitPrint::Draw(CDC* dc, bool)
         DisplayUnitDraw::LabelledOutline(*dc, *this, GetTypeName(), 0x000000);
 }
 
+namespace {
+using PU = CUnitPrint;
+using PS = SPagePrintSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_printOption, &PS::option},
+};
+} // namespace
+
+CUnitPageExchange<CUnitPrint, SPagePrintSetup> CUnitPrint::Page() { return kPage; }
+
 bool CUnitPrint::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request;
@@ -76,7 +86,7 @@ bool CUnitPrint::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto page = std::make_shared<SPagePrintSetup>();
-    page->option = m_printOption;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPagePrint", page);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

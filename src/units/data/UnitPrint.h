@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/data/DisplayPageSetups.h"
 
 // A rectangle that stands for a print output of the panel, with one print
 // option (the index of its page's radio group, 0 or 1). Compiling one raises
@@ -26,6 +28,8 @@ public:
     static CUnitFieldTable<CUnitPrint> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The print option.
+    static CUnitPageExchange<CUnitPrint, SPagePrintSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     // Black dashed outline with the type name at its top-left corner.
     void Draw(CDC* dc, bool flag) override;

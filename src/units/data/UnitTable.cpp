@@ -188,6 +188,28 @@ void CUnitTable::Draw(CDC* dc, bool)
     dc->RestoreDC(saved);
 }
 
+namespace {
+using PU = CUnitTable;
+using PS = SPageTableSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_check3, &PS::check3, PageConvert::kFlagKept<PU, PS, &PU::m_check3, &PS::check3>},
+    {&PU::m_check5, &PS::check5, PageConvert::kFlagKept<PU, PS, &PU::m_check5, &PS::check5>},
+    {&PU::m_check4, &PS::check4, PageConvert::kFlagKept<PU, PS, &PU::m_check4, &PS::check4>},
+    {&PU::m_setting5, &PS::setting5},
+    {&PU::m_setting3, &PS::setting3},
+    // The column count sizes the column widths.
+    {&PU::m_columnCount, &PS::columnCount,
+     {[](const PU& u, PS& s) { s.columnCount = u.m_columnCount; },
+      [](PU& u, const PS& s) { u.SetColumnCount(s.columnCount); }}},
+    {&PU::m_rowCount, &PS::rowCount},
+    {&PU::m_setting4, &PS::setting4},
+    {&PU::m_setting2, &PS::setting2},
+    {&PU::m_setting1, &PS::setting1},
+};
+} // namespace
+
+CUnitPageExchange<CUnitTable, SPageTableSetup> CUnitTable::Page() { return kPage; }
+
 bool CUnitTable::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request;
@@ -196,16 +218,7 @@ bool CUnitTable::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto page = std::make_shared<SPageTableSetup>();
-    page->columnCount = m_columnCount;
-    page->setting1 = m_setting1;
-    page->rowCount = m_rowCount;
-    page->setting2 = m_setting2;
-    page->setting3 = m_setting3;
-    page->setting4 = m_setting4;
-    page->setting5 = m_setting5;
-    page->check3 = m_check3;
-    page->check5 = m_check5;
-    page->check4 = m_check4;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageTable", page);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

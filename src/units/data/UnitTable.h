@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/data/ChartPageSetups.h"
 
 #include <vector>
 
@@ -34,6 +36,8 @@ public:
     static CUnitFieldTable<CUnitTable> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The counts, the settings and the checks (a check that already reads the same stays as stored).
+    static CUnitPageExchange<CUnitTable, SPageTableSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;
     // A table is not resized by its handles: the position page sets its size.

@@ -177,6 +177,27 @@ void CUnitTrend::Draw(CDC* dc, bool)
     dc->RestoreDC(saved);
 }
 
+namespace {
+using PU = CUnitTrend;
+using PV = SPageTrendViewSetup;
+using PD = SPageTrendDataSetup;
+constexpr SPagePair<PU, PV> kViewPage[] = {
+    {&PU::m_drawStyle, &PV::drawStyle, PageConvert::kChosen<PU, PV, &PU::m_drawStyle, &PV::drawStyle>},
+    {&PU::m_startPosition, &PV::startPosition, PageConvert::kChosen<PU, PV, &PU::m_startPosition, &PV::startPosition>},
+    {&PU::m_direction, &PV::direction, PageConvert::kChosen<PU, PV, &PU::m_direction, &PV::direction>},
+};
+constexpr SPagePair<PU, PD> kDataPage[] = {
+    {&PU::m_storageExponent, &PD::storageExponent,
+     PageConvert::kChosen<PU, PD, &PU::m_storageExponent, &PD::storageExponent>},
+    {&PU::m_dataOption, &PD::dataOption, PageConvert::kChosen<PU, PD, &PU::m_dataOption, &PD::dataOption>},
+    {&PU::m_storageOption, &PD::storageOption, PageConvert::kChosen<PU, PD, &PU::m_storageOption, &PD::storageOption>},
+    {&PU::m_numeric1, &PD::numeric1},
+};
+} // namespace
+
+CUnitPageExchange<CUnitTrend, SPageTrendViewSetup> CUnitTrend::ViewPage() { return kViewPage; }
+CUnitPageExchange<CUnitTrend, SPageTrendDataSetup> CUnitTrend::DataPage() { return kDataPage; }
+
 bool CUnitTrend::ShowPropertyDialog(CWnd* parent)
 {
     if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
@@ -188,15 +209,10 @@ bool CUnitTrend::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto view = std::make_shared<SPageTrendViewSetup>();
-    view->drawStyle = m_drawStyle;
-    view->startPosition = m_startPosition;
-    view->direction = m_direction;
+    UnitRecord::ToPage(*this, ViewPage(), *view);
     request.AddPage("CPageTrendView", view);
     auto data = std::make_shared<SPageTrendDataSetup>();
-    data->storageExponent = m_storageExponent;
-    data->dataOption = m_dataOption;
-    data->numeric1 = m_numeric1;
-    data->storageOption = m_storageOption;
+    UnitRecord::ToPage(*this, DataPage(), *data);
     request.AddPage("CPageTrendData", data);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorNameId)), &m_curveColor, 1);

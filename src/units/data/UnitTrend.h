@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/data/ChartPageSetups.h"
 
 #include <array>
 
@@ -33,6 +35,11 @@ public:
     static CUnitFieldTable<CUnitTrend> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The view page: the drawing style, the start and the direction; the
+    // data page: the storage, the options and the number. A group with
+    // nothing chosen keeps the stored value.
+    static CUnitPageExchange<CUnitTrend, SPageTrendViewSetup> ViewPage();
+    static CUnitPageExchange<CUnitTrend, SPageTrendDataSetup> DataPage();
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;
 

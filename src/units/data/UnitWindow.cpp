@@ -157,6 +157,24 @@ void CUnitWindow::Draw(CDC* dc, bool)
         DisplayUnitDraw::LabelledOutline(*dc, *this, "WinPos", DisplayUnitDraw::ContrastColour());
 }
 
+namespace {
+using PU = CUnitWindow;
+using PS = SPageWinposSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_areaExtent, &PS::areaExtent},
+    {&PU::m_windowExtent, &PS::windowExtent},
+    {&PU::m_anchor, &PS::anchor,
+     {[](const PU& u, PS& s) { s.anchor = u.m_anchor; },
+      [](PU& u, const PS& s) {
+          if (s.anchor >= 0 && s.anchor != (u.m_anchor == 0 ? 0 : 1))
+              u.m_anchor = uint8_t(s.anchor);
+      }}},
+    {&PU::m_windowNumber, &PS::windowNumber},
+};
+} // namespace
+
+CUnitPageExchange<CUnitWindow, SPageWinposSetup> CUnitWindow::Page() { return kPage; }
+
 bool CUnitWindow::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request;
@@ -165,10 +183,7 @@ bool CUnitWindow::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto page = std::make_shared<SPageWinposSetup>();
-    page->areaExtent = m_areaExtent;
-    page->windowExtent = m_windowExtent;
-    page->anchor = m_anchor;
-    page->windowNumber = m_windowNumber;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageWinpos", page);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));
     CPropertySheetService::Show(request);

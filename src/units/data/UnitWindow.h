@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/data/DisplayPageSetups.h"
 
 // Where a pop-up window opens beside a screen element: right or left of the
 // unit (anchor 0) or below or above it (any other anchor), and against a
@@ -36,6 +38,8 @@ public:
     CUnitValue GetValue() override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // Both extents, the anchor (one the radio group shows as it is stays as stored) and the window number.
+    static CUnitPageExchange<CUnitWindow, SPageWinposSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     // A dashed outline in the contrast colour with "WinPos" at its corner.
     void Draw(CDC* dc, bool flag) override;

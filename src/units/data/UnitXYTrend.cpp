@@ -131,6 +131,16 @@ void CUnitXYTrend::Draw(CDC* dc, bool)
     dc->RestoreDC(saved);
 }
 
+namespace {
+using PU = CUnitXYTrend;
+using PS = SPageXYTrendSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_drawStyle, &PS::drawStyle, PageConvert::kChosen<PU, PS, &PU::m_drawStyle, &PS::drawStyle>},
+};
+} // namespace
+
+CUnitPageExchange<CUnitXYTrend, SPageXYTrendSetup> CUnitXYTrend::Page() { return kPage; }
+
 bool CUnitXYTrend::ShowPropertyDialog(CWnd* parent)
 {
     const SUnitServices& services = UnitServices();
@@ -140,7 +150,7 @@ bool CUnitXYTrend::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto page = std::make_shared<SPageXYTrendSetup>();
-    page->drawStyle = m_drawStyle;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageXYTrend", page);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorNameId)), &m_pointColor, 1);

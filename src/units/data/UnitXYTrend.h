@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/data/ChartPageSetups.h"
 
 #include <array>
 
@@ -30,6 +32,8 @@ public:
     static CUnitFieldTable<CUnitXYTrend> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
+    // The drawing style (nothing chosen keeps it).
+    static CUnitPageExchange<CUnitXYTrend, SPageXYTrendSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;
 

@@ -215,6 +215,19 @@ void CUnitBlock::Draw(CDC* dc, bool)
     dc->FillRect(block, CBrush(colour));
 }
 
+namespace {
+using PU = CUnitBlock;
+using PS = SPageBlockSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_nHAlign, &PS::hAlign, PageConvert::kChosen<PU, PS, &PU::m_nHAlign, &PS::hAlign>},
+    {&PU::m_nVAlign, &PS::vAlign, PageConvert::kChosen<PU, PS, &PU::m_nVAlign, &PS::vAlign>},
+    {&PU::m_nBlockHeight, &PS::blockHeight},
+    {&PU::m_nBlockWidth, &PS::blockWidth},
+};
+} // namespace
+
+CUnitPageExchange<CUnitBlock, SPageBlockSetup> CUnitBlock::Page() { return kPage; }
+
 bool CUnitBlock::ShowPropertyDialog(CWnd* parent)
 {
     const SUnitServices& services = UnitServices();
@@ -224,10 +237,7 @@ bool CUnitBlock::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto block = std::make_shared<SPageBlockSetup>();
-    block->hAlign = m_nHAlign;
-    block->vAlign = m_nVAlign;
-    block->blockHeight = m_nBlockHeight;
-    block->blockWidth = m_nBlockWidth;
+    UnitRecord::ToPage(*this, Page(), *block);
     request.AddPage("CPageBlock", block);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorName)), &m_crColor, 1);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
+#include "units/shapes/PageBlockSetup.h"
 
 // The " BLOCK " element: a solid rectangle of one colour placed inside the
 // unit's rectangle (left, centred or right; top, centred or bottom) with its
@@ -27,6 +29,8 @@ public:
     static CUnitFieldTable<CUnitBlock> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return " BLOCK "; }
+    // Both alignments (a group with nothing chosen keeps the stored one) and the block size.
+    static CUnitPageExchange<CUnitBlock, SPageBlockSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     void CommitGeometry() override;
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;

@@ -176,6 +176,17 @@ void CUnitPaintBlockEx::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext
     }
 }
 
+namespace {
+using PU = CUnitPaintBlockEx;
+using PS = SPageBlockExSetup;
+constexpr SPagePair<PU, PS> kPage[] = {
+    {&PU::m_nLevel, &PS::level},
+    {&PU::m_nDirection, &PS::direction, PageConvert::kChosen<PU, PS, &PU::m_nDirection, &PS::direction>},
+};
+} // namespace
+
+CUnitPageExchange<CUnitPaintBlockEx, SPageBlockExSetup> CUnitPaintBlockEx::Page() { return kPage; }
+
 bool CUnitPaintBlockEx::ShowPropertyDialog(CWnd* parent)
 {
     const SUnitServices& services = UnitServices();
@@ -185,8 +196,7 @@ bool CUnitPaintBlockEx::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto level = std::make_shared<SPageBlockExSetup>();
-    level->level = m_nLevel;
-    level->direction = m_nDirection;
+    UnitRecord::ToPage(*this, Page(), *level);
     request.AddPage("CPageBlockEx", level);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);

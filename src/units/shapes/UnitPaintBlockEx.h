@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UnitRecordLayout.h"
+#include "units/shapes/PageBlockExSetup.h"
 #include "units/shapes/UnitPaintFold.h"
 
 // The level polygon ("BlockEx"): a closed polygon in a line and a fill colour
@@ -36,6 +38,8 @@ public:
     static CUnitFieldTable<CUnitPaintBlockEx> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override { return "BlockEx"; }
+    // The level and the direction (nothing chosen keeps the stored one).
+    static CUnitPageExchange<CUnitPaintBlockEx, SPageBlockExSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;
 

@@ -45,13 +45,14 @@ bool CPageATriangle::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActATriangle*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return CPropertyPage::OnApply();
-    action->m_function = uint8_t(m_function->checkedId());
-    action->m_unit = uint8_t(m_unit->checkedId());
+    m_setup.function = m_function->checkedId();
+    m_setup.unit = m_unit->checkedId();
     // Only a number is taken; anything else keeps the operand.
     bool ok = false;
     const float value = QLocale::c().toFloat(m_value->text().trimmed(), &ok);
     if (ok)
-        action->m_operand = COperandText::FromFloat(value);
+        m_setup.value = value;
+    UnitRecord::FromPage(*action, CUnitActATriangle::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return CPropertyPage::OnApply();

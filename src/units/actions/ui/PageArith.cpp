@@ -53,11 +53,12 @@ bool CPageArith::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActOpteGeneral*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_op)
         return true;
-    action->m_operator = uint8_t(m_op->currentIndex());
-    action->m_firstFormat = m_firstFormat->currentIndex();
-    action->m_secondFormat = m_secondFormat->currentIndex();
-    COperandText::ReadPrefixed(m_first->text().toStdString(), action->m_firstFormat, action->m_operand);
-    COperandText::ReadPrefixed(m_second->text().toStdString(), action->m_secondFormat, action->m_second);
+    m_setup.op = m_op->currentIndex();
+    m_setup.firstFormat = m_firstFormat->currentIndex();
+    m_setup.secondFormat = m_secondFormat->currentIndex();
+    m_setup.first = m_first->text().toStdString();
+    m_setup.second = m_second->text().toStdString();
+    UnitRecord::FromPage(*action, CUnitActOpteGeneral::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

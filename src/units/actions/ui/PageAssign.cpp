@@ -85,8 +85,8 @@ bool CPageAssign::OnApply()
     if (!ok)
         length = m_setup.length;
     std::string second = m_second->text().toStdString();
-    action->m_format = m_format->checkedId();
-    action->m_width = uint8_t(width);
+    m_setup.format = m_format->checkedId();
+    m_setup.width = width;
     if (width == CUnitActDataAssign::kText) {
         // One length serves both texts; the value text and the length are
         // made to agree, and the controls show the result.
@@ -97,8 +97,9 @@ bool CPageAssign::OnApply()
         m_second->setText(QString::fromStdString(second));
         m_length->setText(QString::number(length));
     }
-    action->m_length = uint8_t(length);
-    action->m_first = m_first->text().toStdString();
-    action->m_second = second;
+    m_setup.length = length;
+    m_setup.first = m_first->text().toStdString();
+    m_setup.second = second;
+    UnitRecord::FromPage(*action, CUnitActDataAssign::Page(), m_setup);
     return CPropertyPage::OnApply();
 }

@@ -49,10 +49,11 @@ bool CPageCompare::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActOpteCompare*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_op)
         return true;
-    action->m_operator = uint8_t(m_op->currentIndex());
-    action->m_format = m_format->currentIndex();
-    COperandText::ReadPrefixed(m_first->text().toStdString(), action->m_format, action->m_operand);
-    COperandText::ReadPrefixed(m_second->text().toStdString(), action->m_format, action->m_second);
+    m_setup.op = m_op->currentIndex();
+    m_setup.format = m_format->currentIndex();
+    m_setup.first = m_first->text().toStdString();
+    m_setup.second = m_second->text().toStdString();
+    UnitRecord::FromPage(*action, CUnitActOpteCompare::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

@@ -41,10 +41,10 @@ bool CPageComsend::OnApply()
         return CPropertyPage::OnApply();
     // No port chosen (a stored index beyond the list) keeps the port.
     if (m_port->currentIndex() >= 0)
-        action->m_operand = m_port->currentIndex();
-    std::string text = ByteTextOf(m_text);
-    if (text.size() > CUnitActComsend::kMaxText)
-        text.resize(CUnitActComsend::kMaxText);
-    action->m_sendText = text;
+        m_setup.port = m_port->currentIndex();
+    m_setup.text = ByteTextOf(m_text);
+    if (m_setup.text.size() > CUnitActComsend::kMaxText)
+        m_setup.text.resize(CUnitActComsend::kMaxText);
+    UnitRecord::FromPage(*action, CUnitActComsend::Page(), m_setup);
     return CPropertyPage::OnApply();
 }

@@ -56,16 +56,14 @@ bool CPageConvert::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActConvert*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return true;
-    const auto read = [](QLineEdit* e, int format, int32_t& field) {
-        COperandText::ReadPrefixed(e->text().toStdString(), format, field);
-    };
-    action->m_inFormat = m_inFormat->currentIndex();
-    read(m_inMax, action->m_inFormat, action->m_inMax);
-    read(m_inMin, action->m_inFormat, action->m_inMin);
-    read(m_value, action->m_inFormat, action->m_operand);
-    action->m_outFormat = m_outFormat->currentIndex();
-    read(m_outMax, action->m_outFormat, action->m_outMax);
-    read(m_outMin, action->m_outFormat, action->m_outMin);
+    m_setup.inFormat = m_inFormat->currentIndex();
+    m_setup.inMax = m_inMax->text().toStdString();
+    m_setup.inMin = m_inMin->text().toStdString();
+    m_setup.value = m_value->text().toStdString();
+    m_setup.outFormat = m_outFormat->currentIndex();
+    m_setup.outMax = m_outMax->text().toStdString();
+    m_setup.outMin = m_outMin->text().toStdString();
+    UnitRecord::FromPage(*action, CUnitActConvert::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

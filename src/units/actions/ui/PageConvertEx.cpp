@@ -53,7 +53,9 @@ bool CPageConvertEx::OnApply()
     CProperty* sheet = CProperty::Of(this);
     auto* action = sheet ? dynamic_cast<CUnitActConvertEx*>(sheet->m_pUnit) : nullptr;
     int percent = 0;
-    if (action && m_percent && Percent(percent))
-        action->m_percent = percent;
+    if (action && m_percent && Percent(percent)) {
+        m_setup.percent = percent;
+        UnitRecord::FromPage(*action, CUnitActConvertEx::Page(), m_setup);
+    }
     return true;
 }

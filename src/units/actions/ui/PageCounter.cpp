@@ -19,8 +19,6 @@ void MarkOnClick(CPropertyPage* page, QButtonGroup* group)
     QObject::connect(group, &QButtonGroup::buttonClicked, page, [page] { page->SetModified(); });
 }
 
-int32_t SwitchOf(const QButtonGroup* group) { return group->checkedId() == 0 ? 1 : 0; }
-
 } // namespace
 
 CPageCounter::CPageCounter(const SPageCounterSetup& setup, QWidget* parent)
@@ -49,9 +47,10 @@ bool CPageCounter::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActCounter*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_number)
         return CPropertyPage::OnApply();
-    action->m_switch1 = SwitchOf(m_first);
-    action->m_switch2 = SwitchOf(m_second);
-    ReadDecimal(m_number, action->m_operand);
+    m_setup.first = m_first->checkedId();
+    m_setup.second = m_second->checkedId();
+    ReadDecimal(m_number, m_setup.number);
+    UnitRecord::FromPage(*action, CUnitActCounter::Page(), m_setup);
     return CPropertyPage::OnApply();
 }
 
@@ -86,9 +85,10 @@ bool CPagePulse::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActPulse*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_number)
         return CPropertyPage::OnApply();
-    action->m_switch1 = SwitchOf(m_first);
-    action->m_switch2 = SwitchOf(m_second);
-    ReadDecimal(m_number, action->m_operand);
-    action->m_option = m_option->isChecked() ? 1 : 0;
+    m_setup.first = m_first->checkedId();
+    m_setup.second = m_second->checkedId();
+    ReadDecimal(m_number, m_setup.number);
+    m_setup.option = m_option->isChecked();
+    UnitRecord::FromPage(*action, CUnitActPulse::Page(), m_setup);
     return CPropertyPage::OnApply();
 }

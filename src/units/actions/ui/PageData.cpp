@@ -38,8 +38,9 @@ bool CPageData::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActData*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_format)
         return true;
-    action->m_format = m_format->currentIndex();
-    COperandText::ReadPrefixed(m_value->text().toStdString(), action->m_format, action->m_operand);
+    m_setup.format = m_format->currentIndex();
+    m_setup.value = m_value->text().toStdString();
+    UnitRecord::FromPage(*action, CUnitActData::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

@@ -47,9 +47,10 @@ bool CPageExponent::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActExponent*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_first)
         return CPropertyPage::OnApply();
-    action->m_firstFormat = m_firstFormat->currentIndex();
-    action->m_secondFormat = m_secondFormat->currentIndex();
-    COperandText::ReadPlain(m_first->text().toStdString(), action->m_firstFormat, action->m_operand);
-    COperandText::ReadPlain(m_second->text().toStdString(), action->m_secondFormat, action->m_second);
+    m_setup.firstFormat = m_firstFormat->currentIndex();
+    m_setup.secondFormat = m_secondFormat->currentIndex();
+    m_setup.first = m_first->text().toStdString();
+    m_setup.second = m_second->text().toStdString();
+    UnitRecord::FromPage(*action, CUnitActExponent::Page(), m_setup);
     return CPropertyPage::OnApply();
 }

@@ -61,12 +61,13 @@ bool CPageInputdata::OnApply()
     CProperty* sheet = CProperty::Of(this);
     auto* action = sheet ? dynamic_cast<CUnitActInputdata*>(sheet->m_pUnit) : nullptr;
     if (action && m_number1) {
-        action->m_list1 = m_list1->currentIndex();
-        action->m_mode = m_mode->checkedId();
-        action->m_choice = m_choice->checkedId();
-        ReadDecimal(m_number1, action->m_number1);
-        ReadDecimal(m_number2, action->m_number2);
-        action->m_list2 = m_list2->currentIndex();
+        m_setup.list1 = m_list1->currentIndex();
+        m_setup.mode = m_mode->checkedId();
+        m_setup.choice = m_choice->checkedId();
+        ReadDecimal(m_number1, m_setup.number1);
+        ReadDecimal(m_number2, m_setup.number2);
+        m_setup.list2 = m_list2->currentIndex();
+        UnitRecord::FromPage(*action, CUnitActInputdata::Page(), m_setup);
     }
     return CPropertyPage::OnApply();
 }

@@ -49,9 +49,10 @@ bool CPageLogic::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActOpteLogic*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_op)
         return true;
-    action->m_operator = uint8_t(m_op->currentIndex());
-    action->m_operand = m_first->text().trimmed().toInt() != 0 ? 1 : 0;
-    action->m_second = m_second->text().trimmed().toInt() != 0 ? 1 : 0;
+    m_setup.op = m_op->currentIndex();
+    m_setup.first = m_first->text().trimmed().toInt() != 0 ? 1 : 0;
+    m_setup.second = m_second->text().trimmed().toInt() != 0 ? 1 : 0;
+    UnitRecord::FromPage(*action, CUnitActOpteLogic::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

@@ -41,16 +41,17 @@ void SQueueEdits::Create(CPropertyPage* page, QFormLayout* form, const SPageQueu
     form->addRow(QObject::tr("Parameter &4:"), params[3]);
 }
 
-void SQueueEdits::Apply(CPropertyPage* page) const
+void SQueueEdits::Apply(CPropertyPage* page, SPageQueueSetup& setup) const
 {
     auto* action = Edited<CUnitActQueue>(page);
     if (!action || !operand)
         return;
-    ReadDecimal(operand, action->m_operand);
-    ReadDecimal(params[0], action->m_param1);
-    ReadDecimal(params[1], action->m_param2);
-    ReadDecimal(params[2], action->m_param3);
-    ReadDecimal(params[3], action->m_param4);
+    ReadDecimal(operand, setup.operand);
+    ReadDecimal(params[0], setup.param1);
+    ReadDecimal(params[1], setup.param2);
+    ReadDecimal(params[2], setup.param3);
+    ReadDecimal(params[3], setup.param4);
+    UnitRecord::FromPage(*action, CUnitActQueue::Page(), setup);
 }
 
 CPageQueue::CPageQueue(const SPageQueueSetup& setup, QWidget* parent)
@@ -64,7 +65,7 @@ void CPageQueue::OnInitDialog() { m_edits.Create(this, new QFormLayout(this), m_
 
 bool CPageQueue::OnApply()
 {
-    m_edits.Apply(this);
+    m_edits.Apply(this, m_setup);
     return CPropertyPage::OnApply();
 }
 
@@ -87,8 +88,9 @@ void CPageLocate::OnInitDialog()
 bool CPageLocate::OnApply()
 {
     if (auto* action = Edited<CUnitActQueueLocate>(this); action && m_value1) {
-        ReadDecimal(m_value1, action->m_value1);
-        ReadDecimal(m_value2, action->m_value2);
+        ReadDecimal(m_value1, m_setup.value1);
+        ReadDecimal(m_value2, m_setup.value2);
+        UnitRecord::FromPage(*action, CUnitActQueueLocate::Page(), m_setup);
     }
     return CPropertyPage::OnApply();
 }
@@ -123,12 +125,13 @@ bool CPagePick::OnApply()
 {
     auto* action = Edited<CUnitActQueuePick>(this);
     if (action && m_wordA) {
-        m_edits.Apply(this);
-        ReadDecimal(m_wordA, action->m_wordA);
-        action->m_wordA &= 0xFFFF;
-        action->m_mode = m_mode->currentIndex() & 0xFF;
-        ReadDecimal(m_modeValue, action->m_modeValue);
-        action->m_modeValue &= 0xFFFF;
+        m_edits.Apply(this, m_setup.queue);
+        ReadDecimal(m_wordA, m_setup.wordA);
+        m_setup.wordA &= 0xFFFF;
+        m_setup.mode = m_mode->currentIndex() & 0xFF;
+        ReadDecimal(m_modeValue, m_setup.modeValue);
+        m_setup.modeValue &= 0xFFFF;
+        UnitRecord::FromPage(*action, CUnitActQueuePick::Page(), m_setup);
     }
     return CPropertyPage::OnApply();
 }
@@ -150,7 +153,9 @@ void CPageSearch::OnInitDialog()
 
 bool CPageSearch::OnApply()
 {
-    if (auto* action = Edited<CUnitActQueueSearch>(this); action && m_mode && m_mode->checkedId() >= 0)
-        action->m_mode = m_mode->checkedId() & 0xFF;
+    if (auto* action = Edited<CUnitActQueueSearch>(this); action && m_mode && m_mode->checkedId() >= 0) {
+        m_setup.mode = m_mode->checkedId() & 0xFF;
+        UnitRecord::FromPage(*action, CUnitActQueueSearch::Page(), m_setup);
+    }
     return CPropertyPage::OnApply();
 }

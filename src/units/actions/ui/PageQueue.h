@@ -13,8 +13,9 @@ class QLineEdit;
 struct SQueueEdits
 {
     void Create(CPropertyPage* page, QFormLayout* form, const SPageQueueSetup& setup);
-    // Writes them into the queue action the sheet edits.
-    void Apply(CPropertyPage* page) const;
+    // Reads them into `setup` and stores it into the queue action the sheet
+    // edits.
+    void Apply(CPropertyPage* page, SPageQueueSetup& setup) const;
 
     QLineEdit* operand = nullptr;
     QLineEdit* params[4] = {};

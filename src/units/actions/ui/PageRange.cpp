@@ -92,12 +92,9 @@ bool CPageRange::OnApply()
     const int value = m_value->text().trimmed().toInt(&ok);
     if (ok)
         m_setup.value = value;
-    action->m_operand = m_setup.value;
-    action->m_format = m_setup.format;
-    action->m_upperCheck = m_upperCheck->isChecked() ? 1 : 0;
-    action->m_upper = m_setup.upper;
-    action->m_lowerCheck = m_lowerCheck->isChecked() ? 1 : 0;
-    action->m_lower = m_setup.lower;
+    m_setup.upperCheck = m_upperCheck->isChecked();
+    m_setup.lowerCheck = m_lowerCheck->isChecked();
+    UnitRecord::FromPage(*action, CUnitActRange::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

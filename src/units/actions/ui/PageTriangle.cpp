@@ -46,10 +46,11 @@ bool CPageTriangle::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActTriangle*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return CPropertyPage::OnApply();
-    action->m_format = m_format->checkedId();
-    action->m_function = uint8_t(m_function->checkedId());
-    COperandText::ReadPlain(m_value->text().toStdString(), action->m_format, action->m_operand);
-    action->m_unit = uint8_t(m_unit->checkedId());
+    m_setup.format = m_format->checkedId();
+    m_setup.function = m_function->checkedId();
+    m_setup.value = m_value->text().toStdString();
+    m_setup.unit = m_unit->checkedId();
+    UnitRecord::FromPage(*action, CUnitActTriangle::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return CPropertyPage::OnApply();

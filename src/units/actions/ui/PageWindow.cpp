@@ -75,11 +75,12 @@ bool CPageWindow::OnApply()
     bool ok = false;
     const int window = m_window->text().trimmed().toInt(&ok);
     if (ok)
-        action->m_operand = window;
+        m_setup.window = window;
     if (m_mode->currentIndex() >= 0)
-        action->m_mode = m_mode->currentIndex();
+        m_setup.mode = m_mode->currentIndex();
     if (m_option->checkedId() >= 0)
-        action->m_option = m_option->checkedId();
+        m_setup.option = m_option->checkedId();
+    UnitRecord::FromPage(*action, CUnitActWindow::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

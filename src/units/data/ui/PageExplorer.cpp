@@ -38,6 +38,7 @@ bool CPageExplorer::OnApply()
         text.chop(1);
         bytes = CCodePage::FromQString(text);
     }
-    explorer->m_text = std::move(bytes);
+    m_setup.text = std::move(bytes);
+    UnitRecord::FromPage(*explorer, CUnitExplorer::Page(), m_setup);
     return true;
 }

@@ -59,8 +59,8 @@ bool CPageIf::OnApply()
     if (!unit || !m_list)
         return true;
     // No entry chosen leaves the shown alternative as it was.
-    if (m_list->currentIndex() >= 0)
-        unit->m_selectIndex = m_list->currentIndex();
-    unit->m_isClosed = m_closed->isChecked() ? 1 : 0;
+    m_setup.selected = m_list->currentIndex();
+    m_setup.closed = m_closed->isChecked() ? 1 : 0;
+    UnitRecord::FromPage(*unit, CUnitAlterIf::Page(), m_setup);
     return true;
 }

@@ -104,11 +104,11 @@ bool CPageKey::OnApply()
     bool ok = false;
     const int width = m_width->text().trimmed().toInt(&ok);
     if (ok)
-        key->m_width = width;
+        m_setup.width = width;
     const int height = m_height->text().trimmed().toInt(&ok);
     if (ok)
-        key->m_height = height;
-    key->m_touchArea = kind == 0 ? 1 : 0;
+        m_setup.height = height;
+    m_setup.kind = kind;
     int32_t code = CUnitKey::kNoKey;
     const int s = m_names->currentIndex();
     if (kind != 0 && !m_noKey->isChecked() && m_names->count() > 0 && s >= 0 && size_t(s) < m_keyNames.size()) {
@@ -118,7 +118,8 @@ bool CPageKey::OnApply()
             ++position;
         code = int32_t(position & 0xFF);
     }
-    key->m_keyCode = code;
+    m_setup.keyCode = code;
+    UnitRecord::FromPage(*key, CUnitKey::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

@@ -38,6 +38,7 @@ bool CPageLog::OnApply()
         text.chop(1);
         bytes = CCodePage::FromQString(text);
     }
-    log->m_logText = std::move(bytes);
+    m_setup.text = std::move(bytes);
+    UnitRecord::FromPage(*log, CUnitLog::Page(), m_setup);
     return true;
 }

@@ -36,6 +36,7 @@ bool CPagePrint::OnApply()
     auto* print = sheet ? dynamic_cast<CUnitPrint*>(sheet->m_pUnit) : nullptr;
     if (!print || !m_option || !IsModified() || m_option->checkedId() < 0)
         return true;
-    print->m_printOption = m_option->checkedId();
+    m_setup.option = m_option->checkedId();
+    UnitRecord::FromPage(*print, CUnitPrint::Page(), m_setup);
     return true;
 }

@@ -120,11 +120,12 @@ bool CPageSelect::OnApply()
     auto* unit = sheet ? dynamic_cast<CUnitAlterSwitch*>(sheet->m_pUnit) : nullptr;
     if (!unit || !m_index)
         return true;
-    unit->m_isClosed = m_closed->isChecked() ? 1 : 0;
+    m_setup.closed = m_closed->isChecked() ? 1 : 0;
     bool ok = false;
     const int index = m_index->currentText().trimmed().toInt(&ok);
     if (ok)
-        unit->m_selectIndex = index;
+        m_setup.index = index;
+    UnitRecord::FromPage(*unit, CUnitAlterSwitch::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();
     return true;

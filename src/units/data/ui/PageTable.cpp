@@ -84,18 +84,6 @@ bool CPageTable::OnApply()
     if (!table)
         return true;
     // A check read from a file as another non-zero byte stays as it was.
-    if ((table->m_check3 != 0) != (m_setup.check3 != 0))
-        table->m_check3 = m_setup.check3;
-    if ((table->m_check5 != 0) != (m_setup.check5 != 0))
-        table->m_check5 = m_setup.check5;
-    if ((table->m_check4 != 0) != (m_setup.check4 != 0))
-        table->m_check4 = m_setup.check4;
-    table->m_setting5 = m_setup.setting5;
-    table->m_setting3 = m_setup.setting3;
-    table->SetColumnCount(m_setup.columnCount);
-    table->m_rowCount = m_setup.rowCount;
-    table->m_setting4 = m_setup.setting4;
-    table->m_setting2 = m_setup.setting2;
-    table->m_setting1 = m_setup.setting1;
+    UnitRecord::FromPage(*table, CUnitTable::Page(), m_setup);
     return true;
 }

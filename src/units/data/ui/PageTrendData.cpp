@@ -107,12 +107,6 @@ bool CPageTrendData::OnApply()
     if (!trend)
         return true;
     // A group without a choice (a value no button stands for) keeps the unit's.
-    if (m_setup.storageExponent >= 0)
-        trend->m_storageExponent = uint8_t(m_setup.storageExponent);
-    if (m_setup.dataOption >= 0)
-        trend->m_dataOption = uint8_t(m_setup.dataOption);
-    if (m_setup.storageOption >= 0)
-        trend->m_storageOption = uint8_t(m_setup.storageOption);
-    trend->m_numeric1 = m_setup.numeric1;
+    UnitRecord::FromPage(*trend, CUnitTrend::DataPage(), m_setup);
     return true;
 }

@@ -51,12 +51,10 @@ bool CPageTrendView::OnApply()
     auto* trend = sheet ? dynamic_cast<CUnitTrend*>(sheet->m_pUnit) : nullptr;
     if (!trend || !m_style)
         return true;
-    if (m_start->checkedId() >= 0)
-        trend->m_startPosition = m_start->checkedId();
-    if (m_direction->checkedId() >= 0)
-        trend->m_direction = m_direction->checkedId();
-    if (m_style->checkedId() >= 0)
-        trend->m_drawStyle = m_style->checkedId();
+    m_setup.startPosition = m_start->checkedId();
+    m_setup.direction = m_direction->checkedId();
+    m_setup.drawStyle = m_style->checkedId();
+    UnitRecord::FromPage(*trend, CUnitTrend::ViewPage(), m_setup);
     if (sheet->m_pOwnerWnd)
         sheet->m_pOwnerWnd->update();
     return true;

@@ -62,11 +62,10 @@ bool CPageWinpos::OnApply()
     if (!unit || !m_area || !IsModified())
         return true;
     // An anchor the radio group shows as it is stays as stored.
-    const int anchor = m_anchor->checkedId();
-    if (anchor >= 0 && anchor != (unit->m_anchor == 0 ? 0 : 1))
-        unit->m_anchor = uint8_t(anchor);
-    unit->m_windowExtent = m_window->value();
-    unit->m_areaExtent = m_area->value();
-    unit->m_windowNumber = m_number->value();
+    m_setup.anchor = m_anchor->checkedId();
+    m_setup.windowExtent = m_window->value();
+    m_setup.areaExtent = m_area->value();
+    m_setup.windowNumber = m_number->value();
+    UnitRecord::FromPage(*unit, CUnitWindow::Page(), m_setup);
     return true;
 }

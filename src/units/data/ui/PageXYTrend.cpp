@@ -29,7 +29,9 @@ bool CPageXYTrend::OnApply()
 {
     CProperty* sheet = CProperty::Of(this);
     auto* trend = sheet ? dynamic_cast<CUnitXYTrend*>(sheet->m_pUnit) : nullptr;
-    if (trend && m_style && m_style->checkedId() >= 0)
-        trend->m_drawStyle = m_style->checkedId();
+    if (trend && m_style) {
+        m_setup.drawStyle = m_style->checkedId();
+        UnitRecord::FromPage(*trend, CUnitXYTrend::Page(), m_setup);
+    }
     return true;
 }

@@ -101,12 +101,7 @@ bool CPageBlock::OnApply()
     if (m_unit) {
         // No button chosen (a block read with an alignment outside 0 .. 2)
         // keeps the unit's alignment.
-        if (m_values.hAlign >= 0)
-            m_unit->m_nHAlign = m_values.hAlign;
-        if (m_values.vAlign >= 0)
-            m_unit->m_nVAlign = m_values.vAlign;
-        m_unit->m_nBlockHeight = m_values.blockHeight;
-        m_unit->m_nBlockWidth = m_values.blockWidth;
+        UnitRecord::FromPage(*m_unit, CUnitBlock::Page(), m_values);
         m_unit->CommitGeometry();
     }
     return true;
@@ -152,10 +147,7 @@ bool CPageBlockEx::OnApply()
 {
     if (!SaveData())
         return false;
-    if (m_unit) {
-        m_unit->m_nLevel = m_values.level;
-        if (m_values.direction >= 0)
-            m_unit->m_nDirection = m_values.direction;
-    }
+    if (m_unit)
+        UnitRecord::FromPage(*m_unit, CUnitPaintBlockEx::Page(), m_values);
     return true;
 }

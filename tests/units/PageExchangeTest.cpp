@@ -1,0 +1,672 @@
+#include "model/UnitRecord.h"
+#include "model/UnitRecordLayout.h"
+#include "units/actions/OperandText.h"
+#include "units/actions/UnitActATriangle.h"
+#include "units/actions/UnitActBeep.h"
+#include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActComsend.h"
+#include "units/actions/UnitActConvertEx.h"
+#include "units/actions/UnitActCounter.h"
+#include "units/actions/UnitActDataValue.h"
+#include "units/actions/UnitActDataAssign.h"
+#include "units/actions/UnitActEdge.h"
+#include "units/actions/UnitActExponentPow.h"
+#include "units/actions/UnitActFor.h"
+#include "units/actions/UnitActInputchar.h"
+#include "units/actions/UnitActInputdata.h"
+#include "units/actions/UnitActLcd.h"
+#include "units/actions/UnitActOpteCompare.h"
+#include "units/actions/UnitActOpteGeneral.h"
+#include "units/actions/UnitActOpteLogic.h"
+#include "units/actions/UnitActPassword.h"
+#include "units/actions/UnitActPulse.h"
+#include "units/actions/UnitActQueueLocate.h"
+#include "units/actions/UnitActQueuePick.h"
+#include "units/actions/UnitActQueueSearch.h"
+#include "units/actions/UnitActRange.h"
+#include "units/actions/UnitActRtc.h"
+#include "units/actions/UnitActTriangle.h"
+#include "units/actions/UnitActWindow.h"
+#include "units/data/UnitAlterIf.h"
+#include "units/data/UnitAlterSwitch.h"
+#include "units/data/UnitExplorer.h"
+#include "units/data/UnitKey.h"
+#include "units/data/UnitLog.h"
+#include "units/data/UnitPrint.h"
+#include "units/data/UnitTable.h"
+#include "units/data/UnitTrend.h"
+#include "units/data/UnitWindow.h"
+#include "units/data/UnitXYTrend.h"
+#include "units/shapes/UnitBlock.h"
+#include "units/shapes/UnitPaintBlockEx.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The page exchange of every class whose page goes through its pair table:
+// a unit with a distinct value in every member its page shows goes to the
+// page's setup and back into a new unit, and the new unit saves the same
+// bytes (so no member is lost, narrowed or converted wrongly on the way).
+// Then the conversions: what the setup holds, and what comes back.
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// What a unit carries through its setups: exchanges `from` into fresh
+// setups and those into `to`.
+template <class U> using Carry = std::function<void(const U& from, U& to)>;
+
+template <class U, class S> Carry<U> Through(CUnitPageExchange<U, S> (*page)())
+{
+    return [page](const U& from, U& to) {
+        S setup;
+        UnitRecord::ToPage(from, page(), setup);
+        UnitRecord::FromPage(to, page(), setup);
+    };
+}
+
+// The same for a class whose sheet shows its base's pairs on a setup of
+// their own (or on the same setup) besides its own.
+template <class U> Carry<U> Both(Carry<U> a, Carry<U> b)
+{
+    return [a, b](const U& from, U& to) {
+        a(from, to);
+        b(from, to);
+    };
+}
+
+struct SRoundTrip
+{
+    const char* name;
+    std::function<void()> run;
+};
+
+template <class U> SRoundTrip Row(const char* name, std::function<void(U&)> fill, Carry<U> carry)
+{
+    return {name, [name, fill, carry] {
+                U unit;
+                const Bytes plain = CUnitRecord::ToBytes(unit);
+                fill(unit);
+                std::string error;
+                const Bytes bytes = CUnitRecord::ToBytes(unit, &error);
+                ASSERT_FALSE(bytes.empty()) << name << ": " << error;
+                // The values must reach the record, or the round trip proves nothing.
+                EXPECT_NE(bytes, plain) << name;
+                U copy;
+                carry(unit, copy);
+                EXPECT_EQ(CUnitRecord::ToBytes(copy), bytes) << name;
+            }};
+}
+
+int32_t FloatBits(float f) { return COperandText::FromFloat(f); }
+
+} // namespace
+
+TEST(PageExchange, EveryShownMemberGoesToTheSetupAndBack)
+{
+    const SRoundTrip cases[] = {
+        // Actions.
+        Row<CUnitActFor>("For",
+                         [](CUnitActFor& u) {
+                             u.m_operand = 11;
+                             u.m_second = -22;
+                             u.m_third = 33;
+                         },
+                         Through(&CUnitActFor::Page)),
+        Row<CUnitActBeep>("Beep",
+                          [](CUnitActBeep& u) {
+                              u.m_first = 3;
+                              u.m_operand = 44;
+                          },
+                          Through(&CUnitActBeep::Page)),
+        Row<CUnitActLcd>("Lcd", [](CUnitActLcd& u) { u.m_operand = 2; }, Through(&CUnitActLcd::Page)),
+        Row<CUnitActRtc>("Rtc",
+                         [](CUnitActRtc& u) {
+                             u.m_selection = 4;
+                             u.m_operand = 55;
+                         },
+                         Through(&CUnitActRtc::Page)),
+        Row<CUnitActEdge>("Edge",
+                          [](CUnitActEdge& u) {
+                              u.m_mode = 1;
+                              u.m_operand = 66;
+                          },
+                          Through(&CUnitActEdge::Page)),
+        Row<CUnitActCall>("Call",
+                          [](CUnitActCall& u) {
+                              u.m_operand = 7;
+                              u.m_callMode = 1;
+                          },
+                          Through(&CUnitActCall::Page)),
+        Row<CUnitActPassword>("Password", [](CUnitActPassword& u) { u.m_operand = 5; },
+                              Through(&CUnitActPassword::Page)),
+        Row<CUnitActInputchar>("Inputchar", [](CUnitActInputchar& u) { u.m_value = 77; },
+                               Through(&CUnitActInputchar::Page)),
+        Row<CUnitActCounter>("Counter",
+                             [](CUnitActCounter& u) {
+                                 u.m_switch1 = 1;
+                                 u.m_switch2 = 0;
+                                 u.m_operand = 1234;
+                             },
+                             Through(&CUnitActCounter::Page)),
+        Row<CUnitActPulse>("Pulse",
+                           [](CUnitActPulse& u) {
+                               u.m_switch1 = 0;
+                               u.m_switch2 = 1;
+                               u.m_operand = 321;
+                               u.m_option = 0;
+                           },
+                           Through(&CUnitActPulse::Page)),
+        Row<CUnitActTriangle>("Triangle (unsigned)",
+                              [](CUnitActTriangle& u) {
+                                  u.m_format = COperandText::kUnsigned;
+                                  u.m_operand = -7;
+                                  u.m_unit = 1;
+                                  u.m_function = 2;
+                              },
+                              Through(&CUnitActTriangle::Page)),
+        Row<CUnitActATriangle>("ATriangle",
+                               [](CUnitActATriangle& u) {
+                                   u.m_operand = FloatBits(0.1f);
+                                   u.m_function = 2;
+                                   u.m_unit = 0;
+                               },
+                               Through(&CUnitActATriangle::Page)),
+        Row<CUnitActDataValue>("Data (hex)",
+                               [](CUnitActDataValue& u) {
+                                   u.m_format = COperandText::kHex;
+                                   u.m_operand = int32_t(0xCAFEF00D);
+                               },
+                               Carry<CUnitActDataValue>(Through(&CUnitActData::Page))),
+        Row<CUnitActDataAssign>("DataAssign",
+                                [](CUnitActDataAssign& u) {
+                                    u.m_width = CUnitActDataAssign::kText;
+                                    u.m_length = 5;
+                                    u.m_first = "1000";
+                                    u.m_second = "abcde";
+                                    u.m_format = 1;
+                                },
+                                Through(&CUnitActDataAssign::Page)),
+        Row<CUnitActExponentPow>("Exponent (float and unsigned)",
+                                 [](CUnitActExponentPow& u) {
+                                     u.m_firstFormat = COperandText::kFloat;
+                                     u.m_operand = FloatBits(2.5f);
+                                     u.m_secondFormat = COperandText::kUnsigned;
+                                     u.m_second = -2;
+                                 },
+                                 Carry<CUnitActExponentPow>(Through(&CUnitActExponent::Page))),
+        Row<CUnitActOpteCompare>("Compare (decimal)",
+                                 [](CUnitActOpteCompare& u) {
+                                     u.m_operator = 3;
+                                     u.m_format = COperandText::kDecimal;
+                                     u.m_operand = -99;
+                                     u.m_second = 1000000;
+                                 },
+                                 Through(&CUnitActOpteCompare::Page)),
+        Row<CUnitActOpteGeneral>("General (hex and unsigned)",
+                                 [](CUnitActOpteGeneral& u) {
+                                     u.m_operator = 2;
+                                     u.m_firstFormat = COperandText::kHex;
+                                     u.m_operand = 0x7ABC;
+                                     u.m_secondFormat = COperandText::kUnsigned;
+                                     u.m_second = 4000;
+                                 },
+                                 Through(&CUnitActOpteGeneral::Page)),
+        Row<CUnitActOpteLogic>("Logic",
+                               [](CUnitActOpteLogic& u) {
+                                   u.m_operator = 1;
+                                   u.m_operand = 1;
+                                   u.m_second = 1;
+                               },
+                               Through(&CUnitActOpteLogic::Page)),
+        Row<CUnitActQueueLocate>(
+            "QueueLocate",
+            [](CUnitActQueueLocate& u) {
+                u.m_operand = 3;
+                u.m_param1 = 4;
+                u.m_param2 = 5;
+                u.m_param3 = 6;
+                u.m_param4 = 7;
+                u.m_value1 = 8;
+                u.m_value2 = 9;
+            },
+            Both<CUnitActQueueLocate>(Through(&CUnitActQueue::Page), Through(&CUnitActQueueLocate::Page))),
+        Row<CUnitActQueueSearch>("QueueSearch", [](CUnitActQueueSearch& u) { u.m_mode = 1; },
+                                 Through(&CUnitActQueueSearch::Page)),
+        Row<CUnitActQueuePick>("QueuePick",
+                               [](CUnitActQueuePick& u) {
+                                   u.m_operand = 2;
+                                   u.m_param2 = 12;
+                                   u.m_wordA = 0x1234;
+                                   u.m_mode = 4;
+                                   u.m_modeValue = 0x0F0F;
+                               },
+                               Both<CUnitActQueuePick>(
+                                   [](const CUnitActQueuePick& from, CUnitActQueuePick& to) {
+                                       SPagePickSetup setup;
+                                       UnitRecord::ToPage(from, CUnitActQueue::Page(), setup.queue);
+                                       UnitRecord::FromPage(to, CUnitActQueue::Page(), setup.queue);
+                                   },
+                                   Through(&CUnitActQueuePick::Page))),
+        Row<CUnitActRange>("Range",
+                           [](CUnitActRange& u) {
+                               u.m_operand = 17;
+                               u.m_format = 2;
+                               u.m_upperCheck = 0;
+                               u.m_lowerCheck = 1;
+                               u.m_upper = FloatBits(9.5f);
+                               u.m_lower = FloatBits(-1.25f);
+                           },
+                           Through(&CUnitActRange::Page)),
+        Row<CUnitActWindow>("Window",
+                            [](CUnitActWindow& u) {
+                                u.m_operand = 12;
+                                u.m_mode = 2;
+                                u.m_option = 0;
+                            },
+                            Through(&CUnitActWindow::Page)),
+        Row<CUnitActComsend>("Comsend",
+                             [](CUnitActComsend& u) {
+                                 u.m_sendText = "AT+1";
+                                 u.m_operand = 2;
+                             },
+                             Through(&CUnitActComsend::Page)),
+        Row<CUnitActInputdata>("Inputdata",
+                               [](CUnitActInputdata& u) {
+                                   u.m_number1 = 8;
+                                   u.m_number2 = 3;
+                                   u.m_mode = 0;
+                                   u.m_choice = 1;
+                                   u.m_list1 = 2;
+                                   u.m_list2 = 4;
+                               },
+                               Through(&CUnitActInputdata::Page)),
+        Row<CUnitActConvertEx>(
+            "ConvertEx (hex in, float out)",
+            [](CUnitActConvertEx& u) {
+                u.m_inFormat = COperandText::kHex;
+                u.m_inMin = 0x10;
+                u.m_inMax = 0xFF0;
+                u.m_operand = 0x123;
+                u.m_outFormat = COperandText::kFloat;
+                u.m_outMin = FloatBits(-2.5f);
+                u.m_outMax = FloatBits(12.75f);
+                u.m_percent = 55;
+            },
+            Carry<CUnitActConvertEx>([](const CUnitActConvertEx& from, CUnitActConvertEx& to) {
+                SPageConvertSetup setup;
+                UnitRecord::ToPage(from, CUnitActConvert::Page(), setup);
+                UnitRecord::ToPage(from, CUnitActConvertEx::Page(), setup);
+                UnitRecord::FromPage(to, CUnitActConvert::Page(), setup);
+                UnitRecord::FromPage(to, CUnitActConvertEx::Page(), setup);
+            })),
+        // Data units.
+        Row<CUnitAlterIf>("AlterIf",
+                          [](CUnitAlterIf& u) {
+                              u.m_selectIndex = 1;
+                              u.m_isClosed = 1;
+                          },
+                          Through(&CUnitAlterIf::Page)),
+        Row<CUnitAlterSwitch>("AlterSwitch",
+                              [](CUnitAlterSwitch& u) {
+                                  u.m_selectIndex = 3;
+                                  u.m_isClosed = 1;
+                              },
+                              Through(&CUnitAlterSwitch::Page)),
+        Row<CUnitExplorer>("Explorer", [](CUnitExplorer& u) { u.m_text = "C:\\data"; },
+                           Through(&CUnitExplorer::Page)),
+        Row<CUnitLog>("Log", [](CUnitLog& u) { u.m_logText = "log line"; }, Through(&CUnitLog::Page)),
+        Row<CUnitPrint>("Print", [](CUnitPrint& u) { u.m_printOption = 2; }, Through(&CUnitPrint::Page)),
+        Row<CUnitTable>("Table",
+                        [](CUnitTable& u) {
+                            u.SetColumnCount(3);
+                            u.m_rowCount = 9;
+                            u.m_setting1 = 11;
+                            u.m_setting2 = 12;
+                            u.m_setting3 = 13;
+                            u.m_setting4 = 14;
+                            u.m_setting5 = 15;
+                            u.m_check3 = 1;
+                            u.m_check4 = 7; // any non-zero byte
+                            u.m_check5 = 1;
+                        },
+                        Through(&CUnitTable::Page)),
+        Row<CUnitKey>("Key",
+                      [](CUnitKey& u) {
+                          u.m_width = 40;
+                          u.m_height = 30;
+                          u.m_touchArea = 0;
+                          u.m_keyCode = 0x41;
+                      },
+                      Through(&CUnitKey::Page)),
+        Row<CUnitTrend>("Trend",
+                        [](CUnitTrend& u) {
+                            u.m_drawStyle = 2;
+                            u.m_startPosition = 1;
+                            u.m_direction = 1;
+                            u.m_storageExponent = 3;
+                            u.m_dataOption = 1;
+                            u.m_storageOption = 2;
+                            u.m_numeric1 = 4321;
+                        },
+                        Both<CUnitTrend>(Through(&CUnitTrend::ViewPage), Through(&CUnitTrend::DataPage))),
+        Row<CUnitXYTrend>("XYTrend", [](CUnitXYTrend& u) { u.m_drawStyle = 1; }, Through(&CUnitXYTrend::Page)),
+        Row<CUnitWindow>("Window unit",
+                         [](CUnitWindow& u) {
+                             u.m_areaExtent = 200;
+                             u.m_windowExtent = 100;
+                             u.m_anchor = 1;
+                             u.m_windowNumber = 6;
+                         },
+                         Through(&CUnitWindow::Page)),
+        // Shapes.
+        Row<CUnitBlock>("Block",
+                        [](CUnitBlock& u) {
+                            u.m_nHAlign = 2;
+                            u.m_nVAlign = 0;
+                            u.m_nBlockHeight = 21;
+                            u.m_nBlockWidth = 34;
+                        },
+                        Through(&CUnitBlock::Page)),
+        Row<CUnitPaintBlockEx>("BlockEx",
+                               [](CUnitPaintBlockEx& u) {
+                                   u.m_nLevel = 45;
+                                   u.m_nDirection = 2;
+                               },
+                               Through(&CUnitPaintBlockEx::Page)),
+    };
+    for (const SRoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+    }
+}
+
+// What the setup holds for a unit, for the pairs that convert.
+TEST(PageExchange, ConvertedMembersShowInThePageForm)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<std::string()> shown;
+        std::string expect;
+    };
+    const auto data = [](int format, int32_t operand) {
+        CUnitActDataValue u;
+        u.m_format = format;
+        u.m_operand = operand;
+        SPageDataSetup s;
+        UnitRecord::ToPage(u, CUnitActData::Page(), s);
+        return std::to_string(s.format) + " " + s.value;
+    };
+    const auto counter = [](int32_t sw1, int32_t sw2) {
+        CUnitActCounter u;
+        u.m_switch1 = sw1;
+        u.m_switch2 = sw2;
+        SPageCounterSetup s;
+        UnitRecord::ToPage(u, CUnitActCounter::Page(), s);
+        return std::to_string(s.first) + " " + std::to_string(s.second);
+    };
+    const SCase cases[] = {
+        {"hex operand, no prefix", [&] { return data(COperandText::kHex, 0x1A); }, "1 1a"},
+        {"decimal operand", [&] { return data(COperandText::kDecimal, -42); }, "0 -42"},
+        {"float operand, six decimals", [&] { return data(COperandText::kFloat, FloatBits(1.5f)); }, "2 1.500000"},
+        {"unsigned operand shown signed by the prefixed form",
+         [&] { return data(COperandText::kUnsigned, -1); }, "3 -1"},
+        {"unsigned operand in the plain form",
+         [] {
+             CUnitActTriangle u;
+             u.m_format = COperandText::kUnsigned;
+             u.m_operand = -1;
+             SPageTriangleSetup s;
+             UnitRecord::ToPage(u, CUnitActTriangle::Page(), s);
+             return s.value;
+         },
+         "4294967295"},
+        {"a format outside the table shows decimal",
+         [] {
+             CUnitActExponentPow u;
+             u.m_firstFormat = 9;
+             u.m_operand = 255;
+             SPageExponentSetup s;
+             UnitRecord::ToPage(u, CUnitActExponent::Page(), s);
+             return s.first;
+         },
+         "255"},
+        {"each operand in its own format",
+         [] {
+             CUnitActOpteGeneral u;
+             u.m_firstFormat = COperandText::kHex;
+             u.m_operand = 255;
+             u.m_secondFormat = COperandText::kDecimal;
+             u.m_second = 255;
+             SPageArithSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteGeneral::Page(), s);
+             return s.first + " " + s.second;
+         },
+         "ff 255"},
+        {"the input range by the input format, the output range by the output format",
+         [] {
+             CUnitActConvert u;
+             u.m_inFormat = COperandText::kHex;
+             u.m_inMax = 0x100;
+             u.m_outFormat = COperandText::kFloat;
+             u.m_outMax = FloatBits(0.5f);
+             SPageConvertSetup s;
+             UnitRecord::ToPage(u, CUnitActConvert::Page(), s);
+             return s.inMax + " " + s.outMax;
+         },
+         "100 0.500000"},
+        {"float operand as a float",
+         [] {
+             CUnitActATriangle u;
+             u.m_operand = FloatBits(0.75f);
+             SPageATriangleSetup s;
+             UnitRecord::ToPage(u, CUnitActATriangle::Page(), s);
+             return std::to_string(s.value);
+         },
+         "0.750000"},
+        {"switches on show radio 0, off radio 1", [&] { return counter(5, 0); }, "0 1"},
+        {"range checks as booleans",
+         [] {
+             CUnitActRange u;
+             u.m_upperCheck = 3;
+             u.m_lowerCheck = 0;
+             SPageRangeSetup s;
+             UnitRecord::ToPage(u, CUnitActRange::Page(), s);
+             return std::to_string(s.upperCheck) + " " + std::to_string(s.lowerCheck);
+         },
+         "1 0"},
+        {"a touch area is kind 0",
+         [] {
+             CUnitKey u;
+             u.m_touchArea = 1;
+             SPageKeySetup s;
+             UnitRecord::ToPage(u, CUnitKey::Page(), s);
+             return std::to_string(s.kind);
+         },
+         "0"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.shown(), c.expect) << c.what;
+}
+
+// What comes back into the unit from what a page put into its setup.
+TEST(PageExchange, ConvertedMembersReadBackFromThePage)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<std::string()> stored;
+        std::string expect;
+    };
+    const auto data = [](int format, const char* text) {
+        CUnitActDataValue u;
+        u.m_format = 0;
+        u.m_operand = 77;
+        SPageDataSetup s;
+        UnitRecord::ToPage(u, CUnitActData::Page(), s);
+        s.format = format;
+        s.value = text;
+        UnitRecord::FromPage(u, CUnitActData::Page(), s);
+        return std::to_string(u.m_format) + " " + std::to_string(u.m_operand);
+    };
+    const auto counterSwitch = [](int radio) {
+        CUnitActCounter u;
+        u.m_switch1 = 9;
+        SPageCounterSetup s;
+        UnitRecord::ToPage(u, CUnitActCounter::Page(), s);
+        s.first = radio;
+        UnitRecord::FromPage(u, CUnitActCounter::Page(), s);
+        return std::to_string(u.m_switch1);
+    };
+    const auto block = [](int32_t stored, int chosen) {
+        CUnitBlock u;
+        u.m_nHAlign = stored;
+        SPageBlockSetup s;
+        UnitRecord::ToPage(u, CUnitBlock::Page(), s);
+        s.hAlign = chosen;
+        UnitRecord::FromPage(u, CUnitBlock::Page(), s);
+        return std::to_string(u.m_nHAlign);
+    };
+    const auto tableCheck = [](int32_t stored, int checked) {
+        CUnitTable u;
+        u.m_check3 = stored;
+        SPageTableSetup s;
+        UnitRecord::ToPage(u, CUnitTable::Page(), s);
+        s.check3 = checked;
+        UnitRecord::FromPage(u, CUnitTable::Page(), s);
+        return std::to_string(u.m_check3);
+    };
+    const auto anchor = [](int32_t stored, int chosen) {
+        CUnitWindow u;
+        u.m_anchor = stored;
+        SPageWinposSetup s;
+        UnitRecord::ToPage(u, CUnitWindow::Page(), s);
+        s.anchor = chosen;
+        UnitRecord::FromPage(u, CUnitWindow::Page(), s);
+        return std::to_string(u.m_anchor);
+    };
+    const SCase cases[] = {
+        // The text is read in the format the same table stored just before.
+        {"hex text in the new format", [&] { return data(COperandText::kHex, "ff"); }, "1 255"},
+        {"decimal text with a hex prefix", [&] { return data(COperandText::kDecimal, "0x10"); }, "0 16"},
+        {"a text that does not convert keeps the operand", [&] { return data(COperandText::kDecimal, "zz"); },
+         "0 77"},
+        {"no format chosen keeps the operand", [&] { return data(-1, "5"); }, "-1 77"},
+        {"radio 0 switches on", [&] { return counterSwitch(0); }, "1"},
+        {"radio 1 switches off", [&] { return counterSwitch(1); }, "0"},
+        {"no radio chosen switches off", [&] { return counterSwitch(-1); }, "0"},
+        {"a chosen alignment is stored", [&] { return block(7, 2); }, "2"},
+        {"nothing chosen keeps an alignment no button stands for", [&] { return block(7, -1); }, "7"},
+        {"a check that reads the same keeps its byte", [&] { return tableCheck(5, 1); }, "5"},
+        {"a cleared check stores 0", [&] { return tableCheck(5, 0); }, "0"},
+        {"a set check stores 1", [&] { return tableCheck(0, 1); }, "1"},
+        {"an anchor the group shows as it is stays", [&] { return anchor(3, 1); }, "3"},
+        {"a changed anchor is stored", [&] { return anchor(3, 0); }, "0"},
+        {"no anchor chosen keeps it", [&] { return anchor(0, -1); }, "0"},
+        {"the column count sizes the column widths",
+         [] {
+             CUnitTable u;
+             SPageTableSetup s;
+             UnitRecord::ToPage(u, CUnitTable::Page(), s);
+             s.columnCount = 4;
+             UnitRecord::FromPage(u, CUnitTable::Page(), s);
+             return std::to_string(u.m_columnCount) + " " + std::to_string(u.m_columnWidths.size());
+         },
+         "4 4"},
+        {"a float page value goes back as its bits",
+         [] {
+             CUnitActATriangle u;
+             SPageATriangleSetup s;
+             UnitRecord::ToPage(u, CUnitActATriangle::Page(), s);
+             s.value = -0.5f;
+             UnitRecord::FromPage(u, CUnitActATriangle::Page(), s);
+             return std::to_string(u.m_operand == FloatBits(-0.5f));
+         },
+         "1"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.stored(), c.expect) << c.what;
+}
+
+// Every operand the pages read in the prefixed form: a decimal-format text
+// with "0x" reads as hexadecimal, into the member the pair names.
+TEST(PageExchange, PrefixedOperandsReadHexadecimalInTheDecimalFormat)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<int32_t()> read;
+    };
+    const SCase cases[] = {
+        {"data value",
+         [] {
+             CUnitActDataValue u;
+             SPageDataSetup s;
+             UnitRecord::ToPage(u, CUnitActData::Page(), s);
+             s.value = "0x10";
+             UnitRecord::FromPage(u, CUnitActData::Page(), s);
+             return u.m_operand;
+         }},
+        {"compare, first",
+         [] {
+             CUnitActOpteCompare u;
+             SPageCompareSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteCompare::Page(), s);
+             s.first = "0x10";
+             UnitRecord::FromPage(u, CUnitActOpteCompare::Page(), s);
+             return u.m_operand;
+         }},
+        {"compare, second",
+         [] {
+             CUnitActOpteCompare u;
+             SPageCompareSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteCompare::Page(), s);
+             s.second = "0x10";
+             UnitRecord::FromPage(u, CUnitActOpteCompare::Page(), s);
+             return u.m_second;
+         }},
+        {"arithmetic, first",
+         [] {
+             CUnitActOpteGeneral u;
+             SPageArithSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteGeneral::Page(), s);
+             s.first = "0x10";
+             UnitRecord::FromPage(u, CUnitActOpteGeneral::Page(), s);
+             return u.m_operand;
+         }},
+        {"arithmetic, second",
+         [] {
+             CUnitActOpteGeneral u;
+             SPageArithSetup s;
+             UnitRecord::ToPage(u, CUnitActOpteGeneral::Page(), s);
+             s.second = "0x10";
+             UnitRecord::FromPage(u, CUnitActOpteGeneral::Page(), s);
+             return u.m_second;
+         }},
+        {"conversion, output maximum",
+         [] {
+             CUnitActConvert u;
+             SPageConvertSetup s;
+             UnitRecord::ToPage(u, CUnitActConvert::Page(), s);
+             s.outMax = "0x10";
+             UnitRecord::FromPage(u, CUnitActConvert::Page(), s);
+             return u.m_outMax;
+         }},
+        {"conversion, value",
+         [] {
+             CUnitActConvert u;
+             SPageConvertSetup s;
+             UnitRecord::ToPage(u, CUnitActConvert::Page(), s);
+             s.value = "0x10";
+             UnitRecord::FromPage(u, CUnitActConvert::Page(), s);
+             return u.m_operand;
+         }},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.read(), 16) << c.what;
+}
