@@ -1,0 +1,167 @@
+#pragma once
+
+#include "model/UnitAct.h"
+#include "model/UnitRecordLayout.h"
+
+#include "units/actions/ActionRecordSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+// The check every class whose records come from its record layouts runs: a
+// unit with a distinct value in every field of its layouts saves, reads back
+// into a new unit and saves the same bytes, and its records are the ones the
+// classes wrote by hand before (the fixtures were taken from those writers).
+namespace layouttest {
+
+using namespace actiontest;
+
+inline std::string Hex(const Bytes& bytes)
+{
+    std::string out;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+// Distinct values, each in the width it is stored in.
+class CDistinct
+{
+public:
+    uint32_t Next(ERecordForm form)
+    {
+        ++m_n;
+        switch (form) {
+        case ERecordForm::U8: return 0x10 + m_n;
+        case ERecordForm::U16: return 0x1100 + m_n;
+        case ERecordForm::Panel: return 0x100 + m_n; // a coordinate
+        default: return 0x01020300u + m_n * 0x00010001u;
+        }
+    }
+    double NextDouble() { return ++m_n + 0.25; }
+    std::string NextText() { return "text" + std::to_string(++m_n); }
+    int NextIndex() { return ++m_n; }
+
+private:
+    uint32_t m_n = 0;
+};
+
+template <class U> constexpr bool kHasRecord = requires {
+    { U::Record() } -> std::same_as<CUnitRecordLayout<U>>;
+};
+template <class U> constexpr bool kHasDownload = requires {
+    { U::Download() } -> std::same_as<SDownloadLayout<U>>;
+};
+
+// Fills every field of the layouts that class L states (L is U or one of
+// its bases) with distinct values; binds every binding to a new child when
+// `bind` is set.
+template <class L, class U> void Fill(U& unit, CDistinct& d, bool bind)
+{
+    L& u = unit;
+    if constexpr (kHasRecord<L>) {
+        for (const SRecordItem<L>& item : L::Record()) {
+            if (!item.member.IsSet())
+                continue;
+            switch (item.form) {
+            case ERecordForm::Version: break;
+            case ERecordForm::Double: item.member.Double(u) = d.NextDouble(); break;
+            case ERecordForm::Text: item.member.Text(u) = d.NextText(); break;
+            case ERecordForm::Binding:
+                if (bind)
+                    BindToChild(unit, item.member.Binding(u), d.NextIndex());
+                break;
+            default: item.member.Set(u, d.Next(item.form)); break;
+            }
+        }
+    }
+    if constexpr (kHasDownload<L>) {
+        for (const SDownloadItem<L>& item : L::Download().items) {
+            if (item.member.IsSet())
+                item.member.Set(u, d.Next(item.form));
+            if (bind && item.bound && !item.binding.Of(u).IsBound())
+                BindToChild(unit, item.binding.Of(u), d.NextIndex());
+        }
+    }
+}
+
+// The action operand, then the layouts of the class and of the bases named.
+template <class U, class... Bases> void FillAll(U& u, bool bind)
+{
+    CDistinct d;
+    if constexpr (std::is_base_of_v<CUnitAct, U>) {
+        u.m_operand = int32_t(d.Next(ERecordForm::U8));
+        if (bind)
+            BindToChild(u, u.m_bindOperand, d.NextIndex());
+    }
+    (Fill<Bases>(u, d, bind), ...);
+    Fill<U>(u, d, bind);
+}
+
+struct SLayoutResult
+{
+    std::string record;
+    std::string plain; // download record, nothing bound
+    std::string bound; // download record, every binding bound
+};
+
+// As Exercise, with `adjust` run on each unit after it is filled (a value
+// the distinct ones would make unwieldy, such as a storage size).
+template <class U, class... Bases> SLayoutResult ExerciseWith(void (*adjust)(U&))
+{
+    SLayoutResult out;
+    U bound;
+    FillAll<U, Bases...>(bound, true);
+    if (adjust)
+        adjust(bound);
+    std::string error;
+    const Bytes bytes = CUnitRecord::ToBytes(bound, &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+    EXPECT_TRUE(copy) << error;
+    if (copy) {
+        EXPECT_EQ(copy->GetTypeKey(), bound.GetTypeKey());
+        EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
+        EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
+    }
+    out.record = Hex(bytes);
+    out.bound = Hex(Download(bound));
+    U plain;
+    FillAll<U, Bases...>(plain, false);
+    if (adjust)
+        adjust(plain);
+    out.plain = Hex(Download(plain));
+    return out;
+}
+
+template <class U, class... Bases> SLayoutResult Exercise() { return ExerciseWith<U, Bases...>(nullptr); }
+
+struct SLayoutCase
+{
+    const char* name;
+    std::function<SLayoutResult()> run;
+    const char* record;
+    const char* plain;
+    const char* bound;
+};
+
+// Runs every case: the records equal the case's fixtures.
+inline void ExpectLayoutCases(std::initializer_list<SLayoutCase> cases)
+{
+    for (const SLayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SLayoutResult r = c.run();
+        EXPECT_EQ(r.record, c.record);
+        EXPECT_EQ(r.plain, c.plain);
+        EXPECT_EQ(r.bound, c.bound);
+    }
+}
+
+} // namespace layouttest
