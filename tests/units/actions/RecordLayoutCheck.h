@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -153,7 +154,7 @@ struct SLayoutCase
 };
 
 // Runs every case: the records equal the case's fixtures.
-inline void ExpectLayoutCases(std::initializer_list<SLayoutCase> cases)
+inline void ExpectLayoutCases(std::span<const SLayoutCase> cases)
 {
     for (const SLayoutCase& c : cases) {
         SCOPED_TRACE(c.name);

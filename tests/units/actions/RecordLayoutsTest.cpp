@@ -297,11 +297,5 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
          "ffffffffffffffffffffffffffff010011000000ffffffff01000000010200000002001314ffffffff020000000105000000",
          "2e000000000000000000110013", "2eff02000e00000000000e000000000000000000000000001100020100021402020005"},
     };
-    for (const SLayoutCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SLayoutResult r = c.run();
-        EXPECT_EQ(r.record, c.record);
-        EXPECT_EQ(r.plain, c.plain);
-        EXPECT_EQ(r.bound, c.bound);
-    }
+    ExpectLayoutCases(cases);
 }
