@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The shape and data units whose records come from their record layouts,
 // each against the records its hand-written writers gave.
 
@@ -172,4 +174,46 @@ TEST(UnitRecordLayouts, UnitsWriteTheRecordsOfTheirHandWrittenWriters)
          "01020300070801020400090a010205000b0c010206000d020f01020100041203100207001114031202080013160314020200050000"},
     };
     ExpectLayoutCases(cases);
+}
+
+// A value a record item checks on reading fails the read, with the value in
+// the reason, outside its range; the range's ends read back.
+TEST(UnitRecordLayouts, CheckedValuesOutsideTheirRangeFailTheRead)
+{
+    CUnitPaintBlockEx level;
+    level.m_nDirection = CUnitPaintBlockEx::kTop;
+    CUnitOrbitProgress orbit;
+    struct SCase
+    {
+        const char* what;
+        const CUnit& unit;
+        size_t fromEnd; // where the value starts, counted from the record's end
+        Bytes value;
+        const char* refusal; // null: the record reads
+    };
+    const SCase cases[] = {
+        // direction (u8), then the level and level colour bindings
+        {"direction 3", level, 1 + 2 * kUnbound.size(), {3}, nullptr},
+        {"direction 4", level, 1 + 2 * kUnbound.size(), {4}, "direction 4"},
+        {"direction 255", level, 1 + 2 * kUnbound.size(), {255}, "direction 255"},
+        // the style ends the record (i32)
+        {"style 6", orbit, 4, {6, 0, 0, 0}, nullptr},
+        {"style 7", orbit, 4, {7, 0, 0, 0}, "style 7"},
+        {"style -1", orbit, 4, {0xFF, 0xFF, 0xFF, 0xFF}, "style -1"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = CUnitRecord::ToBytes(c.unit);
+        ASSERT_GT(bytes.size(), c.fromEnd);
+        std::copy(c.value.begin(), c.value.end(), bytes.end() - std::ptrdiff_t(c.fromEnd));
+        std::string error;
+        const auto back = CUnitRecord::FromBytes(bytes, Make, &error);
+        if (!c.refusal) {
+            ASSERT_NE(back, nullptr) << error;
+            EXPECT_EQ(CUnitRecord::ToBytes(*back), bytes);
+        } else {
+            EXPECT_EQ(back, nullptr);
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
 }
