@@ -9,7 +9,8 @@ void WriteForm(CByteWriter& w, ERecordForm form, uint32_t v)
 {
     switch (form) {
     case ERecordForm::I32:
-    case ERecordForm::U32: w.U32(v); break;
+    case ERecordForm::U32:
+    case ERecordForm::Color: w.U32(v); break;
     case ERecordForm::U16:
     case ERecordForm::Version: w.U16(uint16_t(v)); break;
     case ERecordForm::U8: w.U8(uint8_t(v)); break;
@@ -21,7 +22,8 @@ uint32_t ReadForm(CByteReader& r, ERecordForm form)
 {
     switch (form) {
     case ERecordForm::I32:
-    case ERecordForm::U32: return r.U32();
+    case ERecordForm::U32:
+    case ERecordForm::Color: return r.U32();
     case ERecordForm::U16:
     case ERecordForm::Version: return r.U16();
     case ERecordForm::U8: return r.U8();

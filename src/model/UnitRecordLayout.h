@@ -97,6 +97,7 @@ enum class ERecordForm : uint8_t {
     Binding, // the binding (project record: the save form; download: the download form)
     Version, // the class's version word (project record)
     Panel,   // a number in the panel's value width (download record)
+    Color,   // a colour: u32 read back as a panel colour (project record), the panel's colour form (download)
 
     // Texts in the other forms records keep them:
     Text16, // a 16-bit count that counts the zero, the bytes, a zero (project record)
@@ -182,6 +183,7 @@ template <class U> struct SRecordItem
     bool hasFallback = false; // older records set the member to `fallback`
     uint32_t fallback = 0;
     const STextLimit* limit = nullptr; // a text item's longest length
+    bool (*check)(uint32_t value, CByteReader& r) = nullptr; // refuses a value read (fails the reader)
 
     constexpr SRecordItem Since(uint16_t version) const
     {
@@ -202,6 +204,14 @@ template <class U> struct SRecordItem
     {
         SRecordItem item = *this;
         item.limit = &l;
+        return item;
+    }
+    // Reading, `refuse` is asked about the value read (a number or the
+    // version word) and fails the reader when the value cannot be kept.
+    constexpr SRecordItem Check(bool (*refuse)(uint32_t value, CByteReader& r)) const
+    {
+        SRecordItem item = *this;
+        item.check = refuse;
         return item;
     }
 };
@@ -376,7 +386,11 @@ template <class U> bool Load(U& u, CUnitRecordLayout<U> layout, CByteReader& r, 
             continue;
         }
         switch (item.form) {
-        case ERecordForm::Version: version = r.U16(); break;
+        case ERecordForm::Version:
+            version = r.U16();
+            if (item.check && r.Ok() && !item.check(version, r))
+                return false;
+            break;
         case ERecordForm::Double: item.member.Double(u) = r.Double(); break;
         case ERecordForm::Text:
         case ERecordForm::Text16:
@@ -389,7 +403,11 @@ template <class U> bool Load(U& u, CUnitRecordLayout<U> layout, CByteReader& r, 
                 return false;
             break;
         default: {
-            const uint32_t v = ReadForm(r, item.form);
+            uint32_t v = ReadForm(r, item.form);
+            if (item.check && r.Ok() && !item.check(v, r))
+                return false;
+            if (item.form == ERecordForm::Color)
+                CUnit::ToPanelColor(v);
             if (item.member.IsSet())
                 item.member.Set(u, v);
             break;
@@ -430,6 +448,8 @@ void WriteDownloadItems(U& u, const SDownloadLayout<U>& layout, CByteWriter& w, 
             WriteText8(w, item.member.Text(u));
         else if (item.form == ERecordForm::Panel)
             ctx.Value(w, int32_t(v));
+        else if (item.form == ERecordForm::Color)
+            ctx.Color(w, v);
         else
             WriteForm(w, item.form, v);
         if (item.bound && u.m_dynamic == 255)
@@ -703,3 +723,43 @@ template <class U, class S> void FromPage(std::type_identity_t<U>& u, CUnitPageE
 }
 
 } // namespace UnitRecord
+
+// ---- Items the shape and data units add ----
+// A unit class names its items through UnitItem<U> / UnitDownItem<U>, which
+// hold every item above and these:
+// - record: Color (a colour kept as u32 and read back as a panel colour);
+// - download: GeometryDownload<U>() (the four geometry items), Color (the
+//   panel's colour form, with or without its binding),
+//   Panel without a binding (a size the panel never takes from a source) and
+//   U32 with a binding.
+template <class U> struct UnitItem : RecordItem<U>
+{
+    using Item = SRecordItem<U>;
+    static constexpr Item Color(uint32_t U::* m) { return {ERecordForm::Color, m}; }
+};
+
+// x, y, height and width in the panel's value width, each with its binding:
+// the geometry most unit download records start with.
+template <class U> constexpr std::array<SDownloadItem<U>, 4> GeometryDownload()
+{
+    using D = DownloadItem<U>;
+    return {D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY), D::Panel(&U::m_height, &U::m_bindHeight),
+            D::Panel(&U::m_width, &U::m_bindWidth)};
+}
+
+template <class U> struct UnitDownItem : DownloadItem<U>
+{
+    using Item = SDownloadItem<U>;
+    using DownloadItem<U>::Panel;
+    static constexpr Item Color(uint32_t U::* m) { return DownloadItem<U>::Of(ERecordForm::Color, m, {}, false); }
+    static constexpr Item Color(uint32_t U::* m, CUnitBindingPtr<U> b)
+    {
+        return DownloadItem<U>::Of(ERecordForm::Color, m, b, true);
+    }
+    static constexpr Item Panel(CRecordMember<U> m) { return DownloadItem<U>::Of(ERecordForm::Panel, m, {}, false); }
+    using DownloadItem<U>::U32;
+    static constexpr Item U32(CRecordMember<U> m, CUnitBindingPtr<U> b)
+    {
+        return DownloadItem<U>::Of(ERecordForm::U32, m, b, true);
+    }
+};

@@ -17,42 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 
-bool CUnitAlter::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kRecordVersion);
-    w.U8(uint8_t(m_isClosed));
-    w.U8(uint8_t(m_selectIndex));
-    WriteBinding(w, m_bindCondition, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitAlter::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version so far has the same fields
-    m_isClosed = r.U8();
-    m_selectIndex = r.U8();
-    if (!r.Ok())
-        return false;
-    return ReadBinding(r, m_bindCondition, ctx) && r.Ok();
-}
-
-void CUnitAlter::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindHeight, &m_bindWidth, &m_bindCondition});
-    WriteDownloadHead(w, ctx, DownloadTypeCode());
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    WriteCondition(w);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindCondition);
-}
-
 void CUnitAlter::SimplifySlots(UnitList& list)
 {
     for (auto& slot : list) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
-#include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,13 +25,6 @@ public:
     CUnitAlter() = default;
     ~CUnitAlter() override = default;
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    // Type code and dynamic flag (255 when one of the four geometry bindings
-    // or the condition is bound), the common part, x, y, height and width in
-    // the panel's value width (each followed by its binding when dynamic),
-    // the condition value and, when dynamic, the condition binding.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool Simplify(std::unique_ptr<CUnit>& self) override;
     bool Flatten(std::unique_ptr<CUnit>& self, UnitList& out) override;
     CUnit* ResolveItemTarget(CUnitItem* item, void** valueField) override;
@@ -80,14 +73,28 @@ protected:
     virtual int32_t ConditionFromValue(int32_t value) const = 0;
     // The condition as an int value when it is not bound.
     virtual int32_t ConditionValue() const = 0;
-    virtual uint8_t DownloadTypeCode() const = 0;
-    // The condition field of the download record (1 or 2 bytes).
-    virtual void WriteCondition(CByteWriter& w) const = 0;
     // The alternative shown while the condition is known only on the panel.
     virtual int PreviewIndex() const = 0;
     // The forward of a named item that a constant unit follows.
     virtual bool ForwardQualifies(const CUnitRef& ref, const CUnit* live) const = 0;
 };
+
+// The record both conditional classes append to the unit record.
+template <class U> constexpr std::array<SRecordItem<U>, 4> AlterRecord()
+{
+    using R = RecordItem<U>;
+    return {R::Version(CUnitAlter::kRecordVersion), R::U8(&U::m_isClosed), R::U8(&U::m_selectIndex),
+            R::Binding(&U::m_bindCondition)};
+}
+
+// Their download record (dynamic when one of the four geometry bindings or
+// the condition is bound): x, y, height and width in the panel's value width,
+// then the condition field a class writes in its own form, each followed by
+// its binding when dynamic.
+template <class U> constexpr std::array<SDownloadItem<U>, 5> AlterDownload(SDownloadItem<U> condition)
+{
+    return JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 1>{condition});
+}
 
 constexpr std::array<SUnitField<CUnitAlter>, 5> CUnitAlter::AlterFields(int conditionNameId)
 {

@@ -8,11 +8,15 @@
 
 namespace {
 constexpr auto kFields = CUnitAlter::AlterFields(CUnitAlterIf::kConditionNameId);
+using U = CUnitAlterIf;
+constexpr auto kRecord = AlterRecord<U>();
+constexpr auto kDownload = AlterDownload<U>(DownloadItem<U>::Computed(
+    ERecordForm::U8, [](const U& u) { return u.m_selectIndex == 0 ? 1 : 0; }, &U::m_bindCondition));
 } // namespace
 
 CUnitFieldTable<CUnitAlter> CUnitAlterIf::Fields() { return kFields; }
-
-void CUnitAlterIf::WriteCondition(CByteWriter& w) const { w.U8(m_selectIndex == 0 ? 1 : 0); }
+CUnitRecordLayout<CUnitAlterIf> CUnitAlterIf::Record() { return kRecord; }
+SDownloadLayout<CUnitAlterIf> CUnitAlterIf::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 int CUnitAlterIf::PreviewIndex() const
 {

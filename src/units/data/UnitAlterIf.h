@@ -6,13 +6,17 @@
 
 // The IF unit: at most two alternatives, the first shown while the condition
 // is true (SelectIndex 0), the second while it is false.
-class CUnitAlterIf final : public CUnitFields<CUnitAlterIf, CUnitAlter>
+class CUnitAlterIf final : public CUnitLayouts<CUnitAlterIf, CUnitAlter>
 {
 public:
     static constexpr uint32_t kTypeKey = 32863;
     static constexpr uint8_t kDownloadTypeCode = 0x15;
     static constexpr int kConditionNameId = 27;
     static CUnitFieldTable<CUnitAlter> Fields();
+    static CUnitRecordLayout<CUnitAlterIf> Record();
+    // 0x15: the geometry, then 1 while the condition selects the first
+    // alternative (SelectIndex 0), else 0.
+    static SDownloadLayout<CUnitAlterIf> Download();
 
     static constexpr int kCaptionId = 115;
 
@@ -30,8 +34,6 @@ public:
 protected:
     int32_t ConditionFromValue(int32_t value) const override { return value == 0 ? 1 : 0; }
     int32_t ConditionValue() const override { return m_selectIndex == 0 ? 1 : 0; }
-    uint8_t DownloadTypeCode() const override { return kDownloadTypeCode; }
-    void WriteCondition(CByteWriter& w) const override;
     int PreviewIndex() const override;
     bool ForwardQualifies(const CUnitRef& ref, const CUnit* live) const override;
 };

@@ -10,11 +10,14 @@
 
 namespace {
 constexpr auto kFields = CUnitAlter::AlterFields(CUnitAlterSwitch::kConditionNameId);
+using U = CUnitAlterSwitch;
+constexpr auto kRecord = AlterRecord<U>();
+constexpr auto kDownload = AlterDownload<U>(DownloadItem<U>::U16(&U::m_selectIndex, &U::m_bindCondition));
 } // namespace
 
 CUnitFieldTable<CUnitAlter> CUnitAlterSwitch::Fields() { return kFields; }
-
-void CUnitAlterSwitch::WriteCondition(CByteWriter& w) const { w.U16(uint16_t(m_selectIndex)); }
+CUnitRecordLayout<CUnitAlterSwitch> CUnitAlterSwitch::Record() { return kRecord; }
+SDownloadLayout<CUnitAlterSwitch> CUnitAlterSwitch::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 int CUnitAlterSwitch::PreviewIndex() const
 {

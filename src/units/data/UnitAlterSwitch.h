@@ -5,13 +5,16 @@
 #include "units/data/UnitAlter.h"
 
 // The SWITCH unit: any number of alternatives, chosen by index.
-class CUnitAlterSwitch final : public CUnitFields<CUnitAlterSwitch, CUnitAlter>
+class CUnitAlterSwitch final : public CUnitLayouts<CUnitAlterSwitch, CUnitAlter>
 {
 public:
     static constexpr uint32_t kTypeKey = 32839;
     static constexpr uint8_t kDownloadTypeCode = 0x14;
     static constexpr int kConditionNameId = 116;
     static CUnitFieldTable<CUnitAlter> Fields();
+    static CUnitRecordLayout<CUnitAlterSwitch> Record();
+    // 0x14: the geometry, then the index (16 bits).
+    static SDownloadLayout<CUnitAlterSwitch> Download();
 
     static constexpr int kCaptionId = 117;
 
@@ -27,8 +30,6 @@ public:
 protected:
     int32_t ConditionFromValue(int32_t value) const override { return value; }
     int32_t ConditionValue() const override { return m_selectIndex; }
-    uint8_t DownloadTypeCode() const override { return kDownloadTypeCode; }
-    void WriteCondition(CByteWriter& w) const override;
     int PreviewIndex() const override;
     bool ForwardQualifies(const CUnitRef& ref, const CUnit* live) const override;
 };

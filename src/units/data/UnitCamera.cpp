@@ -29,66 +29,24 @@ constexpr auto kFields = JoinFields(GeometryFields<U>(120, 121, 123, 122, 1, 10)
                                         {5, 58142, 10, &U::m_number, &U::m_bindNumber, EFieldValue::U16,
                                          EFieldFold::Int},
                                     }});
+using R = UnitItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kVersion), R::U32(&U::m_selection), R::Binding(&U::m_bindSelection), R::U32(&U::m_number),
+    R::Binding(&U::m_bindNumber), R::U8(&U::m_option), R::U32(&U::m_backColor), R::U32(&U::m_videoWidth),
+    R::U32(&U::m_videoHeight), R::U32(&U::m_byteValue)};
+using D = UnitDownItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY), D::Panel(&U::m_width, &U::m_bindWidth),
+    D::Panel(&U::m_height, &U::m_bindHeight), D::U32(&U::m_selection, &U::m_bindSelection),
+    D::U16(&U::m_number, &U::m_bindNumber), D::U8(&U::m_option), D::Color(&U::m_backColor),
+    D::Panel(&U::m_videoWidth), D::Panel(&U::m_videoHeight), D::U8(&U::m_byteValue)};
 } // namespace
 
 CUnitFieldTable<CUnitCamera> CUnitCamera::Fields() { return kFields; }
+CUnitRecordLayout<CUnitCamera> CUnitCamera::Record() { return kRecord; }
+SDownloadLayout<CUnitCamera> CUnitCamera::Download() { return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload}; }
 
 std::string CUnitCamera::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitCamera::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kVersion);
-    w.U32(uint32_t(m_selection));
-    WriteBinding(w, m_bindSelection, ctx);
-    w.U32(uint32_t(m_number));
-    WriteBinding(w, m_bindNumber, ctx);
-    w.U8(uint8_t(m_option));
-    w.U32(m_backColor);
-    w.U32(uint32_t(m_videoWidth));
-    w.U32(uint32_t(m_videoHeight));
-    w.U32(uint32_t(m_byteValue));
-    return ctx.Ok();
-}
-
-bool CUnitCamera::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_selection = int32_t(r.U32());
-    if (!ReadBinding(r, m_bindSelection, ctx))
-        return false;
-    m_number = int32_t(r.U32());
-    if (!ReadBinding(r, m_bindNumber, ctx))
-        return false;
-    m_option = r.U8();
-    m_backColor = r.U32();
-    m_videoWidth = int32_t(r.U32());
-    m_videoHeight = int32_t(r.U32());
-    m_byteValue = int32_t(r.U32());
-    return r.Ok();
-}
-
-void CUnitCamera::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    w.U32(uint32_t(m_selection));
-    ctx.Binding(w, m_bindSelection);
-    w.U16(uint16_t(m_number));
-    ctx.Binding(w, m_bindNumber);
-    w.U8(uint8_t(m_option));
-    ctx.Color(w, m_backColor);
-    ctx.Value(w, m_videoWidth);
-    ctx.Value(w, m_videoHeight);
-    w.U8(uint8_t(m_byteValue));
-}
 
 void CUnitCamera::Draw(CDC* dc, bool)
 {

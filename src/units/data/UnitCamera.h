@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
 
 #include <QSize>
 
@@ -8,7 +8,7 @@
 // picture, with a bindable selection and number, an option flag, a
 // background colour, a video size and a one-byte value (1 to 255). It is
 // always downloaded in its dynamic form.
-class CUnitCamera final : public CUnitFields<CUnitCamera, CUnit>
+class CUnitCamera final : public CUnitLayouts<CUnitCamera, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32967;
@@ -19,12 +19,11 @@ public:
     const char* GetRuntimeClass() const override { return "CUnitCamera"; }
     // The base record, version 0, selection and its binding, number and its
     // binding, option (byte), colour, video width, height and byte value.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    static CUnitRecordLayout<CUnitCamera> Record();
     // 0x64, flag 255: x, y, width, height each with its binding, selection
     // (32 bits) and binding, number (low 16 bits) and binding, option,
     // colour, video width and height, byte value.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitCamera> Download();
     // The geometry (strings 120, 121, 123, 122), 4 selection (58141), 5
     // number (58142).
     static CUnitFieldTable<CUnitCamera> Fields();

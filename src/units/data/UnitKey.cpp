@@ -34,36 +34,21 @@ constexpr std::array<SUnitField<U>, 2> kOwnFields = {{
      [](U& u, const SUnitField<U>&) { return u.KeyCodeValue(); }, [](U& u, const SUnitField<U>&) { u.FoldKeyCode(); }},
 }};
 constexpr auto kFields = JoinFields(GeometryFields<U>(141, 142, 143, 144, 1, 1), kOwnFields);
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kRecordVersion), R::U8(&U::m_touchArea),
+                                      R::U8(&U::m_keyState),         R::Binding(&U::m_bindKeyState),
+                                      R::U8(&U::m_keyCode),          R::Binding(&U::m_bindKeyCode)};
 } // namespace
 
 CUnitFieldTable<CUnitKey> CUnitKey::Fields() { return kFields; }
+CUnitRecordLayout<CUnitKey> CUnitKey::Record() { return kRecord; }
 
 std::string CUnitKey::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
-bool CUnitKey::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kRecordVersion);
-    w.U8(uint8_t(m_touchArea));
-    w.U8(uint8_t(m_keyState));
-    WriteBinding(w, m_bindKeyState, ctx);
-    w.U8(uint8_t(m_keyCode));
-    WriteBinding(w, m_bindKeyCode, ctx);
-    return ctx.Ok();
-}
-
 bool CUnitKey::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version so far has the same fields
-    m_touchArea = r.U8();
-    m_keyState = r.U8();
-    if (!r.Ok() || !ReadBinding(r, m_bindKeyState, ctx))
-        return false;
-    m_keyCode = r.U8();
-    if (!r.Ok() || !ReadBinding(r, m_bindKeyCode, ctx) || !r.Ok())
+    if (!CUnitLayouts::LoadFromBuffer(r, ctx))
         return false;
     if (m_templateCode != kNoTemplate)
         m_display = 1;

@@ -14,7 +14,7 @@
 //
 // Project record after the unit record: u16 version 1, u8 TouchArea,
 // u8 KeyState, the key-state binding, u8 KeyCode, the key-code binding.
-class CUnitKey final : public CUnitFields<CUnitKey, CUnit>
+class CUnitKey final : public CUnitLayouts<CUnitKey, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32858;
@@ -26,7 +26,7 @@ public:
     static constexpr int32_t kNoKey = 255;
 
     const char* GetRuntimeClass() const override { return "CUnitKey"; }
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    // The record layout, then a unit from a template shows.
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Touch area (0x22): x, y, height, width, dynamic when a geometry binding
     // is bound. Panel key (0x23): x, y and the key code, dynamic when one of
@@ -37,6 +37,8 @@ public:
     // Six properties: the geometry, the key state (known only on the panel,
     // never folded) and the key code (KeyCodeValue, FoldKeyCode).
     static CUnitFieldTable<CUnitKey> Fields();
+    // The record after the unit record (see above).
+    static CUnitRecordLayout<CUnitKey> Record();
     // The key code's value: none for a touch area; else the bound value or
     // the code as a byte.
     CUnitValue KeyCodeValue() const;

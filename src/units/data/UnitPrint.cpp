@@ -20,46 +20,26 @@
 namespace {
 using U = CUnitPrint;
 constexpr auto kFields = GeometryFields<U>(111, 112, 113, 114, 1, 1);
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kVersion), R::U8(&U::m_printOption)};
+using D = DownloadItem<U>;
+constexpr auto kDownload = JoinItems(
+    GeometryDownload<U>(),
+    std::array<SDownloadItem<U>, 2>{
+        {D::U8(&U::m_printOption),
+         D::Hook([](U&, CByteWriter&, CUnitDownloadContext& ctx) { ctx.Compile().g_PrintUsed = true; })}});
 } // namespace
 
 CUnitFieldTable<CUnitPrint> CUnitPrint::Fields() { return kFields; }
+CUnitRecordLayout<CUnitPrint> CUnitPrint::Record() { return kRecord; }
+SDownloadLayout<CUnitPrint> CUnitPrint::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 std::string CUnitPrint::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitPrint::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kVersion);
-    w.U8(uint8_t(m_printOption));
-    return ctx.Ok();
-}
-
-bool CUnitPrint::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version reads the same
-    m_printOption = r.U8();
-    return r.Ok();
-}
 
 int CUnitPrint::GetDownloadSize(CUnitCompileContext& compile)
 {
     compile.g_PrintUsed = true;
     return CUnit::GetDownloadSize(compile);
-}
-
-void CUnitPrint::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    ctx.Compile().g_PrintUsed = true;
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindHeight, &m_bindWidth});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    w.U8(uint8_t(m_printOption));
 }
 
 void CUnitPrint::Draw(CDC* dc, bool)

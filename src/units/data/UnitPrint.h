@@ -7,7 +7,7 @@
 // A rectangle that stands for a print output of the panel, with one print
 // option (the index of its page's radio group, 0 or 1). Compiling one raises
 // the compile's print-used flag, which the image reports to the panel.
-class CUnitPrint final : public CUnitFields<CUnitPrint, CUnit>
+class CUnitPrint final : public CUnitLayouts<CUnitPrint, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32954;
@@ -18,11 +18,10 @@ public:
 
     const char* GetRuntimeClass() const override { return "CUnitPrint"; }
     // The base record, then version 1 and the option as a byte.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    static CUnitRecordLayout<CUnitPrint> Record();
     // 0x3A: x, y, height, width (each with its binding in a dynamic record),
     // then the option byte. Both passes raise g_PrintUsed.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitPrint> Download();
     int GetDownloadSize(CUnitCompileContext& compile) override;
     // The geometry only (strings 111, 112, 113, 114).
     static CUnitFieldTable<CUnitPrint> Fields();

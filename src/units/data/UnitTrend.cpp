@@ -39,9 +39,41 @@ constexpr std::array<SUnitField<U>, 11> kOwn = {{
     {14, 188, 10, &U::m_numeric1, &U::m_bindNumeric1, EFieldValue::Int, EFieldFold::Int},
 }};
 constexpr auto kFields = JoinFields(kGeometry, kOwn);
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kVersion),         R::U8(&U::m_startPosition),      R::U32(&U::m_curveColor),
+    R::U8(&U::m_numeric5),           R::U8(&U::m_numeric4),           R::U8(&U::m_storageExponent),
+    R::U8(&U::m_direction),          R::U8(&U::m_numeric3),           R::U8(&U::m_storageOption),
+    R::U8(&U::m_dataOption),         R::U8(&U::m_drawStyle),          R::U8(&U::m_numeric2),
+    R::I32(&U::m_numeric1),          R::Binding(&U::m_bindStart),     R::Binding(&U::m_bindColor),
+    R::Binding(&U::m_bindNumeric5),  R::Binding(&U::m_bindNumeric4),  R::Binding(&U::m_bindExponent),
+    R::Binding(&U::m_bindDirection), R::Binding(&U::m_bindNumeric3),  R::Binding(&U::m_bindDataOption),
+    R::Binding(&U::m_bindDrawStyle), R::Binding(&U::m_bindNumeric2),  R::Binding(&U::m_bindNumeric1)};
+using D = UnitDownItem<U>;
+constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 11>{{
+        D::U16(&U::m_numeric1),
+        D::U16(&U::m_numeric2, &U::m_bindNumeric2),
+        D::U8(&U::m_drawStyle),
+        D::Color(&U::m_curveColor, &U::m_bindColor),
+        D::U8(&U::m_direction),
+        D::U8(&U::m_dataOption),
+        D::U8(&U::m_startPosition),
+        D::Panel(&U::m_numeric3, &U::m_bindNumeric3),
+        D::U8(&U::m_storageOption),
+        D::U8(&U::m_numeric4, &U::m_bindNumeric4),
+        // The storage: its exponent + 2, then 2^n bytes. The exponent is held
+        // before the shift: a byte of a file may say 255.
+        D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext&) {
+            const int n = u.StorageExponent();
+            w.U8(uint8_t(n + 2));
+            w.Fill(size_t(1) << n);
+        })}});
 } // namespace
 
 CUnitFieldTable<CUnitTrend> CUnitTrend::Fields() { return kFields; }
+CUnitRecordLayout<CUnitTrend> CUnitTrend::Record() { return kRecord; }
+SDownloadLayout<CUnitTrend> CUnitTrend::Download() { return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload}; }
 
 CUnitTrend::CUnitTrend()
 {
@@ -53,82 +85,6 @@ CUnitTrend::CUnitTrend()
 std::string CUnitTrend::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 int CUnitTrend::StorageExponent() const { return std::clamp(int(m_storageExponent), 0, kMaxStorageExponent); }
-
-bool CUnitTrend::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kVersion);
-    w.U8(uint8_t(m_startPosition));
-    w.U32(m_curveColor);
-    w.U8(uint8_t(m_numeric5));
-    w.U8(uint8_t(m_numeric4));
-    w.U8(uint8_t(m_storageExponent));
-    w.U8(uint8_t(m_direction));
-    w.U8(uint8_t(m_numeric3));
-    w.U8(uint8_t(m_storageOption));
-    w.U8(uint8_t(m_dataOption));
-    w.U8(uint8_t(m_drawStyle));
-    w.U8(uint8_t(m_numeric2));
-    w.I32(m_numeric1);
-    for (const CUnitBinding* b : {&m_bindStart, &m_bindColor, &m_bindNumeric5, &m_bindNumeric4, &m_bindExponent,
-                                  &m_bindDirection, &m_bindNumeric3, &m_bindDataOption, &m_bindDrawStyle,
-                                  &m_bindNumeric2, &m_bindNumeric1})
-        WriteBinding(w, *b, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitTrend::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // one version only
-    m_startPosition = r.U8();
-    m_curveColor = r.U32();
-    m_numeric5 = r.U8();
-    m_numeric4 = r.U8();
-    m_storageExponent = r.U8();
-    m_direction = r.U8();
-    m_numeric3 = r.U8();
-    m_storageOption = r.U8();
-    m_dataOption = r.U8();
-    m_drawStyle = r.U8();
-    m_numeric2 = r.U8();
-    m_numeric1 = r.I32();
-    for (CUnitBinding* b : {&m_bindStart, &m_bindColor, &m_bindNumeric5, &m_bindNumeric4, &m_bindExponent,
-                            &m_bindDirection, &m_bindNumeric3, &m_bindDataOption, &m_bindDrawStyle, &m_bindNumeric2,
-                            &m_bindNumeric1})
-        ReadBinding(r, *b, ctx);
-    return r.Ok();
-}
-
-void CUnitTrend::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    w.U16(uint16_t(m_numeric1));
-    w.U16(uint16_t(m_numeric2));
-    ctx.Binding(w, m_bindNumeric2);
-    w.U8(uint8_t(m_drawStyle));
-    ctx.Color(w, m_curveColor);
-    ctx.Binding(w, m_bindColor);
-    w.U8(uint8_t(m_direction));
-    w.U8(uint8_t(m_dataOption));
-    w.U8(uint8_t(m_startPosition));
-    ctx.Value(w, m_numeric3);
-    ctx.Binding(w, m_bindNumeric3);
-    w.U8(uint8_t(m_storageOption));
-    w.U8(uint8_t(m_numeric4));
-    ctx.Binding(w, m_bindNumeric4);
-    // The exponent is held before the shift: a byte of a file may say 255.
-    const int n = StorageExponent();
-    w.U8(uint8_t(n + 2));
-    w.Fill(size_t(1) << n);
-}
 
 void CUnitTrend::Draw(CDC* dc, bool)
 {

@@ -11,7 +11,7 @@
 // numbers the panel uses and the size of the sample storage that the download
 // record reserves; it draws six made-up samples. Properties 4 .. 14 after the
 // geometry; pages "CPageTrendView" and "CPageTrendData".
-class CUnitTrend : public CUnitFields<CUnitTrend, CUnit>
+class CUnitTrend : public CUnitLayouts<CUnitTrend, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32973;
@@ -28,10 +28,9 @@ public:
 
     // The base record, then version 0, the byte settings, the colour, numeric
     // setting 1 and the eleven bindings in property order.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    static CUnitRecordLayout<CUnitTrend> Record();
     // Type 0x3B, always dynamic; ends with n + 2 and 2^n zero bytes.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitTrend> Download();
     static CUnitFieldTable<CUnitTrend> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;

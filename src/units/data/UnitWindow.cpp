@@ -39,62 +39,34 @@ const CPic* FindWindow(int number)
                                                                             : nodes.SystemWindowFolder.get();
     return folder ? folder->FindScreen(number) : nullptr;
 }
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kVersion).Check([](uint32_t version, CByteReader& r) {
+        if (version <= U::kVersion)
+            return true;
+        r.Fail("a window-position unit of version " + std::to_string(version) + " is newer than this program");
+        return false;
+    }),
+    R::U8(&U::m_anchor),
+    R::U32(&U::m_areaExtent),
+    R::U32(&U::m_windowExtent),
+    R::Binding(&U::m_bindAreaExtent),
+    R::Binding(&U::m_bindWindowExtent),
+    R::U32(&U::m_windowNumber).Since(2),
+    R::Binding(&U::m_bindWindowNumber).Since(2)};
+using D = DownloadItem<U>;
+constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 3>{{
+        D::Panel(&U::m_areaExtent, &U::m_bindAreaExtent),
+        D::Panel(&U::m_windowExtent, &U::m_bindWindowExtent),
+        D::U8(&U::m_anchor)}});
 } // namespace
 
 CUnitFieldTable<CUnitWindow> CUnitWindow::Fields() { return kFields; }
+CUnitRecordLayout<CUnitWindow> CUnitWindow::Record() { return kRecord; }
+SDownloadLayout<CUnitWindow> CUnitWindow::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 std::string CUnitWindow::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitWindow::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kVersion);
-    w.U8(uint8_t(m_anchor));
-    w.U32(uint32_t(m_areaExtent));
-    w.U32(uint32_t(m_windowExtent));
-    WriteBinding(w, m_bindAreaExtent, ctx);
-    WriteBinding(w, m_bindWindowExtent, ctx);
-    w.U32(uint32_t(m_windowNumber));
-    WriteBinding(w, m_bindWindowNumber, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitWindow::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    const uint16_t version = r.U16();
-    if (r.Ok() && version > kVersion) {
-        r.Fail("a window-position unit of version " + std::to_string(version) + " is newer than this program");
-        return false;
-    }
-    m_anchor = r.U8();
-    m_areaExtent = int32_t(r.U32());
-    m_windowExtent = int32_t(r.U32());
-    if (!ReadBinding(r, m_bindAreaExtent, ctx) || !ReadBinding(r, m_bindWindowExtent, ctx))
-        return false;
-    if (version >= 2) {
-        m_windowNumber = int32_t(r.U32());
-        if (!ReadBinding(r, m_bindWindowNumber, ctx))
-            return false;
-    }
-    return r.Ok();
-}
-
-void CUnitWindow::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag(
-        {&m_bindX, &m_bindY, &m_bindHeight, &m_bindWidth, &m_bindAreaExtent, &m_bindWindowExtent});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    ctx.BoundValue(w, m_areaExtent, m_bindAreaExtent, m_dynamic);
-    ctx.BoundValue(w, m_windowExtent, m_bindWindowExtent, m_dynamic);
-    w.U8(uint8_t(m_anchor));
-}
 
 void CUnitWindow::FoldConstantBindings()
 {

@@ -9,7 +9,7 @@
 // margin of the area when it fits on neither side. The panel places the
 // window from the download record; GetValue computes the same place for the
 // PC. The window's number gives the window extent at compile time.
-class CUnitWindow final : public CUnitFields<CUnitWindow, CUnit>
+class CUnitWindow final : public CUnitLayouts<CUnitWindow, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32942;
@@ -19,13 +19,12 @@ public:
 
     const char* GetRuntimeClass() const override { return "CUnitWindow"; }
     // The base record, version 2, anchor (byte), area extent, window extent,
-    // their two bindings, then the window number and its binding.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    // Versions 0 to 2; before 2 the window number stays -1, unbound.
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // their two bindings, then the window number and its binding. Versions
+    // 0 to 2 read; before 2 the window number stays -1, unbound.
+    static CUnitRecordLayout<CUnitWindow> Record();
     // 0x34: x, y, height, width, area extent, window extent (each with its
     // binding in a dynamic record), then the anchor byte.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitWindow> Download();
     // The geometry (strings 13, 14, 132, 133), 4 area extent, 5 window
     // extent, 6 window number.
     static CUnitFieldTable<CUnitWindow> Fields();

@@ -30,9 +30,33 @@ constexpr std::array<SUnitField<U>, 6> kOwn = {{
     {9, 57971, 9, &U::m_setting4, &U::m_bindSetting4, EFieldValue::Runtime, EFieldFold::None},
 }};
 constexpr auto kFields = JoinFields(kGeometry, kOwn);
+
+using R = UnitItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kVersion),
+    R::I32(&U::m_setting1),     R::Binding(&U::m_bindSetting1),
+    R::I32(&U::m_setting2),     R::Binding(&U::m_bindSetting2),
+    R::I32(&U::m_drawStyle),    R::Binding(&U::m_bindDrawStyle),
+    R::Color(&U::m_pointColor), R::Binding(&U::m_bindColor),
+    R::I32(&U::m_setting3),     R::Binding(&U::m_bindSetting3),
+    R::I32(&U::m_setting4),     R::Binding(&U::m_bindSetting4)};
+// The draw style's and setting 3's bindings are never sent, yet they make
+// the record dynamic.
+using D = UnitDownItem<U>;
+constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 8>{{
+        D::Panel(&U::m_setting1, &U::m_bindSetting1),
+        D::Panel(&U::m_setting2, &U::m_bindSetting2),
+        D::U8(&U::m_drawStyle),
+        D::Color(&U::m_pointColor, &U::m_bindColor),
+        D::U16(&U::m_setting3),
+        D::U8(&U::m_setting4, &U::m_bindSetting4),
+        D::Counts(&U::m_bindDrawStyle),
+        D::Counts(&U::m_bindSetting3)}});
 } // namespace
 
 CUnitFieldTable<CUnitXYTrend> CUnitXYTrend::Fields() { return kFields; }
+CUnitRecordLayout<CUnitXYTrend> CUnitXYTrend::Record() { return kRecord; }
+SDownloadLayout<CUnitXYTrend> CUnitXYTrend::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 CUnitXYTrend::CUnitXYTrend()
 {
@@ -43,71 +67,6 @@ CUnitXYTrend::CUnitXYTrend()
 }
 
 std::string CUnitXYTrend::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
-
-bool CUnitXYTrend::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kVersion);
-    w.I32(m_setting1);
-    WriteBinding(w, m_bindSetting1, ctx);
-    w.I32(m_setting2);
-    WriteBinding(w, m_bindSetting2, ctx);
-    w.I32(m_drawStyle);
-    WriteBinding(w, m_bindDrawStyle, ctx);
-    w.U32(m_pointColor);
-    WriteBinding(w, m_bindColor, ctx);
-    w.I32(m_setting3);
-    WriteBinding(w, m_bindSetting3, ctx);
-    w.I32(m_setting4);
-    WriteBinding(w, m_bindSetting4, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitXYTrend::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // the version changes nothing
-    m_setting1 = r.I32();
-    ReadBinding(r, m_bindSetting1, ctx);
-    m_setting2 = r.I32();
-    ReadBinding(r, m_bindSetting2, ctx);
-    m_drawStyle = r.I32();
-    ReadBinding(r, m_bindDrawStyle, ctx);
-    m_pointColor = r.U32();
-    ToPanelColor(m_pointColor);
-    ReadBinding(r, m_bindColor, ctx);
-    m_setting3 = r.I32();
-    ReadBinding(r, m_bindSetting3, ctx);
-    m_setting4 = r.I32();
-    ReadBinding(r, m_bindSetting4, ctx);
-    return r.Ok();
-}
-
-void CUnitXYTrend::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    // The draw style's and setting 3's bindings are never sent, yet they make
-    // the record dynamic.
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindHeight, &m_bindWidth, &m_bindSetting1,
-                                                   &m_bindSetting2, &m_bindSetting4, &m_bindSetting3,
-                                                   &m_bindDrawStyle, &m_bindColor});
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    ctx.BoundValue(w, m_setting1, m_bindSetting1, m_dynamic);
-    ctx.BoundValue(w, m_setting2, m_bindSetting2, m_dynamic);
-    w.U8(uint8_t(m_drawStyle));
-    ctx.Color(w, m_pointColor);
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindColor);
-    w.U16(uint16_t(m_setting3));
-    w.U8(uint8_t(m_setting4));
-    if (m_dynamic == 255)
-        ctx.Binding(w, m_bindSetting4);
-}
 
 void CUnitXYTrend::Draw(CDC* dc, bool)
 {

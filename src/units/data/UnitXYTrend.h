@@ -10,7 +10,7 @@
 // keeps the draw style and colour and four numbers the panel uses, and shows
 // four made-up points. Properties 4 .. 9 after the geometry; page
 // "CPageXYTrend".
-class CUnitXYTrend : public CUnitFields<CUnitXYTrend, CUnit>
+class CUnitXYTrend : public CUnitLayouts<CUnitXYTrend, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32838;
@@ -24,11 +24,10 @@ public:
 
     // The base record, version 1, then six pairs of a 32-bit field and its
     // binding: settings 1, 2, draw style, point colour, settings 3, 4.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    static CUnitRecordLayout<CUnitXYTrend> Record();
     // Reads the same; the point colour becomes the nearest panel colour.
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Type 0x51, dynamic when any of the ten bindings is set.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitXYTrend> Download();
     static CUnitFieldTable<CUnitXYTrend> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;

@@ -65,9 +65,25 @@ bool IsNarrowSeries(std::string model)
             return true;
     return false;
 }
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kVersion),     R::Binding(&U::m_bind4),      R::U8(&U::m_v10Bound),
+    R::I32(&U::m_v10),           R::Binding(&U::m_bind10),     R::I32(&U::m_v15),
+    R::Binding(&U::m_bind15),    R::I32(&U::m_v9),             R::Binding(&U::m_bind9),
+    R::I32(&U::m_displayMode),   R::I32(&U::m_hollow),         R::U32(&U::m_frameColor),
+    R::Binding(&U::m_bind5),     R::U32(&U::m_backColor),      R::Binding(&U::m_bind6),
+    R::U32(&U::m_lineColor),     R::Binding(&U::m_bind7),      R::U32(&U::m_pointColor),
+    R::Binding(&U::m_bind8),     R::I32(&U::m_markerHalfSize), R::U8(&U::m_markerShape),
+    R::I32(&U::m_lineWidth),     R::U8(&U::m_lineStyle),       R::I32(&U::m_singleSource),
+    R::I32(&U::m_sourceSetting1), R::I32(&U::m_sourceSetting2), R::I32(&U::m_v11),
+    R::Binding(&U::m_bind11),    R::I32(&U::m_v12),            R::Binding(&U::m_bind12),
+    R::I32(&U::m_v13),           R::Binding(&U::m_bind13),     R::I32(&U::m_v14),
+    R::Binding(&U::m_bind14)};
 } // namespace
 
 CUnitFieldTable<CUnitXYTrendEx> CUnitXYTrendEx::Fields() { return kFields; }
+CUnitRecordLayout<CUnitXYTrendEx> CUnitXYTrendEx::Record() { return kRecord; }
 
 CUnitXYTrendEx::CUnitXYTrendEx()
 {
@@ -81,42 +97,8 @@ std::string CUnitXYTrendEx::GetTypeName() const { return UnitServices().LoadStri
 
 bool CUnitXYTrendEx::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
-    if (!CUnit::SaveToBuffer(w, ctx))
+    if (!CUnitLayouts::SaveToBuffer(w, ctx))
         return false;
-    w.U16(kVersion);
-    WriteBinding(w, m_bind4, ctx);
-    w.U8(uint8_t(m_v10Bound));
-    w.I32(m_v10);
-    WriteBinding(w, m_bind10, ctx);
-    w.I32(m_v15);
-    WriteBinding(w, m_bind15, ctx);
-    w.I32(m_v9);
-    WriteBinding(w, m_bind9, ctx);
-    w.I32(m_displayMode);
-    w.I32(m_hollow);
-    w.U32(m_frameColor);
-    WriteBinding(w, m_bind5, ctx);
-    w.U32(m_backColor);
-    WriteBinding(w, m_bind6, ctx);
-    w.U32(m_lineColor);
-    WriteBinding(w, m_bind7, ctx);
-    w.U32(m_pointColor);
-    WriteBinding(w, m_bind8, ctx);
-    w.I32(m_markerHalfSize);
-    w.U8(uint8_t(m_markerShape));
-    w.I32(m_lineWidth);
-    w.U8(uint8_t(m_lineStyle));
-    w.I32(m_singleSource);
-    w.I32(m_sourceSetting1);
-    w.I32(m_sourceSetting2);
-    w.I32(m_v11);
-    WriteBinding(w, m_bind11, ctx);
-    w.I32(m_v12);
-    WriteBinding(w, m_bind12, ctx);
-    w.I32(m_v13);
-    WriteBinding(w, m_bind13, ctx);
-    w.I32(m_v14);
-    WriteBinding(w, m_bind14, ctx);
     for (int32_t word : m_xScale)
         w.I32(word);
     for (int32_t word : m_yScale)
@@ -126,42 +108,8 @@ bool CUnitXYTrendEx::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 
 bool CUnitXYTrendEx::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
-    if (!CUnit::LoadFromBuffer(r, ctx))
+    if (!CUnitLayouts::LoadFromBuffer(r, ctx))
         return false;
-    r.U16(); // the version changes nothing
-    ReadBinding(r, m_bind4, ctx);
-    m_v10Bound = r.U8();
-    m_v10 = r.I32();
-    ReadBinding(r, m_bind10, ctx);
-    m_v15 = r.I32();
-    ReadBinding(r, m_bind15, ctx);
-    m_v9 = r.I32();
-    ReadBinding(r, m_bind9, ctx);
-    m_displayMode = r.I32();
-    m_hollow = r.I32();
-    m_frameColor = r.U32();
-    ReadBinding(r, m_bind5, ctx);
-    m_backColor = r.U32();
-    ReadBinding(r, m_bind6, ctx);
-    m_lineColor = r.U32();
-    ReadBinding(r, m_bind7, ctx);
-    m_pointColor = r.U32();
-    ReadBinding(r, m_bind8, ctx);
-    m_markerHalfSize = r.I32();
-    m_markerShape = r.U8();
-    m_lineWidth = r.I32();
-    m_lineStyle = r.U8();
-    m_singleSource = r.I32();
-    m_sourceSetting1 = r.I32();
-    m_sourceSetting2 = r.I32();
-    m_v11 = r.I32();
-    ReadBinding(r, m_bind11, ctx);
-    m_v12 = r.I32();
-    ReadBinding(r, m_bind12, ctx);
-    m_v13 = r.I32();
-    ReadBinding(r, m_bind13, ctx);
-    m_v14 = r.I32();
-    ReadBinding(r, m_bind14, ctx);
     for (int32_t& word : m_xScale)
         word = r.I32();
     for (int32_t& word : m_yScale)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ class CUnitVar;
 // source (property 12). A framed plot area with a line, point markers or
 // both. Only the position page; its other properties are reached through
 // bindings and named items. Properties 4 .. 15 after the geometry.
-class CUnitXYTrendEx : public CUnitFields<CUnitXYTrendEx, CUnit>
+class CUnitXYTrendEx : public CUnitLayouts<CUnitXYTrendEx, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32873;
@@ -24,7 +24,8 @@ public:
     ~CUnitXYTrendEx() override = default;
 
     // The base record, version 1, then the fields and twelve bindings in the
-    // record's order (V4 itself is not saved; its binding is).
+    // record's order (V4 itself is not saved; its binding is): Record(). The
+    // two scales' words follow it.
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Type 0x5B, always dynamic. The address step and register bits of the X
@@ -32,6 +33,7 @@ public:
     // sends 0 and 0 and leaves a note with the compile.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     static CUnitFieldTable<CUnitXYTrendEx> Fields();
+    static CUnitRecordLayout<CUnitXYTrendEx> Record();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;

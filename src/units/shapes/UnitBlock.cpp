@@ -43,66 +43,35 @@ int32_t IntField(const CUnitBinding& b, int32_t field)
     const int32_t v = CUnit::GetBindingInt(b, &code);
     return code == VT_INT ? v : field;
 }
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kVersion),          R::U8(&U::m_nHAlign),         R::U8(&U::m_nVAlign),
+    R::I32(&U::m_nBlockHeight),       R::I32(&U::m_nBlockWidth),    R::U32(&U::m_crColor),
+    R::Binding(&U::m_bindHAlign),     R::Binding(&U::m_bindVAlign), R::Binding(&U::m_bindBlockHeight),
+    R::Binding(&U::m_bindBlockWidth), R::Binding(&U::m_bindColor)};
+using D = UnitDownItem<U>;
+constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 5>{{
+        D::U8(&U::m_nHAlign, &U::m_bindHAlign),
+        D::U8(&U::m_nVAlign, &U::m_bindVAlign),
+        D::Color(&U::m_crColor, &U::m_bindColor),
+        D::Panel(&U::m_nBlockHeight, &U::m_bindBlockHeight),
+        D::Panel(&U::m_nBlockWidth, &U::m_bindBlockWidth)}});
 } // namespace
 
 CUnitFieldTable<CUnitBlock> CUnitBlock::Fields() { return kFields; }
+CUnitRecordLayout<CUnitBlock> CUnitBlock::Record() { return kRecord; }
+SDownloadLayout<CUnitBlock> CUnitBlock::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 CUnitBlock::CUnitBlock() { m_crColor = AppServices().GetContrastColor(PanelSettings().g_ProjectBackground); }
 
-bool CUnitBlock::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kVersion);
-    w.U8(uint8_t(m_nHAlign));
-    w.U8(uint8_t(m_nVAlign));
-    w.I32(m_nBlockHeight);
-    w.I32(m_nBlockWidth);
-    w.U32(m_crColor);
-    for (const CUnitBinding* b : {&m_bindHAlign, &m_bindVAlign, &m_bindBlockHeight, &m_bindBlockWidth, &m_bindColor})
-        WriteBinding(w, *b, ctx);
-    return ctx.Ok();
-}
-
 bool CUnitBlock::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
-    if (!CUnit::LoadFromBuffer(r, ctx))
+    if (!CUnitLayouts::LoadFromBuffer(r, ctx))
         return false;
-    r.U16(); // the version changes nothing
-    m_nHAlign = r.U8();
-    m_nVAlign = r.U8();
-    m_nBlockHeight = r.I32();
-    m_nBlockWidth = r.I32();
-    m_crColor = r.U32();
-    for (CUnitBinding* b : {&m_bindHAlign, &m_bindVAlign, &m_bindBlockHeight, &m_bindBlockWidth, &m_bindColor})
-        ReadBinding(r, *b, ctx);
     m_nSaveBlockWidth = m_nBlockWidth;
     m_nSaveBlockHeight = m_nBlockHeight;
-    return r.Ok();
-}
-
-void CUnitBlock::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindWidth, &m_bindHeight, &m_bindHAlign,
-                                                   &m_bindVAlign, &m_bindColor, &m_bindBlockHeight,
-                                                   &m_bindBlockWidth});
-    const bool dynamic = m_dynamic == 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    w.U8(uint8_t(m_nHAlign));
-    if (dynamic)
-        ctx.Binding(w, m_bindHAlign);
-    w.U8(uint8_t(m_nVAlign));
-    if (dynamic)
-        ctx.Binding(w, m_bindVAlign);
-    ctx.Color(w, m_crColor);
-    if (dynamic)
-        ctx.Binding(w, m_bindColor);
-    ctx.BoundValue(w, m_nBlockHeight, m_bindBlockHeight, m_dynamic);
-    ctx.BoundValue(w, m_nBlockWidth, m_bindBlockWidth, m_dynamic);
+    return true;
 }
 
 void CUnitBlock::ScaleAbout(int originX, int originY, double sx, double sy)

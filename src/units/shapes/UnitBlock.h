@@ -8,7 +8,7 @@
 // unit's rectangle (left, centred or right; top, centred or bottom) with its
 // own width and height. Properties after the geometry: 4 horizontal and 5
 // vertical alignment, 6 colour, 7 block height, 8 block width.
-class CUnitBlock : public CUnitFields<CUnitBlock, CUnit>
+class CUnitBlock : public CUnitLayouts<CUnitBlock, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32939;
@@ -19,10 +19,11 @@ public:
     CUnitBlock();
     ~CUnitBlock() override = default;
 
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    static CUnitRecordLayout<CUnitBlock> Record();
     // Type 0x33: x, y, height, width, the alignments, colour, block height
     // and width, each with its binding in the dynamic form.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitBlock> Download();
+    // The record layout, then the block size scaling starts from.
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override;

@@ -31,64 +31,29 @@ constexpr auto kFields = JoinFields(GeometryFields<U>(111, 112, 132, 133, 1, 1),
                                         {6, 136, 0, &U::m_crFill, &U::m_bindFill, EFieldValue::Color,
                                          EFieldFold::Color},
                                     }});
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kVersion),           R::U32(&U::m_crFrameColor),    R::U8(&U::m_bFillOn),
+    R::U32(&U::m_crFill),              R::Binding(&U::m_bindFrameColor), R::Binding(&U::m_bindFillOn),
+    R::Binding(&U::m_bindFill)};
+using D = UnitDownItem<U>;
+constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 3>{{
+        D::Color(&U::m_crFrameColor, &U::m_bindFrameColor),
+        D::Computed(
+            ERecordForm::U8, [](const U& u) { return u.m_bFillOn ? 1 : 0; }, &U::m_bindFillOn),
+        D::Color(&U::m_crFill, &U::m_bindFill)}});
 } // namespace
 
 CUnitFieldTable<CUnitFrame> CUnitFrame::Fields() { return kFields; }
+CUnitRecordLayout<CUnitFrame> CUnitFrame::Record() { return kRecord; }
+SDownloadLayout<CUnitFrame> CUnitFrame::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 CUnitFrame::CUnitFrame()
 {
     const uint32_t background = PanelSettings().g_ProjectBackground;
     m_crFrameColor = AppServices().GetContrastColor(background);
     m_crFill = background;
-}
-
-bool CUnitFrame::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kVersion);
-    w.U32(m_crFrameColor);
-    w.U8(uint8_t(m_bFillOn));
-    w.U32(m_crFill);
-    WriteBinding(w, m_bindFrameColor, ctx);
-    WriteBinding(w, m_bindFillOn, ctx);
-    WriteBinding(w, m_bindFill, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitFrame::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // the version changes nothing
-    m_crFrameColor = r.U32();
-    m_bFillOn = r.U8();
-    m_crFill = r.U32();
-    ReadBinding(r, m_bindFrameColor, ctx);
-    ReadBinding(r, m_bindFillOn, ctx);
-    ReadBinding(r, m_bindFill, ctx);
-    return r.Ok();
-}
-
-void CUnitFrame::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag(
-        {&m_bindX, &m_bindY, &m_bindWidth, &m_bindHeight, &m_bindFrameColor, &m_bindFillOn, &m_bindFill});
-    const bool dynamic = m_dynamic == 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    ctx.Color(w, m_crFrameColor);
-    if (dynamic)
-        ctx.Binding(w, m_bindFrameColor);
-    w.U8(m_bFillOn ? 1 : 0);
-    if (dynamic)
-        ctx.Binding(w, m_bindFillOn);
-    ctx.Color(w, m_crFill);
-    if (dynamic)
-        ctx.Binding(w, m_bindFill);
 }
 
 std::string CUnitFrame::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
 
 // A bevelled ("3D") rectangular frame, optionally filled. Frame colour, fill
 // switch and fill colour are bindable: properties 4, 5 and 6 after the
 // geometry.
-class CUnitFrame : public CUnitFields<CUnitFrame, CUnit>
+class CUnitFrame : public CUnitLayouts<CUnitFrame, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32920;
@@ -19,10 +19,9 @@ public:
 
     // The base record, then version, frame colour, fill switch, fill colour
     // and the bindings of frame colour, fill switch and fill colour.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    static CUnitRecordLayout<CUnitFrame> Record();
     // Type 2: x, y, height, width, frame colour, fill switch, fill colour.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    static SDownloadLayout<CUnitFrame> Download();
     // The geometry, then 4 frame colour, 5 fill switch, 6 fill colour.
     static CUnitFieldTable<CUnitFrame> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }

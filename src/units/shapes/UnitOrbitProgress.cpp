@@ -19,53 +19,27 @@ constexpr SUnitField<U> kFields[] = {
     {0, 120, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::Int},
     {1, 121, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::Int},
 };
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kVersion), R::U32(&U::m_crColor3), R::U32(&U::m_crColor2), R::U32(&U::m_crColor1),
+    R::U32(&U::m_crColor4),
+    R::I32(&U::m_nStyle).Check([](uint32_t style, CByteReader& r) {
+        if (int32_t(style) >= 0 && int32_t(style) < U::kStyleCount)
+            return true;
+        r.Fail("orbit progress style " + std::to_string(int32_t(style)) + " is not known");
+        return false;
+    })};
+using D = UnitDownItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY), D::Panel(&U::m_width),
+    D::Panel(&U::m_height),         D::Color(&U::m_crColor2),       D::Color(&U::m_crColor1),
+    D::Color(&U::m_crColor3),       D::Color(&U::m_crColor4),       D::U8(&U::m_nStyle)};
 } // namespace
 
 CUnitFieldTable<CUnitOrbitProgress> CUnitOrbitProgress::Fields() { return kFields; }
-
-bool CUnitOrbitProgress::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnit::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kVersion);
-    w.U32(m_crColor3);
-    w.U32(m_crColor2);
-    w.U32(m_crColor1);
-    w.U32(m_crColor4);
-    w.I32(m_nStyle);
-    return ctx.Ok();
-}
-
-bool CUnitOrbitProgress::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnit::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // the version changes nothing
-    m_crColor3 = r.U32();
-    m_crColor2 = r.U32();
-    m_crColor1 = r.U32();
-    m_crColor4 = r.U32();
-    const int32_t style = r.I32();
-    if (r.Ok() && (style < 0 || style >= kStyleCount)) {
-        r.Fail("orbit progress style " + std::to_string(style) + " is not known");
-        return false;
-    }
-    m_nStyle = style;
-    return r.Ok();
-}
-
-void CUnitOrbitProgress::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.Value(w, m_width);
-    ctx.Value(w, m_height);
-    for (uint32_t c : {m_crColor2, m_crColor1, m_crColor3, m_crColor4})
-        ctx.Color(w, c);
-    w.U8(uint8_t(m_nStyle));
-}
+CUnitRecordLayout<CUnitOrbitProgress> CUnitOrbitProgress::Record() { return kRecord; }
+SDownloadLayout<CUnitOrbitProgress> CUnitOrbitProgress::Download() { return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload}; }
 
 std::string CUnitOrbitProgress::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/UnitFieldTable.h"
+#include "model/UnitRecordLayout.h"
 
 // A circular progress display that the panel draws and animates from four
 // colours and one of seven styles; the editor shows a placeholder box with a
 // Z mark. Properties: 0 x and 1 y only.
-class CUnitOrbitProgress : public CUnitFields<CUnitOrbitProgress, CUnit>
+class CUnitOrbitProgress : public CUnitLayouts<CUnitOrbitProgress, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32916;
@@ -19,11 +19,10 @@ public:
     ~CUnitOrbitProgress() override = default;
 
     // The base record, then version, colours 3, 2, 1, 4 and the style (u32).
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    static CUnitRecordLayout<CUnitOrbitProgress> Record();
     // Type 0x63, always dynamic: x and y with their bindings, width, height,
     // colours 2, 1, 3, 4 and the style byte.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    static SDownloadLayout<CUnitOrbitProgress> Download();
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
     // 0 x and 1 y.
     static CUnitFieldTable<CUnitOrbitProgress> Fields();

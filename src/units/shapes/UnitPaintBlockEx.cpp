@@ -44,45 +44,46 @@ constexpr auto kFields = JoinFields(
          nullptr, &FoldFill},
         {7, 126, 0, &U::m_crLevel, &U::m_bindLevelColor, EFieldValue::Color, EFieldFold::None},
     }});
+
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kLevelVersion),
+    R::I32(&U::m_nLevel),
+    R::U32(&U::m_crLevel),
+    R::U8(&U::m_nDirection).Check([](uint32_t direction, CByteReader& r) {
+        if (direction <= U::kRight)
+            return true;
+        r.Fail("level polygon direction " + std::to_string(direction) + " is not known");
+        return false;
+    }),
+    R::Binding(&U::m_bindLevel),
+    R::Binding(&U::m_bindLevelColor)};
+using D = UnitDownItem<U>;
+constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 6>{{
+        D::U8(&U::m_nDirection),
+        D::Panel(&U::m_nLevel, &U::m_bindLevel),
+        D::Color(&U::m_crLineColor, &U::m_bindLineColor),
+        D::Color(&U::m_crFill, {&U::m_bindFillColor, 0}),
+        D::Color(&U::m_crLevel, &U::m_bindLevelColor),
+        // The closed outline, relative to the unit: a count and the points.
+        D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) {
+            const std::vector<QPoint> outline = u.ClosedOutline(true);
+            w.U16(uint16_t(outline.size()));
+            for (const QPoint& p : outline) {
+                ctx.Value(w, p.x());
+                ctx.Value(w, p.y());
+            }
+        })}});
 } // namespace
 
 CUnitFieldTable<CUnitPaintBlockEx> CUnitPaintBlockEx::Fields() { return kFields; }
+CUnitRecordLayout<CUnitPaintBlockEx> CUnitPaintBlockEx::Record() { return kRecord; }
+SDownloadLayout<CUnitPaintBlockEx> CUnitPaintBlockEx::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 CUnitPaintBlockEx::CUnitPaintBlockEx()
 {
     const std::vector<uint32_t>& palette = PanelSettings().g_PanelPalette;
     m_crLevel = palette.empty() ? 0 : palette.front();
-}
-
-bool CUnitPaintBlockEx::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
-{
-    if (!CUnitPaintFold::SaveToBuffer(w, ctx))
-        return false;
-    w.U16(kLevelVersion);
-    w.I32(m_nLevel);
-    w.U32(m_crLevel);
-    w.U8(uint8_t(m_nDirection));
-    WriteBinding(w, m_bindLevel, ctx);
-    WriteBinding(w, m_bindLevelColor, ctx);
-    return ctx.Ok();
-}
-
-bool CUnitPaintBlockEx::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
-{
-    if (!CUnitPaintFold::LoadFromBuffer(r, ctx))
-        return false;
-    r.U16(); // every version has the same fields
-    m_nLevel = r.I32();
-    m_crLevel = r.U32();
-    const uint8_t direction = r.U8();
-    if (r.Ok() && direction > kRight) {
-        r.Fail("level polygon direction " + std::to_string(direction) + " is not known");
-        return false;
-    }
-    m_nDirection = direction;
-    ReadBinding(r, m_bindLevel, ctx);
-    ReadBinding(r, m_bindLevelColor, ctx);
-    return r.Ok();
 }
 
 std::vector<QPoint> CUnitPaintBlockEx::ClosedOutline(bool relative) const
@@ -148,32 +149,6 @@ void CUnitPaintBlockEx::Draw(CDC* dc, bool)
     p->setRenderHint(QPainter::Antialiasing, false);
     p->fillPath(area, QColor(int(level & 0xFF), int((level >> 8) & 0xFF), int((level >> 16) & 0xFF)));
     p->restore();
-}
-
-void CUnitPaintBlockEx::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
-{
-    m_dynamic = CUnitDownloadContext::DynamicFlag({&m_bindX, &m_bindY, &m_bindWidth, &m_bindHeight, &m_bindLevel,
-                                                   &m_bindLevelColor, &m_bindLineColor, &m_bindFillColor[0]});
-    const bool dynamic = m_dynamic == 255;
-    WriteDownloadHead(w, ctx, kDownloadTypeCode);
-    ctx.BoundValue(w, m_x, m_bindX, m_dynamic);
-    ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
-    ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
-    ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    w.U8(uint8_t(m_nDirection));
-    ctx.BoundValue(w, m_nLevel, m_bindLevel, m_dynamic);
-    for (auto [c, b] : {std::pair{m_crLineColor, &m_bindLineColor}, {m_crFill, &m_bindFillColor[0]},
-                        {m_crLevel, &m_bindLevelColor}}) {
-        ctx.Color(w, c);
-        if (dynamic)
-            ctx.Binding(w, *b);
-    }
-    const std::vector<QPoint> outline = ClosedOutline(true);
-    w.U16(uint16_t(outline.size()));
-    for (const QPoint& p : outline) {
-        ctx.Value(w, p.x());
-        ctx.Value(w, p.y());
-    }
 }
 
 namespace {

@@ -11,7 +11,7 @@
 //
 // Properties: 0 x, 1 y, 2 height, 3 width, 4 level, 5 line colour, 6 fill
 // colour, 7 level colour.
-class CUnitPaintBlockEx : public CUnitFields<CUnitPaintBlockEx, CUnitPaintFold>
+class CUnitPaintBlockEx : public CUnitLayouts<CUnitPaintBlockEx, CUnitPaintFold>
 {
 public:
     static constexpr uint32_t kTypeKey = 32776;
@@ -27,11 +27,10 @@ public:
 
     // The polyline record, then version 0, level, level colour, direction and
     // the level and level colour bindings.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
+    static CUnitRecordLayout<CUnitPaintBlockEx> Record();
     // Type 0x49: geometry, direction, level, the three colours and the closed
     // outline relative to the unit's corner.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    static SDownloadLayout<CUnitPaintBlockEx> Download();
     // The geometry, level, line, fill and level colours. The geometry is
     // folded, and the fill colour as the polygon folds it; the level and
     // the other colours keep their bindings for the panel.
