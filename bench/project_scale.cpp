@@ -14,6 +14,7 @@
 #include "app/ProjectFile.h"
 #include "app/ProjectSaver.h"
 #include "compile/DownloadImageBuilder.h"
+#include "model/AppServices.h"
 #include "model/Project.h"
 #include "compile/RleCompress.h"
 #include "platform/Dc.h"
@@ -65,6 +66,8 @@ SDownloadImageRequest CompileRequest()
     request.base = 0;
     request.maxSize = -1;
     request.blockSize = 4096;
+    // As a panel download compiles: its C-code objects are linked by nobody.
+    request.codeObjects = false;
     return request;
 }
 
@@ -134,6 +137,36 @@ void BM_Compile(benchmark::State& state)
     state.counters["image_MB"] = double(p.image.size()) / 1e6;
 }
 
+// The compile a download makes: of a snapshot of the open project, taken
+// before each run (not timed), whose units the compile takes.
+void BM_CompileSnapshot(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string error;
+        std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject(), &error);
+        if (!snapshot) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.ResumeTiming();
+        const auto start = benchref::Clock::now();
+        const SDownloadImageResult result =
+            CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest());
+        total += benchref::MsSince(start);
+        state.PauseTiming();
+        if (!result.ok)
+            state.SkipWithError(result.error.c_str());
+        snapshot.reset();
+        state.ResumeTiming();
+    }
+    benchref::ReportMs(state, total);
+}
+
 void BM_PackImage(benchmark::State& state)
 {
     SProjectFixture& p = Project();
@@ -201,6 +234,7 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CloseCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CompileSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PackImage)->ArgName("width")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartWithEmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -252,6 +286,14 @@ int main(int argc, char** argv)
                 }
                 print(texts ? "draw-text" : "draw-mix", image.constBits(), size_t(image.sizeInBytes()));
             }
+            // Last, as the screens drawn above differ after a snapshot or a
+            // further compile: the same image from a snapshot whose units the
+            // compile takes.
+            std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject(), &error);
+            const SDownloadImageResult own = snapshot ? CDownloadImageBuilder::BuildDownloadImageOfCopy(
+                                                            *snapshot, CompileRequest())
+                                                      : SDownloadImageResult();
+            print("image-own", own.image.data(), own.image.size());
             return 0;
         }
         if (mode == "--write-project") {

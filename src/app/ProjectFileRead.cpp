@@ -14,6 +14,7 @@
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
+#include "platform/HeapReserve.h"
 #include "platform/TextCompare.h"
 
 #include <QFile>
@@ -676,12 +677,13 @@ bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string*
             *error = path + " is larger than a project file can be";
         return false;
     }
-    const QByteArray content = file.readAll();
-    // One block copy (assigning from the array's char iterators converts
-    // byte by byte).
-    bytes.resize(size_t(content.size()));
-    if (!content.isEmpty())
-        std::memcpy(bytes.data(), content.constData(), bytes.size());
+    // Straight into the buffer, in one read of the size the file has.
+    bytes.resize(size_t(std::max<qint64>(file.size(), 0)));
+    const qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size()));
+    bytes.resize(size_t(std::max<qint64>(got, 0)));
+    // What a file still being written has grown by since it was opened.
+    const QByteArray rest = file.readAll();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
     return true;
 }
 
@@ -706,6 +708,9 @@ std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, 
     if (!HasMagic(bytes, error))
         return nullptr;
 
+    // The units and their parts take about five times the file's bytes, in a
+    // few hundred thousand small allocations.
+    const CHeapReserve reserve(bytes.size() * 5);
     auto project = std::make_unique<CProject>();
     {
         CCurrentProjectScope scope(*project);
@@ -754,6 +759,8 @@ bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
 
 bool CProjectFile::Open(const std::string& path, std::string* error)
 {
+    // The file's bytes and, as Read says, about five times them for the units.
+    const CHeapReserve reserve(size_t(std::max<qint64>(QFileInfo(QFile::decodeName(path.c_str())).size(), 0)) * 6);
     std::vector<uint8_t> bytes;
     return LoadFile(path, bytes, error) && Read(bytes, error);
 }

@@ -83,6 +83,21 @@ bool CDownloadImageBuilder::PackProjectSource(const CProject& source, std::vecto
 SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(CProject& project,
                                                                const SDownloadImageRequest& request)
 {
+    return Build(project, request, false, nullptr);
+}
+
+SDownloadImageResult CDownloadImageBuilder::BuildDownloadImageOfCopy(CProject& copy,
+                                                                     const SDownloadImageRequest& request,
+                                                                     bool* unitsTaken)
+{
+    if (unitsTaken)
+        *unitsTaken = false;
+    return Build(copy, request, !request.includeSource, unitsTaken);
+}
+
+SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDownloadImageRequest& request,
+                                                  bool takeUnits, bool* unitsTaken)
+{
     // Whatever the compile's parts read by the program-wide names is this project.
     CCurrentProjectScope scope(project);
     SDownloadImageResult result;
@@ -106,6 +121,7 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(CProject& project
     ctx.saveObjects = request.saveObjects ? request.saveObjects : SaveObjectFunctions();
     ctx.pickSaveScreen = project.nodes.PickSaveScreen();
     ctx.renderPicturesOnce = request.renderPicturesOnce;
+    ctx.codeObjectsLinked = request.codeObjects;
 
     CProjectCompiler compiler(ctx);
     CProjectCompiler::Options options;
@@ -118,6 +134,9 @@ SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(CProject& project
     };
     options.cancelled = request.cancelled;
     options.project = &project;
+    options.takeUnits = takeUnits;
+    if (unitsTaken)
+        *unitsTaken = takeUnits;
     std::unique_ptr<CDownNode> root = compiler.CompileProject(options, &result.error);
     result.warnings = compiler.Warnings();
     result.warnings.insert(result.warnings.end(), ctx.unitWarnings.begin(), ctx.unitWarnings.end());

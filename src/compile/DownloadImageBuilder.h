@@ -26,9 +26,21 @@ class CDownloadImageBuilder
 {
 public:
     static SDownloadImageResult BuildDownloadImage(CProject& project, const SDownloadImageRequest& request);
+    // The same for a copy of a project that belongs to the caller alone and
+    // is compiled once (a download's snapshot): unless the request packs the
+    // project source, which is written from the project after the compile,
+    // the compile takes the copy's units instead of copying them and leaves
+    // its screens and windows empty. `unitsTaken` tells whether a compile
+    // began that took them.
+    static SDownloadImageResult BuildDownloadImageOfCopy(CProject& copy, const SDownloadImageRequest& request,
+                                                         bool* unitsTaken = nullptr);
 
     // The project source block of a project: the project file, zipped,
     // behind the upload password when it is set. False with the reason when
     // the project cannot be written or zipped.
     static bool PackProjectSource(const CProject& project, std::vector<uint8_t>& block, std::string* error = nullptr);
+
+private:
+    static SDownloadImageResult Build(CProject& project, const SDownloadImageRequest& request, bool takeUnits,
+                                      bool* unitsTaken);
 };

@@ -50,6 +50,12 @@ struct SDownloadImageRequest
     // Each distinct unit picture is rendered once (false: every unit renders
     // its own; the image is the same either way).
     bool renderPicturesOnce = true;
+    // The C-code actions' objects ("f<N>.obj") are made for a link after the
+    // compile (the PC run-time build and the Windows CE run data link them).
+    // False (a panel download, which sends no code library): equal code is
+    // only checked once for the compile and no object is made; the image is
+    // the same.
+    bool codeObjects = true;
 };
 
 // The compiled image with what the transfers check and send besides it.
@@ -73,7 +79,8 @@ struct SDownloadImageResult
     std::vector<SSaveObjectPlace> saveObjects;
     // A print unit was compiled (the image's feature word tells it too).
     bool printUsed = false;
-    // The numbers of the C-code actions compiled (objects "f<N>.obj").
+    // The numbers of the C-code actions compiled (objects "f<N>.obj" when
+    // the request asked for the objects).
     std::vector<int32_t> codeNumbers;
 
     // The panel's limits: ImageTooLarge when the image is longer than the

@@ -200,14 +200,30 @@ std::unique_ptr<CPic> CPic::BuildDownloadCopy(std::vector<uint16_t>& windowNumbe
         }
         ReduceUnit(std::move(clone), ctx.g_ConvertStatePictures, copy->m_units);
     }
-    copy->m_number = m_number;
-    copy->m_height = m_height;
-    copy->m_width = m_width;
-    copy->m_background = m_background;
-    copy->m_display = m_display;
-    for (auto& u : copy->m_units)
-        u->GatherWindowNumbers(windowNumbers);
+    FinishDownloadCopy(*copy, windowNumbers);
     return copy;
+}
+
+std::unique_ptr<CPic> CPic::TakeDownloadCopy(std::vector<uint16_t>& windowNumbers, const CUnitCompileContext& ctx)
+{
+    auto copy = std::make_unique<CPic>();
+    UnitList units = std::move(m_units);
+    m_units.clear();
+    for (auto& unit : units)
+        ReduceUnit(std::move(unit), ctx.g_ConvertStatePictures, copy->m_units);
+    FinishDownloadCopy(*copy, windowNumbers);
+    return copy;
+}
+
+void CPic::FinishDownloadCopy(CPic& copy, std::vector<uint16_t>& windowNumbers) const
+{
+    copy.m_number = m_number;
+    copy.m_height = m_height;
+    copy.m_width = m_width;
+    copy.m_background = m_background;
+    copy.m_display = m_display;
+    for (auto& u : copy.m_units)
+        u->GatherWindowNumbers(windowNumbers);
 }
 
 // ---- poll tables ------------------------------------------------------------------

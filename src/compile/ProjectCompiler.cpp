@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -252,21 +254,43 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         return nullptr;
     }
 
-    // 8. The download copies of the screens.
+    // 8. The download copies of the screens. A compile of a project copy of
+    // its own takes the units of a screen or window that it compiles once; one
+    // it may meet twice (an extra of the alarm host that is a screen or window
+    // too) is copied every time, so that each use finds its units.
+    std::unordered_map<const CPic*, int> uses;
+    if (options.takeUnits) {
+        for (const CPic* pic : screens) {
+            ++uses[pic];
+            if (pic == alarmHost)
+                for (const CPic* extra :
+                     {ScreenOf(nodes.AlarmNode), ScreenOf(nodes.PrintNode), ScreenOf(nodes.PickSaveNode)})
+                    if (extra)
+                        ++uses[extra];
+        }
+        std::unordered_set<const CPic*> windowPics(windows.begin(), windows.end());
+        windowPics.insert(systemWindows.begin(), systemWindows.end());
+        for (const CPic* pic : windowPics)
+            ++uses[pic];
+    }
     std::vector<uint16_t> windowNumbers;
+    auto downloadCopy = [&](CPic& pic) {
+        return options.takeUnits && uses[&pic] == 1 ? pic.TakeDownloadCopy(windowNumbers, m_ctx)
+                                                    : pic.BuildDownloadCopy(windowNumbers, m_ctx, error);
+    };
     CopyList screenCopies;
     for (size_t i = 0; i < screens.size(); ++i) {
         if (cancelled())
             return nullptr;
         report(int(10 * i / screens.size()), "Preparing screen " + std::to_string(screens[i]->m_number));
-        std::unique_ptr<CPic> copy = screens[i]->BuildDownloadCopy(windowNumbers, m_ctx, error);
+        std::unique_ptr<CPic> copy = downloadCopy(*screens[i]);
         if (!copy)
             return nullptr;
         if (screens[i] == alarmHost) {
             for (CPic* extra : {ScreenOf(nodes.AlarmNode), ScreenOf(nodes.PrintNode), ScreenOf(nodes.PickSaveNode)}) {
                 if (!extra)
                     continue;
-                std::unique_ptr<CPic> more = extra->BuildDownloadCopy(windowNumbers, m_ctx, error);
+                std::unique_ptr<CPic> more = downloadCopy(*extra);
                 if (!more)
                     return nullptr;
                 for (auto& u : more->m_units)
@@ -292,7 +316,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
             continue;
         if (cancelled())
             return nullptr;
-        std::unique_ptr<CPic> copy = (*found)->BuildDownloadCopy(windowNumbers, m_ctx, error);
+        std::unique_ptr<CPic> copy = downloadCopy(**found);
         if (!copy)
             return nullptr;
         windowCopies.push_back(std::move(copy));

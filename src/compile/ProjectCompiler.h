@@ -35,7 +35,8 @@ class IGlyphRenderer;
 // PC simulation build, save objects) and which collects what the units raise
 // (pictures, fonts, database definitions, flags, save cursors). The project
 // model is only read, except for the data-logging save objects that the
-// compile links to trend and event units.
+// compile links to trend and event units (and the units of a project copy
+// that the compile may take, Options::takeUnits).
 class CProjectCompiler
 {
 public:
@@ -59,6 +60,11 @@ public:
         std::function<bool()> cancelled;
         // The project compiled; null: the current project.
         CProject* project = nullptr;
+        // The project is a copy that belongs to this compile alone (nobody
+        // else reads it, nobody compiles it again): the download copies take
+        // the units of its screens and windows instead of copying them, and
+        // leave those screens and windows without units.
+        bool takeUnits = false;
     };
 
     explicit CProjectCompiler(CUnitCompileContext& ctx);

@@ -68,7 +68,16 @@ SDownloadImageResult CProjectDownload::BuildDownloadImage(const SDownloadImageRe
         failed.error = m_snapshotError;
         return failed;
     }
-    SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(*m_project, request);
+    if (m_snapshotTaken) {
+        SDownloadImageResult spent;
+        spent.error = "This download's copy of the project has already been compiled; start the download again.";
+        return spent;
+    }
+    // The snapshot is this download's alone: its compile takes the units
+    // instead of copying them again. The open project is only ever copied.
+    SDownloadImageResult result =
+        m_snapshot ? CDownloadImageBuilder::BuildDownloadImageOfCopy(*m_snapshot, request, &m_snapshotTaken)
+                   : CDownloadImageBuilder::BuildDownloadImage(*m_project, request);
     if (result.ok && result.systemBlock.size() == kSystemBlockSize)
         m_compiledSystemBlock = result.systemBlock;
     return result;

@@ -13,8 +13,10 @@ class CProject;
 // a download starts, it takes a snapshot of the open project
 // (CProjectSnapshot) and compiles only that: the download worker never reads
 // the open project, so an autosave or an edit meanwhile cannot meet the
-// compile. The PC run-time build compiles the open project itself on the
-// user-interface thread. The image and its system block come from
+// compile. The snapshot's compile takes its units (one compile per snapshot;
+// a download that packs the project source copies them as before). The PC
+// run-time build compiles the open project itself on the user-interface
+// thread when it is given that project. The image and its system block come from
 // CDownloadImageBuilder, the macro image from the macro build tool's builder.
 class CProjectDownload final : public IDownloadProject
 {
@@ -59,6 +61,8 @@ private:
     CProject* m_project = nullptr;
     // Why there is no snapshot.
     std::string m_snapshotError;
+    // A compile took the snapshot's units; it cannot be compiled again.
+    bool m_snapshotTaken = false;
     MacroBuilder m_macro;
     bool m_hasMacroCode = false;
     // The block the compile made beside the image, when it made one.

@@ -117,6 +117,10 @@ public:
     // cannot be copied.
     std::unique_ptr<CPic> BuildDownloadCopy(std::vector<uint16_t>& windowNumbers, const CUnitCompileContext& ctx,
                                             std::string* error = nullptr) const;
+    // The same screen for the download made of this screen's own units, which
+    // it gives up (this screen is left without units): for a compile of a
+    // project copy that nobody else reads and nobody compiles again.
+    std::unique_ptr<CPic> TakeDownloadCopy(std::vector<uint16_t>& windowNumbers, const CUnitCompileContext& ctx);
     // The compile steps on one unit copy, in their order: constant bindings
     // folded, named items resolved to properties, bindings into dead branches
     // cleared, unused variable units deleted, then flattened (or simplified,
@@ -159,6 +163,10 @@ public:
     int32_t m_height = 0;
 
 private:
+    // This screen's number, size, colour and display byte on a download copy,
+    // and the numbers of the windows its units open.
+    void FinishDownloadCopy(CPic& copy, std::vector<uint16_t>& windowNumbers) const;
+
     CTreeNode* m_ownerNode = nullptr;
     std::array<UndoLevel, kUndoLevels> m_undo;
     int32_t m_undoDepth = 0;

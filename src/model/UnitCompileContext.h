@@ -104,6 +104,13 @@ public:
     bool g_FileOpBInUse = false;
     // Code numbers of the C-code actions compiled.
     std::vector<int32_t> g_CodeNumbers;
+    // Someone links the C-code actions' objects after this compile (the PC
+    // run-time and the Windows CE panels do); false: only whether each code
+    // compiles counts, and code that compiles alike under any function
+    // number is checked once per compile (`checkedCode`, by code) instead
+    // of compiled into an object per action.
+    bool codeObjectsLinked = true;
+    std::unordered_map<std::string, bool> checkedCode;
     // Next free places in the two data-logging save areas (g_SaveWordNext,
     // g_SavePswNext); set from the memory layout when the compile starts.
     int32_t g_FirstSaveCursor = 0;

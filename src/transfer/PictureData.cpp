@@ -90,6 +90,8 @@ DownloadResult BuildPictureTransfer(const SDownloadJob& job, const PanelMemoryLa
     request.blockSize = layout.flashBlock;
     request.withDownloadLibraries = true;
     request.includeSource = job.includeSource;
+    // The panel gets no C-code library: the actions' objects are not needed.
+    request.codeObjects = false;
     SDownloadImageResult image;
     if (job.project)
         image = job.project->BuildDownloadImage(request);

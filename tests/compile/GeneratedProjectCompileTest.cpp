@@ -1,14 +1,19 @@
 // The benchmarks' generated project, in a size fit for the tests, compiles to
 // the same image byte for byte whether each distinct unit picture is
 // rendered once or every unit renders its own, and again after a save and a
-// read; its packed image unpacks to the image.
+// read, and as a download's snapshot; its packed image unpacks to the image.
 #include "../../bench/support/BenchProject.h"
 
 #include "app/ProjectFile.h"
 #include "compile/DownloadImage.h"
 #include "compile/DownloadImageBuilder.h"
+#include "compile/ProjectDownload.h"
 #include "compile/RleCompress.h"
+#include "model/Pic.h"
 #include "model/Project.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "units/actions/UnitActCode.h"
 #include "support/ProgramState.h"
 #include "support/TempInstall.h"
 
@@ -16,14 +21,19 @@
 
 namespace {
 
-SDownloadImageResult Compile(bool renderOnce)
+SDownloadImageRequest Request(bool renderOnce)
 {
     SDownloadImageRequest request;
     request.base = 0x80000;
     request.maxSize = 64 << 20;
     request.blockSize = 4096;
     request.renderPicturesOnce = renderOnce;
-    return CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    return request;
+}
+
+SDownloadImageResult Compile(bool renderOnce)
+{
+    return CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), Request(renderOnce));
 }
 
 std::vector<uint8_t> Unpack16(const std::vector<uint8_t>& packed)
@@ -81,4 +91,45 @@ TEST_F(GeneratedProjectCompile, RenderingEachPictureOnceGivesTheSameImage)
     std::vector<uint8_t> even = each.image;
     even.resize(even.size() & ~size_t(1));
     EXPECT_TRUE(Unpack16(RleCompress(even, 16)) == even);
+}
+
+// A download compiles the snapshot it took of the open project: that compile
+// takes the snapshot's units instead of copying them, and checks equal C code
+// once (a panel download links no objects), and the image is the one the open
+// project compiles to. The open project is left as it was; the spent snapshot
+// refuses a second compile instead of compiling what is left of it.
+TEST_F(GeneratedProjectCompile, ASnapshotGivingItsUnitsCompilesToTheSameImage)
+{
+    std::string error;
+    ASSERT_TRUE(benchproject::MakeProject(12, 100, &error)) << error;
+    // C-code actions, mostly alike, and one whose code does not compile.
+    std::vector<CPic*> screens;
+    ProjectNodes().ScreenFolder->CollectScreens(screens);
+    ASSERT_FALSE(screens.empty());
+    for (const char* code : {"PSW(1) = 2;", "PSW(1) = missing;", "PSW(1) = 2;", "PSW(2) = 3;"}) {
+        auto action = std::make_unique<CUnitActCode>();
+        action->m_code = code;
+        screens[0]->AddUnit(std::move(action));
+    }
+    const std::vector<uint8_t> file = CProjectFile::ToBytes(&error);
+    ASSERT_FALSE(file.empty()) << error;
+    const SDownloadImageResult open = Compile(true);
+    ASSERT_TRUE(open.ok) << open.error;
+    ASSERT_GE(open.codeNumbers.size(), 3u) << "the C-code actions that compile are numbered";
+
+    CProjectDownload download;
+    SDownloadImageRequest request = Request(true);
+    request.codeObjects = false;
+    const SDownloadImageResult taken = download.BuildDownloadImage(request);
+    ASSERT_TRUE(taken.ok) << taken.error;
+    EXPECT_TRUE(taken.image == open.image) << "the images differ";
+    EXPECT_EQ(taken.codeNumbers, open.codeNumbers);
+    EXPECT_EQ(taken.systemBlock, open.systemBlock);
+    EXPECT_TRUE(CProjectFile::ToBytes() == file) << "the open project changed";
+
+    const SDownloadImageResult again = download.BuildDownloadImage(request);
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.image.empty());
+    EXPECT_NE(again.error.find("already been compiled"), std::string::npos) << again.error;
+    EXPECT_EQ(download.BuildSystemBlock(), open.systemBlock) << "its system block is still there";
 }

@@ -56,7 +56,7 @@ protected:
 
     // Compiles the open project with the fake glyphs.
     std::unique_ptr<CDownNode> Compile(std::string* error = nullptr, bool pc = false,
-                                       std::function<bool()> cancelled = {})
+                                       std::function<bool()> cancelled = {}, bool takeUnits = false)
     {
         m_ctx = std::make_unique<CUnitCompileContext>(PanelSettings());
         m_ctx->languageName = "English";
@@ -66,6 +66,7 @@ protected:
         CProjectCompiler::Options options;
         options.renderer = &m_renderer;
         options.cancelled = std::move(cancelled);
+        options.takeUnits = takeUnits;
         auto root = compiler.CompileProject(options, error);
         m_warnings = compiler.Warnings();
         return root;
@@ -78,6 +79,16 @@ protected:
         for (const auto& entry : section.m_Children)
             out.push_back(entry->m_OwnBytes[0] | entry->m_OwnBytes[1] << 8);
         return out;
+    }
+    // Every byte of a tree, each node's own bytes before its children's, with
+    // the node kinds and child counts.
+    static void Flatten(const CDownNode& node, ByteVec& out)
+    {
+        out.push_back(uint8_t(node.m_nKind));
+        out.push_back(uint8_t(node.m_Children.size()));
+        out.insert(out.end(), node.m_OwnBytes.begin(), node.m_OwnBytes.end());
+        for (const auto& child : node.m_Children)
+            Flatten(*child, out);
     }
     // The compiled screen of an entry.
     static const ByteVec& Body(const CDownNode& section, size_t i) { return section.m_Children[i]->m_Children[0]->m_OwnBytes; }
@@ -240,6 +251,49 @@ TEST_F(ProjectCompilerTest, AlarmHostScreenCarriesTheSpecialScreensUnits)
     const ByteVec& alone = Body(*root->m_Children[0], 1);
     EXPECT_EQ(alone[2] | alone[3] << 8, 1);
     EXPECT_TRUE(root->m_Children[1]->m_Children.empty());
+}
+
+// A compile of a project copy of its own takes the units of what it compiles
+// instead of copying them: the same tree; the compiled screens and windows
+// (the alarm host's extras too) are left empty, what was not compiled keeps
+// its units.
+TEST_F(ProjectCompilerTest, TakingTheUnitsGivesTheSameTree)
+{
+    SProjectNodes& n = ProjectNodes();
+    CPic* screen = AddScreen(n.ScreenFolder, 1);
+    screen->AddUnit(MakeBox(1, 1, 9, 9));
+    screen->AddUnit(Jump(70));
+    CPic* host = AddScreen(n.SystemScreenFolder, 0xFFFF);
+    host->AddUnit(MakeBox(1, 1, 5, 5));
+    n.AlarmNode->m_pic->AddUnit(MakeBox(2, 2, 5, 5));
+    n.AlarmNode->m_pic->AddUnit(Jump(71));
+    n.PrintNode->m_pic->AddUnit(MakeBox(3, 3, 5, 5));
+    n.PickSaveNode->m_pic->AddUnit(MakeBox(4, 4, 5, 5));
+    CPic* opened = AddScreen(n.WindowFolder, 70);
+    opened->AddUnit(MakeBox(5, 5, 6, 6));
+    opened->AddUnit(Jump(71));
+    CPic* openedTwice = AddScreen(n.WindowFolder, 71);
+    openedTwice->AddUnit(MakeBox(6, 6, 7, 7));
+    CPic* closed = AddScreen(n.WindowFolder, 72);
+    closed->AddUnit(MakeBox(7, 7, 8, 8));
+
+    std::string error;
+    auto copied = Compile(&error);
+    ASSERT_TRUE(copied) << error;
+    ASSERT_EQ(Numbers(*copied->m_Children[1]), (std::vector<int>{70, 71}));
+    for (const CPic* pic : {screen, host, n.AlarmNode->m_pic.get(), opened, closed})
+        EXPECT_GT(pic->GetUnitCount(), 0) << "a copying compile leaves the project as it is";
+
+    auto taken = Compile(&error, false, {}, true);
+    ASSERT_TRUE(taken) << error;
+    ByteVec a, b;
+    Flatten(*copied, a);
+    Flatten(*taken, b);
+    EXPECT_EQ(a, b);
+    for (const CPic* pic : {screen, host, n.AlarmNode->m_pic.get(), n.PrintNode->m_pic.get(),
+                            n.PickSaveNode->m_pic.get(), opened, openedTwice})
+        EXPECT_EQ(pic->GetUnitCount(), 0) << pic->m_number;
+    EXPECT_EQ(closed->GetUnitCount(), 1) << "a window no one opens is not compiled";
 }
 
 TEST_F(ProjectCompilerTest, StationList)

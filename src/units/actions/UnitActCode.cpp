@@ -13,6 +13,7 @@
 #include "units/actions/CodePageSetup.h"
 
 #include <algorithm>
+#include <regex>
 
 std::string CUnitActCode::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -64,6 +65,21 @@ int32_t CUnitActCode::NextCodeNumber(const std::vector<int32_t>& numbers)
     return largest + 1;
 }
 
+bool CUnitActCode::CompilesAlikeUnderAnyNumber(const std::string& code)
+{
+    // The generated source differs by the function's name f<N> and the
+    // file's f<N>.cpp alone. Code that could see either (a name f<digit...>,
+    // names pasted together, the file's or function's name, an included
+    // file that could ask for them) is compiled under its own number.
+    // Lines spliced by a backslash, digraphs and universal character names
+    // could spell any of these, so they count too.
+    static const std::regex functionName("(^|[^A-Za-z0-9_])f[0-9]");
+    for (const char* word : {"##", "%:", "FILE", "FUNC", "func", "include", "\\\n", "\\\r", "\\u", "\\U"})
+        if (code.find(word) != std::string::npos)
+            return false;
+    return !std::regex_search(code, functionName);
+}
+
 CCodeToolChain CUnitActCode::ToolChainOf(const std::string& panelName)
 {
     return CCodeToolChain(IsCePanelName(panelName));
@@ -84,12 +100,29 @@ void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
     WriteDownloadHead(w, ctx, kDownloadTypeCode);
     if (!ctx.IsSizing() && !w.IsCounting()) {
         CUnitCompileContext& compile = ctx.Compile();
-        m_operand = NextCodeNumber(compile.g_CodeNumbers);
+        const int32_t number = NextCodeNumber(compile.g_CodeNumbers);
         CCodeToolChain chain = ToolChainOf(compile.Panel().panelModelName);
-        if (Compile(chain).ok)
+        bool ok = false;
+        if (!compile.codeObjectsLinked && CompilesAlikeUnderAnyNumber(m_code)) {
+            // No object of this compile is linked: the number only needs
+            // the code to compile, which equal code does under any number.
+            // A compiler that did not run to its end is asked again next time.
+            const auto found = compile.checkedCode.find(m_code);
+            if (found != compile.checkedCode.end()) {
+                ok = found->second;
+            } else {
+                const CCodeToolChain::SCompile checked = chain.Compile(0, m_code);
+                ok = checked.ok;
+                if (checked.failure.empty())
+                    compile.checkedCode.emplace(m_code, ok);
+            }
+        } else {
+            m_operand = number;
+            ok = Compile(chain).ok;
+        }
+        m_operand = ok ? number : 0;
+        if (ok)
             compile.g_CodeNumbers.push_back(m_operand);
-        else
-            m_operand = 0;
     }
     w.I32(m_operand);
 }

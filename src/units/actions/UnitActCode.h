@@ -32,6 +32,8 @@ public:
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // 0x54, never dynamic: the function number. The real write numbers and
     // compiles the code; a failed compile sends 0 and uses up no number.
+    // When the compile's objects are not linked, equal code is checked once
+    // (CUnitCompileContext::codeObjectsLinked) and the numbers are the same.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     int GetPropertyCount() const override { return 0; }
@@ -46,6 +48,8 @@ public:
     // The number the next C-code action of a compile gets: the largest of
     // `numbers` above 0, + 1.
     static int32_t NextCodeNumber(const std::vector<int32_t>& numbers);
+    // Whether the code compiles, or fails, alike under every function number.
+    static bool CompilesAlikeUnderAnyNumber(const std::string& code);
     // The tool chain of the open project's panel (the Windows CE one for a
     // "KV85" model).
     static CCodeToolChain ToolChainOf(const std::string& panelName);

@@ -5,8 +5,11 @@
 #include "model/DataBaseTable.h"
 #include "model/UnitCompileContext.h"
 #include "model/UnitGroup.h"
+#include "platform/AppFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <map>
 #include <tuple>
@@ -266,4 +269,54 @@ TEST(DatabaseCodeActions, CodeDownloadNumbersWhatCompiles)
     CCodeToolChain chain = CUnitActCode::ToolChainOf("PC-Test");
     EXPECT_TRUE(chain.ObjectFileExists(1));
     EXPECT_TRUE(chain.ObjectFileExists(2));
+}
+
+// A compile whose objects nobody links checks equal code once and gives the
+// actions the numbers that a compile making every object gives them; code
+// that could name its own function is compiled under its number (here it
+// calls f1: it compiles as f1 and fails as any other function).
+TEST(DatabaseCodeActions, CodeCheckedOnceIsNumberedAlike)
+{
+    const std::vector<std::string> codes = {"f1(psb,psw,pfw);", "PSW(1) = 2;", "PSW(1) = missing;",
+                                            "PSW(1) = 2;",      "f1(psb,psw,pfw);", "PSW(1) = 2;"};
+    // A code work folder of this test's own: other test programs compile C
+    // code in the shared one at the same time.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    CAppFolders::SetDataDir(data.path().toStdString());
+    struct SRestore
+    {
+        ~SRestore() { CAppFolders::SetDataDir(std::string()); }
+    } restore;
+    CCodeToolChain chain = CUnitActCode::ToolChainOf("PC-Test");
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "objects linked" : "objects not linked");
+        PanelFormat format;
+        format.panelModelName = "PC-Test";
+        CUnitCompileContext compile(format);
+        compile.codeObjectsLinked = linked;
+        std::vector<int32_t> numbers;
+        for (const std::string& code : codes) {
+            CUnitActCode unit;
+            unit.m_code = code;
+            Download(unit, compile);
+            numbers.push_back(unit.m_operand);
+        }
+        EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 0, 3, 0, 4}));
+        EXPECT_EQ(compile.g_CodeNumbers, (std::vector<int32_t>{1, 2, 3, 4}));
+        EXPECT_TRUE(chain.ObjectFileExists(1)) << "compiled under its own number";
+        for (int n = 2; n <= 4; ++n)
+            EXPECT_EQ(chain.ObjectFileExists(n), linked) << n;
+    }
+
+    const std::pair<std::string, bool> alike[] = {
+        {"PSW(1) = 2;", true},       {"int buf2 = 0x1f2; PSW(1) = buf2;", true},
+        {"f1(psb,psw,pfw);", false}, {"PSW(1)=f12;", false},
+        {"#include \"x.h\"", false}, {"PSW(1) = sizeof(__func__);", false},
+        {"const char* s = __FILE__;", false}, {"#define N(a) f ## a", false},
+        {"#define N(a) f %:%: a", false}, {"f\\\n1(psb,psw,pfw);", false},
+        {"\\u0066" "1(psb,psw,pfw);", false},
+    };
+    for (const auto& [code, expect] : alike)
+        EXPECT_EQ(CUnitActCode::CompilesAlikeUnderAnyNumber(code), expect) << code;
 }

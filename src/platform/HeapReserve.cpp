@@ -1,0 +1,87 @@
+#include "platform/HeapReserve.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define KORVINEL_HEAP_RESERVE 1
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+#ifdef KORVINEL_HEAP_RESERVE
+// Blocks up to this size come from the heap, not from a mapping of their own
+// (glibc's own largest threshold on 64-bit systems); the heap keeps twice
+// that free at its top before it gives memory back.
+constexpr size_t kMmapThreshold = size_t(32) << 20;
+constexpr size_t kTrimThreshold = 2 * kMmapThreshold;
+// The heap is grown in pieces below the threshold.
+constexpr size_t kPiece = size_t(16) << 20;
+constexpr size_t kLeast = size_t(4) << 20;
+constexpr size_t kMost = size_t(1) << 30;
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+constexpr uintptr_t kPage = 4096;
+// Faults a range in with one call (Linux 5.14 and later; older kernels
+// refuse it and the pages are faulted in as they are touched).
+constexpr int kPopulateWrite = 23;
+// Reserves alive; an inner one leaves the work to the outer one.
+std::atomic<int> g_active{0};
+#endif
+
+} // namespace
+
+CHeapReserve::CHeapReserve(size_t bytes)
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    if (bytes < kLeast || g_active.fetch_add(1) != 0) {
+        if (bytes >= kLeast)
+            g_active.fetch_sub(1);
+        return;
+    }
+    m_counted = true;
+    bytes = std::min(bytes, kMost);
+    // A heap with that much free already (a project read after another was
+    // closed) reuses it; growing it would fault in new pages for nothing.
+    if (mallinfo2().fordblks >= bytes)
+        return;
+    // Fixed thresholds at the values glibc's own adjustment grows them to;
+    // the trim threshold is raised so that the freed pieces stay.
+    if (mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold)) != 1
+        || mallopt(M_TRIM_THRESHOLD, int(bytes + kTrimThreshold)) != 1)
+        return;
+    std::vector<char*> pieces;
+    pieces.reserve(bytes / kPiece + 1);
+    for (size_t got = 0; got < bytes; got += kPiece) {
+        char* piece = static_cast<char*>(malloc(kPiece));
+        if (!piece)
+            break;
+        pieces.push_back(piece);
+        // Each piece on its own: the pieces need not lie side by side.
+        const uintptr_t start = uintptr_t(piece), end = start + kPiece;
+        const uintptr_t hugeStart = (start + kHugePage - 1) & ~(kHugePage - 1), hugeEnd = end & ~(kHugePage - 1);
+        if (hugeEnd > hugeStart)
+            madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
+        const uintptr_t pageStart = (start + kPage - 1) & ~(kPage - 1), pageEnd = end & ~(kPage - 1);
+        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+    }
+    m_reserved = pieces.size() * kPiece;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        free(*it);
+#else
+    (void)bytes;
+#endif
+}
+
+CHeapReserve::~CHeapReserve()
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    if (m_reserved != 0)
+        mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
+    if (m_counted)
+        g_active.fetch_sub(1);
+#endif
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+
+// Readies the heap for a burst of small allocations of about `bytes` in all
+// (a project file being read makes a few hundred thousand of them): the heap
+// grows by that much in one step, on huge pages where the system gives them
+// to a process that asks, and its pages are faulted in by one call instead
+// of one fault per page as each allocation first touches it. Until the
+// object is gone the heap keeps that free memory at its top. From the first
+// reserve on, blocks up to 32 MB come from the heap and the heap keeps up to
+// 64 MB free at its top before it gives memory back (the values glibc's own
+// adjustment grows to).
+//
+// Only with glibc's allocator and not under the address or thread sanitizers
+// (whose allocators are their own): elsewhere it does nothing. Below a few
+// megabytes, when the heap has that much free already, or inside another
+// reserve (of this or another thread, taken to cover it) it does nothing
+// either.
+class CHeapReserve
+{
+public:
+    explicit CHeapReserve(size_t bytes);
+    ~CHeapReserve();
+    CHeapReserve(const CHeapReserve&) = delete;
+    CHeapReserve& operator=(const CHeapReserve&) = delete;
+
+    // The bytes made ready (0 when nothing was done).
+    size_t Reserved() const { return m_reserved; }
+
+private:
+    size_t m_reserved = 0;
+    bool m_counted = false;
+};
