@@ -919,7 +919,7 @@ bool CDC::TextOut(int x, int y, const QString& text)
                                   fore.rgb(),
                                   back.rgb(),
                                   opaque,
-                                  m_painter->renderHints().toInt(),
+                                  int(m_painter->renderHints().toInt()),
                                   int(m_painter->layoutDirection())};
         if (const STextPicture* kept = t_textPictures.Find(key, font, metrics)) {
             m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);

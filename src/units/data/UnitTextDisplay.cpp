@@ -505,8 +505,8 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
                         m_hAlign,
                         t,
                         TransformWords(transform),
-                        {painter->brushOrigin().x(), painter->brushOrigin().y()},
-                        painter->renderHints().toInt(),
+                        {double(painter->brushOrigin().x()), double(painter->brushOrigin().y())},
+                        int(painter->renderHints().toInt()),
                         panelColors,
                         panelColors ? AppServices().PanelColorsStamp() : 0};
         // Painted straight the first time with a key, from the picture
