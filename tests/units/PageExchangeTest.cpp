@@ -593,6 +593,22 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
         EXPECT_EQ(c.stored(), c.expect) << c.what;
 }
 
+namespace {
+
+// What a unit holds after its page took "0x10" into `text` and applied:
+// the member the pair of `text` stores into (pairs of class L, run on a U).
+template <class U, class L = U, class S, class M> int32_t ReadBack(std::string S::* text, M member)
+{
+    U u;
+    S s;
+    UnitRecord::ToPage<L, S>(u, L::Page(), s);
+    s.*text = "0x10";
+    UnitRecord::FromPage<L, S>(u, L::Page(), s);
+    return u.*member;
+}
+
+} // namespace
+
 // Every operand the pages read in the prefixed form: a decimal-format text
 // with "0x" reads as hexadecimal, into the member the pair names.
 TEST(PageExchange, PrefixedOperandsReadHexadecimalInTheDecimalFormat)
@@ -600,73 +616,17 @@ TEST(PageExchange, PrefixedOperandsReadHexadecimalInTheDecimalFormat)
     struct SCase
     {
         const char* what;
-        std::function<int32_t()> read;
+        int32_t read;
     };
     const SCase cases[] = {
-        {"data value",
-         [] {
-             CUnitActDataValue u;
-             SPageDataSetup s;
-             UnitRecord::ToPage(u, CUnitActData::Page(), s);
-             s.value = "0x10";
-             UnitRecord::FromPage(u, CUnitActData::Page(), s);
-             return u.m_operand;
-         }},
-        {"compare, first",
-         [] {
-             CUnitActOpteCompare u;
-             SPageCompareSetup s;
-             UnitRecord::ToPage(u, CUnitActOpteCompare::Page(), s);
-             s.first = "0x10";
-             UnitRecord::FromPage(u, CUnitActOpteCompare::Page(), s);
-             return u.m_operand;
-         }},
-        {"compare, second",
-         [] {
-             CUnitActOpteCompare u;
-             SPageCompareSetup s;
-             UnitRecord::ToPage(u, CUnitActOpteCompare::Page(), s);
-             s.second = "0x10";
-             UnitRecord::FromPage(u, CUnitActOpteCompare::Page(), s);
-             return u.m_second;
-         }},
-        {"arithmetic, first",
-         [] {
-             CUnitActOpteGeneral u;
-             SPageArithSetup s;
-             UnitRecord::ToPage(u, CUnitActOpteGeneral::Page(), s);
-             s.first = "0x10";
-             UnitRecord::FromPage(u, CUnitActOpteGeneral::Page(), s);
-             return u.m_operand;
-         }},
-        {"arithmetic, second",
-         [] {
-             CUnitActOpteGeneral u;
-             SPageArithSetup s;
-             UnitRecord::ToPage(u, CUnitActOpteGeneral::Page(), s);
-             s.second = "0x10";
-             UnitRecord::FromPage(u, CUnitActOpteGeneral::Page(), s);
-             return u.m_second;
-         }},
-        {"conversion, output maximum",
-         [] {
-             CUnitActConvert u;
-             SPageConvertSetup s;
-             UnitRecord::ToPage(u, CUnitActConvert::Page(), s);
-             s.outMax = "0x10";
-             UnitRecord::FromPage(u, CUnitActConvert::Page(), s);
-             return u.m_outMax;
-         }},
-        {"conversion, value",
-         [] {
-             CUnitActConvert u;
-             SPageConvertSetup s;
-             UnitRecord::ToPage(u, CUnitActConvert::Page(), s);
-             s.value = "0x10";
-             UnitRecord::FromPage(u, CUnitActConvert::Page(), s);
-             return u.m_operand;
-         }},
+        {"data value", ReadBack<CUnitActDataValue, CUnitActData>(&SPageDataSetup::value, &CUnitActData::m_operand)},
+        {"compare, first", ReadBack<CUnitActOpteCompare>(&SPageCompareSetup::first, &CUnitActOpteCompare::m_operand)},
+        {"compare, second", ReadBack<CUnitActOpteCompare>(&SPageCompareSetup::second, &CUnitActOpteCompare::m_second)},
+        {"arithmetic, first", ReadBack<CUnitActOpteGeneral>(&SPageArithSetup::first, &CUnitActOpteGeneral::m_operand)},
+        {"arithmetic, second", ReadBack<CUnitActOpteGeneral>(&SPageArithSetup::second, &CUnitActOpteGeneral::m_second)},
+        {"conversion, output maximum", ReadBack<CUnitActConvert>(&SPageConvertSetup::outMax, &CUnitActConvert::m_outMax)},
+        {"conversion, value", ReadBack<CUnitActConvert>(&SPageConvertSetup::value, &CUnitActConvert::m_operand)},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(c.read(), 16) << c.what;
+        EXPECT_EQ(c.read, 16) << c.what;
 }
