@@ -275,6 +275,10 @@ int main(int argc, char** argv)
             print("packed8", p8.data(), p8.size());
             print("packed16", p16.data(), p16.size());
             for (bool texts : {false, true}) {
+                // The X-Y trends' made-up preview curves come from the
+                // pseudo-random generator, which every unit made before
+                // (a compile makes many) has drawn from.
+                std::srand(1);
                 std::unique_ptr<CPic> screen =
                     texts ? benchproject::MakeTextScreen(2000) : benchproject::MakeScreen(2000);
                 QImage image(screen->m_width, screen->m_height, QImage::Format_RGB32);
@@ -286,9 +290,7 @@ int main(int argc, char** argv)
                 }
                 print(texts ? "draw-text" : "draw-mix", image.constBits(), size_t(image.sizeInBytes()));
             }
-            // Last, as the screens drawn above differ after a snapshot or a
-            // further compile: the same image from a snapshot whose units the
-            // compile takes.
+            // The same image from a snapshot whose units the compile takes.
             std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject(), &error);
             const SDownloadImageResult own = snapshot ? CDownloadImageBuilder::BuildDownloadImageOfCopy(
                                                             *snapshot, CompileRequest())

@@ -2,6 +2,7 @@
 // the same image byte for byte whether each distinct unit picture is
 // rendered once or every unit renders its own, and again after a save and a
 // read, and as a download's snapshot; its packed image unpacks to the image.
+// Its screens draw the same after compiles.
 #include "../../bench/support/BenchProject.h"
 
 #include "app/ProjectFile.h"
@@ -13,11 +14,14 @@
 #include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
+#include "platform/Dc.h"
 #include "units/actions/UnitActCode.h"
 #include "support/ProgramState.h"
 #include "support/TempInstall.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -132,4 +136,39 @@ TEST_F(GeneratedProjectCompile, ASnapshotGivingItsUnitsCompilesToTheSameImage)
     EXPECT_TRUE(again.image.empty());
     EXPECT_NE(again.error.find("already been compiled"), std::string::npos) << again.error;
     EXPECT_EQ(download.BuildSystemBlock(), open.systemBlock) << "its system block is still there";
+}
+
+// The text pictures a compile leaves kept in the drawing layer draw what
+// painting straight draws: a new 2000-unit screen looks the same before and
+// after compiles. The made-up preview curves of the X-Y trends come from the
+// pseudo-random generator, which every unit the compile makes draws from: it
+// is seeded anew for each screen.
+TEST_F(GeneratedProjectCompile, ScreensDrawTheSameWhateverTheProgramDrewBefore)
+{
+    std::string error;
+    ASSERT_TRUE(benchproject::MakeProject(3, 100, &error)) << error;
+    // The screen painted twice (the second paint takes the kept text
+    // pictures), with or without pictures kept.
+    auto draw = [](bool keep) {
+        CDC::KeepTextPictures(keep);
+        std::srand(1);
+        std::unique_ptr<CPic> screen = benchproject::MakeScreen(2000);
+        QImage image(screen->m_width, screen->m_height, QImage::Format_RGB32);
+        for (int paint = 0; paint < 2; ++paint) {
+            CDC dc(&image);
+            dc.FillSolidRect(QRect(0, 0, screen->m_width, screen->m_height), screen->m_background);
+            for (auto& unit : screen->m_units)
+                unit->Draw(&dc, true);
+        }
+        CDC::KeepTextPictures(true);
+        return image;
+    };
+    const QImage straight = draw(false);
+    EXPECT_TRUE(draw(true) == straight) << "pictures kept";
+    for (int compile = 1; compile <= 2; ++compile) {
+        SCOPED_TRACE(compile);
+        ASSERT_TRUE(Compile(true).ok);
+        EXPECT_TRUE(draw(false) == straight) << "straight";
+        EXPECT_TRUE(draw(true) == straight) << "pictures kept";
+    }
 }
