@@ -15,14 +15,7 @@ struct SPagePosActCommonSetup final : SPropertyPageSetup
     int lock = 0;
     int display = 1;
 
-    // The place, lock and display flag of `unit`, so that OK keeps it where it is.
-    static std::shared_ptr<SPagePosActCommonSetup> Of(const CUnit& unit)
-    {
-        auto setup = std::make_shared<SPagePosActCommonSetup>();
-        setup->x = unit.m_x;
-        setup->y = unit.m_y;
-        setup->lock = unit.m_lock;
-        setup->display = unit.m_display;
-        return setup;
-    }
+    // The place, lock and display flag of `unit` (CUnit::ActionPositionPage), so
+    // that OK keeps it where it is.
+    static std::shared_ptr<SPagePosActCommonSetup> Of(const CUnit& unit);
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class CUnitCompileContext;  // state of one compile
 class CUnitDownloadContext; // state of writing one download record
 class CUnitLoadContext;
 class CUnitSaveContext;
+struct SPagePosActCommonSetup;
+struct SPagePosStdCommonSetup;
+template <class U, class S> class SPagePair;
 
 // Base of every screen element and every action. A unit has a rectangle, an
 // optional name, a template code, a lock and flags, two owned lists of child
@@ -306,6 +310,17 @@ public:
     bool ContainsUnit(const std::vector<CUnit*>& list) const;
     CUnit* AddVariable(std::unique_ptr<CUnit> unit);
     CUnit* AddSubUnit(std::unique_ptr<CUnit> unit);
+
+    // ---- the position pages ------------------------------------------------------
+
+    // What the two position pages show of any unit, in both directions
+    // (UnitRecordLayout.h, "Page exchange"): the page of visible units (the
+    // rectangle, the lock, whether the layout mode is 0) and the page of
+    // actions, variable units, keys and arrays (the label's place, the lock,
+    // the display flag). The lock is stored through SetLocked, so members
+    // lock with their unit; the layout mode only shows.
+    static std::span<const SPagePair<CUnit, SPagePosStdCommonSetup>> PositionPage();
+    static std::span<const SPagePair<CUnit, SPagePosActCommonSetup>> ActionPositionPage();
 
     // ---- fields, in declaration order ---------------------------------------
 

@@ -10,6 +10,7 @@
 #include "model/UnitItem.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitMath.h"
+#include "model/UnitRecordLayout.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/CodePage.h"
@@ -79,12 +80,7 @@ bool CUnitGroup::ShowPropertyDialog(CWnd* parent)
     if (colours->GetFloatColorCount() > 0)
         request.AddPage("CPageColorCommon", colours);
     auto position = std::make_shared<SPagePosStdCommonSetup>();
-    position->x = m_x;
-    position->y = m_y;
-    position->width = m_width;
-    position->height = m_height;
-    position->lock = m_lock;
-    position->layoutModeZero = m_layoutMode == 0;
+    UnitRecord::ToPage(*this, PositionPage(), *position);
     request.AddPage("CPagePosStdCommon", position);
     CPropertySheetService::Show(request);
     return true;

@@ -37,16 +37,11 @@ bool CUnitNop::ShowPropertyDialog(CWnd* parent)
 {
     if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
         return true;
-    auto position = std::make_shared<SPagePosActCommonSetup>();
-    position->x = m_x;
-    position->y = m_y;
-    position->lock = m_lock;
-    position->display = m_display;
     SPropertySheetRequest request;
     request.sheet = "CUnitNop";
     request.caption = "NOP";
     request.subject = this;
-    request.AddPage("CPagePosActCommon", std::move(position));
+    request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(*this));
     CPropertySheetService::Show(request);
     return true;
 }

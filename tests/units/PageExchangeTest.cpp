@@ -1,5 +1,8 @@
+#include "model/PagePosActCommonSetup.h"
+#include "model/PagePosStdCommonSetup.h"
 #include "model/UnitRecord.h"
 #include "model/UnitRecordLayout.h"
+#include "units/actions/ActionSheet.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActATriangle.h"
 #include "units/actions/UnitActBeep.h"
@@ -12,8 +15,10 @@
 #include "units/actions/UnitActEdge.h"
 #include "units/actions/UnitActExponentPow.h"
 #include "units/actions/UnitActFor.h"
+#include "units/actions/UnitActInput.h"
 #include "units/actions/UnitActInputchar.h"
 #include "units/actions/UnitActInputdata.h"
+#include "units/actions/UnitActJump.h"
 #include "units/actions/UnitActLcd.h"
 #include "units/actions/UnitActOpteCompare.h"
 #include "units/actions/UnitActOpteGeneral.h"
@@ -34,6 +39,7 @@
 #include "units/data/UnitLog.h"
 #include "units/data/UnitPrint.h"
 #include "units/data/UnitTable.h"
+#include "units/data/UnitText.h"
 #include "units/data/UnitTrend.h"
 #include "units/data/UnitWindow.h"
 #include "units/data/UnitXYTrend.h"
@@ -378,6 +384,60 @@ TEST(PageExchange, EveryShownMemberGoesToTheSetupAndBack)
                                    u.m_nDirection = 2;
                                },
                                Through(&CUnitPaintBlockEx::Page)),
+        Row<CUnitText>("Text, a number",
+                       [](CUnitText& u) {
+                           u.m_kind = CUnitText::KindNumber;
+                           u.m_format = 3;
+                           u.m_intValue = 4321;
+                           u.m_hAlign = 2;
+                           u.m_vAlign = 1;
+                           u.m_systemFont = 1;
+                           u.m_displayMode = CUnitText::ModePassword;
+                           u.m_timeFormat = 4;
+                           u.m_leadingZeros = 1;
+                           u.m_textWidth = 12;
+                           u.m_decimals = 3;
+                       },
+                       Through(&CUnitText::Page)),
+        Row<CUnitText>("Text, a float",
+                       [](CUnitText& u) {
+                           u.m_kind = CUnitText::KindNumber;
+                           u.m_format = 2;
+                           u.m_doubleValue = -2.5;
+                           u.m_textWidth = 7;
+                           u.m_decimals = 1;
+                       },
+                       Through(&CUnitText::Page)),
+        Row<CUnitText>("Text, a static text as wide as itself",
+                       [](CUnitText& u) {
+                           u.m_text = "Pump 3";
+                           u.m_textWidth = 6;
+                           u.m_hAlign = 1;
+                           u.m_displayMode = CUnitText::ModeDateTime;
+                       },
+                       Through(&CUnitText::Page)),
+        // The pages of the bases, shown by many classes.
+        Row<CUnitText>("Position",
+                       [](CUnitText& u) {
+                           u.m_x = -12;
+                           u.m_y = 34;
+                           u.m_width = 56;
+                           u.m_height = 78;
+                           u.m_lock = 1;
+                       },
+                       Carry<CUnitText>(Through(&CUnit::PositionPage))),
+        Row<CUnitActJump>("Action position",
+                          [](CUnitActJump& u) {
+                              u.m_x = 300;
+                              u.m_y = -4;
+                              u.m_lock = 1;
+                              u.m_display = 0;
+                          },
+                          Carry<CUnitActJump>(Through(&CUnit::ActionPositionPage))),
+        Row<CUnitActJump>("Action value, decimal", [](CUnitActJump& u) { u.m_operand = -123; },
+                          Carry<CUnitActJump>(Through(&CActionSheet::ValuePage))),
+        Row<CUnitActInput>("Action value, hexadecimal", [](CUnitActInput& u) { u.m_operand = int32_t(0xCAFEF00D); },
+                           Carry<CUnitActInput>(Through(&CActionSheet::ValuePage))),
     };
     for (const SRoundTrip& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,6 +549,45 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
              return std::to_string(s.kind);
          },
          "0"},
+        {"a locked unit in layout mode 0",
+         [] {
+             CUnitText u;
+             u.m_lock = 1;
+             u.m_layoutMode = 0;
+             SPagePosStdCommonSetup s;
+             UnitRecord::ToPage(u, CUnit::PositionPage(), s);
+             return std::to_string(s.lock) + " " + std::to_string(s.layoutModeZero);
+         },
+         "1 1"},
+        {"the input actions' value in hexadecimal, the others' in decimal",
+         [] {
+             CUnitActInput input;
+             input.m_operand = 255;
+             CUnitActJump jump;
+             jump.m_operand = 255;
+             SPageActSetup hex;
+             SPageActSetup decimal;
+             UnitRecord::ToPage(input, CActionSheet::ValuePage(), hex);
+             UnitRecord::ToPage(jump, CActionSheet::ValuePage(), decimal);
+             return hex.value + " " + decimal.value;
+         },
+         "ff 255"},
+        {"a number shows in its format, a text kind shows no number",
+         [] {
+             std::string shown;
+             for (int32_t kind : {CUnitText::KindNumber, CUnitText::KindText}) {
+                 CUnitText u;
+                 u.m_kind = kind;
+                 u.m_format = 3;
+                 u.m_intValue = -1;
+                 u.m_text = "abc";
+                 SPageTextDataSetup s;
+                 UnitRecord::ToPage(u, CUnitText::Page(), s);
+                 shown += "[" + s.numberText + "|" + s.text + "]";
+             }
+             return shown;
+         },
+         "[4294967295|][|abc]"},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(c.shown(), c.expect) << c.what;
@@ -541,6 +640,28 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
         UnitRecord::FromPage(u, CUnitTable::Page(), s);
         return std::to_string(u.m_check3);
     };
+    // What the text unit holds after its data page applied `kind` (-1: none
+    // chosen), `text`, `number`, a width of `width` and 258 decimals:
+    // "text|width|decimals|int value".
+    const auto textData = [](int kind, bool bound, const char* text, const char* number, int width) {
+        CUnitText u;
+        u.m_kind = CUnitText::KindText;
+        u.m_text = "old";
+        u.m_decimals = 2;
+        if (bound)
+            u.m_bindValue.source = &u;
+        SPageTextDataSetup s;
+        UnitRecord::ToPage(u, CUnitText::Page(), s);
+        s.kind = kind;
+        s.text = text;
+        s.numberText = number;
+        s.width = width;
+        s.decimals = 258;
+        UnitRecord::FromPage(u, CUnitText::Page(), s);
+        u.m_bindValue.source = nullptr;
+        return u.m_text + "|" + std::to_string(u.m_textWidth) + "|" + std::to_string(u.m_decimals) + "|" +
+               std::to_string(u.m_intValue);
+    };
     const auto anchor = [](int32_t stored, int chosen) {
         CUnitWindow u;
         u.m_anchor = stored;
@@ -588,6 +709,53 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
              return std::to_string(u.m_operand == FloatBits(-0.5f));
          },
          "1"},
+        {"a static text is as wide as itself", [&] { return textData(1, false, "abcdef", "9", 3); }, "abcdef|6|2|0"},
+        {"a display's text is cut to its width", [&] { return textData(1, true, "abcdef", "9", 3); }, "abc|3|2|0"},
+        {"no kind chosen keeps the text kind", [&] { return textData(-1, false, "ab", "9", 3); }, "ab|2|2|0"},
+        {"a number keeps the text and takes width and decimals in a byte",
+         [&] { return textData(0, false, "abc", "12.7", 300); }, "old|44|2|12"},
+        {"the lock reaches the members; the layout mode only shows",
+         [] {
+             CUnitText u;
+             CUnit* member = u.AddSubUnit(std::make_unique<CUnitText>());
+             SPagePosStdCommonSetup s;
+             UnitRecord::ToPage(u, CUnit::PositionPage(), s);
+             s.lock = 1;
+             s.layoutModeZero = true;
+             UnitRecord::FromPage(u, CUnit::PositionPage(), s);
+             return std::to_string(u.m_lock) + " " + std::to_string(member->m_lock) + " " +
+                    std::to_string(u.m_layoutMode);
+         },
+         "1 1 1"},
+        {"the action position's lock reaches the members",
+         [] {
+             CUnitActJump u;
+             CUnit* member = u.AddSubUnit(std::make_unique<CUnitActJump>());
+             member->m_lock = 1;
+             u.m_lock = 1;
+             SPagePosActCommonSetup s;
+             UnitRecord::ToPage(u, CUnit::ActionPositionPage(), s);
+             s.lock = 0;
+             UnitRecord::FromPage(u, CUnit::ActionPositionPage(), s);
+             return std::to_string(u.m_lock) + " " + std::to_string(member->m_lock);
+         },
+         "0 0"},
+        {"hexadecimal that does not read keeps the operand, decimal gives what atoi gives",
+         [] {
+             std::string stored;
+             for (const char* text : {"zz", "7x"}) {
+                 CUnitActInput input;
+                 CUnitActJump jump;
+                 input.m_operand = jump.m_operand = 5;
+                 SPageActSetup s;
+                 s.value = text;
+                 UnitRecord::FromPage(input, CActionSheet::ValuePage(), s);
+                 UnitRecord::FromPage(jump, CActionSheet::ValuePage(), s);
+                 stored += std::to_string(input.m_operand) + "/" + std::to_string(jump.m_operand) + " ";
+             }
+             return stored;
+         },
+         "5/0 7/7 "},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(c.stored(), c.expect) << c.what;

@@ -12,6 +12,7 @@
 #include "model/TemplatePluginRegistry.h"
 #include "model/UnitGroup.h"
 #include "model/UnitRecord.h"
+#include "model/UnitRecordLayout.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/CodePage.h"
@@ -550,12 +551,7 @@ void CTextTemplateEdit::Run(CWnd* parent)
     }
 
     auto position = std::make_shared<SPagePosStdCommonSetup>();
-    position->x = m_root.m_x;
-    position->y = m_root.m_y;
-    position->width = m_root.m_width;
-    position->height = m_root.m_height;
-    position->lock = m_root.m_lock;
-    position->layoutModeZero = m_root.m_layoutMode == 0;
+    UnitRecord::ToPage(m_root, CUnit::PositionPage(), *position);
     request.AddPage("CPagePosStdCommon", std::move(position));
 
     CPropertySheetService::Show(request);

@@ -3,6 +3,7 @@
 #include "inhouse/ui/PagePosStdCommon.h"
 #include "inhouse/ui/Property.h"
 #include "model/Unit.h"
+#include "model/UnitRecordLayout.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -53,22 +54,20 @@ bool CPagePosActCommon::OnApply()
     CUnit* unit = sheet ? sheet->m_pUnit : nullptr;
     if (!unit)
         return true;
-    const int x = m_x->value();
-    const int y = m_y->value();
-    if (x != unit->m_x || y != unit->m_y) {
+    m_setup.x = m_x->value();
+    m_setup.y = m_y->value();
+    m_setup.lock = m_lock->isChecked() ? 1 : 0;
+    m_setup.display = m_display->isChecked() ? 1 : 0;
+    // A move as one gesture without a view, so that the unit carries its parts.
+    if (m_setup.x != unit->m_x || m_setup.y != unit->m_y) {
         unit->CommitGeometry();
-        unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(x, y));
+        unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(m_setup.x, m_setup.y));
         int mode = 2;
-        unit->EndTrack(nullptr, x, y, &mode);
+        unit->EndTrack(nullptr, m_setup.x, m_setup.y, &mode);
     }
-    if (unit->m_x != x || unit->m_y != y) {
-        unit->m_x = x;
-        unit->m_y = y;
-    }
+    // The store: a class whose editing operations do not move it still takes
+    // the place typed, and the lock reaches the members.
+    UnitRecord::FromPage(*unit, CUnit::ActionPositionPage(), m_setup);
     unit->CommitGeometry();
-    const int lock = m_lock->isChecked() ? 1 : 0;
-    if (lock != unit->m_lock)
-        unit->SetLocked(lock);
-    unit->m_display = m_display->isChecked() ? 1 : 0;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "inhouse/ui/Property.h"
 #include "model/Unit.h"
+#include "model/UnitRecordLayout.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -81,6 +82,10 @@ bool CPagePosStdCommon::OnApply()
     // rectangle, which the values shown here would otherwise undo.
     const bool edited = x != m_setup.x || y != m_setup.y || width != m_setup.width || height != m_setup.height;
     if (edited) {
+        m_setup.x = x;
+        m_setup.y = y;
+        m_setup.width = width;
+        m_setup.height = height;
         // A move, then a resize by the bottom-right handle, each as one gesture
         // without a view, so that every class moves and sizes its own parts.
         if (x != unit->m_x || y != unit->m_y) {
@@ -97,24 +102,16 @@ bool CPagePosStdCommon::OnApply()
             int mode = 7;
             unit->EndTrack(nullptr, to.x(), to.y(), &mode);
         }
-        // A class whose editing operations do not move or size it still takes
-        // the values typed.
-        if (unit->m_x != x || unit->m_y != y || unit->m_width != width || unit->m_height != height) {
-            unit->m_x = x;
-            unit->m_y = y;
-            unit->m_width = width;
-            unit->m_height = height;
-        }
+    } else {
+        UnitRecord::ToPage(*unit, CUnit::PositionPage(), m_setup);
     }
+    m_setup.lock = m_lock->isChecked() ? 1 : 0;
+    // The store: a class whose editing operations do not move or size it
+    // still takes the values typed, and the lock reaches the members.
+    UnitRecord::FromPage(*unit, CUnit::PositionPage(), m_setup);
     unit->CommitGeometry();
-    const int lock = m_lock->isChecked() ? 1 : 0;
-    if (lock != unit->m_lock)
-        unit->SetLocked(lock);
     // The page shows what the unit made of it.
-    m_setup.x = unit->m_x;
-    m_setup.y = unit->m_y;
-    m_setup.width = unit->m_width;
-    m_setup.height = unit->m_height;
+    UnitRecord::ToPage(*unit, CUnit::PositionPage(), m_setup);
     const int shown[4] = {m_setup.x, m_setup.y, m_setup.width, m_setup.height};
     QSpinBox* spins[4] = {m_x, m_y, m_width, m_height};
     for (int i = 0; i < 4; ++i) {

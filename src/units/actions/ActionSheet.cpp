@@ -7,8 +7,38 @@
 #include "platform/PropertySheetService.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/PageActSetup.h"
+#include "units/actions/UnitActDatalocationInput.h"
+#include "units/actions/UnitActInput.h"
 
 #include <QObject>
+
+#include <cstdlib>
+
+namespace {
+
+// The input actions take their value in hexadecimal.
+bool ValueInHex(const CUnitAct& action)
+{
+    const uint32_t key = action.GetTypeKey();
+    return key == CUnitActInput::kTypeKey || key == CUnitActDatalocationInput::kTypeKey;
+}
+
+using U = CUnitAct;
+using S = SPageActSetup;
+constexpr SPageConvert<U, S> kValueText = {
+    [](const U& u, S& s) {
+        s.value = COperandText::Show(u.m_operand, ValueInHex(u) ? COperandText::kHex : COperandText::kDecimal);
+    },
+    [](U& u, const S& s) {
+        if (ValueInHex(u))
+            COperandText::ReadPlain(s.value, COperandText::kHex, u.m_operand);
+        else
+            u.m_operand = std::atoi(s.value.c_str());
+    },
+};
+constexpr SPagePair<U, S> kValuePage[] = {{&U::m_operand, &S::value, kValueText}};
+
+} // namespace
 
 SPropertySheetRequest CActionSheet::Begin(CUnit& action, const char* className, int captionId, CWnd* parent)
 {
@@ -22,21 +52,18 @@ SPropertySheetRequest CActionSheet::Begin(CUnit& action, const char* className, 
 
 void CActionSheet::Run(SPropertySheetRequest& request, const CUnit& action)
 {
-    auto position = std::make_shared<SPagePosActCommonSetup>();
-    position->x = action.m_x;
-    position->y = action.m_y;
-    position->lock = action.m_lock;
-    position->display = action.m_display;
-    request.AddPage("CPagePosActCommon", std::move(position));
+    request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(action));
     CPropertySheetService::Show(request);
 }
 
-void CActionSheet::ShowValuePage(CUnitAct& action, const char* className, int captionId, int labelId, bool hex)
+void CActionSheet::ShowValuePage(CUnitAct& action, const char* className, int captionId, int labelId)
 {
     SPropertySheetRequest request = Begin(action, className, captionId, nullptr);
     auto page = std::make_shared<SPageActSetup>();
     page->label = UnitServices().LoadString(labelId);
-    page->value = COperandText::Show(action.m_operand, hex ? COperandText::kHex : COperandText::kDecimal);
+    UnitRecord::ToPage(action, ValuePage(), *page);
     request.AddPage("CPageAct", std::move(page));
     Run(request, action);
 }
+
+CUnitPageExchange<CUnitAct, SPageActSetup> CActionSheet::ValuePage() { return kValuePage; }

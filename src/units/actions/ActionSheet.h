@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/UnitRecordLayout.h"
 #include "platform/PropertySheetRequest.h"
+#include "units/actions/PageActSetup.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +24,14 @@ public:
     static void Run(SPropertySheetRequest& request, const CUnit& action);
 
     // The sheet of the actions that edit one value: the generic action page
-    // with a label and the operand written in hexadecimal or decimal. These
+    // with a label (a language string) and the operand (ValuePage). These
     // sheets have no owner window.
-    static void ShowValuePage(CUnitAct& action, const char* className, int captionId, int labelId, bool hex);
+    static void ShowValuePage(CUnitAct& action, const char* className, int captionId, int labelId);
+
+    // What the generic action page shows of any action: the operand as text,
+    // hexadecimal for the input and data-location input actions, decimal for
+    // the others. Back, hexadecimal text that does not start with a
+    // hexadecimal digit keeps the operand, decimal text is read as atoi does
+    // (a text that is no number gives 0).
+    static CUnitPageExchange<CUnitAct, SPageActSetup> ValuePage();
 };

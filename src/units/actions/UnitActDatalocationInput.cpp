@@ -27,6 +27,6 @@ std::string CUnitActDatalocationInput::GetTypeName() const { return UnitServices
 
 bool CUnitActDatalocationInput::ShowPropertyDialog(CWnd*)
 {
-    CActionSheet::ShowValuePage(*this, "CUnitActDatalocationInput", kCaptionId, kLabelId, true);
+    CActionSheet::ShowValuePage(*this, "CUnitActDatalocationInput", kCaptionId, kLabelId);
     return true;
 }

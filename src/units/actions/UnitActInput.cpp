@@ -27,6 +27,6 @@ std::string CUnitActInput::GetTypeName() const { return UnitServices().LoadStrin
 
 bool CUnitActInput::ShowPropertyDialog(CWnd*)
 {
-    CActionSheet::ShowValuePage(*this, "CUnitActInput", kCaptionId, kLabelId, true);
+    CActionSheet::ShowValuePage(*this, "CUnitActInput", kCaptionId, kLabelId);
     return true;
 }

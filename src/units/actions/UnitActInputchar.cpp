@@ -3,6 +3,7 @@
 #include "model/PagePosStdCommonSetup.h"
 #include "model/UnitAct.h"
 #include "model/UnitDownloadContext.h"
+#include "model/UnitRecordLayout.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
 #include "model/WriteBinding.h"
@@ -69,12 +70,7 @@ bool CUnitActInputchar::ShowPropertyDialog(CWnd* parent)
     page->value = m_value;
     request.AddPage("CPageInputchar", std::move(page));
     auto position = std::make_shared<SPagePosStdCommonSetup>();
-    position->x = m_x;
-    position->y = m_y;
-    position->width = m_width;
-    position->height = m_height;
-    position->lock = m_lock;
-    position->layoutModeZero = m_layoutMode == 0;
+    UnitRecord::ToPage(*this, PositionPage(), *position);
     request.AddPage("CPagePosStdCommon", position);
     CPropertySheetService::Show(request);
     return true;

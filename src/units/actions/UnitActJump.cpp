@@ -36,6 +36,6 @@ bool CUnitActJump::ReferencesScreen(const std::vector<uint32_t>* numbers)
 
 bool CUnitActJump::ShowPropertyDialog(CWnd*)
 {
-    CActionSheet::ShowValuePage(*this, "CUnitActJump", kTypeNameId, kLabelId, false);
+    CActionSheet::ShowValuePage(*this, "CUnitActJump", kTypeNameId, kLabelId);
     return true;
 }

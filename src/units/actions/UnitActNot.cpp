@@ -28,6 +28,6 @@ CUnitValue CUnitActNot::GetValue()
 
 bool CUnitActNot::ShowPropertyDialog(CWnd*)
 {
-    CActionSheet::ShowValuePage(*this, "CUnitActNot", kCaptionId, kOperandNameId, false);
+    CActionSheet::ShowValuePage(*this, "CUnitActNot", kCaptionId, kOperandNameId);
     return true;
 }

@@ -27,6 +27,6 @@ std::string CUnitActOpenpassword::GetTypeName() const { return UnitServices().Lo
 
 bool CUnitActOpenpassword::ShowPropertyDialog(CWnd*)
 {
-    CActionSheet::ShowValuePage(*this, "CUnitActOpenpassword", kCaptionId, kLabelId, false);
+    CActionSheet::ShowValuePage(*this, "CUnitActOpenpassword", kCaptionId, kLabelId);
     return true;
 }

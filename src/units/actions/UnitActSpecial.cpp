@@ -29,6 +29,6 @@ std::string CUnitActSpecial::GetTypeName() const { return UnitServices().LoadStr
 
 bool CUnitActSpecial::ShowPropertyDialog(CWnd*)
 {
-    CActionSheet::ShowValuePage(*this, "CUnitActSpecial", kTypeNameId, kLabelId, false);
+    CActionSheet::ShowValuePage(*this, "CUnitActSpecial", kTypeNameId, kLabelId);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "model/PagePosStdCommonSetup.h"
 #include "model/PageSubVarCommonSetup.h"
 #include "model/Unit.h"
+#include "model/UnitRecordLayout.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/CodePage.h"
@@ -31,12 +32,7 @@ void CUnitAlterSheet::Run(CUnit& unit, const char* className, int captionId, con
     if (colours->GetFloatColorCount() > 0)
         request.AddPage("CPageColorCommon", colours);
     auto position = std::make_shared<SPagePosStdCommonSetup>();
-    position->x = unit.m_x;
-    position->y = unit.m_y;
-    position->width = unit.m_width;
-    position->height = unit.m_height;
-    position->lock = unit.m_lock;
-    position->layoutModeZero = unit.m_layoutMode == 0;
+    UnitRecord::ToPage(unit, CUnit::PositionPage(), *position);
     request.AddPage("CPagePosStdCommon", position);
     CPropertySheetService::Show(request);
 }

@@ -148,12 +148,7 @@ bool CUnitKey::ShowPropertyDialog(CWnd* parent)
     colours->SetColorTable(AppServices().GetPanelIniPath());
     if (colours->GetFloatColorCount() > 0)
         request.AddPage("CPageColorCommon", colours);
-    auto position = std::make_shared<SPagePosActCommonSetup>();
-    position->x = m_x;
-    position->y = m_y;
-    position->lock = m_lock;
-    position->display = m_display;
-    request.AddPage("CPagePosActCommon", position);
+    request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(*this));
     CPropertySheetService::Show(request);
     return true;
 }

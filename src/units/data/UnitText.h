@@ -19,6 +19,7 @@
 
 class IFontTable;
 struct FontTableEntry;
+struct SPageTextDataSetup;
 
 // A text on the screen: a static text, a string display of a text variable
 // or a number display of a numeric variable (width, decimals, number
@@ -53,6 +54,10 @@ public:
     // transparency, the value (9: the text, the float or the int by kind
     // and format), the width, decimals and leading zeros, the aux text.
     static CUnitFieldTable<CUnitText> Fields();
+    // The data page's members (UnitTextSheet.cpp): the number shows for a
+    // kind other than text and is stored for the number kind, the text the
+    // other way round; the width follows the text's length for a static text.
+    static std::span<const SPagePair<CUnitText, SPageTextDataSetup>> Page();
     bool ShowPropertyDialog(CWnd* parent) override;
     void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
     void Draw(CDC* dc, bool flag) override;

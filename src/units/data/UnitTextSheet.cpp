@@ -4,6 +4,7 @@
 #include "model/PageColorCommonSetup.h"
 #include "model/PageFontCommonExSetup.h"
 #include "model/PagePosStdCommonSetup.h"
+#include "model/UnitRecordLayout.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/CodePage.h"
@@ -12,6 +13,100 @@
 #include "units/data/DataPageSetups.h"
 
 #include <QObject>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using U = CUnitText;
+using S = SPageTextDataSetup;
+
+// The page shows the static text for the text kind and the number for any
+// other kind; it stores the number for the number kind and the text for any
+// other.
+bool ShowsText(const U& u) { return u.m_kind == U::KindText; }
+bool StoresNumber(const U& u) { return u.m_kind == U::KindNumber; }
+
+// The number in its format: "%f" for a float, "%u" unsigned, else "%d"; back,
+// read as atof for a float and atoi for the others.
+constexpr SPageConvert<U, S> kNumber = {
+    [](const U& u, S& s) {
+        if (ShowsText(u))
+            return;
+        if (u.m_format == 2)
+            s.numberText = CWinText::Format("%f", u.m_doubleValue);
+        else if (u.m_format == 3)
+            s.numberText = CWinText::Format("%u", static_cast<unsigned>(u.m_intValue));
+        else
+            s.numberText = CWinText::Format("%d", u.m_intValue);
+    },
+    [](U& u, const S& s) {
+        if (!StoresNumber(u))
+            return;
+        if (u.m_format == 2)
+            u.m_doubleValue = std::atof(s.numberText.c_str());
+        else
+            u.m_intValue = std::atoi(s.numberText.c_str());
+    },
+};
+
+// A display (a bound text) shows at most its width of the text typed.
+constexpr SPageConvert<U, S> kText = {
+    [](const U& u, S& s) {
+        if (ShowsText(u))
+            s.text = u.m_text;
+    },
+    [](U& u, const S& s) {
+        if (StoresNumber(u))
+            return;
+        std::string value = s.text;
+        if (u.m_bindValue.IsBound() && value.size() > size_t(std::max(0, s.width)))
+            value.resize(size_t(std::max(0, s.width)));
+        u.m_text = std::move(value);
+    },
+};
+
+// The width typed, in a byte, for a number or a display; a static text is as
+// wide as the text just stored.
+constexpr SPageConvert<U, S> kWidth = {
+    [](const U& u, S& s) { s.width = u.m_textWidth; },
+    [](U& u, const S& s) {
+        if (StoresNumber(u) || u.m_bindValue.IsBound())
+            u.m_textWidth = s.width & 0xFF;
+        else
+            u.m_textWidth = int32_t(u.m_text.size() & 0xFF);
+    },
+};
+
+// The decimals of a number, in a byte; a text keeps them.
+constexpr SPageConvert<U, S> kDecimals = {
+    [](const U& u, S& s) { s.decimals = u.m_decimals; },
+    [](U& u, const S& s) {
+        if (StoresNumber(u))
+            u.m_decimals = s.decimals & 0xFF;
+    },
+};
+
+// The kind and the format come first: the value pairs read them.
+constexpr SPagePair<U, S> kPage[] = {
+    {&U::m_kind, &S::kind, PageConvert::kChosen<U, S, &U::m_kind, &S::kind>},
+    {&U::m_format, &S::format, PageConvert::kChosen<U, S, &U::m_format, &S::format>},
+    {&U::m_hAlign, &S::hAlign, PageConvert::kChosen<U, S, &U::m_hAlign, &S::hAlign>},
+    {&U::m_vAlign, &S::vAlign, PageConvert::kChosen<U, S, &U::m_vAlign, &S::vAlign>},
+    {&U::m_systemFont, &S::systemFont},
+    {&U::m_displayMode, &S::displayMode, PageConvert::kChosen<U, S, &U::m_displayMode, &S::displayMode>},
+    {&U::m_timeFormat, &S::timeFormat, PageConvert::kChosen<U, S, &U::m_timeFormat, &S::timeFormat>},
+    {&U::m_leadingZeros, &S::leadingZeros},
+    {&U::m_intValue, &S::numberText, kNumber},
+    {&U::m_text, &S::text, kText},
+    {&U::m_textWidth, &S::width, kWidth},
+    {&U::m_decimals, &S::decimals, kDecimals},
+};
+
+} // namespace
+
+CUnitPageExchange<CUnitText, SPageTextDataSetup> CUnitText::Page() { return kPage; }
 
 // The text unit's property sheet: its data page, the font page with the
 // effects, the colour page and the position page.
@@ -26,24 +121,7 @@ bool CUnitText::ShowPropertyDialog(CWnd* parent)
     request.owner = dynamic_cast<QObject*>(parent);
 
     auto data = std::make_shared<SPageTextDataSetup>();
-    data->hAlign = m_hAlign;
-    data->vAlign = m_vAlign;
-    data->width = m_textWidth;
-    data->decimals = m_decimals;
-    data->kind = m_kind;
-    data->format = m_format;
-    data->leadingZeros = m_leadingZeros;
-    data->systemFont = m_systemFont;
-    data->displayMode = m_displayMode;
-    data->timeFormat = m_timeFormat;
-    if (m_kind == KindText)
-        data->text = m_text;
-    else if (m_format == 2)
-        data->numberText = CWinText::Format("%f", m_doubleValue);
-    else if (m_format == 3)
-        data->numberText = CWinText::Format("%u", static_cast<unsigned>(m_intValue));
-    else
-        data->numberText = CWinText::Format("%d", m_intValue);
+    UnitRecord::ToPage(*this, Page(), *data);
     request.AddPage("CPageTextData", std::move(data));
 
     auto font = std::make_shared<SPageFontCommonExSetup>();
@@ -61,12 +139,7 @@ bool CUnitText::ShowPropertyDialog(CWnd* parent)
     request.AddPage("CPageColorCommon", std::move(colours));
 
     auto position = std::make_shared<SPagePosStdCommonSetup>();
-    position->x = m_x;
-    position->y = m_y;
-    position->width = m_width;
-    position->height = m_height;
-    position->lock = m_lock;
-    position->layoutModeZero = m_layoutMode == 0;
+    UnitRecord::ToPage(*this, PositionPage(), *position);
     request.AddPage("CPagePosStdCommon", std::move(position));
     CPropertySheetService::Show(request);
     return true;

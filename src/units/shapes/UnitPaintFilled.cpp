@@ -4,6 +4,7 @@
 #include "model/PageColorCommonSetup.h"
 #include "model/PagePosStdCommonSetup.h"
 #include "model/UnitLoadContext.h"
+#include "model/UnitRecordLayout.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/ByteReader.h"
@@ -120,11 +121,6 @@ void CUnitPaint::ShowFilledSheet(CWnd* parent, int captionId, const char* sheetN
 std::shared_ptr<SPagePosStdCommonSetup> PositionSetupOf(const CUnit& unit)
 {
     auto position = std::make_shared<SPagePosStdCommonSetup>();
-    position->x = unit.m_x;
-    position->y = unit.m_y;
-    position->width = unit.m_width;
-    position->height = unit.m_height;
-    position->lock = unit.m_lock;
-    position->layoutModeZero = unit.m_layoutMode == 0;
+    UnitRecord::ToPage(unit, CUnit::PositionPage(), *position);
     return position;
 }

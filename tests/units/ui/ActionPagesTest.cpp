@@ -7,6 +7,7 @@
 #include "units/actions/UnitActCall.h"
 #include "units/actions/UnitActCallMacro.h"
 #include "units/actions/UnitActFor.h"
+#include "units/actions/UnitActInput.h"
 #include "units/actions/UnitActOpenpassword.h"
 #include "units/actions/UnitActPassword.h"
 #include "units/actions/UnitActRange.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <functional>
@@ -84,6 +86,50 @@ TEST_F(ActionPagesTest, GenericPageReadsDecimalOrHexadecimal)
         sheet->findChild<QLineEdit*>("1000")->setText(c.typed);
         sheet->Button(IDOK)->click();
         EXPECT_EQ(input.m_operand, c.expect);
+    }
+}
+
+// The value sheet as the program opens it: OK on what it shows keeps the
+// action's record (its value and position pages read back what they
+// showed); an edited value and place land in the action.
+TEST_F(ActionPagesTest, ValueSheetKeepsWhatItShowsAndTakesEdits)
+{
+    CUnitActInput input;
+    CUnitActJump jump;
+    const struct
+    {
+        CUnitAct* action;
+        const char* caption;
+        int32_t operand;
+        const char* shown;
+        int32_t typed; // after "1a" was typed
+    } cases[] = {{&input, "S47", int32_t(0xCAFEF00D), "cafef00d", 0x1A}, {&jump, "S55", -7, "-7", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CUnitAct& action = *c.action;
+        action.m_operand = c.operand;
+        action.m_x = -30;
+        action.m_y = 40;
+        action.m_lock = 1;
+        action.m_display = 0;
+        ExpectSheetKeepsRecord(action, c.caption, {"CPageAct", "CPagePosActCommon"}, [&](CProperty& sheet) {
+            EXPECT_EQ(sheet.findChild<QLineEdit*>("1000")->text(), c.shown);
+            sheet.SetActivePage(1);
+            EXPECT_EQ(sheet.findChild<QSpinBox*>("PosX")->value(), -30);
+            EXPECT_TRUE(sheet.findChild<QCheckBox*>("PosLock")->isChecked());
+            EXPECT_FALSE(sheet.findChild<QCheckBox*>("PosDisplay")->isChecked());
+        });
+        Edit(action, [](CProperty& sheet) {
+            sheet.findChild<QLineEdit*>("1000")->setText("1a");
+            sheet.SetActivePage(1);
+            sheet.findChild<QSpinBox*>("PosY")->setValue(75);
+            sheet.findChild<QCheckBox*>("PosLock")->setChecked(false);
+            sheet.findChild<QCheckBox*>("PosDisplay")->setChecked(true);
+        });
+        EXPECT_EQ(action.m_operand, c.typed);
+        EXPECT_EQ(QPoint(action.m_x, action.m_y), QPoint(-30, 75));
+        EXPECT_EQ(action.m_lock, 0);
+        EXPECT_EQ(action.m_display, 1);
     }
 }
 

@@ -59,6 +59,43 @@ TEST_F(DataSheetsTest, TextSheetHasItsPagesAndTheDataPageWritesTheNumber)
     EXPECT_EQ(QRect(text.m_x, text.m_y, text.m_width, text.m_height), QRect(10, 20, 50, 16));
 }
 
+// OK on what the data and position pages show keeps the record, even with
+// the data page marked changed; edits on the position page land in the unit.
+TEST_F(DataSheetsTest, TextSheetKeepsWhatItShowsAndThePositionPageTakesEdits)
+{
+    CUnitText text;
+    text.m_kind = CUnitText::KindNumber;
+    text.m_format = 0;
+    text.m_intValue = -4321;
+    text.m_textWidth = 12;
+    text.m_decimals = 3;
+    text.m_hAlign = 2;
+    text.m_leadingZeros = 1;
+    text.m_text = "kept";
+    text.m_x = -20, text.m_y = 30, text.m_width = 64, text.m_height = 18;
+    text.m_lock = 1;
+    text.m_layoutMode = 0;
+    text.CommitGeometry();
+    const auto before = CUnitRecord::ToBytes(text);
+    Edit(text, [](CProperty& sheet) {
+        EXPECT_EQ(Control<QLineEdit>(sheet, "1323")->text(), "-4321");
+        Control<QAbstractButton>(sheet, "9027")->click(); // the kind it has
+        EXPECT_EQ(Control<QSpinBox>(sheet, "PosX")->value(), -20);
+        EXPECT_TRUE(Control<QCheckBox>(sheet, "PosLock")->isChecked());
+    });
+    EXPECT_EQ(CUnitRecord::ToBytes(text), before);
+
+    Edit(text, [](CProperty& sheet) {
+        Control<QSpinBox>(sheet, "PosX")->setValue(44);
+        Control<QSpinBox>(sheet, "PosWidth")->setValue(90);
+        Control<QCheckBox>(sheet, "PosLock")->setChecked(false);
+    });
+    EXPECT_EQ(QRect(text.m_x, text.m_y, text.m_width, text.m_height), QRect(44, 30, 90, 18));
+    EXPECT_EQ(text.m_lock, 0);
+    EXPECT_EQ(text.m_layoutMode, 0);
+    EXPECT_EQ(text.m_intValue, -4321);
+}
+
 TEST_F(DataSheetsTest, StaticTextWidthFollowsTheTextUnlessTheValueIsBound)
 {
     const QString long300(300, QChar('x'));

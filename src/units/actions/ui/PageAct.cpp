@@ -2,13 +2,11 @@
 
 #include "inhouse/ui/Property.h"
 #include "model/UnitAct.h"
-#include "units/actions/OperandText.h"
+#include "units/actions/ActionSheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <cstdlib>
 
 CPageAct::CPageAct(const SPageActSetup& setup, QWidget* parent)
     : CPropertyPage(tr("Action"), parent)
@@ -37,12 +35,8 @@ bool CPageAct::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitAct*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return true;
-    const std::string text = m_value->text().toStdString();
-    const uint32_t key = action->GetTypeKey();
-    if (key == kInputKey || key == kLocationInputKey)
-        COperandText::ReadPlain(text, COperandText::kHex, action->m_operand);
-    else
-        action->m_operand = std::atoi(text.c_str());
+    m_setup.value = m_value->text().toStdString();
+    UnitRecord::FromPage(*action, CActionSheet::ValuePage(), m_setup);
     update();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "units/data/ui/PageTextData.h"
 
 #include "inhouse/ui/Property.h"
+#include "model/UnitRecordLayout.h"
 #include "platform/CodePage.h"
 #include "platform/WinText.h"
 #include "units/actions/ui/RadioRow.h"
@@ -159,44 +160,22 @@ bool CPageTextData::OnApply()
     // its digits and the width its value.
     if (!text || !m_kind || !IsModified())
         return true;
-    const int kind = m_kind->checkedId();
-    const int format = m_format->checkedId();
-    if (kind >= 0)
-        text->m_kind = kind;
-    if (format >= 0)
-        text->m_format = format;
-    if (m_hAlign->checkedId() >= 0)
-        text->m_hAlign = m_hAlign->checkedId() & 0xFF;
-    if (m_vAlign->checkedId() >= 0)
-        text->m_vAlign = m_vAlign->checkedId() & 0xFF;
-    text->m_systemFont = m_systemFont->isChecked() ? 1 : 0;
-    if (m_displayMode->currentIndex() >= 0)
-        text->m_displayMode = m_displayMode->currentIndex();
-    if (m_timeFormat->currentIndex() >= 0)
-        text->m_timeFormat = m_timeFormat->currentIndex();
-    text->m_leadingZeros = m_leadingZeros->isChecked() ? 1 : 0;
-
-    const int width = TextToInt(m_width->text());
-    if (text->m_kind == CUnitText::KindNumber) {
-        if (text->m_format == 2) {
-            text->m_doubleValue = std::atof(m_number->text().toLatin1().constData());
-        } else {
-            text->m_intValue = TextToInt(m_number->text());
-            m_number->setText(QString::fromStdString(CWinText::Format("%d", text->m_intValue)));
-        }
-        text->m_textWidth = width & 0xFF;
-        text->m_decimals = TextToInt(m_decimals->text()) & 0xFF;
-    } else {
-        std::string value = BytesWithin(m_text->text(), kMaxTextBytes);
-        if (text->m_bindValue.IsBound()) {
-            text->m_textWidth = width & 0xFF;
-            if (value.size() > size_t(std::max(0, width)))
-                value.resize(size_t(std::max(0, width)));
-        } else {
-            text->m_textWidth = int(value.size() & 0xFF);
-        }
-        text->m_text = std::move(value);
-    }
+    m_setup.kind = m_kind->checkedId();
+    m_setup.format = m_format->checkedId();
+    m_setup.hAlign = m_hAlign->checkedId();
+    m_setup.vAlign = m_vAlign->checkedId();
+    m_setup.systemFont = m_systemFont->isChecked() ? 1 : 0;
+    m_setup.displayMode = m_displayMode->currentIndex();
+    m_setup.timeFormat = m_timeFormat->currentIndex();
+    m_setup.leadingZeros = m_leadingZeros->isChecked() ? 1 : 0;
+    m_setup.width = TextToInt(m_width->text());
+    m_setup.decimals = TextToInt(m_decimals->text());
+    m_setup.numberText = m_number->text().toLatin1().toStdString();
+    m_setup.text = BytesWithin(m_text->text(), kMaxTextBytes);
+    UnitRecord::FromPage(*text, CUnitText::Page(), m_setup);
+    // The number as it was read.
+    if (text->m_kind == CUnitText::KindNumber && text->m_format != 2)
+        m_number->setText(QString::fromStdString(CWinText::Format("%d", text->m_intValue)));
     if (QWidget* owner = sheet->m_pOwnerWnd)
         owner->update();
     return true;
