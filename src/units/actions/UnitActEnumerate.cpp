@@ -19,9 +19,46 @@ constexpr SUnitField<U> kFields[] = {
 // The download widths of parameters 1 to 9, in bytes.
 constexpr int kParamWidths[9] = {2, 2, 4, 1, 4, 2, 4, 4, 4};
 
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {
+    R::Version(U::kKindVersion),
+    R::Text(&U::m_path).AtMost(CUnitActFile::kPathLimit),
+    R::Binding(&U::m_bindPath),
+    R::Text(&U::m_filter).AtMost(CUnitActFile::kPathLimit),
+    R::I32({&U::m_params, 0}),
+    R::I32({&U::m_params, 1}),
+    R::I32({&U::m_params, 2}),
+    R::I32({&U::m_params, 3}),
+    R::I32({&U::m_params, 4}),
+    R::I32({&U::m_params, 5}),
+    R::I32({&U::m_params, 6}),
+    R::I32({&U::m_params, 7}),
+    R::I32({&U::m_params, 8}),
+};
+using D = DownloadItem<U>;
+// Parameters 1 to 9 go in the widths 16, 16, 32, 8, 32, 16, 32, 32 and 32 bits.
+constexpr SDownloadItem<U> kDownload[] = {
+    D::Text8(&U::m_path, &U::m_bindPath),
+    D::Text8(&U::m_filter),
+    D::U16({&U::m_params, 0}),
+    D::U16({&U::m_params, 1}),
+    D::I32({&U::m_params, 2}),
+    D::U8({&U::m_params, 3}),
+    D::I32({&U::m_params, 4}),
+    D::U16({&U::m_params, 5}),
+    D::I32({&U::m_params, 6}),
+    D::I32({&U::m_params, 7}),
+    D::I32({&U::m_params, 8}),
+};
+
 } // namespace
 
 CUnitFieldTable<CUnitActEnumerate> CUnitActEnumerate::Fields() { return kFields; }
+CUnitRecordLayout<CUnitActEnumerate> CUnitActEnumerate::Record() { return kRecord; }
+SDownloadLayout<CUnitActEnumerate> CUnitActEnumerate::Download()
+{
+    return {kDownloadTypeCode, EDownDynamic::Always, kDownload};
+}
 
 bool CUnitActEnumerate::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "model/UnitRecordLayout.h"
 
 #include <array>
 #include <string>
@@ -55,6 +56,8 @@ public:
     // Always dynamic: path (length byte, characters, binding), filter, then
     // parameters 1 to 9 as 16, 16, 32, 8, 32, 16, 32, 32 and 32 bits.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static CUnitRecordLayout<CUnitActEnumerate> Record();
+    static SDownloadLayout<CUnitActEnumerate> Download();
     // The path with its binding (never folded).
     static CUnitFieldTable<CUnitActEnumerate> Fields();
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }

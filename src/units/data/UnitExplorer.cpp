@@ -20,9 +20,18 @@
 namespace {
 using U = CUnitExplorer;
 constexpr auto kFields = GeometryFields<U>(111, 112, 132, 133, 1, 1);
+constexpr STextLimit kTextLimit{U::kMaxTextBytes,
+                                [](size_t) { return std::string("A web page text of more than 254 characters cannot be saved."); }};
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kVersion), R::Text8Z(&U::m_text).AtMost(kTextLimit)};
+using D = DownloadItem<U>;
+constexpr auto kDownload =
+    JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 1>{{D::Text8Z(&U::m_text).AtMost(kTextLimit)}});
 } // namespace
 
 CUnitFieldTable<CUnitExplorer> CUnitExplorer::Fields() { return kFields; }
+CUnitRecordLayout<CUnitExplorer> CUnitExplorer::Record() { return kRecord; }
+SDownloadLayout<CUnitExplorer> CUnitExplorer::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
 
 std::string CUnitExplorer::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

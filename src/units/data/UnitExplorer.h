@@ -27,6 +27,8 @@ public:
     // 200: the geometry (with bindings when dynamic), the length byte and the
     // text with its zero.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static CUnitRecordLayout<CUnitExplorer> Record();
+    static SDownloadLayout<CUnitExplorer> Download();
     // The geometry (strings 111, 112, 132, 133).
     static CUnitFieldTable<CUnitExplorer> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }

@@ -13,6 +13,20 @@
 
 #include <algorithm>
 
+namespace {
+using U = CUnitLog;
+constexpr STextLimit kTextLimit{U::kMaxTextBytes,
+                                [](size_t) { return std::string("A log message of more than 65534 characters cannot be saved."); }};
+using R = RecordItem<U>;
+constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::Text16(&U::m_logText).AtMost(kTextLimit),
+                                      R::Binding(&U::m_logBinding)};
+using D = DownloadItem<U>;
+constexpr SDownloadItem<U> kDownload[] = {D::Text16(&U::m_logText, &U::m_logBinding).AtMost(kTextLimit)};
+} // namespace
+
+CUnitRecordLayout<CUnitLog> CUnitLog::Record() { return kRecord; }
+SDownloadLayout<CUnitLog> CUnitLog::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+
 std::string CUnitLog::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 bool CUnitLog::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const

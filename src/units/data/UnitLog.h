@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "model/UnitRecordLayout.h"
 #include "units/data/DataPageSetups.h"
 
 #include <string>
@@ -29,6 +30,8 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static CUnitRecordLayout<CUnitLog> Record();
+    static SDownloadLayout<CUnitLog> Download();
     void FoldConstantBindings() override {}
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
     CUnitValue GetPropertyValue(int) override { return CUnitValue::None(VT_MISSING); }
