@@ -344,7 +344,10 @@ template <class U> struct DownloadItem
     static constexpr Item Text8(std::string U::* m, CUnitBindingPtr<U> b) { return Of(ERecordForm::Text8, m, b, true); }
     // A text as its count (which counts the zero), its characters up to the
     // item's limit and a zero.
-    static constexpr Item Text16(std::string U::* m, CUnitBindingPtr<U> b) { return Of(ERecordForm::Text16, m, b, true); }
+    static constexpr Item Text16(std::string U::* m, CUnitBindingPtr<U> b)
+    {
+        return Of(ERecordForm::Text16, m, b, true);
+    }
     static constexpr Item Text8Z(std::string U::* m) { return Of(ERecordForm::Text8Z, m, {}, false); }
     // A binding that counts for the flag but is written elsewhere (a hook).
     static constexpr Item Counts(CUnitBindingPtr<U> b) { return {Kind::Counts, ERecordForm::Binding, {}, b, true}; }
