@@ -5,6 +5,24 @@
 
 namespace UnitRecord {
 
+namespace {
+
+// The most characters the count of a text whose count counts its zero can say.
+size_t CountedMost(ERecordForm form) { return form == ERecordForm::Text8Z ? kMaxText8Z : kMaxText16; }
+
+// The count (which counts the zero), `n` characters of `text` and a zero.
+void WriteCounted(CByteWriter& w, ERecordForm form, const std::string& text, size_t n)
+{
+    if (form == ERecordForm::Text8Z)
+        w.U8(uint8_t(n + 1));
+    else
+        w.U16(uint16_t(n + 1));
+    w.Bytes(text.data(), n);
+    w.U8(0);
+}
+
+} // namespace
+
 void WriteForm(CByteWriter& w, ERecordForm form, uint32_t v)
 {
     switch (form) {
@@ -41,12 +59,13 @@ bool SaveText(CByteWriter& w, ERecordForm form, const std::string& text, const S
     switch (form) {
     case ERecordForm::Text: CUnit::WriteString32(w, text); break;
     case ERecordForm::Text16:
-        if (text.size() > kMaxText16) {
+    case ERecordForm::Text8Z:
+        if (text.size() > CountedMost(form)) {
             ctx.Fail("a text of " + std::to_string(text.size()) + " characters is longer than the " +
-                     std::to_string(kMaxText16) + " a record can keep");
+                     std::to_string(CountedMost(form)) + " a record can keep");
             return false;
         }
-        WriteText16(w, text);
+        WriteCounted(w, form, text, text.size());
         break;
     case ERecordForm::TextZ:
         // A zero inside the text would end it on reading: the text goes up to it.
@@ -70,6 +89,14 @@ bool LoadText(CByteReader& r, ERecordForm form, std::string& out, const STextLim
         if (!ReadText16(r, out))
             return false;
         break;
+    case ERecordForm::Text8Z: {
+        const uint8_t length = r.U8();
+        std::string stored(length, '\0');
+        if (!r.Ok() || (length > 0 && !r.Bytes(stored.data(), length)))
+            return false;
+        out.assign(stored.c_str());
+        break;
+    }
     case ERecordForm::TextZ:
         for (;;) {
             const uint8_t c = r.U8();
@@ -94,6 +121,18 @@ void WriteText8(CByteWriter& w, const std::string& text)
     const size_t n = std::min<size_t>(text.size(), 255);
     w.U8(uint8_t(n));
     w.Bytes(text.data(), n);
+}
+
+void WriteDownloadText(CByteWriter& w, ERecordForm form, const std::string& text, const STextLimit* limit)
+{
+    if (form == ERecordForm::Text8) {
+        WriteText8(w, text);
+        return;
+    }
+    size_t n = std::min(text.size(), CountedMost(form));
+    if (limit)
+        n = std::min(n, limit->most);
+    WriteCounted(w, form, text, n);
 }
 
 } // namespace UnitRecord

@@ -60,12 +60,14 @@
 //   Since(v), which are read only from that stored version on (older records
 //   leave the member as it is). Integer items write the member in their
 //   width and read it back zero-extended; a Fixed item writes its value and
-//   reads past it. Texts are cleared before reading; Text is the 32-bit
-//   counted form, Text16 a 16-bit count that counts the zero, TextZ the
-//   characters up to a zero. AtMost(limit) refuses a longer text: the save
-//   fails with the limit's message, and so does the load where the limit
-//   names a load message. Since(v, value) sets the member to `value` when the
-//   record is older.
+//   reads past it. An integer item may name one element of an array of nine
+//   32-bit numbers ({&U::m_array, i}). Texts are cleared before reading;
+//   Text is the 32-bit counted form, Text16 a 16-bit count that counts the
+//   zero, Text8Z the same with a count byte, TextZ the characters up to a
+//   zero; a text read with a count ends at its first zero. AtMost(limit)
+//   refuses a longer text: the save fails with the limit's message, and so
+//   does the load where the limit names a load message. Since(v, value) sets
+//   the member to `value` when the record is older.
 // - Download(): the whole download record of the class. The head (type code,
 //   dynamic flag, the base part) is written first: the flag is 255 when one
 //   of the items' bindings is bound (Bound), always 255 (Always) or always 0
@@ -76,7 +78,9 @@
 //   binding counts for the flag only then); a class whose modes send records
 //   that differ throughout states Download(unit) instead, which returns one
 //   of a few constexpr layouts. Text8 sends a count byte and at most 255
-//   characters.
+//   characters; Text16 and Text8Z send their count (which counts the zero),
+//   the characters cut to the item's AtMost limit (else to what the count
+//   can say) and a zero.
 // - Page(): the members copied into the page's setup struct before the sheet
 //   opens (ToPage) and back from it when the page applies (FromPage).
 // - Only what a class states itself is used: a class that states no Record()
@@ -100,10 +104,14 @@ enum class ERecordForm : uint8_t {
     Color,   // a colour: u32 read back as a panel colour (project record), the panel's colour form (download)
 
     // Texts in the other forms records keep them:
-    Text16, // a 16-bit count that counts the zero, the bytes, a zero (project record)
+    Text16, // a 16-bit count that counts the zero, the bytes, a zero (project and download record)
     TextZ,  // the bytes up to the first zero, and a zero (project record)
     Text8,  // a count byte and at most 255 bytes, no zero (download record)
+    Text8Z, // a count byte that counts the zero, the bytes, a zero (project and download record)
 };
+
+// The most characters a count byte that counts the zero can say.
+constexpr size_t kMaxText8Z = 0xFE;
 
 // The longest text an item keeps, and what the save fails with for a longer
 // one; where the reader refuses a longer text too, what the load fails with.
@@ -119,6 +127,8 @@ struct STextLimit
 template <class U> class CRecordMember
 {
 public:
+    using Array9 = std::array<int32_t, 9>;
+
     constexpr CRecordMember() = default;
     constexpr CRecordMember(int32_t U::* p) : m_i32(p) {}
     constexpr CRecordMember(uint32_t U::* p) : m_u32(p) {}
@@ -127,16 +137,20 @@ public:
     constexpr CRecordMember(double U::* p) : m_double(p) {}
     constexpr CRecordMember(std::string U::* p) : m_string(p) {}
     constexpr CRecordMember(CUnitBinding U::* p) : m_binding(p) {}
+    // Element `element` of an array of nine 32-bit numbers.
+    constexpr CRecordMember(Array9 U::* p, int element) : m_array9(p), m_element(element) {}
 
     constexpr bool IsSet() const
     {
-        return m_i32 || m_u32 || m_u16 || m_u8 || m_double || m_string || m_binding;
+        return m_i32 || m_u32 || m_u16 || m_u8 || m_double || m_string || m_binding || m_array9;
     }
     // The member as a 32-bit number (integer members only).
     int32_t Get(const U& u) const
     {
         if (m_i32)
             return u.*m_i32;
+        if (m_array9)
+            return (u.*m_array9)[size_t(m_element)];
         if (m_u32)
             return int32_t(u.*m_u32);
         if (m_u16)
@@ -149,6 +163,8 @@ public:
     {
         if (m_i32)
             u.*m_i32 = int32_t(v);
+        else if (m_array9)
+            (u.*m_array9)[size_t(m_element)] = int32_t(v);
         else if (m_u32)
             u.*m_u32 = v;
         else if (m_u16)
@@ -171,6 +187,8 @@ private:
     double U::* m_double = nullptr;
     std::string U::* m_string = nullptr;
     CUnitBinding U::* m_binding = nullptr;
+    Array9 U::* m_array9 = nullptr;
+    int m_element = 0;
 };
 
 // One item of a project record.
@@ -231,6 +249,7 @@ template <class U> struct RecordItem
     static constexpr Item Text(std::string U::* m) { return {ERecordForm::Text, m}; }
     static constexpr Item Text16(std::string U::* m) { return {ERecordForm::Text16, m}; }
     static constexpr Item TextZ(std::string U::* m) { return {ERecordForm::TextZ, m}; }
+    static constexpr Item Text8Z(std::string U::* m) { return {ERecordForm::Text8Z, m}; }
     static constexpr Item Binding(CUnitBinding U::* m) { return {ERecordForm::Binding, m}; }
     // A value every record holds in the form's width.
     static constexpr Item Fixed(ERecordForm form, uint32_t value) { return {form, {}, value}; }
@@ -257,6 +276,7 @@ template <class U> struct SDownloadItem
     int32_t (*valueOf)(const U&) = nullptr;                         // a value worked out from the unit
     void (*hook)(U&, CByteWriter&, CUnitDownloadContext&) = nullptr; // Hook: a shared part
     bool (*when)(const U&) = nullptr; // the item is there only while this holds
+    const STextLimit* limit = nullptr; // a text item's longest length: longer texts are cut
 
     // The item is written, and its binding counts for the flag, only while
     // `test` holds for the unit (a field one mode sends).
@@ -267,6 +287,14 @@ template <class U> struct SDownloadItem
         return item;
     }
     bool IsIn(const U& u) const { return !when || when(u); }
+    // A text item that sends at most `l.most` characters (a constant of
+    // static storage).
+    constexpr SDownloadItem AtMost(const STextLimit& l) const
+    {
+        SDownloadItem item = *this;
+        item.limit = &l;
+        return item;
+    }
 };
 
 template <class U> struct SDownloadLayout
@@ -314,6 +342,13 @@ template <class U> struct DownloadItem
     // A text as a count byte and its first 255 characters.
     static constexpr Item Text8(std::string U::* m) { return Of(ERecordForm::Text8, m, {}, false); }
     static constexpr Item Text8(std::string U::* m, CUnitBindingPtr<U> b) { return Of(ERecordForm::Text8, m, b, true); }
+    // A text as its count (which counts the zero), its characters up to the
+    // item's limit and a zero.
+    static constexpr Item Text16(std::string U::* m, CUnitBindingPtr<U> b)
+    {
+        return Of(ERecordForm::Text16, m, b, true);
+    }
+    static constexpr Item Text8Z(std::string U::* m) { return Of(ERecordForm::Text8Z, m, {}, false); }
     // A binding that counts for the flag but is written elsewhere (a hook).
     static constexpr Item Counts(CUnitBindingPtr<U> b) { return {Kind::Counts, ERecordForm::Binding, {}, b, true}; }
     static constexpr Item Hook(void (*f)(U&, CByteWriter&, CUnitDownloadContext&))
@@ -342,18 +377,20 @@ namespace UnitRecord {
 void WriteForm(CByteWriter& w, ERecordForm form, uint32_t v);
 uint32_t ReadForm(CByteReader& r, ERecordForm form);
 
-// Texts in the forms Text, Text16, TextZ (project record) and Text8
-// (download record). A save or load refused by the limit, or a Text16 text
-// longer than its count can say, fails the context or the reader.
+// Texts in the forms Text, Text16, Text8Z, TextZ (project record) and
+// Text8, Text16, Text8Z (download record). A save or load refused by the
+// limit, or a Text16 or Text8Z text longer than its count can say, fails the
+// context or the reader; the download cuts the text instead.
 bool SaveText(CByteWriter& w, ERecordForm form, const std::string& text, const STextLimit* limit,
               CUnitSaveContext& ctx);
 bool LoadText(CByteReader& r, ERecordForm form, std::string& out, const STextLimit* limit);
 void WriteText8(CByteWriter& w, const std::string& text);
+void WriteDownloadText(CByteWriter& w, ERecordForm form, const std::string& text, const STextLimit* limit);
 
 constexpr bool IsText(ERecordForm form)
 {
     return form == ERecordForm::Text || form == ERecordForm::Text16 || form == ERecordForm::TextZ ||
-           form == ERecordForm::Text8;
+           form == ERecordForm::Text8 || form == ERecordForm::Text8Z;
 }
 
 // False (with the context failed) when a text is refused.
@@ -394,6 +431,7 @@ template <class U> bool Load(U& u, CUnitRecordLayout<U> layout, CByteReader& r, 
         case ERecordForm::Double: item.member.Double(u) = r.Double(); break;
         case ERecordForm::Text:
         case ERecordForm::Text16:
+        case ERecordForm::Text8Z:
         case ERecordForm::TextZ:
             if (!LoadText(r, item.form, item.member.Text(u), item.limit))
                 return false;
@@ -440,12 +478,13 @@ void WriteDownloadItems(U& u, const SDownloadLayout<U>& layout, CByteWriter& w, 
             item.hook(u, w, ctx);
             continue;
         }
-        const uint32_t v = item.form == ERecordForm::Text8 ? 0
-                           : item.member.IsSet()           ? uint32_t(item.member.Get(u))
-                           : item.valueOf                  ? uint32_t(item.valueOf(u))
-                                                           : item.fixed;
-        if (item.form == ERecordForm::Text8)
-            WriteText8(w, item.member.Text(u));
+        const bool text = IsText(item.form);
+        const uint32_t v = text                  ? 0
+                           : item.member.IsSet() ? uint32_t(item.member.Get(u))
+                           : item.valueOf        ? uint32_t(item.valueOf(u))
+                                                 : item.fixed;
+        if (text)
+            WriteDownloadText(w, item.form, item.member.Text(u), item.limit);
         else if (item.form == ERecordForm::Panel)
             ctx.Value(w, int32_t(v));
         else if (item.form == ERecordForm::Color)
@@ -555,9 +594,9 @@ private:
 //       {&U::m_operand, &S::number},
 //   };
 //
-// - A plain pair copies the value: numbers to numbers (32-bit, byte, bool,
-//   float; cast as C++ casts them, so a bool holds "not zero" and gives 0 or
-//   1), texts to texts.
+// - A plain pair copies the value: numbers to numbers (32-bit, an element of
+//   an array of nine 32-bit numbers, byte, bool, float; cast as C++ casts
+//   them, so a bool holds "not zero" and gives 0 or 1), texts to texts.
 // - A pair with a conversion calls its two functions instead: toPage fills
 //   the setup member from the unit, fromPage stores it back into the unit.
 //   Both see the whole unit and setup, so a conversion may read a member the
@@ -567,12 +606,16 @@ private:
 template <class T> class CPageMember
 {
 public:
+    using Array9 = std::array<int32_t, 9>;
+
     constexpr CPageMember() = default;
     constexpr CPageMember(int32_t T::* p) : m_i32(p) {}
     constexpr CPageMember(uint8_t T::* p) : m_u8(p) {}
     constexpr CPageMember(bool T::* p) : m_bool(p) {}
     constexpr CPageMember(float T::* p) : m_float(p) {}
     constexpr CPageMember(std::string T::* p) : m_text(p) {}
+    // Element `element` of an array of nine 32-bit numbers.
+    constexpr CPageMember(Array9 T::* p, int element) : m_array9(p), m_element(element) {}
 
     constexpr bool IsText() const { return m_text != nullptr; }
     constexpr bool IsReal() const { return m_float != nullptr; }
@@ -581,6 +624,8 @@ public:
     {
         if (m_i32)
             return t.*m_i32;
+        if (m_array9)
+            return (t.*m_array9)[size_t(m_element)];
         if (m_u8)
             return t.*m_u8;
         if (m_bool)
@@ -592,6 +637,8 @@ public:
     {
         if (m_i32)
             t.*m_i32 = int32_t(v);
+        else if (m_array9)
+            (t.*m_array9)[size_t(m_element)] = int32_t(v);
         else if (m_u8)
             t.*m_u8 = uint8_t(v);
         else if (m_bool)
@@ -626,6 +673,8 @@ private:
     bool T::* m_bool = nullptr;
     float T::* m_float = nullptr;
     std::string T::* m_text = nullptr;
+    Array9 T::* m_array9 = nullptr;
+    int m_element = 0;
 };
 
 // The two functions of a pair that converts on the way.

@@ -13,6 +13,7 @@
 #include "units/actions/UnitActDataValue.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActEdge.h"
+#include "units/actions/UnitActEnumerate.h"
 #include "units/actions/UnitActExponentPow.h"
 #include "units/actions/UnitActFor.h"
 #include "units/actions/UnitActInput.h"
@@ -310,6 +311,13 @@ TEST(PageExchange, EveryShownMemberGoesToTheSetupAndBack)
                 UnitRecord::FromPage(to, CUnitActConvert::Page(), setup);
                 UnitRecord::FromPage(to, CUnitActConvertEx::Page(), setup);
             })),
+        Row<CUnitActEnumerate>("Enumerate",
+                               [](CUnitActEnumerate& u) {
+                                   u.m_path = "D:\\logs";
+                                   u.m_filter = "csv";
+                                   u.m_params = {-1, 2, 70000, 3, -5, 6, 7, 8, 9};
+                               },
+                               Through(&CUnitActEnumerate::Page)),
         // Data units.
         Row<CUnitAlterIf>("AlterIf",
                           [](CUnitAlterIf& u) {

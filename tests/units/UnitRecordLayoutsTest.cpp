@@ -1,7 +1,9 @@
 #include "units/data/UnitAlterIf.h"
 #include "units/data/UnitAlterSwitch.h"
 #include "units/data/UnitCamera.h"
+#include "units/data/UnitExplorer.h"
 #include "units/data/UnitKey.h"
+#include "units/data/UnitLog.h"
 #include "units/data/UnitPrint.h"
 #include "units/data/UnitTrend.h"
 #include "units/data/UnitWindow.h"
@@ -172,6 +174,19 @@ TEST(UnitRecordLayouts, UnitsWriteTheRecordsOfTheirHandWrittenWriters)
          "49000000000004010501060107010209010c030a0d030b0e030c0000",
          "49ff08000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e0000000000000006"
          "01020300070801020400090a010205000b0c010206000d020f01020100041203100207001114031202080013160314020200050000"},
+        {"Explorer", Exercise<CUnitExplorer>,
+         "a18000000800000004006d0000006d0000006d0000006d000000000000000100000000ffffffff00080100000601000002010000040100"
+         "0000000000000000000100010000000000000000000000000000000000000000000000000000000000000000ffffffff01000000010300"
+         "0000ffffffff020000000105000000ffffffff040000000109000000ffffffff03000000010700000000000774657874313000",
+         "c80000000000020103010401050106746578743600",
+         "c8ff04000e00000000000e00000000000e00000000000e0000000000000002010201000304010202000506010203000708010204000907"
+         "74657874313000"},
+        {"Log", Exercise<CUnitLog>,
+         "0d8000000800000002006d0000006d000000000000000100000000ffffffff000000000000000000000000000000000000000000000000"
+         "000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffff010011000000ffffffff01000000010200000000000600746578743500ffffffff020000000104000000",
+         "4b00000000000600746578743300",
+         "4bff02000e00000000000e00000000000000060074657874350002020004"},
     };
     ExpectLayoutCases(cases);
 }
@@ -215,5 +230,39 @@ TEST(UnitRecordLayouts, CheckedValuesOutsideTheirRangeFailTheRead)
             EXPECT_EQ(back, nullptr);
             EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
         }
+    }
+}
+
+// A text with a zero inside saves whole under its count; reading, the text
+// ends at its first zero and the record goes on after what the count counts.
+TEST(UnitRecordLayouts, AStoredTextEndsAtItsFirstZero)
+{
+    const std::string text("ab\0cd", 5);
+    CUnitExplorer page, pageAb;
+    page.m_text = text;
+    pageAb.m_text = "ab";
+    CUnitLog log, logAb;
+    log.m_logText = text;
+    logAb.m_logText = "ab";
+    struct SCase
+    {
+        const char* what;
+        const CUnit& unit;
+        const CUnit& readsAs; // the same unit with the text up to its zero
+        Bytes stored;
+    };
+    const SCase cases[] = {
+        {"web page text", page, pageAb, {6, 'a', 'b', 0, 'c', 'd', 0}},
+        {"log message", log, logAb, {6, 0, 'a', 'b', 0, 'c', 'd', 0}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const Bytes bytes = CUnitRecord::ToBytes(c.unit, &error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), c.stored.begin(), c.stored.end()), bytes.end());
+        const auto back = CUnitRecord::FromBytes(bytes, Make, &error);
+        ASSERT_NE(back, nullptr) << error;
+        EXPECT_EQ(CUnitRecord::ToBytes(*back), CUnitRecord::ToBytes(c.readsAs));
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "model/UnitRecordLayout.h"
+#include "units/actions/EnumeratePageSetup.h"
 
 #include <array>
 #include <string>
@@ -10,7 +12,7 @@
 // The folder path may come from a bound text. The operand is not used. Path
 // and filter reach the panel with one length byte each: the project writer
 // refuses longer ones and the page stops at kMaxText.
-class CUnitActEnumerate final : public CUnitFields<CUnitActEnumerate, CUnitAct>
+class CUnitActEnumerate final : public CUnitLayouts<CUnitActEnumerate, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32910;
@@ -48,13 +50,15 @@ public:
     virtual int32_t GetParam9() const { return m_params[8]; }
     virtual void SetParam9(int32_t value) { m_params[8] = value; }
 
-    // Version 1, path (32-bit length and characters), its binding, filter,
-    // the nine parameters (32-bit each).
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // After the action part: version 1, path (32-bit length and
+    // characters), its binding, filter, the nine parameters (32-bit each).
+    // Path and filter are refused beyond 255 characters, saving and reading.
+    static CUnitRecordLayout<CUnitActEnumerate> Record();
     // Always dynamic: path (length byte, characters, binding), filter, then
     // parameters 1 to 9 as 16, 16, 32, 8, 32, 16, 32, 32 and 32 bits.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    static SDownloadLayout<CUnitActEnumerate> Download();
+    // Parameters 1 to 9, path and filter.
+    static CUnitPageExchange<CUnitActEnumerate, SPageEnumerateSetup> Page();
     // The path with its binding (never folded).
     static CUnitFieldTable<CUnitActEnumerate> Fields();
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }

@@ -37,16 +37,6 @@ constexpr SRecordItem<U> kRecord[] = {
 
 CUnitRecordLayout<CUnitActFile> CUnitActFile::Record() { return kRecord; }
 
-bool CUnitActFile::SavePath(CByteWriter& w, const std::string& path, CUnitSaveContext& ctx)
-{
-    return UnitRecord::SaveText(w, ERecordForm::Text, path, &kPathLimit, ctx);
-}
-
-bool CUnitActFile::LoadPath(CByteReader& r, std::string& path)
-{
-    return UnitRecord::LoadText(r, ERecordForm::Text, path, &kPathLimit);
-}
-
 void CUnitActFile::WriteFileDownload(CByteWriter& w, CUnitDownloadContext& ctx) const
 {
     UnitRecord::WriteText8(w, m_firstPath);

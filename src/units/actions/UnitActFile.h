@@ -42,11 +42,6 @@ public:
     // (32-bit) and Option2 (low 16 bits).
     void WriteFileDownload(CByteWriter& w, CUnitDownloadContext& ctx) const;
 
-    // A path in a record kept by hand (a 32-bit length and the characters):
-    // refused beyond kPathLimit, writing and reading.
-    static bool SavePath(CByteWriter& w, const std::string& path, CUnitSaveContext& ctx);
-    static bool LoadPath(CByteReader& r, std::string& path);
-
     CUnitBinding m_bindFirstPath;
     CUnitBinding m_bindSecondPath;
     std::string m_firstPath;

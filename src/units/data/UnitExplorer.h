@@ -9,7 +9,7 @@
 // The web page unit: a rectangle in which the panel shows the page that its
 // text names (a file path or an address). Records carry the text with a
 // one-byte length that counts its zero, so it holds at most 254 bytes.
-class CUnitExplorer final : public CUnitFields<CUnitExplorer, CUnit>
+class CUnitExplorer final : public CUnitLayouts<CUnitExplorer, CUnit>
 {
 public:
     static constexpr uint32_t kTypeKey = 32929;
@@ -20,13 +20,12 @@ public:
     static constexpr const char* kDefaultText = "C:\\WINDOWS\\system32\\Active\\CloudSEE\\index.htm";
 
     const char* GetRuntimeClass() const override { return "CUnitExplorer"; }
-    // The base record, version 0, the length byte and the text with its
-    // zero. Refuses (with a reason) a text longer than 254 bytes.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // After the base record: version 0, the length byte and the text with
+    // its zero. The save refuses (with a reason) a text longer than 254 bytes.
+    static CUnitRecordLayout<CUnitExplorer> Record();
     // 200: the geometry (with bindings when dynamic), the length byte and the
-    // text with its zero.
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // text, cut to 254 bytes, with its zero.
+    static SDownloadLayout<CUnitExplorer> Download();
     // The geometry (strings 111, 112, 132, 133).
     static CUnitFieldTable<CUnitExplorer> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UnitAct.h"
+#include "model/UnitRecordLayout.h"
 #include "units/data/DataPageSetups.h"
 
 #include <string>
@@ -9,7 +10,7 @@
 // fill it from) for the panel to log. The action operand is kept in the
 // record and plays no part; the action has no bindable properties and no
 // value on the PC.
-class CUnitLog final : public CUnitAct
+class CUnitLog final : public CUnitLayouts<CUnitLog, CUnitAct>
 {
 public:
     static constexpr uint32_t kTypeKey = 32781;
@@ -25,18 +26,18 @@ public:
     std::string GetTypeName() const override;
     const char* GetRuntimeClass() const override { return "CUnitLog"; }
 
-    // Refuses (with a reason) a text longer than its length field can count.
-    bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
-    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
-    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    void FoldConstantBindings() override {}
-    CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
-    CUnitValue GetPropertyValue(int) override { return CUnitValue::None(VT_MISSING); }
-    int GetPropertyCount() const override { return 0; }
-    bool GetProperty(int, void**, CUnitBinding**) override { return false; }
+    // After the action part: version 0, the text (16-bit length with its
+    // zero) and its binding. The save refuses (with a reason) a text longer
+    // than its length field can count.
+    static CUnitRecordLayout<CUnitLog> Record();
+    // 0x4B, dynamic when the text is bound: the text, cut to what its length
+    // counts, with its zero, then its binding.
+    static SDownloadLayout<CUnitLog> Download();
+    // No properties: an empty table.
+    static CUnitFieldTable<CUnitLog> Fields() { return {}; }
+    // It has no property to name a field by: 255.
     int GetPropertyIndex(const void*) const override { return 0xFF; }
-    // No properties, so no names: the list agrees with the count.
-    void ListProperties(std::vector<std::string>&, std::vector<int>&) const override {}
+    CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
     // Its text.
     static CUnitPageExchange<CUnitLog, SPageLogSetup> Page();
     bool ShowPropertyDialog(CWnd* parent) override;

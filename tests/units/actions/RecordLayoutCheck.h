@@ -97,6 +97,7 @@ template <class L, class U> void Fill(U& unit, CDistinct& d, bool bind, EFill wh
             case ERecordForm::Double: item.member.Double(u) = d.NextDouble(); break;
             case ERecordForm::Text:
             case ERecordForm::Text16:
+            case ERecordForm::Text8Z:
             case ERecordForm::TextZ: item.member.Text(u) = d.NextText(); break;
             case ERecordForm::Binding:
                 if (bind)

@@ -43,6 +43,8 @@
 #include "units/actions/UnitActSpecial.h"
 #include "units/actions/UnitActTriangle.h"
 #include "units/actions/UnitActWindow.h"
+#include "units/data/UnitExplorer.h"
+#include "units/data/UnitLog.h"
 
 #include "RecordLayoutCheck.h"
 
@@ -527,6 +529,14 @@ TEST(RecordLayouts, ClassesWriteTheRecordsOfTheirHandWrittenWriters)
          "50ff0a000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00000000000e00"
          "000000000e00000000000000291a031c01020200051b031d01020300072c1d031f010204000a2e1f0321010205000d20032201020600"
          "0f312203240102070012231102080014240326010209001625032701020a0018"},
+        {"Enumerate", Exercise<CUnitActEnumerate>,
+         "8e8000000800000002006d0000006d000000000000000100000000ffffffff000000000000000000000000000000000000000000000000"
+         "000100010000000000000000000000000000000000000000000000000000000000000000ffffffffffffffffffffffffffffffffffffff"
+         "ffffffffffffffffffffffffff010011000000ffffffff010000000102000000010006000000746578743135ffffffff02000000010400"
+         "0000060000007465787431361111000012110000130315012400000015031701161100001703190118031a0119031b01",
+         "5fff000000000674657874313300067465787431340f1110111103130122130315011411150317011603180117031901",
+         "5fff02000e00000000000e0000000000000006746578743135020200040674657874313611111211130315012415031701161117031901"
+         "18031a0119031b01"},
     };
     ExpectLayoutCases(cases);
 }
@@ -539,7 +549,7 @@ struct SLimitCase
     const char* name;
     std::function<std::unique_ptr<CUnit>(size_t length)> make;
     size_t most;
-    int countBytes; // the stored count: 4 (32-bit, the characters) or 2 (16-bit, with the zero)
+    int countBytes; // the stored count: 4 (32-bit, the characters), 2 or 1 (16 or 8 bits, with the zero)
     const char* saveError; // what the save of most + 1 characters fails with
     const char* loadError; // what the load of a record holding one fails with; null: it loads
 };
@@ -563,7 +573,7 @@ Bytes OneCharacterLonger(const Bytes& bytes, size_t most, int countBytes)
     if (at == out.end())
         return out;
     const size_t pos = size_t(at - out.begin());
-    if (countBytes == 2) {
+    if (countBytes != 4) {
         // The count already counts the zero: the zero becomes a character,
         // and the text has no end within its count.
         out[pos + most] = 'q';
@@ -598,6 +608,10 @@ TEST(RecordLayouts, TextLimitsFailTheSaveAsTheHandWrittenWritersDid)
          kPathSave, kPathLoad},
         {"filter", WithText<CUnitActEnumerate>([](auto& u, const std::string& t) { u.m_filter = t; }), 255, 4,
          kPathSave, kPathLoad},
+        {"log message", WithText<CUnitLog>([](auto& u, const std::string& t) { u.m_logText = t; }), 65534, 2,
+         "A log message of more than 65534 characters cannot be saved.", nullptr},
+        {"web page text", WithText<CUnitExplorer>([](auto& u, const std::string& t) { u.m_text = t; }), 254, 1,
+         "A web page text of more than 254 characters cannot be saved.", nullptr},
         {"send text", WithText<CUnitActComsend>([](auto& u, const std::string& t) { u.m_sendText = t; }), 65534, 2,
          "a send text of 65535 characters is longer than the 65534 a project can keep", nullptr},
     };
@@ -629,6 +643,37 @@ TEST(RecordLayouts, TextLimitsFailTheSaveAsTheHandWrittenWritersDid)
             error.clear();
             EXPECT_TRUE(CUnitRecord::ToBytes(*read, &error).empty());
             EXPECT_NE(error.find(c.saveError), std::string::npos) << error;
+        }
+    }
+}
+
+// A text the project record refuses goes to the panel cut to its longest
+// length: the count says that length and the zero, and the zero follows.
+TEST(RecordLayouts, TextsBeyondTheirLimitAreCutInTheDownload)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<std::unique_ptr<CUnit>(size_t length)> make;
+        size_t most;
+        int countBytes;
+    };
+    const SCase cases[] = {
+        {"log message", WithText<CUnitLog>([](auto& u, const std::string& t) { u.m_logText = t; }), 65534, 2},
+        {"web page text", WithText<CUnitExplorer>([](auto& u, const std::string& t) { u.m_text = t; }), 254, 1},
+    };
+    for (const SCase& c : cases) {
+        Bytes tail;
+        for (int i = 0; i < c.countBytes; ++i)
+            tail.push_back(uint8_t((c.most + 1) >> (8 * i)));
+        tail.insert(tail.end(), c.most, 'q');
+        tail.push_back(0);
+        for (size_t length : {c.most, c.most + 1, c.most + 300}) {
+            SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(length));
+            const auto unit = c.make(length);
+            const Bytes down = Download(*unit);
+            ASSERT_GE(down.size(), tail.size());
+            EXPECT_EQ(Bytes(down.end() - std::ptrdiff_t(tail.size()), down.end()), tail);
         }
     }
 }

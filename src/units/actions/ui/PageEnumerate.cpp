@@ -68,22 +68,15 @@ bool CPageEnumerate::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActEnumerate*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_path)
         return CPropertyPage::OnApply();
-    action->SetPath(Limited(ByteTextOf(m_path)));
-    action->SetFilter(Limited(CCodePage::FromQString(m_filter->currentText())));
-    std::array<int32_t, 9> params = action->m_params;
-    for (size_t i = 0; i < params.size(); ++i)
+    m_setup.path = Limited(ByteTextOf(m_path));
+    m_setup.filter = Limited(CCodePage::FromQString(m_filter->currentText()));
+    // A parameter whose text does not read, or no entry chosen for
+    // parameter 4, keeps the stored value.
+    for (size_t i = 0; i < m_params.size(); ++i)
         if (m_params[i])
-            ReadDecimal(m_params[i], params[i]);
+            ReadDecimal(m_params[i], m_setup.params[i]);
     if (m_param4->currentIndex() >= 0)
-        params[3] = m_param4->currentIndex();
-    action->SetParam1(params[0]);
-    action->SetParam2(params[1]);
-    action->SetParam3(params[2]);
-    action->SetParam4(params[3]);
-    action->SetParam5(params[4]);
-    action->SetParam6(params[5]);
-    action->SetParam7(params[6]);
-    action->SetParam8(params[7]);
-    action->SetParam9(params[8]);
+        m_setup.params[3] = m_param4->currentIndex();
+    UnitRecord::FromPage(*action, CUnitActEnumerate::Page(), m_setup);
     return CPropertyPage::OnApply();
 }
