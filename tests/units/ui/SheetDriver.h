@@ -8,6 +8,7 @@
 #include "model/UnitServices.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ChildWidget.h"
 #include "support/ProgramState.h"
 #include "units/data/VarTestSupport.h"
 
@@ -33,13 +34,6 @@ public:
         return IDOK;
     }
 };
-
-template <typename T> T* Control(QWidget& sheet, const char* name)
-{
-    T* w = sheet.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 inline void Choose(QComboBox* combo, int index)
 {
