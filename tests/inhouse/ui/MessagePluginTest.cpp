@@ -13,8 +13,6 @@
 #include "units/data/UnitAlarm.h"
 #include "units/data/UnitHorse.h"
 #include "units/data/UnitText.h"
-#include "units/data/ui/DataPages.h"
-#include "units/shapes/ui/ShapePages.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -70,21 +68,15 @@ void Fill(CUnitAlarm& alarm)
     *second.value = 5;
 }
 
-class MessagePluginTest : public SheetTest
+class MessagePluginTest : public ShapeDataSheetTest
 {
 protected:
     void SetUp() override
     {
-        RegisterShapePages();
-        RegisterDataPages();
-        SheetTest::SetUp();
+        ShapeDataSheetTest::SetUp();
         DisplayAppState().unitFactory = Factory;
         // Built into the program: start-up registered it.
         ASSERT_TRUE(CTemplatePluginRegistry::Load(CMessagePlugin::kLibraryName));
-    }
-    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
-    {
-        return SheetTest::Edit(unit, edit, IDOK, true);
     }
     static std::vector<uint8_t> Bytes(const CUnit& unit) { return CUnitRecord::ToBytes(unit); }
     static void ExpectReopensTheSame(const CUnit& unit)

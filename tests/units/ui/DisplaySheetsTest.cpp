@@ -12,8 +12,6 @@
 #include "units/data/UnitHorse.h"
 #include "units/data/UnitPrint.h"
 #include "units/data/UnitWindow.h"
-#include "units/data/ui/DataPages.h"
-#include "units/shapes/ui/ShapePages.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,19 +21,9 @@ using namespace sheettest;
 
 namespace {
 
-class DisplaySheetsTest : public SheetTest
+class DisplaySheetsTest : public ShapeDataSheetTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterShapePages();
-        RegisterDataPages();
-        SheetTest::SetUp();
-    }
-    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
-    {
-        return SheetTest::Edit(unit, edit, IDOK, true);
-    }
     template <typename T> static void Place(T& unit)
     {
         unit.m_x = 10, unit.m_y = 20, unit.m_width = 60, unit.m_height = 30;

@@ -11,6 +11,8 @@
 #include "support/ChildWidget.h"
 #include "support/ProgramState.h"
 #include "units/data/VarTestSupport.h"
+#include "units/data/ui/DataPages.h"
+#include "units/shapes/ui/ShapePages.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,23 @@ protected:
     RecordedMessages m_messages;
     CMessageService* m_oldMessages = nullptr;
     bool m_refused = false;
+};
+
+// Sheets built from the shape and data pages, every page set up before the
+// test's edit, closed with OK.
+class ShapeDataSheetTest : public SheetTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterShapePages();
+        RegisterDataPages();
+        SheetTest::SetUp();
+    }
+    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
+    {
+        return SheetTest::Edit(unit, edit, IDOK, true);
+    }
 };
 
 } // namespace sheettest

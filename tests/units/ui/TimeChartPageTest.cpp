@@ -6,8 +6,6 @@
 
 #include "model/PanelSettings.h"
 #include "units/data/UnitTimeChart.h"
-#include "units/data/ui/DataPages.h"
-#include "units/shapes/ui/ShapePages.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -26,19 +24,9 @@ std::unique_ptr<CUnit> Factory(uint32_t key)
     return vartest::Factory(key);
 }
 
-class TimeChartPageTest : public SheetTest
+class TimeChartPageTest : public ShapeDataSheetTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterShapePages();
-        RegisterDataPages();
-        SheetTest::SetUp();
-    }
-    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
-    {
-        return SheetTest::Edit(unit, edit, IDOK, true);
-    }
     // A chart with two curves: "Flow" with a scale (marks 0, 25, 50, 75,
     // 100, 125; its third mark bound) and one without; X labels 0 .. 50.
     static std::unique_ptr<CUnitTimeChart> Chart()
