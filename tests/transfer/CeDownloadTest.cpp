@@ -359,10 +359,7 @@ TEST_F(CeDownload, CancelAndBrokenLinkEndWithoutHanging)
 
     // A panel that goes away in the middle of the run data: a new link, so a
     // reset on purpose.
-    ResetTransferState();
-    Transfer().timing = STransferTiming{}.Scaled(1, 10);
-    Transfer().g_TransferIsDownload = 1;
-    Transfer().g_DownloadDialog = &dialog;
+    RestartDownloadState(dialog);
     CPanelSimulator gone{CPanelSimulator::Kind::WindowsCe};
     gone.PanelContent() = panel->PanelContent();
     ASSERT_TRUE(gone.OpenPty());

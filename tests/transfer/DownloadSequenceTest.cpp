@@ -264,10 +264,7 @@ TEST_F(DownloadSequence, ImageChecksAgainstThePanelMemory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetTransferState(); // each case runs on a new link, on purpose
-        Transfer().timing = STransferTiming{}.Scaled(1, 10);
-        Transfer().g_TransferIsDownload = 1;
-        Transfer().g_DownloadDialog = &dialog;
+        RestartDownloadState(dialog); // each case runs on a new link, on purpose
         project.compiled.saveWordNext = c.saveWordNext;
         project.compiled.savePswNext = c.savePswNext;
         CPanelSimulator one;
@@ -447,10 +444,7 @@ TEST_F(DownloadSequence, MacroImage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetTransferState(); // each case runs on a new link, on purpose
-        Transfer().timing = STransferTiming{}.Scaled(1, 10);
-        Transfer().g_TransferIsDownload = 1;
-        Transfer().g_DownloadDialog = &dialog;
+        RestartDownloadState(dialog); // each case runs on a new link, on purpose
         dialog.messages.clear();
         dialog.statuses.clear();
         install.Write("Panel/Series/TP10/hmi.ini", std::string("[Panel]\nPanelModelCode=0x142\nSupport_Macro=") +

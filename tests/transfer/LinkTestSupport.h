@@ -155,6 +155,16 @@ private:
     std::deque<Bytes> m_pending;
 };
 
+// Back to the program-start transfer state (a new link), time-outs a tenth of
+// the real ones, downloading with `dialog`.
+inline void RestartDownloadState(ITransferDialog& dialog)
+{
+    ResetTransferState();
+    Transfer().timing = STransferTiming{}.Scaled(1, 10);
+    Transfer().g_TransferIsDownload = 1;
+    Transfer().g_DownloadDialog = &dialog;
+}
+
 // Every test starts from the program-start transfer state with time-outs a
 // tenth of the real ones, and leaves it that way.
 class LinkTest : public CProgramStateTest

@@ -49,11 +49,8 @@ inline void ExpectDownloadReachesPanel(const std::vector<uint8_t>& image)
 {
     // Each download runs on a new link and leaves none behind (tests call
     // this once per panel model): resets on purpose.
-    ResetTransferState();
-    Transfer().timing = STransferTiming{}.Scaled(1, 10);
-    Transfer().g_TransferIsDownload = 1;
     CRecordingDialog dialog;
-    Transfer().g_DownloadDialog = &dialog;
+    RestartDownloadState(dialog);
     CSimulatedPanelDownload download;
     download.Prepare(dialog);
     download.project.compiled.image = image;
