@@ -5,6 +5,7 @@
 #include "compile/DownNode.h"
 #include "compile/PanelGlyphRenderer.h"
 #include "model/PanelColorQuantizer.h"
+#include "model/PanelFormatTestSupport.h"
 #include "support/BenchReference.h"
 
 #include <benchmark/benchmark.h>
@@ -13,22 +14,6 @@
 #include <bit>
 
 namespace {
-
-PanelFormat Panel()
-{
-    PanelFormat f;
-    f.g_ColorBits = 16;
-    f.g_RedLength = f.g_BlueLength = 5;
-    f.g_GreenLength = 6;
-    for (int i = 0; i < 32; ++i) {
-        f.redLevelTable.push_back(uint8_t(i * 255 / 31));
-        f.blueLevelTable.push_back(uint8_t(i * 255 / 31));
-    }
-    for (int i = 0; i < 64; ++i)
-        f.greenLevelTable.push_back(uint8_t(i * 255 / 63));
-    f.BuildLevelLookups();
-    return f;
-}
 
 FontTableEntry Font(uint32_t kind, bool effects)
 {
@@ -50,7 +35,7 @@ FontTableEntry Font(uint32_t kind, bool effects)
 
 void Section(benchmark::State& state, uint32_t kind, bool effects)
 {
-    const PanelFormat panel = Panel();
+    const PanelFormat panel = Levels565("");
     CPanelColorQuantizer quantizer(panel);
     SLogFont system;
     system.SetFaceName("SimSun");

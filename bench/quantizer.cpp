@@ -2,6 +2,7 @@
 // at each compile: a panel-sized picture in each panel colour mode, and the
 // nearest-colour lookup alone.
 #include "model/PanelColorQuantizer.h"
+#include "model/PanelFormatTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,14 +25,7 @@ PanelFormat Panel(int mode)
         f.g_ColorBits = 4;
         f.g_PanelPalette.assign(16, 0);
     } else { // 16-bit 5-6-5
-        f.g_ColorBits = 16;
-        for (int i = 0; i < 32; ++i) {
-            f.redLevelTable.push_back(uint8_t(i * 255 / 31));
-            f.blueLevelTable.push_back(uint8_t(i * 255 / 31));
-        }
-        for (int i = 0; i < 64; ++i)
-            f.greenLevelTable.push_back(uint8_t(i * 255 / 63));
-        f.BuildLevelLookups();
+        f = Levels565("");
     }
     f.g_PaletteValues.resize(f.g_PanelPalette.size());
     return f;

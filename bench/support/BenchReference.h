@@ -10,12 +10,12 @@
 // A reference is measured once per process, as the median of several runs.
 
 #include "app/CoreServices.h"
+#include "support/OffscreenProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <chrono>
@@ -102,10 +102,7 @@ inline void ReportMBps(benchmark::State& state, size_t bytesPerIteration, double
 // folders (nothing goes into the user's real data folder).
 inline int RunBenchmarks(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName("MORVATH");
-    QCoreApplication::setApplicationName("Korvinel");
+    PrepareOffscreenProcess();
     QApplication app(argc, argv);
     InstallCoreServices();
     benchmark::Initialize(&argc, argv);

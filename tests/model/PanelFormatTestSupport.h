@@ -1,5 +1,7 @@
 #pragma once
 
+// Header-only and free of the test framework: the benchmarks include it too.
+
 #include "model/PanelFormat.h"
 
 #include <string>

@@ -1,21 +1,6 @@
-// Test main for widget tests: a QApplication on the offscreen platform.
-#include "TestHome.h"
-#include "app/CoreServices.h"
-
-#include <gtest/gtest.h>
+// Test main for widget tests: a QApplication.
+#include "TestMain.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 
-int main(int argc, char** argv)
-{
-    const CTestHome home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName("MORVATH");
-    QCoreApplication::setApplicationName("Korvinel");
-    QApplication app(argc, argv);
-    InstallCoreServices();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunTestsUnder<QApplication>(argc, argv); }

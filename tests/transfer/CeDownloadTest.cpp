@@ -129,12 +129,6 @@ public:
         ASSERT_EQ(CeHandshake(panel->PtyPath(), "USB", Transfer().timing.readTimeoutMs), Done);
     }
 
-    std::string LastStatus()
-    {
-        const auto statuses = dialog.Statuses();
-        return statuses.empty() ? std::string() : statuses.back();
-    }
-
     CRunDataFile::Content ExpectedRunData() const
     {
         CRunDataFile::Content c;
@@ -193,7 +187,7 @@ TEST_F(CeDownload, BringsTheFilesUpToDateAndSendsTheRunData)
     const auto all = panel->Requests();
     EXPECT_EQ(all.back()[0], 0x03);
     EXPECT_EQ(panel->CountRequests(0x02), 1u);
-    EXPECT_EQ(LastStatus(), "<57715>");
+    EXPECT_EQ(dialog.LastStatus(), "<57715>");
 }
 
 TEST_F(CeDownload, DeviceLibrariesAreSentOncePerLibrary)
@@ -276,7 +270,7 @@ TEST_F(CeDownload, CompatibilityOfThePanelHardware)
         Transfer().g_LinkAlive = 1;
         EXPECT_EQ(RunOnWorker([&] { return CheckCeCompatibility(input); }), c.result);
         if (c.result != Done) {
-            EXPECT_EQ(LastStatus(), c.status);
+            EXPECT_EQ(dialog.LastStatus(), c.status);
         }
         // Only a wrong model tells the panel that the transfer ends.
         EXPECT_EQ(other.CountRequests(0x03), c.result == WrongPanelModel ? 1u : 0u);
@@ -331,9 +325,9 @@ TEST_F(CeDownload, FailuresEndWithTheirResultAndText)
         Connect();
         EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), c.result);
         if (!c.status.empty()) {
-            EXPECT_EQ(LastStatus(), c.status);
+            EXPECT_EQ(dialog.LastStatus(), c.status);
         } else {
-            EXPECT_NE(LastStatus().find("Device\\CeComm.dll"), std::string::npos) << LastStatus();
+            EXPECT_NE(dialog.LastStatus().find("Device\\CeComm.dll"), std::string::npos) << dialog.LastStatus();
         }
         EXPECT_FALSE(Links().Serial().IsOpen());
         // Nothing of the project reached the panel.
@@ -359,16 +353,13 @@ TEST_F(CeDownload, CancelAndBrokenLinkEndWithoutHanging)
     Transfer().Cancel();
     ASSERT_EQ(run.wait_for(HangLimit), std::future_status::ready);
     EXPECT_EQ(run.get(), Cancelled);
-    EXPECT_EQ(LastStatus(), "<57726>");
+    EXPECT_EQ(dialog.LastStatus(), "<57726>");
     EXPECT_FALSE(Links().Serial().IsOpen());
     panel->Stop();
 
     // A panel that goes away in the middle of the run data: a new link, so a
     // reset on purpose.
-    ResetTransferState();
-    Transfer().timing = STransferTiming{}.Scaled(1, 10);
-    Transfer().g_TransferIsDownload = 1;
-    Transfer().g_DownloadDialog = &dialog;
+    RestartDownloadState(dialog);
     CPanelSimulator gone{CPanelSimulator::Kind::WindowsCe};
     gone.PanelContent() = panel->PanelContent();
     ASSERT_TRUE(gone.OpenPty());
@@ -379,7 +370,7 @@ TEST_F(CeDownload, CancelAndBrokenLinkEndWithoutHanging)
     gone.Stop();
     ASSERT_EQ(broken.wait_for(HangLimit), std::future_status::ready);
     EXPECT_EQ(broken.get(), NoReply);
-    EXPECT_EQ(LastStatus(), "<57727>");
+    EXPECT_EQ(dialog.LastStatus(), "<57727>");
 }
 
 TEST_F(CeDownload, CCodeLibraryThatFailsToLinkIsNotSent)
@@ -443,7 +434,7 @@ TEST_F(CeDownload, InstallationFilesAndTheCCodeLibraryArriveAsBuilt)
     EXPECT_EQ(Bytes(library.begin(), library.begin() + 4), (Bytes{0x7F, 'E', 'L', 'F'}));
     EXPECT_EQ(library[18], 40) << "a library for the ARM processor";
     EXPECT_EQ(got.ceFiles["StdCpp.dll"], library);
-    EXPECT_EQ(LastStatus(), "<57715>");
+    EXPECT_EQ(dialog.LastStatus(), "<57715>");
 }
 
 TEST(CeDownloadText, LinkFilesAndNibbleExchange)

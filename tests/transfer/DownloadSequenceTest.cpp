@@ -37,58 +37,22 @@ std::vector<uint8_t> Commands(const std::vector<Bytes>& requests)
 }
 
 // The whole download against a simulated panel on a pseudo-terminal.
-class DownloadSequence : public LinkTest
+class DownloadSequence : public LinkTest, protected CSimulatedPanelDownload
 {
 protected:
     void SetUp() override
     {
         LinkTest::SetUp();
-        ASSERT_TRUE(noDevices.isValid());
-        ASSERT_TRUE(cacheDir.isValid());
-        Transfer().settings.deviceDir = noDevices.path().toStdString();
-        Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
-
-        job.setup.programDir = install.Dir();
-        job.setup.panelName = "\\Panel\\Series\\TP10";
-        job.setup.mainDevice = "\\Device\\Plc";
-        job.setup.pswVisible = 100;
-        job.setup.pswInvisible = 100;
-        job.project = &project;
-        job.cache = &cache;
-        job.dialog = &dialog;
-        cache.Open(cacheDir.path().toStdString(), false);
-
+        Prepare(dialog);
         for (size_t i = 0; i < 600; ++i)
             project.compiled.image.push_back(static_cast<uint8_t>(i % 7 == 0 ? 0 : i));
-        panel.PanelContent().panelInfo = MatchingPanelInfo();
         panel.PanelContent().memoryLayout = {0x01040000, 1, 0x10000, 0, 0x1000};
-    }
-
-    void StartPanel()
-    {
-        ASSERT_TRUE(panel.OpenPty()) << panel.Error();
-        panel.Start();
-        Transfer().g_DefaultComPort = panel.PtyPath();
     }
 
     DownloadResult Run()
     {
         return RunOnWorker([this] { return DownloadThreadProc(job); });
     }
-
-    std::string LastStatus()
-    {
-        const auto statuses = dialog.Statuses();
-        return statuses.empty() ? std::string() : statuses.back();
-    }
-
-    QTemporaryDir noDevices;
-    QTemporaryDir cacheDir;
-    CFakeInstall install;
-    CFakeDownloadProject project;
-    CDownloadCache cache;
-    SDownloadJob job;
-    CPanelSimulator panel;
 };
 
 TEST_F(DownloadSequence, PanelWithNothingToUpdateTakesTheProject)
@@ -121,7 +85,7 @@ TEST_F(DownloadSequence, PanelWithNothingToUpdateTakesTheProject)
     EXPECT_EQ(project.requests[0].base, 0x01040000u);
     EXPECT_EQ(project.requests[0].maxSize, 0x10000);
     EXPECT_EQ(project.requests[0].blockSize, 0x1000u);
-    EXPECT_EQ(LastStatus(), "<57715>");
+    EXPECT_EQ(dialog.LastStatus(), "<57715>");
     EXPECT_EQ(dialog.closeCaptions, std::vector<std::string>{"<57718>"});
     EXPECT_EQ(Transfer().g_LinkAlive, 0);
     EXPECT_FALSE(Links().Serial().IsOpen());
@@ -155,7 +119,7 @@ TEST_P(DownloadFailure, EndsWithItsResultShownOnce)
 
     EXPECT_EQ(Run(), c.result);
 
-    EXPECT_EQ(LastStatus(), c.text);
+    EXPECT_EQ(dialog.LastStatus(), c.text);
     EXPECT_EQ(dialog.closeCaptions, std::vector<std::string>{"<57718>"});
     const auto requests = panel.Requests();
     ASSERT_FALSE(requests.empty());
@@ -210,7 +174,7 @@ TEST_F(DownloadSequence, WrongPanelModelAndBoundDevice)
         Transfer().g_DefaultComPort = other.PtyPath();
 
         EXPECT_EQ(Run(), c.result);
-        EXPECT_EQ(LastStatus(), c.text);
+        EXPECT_EQ(dialog.LastStatus(), c.text);
         // Refused before anything was written: the end command follows the check.
         EXPECT_EQ(Commands(other.Requests()), (std::vector<uint8_t>{0x01, 0x19, 0x19, 0x02}));
     }
@@ -226,7 +190,7 @@ TEST_F(DownloadSequence, IncompatibleBootHardwareShowsTheComposedMessage)
     StartPanel();
 
     EXPECT_EQ(Run(), StepMessage);
-    EXPECT_EQ(LastStatus(), "<57724>BOOT-B<57722><57725>");
+    EXPECT_EQ(dialog.LastStatus(), "<57724>BOOT-B<57722><57725>");
     // No end command for a message of the check.
     EXPECT_EQ(Commands(panel.Requests()), (std::vector<uint8_t>{0x01, 0x19, 0x19}));
 }
@@ -242,7 +206,7 @@ TEST_F(DownloadSequence, CancelEndsAtTheNextRequest)
     ASSERT_EQ(worker.wait_for(HangLimit), std::future_status::ready);
 
     EXPECT_EQ(worker.get(), Cancelled);
-    EXPECT_EQ(LastStatus(), "<57726>");
+    EXPECT_EQ(dialog.LastStatus(), "<57726>");
     EXPECT_NE(Commands(panel.Requests()).back(), PanelCommand::End);
 }
 
@@ -271,14 +235,14 @@ TEST_F(DownloadSequence, PanelGoneMidTransfer)
     panel.Stop();
     ASSERT_EQ(worker.wait_for(HangLimit), std::future_status::ready);
     EXPECT_EQ(worker.get(), NoReply);
-    EXPECT_EQ(LastStatus(), "<57727>");
+    EXPECT_EQ(dialog.LastStatus(), "<57727>");
 }
 
 TEST_F(DownloadSequence, NoPanelAnywhere)
 {
     Transfer().g_DefaultComPort = "/nonexistent/tty";
     EXPECT_EQ(Run(), NoPort);
-    EXPECT_EQ(LastStatus(), "<57851>");
+    EXPECT_EQ(dialog.LastStatus(), "<57851>");
 }
 
 TEST_F(DownloadSequence, ImageChecksAgainstThePanelMemory)
@@ -300,10 +264,7 @@ TEST_F(DownloadSequence, ImageChecksAgainstThePanelMemory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetTransferState(); // each case runs on a new link, on purpose
-        Transfer().timing = STransferTiming{}.Scaled(1, 10);
-        Transfer().g_TransferIsDownload = 1;
-        Transfer().g_DownloadDialog = &dialog;
+        RestartDownloadState(dialog); // each case runs on a new link, on purpose
         project.compiled.saveWordNext = c.saveWordNext;
         project.compiled.savePswNext = c.savePswNext;
         CPanelSimulator one;
@@ -371,7 +332,7 @@ TEST_F(DownloadSequence, MissingFirmwareFileEndsWithItsName)
     StartPanel();
 
     EXPECT_EQ(Run(), StepMessage);
-    EXPECT_EQ(LastStatus(), " File not Found :  \\Panel\\Series\\TP10\\TP10_Driver_3.Sys");
+    EXPECT_EQ(dialog.LastStatus(), " File not Found :  \\Panel\\Series\\TP10\\TP10_Driver_3.Sys");
     EXPECT_EQ(Commands(panel.Requests()), (std::vector<uint8_t>{0x01, 0x19, 0x19}));
 }
 
@@ -387,7 +348,7 @@ TEST_F(DownloadSequence, DownloadFileHoldsTheFramesOfTheProject)
     EXPECT_EQ(Run(), Done);
     // Reported once the file is closed, with where it is.
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(LastStatus(), "<58096>\r\n" + out.filePath("Export.dat").toStdString());
+    EXPECT_EQ(dialog.LastStatus(), "<58096>\r\n" + out.filePath("Export.dat").toStdString());
 
     QFile f(out.filePath("Export.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -457,7 +418,7 @@ TEST_F(DownloadSequence, DamagedCacheIsRefusedCleanly)
     StartPanel();
 
     EXPECT_EQ(Run(), StepMessage);
-    EXPECT_NE(LastStatus().find("damaged"), std::string::npos);
+    EXPECT_NE(dialog.LastStatus().find("damaged"), std::string::npos);
     EXPECT_EQ(panel.CountRequests(0x31), 0u);
 }
 
@@ -483,10 +444,7 @@ TEST_F(DownloadSequence, MacroImage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetTransferState(); // each case runs on a new link, on purpose
-        Transfer().timing = STransferTiming{}.Scaled(1, 10);
-        Transfer().g_TransferIsDownload = 1;
-        Transfer().g_DownloadDialog = &dialog;
+        RestartDownloadState(dialog); // each case runs on a new link, on purpose
         dialog.messages.clear();
         dialog.statuses.clear();
         install.Write("Panel/Series/TP10/hmi.ini", std::string("[Panel]\nPanelModelCode=0x142\nSupport_Macro=") +
@@ -508,7 +466,7 @@ TEST_F(DownloadSequence, MacroImage)
         }
         if (!c.buildError.empty()) {
             EXPECT_EQ(dialog.messages, std::vector<std::string>{c.buildError});
-            EXPECT_EQ(LastStatus(), "Macro Error!");
+            EXPECT_EQ(dialog.LastStatus(), "Macro Error!");
             EXPECT_EQ(one.CountRequests(0x02), 0u);
         }
     }
@@ -543,8 +501,8 @@ protected:
 TEST_F(SeriesDefaults, PanelWithTheSeriesVersionsTakesTheProjectAlone)
 {
     StartPanel();
-    EXPECT_EQ(Run(), Done) << LastStatus();
-    EXPECT_EQ(LastStatus(), "<57715>");
+    EXPECT_EQ(Run(), Done) << dialog.LastStatus();
+    EXPECT_EQ(dialog.LastStatus(), "<57715>");
     EXPECT_EQ(panel.Contents().hmiLength, 0u) << "no firmware for a panel that is up to date";
     EXPECT_EQ(panel.Contents().pictureImageLength, 600u);
 }
@@ -553,8 +511,8 @@ TEST_F(SeriesDefaults, OlderPanelGetsTheFirmwareSizedByTheSeries)
 {
     panel.PanelContent().panelInfo[15] = 5; // HMIPanelVer below the series' 6
     StartPanel();
-    EXPECT_EQ(Run(), Done) << LastStatus();
-    EXPECT_EQ(LastStatus(), "<57715>");
+    EXPECT_EQ(Run(), Done) << dialog.LastStatus();
+    EXPECT_EQ(dialog.LastStatus(), "<57715>");
     const CPanelSimulator::Received got = panel.Contents();
     EXPECT_EQ(got.hmiLength, 1024u);
     ASSERT_GE(got.hmiImage.size(), 600u);

@@ -127,3 +127,47 @@ inline PanelInfo MatchingPanelInfo(uint8_t version = 22, uint8_t flags = 0x05)
     info[43] = 4;    // Driver3Ver
     return info;
 }
+
+// A download to a simulated panel on a pseudo-terminal, the only port the
+// discovery finds: the fake installation, a project of fixed bytes, a cache,
+// and the job that ties them together.
+struct CSimulatedPanelDownload
+{
+    // Keeps the discovery to the panel's port and sets up the job for the
+    // fake installation's panel and device (passwords 100), reporting to
+    // `dialog`; the panel answers as a matching version 22 panel.
+    void Prepare(ITransferDialog& dialog)
+    {
+        ASSERT_TRUE(noDevices.isValid());
+        ASSERT_TRUE(cacheDir.isValid());
+        Transfer().settings.deviceDir = noDevices.path().toStdString();
+        Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
+
+        job.setup.programDir = install.Dir();
+        job.setup.panelName = "\\Panel\\Series\\TP10";
+        job.setup.mainDevice = "\\Device\\Plc";
+        job.setup.pswVisible = 100;
+        job.setup.pswInvisible = 100;
+        job.project = &project;
+        job.cache = &cache;
+        job.dialog = &dialog;
+        cache.Open(cacheDir.path().toStdString(), false);
+        panel.PanelContent().panelInfo = MatchingPanelInfo();
+    }
+
+    // Starts the panel and makes its pseudo-terminal the default port.
+    void StartPanel()
+    {
+        ASSERT_TRUE(panel.OpenPty()) << panel.Error();
+        panel.Start();
+        Transfer().g_DefaultComPort = panel.PtyPath();
+    }
+
+    QTemporaryDir noDevices;
+    QTemporaryDir cacheDir;
+    CFakeInstall install;
+    CFakeDownloadProject project;
+    CDownloadCache cache;
+    SDownloadJob job;
+    CPanelSimulator panel;
+};

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QString>
+
 #include "support/ProgramState.h"
 #include "transfer/DownloadFile.h"
 #include "transfer/LinkSwitch.h"
@@ -21,11 +24,22 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// The bytes of the file at `path`; empty when it cannot be read.
+inline Bytes ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    return Bytes(b.begin(), b.end());
+}
+
 // Generous limit for detecting a hang; never a speed requirement.
 inline constexpr std::chrono::seconds HangLimit{30};
 
-// The dialog as the transfer sees it: texts are "<id>", everything is recorded.
-class CRecordingDialog final : public ITransferDialog
+// A transfer's dialog as the transfer sees it: texts are "<id>", everything
+// is recorded. `Dialog` is the dialog interface a worker is given.
+template <typename Dialog> class CRecordingDialogOf : public Dialog
 {
 public:
     std::string LoadText(unsigned id) override { return "<" + std::to_string(id) + ">"; }
@@ -47,6 +61,12 @@ public:
         std::lock_guard lock(mutex);
         return statuses;
     }
+    // The status shown last; empty when there was none.
+    std::string LastStatus()
+    {
+        std::lock_guard lock(mutex);
+        return statuses.empty() ? std::string() : statuses.back();
+    }
 
     std::mutex mutex;
     std::vector<std::string> statuses;
@@ -58,6 +78,8 @@ public:
     CDownloadFile* downloadFile = nullptr;
     bool userMode = false;
 };
+
+using CRecordingDialog = CRecordingDialogOf<ITransferDialog>;
 
 // A USB transfer library whose panel answers from a script: every packet
 // written takes the next scripted reply (a frame, sent as one USB packet in
@@ -132,6 +154,16 @@ private:
     std::deque<Bytes> m_raw;
     std::deque<Bytes> m_pending;
 };
+
+// Back to the program-start transfer state (a new link), time-outs a tenth of
+// the real ones, downloading with `dialog`.
+inline void RestartDownloadState(ITransferDialog& dialog)
+{
+    ResetTransferState();
+    Transfer().timing = STransferTiming{}.Scaled(1, 10);
+    Transfer().g_TransferIsDownload = 1;
+    Transfer().g_DownloadDialog = &dialog;
+}
 
 // Every test starts from the program-start transfer state with time-outs a
 // tenth of the real ones, and leaves it that way.

@@ -25,15 +25,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using EResult = CPcRuntime::EResult;
 
-Bytes ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
-}
-
 class PcRuntime : public ::testing::Test
 {
 public:

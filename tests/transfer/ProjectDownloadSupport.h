@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <functional>
 
 namespace projectdownload {
@@ -51,37 +49,16 @@ inline void ExpectDownloadReachesPanel(const std::vector<uint8_t>& image)
 {
     // Each download runs on a new link and leaves none behind (tests call
     // this once per panel model): resets on purpose.
-    ResetTransferState();
-    Transfer().timing = STransferTiming{}.Scaled(1, 10);
-    Transfer().g_TransferIsDownload = 1;
     CRecordingDialog dialog;
-    Transfer().g_DownloadDialog = &dialog;
-    QTemporaryDir noDevices, cacheDir;
-    Transfer().settings.deviceDir = noDevices.path().toStdString();
-    Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
-    CFakeInstall install;
-    CFakeDownloadProject project;
-    project.compiled.image = image;
-    CDownloadCache cache;
-    cache.Open(cacheDir.path().toStdString(), false);
-    SDownloadJob job;
-    job.setup.programDir = install.Dir();
-    job.setup.panelName = "\\Panel\\Series\\TP10";
-    job.setup.mainDevice = "\\Device\\Plc";
-    job.setup.pswVisible = 100;
-    job.setup.pswInvisible = 100;
-    job.project = &project;
-    job.cache = &cache;
-    job.dialog = &dialog;
-    CPanelSimulator panel;
-    panel.PanelContent().panelInfo = MatchingPanelInfo();
-    panel.PanelContent().memoryLayout = {0x01040000, 1, 0x100000, 0, 0x1000};
-    ASSERT_TRUE(panel.OpenPty()) << panel.Error();
-    panel.Start();
-    Transfer().g_DefaultComPort = panel.PtyPath();
+    RestartDownloadState(dialog);
+    CSimulatedPanelDownload download;
+    download.Prepare(dialog);
+    download.project.compiled.image = image;
+    download.panel.PanelContent().memoryLayout = {0x01040000, 1, 0x100000, 0, 0x1000};
+    ASSERT_NO_FATAL_FAILURE(download.StartPanel());
 
-    EXPECT_EQ(RunOnWorker([&] { return DownloadThreadProc(job); }), DownloadResults::Done);
-    const CPanelSimulator::Received got = panel.Contents();
+    EXPECT_EQ(RunOnWorker([&] { return DownloadThreadProc(download.job); }), DownloadResults::Done);
+    const CPanelSimulator::Received got = download.panel.Contents();
     EXPECT_EQ(got.pictureImageLength, image.size());
     EXPECT_EQ(got.pictureData, RleCompress(image, 8));
     ResetTransferState();

@@ -19,19 +19,11 @@ using namespace DownloadResults;
 
 namespace {
 
-// The upload dialog as the worker sees it: texts are "<id>", everything is recorded.
-class CRecordingUploadDialog final : public IUploadDialog
+// The upload dialog as the worker sees it: recorded, with the password it
+// answers and the uploads it saw succeed.
+class CRecordingUploadDialog final : public CRecordingDialogOf<IUploadDialog>
 {
 public:
-    std::string LoadText(unsigned id) override { return "<" + std::to_string(id) + ">"; }
-    void SetStatusText(const std::string& text) override
-    {
-        std::lock_guard lock(mutex);
-        statuses.push_back(text);
-    }
-    void SetProgressRange(int low, int high) override { progressRanges.emplace_back(low, high); }
-    void SetProgressPos(int pos) override { progressPositions.push_back(pos); }
-    void SetCloseButton(const std::string& caption) override { closeCaptions.push_back(caption); }
     std::optional<uint32_t> AskPassword() override
     {
         ++passwordQuestions;
@@ -39,17 +31,6 @@ public:
     }
     void UploadSucceeded(const std::string& path) override { succeeded.push_back(path); }
 
-    std::string LastStatus()
-    {
-        std::lock_guard lock(mutex);
-        return statuses.empty() ? std::string() : statuses.back();
-    }
-
-    std::mutex mutex;
-    std::vector<std::string> statuses;
-    std::vector<std::pair<int, int>> progressRanges;
-    std::vector<int> progressPositions;
-    std::vector<std::string> closeCaptions;
     std::optional<uint32_t> password;
     int passwordQuestions = 0;
     std::vector<std::string> succeeded;
@@ -69,15 +50,6 @@ Bytes ProjectLikeFile()
         w.U8(static_cast<uint8_t>(x >> 16));
     }
     return w.Take();
-}
-
-Bytes ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
 }
 
 class Upload : public LinkTest

@@ -50,7 +50,8 @@ void FeedValue(CUnit& root, int32_t value, std::string_view name = P::kValue)
     walk(root);
 }
 
-template <typename T> T* Find(CUnit& root, std::string_view name)
+// The first part named `name` of class T in a built template; null when there is none.
+template <typename T> T* PartOf(CUnit& root, std::string_view name)
 {
     T* found = nullptr;
     P::ForEachPart(root, name, [&found](CUnit& u) {
@@ -120,11 +121,11 @@ TEST(GaugeTemplates, TheShownWordBecomesLengthOrAngleBetweenMinimumAndMaximum)
         std::function<CUnitBinding*(CUnit&)> binding;
         int32_t expected;
     };
-    auto blockWidth = [](CUnit& u) { return &Find<CUnitBlock>(u, "Bar")->m_bindBlockWidth; };
-    auto level = [](CUnit& u) { return &Find<CUnitPaintBlockEx>(u, "Bar")->m_bindLevel; };
-    auto needle = [](CUnit& u) { return &Find<CUnitPaintArc>(u, "Needle")->m_bindEndAngle; };
-    auto slice = [](CUnit& u) { return &Find<CUnitPaintArc>(u, "Bar")->m_bindStartAngle; };
-    auto knob = [](CUnit& u) { return &Find<CUnitPaintRect>(u, "Knob")->m_bindX; };
+    auto blockWidth = [](CUnit& u) { return &PartOf<CUnitBlock>(u, "Bar")->m_bindBlockWidth; };
+    auto level = [](CUnit& u) { return &PartOf<CUnitPaintBlockEx>(u, "Bar")->m_bindLevel; };
+    auto needle = [](CUnit& u) { return &PartOf<CUnitPaintArc>(u, "Needle")->m_bindEndAngle; };
+    auto slice = [](CUnit& u) { return &PartOf<CUnitPaintArc>(u, "Bar")->m_bindStartAngle; };
+    auto knob = [](CUnit& u) { return &PartOf<CUnitPaintRect>(u, "Knob")->m_bindX; };
     const Case cases[] = {
         {123, 0, blockWidth, 0},    {123, 50, blockWidth, 58},  {123, 100, blockWidth, 116},
         {39, 25, level, 30},        {39, 100, level, 120},      {38, 0, needle, 180},
@@ -163,7 +164,7 @@ TEST(GaugeTemplates, TheShownWordBecomesLengthOrAngleBetweenMinimumAndMaximum)
     EXPECT_EQ(CUnit::GetBindingInt(*blockWidth(*bar)), 29);
     // The bar follows its own width: resized to 232 pixels it doubles.
     std::unique_ptr<CUnit> wide = TemplateLibrary::Build(123);
-    Find<CUnitBlock>(*wide, "Bar")->m_width = 232;
+    PartOf<CUnitBlock>(*wide, "Bar")->m_width = 232;
     FeedValue(*wide, 50);
     EXPECT_EQ(CUnit::GetBindingInt(*blockWidth(*wide)), 116);
 }
@@ -180,11 +181,11 @@ TEST(GaugeTemplates, TheDialogsValuesGoIntoEveryPartOfTheirName)
     ASSERT_TRUE(GaugeTemplateEdit::Apply(*slider, v));
     const SGaugeTemplateValues back = GaugeTemplateEdit::Read(*slider);
     EXPECT_EQ(back, v);
-    EXPECT_EQ(Find<CUnitActOpteGeneral>(*slider, P::kUp)->m_second, 5);
-    EXPECT_EQ(Find<CUnitActOpteGeneral>(*slider, P::kDown)->m_second, 5);
-    EXPECT_EQ(Find<CUnitActOpte>(*slider, P::kAtMin)->m_second, -20);
-    EXPECT_EQ(Find<CUnitActOpte>(*slider, P::kAtMax)->m_second, 80);
-    EXPECT_EQ(Find<CUnitActOpte>(*slider, P::kSpan)->m_second, 100);
+    EXPECT_EQ(PartOf<CUnitActOpteGeneral>(*slider, P::kUp)->m_second, 5);
+    EXPECT_EQ(PartOf<CUnitActOpteGeneral>(*slider, P::kDown)->m_second, 5);
+    EXPECT_EQ(PartOf<CUnitActOpte>(*slider, P::kAtMin)->m_second, -20);
+    EXPECT_EQ(PartOf<CUnitActOpte>(*slider, P::kAtMax)->m_second, 80);
+    EXPECT_EQ(PartOf<CUnitActOpte>(*slider, P::kSpan)->m_second, 100);
     P::ForEachPart(*slider, "Body", [](CUnit& u) { EXPECT_EQ(static_cast<CUnitPaint&>(u).m_crFill, 0x123456u); });
     EXPECT_EQ(CountParts(*slider, "Body"), 2) << "the released looks of both keys";
 
@@ -194,7 +195,7 @@ TEST(GaugeTemplates, TheDialogsValuesGoIntoEveryPartOfTheirName)
     EXPECT_TRUE(w.writes);
     w.writes = false;
     ASSERT_TRUE(GaugeTemplateEdit::Apply(*valve, w));
-    EXPECT_EQ(Find<CUnitAlterIf>(*valve, P::kWriteChoice)->m_selectIndex, 1);
+    EXPECT_EQ(PartOf<CUnitAlterIf>(*valve, P::kWriteChoice)->m_selectIndex, 1);
 
     // The ring's style and colours.
     std::unique_ptr<CUnit> ring = TemplateLibrary::Build(160);

@@ -36,7 +36,8 @@ protected:
         return unit;
     }
     static QPushButton* Button(QWidget& d, const char* id) { return d.findChild<QPushButton*>(id); }
-    static QTreeWidgetItem* Find(QTreeWidget* tree, const char* text)
+    // The one item of the tree showing `text`.
+    static QTreeWidgetItem* Item(QTreeWidget* tree, const char* text)
     {
         const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         EXPECT_EQ(found.size(), 1) << text;
@@ -58,13 +59,13 @@ TEST_F(DlgUnitAdvanceTest, OkHandsBackEditedCopiesAndTheOriginalsStay)
         ASSERT_NE(d, nullptr);
         auto* tree = d->findChild<QTreeWidget*>("1104");
         ASSERT_NE(tree, nullptr);
-        QTreeWidgetItem* root = Find(tree, "Pumps");
+        QTreeWidgetItem* root = Item(tree, "Pumps");
         EXPECT_EQ(static_cast<CColorTreeCtrl*>(tree)->ItemClassColor(root), std::optional<uint32_t>(0x008080u));
         tree->setCurrentItem(root);
         EXPECT_EQ(Button(*d, "1233")->text(), CLanguageLibrary::LoadString(57995));
         EXPECT_EQ(Button(*d, "1235")->text(), CLanguageLibrary::LoadString(57746));
         EXPECT_TRUE(Button(*d, "1237")->isHidden());
-        tree->setCurrentItem(Find(tree, "a"));
+        tree->setCurrentItem(Item(tree, "a"));
         EXPECT_EQ(Button(*d, "1233")->text(), CLanguageLibrary::LoadString(57743));
         Button(*d, "1233")->click(); // move down
         EXPECT_EQ(tree->currentItem()->text(0), "a");
@@ -93,14 +94,14 @@ TEST_F(DlgUnitAdvanceTest, APendingOperationLocksOkAndCancel)
         QWidget* d = QApplication::activeModalWidget();
         ASSERT_NE(d, nullptr);
         auto* tree = d->findChild<QTreeWidget*>("1104");
-        tree->setCurrentItem(Find(tree, "first"));
+        tree->setCurrentItem(Item(tree, "first"));
         EXPECT_EQ(Button(*d, "1233")->text(), CLanguageLibrary::LoadString(57744));
         Button(*d, "1233")->click(); // start moving into a unit
         EXPECT_FALSE(Button(*d, "1")->isEnabled());
         EXPECT_FALSE(Button(*d, "2")->isEnabled());
         EXPECT_FALSE(Button(*d, "1233")->isEnabled());
         EXPECT_EQ(Button(*d, "1235")->text(), CLanguageLibrary::LoadString(57763));
-        tree->setCurrentItem(Find(tree, "second"));
+        tree->setCurrentItem(Item(tree, "second"));
         EXPECT_TRUE(Button(*d, "1233")->isEnabled());
         Button(*d, "1235")->click(); // abandon it
         EXPECT_TRUE(Button(*d, "1")->isEnabled());

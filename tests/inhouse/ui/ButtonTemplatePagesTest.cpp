@@ -11,6 +11,7 @@
 #include "model/UnitDownloadContext.h"
 #include "model/UnitFactory.h"
 #include "model/UnitRecord.h"
+#include "support/ChildWidget.h"
 #include "support/RecordBytes.h"
 #include "support/TemplatePagesFixture.h"
 #include "units/actions/UnitActBeep.h"
@@ -46,13 +47,6 @@ QLineEdit* AddressEdit(CProperty& sheet, int n)
     return n < edits.size() ? edits[n] : nullptr;
 }
 
-template <typename T> T* Control(CProperty& sheet, const char* name)
-{
-    T* control = sheet.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
 std::unique_ptr<CUnit> Placed(std::unique_ptr<CUnit> unit, int x, int y, int width, int height)
 {
     unit->m_x = x, unit->m_y = y, unit->m_width = width, unit->m_height = height;
@@ -85,13 +79,13 @@ TEST_F(ButtonTemplatePagesTest, ValuesSetInTheDialogReachTheDownloadRecord)
         std::function<std::vector<Bytes>()> expect; // parts of the unit's record
     } cases[] = {
         {130, "target screen",
-         [](CProperty& s) { Control<QSpinBox>(s, "ButtonScreen")->setValue(7); },
+         [](CProperty& s) { Child<QSpinBox>(s, "ButtonScreen")->setValue(7); },
          // jump: code, flag, no children, no variables, screen 7
          [] { return std::vector<Bytes>{{0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00}}; }},
         {109, "window to close",
          [](CProperty& s) {
-             Control<QSpinBox>(s, "ButtonWindow")->setValue(5);
-             Control<QCheckBox>(s, "ButtonClose")->setChecked(true);
+             Child<QSpinBox>(s, "ButtonWindow")->setValue(5);
+             Child<QCheckBox>(s, "ButtonClose")->setChecked(true);
          },
          [] {
              CUnitActWindow close;
@@ -103,13 +97,13 @@ TEST_F(ButtonTemplatePagesTest, ValuesSetInTheDialogReachTheDownloadRecord)
         {107, "register and constant",
          [](CProperty& s) {
              Type(AddressEdit(s, 0), "1234");
-             Type(Control<QLineEdit>(s, "ObjSetData"), "55");
+             Type(Child<QLineEdit>(s, "ObjSetData"), "55");
          },
          [] { return std::vector<Bytes>{Record(*PanelWordWrite(1234, "55"))}; }},
         {105, "momentary bit",
          [](CProperty& s) {
              Type(AddressEdit(s, 0), "42");
-             Control<QComboBox>(s, "ButtonMode")->setCurrentIndex(kMomentary);
+             Child<QComboBox>(s, "ButtonMode")->setCurrentIndex(kMomentary);
          },
          [] {
              auto on = PanelWordWrite(0, "1"), off = PanelWordWrite(0, "0");
@@ -123,7 +117,7 @@ TEST_F(ButtonTemplatePagesTest, ValuesSetInTheDialogReachTheDownloadRecord)
         {111, "lamp bit and its on colour",
          [](CProperty& s) {
              Type(AddressEdit(s, 1), "33");
-             Control<CColorComboBox>(s, "ButtonColorOn")->SetCurColor(0xFF0000);
+             Child<CColorComboBox>(s, "ButtonColorOn")->SetCurColor(0xFF0000);
          },
          [] {
              auto rect = Placed(std::make_unique<CUnitPaintRect>(), 0, 0, 80, 40);
@@ -132,14 +126,14 @@ TEST_F(ButtonTemplatePagesTest, ValuesSetInTheDialogReachTheDownloadRecord)
              return std::vector<Bytes>{Record(*PanelBitRead(33)), Record(*rect)};
          }},
         {60, "sound",
-         [](CProperty& s) { Control<QSpinBox>(s, "ButtonChoice")->setValue(3); },
+         [](CProperty& s) { Child<QSpinBox>(s, "ButtonChoice")->setValue(3); },
          [] {
              auto beep = Placed(std::make_unique<CUnitActBeep>(), 0, 0, 30, 16);
              dynamic_cast<CUnitActBeep&>(*beep).m_operand = 3;
              return std::vector<Bytes>{Record(*beep)};
          }},
         {104, "key code",
-         [](CProperty& s) { Control<QSpinBox>(s, "ButtonKeyCode")->setValue(65); },
+         [](CProperty& s) { Child<QSpinBox>(s, "ButtonKeyCode")->setValue(65); },
          [] {
              auto input = Placed(std::make_unique<CUnitActInputchar>(), 0, 0, 30, 16);
              dynamic_cast<CUnitActInputchar&>(*input).m_value = 65;
@@ -176,7 +170,7 @@ TEST_F(ButtonTemplatePagesTest, ToggleReadsTheBitTheAddressPageSets)
     std::unique_ptr<CUnit> unit = TemplateLibrary::Build(105);
     m_service.edit = [](CProperty& s) {
         Type(AddressEdit(s, 0), "99");
-        Control<QComboBox>(s, "ButtonMode")->setCurrentIndex(ButtonParts::kToggle);
+        Child<QComboBox>(s, "ButtonMode")->setCurrentIndex(ButtonParts::kToggle);
     };
     EXPECT_TRUE(unit->ShowPropertyDialog(nullptr));
     EXPECT_EQ(ButtonParts::BitModeOf(*unit), ButtonParts::kToggle);

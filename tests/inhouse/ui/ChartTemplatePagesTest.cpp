@@ -16,6 +16,7 @@
 #include "platform/GdiTypes.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ChildWidget.h"
 #include "support/RecordBytes.h"
 #include "support/TemplatePagesFixture.h"
 #include "units/actions/UnitActIOExport.h"
@@ -41,13 +42,6 @@ using namespace ChartParts;
 
 namespace {
 
-template <typename T> T* Control(QWidget& sheet, const QString& name)
-{
-    T* w = sheet.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-}
-
 // Makes the page of that class the active one (its controls exist from then on).
 void Open(CProperty& sheet, const char* page, int nth = 0)
 {
@@ -61,7 +55,7 @@ void Open(CProperty& sheet, const char* page, int nth = 0)
 
 void Type(CProperty& sheet, const QString& name, const QString& text)
 {
-    if (auto* edit = Control<QLineEdit>(sheet, name)) {
+    if (auto* edit = Child<QLineEdit>(sheet, name)) {
         edit->setText(text);
         Q_EMIT edit->textEdited(text);
     }
@@ -69,7 +63,7 @@ void Type(CProperty& sheet, const QString& name, const QString& text)
 
 void Click(CProperty& sheet, const QString& name)
 {
-    if (auto* box = Control<QCheckBox>(sheet, name))
+    if (auto* box = Child<QCheckBox>(sheet, name))
         box->click();
 }
 
@@ -212,7 +206,7 @@ TEST_F(ChartTemplatePagesTest, AlarmGridXYAndExportDialogsReachTheirRecords)
              Type(sheet, "Text0", "Boiler");
              Type(sheet, "Text1", "Too hot");
              Open(sheet, "CPageColorCommon");
-             Control<CColorComboBox>(sheet, "ColorItem0")->SetCurColor(RGB(0, 255, 0));
+             Child<CColorComboBox>(sheet, "ColorItem0")->SetCurColor(RGB(0, 255, 0));
          },
          [this](CUnit& unit) {
              EXPECT_TRUE(Contains(Download(unit), PanelRead(TYPE_BIT, 0, 41)));

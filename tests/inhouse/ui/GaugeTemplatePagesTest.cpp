@@ -15,6 +15,7 @@
 #include "model/UnitNop.h"
 #include "model/UnitRecord.h"
 #include "model/UnitServices.h"
+#include "support/ChildWidget.h"
 #include "support/RecordBytes.h"
 #include "support/TemplatePagesFixture.h"
 #include "units/data/UnitKey.h"
@@ -35,16 +36,9 @@ using recordbytes::operator+;
 
 namespace {
 
-template <typename T> T* Control(QWidget& sheet, const QString& name)
-{
-    T* w = sheet.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-}
-
 void Type(QWidget& sheet, const char* name, const QString& text)
 {
-    if (auto* edit = Control<QLineEdit>(sheet, name)) {
+    if (auto* edit = Child<QLineEdit>(sheet, name)) {
         edit->setText(text);
         Q_EMIT edit->textEdited(text);
     }
@@ -52,7 +46,7 @@ void Type(QWidget& sheet, const char* name, const QString& text)
 
 void Pick(QWidget& sheet, const QString& part, uint32_t color)
 {
-    if (auto* combo = Control<CColorComboBox>(sheet, "GaugeColor" + part))
+    if (auto* combo = Child<CColorComboBox>(sheet, "GaugeColor" + part))
         combo->SetCurColor(color);
 }
 
@@ -117,7 +111,7 @@ TEST_F(GaugeTemplatePagesTest, ValuesSetInTheDialogReachThePanelRecords)
          }},
         {33006, // valve: no writing, another bit, another colour when open
          [&](CProperty& s) {
-             Control<QCheckBox>(s, "GaugeWrites")->setChecked(false);
+             Child<QCheckBox>(s, "GaugeWrites")->setChecked(false);
              Type(s, "ObjAddress", "500");
              Pick(s, "On", kGreen);
          },
@@ -150,7 +144,7 @@ TEST_F(GaugeTemplatePagesTest, ValuesSetInTheDialogReachThePanelRecords)
          }},
         {32921, // progress ring
          [&](CProperty& s) {
-             Control<QComboBox>(s, "GaugeStyle")->setCurrentIndex(3);
+             Child<QComboBox>(s, "GaugeStyle")->setCurrentIndex(3);
              Pick(s, "Ring1", kRed);
          },
          [&](CUnit& u) {

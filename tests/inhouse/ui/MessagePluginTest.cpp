@@ -13,8 +13,6 @@
 #include "units/data/UnitAlarm.h"
 #include "units/data/UnitHorse.h"
 #include "units/data/UnitText.h"
-#include "units/data/ui/DataPages.h"
-#include "units/shapes/ui/ShapePages.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -70,21 +68,15 @@ void Fill(CUnitAlarm& alarm)
     *second.value = 5;
 }
 
-class MessagePluginTest : public SheetTest
+class MessagePluginTest : public ShapeDataSheetTest
 {
 protected:
     void SetUp() override
     {
-        RegisterShapePages();
-        RegisterDataPages();
-        SheetTest::SetUp();
+        ShapeDataSheetTest::SetUp();
         DisplayAppState().unitFactory = Factory;
         // Built into the program: start-up registered it.
         ASSERT_TRUE(CTemplatePluginRegistry::Load(CMessagePlugin::kLibraryName));
-    }
-    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
-    {
-        return SheetTest::Edit(unit, edit, IDOK, true);
     }
     static std::vector<uint8_t> Bytes(const CUnit& unit) { return CUnitRecord::ToBytes(unit); }
     static void ExpectReopensTheSame(const CUnit& unit)
@@ -98,7 +90,7 @@ protected:
     }
 };
 
-void Select(CProperty& sheet, int row) { Control<QListWidget>(sheet, "messages")->setCurrentRow(row); }
+void Select(CProperty& sheet, int row) { Child<QListWidget>(sheet, "messages")->setCurrentRow(row); }
 
 } // namespace
 
@@ -108,20 +100,20 @@ TEST_F(MessagePluginTest, AlarmBarShowsItsMessagesAndOkUnchangedKeepsTheRecord)
     Fill(alarm);
     const std::vector<uint8_t> before = Bytes(alarm);
     const auto pages = Edit(alarm, [](CProperty& sheet) {
-        auto* list = Control<QListWidget>(sheet, "messages");
+        auto* list = Child<QListWidget>(sheet, "messages");
         ASSERT_EQ(list->count(), 2);
         EXPECT_EQ(list->item(0)->text(), "1: Pump");
         EXPECT_EQ(list->item(1)->text(), "2: Valve");
-        EXPECT_EQ(Control<QLineEdit>(sheet, "messageText")->text(), "Pump");
-        EXPECT_EQ(Control<QSpinBox>(sheet, "messageValue")->value(), 3);
-        EXPECT_TRUE(Control<QCheckBox>(sheet, "messageBit")->isChecked());
-        EXPECT_FALSE(Control<QPushButton>(sheet, "messageAddress")->text().isEmpty());
-        EXPECT_EQ(Control<CColorComboBox>(sheet, "messageColor")->GetCurColor(), 0x0000FFu);
+        EXPECT_EQ(Child<QLineEdit>(sheet, "messageText")->text(), "Pump");
+        EXPECT_EQ(Child<QSpinBox>(sheet, "messageValue")->value(), 3);
+        EXPECT_TRUE(Child<QCheckBox>(sheet, "messageBit")->isChecked());
+        EXPECT_FALSE(Child<QPushButton>(sheet, "messageAddress")->text().isEmpty());
+        EXPECT_EQ(Child<CColorComboBox>(sheet, "messageColor")->GetCurColor(), 0x0000FFu);
         Select(sheet, 1);
-        EXPECT_EQ(Control<QLineEdit>(sheet, "messageText")->text(), "Valve");
-        EXPECT_EQ(Control<QSpinBox>(sheet, "messageValue")->value(), 5);
-        EXPECT_FALSE(Control<QCheckBox>(sheet, "messageBit")->isChecked());
-        EXPECT_EQ(Control<QSpinBox>(sheet, "settingA")->value(), 65535);
+        EXPECT_EQ(Child<QLineEdit>(sheet, "messageText")->text(), "Valve");
+        EXPECT_EQ(Child<QSpinBox>(sheet, "messageValue")->value(), 5);
+        EXPECT_FALSE(Child<QCheckBox>(sheet, "messageBit")->isChecked());
+        EXPECT_EQ(Child<QSpinBox>(sheet, "settingA")->value(), 65535);
     });
     EXPECT_EQ(pages, (std::vector<QString>{"CPageMessages", "CPagePosStdCommon"}));
     EXPECT_EQ(Bytes(alarm), before) << "OK unchanged";
@@ -135,18 +127,18 @@ TEST_F(MessagePluginTest, EditingTheAlarmBarsMessagesRebuildsItsMembersAndBindin
     CUnit* after = alarm.m_subUnits[3].get();
     Edit(alarm, [](CProperty& sheet) {
         // The first message: a new text and colour, no bit any more.
-        Type(Control<QLineEdit>(sheet, "messageText"), "Pump stopped");
-        Control<QCheckBox>(sheet, "messageBit")->click();
+        Type(Child<QLineEdit>(sheet, "messageText"), "Pump stopped");
+        Child<QCheckBox>(sheet, "messageBit")->click();
         // A new message at the end, value 9, following a bit.
-        Control<QPushButton>(sheet, "addMessage")->click();
-        Type(Control<QLineEdit>(sheet, "messageText"), "Tank full");
-        Control<QSpinBox>(sheet, "messageValue")->setValue(9);
-        Control<QCheckBox>(sheet, "messageBit")->click();
-        EXPECT_TRUE(Control<QPushButton>(sheet, "messageAddress")->isEnabled());
+        Child<QPushButton>(sheet, "addMessage")->click();
+        Type(Child<QLineEdit>(sheet, "messageText"), "Tank full");
+        Child<QSpinBox>(sheet, "messageValue")->setValue(9);
+        Child<QCheckBox>(sheet, "messageBit")->click();
+        EXPECT_TRUE(Child<QPushButton>(sheet, "messageAddress")->isEnabled());
         // "Valve" moves to the front; the settings change.
         Select(sheet, 1);
-        Control<QPushButton>(sheet, "upMessage")->click();
-        Control<QSpinBox>(sheet, "settingB")->setValue(4);
+        Child<QPushButton>(sheet, "upMessage")->click();
+        Child<QSpinBox>(sheet, "settingB")->setValue(4);
     });
     ASSERT_EQ(alarm.m_messages.size(), 3u);
     EXPECT_EQ(alarm.m_settingA, 70000) << "untouched";
@@ -176,7 +168,7 @@ TEST_F(MessagePluginTest, EditingTheAlarmBarsMessagesRebuildsItsMembersAndBindin
     // Deleting a message deletes its members.
     Edit(alarm, [](CProperty& sheet) {
         Select(sheet, 0);
-        Control<QPushButton>(sheet, "deleteMessage")->click();
+        Child<QPushButton>(sheet, "deleteMessage")->click();
     });
     ASSERT_EQ(alarm.m_messages.size(), 2u);
     ASSERT_EQ(alarm.m_subUnits.size(), 3u);
@@ -193,21 +185,21 @@ TEST_F(MessagePluginTest, MarqueeMessagesAndSettings)
     horse.CommitGeometry();
     const std::vector<uint8_t> before = Bytes(horse);
     const auto pages = Edit(horse, [](CProperty& sheet) {
-        EXPECT_TRUE(Control<QCheckBox>(sheet, "scroll")->isChecked());
-        EXPECT_EQ(Control<QSpinBox>(sheet, "length")->value(), 20);
-        EXPECT_EQ(Control<QListWidget>(sheet, "messages")->count(), 0);
-        EXPECT_FALSE(Control<QPushButton>(sheet, "deleteMessage")->isEnabled());
+        EXPECT_TRUE(Child<QCheckBox>(sheet, "scroll")->isChecked());
+        EXPECT_EQ(Child<QSpinBox>(sheet, "length")->value(), 20);
+        EXPECT_EQ(Child<QListWidget>(sheet, "messages")->count(), 0);
+        EXPECT_FALSE(Child<QPushButton>(sheet, "deleteMessage")->isEnabled());
     });
     EXPECT_EQ(pages, (std::vector<QString>{"CPageMessages", "CPageHorsePosition"}));
     EXPECT_EQ(Bytes(horse), before) << "OK unchanged";
 
     Edit(horse, [](CProperty& sheet) {
-        Control<QCheckBox>(sheet, "scroll")->click();
-        Control<QSpinBox>(sheet, "length")->setValue(35);
-        Control<QSpinBox>(sheet, "byteSetting")->setValue(2);
-        Control<QPushButton>(sheet, "addMessage")->click();
-        Type(Control<QLineEdit>(sheet, "messageText"), "Welcome");
-        Control<QPushButton>(sheet, "addMessage")->click();
+        Child<QCheckBox>(sheet, "scroll")->click();
+        Child<QSpinBox>(sheet, "length")->setValue(35);
+        Child<QSpinBox>(sheet, "byteSetting")->setValue(2);
+        Child<QPushButton>(sheet, "addMessage")->click();
+        Type(Child<QLineEdit>(sheet, "messageText"), "Welcome");
+        Child<QPushButton>(sheet, "addMessage")->click();
     });
     EXPECT_EQ(horse.m_scrollFlag, 0);
     EXPECT_EQ(horse.m_lengthSetting, 35);

@@ -13,6 +13,7 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ChildWidget.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -75,13 +76,6 @@ protected:
         PanelSettings().g_PanelPalette = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
     }
 };
-
-template <typename T> T* Find(QWidget& root, const char* name)
-{
-    T* w = root.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 TEST(PropertySheet, PagesAreSetUpOnFirstActivationAndOnlyThoseApply)
 {
@@ -207,9 +201,9 @@ TEST_F(PropertySheetTest, ColorPageWritesItemsUnitColoursAndTheCheckOnlyOnApply)
     auto sheet = CWidgetPropertySheetService::BuildSheet(request);
     ASSERT_EQ(sheet->GetPageCount(), 1);
     sheet->show();
-    auto* outlineCombo = Find<CColorComboBox>(*sheet, "ColorItem0");
-    auto* fillCombo = Find<CColorComboBox>(*sheet, "ColorItem1");
-    auto* check = Find<QCheckBox>(*sheet, "ColorCheck");
+    auto* outlineCombo = Child<CColorComboBox>(*sheet, "ColorItem0");
+    auto* fillCombo = Child<CColorComboBox>(*sheet, "ColorItem1");
+    auto* check = Child<QCheckBox>(*sheet, "ColorCheck");
     ASSERT_TRUE(outlineCombo && fillCombo && check);
     EXPECT_EQ(fillCombo->GetCurColor(), 0x0000FFu);
     EXPECT_FALSE(check->isChecked());
@@ -225,9 +219,9 @@ TEST_F(PropertySheetTest, ColorPageWritesItemsUnitColoursAndTheCheckOnlyOnApply)
 
     auto again = CWidgetPropertySheetService::BuildSheet(request);
     again->show();
-    Find<CColorComboBox>(*again, "ColorItem0")->setCurrentIndex(1);
-    Find<CColorComboBox>(*again, "ColorItem1")->setCurrentIndex(3);
-    Find<QCheckBox>(*again, "ColorCheck")->setChecked(true);
+    Child<CColorComboBox>(*again, "ColorItem0")->setCurrentIndex(1);
+    Child<CColorComboBox>(*again, "ColorItem1")->setCurrentIndex(3);
+    Child<QCheckBox>(*again, "ColorCheck")->setChecked(true);
     EXPECT_TRUE(again->Button(ID_APPLY_NOW)->isEnabled());
     again->Button(ID_APPLY_NOW)->click();
     EXPECT_EQ(outline, 0xFFFFFFu);
@@ -259,11 +253,11 @@ TEST_F(PropertySheetTest, PositionPageMovesThroughTheEditingOperationsAndLocksMe
     request.AddPage("CPagePosStdCommon", setup);
     auto sheet = CWidgetPropertySheetService::BuildSheet(request);
     sheet->show();
-    Find<QSpinBox>(*sheet, "PosX")->setValue(110);
-    Find<QSpinBox>(*sheet, "PosY")->setValue(5);
-    Find<QSpinBox>(*sheet, "PosWidth")->setValue(60);
-    Find<QSpinBox>(*sheet, "PosHeight")->setValue(8);
-    Find<QCheckBox>(*sheet, "PosLock")->setChecked(true);
+    Child<QSpinBox>(*sheet, "PosX")->setValue(110);
+    Child<QSpinBox>(*sheet, "PosY")->setValue(5);
+    Child<QSpinBox>(*sheet, "PosWidth")->setValue(60);
+    Child<QSpinBox>(*sheet, "PosHeight")->setValue(8);
+    Child<QCheckBox>(*sheet, "PosLock")->setChecked(true);
     sheet->Button(IDOK)->click();
 
     EXPECT_EQ(box.moves, 1);

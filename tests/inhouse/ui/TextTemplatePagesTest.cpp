@@ -16,6 +16,7 @@
 #include "model/UnitFactory.h"
 #include "model/UnitGroup.h"
 #include "model/UnitRecord.h"
+#include "support/ChildWidget.h"
 #include "support/RecordBytes.h"
 #include "support/TemplatePagesFixture.h"
 #include "support/TemplateRecords.h"
@@ -44,13 +45,6 @@ using namespace templatetest;
 
 namespace {
 
-template <typename T> T* Control(QWidget& sheet, const char* name)
-{
-    T* w = sheet.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 void Type(QLineEdit* edit, const QString& text)
 {
     if (!edit)
@@ -61,25 +55,25 @@ void Type(QLineEdit* edit, const QString& text)
 
 void Lines(QWidget& sheet, const QString& text)
 {
-    if (auto* edit = Control<QPlainTextEdit>(sheet, "texts"))
+    if (auto* edit = Child<QPlainTextEdit>(sheet, "texts"))
         edit->setPlainText(text);
 }
 
 void Spin(QWidget& sheet, const char* name, int value)
 {
-    if (auto* spin = Control<QSpinBox>(sheet, name))
+    if (auto* spin = Child<QSpinBox>(sheet, name))
         spin->setValue(value);
 }
 
 void Pick(QWidget& sheet, const char* name, int index)
 {
-    if (auto* combo = Control<QComboBox>(sheet, name))
+    if (auto* combo = Child<QComboBox>(sheet, name))
         combo->setCurrentIndex(index);
 }
 
 void Colour(QWidget& sheet, int item, uint32_t colour)
 {
-    if (auto* combo = Control<CColorComboBox>(sheet, QString("ColorItem%1").arg(item).toLatin1().constData()))
+    if (auto* combo = Child<CColorComboBox>(sheet, QString("ColorItem%1").arg(item).toLatin1().constData()))
         combo->SetCurColor(colour);
 }
 
@@ -114,7 +108,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
          [](CProperty& s) {
              Pick(s, "format", 1);
              Spin(s, "digits", 6);
-             Type(Control<QLineEdit>(s, "ObjAddress"), "305");
+             Type(Child<QLineEdit>(s, "ObjAddress"), "305");
              Colour(s, 1, kRed);
          },
          [](CUnit& unit, const Bytes& record) {
@@ -137,9 +131,9 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
          }},
         {"warning display", 32894,
          [](CProperty& s) {
-             Type(Control<QLineEdit>(s, "lower"), "5");
-             Type(Control<QLineEdit>(s, "upper"), "50");
-             Type(Control<QLineEdit>(s, "ObjAddress"), "306");
+             Type(Child<QLineEdit>(s, "lower"), "5");
+             Type(Child<QLineEdit>(s, "upper"), "50");
+             Type(Child<QLineEdit>(s, "ObjAddress"), "306");
              Colour(s, 2, 0xFF0000);
          },
          [](CUnit& unit, const Bytes& record) {
@@ -154,7 +148,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"data block display", 33022,
          [](CProperty& s) {
              Spin(s, "words", 6);
-             Type(Control<QLineEdit>(s, "ObjAddress"), "400");
+             Type(Child<QLineEdit>(s, "ObjAddress"), "400");
          },
          [](CUnit& unit, const Bytes& record) {
              ASSERT_EQ(unit.m_subUnits.size(), 6u);
@@ -165,9 +159,9 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"numeric input", 32896,
          [](CProperty& s) {
              Spin(s, "digits", 4);
-             Type(Control<QLineEdit>(s, "lower"), "10");
-             Type(Control<QLineEdit>(s, "upper"), "200");
-             Type(Control<QLineEdit>(s, "ObjAddress"), "320");
+             Type(Child<QLineEdit>(s, "lower"), "10");
+             Type(Child<QLineEdit>(s, "upper"), "200");
+             Type(Child<QLineEdit>(s, "ObjAddress"), "320");
              Colour(s, 3, kRed); // the pressed look's text
          },
          [](CUnit& unit, const Bytes& record) {
@@ -182,7 +176,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
          }},
         {"static text", 32887,
          [](CProperty& s) {
-             Type(Control<QLineEdit>(s, "text"), "Hello");
+             Type(Child<QLineEdit>(s, "text"), "Hello");
              Colour(s, 1, kRed);
          },
          [](CUnit& unit, const Bytes& record) {
@@ -196,7 +190,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"dynamic text", 32889,
          [](CProperty& s) {
              Lines(s, "RUN\nSTOP");
-             Type(Control<QLineEdit>(s, "ObjAddress"), "7");
+             Type(Child<QLineEdit>(s, "ObjAddress"), "7");
          },
          [](CUnit& unit, const Bytes& record) {
              ASSERT_EQ(unit.m_subUnits.size(), 2u);
@@ -206,7 +200,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"text by value", 32773,
          [](CProperty& s) {
              Lines(s, "A\nB\nC\nD\n");
-             Type(Control<QLineEdit>(s, "ObjAddress"), "345");
+             Type(Child<QLineEdit>(s, "ObjAddress"), "345");
          },
          [](CUnit& unit, const Bytes& record) {
              ASSERT_EQ(unit.m_subUnits.size(), 4u);
@@ -217,7 +211,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"option list", 32941,
          [](CProperty& s) {
              Lines(s, "Low\nHigh");
-             Type(Control<QLineEdit>(s, "ObjAddress"), "350");
+             Type(Child<QLineEdit>(s, "ObjAddress"), "350");
          },
          [](CUnit& unit, const Bytes& record) {
              ASSERT_EQ(unit.m_subUnits.size(), 2u);
@@ -231,7 +225,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"ascii input", 32956,
          [](CProperty& s) {
              Spin(s, "characters", 10);
-             Type(Control<QLineEdit>(s, "ObjAddress"), "360");
+             Type(Child<QLineEdit>(s, "ObjAddress"), "360");
          },
          [](CUnit& unit, const Bytes& record) {
              EXPECT_EQ(Part<CUnitText>(unit, kPressed)->m_textWidth, 10);
@@ -286,7 +280,7 @@ TEST_F(TextTemplatePages, TheDialogReadsBackWhatItWrote)
     const Bytes after = CUnitRecord::ToBytes(*unit);
     QString shown;
     m_service.edit = [&](CProperty& s) {
-        if (auto* edit = Control<QPlainTextEdit>(s, "texts"))
+        if (auto* edit = Child<QPlainTextEdit>(s, "texts"))
             shown = edit->toPlainText();
     };
     unit->ShowPropertyDialog(nullptr);

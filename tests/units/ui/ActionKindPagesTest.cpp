@@ -8,6 +8,7 @@
 #include "model/TemplatePluginRegistry.h"
 #include "model/UnitRecord.h"
 #include "platform/MessageService.h"
+#include "support/ChildWidget.h"
 #include "units/actions/UnitActAnimalRotate.h"
 #include "units/actions/UnitActAnimalRotateEx.h"
 #include "units/actions/UnitActBenchmark.h"
@@ -61,16 +62,9 @@ protected:
     CMessageService* m_oldMessages = nullptr;
 };
 
-template <typename T> T* Find(CProperty& sheet, const char* name)
-{
-    T* w = sheet.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 void Type(CProperty& sheet, const char* name, const QString& text)
 {
-    auto* edit = Find<QLineEdit>(sheet, name);
+    auto* edit = Child<QLineEdit>(sheet, name);
     edit->setText(text);
     Q_EMIT edit->textEdited(text);
 }
@@ -83,10 +77,10 @@ TEST_F(ActionKindPagesTest, FileOperationPages)
 {
     CUnitActFileOpA a;
     Edit(a, [](CProperty& sheet) {
-        EXPECT_EQ(Find<QLineEdit>(sheet, "1018")->text(), "");
-        EXPECT_EQ(Find<QLineEdit>(sheet, "1017")->text(), "0");
-        EXPECT_EQ(Find<QLineEdit>(sheet, "1018")->maxLength(), 255);
-        EXPECT_FALSE(Find<QLineEdit>(sheet, "9550")->isHidden());
+        EXPECT_EQ(Child<QLineEdit>(sheet, "1018")->text(), "");
+        EXPECT_EQ(Child<QLineEdit>(sheet, "1017")->text(), "0");
+        EXPECT_EQ(Child<QLineEdit>(sheet, "1018")->maxLength(), 255);
+        EXPECT_FALSE(Child<QLineEdit>(sheet, "9550")->isHidden());
         Type(sheet, "1018", "\\data\\in.csv");
         Type(sheet, "9471", "70000");
         Type(sheet, "9550", "12");
@@ -97,8 +91,8 @@ TEST_F(ActionKindPagesTest, FileOperationPages)
 
     CUnitActFileOpB b;
     Edit(b, [](CProperty& sheet) {
-        EXPECT_TRUE(Find<QLineEdit>(sheet, "9550")->isHidden());
-        EXPECT_TRUE(Find<QLabel>(sheet, "9551")->isHidden());
+        EXPECT_TRUE(Child<QLineEdit>(sheet, "9550")->isHidden());
+        EXPECT_TRUE(Child<QLabel>(sheet, "9551")->isHidden());
         Type(sheet, "1019", "out");
     });
     EXPECT_EQ(b.GetSecondPath(), "out");
@@ -116,12 +110,12 @@ TEST_F(ActionKindPagesTest, ComsendPage)
 {
     CUnitActComsend send;
     Edit(send, [](CProperty& sheet) {
-        auto* port = Find<QComboBox>(sheet, "9078");
+        auto* port = Child<QComboBox>(sheet, "9078");
         ASSERT_EQ(port->count(), 16);
         EXPECT_EQ(port->currentText(), "COM2");
         EXPECT_EQ(port->itemText(15), "COM16");
         port->setCurrentIndex(0);
-        EXPECT_EQ(Find<QLineEdit>(sheet, "9024")->maxLength(), 0xFFFE);
+        EXPECT_EQ(Child<QLineEdit>(sheet, "9024")->maxLength(), 0xFFFE);
         Type(sheet, "9024", "0x02,AB");
     });
     EXPECT_EQ(send.m_operand, 0);
@@ -132,7 +126,7 @@ TEST_F(ActionKindPagesTest, EdgeAndEnumeratePages)
 {
     CUnitActEdge edge;
     Edit(edge, [](CProperty& sheet) {
-        Find<QComboBox>(sheet, "9023")->setCurrentIndex(1);
+        Child<QComboBox>(sheet, "9023")->setCurrentIndex(1);
         Type(sheet, "1323", "5");
     });
     EXPECT_EQ(edge.m_mode, 1);
@@ -143,18 +137,18 @@ TEST_F(ActionKindPagesTest, EdgeAndEnumeratePages)
     CUnitActEnumerate e;
     e.SetFilter("txt");
     Edit(e, [](CProperty& sheet) {
-        auto* filter = Find<QComboBox>(sheet, "1009");
+        auto* filter = Child<QComboBox>(sheet, "1009");
         EXPECT_EQ(filter->currentIndex(), -1);
         EXPECT_EQ(filter->currentText(), "txt");
         EXPECT_EQ(filter->count(), 4);
-        Find<QComboBox>(sheet, "1012")->setCurrentIndex(2);
+        Child<QComboBox>(sheet, "1012")->setCurrentIndex(2);
         Type(sheet, "9526", "70000");
     });
     EXPECT_EQ(e.GetFilter(), "txt");
     EXPECT_EQ(e.GetParam4(), 2);
     EXPECT_EQ(e.GetParam1(), 70000);
     e.SetFilter("mc");
-    Edit(e, [](CProperty& sheet) { EXPECT_EQ(Find<QComboBox>(sheet, "1009")->currentIndex(), 2); });
+    Edit(e, [](CProperty& sheet) { EXPECT_EQ(Child<QComboBox>(sheet, "1009")->currentIndex(), 2); });
 }
 
 // The list form splits its text at commas; more than 255 values are refused
@@ -163,13 +157,13 @@ TEST_F(ActionKindPagesTest, RotatePages)
 {
     CUnitActAnimalRotate rotate;
     Edit(rotate, [](CProperty& sheet) {
-        EXPECT_FALSE(Find<QLineEdit>(sheet, "9024")->isEnabled());
-        Find<QRadioButton>(sheet, "9142")->click();
-        EXPECT_TRUE(Find<QLineEdit>(sheet, "9024")->isEnabled());
-        EXPECT_FALSE(Find<QLineEdit>(sheet, "1017")->isEnabled());
-        Find<QLineEdit>(sheet, "9024")->setText("10,20,30,");
-        Find<QCheckBox>(sheet, "9386")->click(); // flag off: the option goes off too
-        EXPECT_FALSE(Find<QCheckBox>(sheet, "9384")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(sheet, "9024")->isEnabled());
+        Child<QRadioButton>(sheet, "9142")->click();
+        EXPECT_TRUE(Child<QLineEdit>(sheet, "9024")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(sheet, "1017")->isEnabled());
+        Child<QLineEdit>(sheet, "9024")->setText("10,20,30,");
+        Child<QCheckBox>(sheet, "9386")->click(); // flag off: the option goes off too
+        EXPECT_FALSE(Child<QCheckBox>(sheet, "9384")->isEnabled());
     });
     EXPECT_EQ(rotate.m_mode, 0);
     EXPECT_EQ(rotate.m_values, (std::vector<int32_t>{10, 20, 30}));
@@ -178,15 +172,15 @@ TEST_F(ActionKindPagesTest, RotatePages)
     CUnitActAnimalRotateEx ex;
     const std::vector<uint8_t> before = CUnitRecord::ToBytes(ex);
     Edit(ex, [](CProperty& sheet) {
-        Find<QRadioButton>(sheet, "9142")->click();
+        Child<QRadioButton>(sheet, "9142")->click();
         QStringList many;
         for (int i = 0; i < 256; ++i)
             many << QString::number(i);
-        Find<QLineEdit>(sheet, "9024")->setText(many.join(','));
+        Child<QLineEdit>(sheet, "9024")->setText(many.join(','));
     });
     EXPECT_FALSE(m_messages.texts.empty());
     EXPECT_EQ(CUnitRecord::ToBytes(ex), before) << "nothing was applied";
-    Edit(ex, [](CProperty& sheet) { Find<QRadioButton>(sheet, "9503")->click(); });
+    Edit(ex, [](CProperty& sheet) { Child<QRadioButton>(sheet, "9503")->click(); });
     EXPECT_EQ(ex.m_optionValue, 1);
 }
 
@@ -194,14 +188,14 @@ TEST_F(ActionKindPagesTest, LightPage)
 {
     CUnitActLight light;
     Edit(light, [](CProperty& sheet) {
-        auto* add = Find<QPushButton>(sheet, "3003");
-        auto* del = Find<QPushButton>(sheet, "3004");
+        auto* add = Child<QPushButton>(sheet, "3003");
+        auto* del = Child<QPushButton>(sheet, "3004");
         EXPECT_FALSE(del->isEnabled());
         add->click();
         add->click();
         add->click();
         EXPECT_TRUE(del->isEnabled());
-        auto* list = Find<QListWidget>(sheet, "1129");
+        auto* list = Child<QListWidget>(sheet, "1129");
         ASSERT_EQ(list->count(), 3);
         list->item(0)->setText("7");
         list->item(1)->setText("300");
@@ -216,11 +210,11 @@ TEST_F(ActionKindPagesTest, BenchmarkPage)
 {
     CUnitActBenchmark b;
     Edit(b, [](CProperty& sheet) {
-        EXPECT_EQ(Find<QLineEdit>(sheet, "9021")->text(), "100");
+        EXPECT_EQ(Child<QLineEdit>(sheet, "9021")->text(), "100");
         Type(sheet, "9021", "1000");
         Type(sheet, "9022", "100");
         Type(sheet, "23012", "3");
-        Find<QComboBox>(sheet, "9016")->setCurrentIndex(1);
+        Child<QComboBox>(sheet, "9016")->setCurrentIndex(1);
         Type(sheet, "23013", "ff");
         Type(sheet, "1354", "70000");
     });
@@ -244,7 +238,7 @@ TEST_F(ActionKindPagesTest, SpellPage)
 {
     CUnitActSpell spell;
     Edit(spell, [](CProperty& sheet) {
-        Find<QRadioButton>(sheet, "1310")->click();
+        Child<QRadioButton>(sheet, "1310")->click();
         Type(sheet, "1323", "3");
     });
     EXPECT_EQ(spell.m_operand, 2);
@@ -268,13 +262,13 @@ TEST_F(ActionKindPagesTest, ExportAndImportThroughTheirPlugin)
     Edit(e, [](CProperty& sheet) { EXPECT_TRUE(sheet.findChild<QWidget*>("CPageIOData")); });
     EXPECT_EQ(CUnitRecord::ToBytes(e), before) << "OK unchanged";
     Edit(e, [](CProperty& sheet) {
-        Find<QPushButton>(sheet, "addEntry")->click();
-        auto* table = Find<QTableWidget>(sheet, "entries");
+        Child<QPushButton>(sheet, "addEntry")->click();
+        auto* table = Child<QTableWidget>(sheet, "entries");
         table->item(0, 0)->setText("speed");
         table->item(0, 1)->setText("12");
         Type(sheet, "mode", "2");
         Type(sheet, "tail2", "9");
-        Find<QLineEdit>(sheet, "text")->setText("t");
+        Child<QLineEdit>(sheet, "text")->setText("t");
     });
     ASSERT_EQ(e.m_entries.size(), 1u);
     EXPECT_EQ(e.m_entries[0].name, "speed");

@@ -37,13 +37,13 @@ TEST_F(AddressPageTest, ReadAndWriteSheetsOpenWithTheAddressAndPositionPagesAndO
 
         const std::vector<QString> pages = Edit(*unit, [](CProperty& sheet) {
             // The address page shows the unit's address.
-            EXPECT_EQ(Control<QComboBox>(sheet, "ObjObject")->currentText(), "D");
-            EXPECT_EQ(Control<QLineEdit>(sheet, "ObjAddress")->text(), "12");
-            EXPECT_EQ(Control<QComboBox>(sheet, "ObjDataType")->currentText(), "DWord");
-            EXPECT_EQ(Control<QSpinBox>(sheet, "ObjStation")->value(), 5);
+            EXPECT_EQ(Child<QComboBox>(sheet, "ObjObject")->currentText(), "D");
+            EXPECT_EQ(Child<QLineEdit>(sheet, "ObjAddress")->text(), "12");
+            EXPECT_EQ(Child<QComboBox>(sheet, "ObjDataType")->currentText(), "DWord");
+            EXPECT_EQ(Child<QSpinBox>(sheet, "ObjStation")->value(), 5);
             sheet.SetActivePage(1);
-            EXPECT_EQ(Control<QSpinBox>(sheet, "PosX")->value(), 40);
-            EXPECT_EQ(Control<QSpinBox>(sheet, "PosY")->value(), 50);
+            EXPECT_EQ(Child<QSpinBox>(sheet, "PosX")->value(), 40);
+            EXPECT_EQ(Child<QSpinBox>(sheet, "PosY")->value(), 50);
             sheet.SetActivePage(0);
         });
         EXPECT_EQ(pages, (std::vector<QString>{"CPageObjectCommon", "CPagePosActCommon"}));
@@ -87,12 +87,12 @@ TEST_F(AddressPageTest, EditsTheAddressOfEveryPortKindAndDataType)
         CUnitVarRead unit;
         unit.m_x = 3, unit.m_y = 4;
         Edit(unit, [&](CProperty& sheet) {
-            ChooseData(Control<QComboBox>(sheet, "ObjPort"), c.port);
-            ChooseData(Control<QComboBox>(sheet, "ObjUnitType"), c.kind);
-            ChooseText(Control<QComboBox>(sheet, "ObjObject"), c.object);
-            Type(Control<QLineEdit>(sheet, "ObjAddress"), c.address);
+            ChooseData(Child<QComboBox>(sheet, "ObjPort"), c.port);
+            ChooseData(Child<QComboBox>(sheet, "ObjUnitType"), c.kind);
+            ChooseText(Child<QComboBox>(sheet, "ObjObject"), c.object);
+            Type(Child<QLineEdit>(sheet, "ObjAddress"), c.address);
             if (c.dataType)
-                ChooseData(Control<QComboBox>(sheet, "ObjDataType"), c.dataType);
+                ChooseData(Child<QComboBox>(sheet, "ObjDataType"), c.dataType);
         });
         EXPECT_FALSE(m_refused);
         EXPECT_EQ(unit.m_addr.IsOut, c.isOut);
@@ -113,16 +113,16 @@ TEST_F(AddressPageTest, SubAddressStationRegisterCountAndWriteValue)
 {
     CUnitVarWrite unit;
     Edit(unit, [&](CProperty& sheet) {
-        ChooseData(Control<QComboBox>(sheet, "ObjUnitType"), VAR_KIND_BIT);
-        ChooseText(Control<QComboBox>(sheet, "ObjObject"), "D.B");
-        auto* sub = Control<QComboBox>(sheet, "ObjSubAddress");
+        ChooseData(Child<QComboBox>(sheet, "ObjUnitType"), VAR_KIND_BIT);
+        ChooseText(Child<QComboBox>(sheet, "ObjObject"), "D.B");
+        auto* sub = Child<QComboBox>(sheet, "ObjSubAddress");
         ASSERT_EQ(sub->count(), 16);
         sub->setCurrentIndex(11);
         Q_EMIT sub->activated(11);
-        Type(Control<QLineEdit>(sheet, "ObjAddress"), "20");
-        Control<QSpinBox>(sheet, "ObjStation")->setValue(9);
-        Type(Control<QLineEdit>(sheet, "ObjSetData"), "1");
-        EXPECT_EQ(Control<QLabel>(sheet, "ObjAddressText")->text(), "D.B20.b");
+        Type(Child<QLineEdit>(sheet, "ObjAddress"), "20");
+        Child<QSpinBox>(sheet, "ObjStation")->setValue(9);
+        Type(Child<QLineEdit>(sheet, "ObjSetData"), "1");
+        EXPECT_EQ(Child<QLabel>(sheet, "ObjAddressText")->text(), "D.B20.b");
     });
     EXPECT_EQ(unit.m_addr.ObjectType, 8);
     EXPECT_EQ(unit.m_addr.SegValue, (std::vector<uint32_t>{20, 11}));
@@ -132,8 +132,8 @@ TEST_F(AddressPageTest, SubAddressStationRegisterCountAndWriteValue)
 
     CUnitVarRead block;
     Edit(block, [&](CProperty& sheet) {
-        ChooseData(Control<QComboBox>(sheet, "ObjUnitType"), VAR_KIND_REGS);
-        auto* count = Control<QSpinBox>(sheet, "ObjRegNumber");
+        ChooseData(Child<QComboBox>(sheet, "ObjUnitType"), VAR_KIND_REGS);
+        auto* count = Child<QSpinBox>(sheet, "ObjRegNumber");
         EXPECT_TRUE(count->isVisibleTo(&sheet));
         count->setValue(12);
     });
@@ -149,14 +149,14 @@ TEST_F(AddressPageTest, AnAddressOutsideItsAreaIsRefusedAndCancelKeepsTheUnit)
     for (const char* typed : {"1000", "abc", ""}) {
         SCOPED_TRACE(typed);
         m_messages.texts.clear();
-        Edit(unit, [&](CProperty& sheet) { Type(Control<QLineEdit>(sheet, "ObjAddress"), typed); });
+        Edit(unit, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "ObjAddress"), typed); });
         EXPECT_TRUE(m_refused);
         ASSERT_EQ(m_messages.texts.size(), 1u);
         EXPECT_EQ(CUnitRecord::ToBytes(unit), before);
     }
     // A good address and Cancel: nothing changes either.
     Edit(
-        unit, [&](CProperty& sheet) { Type(Control<QLineEdit>(sheet, "ObjAddress"), "13"); }, IDCANCEL);
+        unit, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "ObjAddress"), "13"); }, IDCANCEL);
     EXPECT_EQ(CUnitRecord::ToBytes(unit), before);
 }
 
@@ -173,8 +173,8 @@ TEST_F(AddressPageTest, AddressOnlySheetOfTheMacroEditorAndTheBlockForm)
             if (!sheet || !sheet->isVisible())
                 continue;
             EXPECT_EQ(sheet->GetPageCount(), 1);
-            kindShown = Control<QComboBox>(*sheet, "ObjUnitType")->isVisibleTo(sheet);
-            Type(Control<QLineEdit>(*sheet, "ObjAddress"), "5");
+            kindShown = Child<QComboBox>(*sheet, "ObjUnitType")->isVisibleTo(sheet);
+            Type(Child<QLineEdit>(*sheet, "ObjAddress"), "5");
             sheet->Button(IDOK)->click();
         }
     });
@@ -211,11 +211,11 @@ TEST_F(AddressPageTest, SubVariablePageOpensTheVariablesAddressSheet)
                     if (!sheet || !sheet->isVisible() || sheet == outer)
                         continue;
                     inner = true;
-                    Type(Control<QLineEdit>(*sheet, "ObjAddress"), "44");
+                    Type(Child<QLineEdit>(*sheet, "ObjAddress"), "44");
                     sheet->Button(IDOK)->click();
                 }
             });
-            Control<QPushButton>(*outer, "SubVarProperties")->click();
+            Child<QPushButton>(*outer, "SubVarProperties")->click();
             outer->Button(IDOK)->click();
         }
     });

@@ -40,14 +40,14 @@ TEST_F(DataSheetsTest, TextSheetHasItsPagesAndTheDataPageWritesTheNumber)
     text.m_x = 10, text.m_y = 20, text.m_width = 50, text.m_height = 16;
     text.CommitGeometry();
     const std::vector<QString> pages = Edit(text, [](CProperty& sheet) {
-        Control<QAbstractButton>(sheet, "9027")->click(); // number
-        EXPECT_TRUE(Control<QLineEdit>(sheet, "1323")->isEnabled());
-        EXPECT_FALSE(Control<QLineEdit>(sheet, "1097")->isEnabled());
-        Control<QAbstractButton>(sheet, "9003")->click(); // decimal
-        Type(Control<QLineEdit>(sheet, "1323"), "12.7");
-        Type(Control<QLineEdit>(sheet, "9029"), "5");
-        Type(Control<QLineEdit>(sheet, "9030"), "1");
-        Control<QAbstractButton>(sheet, "1145")->click(); // right
+        Child<QAbstractButton>(sheet, "9027")->click(); // number
+        EXPECT_TRUE(Child<QLineEdit>(sheet, "1323")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(sheet, "1097")->isEnabled());
+        Child<QAbstractButton>(sheet, "9003")->click(); // decimal
+        Type(Child<QLineEdit>(sheet, "1323"), "12.7");
+        Type(Child<QLineEdit>(sheet, "9029"), "5");
+        Type(Child<QLineEdit>(sheet, "9030"), "1");
+        Child<QAbstractButton>(sheet, "1145")->click(); // right
     });
     EXPECT_EQ(pages, (std::vector<QString>{"CPageTextData", "CPageFontCommonEx", "CPageColorCommon", "CPagePosStdCommon"}));
     EXPECT_EQ(text.m_kind, CUnitText::KindNumber);
@@ -100,15 +100,15 @@ TEST_F(DataSheetsTest, StaticTextWidthFollowsTheTextUnlessTheValueIsBound)
 {
     const QString long300(300, QChar('x'));
     CUnitText text;
-    Edit(text, [&](CProperty& sheet) { Type(Control<QLineEdit>(sheet, "1097"), long300); });
+    Edit(text, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1097"), long300); });
     EXPECT_EQ(text.m_text.size(), 300u);
     EXPECT_EQ(text.m_textWidth, 300 % 256);
 
     CUnitText bound;
     bound.m_bindValue.variable = bound.AddVariable(std::make_unique<CUnitVarRead>());
     Edit(bound, [&](CProperty& sheet) {
-        Type(Control<QLineEdit>(sheet, "1097"), "abcdefgh");
-        Type(Control<QLineEdit>(sheet, "9029"), "5");
+        Type(Child<QLineEdit>(sheet, "1097"), "abcdefgh");
+        Type(Child<QLineEdit>(sheet, "9029"), "5");
     });
     EXPECT_EQ(bound.m_text, "abcde");
     EXPECT_EQ(bound.m_textWidth, 5);
@@ -116,11 +116,11 @@ TEST_F(DataSheetsTest, StaticTextWidthFollowsTheTextUnlessTheValueIsBound)
     // The date-and-time mode disables the text and the width.
     CUnitText clock;
     Edit(clock, [&](CProperty& sheet) {
-        Choose(Control<QComboBox>(sheet, "9501"), 1);
-        EXPECT_FALSE(Control<QLineEdit>(sheet, "1097")->isEnabled());
-        EXPECT_FALSE(Control<QLineEdit>(sheet, "9029")->isEnabled());
-        EXPECT_TRUE(Control<QComboBox>(sheet, "9463")->isEnabled());
-        Choose(Control<QComboBox>(sheet, "9463"), 5);
+        Choose(Child<QComboBox>(sheet, "9501"), 1);
+        EXPECT_FALSE(Child<QLineEdit>(sheet, "1097")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(sheet, "9029")->isEnabled());
+        EXPECT_TRUE(Child<QComboBox>(sheet, "9463")->isEnabled());
+        Choose(Child<QComboBox>(sheet, "9463"), 5);
     });
     EXPECT_EQ(clock.m_displayMode, 1);
     EXPECT_EQ(clock.m_timeFormat, 5);
@@ -128,7 +128,7 @@ TEST_F(DataSheetsTest, StaticTextWidthFollowsTheTextUnlessTheValueIsBound)
     // The page keeps a text within what the records carry.
     CUnitText huge;
     Edit(huge, [&](CProperty& sheet) {
-        auto* edit = Control<QLineEdit>(sheet, "1097");
+        auto* edit = Child<QLineEdit>(sheet, "1097");
         EXPECT_EQ(edit->maxLength(), 65534);
         Type(edit, QString(70000, QChar('y')));
     });
@@ -144,15 +144,15 @@ TEST_F(DataSheetsTest, FontPageEditsTheFontAndTheEffectsInPlace)
     text.m_font.lfWeight = 400;
     Edit(text, [](CProperty& sheet) {
         sheet.SetActivePage(1);
-        Control<QComboBox>(sheet, "FontFace")->setCurrentText("DejaVu Sans");
-        Control<QSpinBox>(sheet, "FontHeight")->setValue(20);
-        Control<QCheckBox>(sheet, "FontBold")->setChecked(true);
-        Control<QCheckBox>(sheet, "EffOutline")->setChecked(true);
-        Control<QSpinBox>(sheet, "EffOutlineWidth")->setValue(3);
-        Control<QCheckBox>(sheet, "EffFill")->setChecked(true);
-        Choose(Control<QComboBox>(sheet, "EffFillKind"), 2);
-        EXPECT_TRUE(Control<QDoubleSpinBox>(sheet, "EffGradientMiddle")->isEnabled());
-        Control<QDoubleSpinBox>(sheet, "EffGradientMiddle")->setValue(0.25);
+        Child<QComboBox>(sheet, "FontFace")->setCurrentText("DejaVu Sans");
+        Child<QSpinBox>(sheet, "FontHeight")->setValue(20);
+        Child<QCheckBox>(sheet, "FontBold")->setChecked(true);
+        Child<QCheckBox>(sheet, "EffOutline")->setChecked(true);
+        Child<QSpinBox>(sheet, "EffOutlineWidth")->setValue(3);
+        Child<QCheckBox>(sheet, "EffFill")->setChecked(true);
+        Choose(Child<QComboBox>(sheet, "EffFillKind"), 2);
+        EXPECT_TRUE(Child<QDoubleSpinBox>(sheet, "EffGradientMiddle")->isEnabled());
+        Child<QDoubleSpinBox>(sheet, "EffGradientMiddle")->setValue(0.25);
     });
     EXPECT_EQ(text.m_font.FaceName(), "DejaVu Sans");
     EXPECT_EQ(text.m_font.lfHeight, -20);
@@ -170,7 +170,7 @@ TEST_F(DataSheetsTest, FontPageOffersOnlyHeightsThatReadBack)
     text.m_font.lfHeight = -12;
     Edit(text, [](CProperty& sheet) {
         sheet.SetActivePage(1);
-        Control<QSpinBox>(sheet, "FontHeight")->setValue(1000);
+        Child<QSpinBox>(sheet, "FontHeight")->setValue(1000);
     });
     EXPECT_EQ(text.m_font.lfHeight, -512);
     std::string error;
@@ -188,21 +188,21 @@ TEST_F(DataSheetsTest, ArrayPageResizesAndRefusesAnIndexOutsideTheTable)
         SCOPED_TRACE(array->GetRuntimeClass());
         m_messages.texts.clear();
         const std::vector<QString> pages = Edit(*array, [](CProperty& sheet) {
-            Type(Control<QLineEdit>(sheet, "1323"), "3");
-            Type(Control<QLineEdit>(sheet, "1164"), "3");
+            Type(Child<QLineEdit>(sheet, "1323"), "3");
+            Type(Child<QLineEdit>(sheet, "1164"), "3");
         });
         EXPECT_EQ(pages, (std::vector<QString>{"CPageArray", "CPagePosActCommon"}));
         EXPECT_TRUE(m_refused);
         EXPECT_EQ(m_messages.texts, std::vector<QString>{"S57689"});
         EXPECT_TRUE(array->m_items.empty());
 
-        Edit(*array, [](CProperty& sheet) { Type(Control<QLineEdit>(sheet, "1164"), "-1"); Type(Control<QLineEdit>(sheet, "1323"), "2"); });
+        Edit(*array, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1164"), "-1"); Type(Child<QLineEdit>(sheet, "1323"), "2"); });
         EXPECT_TRUE(m_refused) << "a negative index is refused";
 
         Edit(*array, [](CProperty& sheet) {
-            Choose(Control<QComboBox>(sheet, "9014"), CUnitArrayBase::KindText);
-            Type(Control<QLineEdit>(sheet, "1323"), "4");
-            Type(Control<QLineEdit>(sheet, "1164"), "3");
+            Choose(Child<QComboBox>(sheet, "9014"), CUnitArrayBase::KindText);
+            Type(Child<QLineEdit>(sheet, "1323"), "4");
+            Type(Child<QLineEdit>(sheet, "1164"), "3");
         });
         EXPECT_FALSE(m_refused);
         EXPECT_EQ(array->m_items.size(), 4u);
@@ -216,7 +216,7 @@ TEST_F(DataSheetsTest, LogPageSetsTheMessage)
     CUnitLog log;
     log.m_x = 7, log.m_y = 9;
     const std::vector<QString> pages =
-        Edit(log, [](CProperty& sheet) { Type(Control<QLineEdit>(sheet, "9024"), "Pump started"); });
+        Edit(log, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "9024"), "Pump started"); });
     EXPECT_EQ(pages, (std::vector<QString>{"CPageLog", "CPagePosActCommon"}));
     EXPECT_EQ(log.m_logText, "Pump started");
     EXPECT_EQ(QPoint(log.m_x, log.m_y), QPoint(7, 9));

@@ -12,8 +12,6 @@
 #include "units/data/UnitHorse.h"
 #include "units/data/UnitPrint.h"
 #include "units/data/UnitWindow.h"
-#include "units/data/ui/DataPages.h"
-#include "units/shapes/ui/ShapePages.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,19 +21,9 @@ using namespace sheettest;
 
 namespace {
 
-class DisplaySheetsTest : public SheetTest
+class DisplaySheetsTest : public ShapeDataSheetTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterShapePages();
-        RegisterDataPages();
-        SheetTest::SetUp();
-    }
-    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
-    {
-        return SheetTest::Edit(unit, edit, IDOK, true);
-    }
     template <typename T> static void Place(T& unit)
     {
         unit.m_x = 10, unit.m_y = 20, unit.m_width = 60, unit.m_height = 30;
@@ -43,15 +31,15 @@ protected:
     }
 };
 
-void SetSpin(QWidget& sheet, const char* name, int value) { Control<QSpinBox>(sheet, name)->setValue(value); }
+void SetSpin(QWidget& sheet, const char* name, int value) { Child<QSpinBox>(sheet, name)->setValue(value); }
 
 TEST_F(DisplaySheetsTest, PrintPageChoosesTheOption)
 {
     CUnitPrint print;
     Place(print);
     const auto pages = Edit(print, [](CProperty& sheet) {
-        EXPECT_TRUE(Control<QAbstractButton>(sheet, "9043")->isChecked());
-        Control<QAbstractButton>(sheet, "9044")->click();
+        EXPECT_TRUE(Child<QAbstractButton>(sheet, "9043")->isChecked());
+        Child<QAbstractButton>(sheet, "9044")->click();
     });
     EXPECT_EQ(pages, (std::vector<QString>{"CPagePrint", "CPagePosStdCommon"}));
     EXPECT_EQ(print.m_printOption, 1);
@@ -64,7 +52,7 @@ TEST_F(DisplaySheetsTest, WindowPositionPageWritesItsFour)
     Place(unit);
     unit.m_anchor = 7; // vertical, as any anchor but 0
     const auto pages = Edit(unit, [](CProperty& sheet) {
-        EXPECT_TRUE(Control<QAbstractButton>(sheet, "9057")->isChecked());
+        EXPECT_TRUE(Child<QAbstractButton>(sheet, "9057")->isChecked());
         SetSpin(sheet, "1000", 800);
         SetSpin(sheet, "1323", 300);
         SetSpin(sheet, "9471", 12);
@@ -74,7 +62,7 @@ TEST_F(DisplaySheetsTest, WindowPositionPageWritesItsFour)
     EXPECT_EQ(unit.m_windowExtent, 300);
     EXPECT_EQ(unit.m_windowNumber, 12);
     EXPECT_EQ(unit.m_anchor, 7) << "the anchor shown as it is stays as stored";
-    Edit(unit, [](CProperty& sheet) { Control<QAbstractButton>(sheet, "9056")->click(); });
+    Edit(unit, [](CProperty& sheet) { Child<QAbstractButton>(sheet, "9056")->click(); });
     EXPECT_EQ(unit.m_anchor, 0);
 }
 
@@ -95,7 +83,7 @@ TEST_F(DisplaySheetsTest, MarqueePageMovesTheBandButKeepsItsHeight)
     horse.m_y = 40, horse.m_height = 16;
     horse.CommitGeometry();
     const auto pages = Edit(horse, [](CProperty& sheet) {
-        EXPECT_EQ(Control<QSpinBox>(sheet, "1234")->value(), 16);
+        EXPECT_EQ(Child<QSpinBox>(sheet, "1234")->value(), 16);
         SetSpin(sheet, "1115", 90);
         SetSpin(sheet, "1234", 50);
     });
@@ -110,7 +98,7 @@ TEST_F(DisplaySheetsTest, CameraPageWritesEverySettingAndBoundsTheByteValue)
     CUnitCamera camera;
     Place(camera);
     const auto pages = Edit(camera, [](CProperty& sheet) {
-        auto* byteValue = Control<QSpinBox>(sheet, "9570");
+        auto* byteValue = Child<QSpinBox>(sheet, "9570");
         EXPECT_EQ(byteValue->minimum(), 1);
         EXPECT_EQ(byteValue->maximum(), 255);
         byteValue->setValue(0);
@@ -118,9 +106,9 @@ TEST_F(DisplaySheetsTest, CameraPageWritesEverySettingAndBoundsTheByteValue)
         byteValue->setValue(256);
         EXPECT_EQ(byteValue->value(), 255) << "256 is refused";
         byteValue->setValue(9);
-        Choose(Control<QComboBox>(sheet, "9514"), 3);
+        Choose(Child<QComboBox>(sheet, "9514"), 3);
         SetSpin(sheet, "9471", 70000);
-        Control<QCheckBox>(sheet, "9572")->setChecked(true);
+        Child<QCheckBox>(sheet, "9572")->setChecked(true);
         SetSpin(sheet, "9569", 640);
         SetSpin(sheet, "9425", 480);
     });
@@ -138,13 +126,13 @@ TEST_F(DisplaySheetsTest, WebPageTextIsLimitedToWhatItsRecordCounts)
     CUnitExplorer page;
     Place(page);
     const auto pages = Edit(page, [](CProperty& sheet) {
-        auto* text = Control<QLineEdit>(sheet, "1000");
+        auto* text = Child<QLineEdit>(sheet, "1000");
         EXPECT_EQ(text->maxLength(), 254);
         Type(text, QString(300, 'y'));
     });
     EXPECT_EQ(pages, (std::vector<QString>{"CPageExplorer", "CPagePosStdCommon"}));
     EXPECT_EQ(page.m_text, std::string(254, 'y'));
-    Edit(page, [](CProperty& sheet) { Type(Control<QLineEdit>(sheet, "1000"), "http://panel/index.htm"); });
+    Edit(page, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1000"), "http://panel/index.htm"); });
     EXPECT_EQ(page.m_text, "http://panel/index.htm");
 }
 

@@ -71,7 +71,6 @@ Bytes Plain24(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 }
 
 using shapesheet::Activate;
-using shapesheet::Find;
 
 class PicturePages : public shapesheet::ShapeSheetTest
 {
@@ -139,18 +138,18 @@ TEST_F(PicturePages, APictureLoadedShowsInThePreviewAndOkWritesItWithTheFillMode
     auto* page = Activate<CPagePicture>(*sheet);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Preview().pixel(110, 95), qRgb(0, 0, 255)) << "the unit's own picture first";
-    EXPECT_TRUE(Find<QRadioButton>(*sheet, "1337")->isChecked());
-    EXPECT_FALSE(Find<QRadioButton>(*sheet, "1350")->isEnabled()) << "no mask to show while opaque";
+    EXPECT_TRUE(Child<QRadioButton>(*sheet, "1337")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(*sheet, "1350")->isEnabled()) << "no mask to show while opaque";
 
     // Cancelling the file question changes nothing.
     chosen.clear();
-    Find<QPushButton>(*sheet, "11003")->click();
+    Child<QPushButton>(*sheet, "11003")->click();
     EXPECT_EQ(page->Preview().pixel(110, 95), qRgb(0, 0, 255));
 
     Choose("green.bmp", Plain24(4, 2, 0, 255, 0));
-    Find<QPushButton>(*sheet, "11003")->click();
+    Child<QPushButton>(*sheet, "11003")->click();
     EXPECT_EQ(page->Preview().pixel(110, 95), qRgb(0, 255, 0));
-    Find<QRadioButton>(*sheet, "1338")->click();
+    Child<QRadioButton>(*sheet, "1338")->click();
     EXPECT_EQ(unit->m_bTile, 0) << "nothing written before OK";
     sheet->Button(IDOK)->click();
     Dib::SInfo info;
@@ -171,7 +170,7 @@ TEST_F(PicturePages, APalettePictureBringsItsColourItems)
     Activate<CPagePicture>(*sheet);
     // 2 x 1 at four bits: index 0 and 1, colours red and yellow.
     Choose("palette.bmp", Bmp(2, 1, 4, {0xFF0000, 0xFFFF00}, {0x01, 0, 0, 0}));
-    Find<QPushButton>(*sheet, "11003")->click();
+    Child<QPushButton>(*sheet, "11003")->click();
     sheet->Button(IDOK)->click();
     Dib::SInfo info;
     ASSERT_TRUE(unit->DibInfo(&info));
@@ -186,8 +185,8 @@ TEST_F(PicturePages, TransparencyNeedsAOneBitMaskOfThePicturesSize)
     auto unit = Blue2x2();
     auto sheet = SheetOf(*unit);
     auto* page = Activate<CPagePicture>(*sheet);
-    auto* transparent = Find<QCheckBox>(*sheet, "1253");
-    auto* showMask = Find<QRadioButton>(*sheet, "1350");
+    auto* transparent = Child<QCheckBox>(*sheet, "1253");
+    auto* showMask = Child<QRadioButton>(*sheet, "1350");
     transparent->click();
     EXPECT_TRUE(showMask->isEnabled());
 
@@ -201,18 +200,18 @@ TEST_F(PicturePages, TransparencyNeedsAOneBitMaskOfThePicturesSize)
     // more than one bit is no mask.
     showMask->click();
     Choose("colour.bmp", Plain24(2, 2, 1, 2, 3));
-    Find<QPushButton>(*sheet, "11003")->click();
+    Child<QPushButton>(*sheet, "11003")->click();
     EXPECT_EQ(Texts().back(), "#57733");
     // A mask of another size than the picture is refused at OK.
     Choose("mask3.bmp", Bmp(3, 3, 1, {0x000000, 0xFFFFFF}, Bytes(12, 0)));
-    Find<QPushButton>(*sheet, "11003")->click();
+    Child<QPushButton>(*sheet, "11003")->click();
     sheet->Button(IDOK)->click();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(Texts().back(), "#57735");
 
     // A 2 x 2 mask whose top-left pixel is transparent (rows bottom first).
     Choose("mask.bmp", Bmp(2, 2, 1, {0x000000, 0xFFFFFF}, {0x00, 0, 0, 0, 0x80, 0, 0, 0}));
-    Find<QPushButton>(*sheet, "11003")->click();
+    Child<QPushButton>(*sheet, "11003")->click();
     // The preview shows it in the largest centred square: 190 x 190 at x 15,
     // white where transparent.
     EXPECT_EQ(page->Preview().pixel(15 + 47, 47), qRgb(255, 255, 255));
@@ -228,12 +227,12 @@ TEST_F(PicturePages, TransparencyNeedsAOneBitMaskOfThePicturesSize)
     // Taking the transparency away again shows the picture and drops the mask.
     sheet = SheetOf(*unit);
     page = Activate<CPagePicture>(*sheet);
-    showMask = Find<QRadioButton>(*sheet, "1350");
+    showMask = Child<QRadioButton>(*sheet, "1350");
     ASSERT_TRUE(showMask->isEnabled());
     showMask->click();
-    Find<QCheckBox>(*sheet, "1253")->click();
+    Child<QCheckBox>(*sheet, "1253")->click();
     EXPECT_FALSE(showMask->isEnabled());
-    EXPECT_TRUE(Find<QRadioButton>(*sheet, "1349")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(*sheet, "1349")->isChecked());
     EXPECT_EQ(page->Preview().pixel(110, 95), qRgb(0, 0, 255));
     sheet->Button(IDOK)->click();
     EXPECT_EQ(unit->m_bTransparent, 0);
@@ -263,7 +262,7 @@ TEST_F(PicturePages, FilesThatAreNoPictureAreToldAndChangeNothing)
     for (const SCase& c : cases) {
         messages.Clear();
         Choose(c.name, c.bytes);
-        Find<QPushButton>(*sheet, "11003")->click();
+        Child<QPushButton>(*sheet, "11003")->click();
         ASSERT_EQ(messages.Calls().size(), 1u) << c.name;
         EXPECT_TRUE(messages.Calls()[0].text.contains(QString::fromLatin1(c.says))) << messages.Calls()[0].text.toStdString();
         EXPECT_EQ(page->Preview().pixel(110, 95), qRgb(0, 0, 255)) << c.name;
@@ -280,9 +279,9 @@ TEST_F(PicturePages, ATransparentTiledPictureComesBackUnchangedFromOk)
     const Bytes before = DisplayApp().SaveUnitToBuffer(*unit);
     auto sheet = SheetOf(*unit);
     Activate<CPagePicture>(*sheet);
-    EXPECT_TRUE(Find<QRadioButton>(*sheet, "1338")->isChecked());
-    EXPECT_TRUE(Find<QCheckBox>(*sheet, "1253")->isChecked());
-    EXPECT_TRUE(Find<QRadioButton>(*sheet, "1350")->isEnabled());
+    EXPECT_TRUE(Child<QRadioButton>(*sheet, "1338")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(*sheet, "1253")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(*sheet, "1350")->isEnabled());
     sheet->Button(IDOK)->click();
     EXPECT_EQ(DisplayApp().SaveUnitToBuffer(*unit), before);
 }
@@ -293,11 +292,11 @@ TEST_F(PicturePages, ThePathPageEditsPointsAndTimes)
     auto sheet = SheetOf(*unit);
     ASSERT_EQ(sheet->GetPageCount(), 2);
     auto* page = Activate<CPageMoveAnimal>(*sheet);
-    auto* list = Find<QListWidget>(*sheet, "1129");
+    auto* list = Child<QListWidget>(*sheet, "1129");
     ASSERT_EQ(list->count(), 5) << "three points and the two segments between them";
-    auto* x = Find<QLineEdit>(*sheet, "1016");
-    auto* y = Find<QLineEdit>(*sheet, "1115");
-    auto* time = Find<QLineEdit>(*sheet, "9024");
+    auto* x = Child<QLineEdit>(*sheet, "1016");
+    auto* y = Child<QLineEdit>(*sheet, "1115");
+    auto* time = Child<QLineEdit>(*sheet, "9024");
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(x->text(), "0");
     EXPECT_TRUE(time->isHidden());
@@ -328,7 +327,7 @@ TEST_F(PicturePages, ThePathPageEditsPointsAndTimes)
     const Bytes before = DisplayApp().SaveUnitToBuffer(*unit);
     sheet = SheetOf(*unit);
     Activate<CPageMoveAnimal>(*sheet);
-    auto* x2 = Find<QLineEdit>(*sheet, "1016");
+    auto* x2 = Child<QLineEdit>(*sheet, "1016");
     x2->setText("99");
     Q_EMIT x2->textEdited("99");
     sheet->Button(IDCANCEL)->click();
@@ -346,10 +345,10 @@ TEST_F(PicturePages, TheControlPageAddsEditsAndDropsTheEnableAndResetVariables)
     auto unit = Path();
     auto sheet = SheetOf(*unit);
     Activate<CPageMoveCtrl>(*sheet);
-    auto* option = Find<QCheckBox>(*sheet, "9386");
-    auto* enable = Find<QCheckBox>(*sheet, "9397");
-    auto* enableAddress = Find<QPushButton>(*sheet, "19004");
-    auto* resetAddress = Find<QPushButton>(*sheet, "19005");
+    auto* option = Child<QCheckBox>(*sheet, "9386");
+    auto* enable = Child<QCheckBox>(*sheet, "9397");
+    auto* enableAddress = Child<QPushButton>(*sheet, "19004");
+    auto* resetAddress = Child<QPushButton>(*sheet, "19005");
     EXPECT_TRUE(option->isChecked());
     EXPECT_FALSE(enable->isChecked());
     EXPECT_FALSE(enableAddress->isEnabled());
@@ -381,8 +380,8 @@ TEST_F(PicturePages, TheControlPageAddsEditsAndDropsTheEnableAndResetVariables)
     // Unticked, the variable goes again.
     sheet = SheetOf(*unit);
     Activate<CPageMoveCtrl>(*sheet);
-    EXPECT_TRUE(Find<QCheckBox>(*sheet, "9397")->isChecked());
-    Find<QCheckBox>(*sheet, "9397")->click();
+    EXPECT_TRUE(Child<QCheckBox>(*sheet, "9397")->isChecked());
+    Child<QCheckBox>(*sheet, "9397")->click();
     sheet->Button(IDOK)->click();
     EXPECT_EQ(unit->m_bindEnable.variable, nullptr);
     EXPECT_TRUE(unit->m_vars.empty());

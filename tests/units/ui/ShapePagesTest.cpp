@@ -51,7 +51,6 @@
 namespace {
 
 using shapesheet::Activate;
-using shapesheet::Find;
 
 class ShapePages : public shapesheet::ShapeSheetTest
 {
@@ -83,13 +82,13 @@ TEST_F(ShapePages, LineStylePageShowsThePenStyleAndWritesItBack)
     rect.m_nFillStyle = FillMeek;
     rect.m_nFill2 = 30;
     auto sheet = SheetOf(rect);
-    auto* style = Find<QComboBox>(*sheet, "1126");
+    auto* style = Child<QComboBox>(*sheet, "1126");
     EXPECT_EQ(style->currentIndex(), 1);
     EXPECT_FALSE(style->isEnabled());
     EXPECT_EQ(style->itemText(0), "#57709");
-    EXPECT_TRUE(Find<QLineEdit>(*sheet, "1097")->isHidden());
-    EXPECT_TRUE(Find<QLabel>(*sheet, "24004")->isHidden());
-    auto* width = Find<QLineEdit>(*sheet, "1323");
+    EXPECT_TRUE(Child<QLineEdit>(*sheet, "1097")->isHidden());
+    EXPECT_TRUE(Child<QLabel>(*sheet, "24004")->isHidden());
+    auto* width = Child<QLineEdit>(*sheet, "1323");
     EXPECT_EQ(width->text(), "3");
 
     // Outside a byte: refused with a message, the sheet stays, nothing written.
@@ -119,7 +118,7 @@ TEST_F(ShapePages, TheStraightLineEditsItsShadePercent)
     request.AddPage("CPageLineStyle", setup);
     auto sheet = CWidgetPropertySheetService::BuildSheet(request);
     sheet->show();
-    auto* shade = Find<QLineEdit>(*sheet, "1097");
+    auto* shade = Child<QLineEdit>(*sheet, "1097");
     EXPECT_FALSE(shade->isHidden());
     EXPECT_EQ(shade->text(), "-20");
     shade->setText("x");
@@ -146,7 +145,7 @@ TEST_F(ShapePages, CornerSizeIsOneToAHundred)
         auto sheet = SheetOf(round);
         Activate<CPropertyPage>(*sheet);
         sheet->SetActivePage(1);
-        auto* edit = Find<QLineEdit>(*sheet, "1000");
+        auto* edit = Child<QLineEdit>(*sheet, "1000");
         EXPECT_EQ(edit->text(), "20");
         edit->setText(c.text);
         sheet->Button(IDOK)->click();
@@ -182,13 +181,13 @@ TEST_F(ShapePages, FillOffShowsNoDialogButTheStoredStyleKeepsItsValues)
     EXPECT_EQ(hatchList->item(0)->text(), "01");
     EXPECT_EQ(hatchList->item(40)->text(), "41");
     EXPECT_EQ(hatchList->currentRow(), 40);
-    EXPECT_EQ(Find<QLineEdit>(*page->m_hatch, "1115")->text(), "-4");
+    EXPECT_EQ(Child<QLineEdit>(*page->m_hatch, "1115")->text(), "-4");
     EXPECT_EQ(page->m_hatch->m_comboBack->GetCurColor(), 0x123456u);
 
     page->m_listStyle->setCurrentRow(4);
     EXPECT_TRUE(page->m_hatch->isVisible());
     EXPECT_FALSE(page->m_solid->isVisible());
-    Find<QLineEdit>(*page->m_hatch, "1016")->setText("9");
+    Child<QLineEdit>(*page->m_hatch, "1016")->setText("9");
     hatchList->setCurrentRow(52);
     rect.m_bCacheStale = 0;
     sheet->Button(IDOK)->click();
@@ -212,8 +211,8 @@ TEST_F(ShapePages, NoFillKeepsTheStyleAndItsValues)
     auto* page = Activate<CPageFill>(*sheet);
     EXPECT_EQ(page->m_nCurItem, 3);
     EXPECT_TRUE(page->m_meek->isVisible());
-    EXPECT_EQ(Find<QLabel>(*page->m_meek, "9062")->text(), "-40%");
-    EXPECT_EQ(Find<QSlider>(*page->m_meek, "9064")->value(), -40);
+    EXPECT_EQ(Child<QLabel>(*page->m_meek, "9062")->text(), "-40%");
+    EXPECT_EQ(Child<QSlider>(*page->m_meek, "9064")->value(), -40);
     page->m_listStyle->setCurrentRow(0);
     sheet->Button(IDOK)->click();
     EXPECT_EQ(ellipse.m_bFillOn, 0);
@@ -225,8 +224,8 @@ TEST_F(ShapePages, NoFillKeepsTheStyleAndItsValues)
     page = Activate<CPageFill>(*again);
     EXPECT_EQ(page->m_nCurItem, 0);
     page->m_listStyle->setCurrentRow(3);
-    Find<QSlider>(*page->m_meek, "9064")->setValue(25);
-    EXPECT_EQ(Find<QLabel>(*page->m_meek, "9062")->text(), "25%");
+    Child<QSlider>(*page->m_meek, "9064")->setValue(25);
+    EXPECT_EQ(Child<QLabel>(*page->m_meek, "9062")->text(), "25%");
     again->Button(IDOK)->click();
     EXPECT_EQ(ellipse.m_bFillOn, 1);
     EXPECT_EQ(ellipse.m_nFill2, 25u);
@@ -268,9 +267,9 @@ TEST_F(ShapePages, LinearWritesItsStopsAndKeepsTheRest)
     EXPECT_EQ(page->m_nCurItem, 5);
     EXPECT_EQ(page->m_linear->m_comboStart->GetCurColor(), 0x0000FFu);
     EXPECT_EQ(page->m_linear->m_comboEnd->GetCurColor(), 0x00FF00u);
-    EXPECT_TRUE(Find<QCheckBox>(*page->m_linear, "23017")->isEnabled());
-    EXPECT_FALSE(Find<QCheckBox>(*page->m_linear, "23022")->isEnabled());
-    EXPECT_FALSE(Find<QLineEdit>(*page->m_linear, "9024")->isEnabled());
+    EXPECT_TRUE(Child<QCheckBox>(*page->m_linear, "23017")->isEnabled());
+    EXPECT_FALSE(Child<QCheckBox>(*page->m_linear, "23022")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(*page->m_linear, "9024")->isEnabled());
     page->m_linear->m_comboEnd->SetCurColor(0xFF0000);
     page->m_linear->m_fStopPos = {0.4f, 0.5f, 0.6f};
     sheet->Button(IDOK)->click();
@@ -288,9 +287,9 @@ TEST_F(ShapePages, LinearStopsAnglesAndPresets)
     auto sheet = SheetOf(rect);
     auto* page = Activate<CPageFill>(*sheet);
     CPageFillLinear& linear = *page->m_linear;
-    auto* first = Find<QCheckBox>(linear, "23017");
-    auto* second = Find<QCheckBox>(linear, "23022");
-    auto* third = Find<QCheckBox>(linear, "23015");
+    auto* first = Child<QCheckBox>(linear, "23017");
+    auto* second = Child<QCheckBox>(linear, "23022");
+    auto* third = Child<QCheckBox>(linear, "23015");
     first->click();
     EXPECT_EQ(linear.m_nStopCount, 3);
     EXPECT_FLOAT_EQ(linear.m_fStopPos[0], 0.5f);
@@ -305,14 +304,14 @@ TEST_F(ShapePages, LinearStopsAnglesAndPresets)
     EXPECT_FALSE(third->isChecked());
     EXPECT_FLOAT_EQ(linear.m_fStopPos[2], 0.875f) << "positions stay";
 
-    Find<QAbstractButton>(linear, "25004")->click();
-    auto* angle = Find<QLineEdit>(linear, "9024");
+    Child<QAbstractButton>(linear, "25004")->click();
+    auto* angle = Child<QLineEdit>(linear, "9024");
     EXPECT_EQ(angle->text(), "0");
     EXPECT_TRUE(angle->isEnabled());
     angle->setText("135");
     Q_EMIT angle->textEdited("135");
     EXPECT_EQ(linear.m_nAngle, 135);
-    Find<QAbstractButton>(linear, "1304")->click();
+    Child<QAbstractButton>(linear, "1304")->click();
     EXPECT_EQ(linear.m_nMode, 2);
     EXPECT_TRUE(angle->text().isEmpty());
     EXPECT_FALSE(angle->isEnabled());
@@ -463,14 +462,14 @@ TEST_F(ShapePages, ArcPageMovesTheEndsAndPieTurnsItIntoAPie)
     auto arc = QuarterArc();
     auto sheet = SheetOf(*arc);
     Activate<CPageArc>(*sheet);
-    auto* start = Find<QLineEdit>(*sheet, "1017");
+    auto* start = Child<QLineEdit>(*sheet, "1017");
     EXPECT_EQ(start->text(), "90");
     start->setText("180");
     // The end point typed far below lands on the ellipse along its ray.
-    Find<QLineEdit>(*sheet, "1130")->setText("100");
-    Find<QLineEdit>(*sheet, "1114")->setText("260");
+    Child<QLineEdit>(*sheet, "1130")->setText("100");
+    Child<QLineEdit>(*sheet, "1114")->setText("260");
     Activate<CPagePie>(*sheet);
-    Find<QCheckBox>(*sheet, "1253")->click();
+    Child<QCheckBox>(*sheet, "1253")->click();
     sheet->Button(IDOK)->click();
     EXPECT_EQ(arc->m_ptStart, QPoint(50, 130));
     EXPECT_EQ(arc->m_nStartAngle, 180);
@@ -485,13 +484,13 @@ TEST_F(ShapePages, PolygonPageEditsDeletesAndRotates)
     auto fold = Triangle(50, 50, 100, 100);
     auto sheet = SheetOf(*fold);
     auto* page = Activate<CPagePolygon>(*sheet);
-    auto* list = Find<QListWidget>(*sheet, "1129");
+    auto* list = Child<QListWidget>(*sheet, "1129");
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ(list->item(1)->text(), "P2=[100,0]");
     EXPECT_EQ(list->currentRow(), 3) << "the empty line";
     // A vertex added on the empty line with Enter.
-    auto* x = Find<QLineEdit>(*sheet, "1016");
-    auto* y = Find<QLineEdit>(*sheet, "1115");
+    auto* x = Child<QLineEdit>(*sheet, "1016");
+    auto* y = Child<QLineEdit>(*sheet, "1115");
     x->setText("100");
     y->setText("100");
     QTest::keyClick(x, Qt::Key_Return);
@@ -513,7 +512,7 @@ TEST_F(ShapePages, PolygonPageEditsDeletesAndRotates)
         angle = 90;
         return true;
     };
-    Find<QPushButton>(*sheet, "9069")->click();
+    Child<QPushButton>(*sheet, "9069")->click();
     sheet->Button(IDOK)->click();
     EXPECT_EQ(turned->m_points, (std::vector<QPoint>{{0, 1000000}, {0, 0}, {1000000, 1000000}}));
     EXPECT_EQ(turned->FieldRect(), QRect(50, 50, 100, 100));
@@ -530,13 +529,13 @@ TEST_F(ShapePages, BlockLevelAndOrbitPagesWriteTheirUnits)
     CUnitBlock block;
     auto sheet = SheetOf(block);
     Activate<CPageBlock>(*sheet);
-    Find<QRadioButton>(*sheet, "1145")->click();
-    Find<QRadioButton>(*sheet, "1146")->click();
-    Find<QLineEdit>(*sheet, "1233")->setText("33");
-    Find<QLineEdit>(*sheet, "1234")->setText("x");
+    Child<QRadioButton>(*sheet, "1145")->click();
+    Child<QRadioButton>(*sheet, "1146")->click();
+    Child<QLineEdit>(*sheet, "1233")->setText("33");
+    Child<QLineEdit>(*sheet, "1234")->setText("x");
     sheet->Button(IDOK)->click();
     EXPECT_TRUE(sheet->isVisible()) << "no integer: the page stays";
-    Find<QLineEdit>(*sheet, "1234")->setText("44");
+    Child<QLineEdit>(*sheet, "1234")->setText("44");
     sheet->Button(IDOK)->click();
     EXPECT_EQ(block.m_nHAlign, 2);
     EXPECT_EQ(block.m_nVAlign, 0);
@@ -546,8 +545,8 @@ TEST_F(ShapePages, BlockLevelAndOrbitPagesWriteTheirUnits)
     CUnitPaintBlockEx level;
     sheet = SheetOf(level);
     Activate<CPageBlockEx>(*sheet);
-    Find<QLineEdit>(*sheet, "1323")->setText("25");
-    Find<QRadioButton>(*sheet, "9052")->click();
+    Child<QLineEdit>(*sheet, "1323")->setText("25");
+    Child<QRadioButton>(*sheet, "9052")->click();
     sheet->Button(IDOK)->click();
     EXPECT_EQ(level.m_nLevel, 25);
     EXPECT_EQ(level.m_nDirection, CUnitPaintBlockEx::kRight);
@@ -555,11 +554,11 @@ TEST_F(ShapePages, BlockLevelAndOrbitPagesWriteTheirUnits)
     CUnitOrbitProgress orbit;
     sheet = SheetOf(orbit);
     Activate<CPageOrbitProgress>(*sheet);
-    auto* style = Find<QComboBox>(*sheet, "9559");
+    auto* style = Child<QComboBox>(*sheet, "9559");
     EXPECT_EQ(style->count(), 7);
     EXPECT_EQ(style->itemText(6), "#58134");
     style->setCurrentIndex(4);
-    Find<CColorComboBox>(*sheet, "1012")->SetCurColor(0x0000FF);
+    Child<CColorComboBox>(*sheet, "1012")->SetCurColor(0x0000FF);
     sheet->Button(IDOK)->click();
     EXPECT_EQ(orbit.GetStyle(), 4);
     EXPECT_EQ(orbit.GetColor1(), 0x0000FFu);
@@ -599,7 +598,7 @@ TEST_F(ShapePages, GradientEditorsFitDragAndPreview)
     const QImage shown = linear.m_preview->Render();
     EXPECT_LT(qGray(shown.pixel(40, 60)), qGray(shown.pixel(90, 60)));
     EXPECT_EQ(CPageFillLinear::StopPosToX(0.5f), 160);
-    Find<QCheckBox>(linear, "23017")->click();
+    Child<QCheckBox>(linear, "23017")->click();
     // Drag the inner stop beyond the right end: it stays 6 pixels short.
     linear.OnStopBarPress(QPoint(160, 10));
     EXPECT_EQ(linear.m_nDragStop, 0);

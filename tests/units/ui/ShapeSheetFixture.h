@@ -14,6 +14,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 #include "platform/PropertySheetRecorder.h"
+#include "support/ChildWidget.h"
 #include "support/ProgramState.h"
 #include "units/shapes/ui/ShapePages.h"
 
@@ -54,13 +55,6 @@ protected:
     CPropertySheetRecorder sheets;
     CMessageRecorder messages;
 };
-
-template <typename T> T* Find(QWidget& root, const char* name)
-{
-    T* w = root.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 // The page of a sheet by class, made active.
 template <typename T> T* Activate(CProperty& sheet)

@@ -8,8 +8,11 @@
 #include "model/UnitServices.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ChildWidget.h"
 #include "support/ProgramState.h"
 #include "units/data/VarTestSupport.h"
+#include "units/data/ui/DataPages.h"
+#include "units/shapes/ui/ShapePages.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +36,6 @@ public:
         return IDOK;
     }
 };
-
-template <typename T> T* Control(QWidget& sheet, const char* name)
-{
-    T* w = sheet.findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 inline void Choose(QComboBox* combo, int index)
 {
@@ -119,6 +115,23 @@ protected:
     RecordedMessages m_messages;
     CMessageService* m_oldMessages = nullptr;
     bool m_refused = false;
+};
+
+// Sheets built from the shape and data pages, every page set up before the
+// test's edit, closed with OK.
+class ShapeDataSheetTest : public SheetTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterShapePages();
+        RegisterDataPages();
+        SheetTest::SetUp();
+    }
+    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
+    {
+        return SheetTest::Edit(unit, edit, IDOK, true);
+    }
 };
 
 } // namespace sheettest

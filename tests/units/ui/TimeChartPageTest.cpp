@@ -6,8 +6,6 @@
 
 #include "model/PanelSettings.h"
 #include "units/data/UnitTimeChart.h"
-#include "units/data/ui/DataPages.h"
-#include "units/shapes/ui/ShapePages.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -26,19 +24,9 @@ std::unique_ptr<CUnit> Factory(uint32_t key)
     return vartest::Factory(key);
 }
 
-class TimeChartPageTest : public SheetTest
+class TimeChartPageTest : public ShapeDataSheetTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterShapePages();
-        RegisterDataPages();
-        SheetTest::SetUp();
-    }
-    std::vector<QString> Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
-    {
-        return SheetTest::Edit(unit, edit, IDOK, true);
-    }
     // A chart with two curves: "Flow" with a scale (marks 0, 25, 50, 75,
     // 100, 125; its third mark bound) and one without; X labels 0 .. 50.
     static std::unique_ptr<CUnitTimeChart> Chart()
@@ -62,7 +50,7 @@ protected:
     }
 };
 
-void Select(CProperty& sheet, int row) { Control<QListWidget>(sheet, "curves")->setCurrentRow(row); }
+void Select(CProperty& sheet, int row) { Child<QListWidget>(sheet, "curves")->setCurrentRow(row); }
 
 } // namespace
 
@@ -71,16 +59,16 @@ TEST_F(TimeChartPageTest, ShowsCurveSettingsAndMarkLabelsAndOkUnchangedKeepsTheR
     const auto chart = Chart();
     const std::vector<uint8_t> before = CUnitRecord::ToBytes(*chart);
     const auto pages = Edit(*chart, [](CProperty& sheet) {
-        EXPECT_EQ(Control<QLineEdit>(sheet, "xMarkValues")->text(), "0, 10, 20, 30, 40, 50");
-        EXPECT_EQ(Control<QListWidget>(sheet, "curves")->item(0)->text(), "Curve 0: Flow (own scale)");
-        EXPECT_EQ(Control<QLineEdit>(sheet, "curveName")->text(), "Flow");
-        EXPECT_EQ(Control<QSpinBox>(sheet, "curveOption")->value(), 3);
-        EXPECT_EQ(Control<QSpinBox>(sheet, "scaleBound1")->value(), -10);
-        EXPECT_EQ(Control<QSpinBox>(sheet, "scaleBound2")->value(), 500);
-        EXPECT_EQ(Control<QLineEdit>(sheet, "yMarkValues")->text(), "0, 25, 50, 75, 100, 125");
+        EXPECT_EQ(Child<QLineEdit>(sheet, "xMarkValues")->text(), "0, 10, 20, 30, 40, 50");
+        EXPECT_EQ(Child<QListWidget>(sheet, "curves")->item(0)->text(), "Curve 0: Flow (own scale)");
+        EXPECT_EQ(Child<QLineEdit>(sheet, "curveName")->text(), "Flow");
+        EXPECT_EQ(Child<QSpinBox>(sheet, "curveOption")->value(), 3);
+        EXPECT_EQ(Child<QSpinBox>(sheet, "scaleBound1")->value(), -10);
+        EXPECT_EQ(Child<QSpinBox>(sheet, "scaleBound2")->value(), 500);
+        EXPECT_EQ(Child<QLineEdit>(sheet, "yMarkValues")->text(), "0, 25, 50, 75, 100, 125");
         Select(sheet, 1);
-        EXPECT_FALSE(Control<QLineEdit>(sheet, "yMarkValues")->isEnabled()) << "no scale of its own";
-        EXPECT_TRUE(Control<QLineEdit>(sheet, "curveName")->text().isEmpty());
+        EXPECT_FALSE(Child<QLineEdit>(sheet, "yMarkValues")->isEnabled()) << "no scale of its own";
+        EXPECT_TRUE(Child<QLineEdit>(sheet, "curveName")->text().isEmpty());
     });
     EXPECT_EQ(pages, (std::vector<QString>{"CPageTimeChart", "CPageColorCommon", "CPagePosStdCommon"}));
     EXPECT_EQ(CUnitRecord::ToBytes(*chart), before) << "OK unchanged, the curve chosen in between";
@@ -91,19 +79,19 @@ TEST_F(TimeChartPageTest, EditsCurveNamesOptionsScalesAndLabelValues)
     const auto chart = Chart();
     const CUnit* bound = chart->m_curves[0]->scale->yMarks[2].binding.variable;
     Edit(*chart, [](CProperty& sheet) {
-        Type(Control<QLineEdit>(sheet, "xMarkValues"), "5, 15, 25");
-        Type(Control<QLineEdit>(sheet, "curveName"), "Flow rate");
-        Control<QSpinBox>(sheet, "curveOption")->setValue(7);
-        Control<QSpinBox>(sheet, "scaleOption1")->setValue(1);
-        Control<QSpinBox>(sheet, "scaleOption2")->setValue(2);
-        Control<QSpinBox>(sheet, "scaleOption3")->setValue(9);
-        Control<QSpinBox>(sheet, "scaleBound2")->setValue(800);
-        Type(Control<QLineEdit>(sheet, "yMarkValues"), "0, 100, 200, 300, 400, 500");
+        Type(Child<QLineEdit>(sheet, "xMarkValues"), "5, 15, 25");
+        Type(Child<QLineEdit>(sheet, "curveName"), "Flow rate");
+        Child<QSpinBox>(sheet, "curveOption")->setValue(7);
+        Child<QSpinBox>(sheet, "scaleOption1")->setValue(1);
+        Child<QSpinBox>(sheet, "scaleOption2")->setValue(2);
+        Child<QSpinBox>(sheet, "scaleOption3")->setValue(9);
+        Child<QSpinBox>(sheet, "scaleBound2")->setValue(800);
+        Type(Child<QLineEdit>(sheet, "yMarkValues"), "0, 100, 200, 300, 400, 500");
         // The second curve gets a name and a scale of its own.
         Select(sheet, 1);
-        Type(Control<QLineEdit>(sheet, "curveName"), "A name longer than the thirty-one bytes it can keep");
-        Control<QCheckBox>(sheet, "curveScale")->click();
-        Type(Control<QLineEdit>(sheet, "yMarkValues"), "1, 2");
+        Type(Child<QLineEdit>(sheet, "curveName"), "A name longer than the thirty-one bytes it can keep");
+        Child<QCheckBox>(sheet, "curveScale")->click();
+        Type(Child<QLineEdit>(sheet, "yMarkValues"), "1, 2");
     });
     EXPECT_FALSE(m_refused);
     ASSERT_EQ(chart->m_xMarks.size(), 6u);
@@ -143,7 +131,7 @@ TEST_F(TimeChartPageTest, LabelValuesThatCannotBeReadKeepThePageOpen)
     const auto chart = Chart();
     const std::vector<uint8_t> before = CUnitRecord::ToBytes(*chart);
     for (const char* text : {"1, two, 3", "1, 2, 3, 4, 5, 6, 7"}) {
-        Edit(*chart, [text](CProperty& sheet) { Type(Control<QLineEdit>(sheet, "xMarkValues"), text); });
+        Edit(*chart, [text](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "xMarkValues"), text); });
         EXPECT_TRUE(m_refused) << text;
         EXPECT_EQ(CUnitRecord::ToBytes(*chart), before) << text;
     }
@@ -151,7 +139,7 @@ TEST_F(TimeChartPageTest, LabelValuesThatCannotBeReadKeepThePageOpen)
     EXPECT_TRUE(m_messages.texts[1].contains("at most 6"));
 
     // A smaller mark count takes the labels of the marks that stay.
-    Edit(*chart, [](CProperty& sheet) { Type(Control<QLineEdit>(sheet, "xMarks"), "3"); });
+    Edit(*chart, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "xMarks"), "3"); });
     EXPECT_FALSE(m_refused);
     EXPECT_EQ(m_messages.texts.size(), 2u);
     ASSERT_EQ(chart->m_xMarks.size(), 3u);
