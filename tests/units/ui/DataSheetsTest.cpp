@@ -78,17 +78,17 @@ TEST_F(DataSheetsTest, TextSheetKeepsWhatItShowsAndThePositionPageTakesEdits)
     text.CommitGeometry();
     const auto before = CUnitRecord::ToBytes(text);
     Edit(text, [](CProperty& sheet) {
-        EXPECT_EQ(Control<QLineEdit>(sheet, "1323")->text(), "-4321");
-        Control<QAbstractButton>(sheet, "9027")->click(); // the kind it has
-        EXPECT_EQ(Control<QSpinBox>(sheet, "PosX")->value(), -20);
-        EXPECT_TRUE(Control<QCheckBox>(sheet, "PosLock")->isChecked());
+        EXPECT_EQ(Child<QLineEdit>(sheet, "1323")->text(), "-4321");
+        Child<QAbstractButton>(sheet, "9027")->click(); // the kind it has
+        EXPECT_EQ(Child<QSpinBox>(sheet, "PosX")->value(), -20);
+        EXPECT_TRUE(Child<QCheckBox>(sheet, "PosLock")->isChecked());
     });
     EXPECT_EQ(CUnitRecord::ToBytes(text), before);
 
     Edit(text, [](CProperty& sheet) {
-        Control<QSpinBox>(sheet, "PosX")->setValue(44);
-        Control<QSpinBox>(sheet, "PosWidth")->setValue(90);
-        Control<QCheckBox>(sheet, "PosLock")->setChecked(false);
+        Child<QSpinBox>(sheet, "PosX")->setValue(44);
+        Child<QSpinBox>(sheet, "PosWidth")->setValue(90);
+        Child<QCheckBox>(sheet, "PosLock")->setChecked(false);
     });
     EXPECT_EQ(QRect(text.m_x, text.m_y, text.m_width, text.m_height), QRect(44, 30, 90, 18));
     EXPECT_EQ(text.m_lock, 0);
