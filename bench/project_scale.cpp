@@ -279,15 +279,8 @@ int main(int argc, char** argv)
                 // pseudo-random generator, which every unit made before
                 // (a compile makes many) has drawn from.
                 std::srand(1);
-                std::unique_ptr<CPic> screen =
-                    texts ? benchproject::MakeTextScreen(2000) : benchproject::MakeScreen(2000);
-                QImage image(screen->m_width, screen->m_height, QImage::Format_RGB32);
-                for (int paint = 0; paint < 2; ++paint) {
-                    CDC dc(&image);
-                    dc.FillSolidRect(QRect(0, 0, screen->m_width, screen->m_height), screen->m_background);
-                    for (auto& unit : screen->m_units)
-                        unit->Draw(&dc, true);
-                }
+                const QImage image = benchproject::PaintTwice(
+                    texts ? *benchproject::MakeTextScreen(2000) : *benchproject::MakeScreen(2000));
                 print(texts ? "draw-text" : "draw-mix", image.constBits(), size_t(image.sizeInBytes()));
             }
             // The same image from a snapshot whose units the compile takes.

@@ -30,6 +30,7 @@
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
 #include "model/UnitFactory.h"
+#include "platform/Dc.h"
 #include "units/UnitClassTable.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActJump.h"
@@ -42,6 +43,8 @@
 #include "units/shapes/UnitPaintLine.h"
 #include "units/shapes/UnitPaintRect.h"
 #include "units/shapes/UnitPaintRectRound.h"
+
+#include <QImage>
 
 #include <bit>
 #include <memory>
@@ -340,6 +343,20 @@ inline std::unique_ptr<CPic> MakeTextScreen(int count)
     for (int i = 0; i < count; ++i)
         pic->AddUnit(maker.Label(maker.Cell(i, count), "Motor " + std::to_string(i % 50) + " speed", false));
     return pic;
+}
+
+// A screen painted twice into an image of its size: the second paint takes
+// what the first kept (the drawing layer's text pictures).
+inline QImage PaintTwice(const CPic& screen)
+{
+    QImage image(screen.m_width, screen.m_height, QImage::Format_RGB32);
+    for (int paint = 0; paint < 2; ++paint) {
+        CDC dc(&image);
+        dc.FillSolidRect(QRect(0, 0, screen.m_width, screen.m_height), screen.m_background);
+        for (const auto& unit : screen.m_units)
+            unit->Draw(&dc, true);
+    }
+    return image;
 }
 
 } // namespace benchproject

@@ -152,14 +152,7 @@ TEST_F(GeneratedProjectCompile, ScreensDrawTheSameWhateverTheProgramDrewBefore)
     auto draw = [](bool keep) {
         CDC::KeepTextPictures(keep);
         std::srand(1);
-        std::unique_ptr<CPic> screen = benchproject::MakeScreen(2000);
-        QImage image(screen->m_width, screen->m_height, QImage::Format_RGB32);
-        for (int paint = 0; paint < 2; ++paint) {
-            CDC dc(&image);
-            dc.FillSolidRect(QRect(0, 0, screen->m_width, screen->m_height), screen->m_background);
-            for (auto& unit : screen->m_units)
-                unit->Draw(&dc, true);
-        }
+        const QImage image = benchproject::PaintTwice(*benchproject::MakeScreen(2000));
         CDC::KeepTextPictures(true);
         return image;
     };
