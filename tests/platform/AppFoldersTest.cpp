@@ -36,7 +36,7 @@ protected:
 TEST_F(AppFoldersTest, ProgramFolderIsSetterThenEnvironmentThenSourceInstall)
 {
     EXPECT_EQ(CAppFolders::ProgramDir(), KORVINEL_SOURCE_INSTALL_DIR);
-    EXPECT_TRUE(QFileInfo(KORVINEL_SOURCE_INSTALL_DIR "/README.md").exists());
+    EXPECT_TRUE(QFileInfo(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/README.md").exists());
 
     ::setenv("KORVINEL_PROGRAM_DIR", "/opt/korvinel/", 1);
     EXPECT_EQ(CAppFolders::ProgramDir(), "/opt/korvinel");

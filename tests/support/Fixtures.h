@@ -16,7 +16,7 @@
 // tests/fixtures); empty, with a test failure, when it cannot be read.
 inline std::string FixtureText(const std::string& relative)
 {
-    QFile file(QStringLiteral(KORVINEL_FIXTURES "/") + QString::fromStdString(relative));
+    QFile file((QString(KORVINEL_FIXTURES) + "/") + QString::fromStdString(relative));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QByteArray bytes = file.readAll();
     return std::string(bytes.constData(), size_t(bytes.size()));
@@ -26,7 +26,7 @@ inline std::string FixtureText(const std::string& relative)
 // keeping the folders; false, with a test failure, when a copy fails.
 inline bool CopyFixtureFolder(const std::string& relative, const QString& target)
 {
-    const QString source = QStringLiteral(KORVINEL_FIXTURES "/") + QString::fromStdString(relative);
+    const QString source = (QString(KORVINEL_FIXTURES) + "/") + QString::fromStdString(relative);
     EXPECT_TRUE(QFileInfo(source).isDir()) << source.toStdString();
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
