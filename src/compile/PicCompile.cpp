@@ -4,6 +4,7 @@
 #include "model/DeviceOut.h"
 #include "model/DownEncoders.h"
 #include "model/PollDevices.h"
+#include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "model/UnitCompileContext.h"
 #include "model/UnitDownloadContext.h"
@@ -303,6 +304,13 @@ int ColorSize(const PanelFormat& panel)
 } // namespace
 
 void CPic::WriteUnitIndexes(CByteWriter& w, const CUnitDownloadContext& record) { record.ResolveIndexFixups(w); }
+
+// A screen's compiled size is the compiler's work, as its download is; the tree node only
+// forwards to its screen.
+int CTreeNode::GetCompiledSize(CUnitCompileContext& ctx) const
+{
+    return IsLeaf() && m_pic ? m_pic->GetCompiledSize(ctx) : 0;
+}
 
 int CPic::GetCompiledSize(CUnitCompileContext& ctx)
 {

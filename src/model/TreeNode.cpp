@@ -252,8 +252,3 @@ bool CTreeNode::HasChild(const CTreeNode* node) const
             return true;
     return false;
 }
-
-int CTreeNode::GetCompiledSize(CUnitCompileContext& ctx) const
-{
-    return IsLeaf() && m_pic ? m_pic->GetCompiledSize(ctx) : 0;
-}
