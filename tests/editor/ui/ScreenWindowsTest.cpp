@@ -186,6 +186,17 @@ CPicView* OpenFirstScreen(CMainFrame& frame, CPic*& screen)
     return doc ? frame.DocTemplate()->FrameOf(doc)->View() : nullptr;
 }
 
+// The first screen's view, the screen made 320 by 240 pixels.
+CPicView* OpenSmallFirstScreen(CMainFrame& frame, CPic*& screen)
+{
+    CPicView* view = OpenFirstScreen(frame, screen);
+    if (view) {
+        screen->m_width = 320;
+        screen->m_height = 240;
+    }
+    return view;
+}
+
 QMenu* MenuOf(CMainFrame& frame, unsigned id)
 {
     for (QAction* top : frame.menuBar()->actions())
@@ -349,10 +360,8 @@ TEST_F(ScreenWindowsTest, PlacingAUnitKeepsTheMouseOnTheScreen)
 {
     Click(Item(0));
     CPic* screen = nullptr;
-    CPicView* view = OpenFirstScreen(*frame, screen);
+    CPicView* view = OpenSmallFirstScreen(*frame, screen);
     ASSERT_NE(view, nullptr);
-    screen->m_width = 320;
-    screen->m_height = 240;
     view->GetDocument()->m_nCurTool = 32802; // rectangle
     view->OnLButtonDown(view->LogicalToClient(QPoint(20, 30)), false);
     const QPoint outside(screen->m_width + 150, screen->m_height + 90);
@@ -397,10 +406,8 @@ TEST_F(ScreenWindowsTest, PlacedUnitsTakeTheirRectangleOrASizeAndStayOnTheScreen
 {
     Click(Item(0));
     CPic* screen = nullptr;
-    CPicView* view = OpenFirstScreen(*frame, screen);
+    CPicView* view = OpenSmallFirstScreen(*frame, screen);
     ASSERT_NE(view, nullptr);
-    screen->m_width = 320;
-    screen->m_height = 240;
     // A template unit opens its property sheet once placed: closed at once.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
@@ -444,8 +451,9 @@ TEST_F(ScreenWindowsTest, PlacedUnitsTakeTheirRectangleOrASizeAndStayOnTheScreen
         ASSERT_EQ(screen->GetUnitCount(), 1);
         const CUnit* unit = screen->m_units.front().get();
         const QRect placed(unit->m_x, unit->m_y, unit->m_width, unit->m_height);
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(placed, c.expected);
+        }
         EXPECT_GE(std::min(unit->m_x, unit->m_x + unit->m_width), 0) << unit->m_width;
         EXPECT_LE(std::max(unit->m_x, unit->m_x + unit->m_width), screen->m_width) << unit->m_width;
         EXPECT_GE(std::min(unit->m_y, unit->m_y + unit->m_height), 0) << unit->m_height;
