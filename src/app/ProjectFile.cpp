@@ -13,6 +13,7 @@
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/RegularFile.h"
 #include "platform/WinText.h"
 
 #include <QFile>
@@ -208,12 +209,11 @@ std::vector<uint8_t> CProjectFile::ToBytes(std::string* error) { return ToBytes(
 
 bool CProjectFile::PeekVersion(const std::string& path, uint16_t& version, std::string& software, std::string* error)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, "cannot open " + path);
     // The header and a software version text of a sane length.
-    const QByteArray head = file.read(kMagicSize + 2 + 4 + 256);
-    const std::vector<uint8_t> bytes(head.begin(), head.end());
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!CRegularFile::Read(path, kMagicSize + 2 + 4 + 256, bytes, &why))
+        return Fail(error, why);
     CByteReader r(bytes);
     std::string magic = r.String(kMagicSize);
     if (!r.Ok() || magic != std::string(kMagic, kMagicSize))
@@ -264,17 +264,23 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
     if (qint64(bytes.size()) > kMaxProjectFileSize)
         return Fail(error, "the project cannot be saved: it is larger than a project file can be");
 
+    // A FIFO or a device in the file's place would never take the bytes as a
+    // file (or would be replaced by one): refused before anything is read.
+    if (!CRegularFile::CanReplace(path, &why))
+        return Fail(error, "the project cannot be saved: " + why);
     if (QFileInfo::exists(QFile::decodeName(path.c_str()))) {
         uint16_t version = 0;
         std::string software;
         if (PeekVersion(path, version, software) && version < kFormatVersion) {
             // The older file is kept beside the new one, before it is replaced.
             const std::string copy = BackupPath(path, software);
-            QFile old(QFile::decodeName(path.c_str()));
-            if (!old.open(QIODevice::ReadOnly))
-                return Fail(error, "cannot read " + path + " to keep a copy of it");
-            const QByteArray content = old.readAll();
-            if (!CWinText::Save(copy, std::string_view(content.constData(), size_t(content.size())), &why))
+            std::vector<uint8_t> content;
+            if (!CRegularFile::Read(path, size_t(kMaxProjectFileSize) + 1, content, &why))
+                return Fail(error, "cannot read " + path + " to keep a copy of it: " + why);
+            if (content.size() > size_t(kMaxProjectFileSize))
+                return Fail(error, "cannot keep a copy of " + path + ": it is larger than a project file can be");
+            if (!CWinText::Save(copy, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
+                                &why))
                 return Fail(error, "the copy of the older project file cannot be written: " + why);
             if (backup)
                 *backup = copy;
@@ -288,11 +294,8 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
 
 uint16_t CProjectFile::GetTemplateFileVersion(const std::string& hostPath)
 {
-    QFile file(QFile::decodeName(hostPath.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
+    std::vector<uint8_t> head;
+    if (!CRegularFile::Read(hostPath, 18, head) || head.size() < 18)
         return 0xFFFF;
-    const QByteArray head = file.read(18);
-    if (head.size() < 18)
-        return 0xFFFF;
-    return uint16_t(uint8_t(head[16]) | (uint8_t(head[17]) << 8));
+    return uint16_t(head[16] | (head[17] << 8));
 }

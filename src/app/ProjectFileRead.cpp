@@ -15,6 +15,7 @@
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
 #include "platform/HeapReserve.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCompare.h"
 
 #include <QFile>
@@ -666,24 +667,16 @@ namespace {
 
 bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = "cannot open " + path;
+    // One byte past the largest project tells a larger file (or a device
+    // without end) from one of the largest size.
+    if (!CRegularFile::Read(path, size_t(kMaxProjectFileSize) + 1, bytes, error))
         return false;
-    }
-    if (file.size() > kMaxProjectFileSize) {
+    if (bytes.size() > size_t(kMaxProjectFileSize)) {
+        bytes.clear();
         if (error)
             *error = path + " is larger than a project file can be";
         return false;
     }
-    // Straight into the buffer, in one read of the size the file has.
-    bytes.resize(size_t(std::max<qint64>(file.size(), 0)));
-    const qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size()));
-    bytes.resize(size_t(std::max<qint64>(got, 0)));
-    // What a file still being written has grown by since it was opened.
-    const QByteArray rest = file.readAll();
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
     return true;
 }
 

@@ -15,7 +15,9 @@
 #include "platform/CodePage.h"
 #include "platform/HostPath.h"
 #include "platform/MessageService.h"
+#include "platform/SaveFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,9 +51,13 @@ std::string CProjectLifecycle::TemplateFile()
 
 bool CProjectLifecycle::AskSavePath(std::string& path)
 {
+    // In the project file's folder, or for a new project where the user
+    // last saved (else the home folder): never the program's start folder.
     const std::string& current = ShellState().g_ProjectPath;
-    const QString proposed =
-        current.empty() ? CCodePage::ToQString(ProjectSettings().g_ProjectName) : FileTitle(current);
+    const QString folder = current.empty() ? CSaveFolder::Start()
+                                           : QFileInfo(QFile::decodeName(current.c_str())).absolutePath();
+    const QString proposed = QDir(folder).filePath(
+        current.empty() ? CCodePage::ToQString(ProjectSettings().g_ProjectName) : FileTitle(current));
     const QString chosen = hooks.askSavePath ? hooks.askSavePath(proposed) : QString();
     if (chosen.isEmpty())
         return false;
@@ -106,6 +112,8 @@ bool CProjectLifecycle::SaveTo(const std::string& path, bool chosen)
         return false;
     }
     ShellState().g_ProjectPath = path;
+    if (chosen)
+        CSaveFolder::Remember(path);
     if (hooks.fileChanged)
         hooks.fileChanged(path, chosen);
     return true;
@@ -163,7 +171,8 @@ bool CProjectLifecycle::Close()
         }
         if (answer == IDYES) {
             std::string target = shell.g_ProjectPath;
-            if (target.empty() && !AskSavePath(target)) {
+            const bool asked = target.empty();
+            if (asked && !AskSavePath(target)) {
                 shell.g_CloseCancelled = 1;
                 return false;
             }
@@ -174,6 +183,8 @@ bool CProjectLifecycle::Close()
                 shell.g_CloseCancelled = 1;
                 return false;
             }
+            if (asked)
+                CSaveFolder::Remember(target);
         }
     }
     TearDown();

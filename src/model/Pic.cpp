@@ -87,9 +87,19 @@ bool CPic::WriteToBuffer(CByteWriter& w, std::string* error) const
         return false;
     }
     w.U16(static_cast<uint16_t>(m_units.size()));
-    for (const auto& unit : m_units)
-        if (!CUnitRecord::Write(w, *unit, error))
+    for (size_t i = 0; i < m_units.size(); ++i) {
+        std::string why;
+        if (!CUnitRecord::Write(w, *m_units[i], &why)) {
+            // The user finds the unit by its screen, its place and its kind.
+            const CUnit& unit = *m_units[i];
+            std::string label = unit.GetTypeName();
+            if (!unit.m_name.empty())
+                label += " \"" + (unit.m_name.size() > 24 ? unit.m_name.substr(0, 24) + "..." : unit.m_name) + "\"";
+            SetError(error, "screen " + std::to_string(m_number) + ", unit " + std::to_string(i + 1) + " (" + label
+                                + "): " + why);
             return false;
+        }
+    }
     return true;
 }
 

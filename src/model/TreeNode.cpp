@@ -124,8 +124,13 @@ bool CTreeNode::WriteToBuffer(CByteWriter& w, std::string* error) const
     if (m_leaf) {
         // A leaf without a screen has no body to write; an empty screen keeps
         // the record readable.
-        if (m_pic)
-            return m_pic->WriteToBuffer(w, error);
+        if (m_pic) {
+            if (m_pic->WriteToBuffer(w, error))
+                return true;
+            if (error && m_name)
+                *error = "\"" + *m_name + "\", " + *error;
+            return false;
+        }
         return CPic().WriteToBuffer(w, error);
     }
     if (m_children.size() > 0xFFFF) {

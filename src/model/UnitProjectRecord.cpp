@@ -1,6 +1,7 @@
 #include "model/Unit.h"
 
 #include "model/UnitLoadContext.h"
+#include "model/UnitRecord.h"
 #include "model/UnitSaveContext.h"
 #include "model/WriteBinding.h"
 #include "platform/ByteReader.h"
@@ -32,8 +33,8 @@ constexpr size_t kForwardNew = 9;
 constexpr size_t kForwardOld = 3;
 
 // Longest names the writer takes: their length fields count the terminating zero.
-constexpr size_t kMaxUnitName = 254;
-constexpr size_t kMaxItemName = 0xFFFE;
+constexpr size_t kMaxUnitName = CUnitRecord::kMaxUnitName;
+constexpr size_t kMaxItemName = CUnitRecord::kMaxItemName;
 
 // The geometry both the reader and the writer take.
 bool GeometryInRange(const CUnit& u)

@@ -18,6 +18,11 @@ class CUnit;
 class CUnitRecord
 {
 public:
+    // The longest names a record holds: their length fields count the
+    // terminating zero (one byte for a unit's name, two for a named item's).
+    static constexpr size_t kMaxUnitName = 254;
+    static constexpr size_t kMaxItemName = 0xFFFE;
+
     // Writes the record at the writer's position and fills in every queued
     // unit index. False with the reason when the unit cannot be written (a
     // name too long for its length field, for example); the bytes written so

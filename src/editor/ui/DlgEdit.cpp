@@ -1,6 +1,7 @@
 #include "editor/ui/DlgEdit.h"
 
 #include "platform/CodePage.h"
+#include "platform/MessageService.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -36,9 +37,26 @@ QString CDlgEdit::Text() const
     return m_text->text();
 }
 
-bool CDlgEdit::EditText(std::string& text, QWidget* parent)
+void CDlgEdit::accept()
+{
+    bool ok = true;
+    const size_t length = CCodePage::FromQString(m_text->text(), &ok).size();
+    if (length > m_maxBytes) {
+        CMessageService::MessageBox(QString("This name is too long: a name here holds at most %1 bytes, and this one "
+                                            "has %2. Please shorten it.")
+                                        .arg(m_maxBytes)
+                                        .arg(length),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        m_text->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+bool CDlgEdit::EditText(std::string& text, QWidget* parent, size_t maxBytes)
 {
     CDlgEdit dialog(parent);
+    dialog.SetMaxBytes(maxBytes);
     dialog.SetText(CCodePage::ToQString(text));
     if (dialog.exec() != QDialog::Accepted)
         return false;

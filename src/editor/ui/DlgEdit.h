@@ -2,12 +2,15 @@
 
 #include <QDialog>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 class QLineEdit;
 
 // A one-line text entry (edit 1000; OK "1", Cancel "2") for renaming units
-// and named items. Empty and repeated names are the caller's to accept.
+// and named items. Empty and repeated names are the caller's to accept; a
+// name longer than its record can hold is refused where it is typed.
 class CDlgEdit final : public QDialog
 {
 public:
@@ -16,10 +19,17 @@ public:
     void SetText(const QString& text);
     QString Text() const;
 
+    // The most bytes (in the model's code page) the text may have: OK with a
+    // longer one says so and keeps the dialog open.
+    void SetMaxBytes(size_t maxBytes) { m_maxBytes = maxBytes; }
+
     // Shows the dialog prefilled with `text` (bytes of the model's code
     // page) and stores the edited text there on OK. True for OK.
-    static bool EditText(std::string& text, QWidget* parent = nullptr);
+    static bool EditText(std::string& text, QWidget* parent = nullptr, size_t maxBytes = SIZE_MAX);
+
+    void accept() override;
 
 private:
     QLineEdit* m_text = nullptr;
+    size_t m_maxBytes = SIZE_MAX;
 };

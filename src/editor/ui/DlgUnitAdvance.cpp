@@ -3,6 +3,7 @@
 #include "editor/ui/ColorTreeCtrl.h"
 #include "editor/ui/DlgEdit.h"
 #include "inhouse/LanguageLibrary.h"
+#include "model/UnitRecord.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
 #include "platform/OptionFile.h"
@@ -79,7 +80,8 @@ CDlgUnitAdvance::CDlgUnitAdvance(QWidget* parent)
     m_model.editText = [this](std::string& text, bool unitName) {
         // Renaming a unit keeps this dialog as the owner; renaming an item
         // opens a box of its own.
-        return CDlgEdit::EditText(text, unitName ? this : nullptr);
+        return CDlgEdit::EditText(text, unitName ? this : nullptr,
+                                  unitName ? CUnitRecord::kMaxUnitName : CUnitRecord::kMaxItemName);
     };
     m_model.showProperties = [](CUnit& unit) { unit.ShowPropertyDialog(nullptr); };
 }

@@ -1,7 +1,10 @@
 #include "editor/ui/LinearCombobox.h"
 
+#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -40,6 +43,18 @@ CLinearCombobox::CLinearCombobox(QWidget* parent)
     setItemDelegate(new CGradientDelegate(this));
     for (int i = 0; i < kStyles; ++i)
         addItem(QString());
+}
+
+void CLinearCombobox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    DrawStyle(painter, field.adjusted(1, 1, -1, -1), currentIndex());
 }
 
 void CLinearCombobox::DrawStyle(QPainter& painter, const QRect& r, int style)

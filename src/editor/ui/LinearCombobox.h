@@ -16,4 +16,9 @@ public:
 
     // Draws style 0..11 over the rectangle; other numbers draw nothing.
     static void DrawStyle(QPainter& painter, const QRect& rect, int style);
+
+protected:
+    // The closed combo shows the chosen style's gradient in its field (the
+    // entries have no text to show).
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -10,7 +10,9 @@
 #include "platform/CodePage.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QTreeWidgetItem>
@@ -91,26 +93,52 @@ CPicView* CPicDocTemplate::CreateEditor(std::unique_ptr<CPicDoc> doc)
     m_frames[raw] = frame;
     frame->closed = [this, raw] {
         m_frames.erase(raw);
-        if (!HasDocuments() && m_frame.setMenu)
-            m_frame.setMenu(kProjectMenu);
+        if (!HasDocuments()) {
+            if (m_frame.setMenu)
+                m_frame.setMenu(kProjectMenu);
+            ClearFrameControls();
+        }
     };
+    // Beside a maximized window the new one opens maximized too (the client
+    // area shows one window at a time then) and keeps the area's size.
+    const QList<QMdiSubWindow*> others = m_client->subWindowList();
+    const bool maximized =
+        std::any_of(others.begin(), others.end(), [](const QMdiSubWindow* w) { return w->isMaximized(); });
     m_client->addSubWindow(frame);
     view->OnInitialUpdate();
     if (m_frame.setMenu)
         m_frame.setMenu(kScreenMenu);
-    frame->show();
-    // A first size that shows the whole screen where the client area allows.
-    const QSize decoration = frame->size() - view->viewport()->size();
-    const QSize room = m_client->viewport() ? m_client->viewport()->size() : m_client->size();
-    const QSize want = view->ScrollExtent() + decoration;
-    frame->resize(std::max(std::min(want.width(), room.width()), 200),
-                  std::max(std::min(want.height(), room.height()), 150));
-    // The client area placed the window for its first size: moved back where
-    // the grown window would reach past the client area's right or bottom.
-    frame->move(std::max(0, std::min(frame->x(), room.width() - frame->width())),
-                std::max(0, std::min(frame->y(), room.height() - frame->height())));
+    if (maximized)
+        frame->showMaximized();
+    else
+        frame->show();
+    if (!frame->isMaximized()) {
+        // A first size that shows the whole screen where the client area allows.
+        const QSize decoration = frame->size() - view->viewport()->size();
+        const QSize room = m_client->viewport() ? m_client->viewport()->size() : m_client->size();
+        const QSize want = view->ScrollExtent() + decoration;
+        frame->resize(std::max(std::min(want.width(), room.width()), 200),
+                      std::max(std::min(want.height(), room.height()), 150));
+        // The client area placed the window for its first size: moved back where
+        // the grown window would reach past the client area's right or bottom.
+        frame->move(std::max(0, std::min(frame->x(), room.width() - frame->width())),
+                    std::max(0, std::min(frame->y(), room.height() - frame->height())));
+    }
     view->setFocus(Qt::OtherFocusReason);
     return view;
+}
+
+void CPicDocTemplate::ClearFrameControls()
+{
+    // As the program starts: the zoom at 100 % and off, no position.
+    if (QComboBox* zoom = m_frame.zoomCombo) {
+        if (const int full = zoom->findText("100%"); full >= 0)
+            zoom->setCurrentIndex(full);
+        zoom->setEditText(zoom->currentText());
+        zoom->setEnabled(false);
+    }
+    if (m_frame.positionPane)
+        m_frame.positionPane->clear();
 }
 
 CChildFrame* CPicDocTemplate::FrameOf(const CPicDoc* doc) const

@@ -40,6 +40,9 @@ public:
     static constexpr const char* kUnitCopyMime = "application/x-korvinel-UnitCopy";
 
 private:
+    // The zoom combo and the position pane once no screen window is left.
+    void ClearFrameControls();
+
     QMdiArea* m_client = nullptr;
     SEditorFrame m_frame;
     // Every open document's window, also one the user closed whose deletion

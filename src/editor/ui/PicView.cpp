@@ -240,6 +240,9 @@ QImage CPicView::RenderImage() const
         const CUnit& u = *m_pDocument->m_pNewUnit;
         invertedBox(u.m_x, u.m_y, u.m_width, u.m_height);
     }
+    if (m_templateDrag && m_pDocument->m_pNewUnit)
+        if (const QRect r = TemplateDragRect(); !r.isEmpty())
+            invertedBox(r.x(), r.y(), r.width(), r.height());
     if (m_showToolBox && m_pDocument->m_ptDown != QPoint(-1, -1))
         invertedBox(m_pDocument->m_ptDown.x(), m_pDocument->m_ptDown.y(), m_pDocument->m_sizeTool.width(),
                     m_pDocument->m_sizeTool.height());

@@ -145,6 +145,14 @@ private:
     CUnit* HitUnit(const std::vector<CUnit*>& candidates, int x, int y, bool skipHidden) const;
     std::vector<CUnit*> LayerUnits(bool common) const;
     void EndPlacing();
+    // The point moved onto the screen (its right and bottom edges included).
+    QPoint OnScreen(QPoint point) const;
+    // The template unit's rectangle dragged from m_templateFrom to
+    // m_templateTo, or none (empty) for a click.
+    QRect TemplateDragRect() const;
+    // A unit placed by a click gets its class's size when it has none; every
+    // new unit is then moved (and if need be cut) onto the screen.
+    void FitPlacedUnit(CUnit& unit) const;
     void FinishBand(QPoint client, bool shift);
     void OfferContainers(QPoint point);
     // The colour step of Group; false when the user took the grouping back.
@@ -169,4 +177,10 @@ private:
     QPoint m_bandEnd;
     // The size-preview box of a sized tool (screen point; none while (-1, -1)).
     bool m_showToolBox = false;
+    // A template unit pressed onto the screen and not yet released: the
+    // press point and where the mouse is (screen points, on the screen). A
+    // drag between them gives the unit its rectangle at the release.
+    bool m_templateDrag = false;
+    QPoint m_templateFrom;
+    QPoint m_templateTo;
 };

@@ -44,6 +44,27 @@ constexpr std::array<unsigned, 58> kSizedTools = {
     32994, 32997, 33000, 33002, 33006, 33007, 33008, 33015, 33016, 33021, 33022, 33023, 33028,
 };
 
+// Units drawn as a frame of their own size (charts, tables, the alarm bar):
+// placed by a click rather than a drag they would have no extent at all, so
+// they take this size (cut to the screen).
+struct SClickSize
+{
+    unsigned key;
+    int width, height;
+};
+constexpr std::array<SClickSize, 6> kClickSizes = {{
+    {32838, 200, 150}, // XY trend
+    {32841, 240, 120}, // table
+    {32854, 240, 40},  // alarm bar
+    {32873, 200, 150}, // extended XY trend
+    {32899, 240, 150}, // time chart
+    {32973, 200, 120}, // trend curve
+}};
+
+// A template unit's drag smaller than this on either side is taken as a
+// click: the unit keeps the size its template gave it.
+constexpr int kMinTemplateDrag = 4;
+
 bool Hidden(const CUnit& u) { return (u.m_flags & CUnit::kFlagHidden) && !EditorSettings().g_UserMode; }
 
 // Normalised (left, top, right, bottom) of the fields.
@@ -295,12 +316,17 @@ void CPicView::OnLButtonDown(QPoint client, bool shift)
         CUnit* unit = doc->m_pNewUnit.get();
         if (!unit)
             return;
-        if (grid)
+        m_templateDrag = false;
+        // A press beside the screen starts the unit on the screen's edge.
+        point = OnScreen(point);
+        if (grid) {
             SnapPoint(0, 0, point);
+            point = OnScreen(point);
+        }
         if (unit->m_templateCode == CUnit::kNoTemplate) {
             if (m_nDragMode == kIdle) {
-                m_rectLimit = QRect(0, 0, static_cast<int>(screen->m_width * m_dZoom),
-                                    static_cast<int>(screen->m_height * m_dZoom));
+                // The screen in client points, wherever the view is scrolled.
+                m_rectLimit = LogicalRectToClient(QRect(0, 0, screen->m_width, screen->m_height));
                 m_nDragMode = kPlacing;
                 doc->m_pFocusUnit = unit;
                 doc->m_selection.clear();
@@ -312,13 +338,21 @@ void CPicView::OnLButtonDown(QPoint client, bool shift)
             return;
         }
         unit->CommitGeometry();
+        // The template's whole size stays on the screen: a press too near the
+        // right or bottom edge places the unit as far there as it fits.
+        const QRect edges = Edges(*unit);
+        const int fitX = std::clamp(point.x(), 0, std::max(0, screen->m_width - edges.width()));
+        const int fitY = std::clamp(point.y(), 0, std::max(0, screen->m_height - edges.height()));
         if (CPicCompanions::TemplateType(*unit) == kFullWidthTemplateType) {
-            unit->TrackMove(nullptr, QPoint(0, unit->m_y), QPoint(0, point.y()));
+            unit->TrackMove(nullptr, QPoint(0, edges.y()), QPoint(0, fitY));
             unit->m_x = 0;
             unit->m_width = PanelSettings().g_PanelWidth;
             unit->CommitGeometry();
         } else {
-            unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), point);
+            unit->TrackMove(nullptr, edges.topLeft(), QPoint(fitX, fitY));
+            // A drag from here gives the unit the dragged rectangle.
+            m_templateDrag = true;
+            m_templateFrom = m_templateTo = point;
         }
         CreateCompanions(*unit);
         doc->m_pFocusUnit = unit;
@@ -439,13 +473,24 @@ void CPicView::OnMouseMove(QPoint client, bool leftDown)
         return;
     }
     const bool grid = EditorSettings().g_ShowGrid != 0;
+    if (m_templateDrag && doc->m_pNewUnit) {
+        // The rectangle of a template unit being dragged out, on the screen.
+        if (leftDown) {
+            if (grid)
+                SnapPoint(0, 0, point);
+            m_templateTo = OnScreen(point);
+            m_showToolBox = false;
+            Invalidate();
+        }
+        return;
+    }
     if (doc->m_nCurTool != CPicDoc::ID_TOOL_ARROW) {
         viewport()->setCursor(Qt::CrossCursor);
         if (IsSizedTool(static_cast<unsigned>(doc->m_nCurTool)) && m_nDragMode == kIdle) {
             // The box of the tool's size stays whole on the screen.
             const CPic* screen = Screen();
-            const QRect room(0, 0, static_cast<int>(std::max(0, screen->m_width - doc->m_sizeTool.width()) * m_dZoom),
-                             static_cast<int>(std::max(0, screen->m_height - doc->m_sizeTool.height()) * m_dZoom));
+            const QRect room = LogicalRectToClient(QRect(0, 0, std::max(0, screen->m_width - doc->m_sizeTool.width()),
+                                                         std::max(0, screen->m_height - doc->m_sizeTool.height())));
             if (const QPoint inside = ConfineTo(room, client); inside != client) {
                 if (viewport()->isVisible())
                     QCursor::setPos(viewport()->mapToGlobal(inside));
@@ -473,6 +518,7 @@ void CPicView::OnMouseMove(QPoint client, bool leftDown)
         }
         if (grid)
             SnapPoint(0, 0, point);
+        point = OnScreen(point);
         if (CUnit* unit = doc->m_pNewUnit.get()) {
             CDC dc;
             PrepareDC(dc);
@@ -557,6 +603,47 @@ void CPicView::EndPlacing()
     CPicDoc* doc = m_pDocument;
     doc->m_nCurTool = CPicDoc::ID_TOOL_ARROW;
     m_showToolBox = false;
+    m_templateDrag = false;
+}
+
+QPoint CPicView::OnScreen(QPoint point) const
+{
+    const CPic* screen = Screen();
+    if (!screen)
+        return point;
+    return QPoint(std::clamp(point.x(), 0, std::max(0, screen->m_width)),
+                  std::clamp(point.y(), 0, std::max(0, screen->m_height)));
+}
+
+QRect CPicView::TemplateDragRect() const
+{
+    const QRect r = GdiRect::FromEdges(std::min(m_templateFrom.x(), m_templateTo.x()),
+                                       std::min(m_templateFrom.y(), m_templateTo.y()),
+                                       std::max(m_templateFrom.x(), m_templateTo.x()),
+                                       std::max(m_templateFrom.y(), m_templateTo.y()));
+    return r.width() < kMinTemplateDrag || r.height() < kMinTemplateDrag ? QRect() : r;
+}
+
+void CPicView::FitPlacedUnit(CUnit& unit) const
+{
+    const CPic* screen = Screen();
+    if (!screen)
+        return;
+    const unsigned key = unit.GetTypeKey();
+    const auto size = std::find_if(kClickSizes.begin(), kClickSizes.end(),
+                                   [key](const SClickSize& s) { return s.key == key; });
+    if (size == kClickSizes.end() || unit.m_templateCode != CUnit::kNoTemplate)
+        return;
+    if (unit.m_width == 0)
+        unit.m_width = std::min(size->width, std::max(1, screen->m_width));
+    if (unit.m_height == 0)
+        unit.m_height = std::min(size->height, std::max(1, screen->m_height));
+    const QRect edges = Edges(unit);
+    unit.m_x = std::clamp(edges.x(), 0, std::max(0, screen->m_width - edges.width()));
+    unit.m_y = std::clamp(edges.y(), 0, std::max(0, screen->m_height - edges.height()));
+    unit.m_width = edges.width();
+    unit.m_height = edges.height();
+    unit.CommitGeometry();
 }
 
 void CPicView::OnLButtonUp(QPoint client)
@@ -574,8 +661,25 @@ void CPicView::OnLButtonUp(QPoint client)
     QPoint point = ClientToLogical(client);
     if (EditorSettings().g_ShowGrid)
         SnapPoint(0, 0, point);
+    if (m_nDragMode == kPlacing)
+        point = OnScreen(point);
 
     if (doc->m_pNewUnit) {
+        if (m_templateDrag) {
+            m_templateDrag = false;
+            m_templateTo = OnScreen(point);
+            if (const QRect r = TemplateDragRect(); !r.isEmpty()) {
+                // The template unit takes the dragged rectangle: moved to its
+                // corner, then stretched from its own far corner to the other.
+                CUnit* unit = doc->m_pNewUnit.get();
+                unit->CommitGeometry();
+                const QRect edges = Edges(*unit);
+                unit->TrackMove(nullptr, edges.topLeft(), r.topLeft());
+                unit->CommitGeometry();
+                unit->TrackResize(nullptr, QPoint(r.x() + edges.width(), r.y() + edges.height()),
+                                  QPoint(r.x() + r.width(), r.y() + r.height()), CUnit::kHandleBottomRight);
+            }
+        }
         int mode = m_nDragMode;
         doc->m_pNewUnit->EndTrack(this, point.x(), point.y(), &mode);
         m_nDragMode = mode;
@@ -588,6 +692,7 @@ void CPicView::OnLButtonUp(QPoint client)
             m_nDragMode = kIdle;
             Invalidate();
         } else if (mode == kIdle) {
+            FitPlacedUnit(*doc->m_pNewUnit);
             CUnit* unit = screen->AddUnit(std::move(doc->m_pNewUnit));
             doc->m_selection.assign(1, unit);
             doc->m_pFocusUnit = unit;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 CMacroFuncEditDlg::CMacroFuncEditDlg(CMacroComFunc* code, QWidget* parent)
@@ -24,14 +25,30 @@ CMacroFuncEditDlg::CMacroFuncEditDlg(CMacroComFunc* code, QWidget* parent)
     m_editor = new CScintillaWnd(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_editor);
-    // The editor's accelerator: check compile.
-    auto* check = new QAction(this);
+    layout->setSpacing(0);
+    // The editor's commands, on a bar above the code and on their keys:
+    // check compile (F7) and the address of a register access call (F8).
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("MacroEditorBar");
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* check = new QAction(tr("Check Compile (F7)"), this);
     check->setObjectName(QString::number(kCheckCompileId));
+    check->setToolTip(tr("Compile this code to find its errors; the lines with errors are marked"));
     check->setShortcut(QKeySequence(Qt::Key_F7));
     check->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(check, &QAction::triggered, this, [this] { OnCheckCompile(); });
     addAction(check);
+    bar->addAction(check);
+    auto* address = new QAction(tr("Insert Address (F8)"), this);
+    address->setObjectName(kInsertAddressName);
+    address->setToolTip(tr("After Read(, Reads(, Write( or Writes(: choose the address and fill in the call"));
+    address->setShortcut(QKeySequence(Qt::Key_F8));
+    address->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(address, &QAction::triggered, this, [this] { m_editor->InsertAccessCall(); });
+    addAction(address);
+    bar->addAction(address);
+    layout->addWidget(bar);
+    layout->addWidget(m_editor, 1);
     // Esc closes the editor: the control never sees it (an open call tip
     // stays, the closing step runs).
     m_editor->installEventFilter(this);
@@ -77,7 +94,41 @@ void CMacroFuncEditDlg::OnCheckCompile()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = CheckCompile(m_editor->GetText(), output, errors);
     QApplication::restoreOverrideCursor();
+    // The lines of this code the errors name are marked before the list shows.
+    m_editor->MarkErrors(ok || !m_code ? std::vector<std::pair<int, std::string>>()
+                                       : ErrorLines(errors, m_code->GetName()));
     CMessageService::MessageBox(ok ? QString("Success!") : CCodePage::ToQString(errors));
+}
+
+std::vector<std::pair<int, std::string>> CMacroFuncEditDlg::ErrorLines(const std::string& errors,
+                                                                       const std::string& name)
+{
+    // Entries read "<name>: line <n>: <message>", one a line.
+    std::vector<std::pair<int, std::string>> lines;
+    const std::string head = name + ": line ";
+    size_t start = 0;
+    while (start < errors.size()) {
+        size_t end = errors.find('\n', start);
+        if (end == std::string::npos)
+            end = errors.size();
+        std::string entry = errors.substr(start, end - start);
+        start = end + 1;
+        if (!entry.empty() && entry.back() == '\r')
+            entry.pop_back();
+        if (entry.compare(0, head.size(), head) != 0)
+            continue;
+        size_t pos = head.size();
+        const bool negative = pos < entry.size() && entry[pos] == '-';
+        pos += negative ? 1 : 0;
+        int line = 0;
+        size_t digits = 0;
+        for (; pos < entry.size() && entry[pos] >= '0' && entry[pos] <= '9' && digits < 9; ++pos, ++digits)
+            line = line * 10 + (entry[pos] - '0');
+        if (digits == 0 || entry.compare(pos, 2, ": ") != 0)
+            continue;
+        lines.emplace_back(negative ? -line : line, entry.substr(pos + 2));
+    }
+    return lines;
 }
 
 bool CMacroFuncEditDlg::CanClose()

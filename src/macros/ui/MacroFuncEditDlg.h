@@ -5,19 +5,25 @@
 #include <QDialog>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class CMacroComFunc;
 class CScintillaWnd;
 
-// The modal code editor of the common code or of one macro function. The
-// edited text goes back into the code object on every close (Cancel, Esc,
-// the close box) and before every check compile (command ID_MACRO_CHECK_COMPILE, F7). With
-// the user option "MacroExitBuild" set, closing first check-compiles and,
-// when that fails, shows the errors and asks whether to close anyway.
+// The modal code editor of the common code or of one macro function, with
+// its commands on a bar above the code. The edited text goes back into the
+// code object on every close (Cancel, Esc, the close box) and before every
+// check compile (command ID_MACRO_CHECK_COMPILE, F7), which marks the lines
+// its errors name. With the user option "MacroExitBuild" set, closing first
+// check-compiles and, when that fails, shows the errors and asks whether to
+// close anyway.
 class CMacroFuncEditDlg final : public QDialog
 {
 public:
     static constexpr unsigned kCheckCompileId = ID_MACRO_CHECK_COMPILE;
+    // The object name of the command that fills in a register access call.
+    static constexpr const char* kInsertAddressName = "InsertAddress";
 
     CMacroFuncEditDlg(CMacroComFunc* code, QWidget* parent = nullptr);
 
@@ -28,6 +34,9 @@ public:
     // True when the dialog may close (the text is saved in any case).
     bool CanClose();
     void OnCheckCompile();
+    // The (line, message) pairs of the entries a check compile gave for the
+    // code of this name ("<name>: line <n>: <message>").
+    static std::vector<std::pair<int, std::string>> ErrorLines(const std::string& errors, const std::string& name);
 
     // Makes the code editor the macro model's (MacroEditors().editCode).
     static void Install();

@@ -1,6 +1,7 @@
 #include "macros/ui/ScintillaWnd.h"
 
 #include "platform/CodePage.h"
+#include "platform/MessageService.h"
 #include "units/data/UnitVar.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
@@ -62,11 +63,17 @@ const char* const CScintillaWnd::kCallTipNames[20] = {
     "OpenWindow(", "CloseWindow(", "Crc(", "Crc16(", "BendCalYDepth(", "BendCalForce(",
 };
 
+// The register access calls show their form too, and how their address is
+// chosen: typing never opens a dialog, whose keys would be lost.
 const char* const CScintillaWnd::kPrototypes[20] = {
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    "BOOL Read(BYTE port, WORD station, DWORD object, DWORD address, DWORD sub, BYTE type, void* buffer)\n"
+    "F8 chooses the address",
+    "BOOL Reads(BYTE port, WORD station, DWORD object, DWORD address, WORD count, void* buffer)\n"
+    "F8 chooses the address",
+    "BOOL Write(BYTE port, WORD station, DWORD object, DWORD address, DWORD sub, BYTE type, DWORD value)\n"
+    "F8 chooses the address",
+    "BOOL Writes(BYTE port, WORD station, DWORD object, DWORD address, WORD count, const void* buffer)\n"
+    "F8 chooses the address",
     "BOOL Send(BYTE ComNO, BYTE* pSndBuf, WORD Len)",
     "WORD Receive(BYTE ComNO, BYTE *RcvBuf, WORD Len, WORD TimeOut, BYTE TimeOutBytes)",
     "void Enter(BYTE ComNO)",
@@ -115,6 +122,7 @@ CScintillaWnd::CScintillaWnd(QWidget* parent)
     SetDefaultStyle(12, "Fixedsys");
     UpdateLineNumberWidth();
     SetupFolding();
+    SetupErrorMarks();
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) { OnCharAdded(ch); });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { OnUpdateUI(); });
     connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this,
@@ -262,25 +270,17 @@ void CScintillaWnd::ShowCallTip(int ch)
         for (int i = 0; i < 20; ++i) {
             if (!EqualNoCase(word, kCallTipNames[i]))
                 continue;
-            if (i < 4) {
-                std::string text;
-                if (accessArguments && accessArguments(i, text) == 1) {
-                    const QByteArray utf8 = (CCodePage::ToQString(text) + ");\r\n").toUtf8();
-                    SendEditorText(SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
-                }
-            } else {
-                const std::string proto = kPrototypes[i];
-                SendEditorText(SCI_CALLTIPSHOW, static_cast<uintptr_t>(pos), proto.c_str());
-                const size_t open = proto.find('(') + 1;
-                size_t sep = proto.find(',', open);
-                if (sep == std::string::npos)
-                    sep = proto.find(')', open);
-                SendEditor(SCI_CALLTIPSETHLT, open, static_cast<intptr_t>(sep));
-                tip.current = kPrototypes[i];
-                tip.highlightStart = open;
-                tip.highlightEnd = sep;
-                tip.nextArgument = sep + 1;
-            }
+            const std::string proto = kPrototypes[i];
+            SendEditorText(SCI_CALLTIPSHOW, static_cast<uintptr_t>(pos), proto.c_str());
+            const size_t open = proto.find('(') + 1;
+            size_t sep = proto.find(',', open);
+            if (sep == std::string::npos)
+                sep = proto.find(')', open);
+            SendEditor(SCI_CALLTIPSETHLT, open, static_cast<intptr_t>(sep));
+            tip.current = kPrototypes[i];
+            tip.highlightStart = open;
+            tip.highlightEnd = sep;
+            tip.nextArgument = sep + 1;
             return;
         }
     } else if (ch == ')') {
@@ -347,6 +347,106 @@ std::string CScintillaWnd::MakeIndentString(int width, int tabWidth, size_t maxL
     if (out.size() > maxLength)
         out.resize(maxLength);
     return out;
+}
+
+int CScintillaWnd::AccessCallBeforeCaret() const
+{
+    // Blanks may stand between the bracket and the caret, nothing else.
+    long pos = SendEditor(SCI_GETCURRENTPOS);
+    while (pos > 0 && (CharAt(pos - 1) == ' ' || CharAt(pos - 1) == '\t'))
+        --pos;
+    if (pos < 1 || CharAt(pos - 1) != '(')
+        return -1;
+    const long start = SendEditor(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(pos - 1), intptr_t(1));
+    const std::string word = TextRange(start, pos);
+    for (int i = 0; i < 4; ++i)
+        if (EqualNoCase(word, kCallTipNames[i]))
+            return i;
+    return -1;
+}
+
+bool CScintillaWnd::InsertAccessCall()
+{
+    const int index = AccessCallBeforeCaret();
+    if (index < 0) {
+        CMessageService::MessageBox("Type Read(, Reads(, Write( or Writes( first: this command then fills in the "
+                                    "arguments of that call from the address you choose.",
+                                    MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    std::string text;
+    if (!accessArguments || accessArguments(index, text) != 1)
+        return false;
+    SendEditor(SCI_CALLTIPCANCEL);
+    CallTip().current = nullptr;
+    const long at = SendEditor(SCI_GETCURRENTPOS);
+    const QByteArray utf8 = (CCodePage::ToQString(text) + ");\r\n").toUtf8();
+    SendEditorText(SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    // The place of the macro's own buffer or value ("***") is selected, so
+    // what is typed next takes its place.
+    if (const qsizetype mark = utf8.indexOf("***"); mark >= 0)
+        SendEditor(SCI_SETSEL, static_cast<uintptr_t>(at + mark), static_cast<intptr_t>(at + mark + 3));
+    return true;
+}
+
+namespace {
+
+// The style of the error texts shown under their lines (above the lexer's).
+constexpr int kErrorStyle = 60;
+
+} // namespace
+
+void CScintillaWnd::MarkErrors(const std::vector<std::pair<int, std::string>>& errors)
+{
+    SendEditor(SCI_MARKERDELETEALL, static_cast<uintptr_t>(kErrorMarker));
+    SendEditor(SCI_ANNOTATIONCLEARALL);
+    const long lines = SendEditor(SCI_GETLINECOUNT);
+    int first = 0;
+    std::vector<std::string> notes(static_cast<size_t>(std::max(lines, 0L)));
+    for (const auto& [line, text] : errors) {
+        if (line < 1 || line > lines)
+            continue;
+        std::string& note = notes[static_cast<size_t>(line - 1)];
+        note += (note.empty() ? "" : "\n") + text;
+        if (first == 0 || line < first)
+            first = line;
+    }
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i].empty())
+            continue;
+        SendEditor(SCI_MARKERADD, i, kErrorMarker);
+        const QByteArray utf8 = CCodePage::ToQString(notes[i]).toUtf8();
+        SendEditorText(SCI_ANNOTATIONSETTEXT, i, utf8.constData());
+        SendEditor(SCI_ANNOTATIONSETSTYLE, i, kErrorStyle);
+    }
+    if (first > 0) {
+        SendEditor(SCI_GOTOLINE, static_cast<uintptr_t>(first - 1));
+        SendEditor(SCI_SCROLLCARET);
+    }
+}
+
+std::vector<int> CScintillaWnd::MarkedLines() const
+{
+    std::vector<int> marked;
+    for (long line = SendEditor(SCI_MARKERNEXT, 0, 1 << kErrorMarker); line >= 0;
+         line = SendEditor(SCI_MARKERNEXT, static_cast<uintptr_t>(line + 1), 1 << kErrorMarker))
+        marked.push_back(static_cast<int>(line + 1));
+    return marked;
+}
+
+void CScintillaWnd::SetupErrorMarks()
+{
+    // Margin 1: a red mark beside every line an error was found on.
+    SendEditor(SCI_SETMARGINTYPEN, 1, SC_MARGIN_SYMBOL);
+    SendEditor(SCI_SETMARGINMASKN, 1, 1 << kErrorMarker);
+    SendEditor(SCI_SETMARGINWIDTHN, 1, 14);
+    SendEditor(SCI_MARKERDEFINE, kErrorMarker, SC_MARK_CIRCLE);
+    SendEditor(SCI_MARKERSETFORE, kErrorMarker, Rgb(128, 0, 0));
+    SendEditor(SCI_MARKERSETBACK, kErrorMarker, Rgb(230, 0, 0));
+    // The error itself in a box under its line.
+    SendEditor(SCI_STYLESETFORE, kErrorStyle, Rgb(128, 0, 0));
+    SendEditor(SCI_STYLESETBACK, kErrorStyle, Rgb(255, 228, 228));
+    SendEditor(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_BOXED);
 }
 
 int CScintillaWnd::InsertAccessArguments(int index, std::string& text)

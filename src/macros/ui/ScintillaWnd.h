@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The code editing control of the macro code editor: a Scintilla window set
 // up for C with the macro language's keywords and colours, line numbers,
 // folding, automatic indentation, call tips for the macro library's
-// functions and, after "Read(", "Reads(", "Write(" or "Writes(", the
-// argument text of a register access built from the address dialog.
+// functions (the register access calls too) and the command that fills in
+// the argument text of a register access from the address dialog.
 // Everything goes through Scintilla's own messages (SendEditor).
 //
 // Lines end with CR LF, as the macro code is stored and as the build tool
@@ -44,6 +46,21 @@ public:
     // replace it.
     std::function<int(int index, std::string& text)> accessArguments;
     static int InsertAccessArguments(int index, std::string& text);
+    // The register access call just before the caret ("Read(" with only
+    // blanks after it, in any case): its index 0..3, or -1.
+    int AccessCallBeforeCaret() const;
+    // The command that fills in a register access call: the address dialog
+    // of the call before the caret, and on OK its argument text, ");" and a
+    // line end at the caret with the "***" place selected. Without such a
+    // call it says what to type first. True when text was inserted.
+    bool InsertAccessCall();
+
+    // Marks the lines (1-based) that a check compile found errors on, with
+    // the error under each; an empty list takes every mark away.
+    void MarkErrors(const std::vector<std::pair<int, std::string>>& errors);
+    // The lines marked now (1-based).
+    std::vector<int> MarkedLines() const;
+    static constexpr int kErrorMarker = 8;
 
     // `width` columns as tabs of `tabWidth` and blanks, cut to `maxLength`.
     static std::string MakeIndentString(int width, int tabWidth, size_t maxLength);
@@ -65,6 +82,7 @@ private:
     void SetupLexer();
     void SetDefaultStyle(int size, const char* font);
     void SetupFolding();
+    void SetupErrorMarks();
     void ShowCallTip(int ch);
     void AutoIndent(int ch);
     std::string TextRange(long from, long to) const;

@@ -9,6 +9,7 @@
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
 #include "platform/OptionFile.h"
+#include "platform/SaveFolder.h"
 #include "transfer/CeDownload.h"
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"
@@ -329,12 +330,8 @@ void CDlgDown::RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& 
 
 std::string CDlgDown::AskDownloadFilePath(QWidget* parent)
 {
-    const std::string option = COptionFile::Path();
-    QString folder;
-    if (!option.empty())
-        folder = QString::fromStdString(CIniStore::ReadString(option, "software", "DownloadFileFolder", ""));
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
+    // Where the user last saved (a project or a download file), else home.
+    const QString folder = CSaveFolder::Start();
     QFileDialog dialog(parent, Text(58135), QDir(folder).filePath("Export.dat"),
                        tr("Download files (*.dat);;All files (*)"));
     dialog.setObjectName("DownloadFileDialog");
@@ -345,8 +342,6 @@ std::string CDlgDown::AskDownloadFilePath(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().front();
-    if (!option.empty())
-        CIniStore::WriteString(option, "software", "DownloadFileFolder",
-                               QFileInfo(path).absolutePath().toStdString());
+    CSaveFolder::Remember(QFile::encodeName(path).toStdString());
     return path.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "model/UnitGroup.h"
 #include "platform/AppFolders.h"
 #include "platform/IniStore.h"
+#include "platform/MessageRecorder.h"
 #include "platform/OptionFile.h"
 #include "platform/PlatformState.h"
 #include "support/CurrentEnglish.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,6 +114,55 @@ TEST_F(DlgUnitAdvanceTest, APendingOperationLocksOkAndCancel)
     CUnit::UnitList result;
     EXPECT_FALSE(CDlgUnitAdvance::EditStructure({&first, &second}, result, nullptr));
     EXPECT_TRUE(result.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Renaming a unit takes no more than its record holds (254 bytes): OK with
+// a longer name says so and keeps the rename box open, with the name still
+// there to shorten; a name of 254 bytes is taken.
+TEST_F(DlgUnitAdvanceTest, RenameRefusesANameLongerThanAUnitHolds)
+{
+    CMessageRecorder messages;
+    messages.Install();
+    CUnitGroup group;
+    group.m_name = "Pumps";
+    const QString tooLong(255, 'x');
+    const QString longest(254, 'y');
+    bool renamed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        auto* tree = d->findChild<QTreeWidget*>("1104");
+        tree->setCurrentItem(Item(tree, "Pumps"));
+        QTimer::singleShot(0, [&] {
+            auto* rename = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(rename, nullptr);
+            EXPECT_EQ(rename->objectName(), "219");
+            auto* text = rename->findChild<QLineEdit*>("1000");
+            text->setText(tooLong);
+            Button(*rename, "1")->click();
+            EXPECT_TRUE(rename->isVisible());
+            ASSERT_EQ(messages.Calls().size(), 1u);
+            EXPECT_TRUE(messages.Calls()[0].text.contains("at most 254 bytes")) << messages.Calls()[0].text.toStdString();
+            EXPECT_TRUE(messages.Calls()[0].text.contains("255")) << messages.Calls()[0].text.toStdString();
+            EXPECT_EQ(text->text(), tooLong);
+            text->setText(longest);
+            Button(*rename, "1")->click();
+            EXPECT_FALSE(rename->isVisible());
+            renamed = true;
+        });
+        Button(*d, "1233")->click(); // rename
+        Button(*d, "1")->click();
+    });
+    CUnit::UnitList result;
+    ASSERT_TRUE(CDlgUnitAdvance::EditStructure({&group}, result, nullptr));
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(messages.Calls().size(), 1u);
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0]->m_name, longest.toStdString());
 }
 
 } // namespace

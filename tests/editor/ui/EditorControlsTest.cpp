@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 TEST(ColorTreeCtrlTest, ClassesColourTheirItemsAndTheLaterClassWins)
@@ -94,4 +96,36 @@ TEST(CodeEditTest, KeysReportTheCaretLineAfterMoving)
     QTest::keyClick(&edit, Qt::Key_Down);
     QTest::keyClick(&edit, Qt::Key_Up);
     EXPECT_EQ(lines, (std::vector<int>{1, 2, 1}));
+}
+
+// The closed combo shows the chosen gradient in its field, not an empty
+// field: black to white across for style 0, the reverse for style 1.
+TEST(LinearComboboxTest, TheClosedComboShowsTheChosenGradient)
+{
+    CLinearCombobox combo;
+    combo.resize(200, CLinearCombobox::kItemHeight);
+    combo.show();
+    auto field = [&combo] {
+        QStyleOptionComboBox option;
+        option.initFrom(&combo);
+        option.editable = false;
+        return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    };
+    const QRect r = field();
+    ASSERT_GT(r.width(), 40);
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        combo.setCurrentIndex(style);
+        const QImage image = combo.grab().toImage();
+        const int y = r.y() + r.height() / 2;
+        const int left = qGray(image.pixel(r.x() + 4, y));
+        const int right = qGray(image.pixel(r.x() + r.width() - 5, y));
+        if (style == 0) {
+            EXPECT_LT(left, 60);
+            EXPECT_GT(right, 195);
+        } else {
+            EXPECT_GT(left, 195);
+            EXPECT_LT(right, 60);
+        }
+    }
 }

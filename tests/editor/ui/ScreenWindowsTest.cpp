@@ -32,6 +32,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
 #include <QDialog>
 #include <QTimer>
 #include <QFile>
@@ -181,6 +184,17 @@ CPicView* OpenFirstScreen(CMainFrame& frame, CPic*& screen)
     screen = ProjectNodes().ScreenFolder->m_children[0]->m_pic.get();
     CPicDoc* doc = frame.DocTemplate()->FindDocument(screen);
     return doc ? frame.DocTemplate()->FrameOf(doc)->View() : nullptr;
+}
+
+// The first screen's view, the screen made 320 by 240 pixels.
+CPicView* OpenSmallFirstScreen(CMainFrame& frame, CPic*& screen)
+{
+    CPicView* view = OpenFirstScreen(frame, screen);
+    if (view) {
+        screen->m_width = 320;
+        screen->m_height = 240;
+    }
+    return view;
 }
 
 QMenu* MenuOf(CMainFrame& frame, unsigned id)
@@ -346,10 +360,8 @@ TEST_F(ScreenWindowsTest, PlacingAUnitKeepsTheMouseOnTheScreen)
 {
     Click(Item(0));
     CPic* screen = nullptr;
-    CPicView* view = OpenFirstScreen(*frame, screen);
+    CPicView* view = OpenSmallFirstScreen(*frame, screen);
     ASSERT_NE(view, nullptr);
-    screen->m_width = 320;
-    screen->m_height = 240;
     view->GetDocument()->m_nCurTool = 32802; // rectangle
     view->OnLButtonDown(view->LogicalToClient(QPoint(20, 30)), false);
     const QPoint outside(screen->m_width + 150, screen->m_height + 90);
@@ -360,4 +372,137 @@ TEST_F(ScreenWindowsTest, PlacingAUnitKeepsTheMouseOnTheScreen)
     EXPECT_EQ(QRect(unit->m_x, unit->m_y, unit->m_width, unit->m_height),
               QRect(20, 30, screen->m_width - 20, screen->m_height - 30));
     m_messages.Reply(IDNO);
+}
+
+// A screen opened while another screen's window is maximized opens
+// maximized too and fills the client area: the window before it does not
+// show beside it.
+TEST_F(ScreenWindowsTest, ANewWindowBesideAMaximizedOneFillsTheArea)
+{
+    frame->resize(1000, 800);
+    frame->show();
+    QCoreApplication::processEvents();
+    Click(Item(0));
+    ASSERT_EQ(Client()->subWindowList().size(), 1);
+    QMdiSubWindow* first = Client()->subWindowList()[0];
+    first->showMaximized();
+    QCoreApplication::processEvents();
+    Click(Item(1));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Client()->subWindowList().size(), 2);
+    QMdiSubWindow* second = Client()->currentSubWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(second->isMaximized());
+    EXPECT_EQ(second->geometry(), QRect(QPoint(0, 0), Client()->viewport()->size()));
+    m_messages.Reply(IDNO);
+}
+
+// Placing units through the view as the mouse does it: a template unit
+// takes a dragged rectangle and stays on the screen when only clicked; the
+// chart, table and alarm bar tools give a unit of a size a user can see for
+// a click; a drag that starts or ends beside the screen ends on its edge.
+TEST_F(ScreenWindowsTest, PlacedUnitsTakeTheirRectangleOrASizeAndStayOnTheScreen)
+{
+    Click(Item(0));
+    CPic* screen = nullptr;
+    CPicView* view = OpenSmallFirstScreen(*frame, screen);
+    ASSERT_NE(view, nullptr);
+    // A template unit opens its property sheet once placed: closed at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start(20);
+
+    struct SCase
+    {
+        const char* what;
+        unsigned tool;
+        QPoint press, release;
+        QRect expected; // empty: any size, but not empty and on the screen
+    };
+    const SCase cases[] = {
+        {"time trend dragged", 32900, {40, 30}, {240, 190}, {40, 30, 200, 160}},
+        {"time trend dragged up and left", 32900, {250, 200}, {50, 40}, {50, 40, 200, 160}},
+        {"time trend clicked at the corner", 32900, {318, 238}, {318, 238}, {}},
+        {"trend clicked", 32973, {20, 20}, {20, 20}, {}},
+        {"trend clicked at the corner", 32973, {310, 230}, {310, 230}, {}},
+        {"XY trend clicked", 32838, {30, 30}, {30, 30}, {}},
+        {"table clicked", 32841, {30, 30}, {30, 30}, {}},
+        {"alarm bar clicked", 32854, {30, 200}, {30, 200}, {}},
+        {"line dragged past the right edge", 32801, {300, 50}, {470, 60}, {}},
+        {"line from beside the screen", 32801, {340, 50}, {400, 60}, {}},
+        {"rectangle dragged past the corner", 32802, {300, 40}, {470, 300}, {300, 40, 20, 200}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->GetDocument()->m_selection.clear();
+        view->GetDocument()->m_pFocusUnit = nullptr;
+        screen->m_units.clear();
+        ASSERT_TRUE(frame->OnCommand(c.tool));
+        view->OnMouseMove(view->LogicalToClient(c.press), false);
+        view->OnLButtonDown(view->LogicalToClient(c.press), false);
+        view->OnMouseMove(view->LogicalToClient((c.press + c.release) / 2), true);
+        view->OnMouseMove(view->LogicalToClient(c.release), true);
+        view->OnLButtonUp(view->LogicalToClient(c.release));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(screen->GetUnitCount(), 1);
+        const CUnit* unit = screen->m_units.front().get();
+        const QRect placed(unit->m_x, unit->m_y, unit->m_width, unit->m_height);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(placed, c.expected);
+        }
+        EXPECT_GE(std::min(unit->m_x, unit->m_x + unit->m_width), 0) << unit->m_width;
+        EXPECT_LE(std::max(unit->m_x, unit->m_x + unit->m_width), screen->m_width) << unit->m_width;
+        EXPECT_GE(std::min(unit->m_y, unit->m_y + unit->m_height), 0) << unit->m_height;
+        EXPECT_LE(std::max(unit->m_y, unit->m_y + unit->m_height), screen->m_height) << unit->m_height;
+        if (c.tool != 32801) {
+            EXPECT_GT(unit->m_width, 10);
+            EXPECT_GT(unit->m_height, 10);
+        }
+        EXPECT_EQ(view->GetDocument()->m_nCurTool, CPicDoc::ID_TOOL_ARROW);
+    }
+    m_messages.Reply(IDNO);
+}
+
+// What the main window shows of a screen window goes with the last one:
+// closing the project leaves no zoom and no mouse position behind.
+TEST_F(ScreenWindowsTest, ClosingTheProjectClearsTheZoomAndThePosition)
+{
+    Click(Item(0));
+    CPic* screen = nullptr;
+    CPicView* view = OpenFirstScreen(*frame, screen);
+    ASSERT_NE(view, nullptr);
+    auto* zoom = frame->findChild<QComboBox*>("32865");
+    ASSERT_NE(zoom, nullptr);
+    const QString startZoom = zoom->currentText();
+    view->SetZoomText("200%");
+    view->OnMouseMove(view->LogicalToClient(QPoint(17, 23)), false);
+    EXPECT_EQ(zoom->currentText(), "200%");
+    EXPECT_EQ(frame->StatusPane(5)->text(), "X:  17,Y:  23");
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(frame->CloseProject());
+    EXPECT_EQ(zoom->currentText(), startZoom);
+    EXPECT_FALSE(zoom->isEnabled());
+    EXPECT_TRUE(frame->StatusPane(5)->text().isEmpty());
+}
+
+// Every drawing tool shows its check mark while it is the current tool,
+// the action tools as well.
+TEST_F(ScreenWindowsTest, ActionToolsAreCheckedWhileCurrent)
+{
+    Click(Item(0));
+    for (unsigned id : {32901u, 32907u, 32910u, 32911u, 32932u, 32935u, 33025u, 33030u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(frame->OnCommand(id));
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(frame->Action(id)->isChecked());
+        EXPECT_FALSE(frame->Action(CPicDoc::ID_TOOL_ARROW)->isChecked());
+    }
+    ASSERT_TRUE(frame->OnCommand(CPicDoc::ID_TOOL_ARROW));
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->Action(33030)->isChecked());
+    EXPECT_TRUE(frame->Action(CPicDoc::ID_TOOL_ARROW)->isChecked());
 }

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <string>
 #include <vector>
@@ -99,6 +101,9 @@ TEST_F(MacroEditorTest, CallTipFollowsTheArgumentsOfTheTypedFunction)
     EXPECT_FALSE(editor.SendEditor(QsciScintillaBase::SCI_CALLTIPACTIVE));
 }
 
+// Typing a register access call opens no dialog (the keys typed next stay
+// in the code) but shows the call's form; the insert command after it asks
+// for the address and fills in the arguments, or nothing on Cancel.
 TEST_F(MacroEditorTest, RegisterAccessInsertsTheDialogsArgumentsOrNothing)
 {
     struct SCase
@@ -110,6 +115,7 @@ TEST_F(MacroEditorTest, RegisterAccessInsertsTheDialogsArgumentsOrNothing)
     };
     for (const SCase& c : {SCase{"Read(", 0, 1, "Read(PLC, 1, 3, 100, 0, TYPE_WORD, ***);\r\n"},
                            SCase{"WRITES(", 3, 1, "WRITES(PLC, 1, 3, 100, 0, TYPE_WORD, ***);\r\n"},
+                           SCase{"x = Write( ", 2, 1, "x = Write( PLC, 1, 3, 100, 0, TYPE_WORD, ***);\r\n"},
                            SCase{"Reads(", 1, 2, "Reads("}}) {
         SCOPED_TRACE(c.typed);
         CScintillaWnd editor;
@@ -120,9 +126,120 @@ TEST_F(MacroEditorTest, RegisterAccessInsertsTheDialogsArgumentsOrNothing)
             return c.answer;
         };
         Type(editor, c.typed);
+        EXPECT_EQ(asked, -1) << "typing opens no dialog";
+        EXPECT_TRUE(editor.SendEditor(QsciScintillaBase::SCI_CALLTIPACTIVE));
+        EXPECT_EQ(editor.AccessCallBeforeCaret(), c.index);
+        EXPECT_EQ(editor.InsertAccessCall(), c.answer == 1);
         EXPECT_EQ(asked, c.index);
         EXPECT_EQ(editor.GetText(), c.text);
+        if (c.answer == 1) {
+            // The macro's own argument is selected: typing replaces it.
+            Type(editor, "buf");
+            EXPECT_EQ(editor.GetText(), std::string(c.text).replace(c.text.find("***"), 3, "buf"));
+        }
     }
+    // Without such a call before the caret the command says what to type.
+    CScintillaWnd editor;
+    bool asked = false;
+    editor.accessArguments = [&](int, std::string&) { return asked = true, 1; };
+    Type(editor, "Send(");
+    m_messages.Clear();
+    EXPECT_FALSE(editor.InsertAccessCall());
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_TRUE(m_messages.Calls()[0].text.startsWith("Type Read(")) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(editor.GetText(), "Send(");
+}
+
+// The code editor shows its commands on a bar above the code: check compile
+// (F7) and the address of a register access call (F8), which runs the
+// address dialog of a temporary unit only when it is used; keys typed after
+// "Read(" go into the code.
+TEST_F(MacroEditorTest, TheEditorsCommandsAreOnItsBarAndTypingKeepsEveryKey)
+{
+    CPropertySheetRecorder sheets;
+    sheets.Install();
+    sheets.SetUser([](const SPropertySheetRequest& request) {
+        auto* unit = static_cast<CUnitVar*>(request.subject);
+        unit->m_addr.StationNO = 7;
+        return true;
+    });
+    CMacroFunc func;
+    func.SetName("Pump");
+    CMacroFuncEditDlg dlg(&func);
+    dlg.show();
+    auto* bar = dlg.findChild<QToolBar*>("MacroEditorBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    QAction* check = dlg.findChild<QAction*>("32779");
+    QAction* address = dlg.findChild<QAction*>(CMacroFuncEditDlg::kInsertAddressName);
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(bar->actions().contains(check));
+    EXPECT_TRUE(bar->actions().contains(address));
+    EXPECT_EQ(check->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(address->shortcut(), QKeySequence(Qt::Key_F8));
+    for (QAction* a : {check, address}) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_FALSE(button->text().isEmpty());
+    }
+
+    Type(*dlg.Editor(), "Read(PSW");
+    EXPECT_TRUE(sheets.Requests().empty());
+    EXPECT_EQ(dlg.Editor()->GetText(), "Read(PSW");
+    dlg.Editor()->SetText("");
+    Type(*dlg.Editor(), "Read(");
+    address->trigger();
+    ASSERT_EQ(sheets.Requests().size(), 1u);
+    const std::string text = dlg.Editor()->GetText();
+    EXPECT_EQ(text.rfind("Read(", 0), 0u) << text;
+    EXPECT_NE(text.find(", 7, "), std::string::npos) << text;
+    EXPECT_NE(text.find("***);\r\n"), std::string::npos) << text;
+    dlg.Editor()->SetText("");
+    dlg.reject();
+}
+
+// A check compile through the panel's tool chain marks the line of each
+// error in the edited code; a clean compile takes the marks away.
+TEST_F(MacroEditorTest, CheckCompileMarksTheLinesOfItsErrors)
+{
+    GetMacroBuildTool()->SetToolFolder(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/ARMTool");
+    CMacroFunc func;
+    func.SetName("Pump");
+    CMacroFuncEditDlg dlg(&func);
+    dlg.show();
+    dlg.Editor()->SetText("PSW[2] = 2;\r\nPSW[3] = missing;\r\nPSW[4] = 4;");
+    QAction* check = dlg.findChild<QAction*>("32779");
+    ASSERT_NE(check, nullptr);
+    check->trigger();
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_TRUE(m_messages.Calls()[0].text.contains("Pump: line 2:")) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(dlg.Editor()->MarkedLines(), std::vector<int>{2});
+    EXPECT_EQ(dlg.Editor()->SendEditor(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                       dlg.Editor()->SendEditor(QsciScintillaBase::SCI_GETCURRENTPOS)),
+              1);
+    dlg.Editor()->SetText("PSW[2] = 2;\r\nPSW[3] = 3;");
+    check->trigger();
+    ASSERT_EQ(m_messages.Calls().size(), 2u);
+    EXPECT_EQ(m_messages.Calls()[1].text, "Success!");
+    EXPECT_TRUE(dlg.Editor()->MarkedLines().empty());
+    dlg.Editor()->SetText("");
+    dlg.reject();
+}
+
+// The entries of a check compile that name this code become line marks;
+// other codes' entries and lines without a number do not.
+TEST(MacroErrorLines, EntriesOfThisCodeOnly)
+{
+    const std::string errors = "Pump: line 3:  'x' undeclared\r\nCommon code: line 1: bad\r\n"
+                               "Pump: line -1:  head\r\nPumpB: line 4: other\r\nno line here\r\nPump: line 12: last";
+    using Lines = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(CMacroFuncEditDlg::ErrorLines(errors, "Pump"),
+              (Lines{{3, " 'x' undeclared"}, {-1, " head"}, {12, "last"}}));
+    EXPECT_EQ(CMacroFuncEditDlg::ErrorLines(errors, "Common code"), (Lines{{1, "bad"}}));
+    EXPECT_TRUE(CMacroFuncEditDlg::ErrorLines("", "Pump").empty());
 }
 
 TEST_F(MacroEditorTest, AccessArgumentsComeFromATemporaryUnitsAddressDialog)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The files the program reads whole or replaces (projects above all) must be
+// regular files: opening a FIFO waits for a writer, and a FIFO or a device
+// such as /dev/zero never ends a read. Such paths are refused before any
+// read, and no read goes past the limit its caller gives.
+class CRegularFile
+{
+public:
+    // Reads at most `limit` bytes of the regular file `path` into `bytes`
+    // (fewer when the file is shorter). False with a reason when the path
+    // names something else or cannot be opened or read.
+    static bool Read(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
+                     std::string* error = nullptr);
+
+    // True when a file may be written at `path`: nothing is there yet, or a
+    // regular file is (a link to one counts as one). False with a reason
+    // when a FIFO, a device, a folder or a socket stands there.
+    static bool CanReplace(const std::string& path, std::string* error = nullptr);
+};

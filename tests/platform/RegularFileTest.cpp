@@ -1,0 +1,110 @@
+#include "platform/RegularFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What is not a regular file is refused before it is read: a FIFO without a
+// writer (whose open would wait for one), a device without end, a folder
+// and a socket, each with a reason that names the path and what it is.
+TEST(RegularFile, EverythingButARegularFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string fifo = dir.filePath("pipe.vxp").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.filePath("s").toStdString();
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    struct SCase
+    {
+        std::string path;
+        const char* what;
+    };
+    for (const SCase& c : {SCase{fifo, "a pipe (FIFO)"}, SCase{"/dev/zero", "a device"},
+                           SCase{dir.path().toStdString(), "a folder"}, SCase{socketPath, "a socket"}}) {
+        SCOPED_TRACE(c.path);
+        std::vector<uint8_t> bytes{1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(CRegularFile::Read(c.path, 1000, bytes, &error));
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(error, c.path + " is " + c.what + ", not a regular file");
+        error.clear();
+        EXPECT_FALSE(CRegularFile::CanReplace(c.path, &error));
+        EXPECT_EQ(error, c.path + " is " + c.what + ", not a regular file");
+    }
+    ::close(sock);
+    // The FIFO is still a FIFO: nothing was written into its place.
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A regular file reads whole up to the caller's limit and never past it;
+// a missing one is named; a new path and a link to a file may be replaced.
+TEST(RegularFile, ReadsARegularFileUpToTheLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("p.vxp");
+    QByteArray content(200000, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    const std::string host = path.toStdString();
+    struct SCase
+    {
+        size_t limit;
+        size_t expected;
+    };
+    for (const SCase& c : {SCase{0, 0}, SCase{18, 18}, SCase{65536, 65536}, SCase{199999, 199999},
+                           SCase{200000, 200000}, SCase{200001, 200000}, SCase{size_t(1) << 30, 200000}}) {
+        SCOPED_TRACE(c.limit);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(CRegularFile::Read(host, c.limit, bytes, &error)) << error;
+        ASSERT_EQ(bytes.size(), c.expected);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.constData(),
+                               [](uint8_t a, char b) { return a == uint8_t(b); }));
+    }
+
+    const std::string link = dir.filePath("link.vxp").toStdString();
+    ASSERT_EQ(::symlink(host.c_str(), link.c_str()), 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(CRegularFile::Read(link, 10, bytes));
+    EXPECT_EQ(bytes.size(), 10u);
+    EXPECT_TRUE(CRegularFile::CanReplace(link));
+    EXPECT_TRUE(CRegularFile::CanReplace(host));
+    EXPECT_TRUE(CRegularFile::CanReplace(dir.filePath("new.vxp").toStdString()));
+
+    std::string error;
+    const std::string missing = dir.filePath("missing.vxp").toStdString();
+    EXPECT_FALSE(CRegularFile::Read(missing, 10, bytes, &error));
+    EXPECT_NE(error.find("cannot open " + missing), std::string::npos) << error;
+}
+
+} // namespace
