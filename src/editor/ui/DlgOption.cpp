@@ -65,6 +65,14 @@ QLabel* Explanation(QWidget* parent, const QString& text)
     return label;
 }
 
+// A row's label whose mnemonic goes to `buddy` (a row of several controls).
+QLabel* Buddy(QWidget* parent, const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
 QString FromLocal(const std::string& path)
 {
     return QFile::decodeName(path.c_str());
@@ -175,7 +183,7 @@ QWidget* CDlgOption::MakeLinkPage()
     runtimeRow->addWidget(browse);
     auto* simulation = new QGroupBox(tr("PC simulation"), page);
     auto* simulationForm = new QFormLayout(simulation);
-    simulationForm->addRow(tr("&Run-time folder:"), runtimeRow);
+    simulationForm->addRow(Buddy(page, tr("&Run-time folder:"), m_runtimeDir), runtimeRow);
     simulationForm->addRow(Explanation(
         page, tr("The folder of the PC run-time (the program Selvane). The online and offline simulation write "
                  "the compiled project there and start the run-time; the run-time export copies it from there. "
@@ -208,7 +216,7 @@ QWidget* CDlgOption::MakeLinkPage()
     linkForm->addRow(Explanation(
         page, tr("Serial devices to try besides the ones the system lists (/dev/ttyS*, /dev/ttyUSB*, "
                  "/dev/ttyACM*), separated by ';'.")));
-    linkForm->addRow(tr("USB &panel ids:"), usbRow);
+    linkForm->addRow(Buddy(page, tr("USB &panel ids:"), m_usbVendor), usbRow);
     linkForm->addRow(Explanation(
         page, tr("The vendor and product id (hexadecimal, 0x...) of the USB device of the panels that download "
                  "over USB. Vendor 0: USB is not tried.")));

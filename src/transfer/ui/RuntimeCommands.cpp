@@ -82,8 +82,7 @@ void CRuntimeCommands::ShowStarted()
     QProcess* process = Runtime().Simulator();
     if (!process)
         return;
-    const QString program = QFileInfo(process->program()).fileName();
-    ShowText(tr("Simulation running (%1, started %2)").arg(program, QTime::currentTime().toString("HH:mm:ss")));
+    ShowText(tr("Simulation running since %1").arg(QTime::currentTime().toString("HH:mm:ss")));
     if (m_pane)
         m_pane->setToolTip(process->program());
     QObject::disconnect(m_finished);
