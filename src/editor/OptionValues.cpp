@@ -4,6 +4,7 @@
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "platform/IniStore.h"
+#include "transfer/PcRuntime.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -25,10 +26,12 @@ COptionValues COptionValues::FromSettings()
     v.undoEnabled = UndoEnabled();
     v.sysOptionFlag = p.g_SysOptionFlag != 0;
     v.macroExitBuild = e.g_MacroExitBuild != 0;
+    v.runtimeDir = CPcRuntime::InstalledDir();
+    v.link = SLinkOptions::ReadCurrent();
     return v;
 }
 
-void COptionValues::ApplyToSettings(const std::string& optionFile) const
+bool COptionValues::ApplyToSettings(const std::string& optionFile, std::string* error) const
 {
     SEditorSettings& e = EditorSettings();
     SProjectSettings& p = ProjectSettings();
@@ -44,12 +47,21 @@ void COptionValues::ApplyToSettings(const std::string& optionFile) const
     e.g_GridDotSpacing = gridDotSpacing;
     p.g_SysTimeMs = static_cast<uint32_t>(sysTimeMs);
     e.g_MacroExitBuild = macroExitBuild ? 1 : 0;
+    // Read again by the next simulation and the next transfer.
+    bool stored = CPcRuntime::SetInstalledDir(runtimeDir, error);
     if (optionFile.empty())
-        return;
+        return stored;
     CIniStore::WriteString(optionFile, "software", "DefaultComPort", comPort);
     CIniStore::WriteString(optionFile, "software", "SavePeriod", std::to_string(savePeriod));
     CIniStore::WriteString(optionFile, "software", "ViewRatio", std::to_string(viewRatio));
     CIniStore::WriteString(optionFile, "software", "MacroExitBuild", std::to_string(e.g_MacroExitBuild));
+    std::string linkError;
+    if (!link.Write(optionFile, &linkError)) {
+        if (stored && error)
+            *error = "The link settings cannot be written to " + optionFile + ": " + linkError;
+        stored = false;
+    }
+    return stored;
 }
 
 int COptionValues::ComPortIndex(const std::string& name)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "transfer/LinkOptions.h"
+
 // The values of the editor's options dialog, taken from the current settings
 // and copied back after OK, with the rules of its two hand-filled controls:
 // the COM port list ("COM1" to "COM16") and the autosave minutes.
@@ -28,15 +30,23 @@ public:
     bool undoEnabled = false;
     bool sysOptionFlag = false;
     bool macroExitBuild = false;
+    // The PC run-time's folder (the program's "SelvanePath" setting; empty:
+    // not installed).
+    std::string runtimeDir;
+    // The panel links of this machine (section "Link" of the option file).
+    SLinkOptions link;
 
-    // The editor's, the project's and the screens' current settings.
+    // The editor's, the project's and the screens' current settings, the
+    // run-time's folder and the link settings.
     static COptionValues FromSettings();
     // Copies every value back into the settings and writes the port, the
     // autosave period, the zoom and the macro check to the user's option
-    // file (section "software"; nothing written when `optionFile` is empty).
-    // Starting or stopping the autosave timer is the caller's: it compares
-    // the period before and after.
-    void ApplyToSettings(const std::string& optionFile) const;
+    // file (section "software"), the link settings to its section "Link"
+    // (nothing written when `optionFile` is empty) and the run-time's folder
+    // to the program's settings. Starting or stopping the autosave timer is
+    // the caller's: it compares the period before and after. False, with
+    // the reason, when a setting could not be stored.
+    bool ApplyToSettings(const std::string& optionFile, std::string* error = nullptr) const;
 
     // The list entry of a port name read as "COM%d" (entry n - 1); -1 when
     // the name is no "COM" and a number from 1 to 16.

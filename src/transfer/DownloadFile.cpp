@@ -11,12 +11,15 @@ bool CDownloadFile::Create(const std::string& path, uint8_t panelModelCode)
 {
     Close();
     m_error.clear();
+    m_made = false;
+    m_written = false;
     m_path = path;
     m_file.setFileName(QString::fromStdString(path));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_error = "cannot create the download file " + path + ": " + m_file.errorString().toStdString();
         return false;
     }
+    m_made = true;
     const char code = static_cast<char>(panelModelCode);
     if (m_file.write(&code, 1) != 1) {
         m_error = "cannot write the download file " + path;
@@ -54,5 +57,15 @@ bool CDownloadFile::Close()
     ok = ok && m_file.error() == QFileDevice::NoError;
     if (!ok && m_error.empty())
         m_error = "cannot write the download file " + m_path + ": " + m_file.errorString().toStdString();
+    m_written = ok && m_error.empty();
     return ok;
+}
+
+void CDownloadFile::Discard()
+{
+    Close();
+    m_written = false;
+    if (m_made)
+        m_file.remove();
+    m_made = false;
 }

@@ -26,6 +26,11 @@ public:
     // the last bytes did not reach the disk. A file that was never opened
     // closes without error.
     bool Close();
+    // Closes the file and removes it, when this object made it: a download
+    // that failed leaves no half-written file behind.
+    void Discard();
+    // The file was made, closed without error and not discarded.
+    bool Written() const { return m_written; }
     const std::string& Error() const { return m_error; }
     // The path given to Create.
     const std::string& Path() const { return m_path; }
@@ -34,4 +39,6 @@ private:
     QFile m_file;
     std::string m_path;
     std::string m_error;
+    bool m_made = false;
+    bool m_written = false;
 };

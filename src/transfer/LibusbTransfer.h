@@ -2,6 +2,8 @@
 
 #include "transfer/UsbTransferLibrary.h"
 
+#include <atomic>
+
 struct libusb_context;
 struct libusb_device_handle;
 
@@ -19,6 +21,16 @@ public:
     int LPC2400_ReadData(int pipe, uint8_t* buffer, int length, int timeoutMs) override;
     int LPC2400_WriteData(int pipe, const uint8_t* buffer, int length, int timeoutMs) override;
     int LPC2400_ResetPipe(int pipe) override;
+    // A read waits in slices, so that a cancel ends it within one slice.
+    void CancelPendingRead() override { m_cancelled = true; }
+    void ClearCancel() override { m_cancelled = false; }
+
+    uint16_t VendorId() const { return m_vendorId; }
+    uint16_t ProductId() const { return m_productId; }
+    // Whether a device with these ids is plugged in (nothing is opened).
+    static bool IsAttached(uint16_t vendorId, uint16_t productId);
+    // The longest wait of one slice of a read.
+    static constexpr int SliceMs = 100;
 
 private:
     bool EnsureOpen();
@@ -34,4 +46,5 @@ private:
     int m_interface;
     uint8_t m_endpointOut;
     uint8_t m_endpointIn;
+    std::atomic<bool> m_cancelled{false};
 };

@@ -13,29 +13,62 @@ CLinkSwitch::~CLinkSwitch()
     m_usb.SetLibrary(nullptr);
 }
 
+namespace {
+
+// The settings a USB library is made from, as one text to compare.
+std::string UsbSettingsKey(const SLinkSettings& s)
+{
+    return s.usbSocketPath.empty()
+        ? "usb " + std::to_string(s.usbVendorId) + ":" + std::to_string(s.usbProductId) + " "
+            + std::to_string(s.usbInterface) + " " + std::to_string(s.usbEndpointOut) + " "
+            + std::to_string(s.usbEndpointIn)
+        : "socket " + s.usbSocketPath;
+}
+
+} // namespace
+
 CUsbLink& CLinkSwitch::Usb()
 {
-    if (!m_usbLibrary) {
-        const SLinkSettings& s = Transfer().settings;
+    const SLinkSettings& s = Transfer().settings;
+    const std::string key = UsbSettingsKey(s);
+    const bool stale = m_usbLibrary && !m_usbMadeFrom.empty() && m_usbMadeFrom != key;
+    if (!m_usbLibrary || stale) {
+        std::unique_ptr<IUsbTransferLibrary> library;
         if (!s.usbSocketPath.empty()) {
             const int fd = CSocketPairUsbTransfer::ConnectTo(s.usbSocketPath);
             if (fd >= 0)
-                m_usbLibrary = std::make_unique<CSocketPairUsbTransfer>(fd);
+                library = std::make_unique<CSocketPairUsbTransfer>(fd);
         } else {
-            m_usbLibrary = std::make_unique<CLibusbTransfer>(s.usbVendorId, s.usbProductId, s.usbInterface,
-                                                             s.usbEndpointOut, s.usbEndpointIn);
+            library = std::make_unique<CLibusbTransfer>(s.usbVendorId, s.usbProductId, s.usbInterface,
+                                                        s.usbEndpointOut, s.usbEndpointIn);
         }
-        m_usb.SetLibrary(m_usbLibrary.get());
-        m_usb.Restart(Transfer().timing.usbTransferTimeoutMs);
+        std::lock_guard lock(m_usbMutex);
+        SetUsbLibraryLocked(std::move(library));
+        m_usbMadeFrom = key;
     }
     return m_usb;
 }
 
 void CLinkSwitch::SetUsbLibrary(std::unique_ptr<IUsbTransferLibrary> library)
 {
+    std::lock_guard lock(m_usbMutex);
+    SetUsbLibraryLocked(std::move(library));
+    m_usbMadeFrom.clear();
+}
+
+void CLinkSwitch::SetUsbLibraryLocked(std::unique_ptr<IUsbTransferLibrary> library)
+{
+    m_usb.SetLibrary(library.get());
     m_usbLibrary = std::move(library);
-    m_usb.SetLibrary(m_usbLibrary.get());
     m_usb.Restart(Transfer().timing.usbTransferTimeoutMs);
+}
+
+void CLinkSwitch::CancelRead()
+{
+    m_serial.CancelRead();
+    std::lock_guard lock(m_usbMutex);
+    if (m_usbLibrary)
+        m_usbLibrary->CancelPendingRead();
 }
 
 bool CLinkSwitch::UsbSelected() const
@@ -54,8 +87,10 @@ CByteLink& CLinkSwitch::Active()
 void CLinkSwitch::Reset()
 {
     m_serial.Close();
+    std::lock_guard lock(m_usbMutex);
     m_usb.SetLibrary(nullptr);
     m_usbLibrary.reset();
+    m_usbMadeFrom.clear();
     m_usb.Restart(STransferTiming{}.usbTransferTimeoutMs);
 }
 

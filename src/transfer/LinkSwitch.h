@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "transfer/ByteLink.h"
 #include "transfer/SerialPort.h"
@@ -20,7 +22,9 @@ public:
     CLinkSwitch& operator=(const CLinkSwitch&) = delete;
 
     CSerialPort& Serial() { return m_serial; }
-    // The USB link, with its library made from the settings on first use.
+    // The USB link, with its library made from the settings on first use and
+    // made again when the settings changed since (a library a test gave
+    // stays).
     CUsbLink& Usb();
     // Replaces the USB transfer library (a simulated panel's socket in tests).
     void SetUsbLibrary(std::unique_ptr<IUsbTransferLibrary> library);
@@ -28,15 +32,23 @@ public:
     // The link the transfer state selects.
     CByteLink& Active();
     bool UsbSelected() const;
-    // Ends a waiting serial read; safe from any thread.
-    void CancelRead() { m_serial.CancelRead(); }
+    // Ends a waiting read on the serial port and on the USB link; safe from
+    // any thread.
+    void CancelRead();
     // Closes the port and forgets the USB library (program start state).
     void Reset();
 
 private:
+    void SetUsbLibraryLocked(std::unique_ptr<IUsbTransferLibrary> library);
+
     CSerialPort m_serial;
     CUsbLink m_usb;
+    // Guards the library against a cancel from the user-interface thread
+    // while the worker replaces it.
+    std::mutex m_usbMutex;
     std::unique_ptr<IUsbTransferLibrary> m_usbLibrary;
+    // What the library was made from; empty when a test gave it.
+    std::string m_usbMadeFrom;
 };
 
 CLinkSwitch& Links();

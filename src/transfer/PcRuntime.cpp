@@ -65,18 +65,46 @@ bool PlainName(const std::string& name)
 std::string CPcRuntime::InstalledDir()
 {
     QSettings settings(QStringLiteral("MORVATH"), QStringLiteral("Korvinel"));
-    return QFile::encodeName(settings.value(QStringLiteral("SelvanePath")).toString().left(260)).toStdString();
+    // A value edited in the file by hand while the program runs is read too.
+    settings.sync();
+    return QFile::encodeName(settings.value(QStringLiteral("SelvanePath")).toString().left(MaxDirLength))
+        .toStdString();
+}
+
+bool CPcRuntime::SetInstalledDir(const std::string& dir, std::string* error)
+{
+    const QString value = Q(dir);
+    if (value.size() > MaxDirLength) {
+        if (error)
+            *error = "The folder name is longer than " + std::to_string(MaxDirLength) + " characters.";
+        return false;
+    }
+    QSettings settings(QStringLiteral("MORVATH"), QStringLiteral("Korvinel"));
+    if (value.isEmpty())
+        settings.remove(QStringLiteral("SelvanePath"));
+    else
+        settings.setValue(QStringLiteral("SelvanePath"), value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        if (error)
+            *error = "The settings file " + QFile::encodeName(settings.fileName()).toStdString()
+                + " cannot be written.";
+        return false;
+    }
+    return true;
 }
 
 CPcRuntime::CPcRuntime(std::string runtimeDir, std::string codeDir, IDownloadProject* project)
-    : m_runtimeDir(runtimeDir.empty() ? InstalledDir() : std::move(runtimeDir)), m_codeDir(std::move(codeDir)),
+    : m_runtimeDir(std::move(runtimeDir)), m_followsSetting(m_runtimeDir.empty()), m_codeDir(std::move(codeDir)),
       m_project(project)
 {
+    if (m_followsSetting)
+        m_runtimeDir = InstalledDir();
 }
 
 CPcRuntime::~CPcRuntime()
 {
-    CloseSimulator();
+    CloseSimulator(closeTimeoutMs);
 }
 
 CPcRuntime::EResult CPcRuntime::Fail(EResult result, const std::string& error)
@@ -88,6 +116,8 @@ CPcRuntime::EResult CPcRuntime::Fail(EResult result, const std::string& error)
 CPcRuntime::EResult CPcRuntime::Build(bool online)
 {
     m_error.clear();
+    if (m_followsSetting)
+        m_runtimeDir = InstalledDir();
     if (m_runtimeDir.empty() || !QFileInfo(Q(m_runtimeDir)).isDir())
         return Fail(EResult::NotInstalled, "no PC run-time folder");
     const std::string panel = DeviceConfig().g_Panel.GetName();
@@ -195,16 +225,16 @@ std::string CPcRuntime::ProgramPath() const
     return std::string();
 }
 
-void CPcRuntime::CloseSimulator()
+void CPcRuntime::CloseSimulator(int waitMs)
 {
     if (!m_process)
         return;
     if (m_process->state() != QProcess::NotRunning) {
         // Asked to end first; one that does not is stopped.
         m_process->terminate();
-        if (!m_process->waitForFinished(closeTimeoutMs)) {
+        if (!m_process->waitForFinished(waitMs)) {
             m_process->kill();
-            m_process->waitForFinished(closeTimeoutMs);
+            m_process->waitForFinished(waitMs);
         }
     }
     m_process.reset();
@@ -215,7 +245,7 @@ CPcRuntime::EResult CPcRuntime::RunSimulator(bool online)
     const EResult built = Build(online);
     if (built != EResult::Done)
         return built;
-    CloseSimulator();
+    CloseSimulator(closeTimeoutMs);
     // The run-time starts with fresh retained registers.
     const CHostPath::SResult registers = CHostPath::Find(m_runtimeDir, "PFW.dat");
     if (registers.Ok())

@@ -26,13 +26,20 @@ public:
         CannotRun,     // the run-time program is missing or cannot run here; Error() says why
     };
 
-    // The run-time's folder as the installation records it ("SelvanePath");
-    // empty when the run-time is not installed.
+    // The run-time's folder as the installation records it ("SelvanePath"
+    // of the program's settings, read afresh, so that a change made while
+    // the program runs counts at once); empty when the run-time is not
+    // installed.
     static std::string InstalledDir();
+    // Records the run-time's folder (empty: not installed); false with the
+    // reason when the settings cannot be written.
+    static bool SetInstalledDir(const std::string& dir, std::string* error = nullptr);
+    // The longest folder name the setting holds.
+    static constexpr int MaxDirLength = 260;
 
-    // `runtimeDir` empty takes InstalledDir(); `codeDir` is the C-code work
-    // folder. `project` is what Build compiles; null: a snapshot of the open
-    // project taken by each build.
+    // `runtimeDir` empty follows InstalledDir() at every build; `codeDir` is
+    // the C-code work folder. `project` is what Build compiles; null: a
+    // snapshot of the open project taken by each build.
     CPcRuntime(std::string runtimeDir, std::string codeDir, IDownloadProject* project = nullptr);
     ~CPcRuntime();
 
@@ -47,8 +54,12 @@ public:
 
     const std::string& Error() const { return m_error; }
     const std::string& RuntimeDir() const { return m_runtimeDir; }
-    // The simulator started last, null when none runs.
+    // The simulator started last, null when none was started or it was
+    // closed. Its signals tell when it ends.
     QProcess* Simulator() const { return m_process.get(); }
+    // Ends the simulator started last: asked first, stopped by force after
+    // `waitMs`. The program's exit uses a short wait.
+    void CloseSimulator(int waitMs);
     // How long a previous simulator has to end after it was asked to, before
     // it is stopped by force.
     int closeTimeoutMs = 10000;
@@ -69,10 +80,11 @@ public:
 
 private:
     EResult Fail(EResult result, const std::string& error);
-    void CloseSimulator();
     void LinkCodeLibrary(const std::vector<int32_t>& codeNumbers);
 
     std::string m_runtimeDir;
+    // The folder follows the setting (no folder was given).
+    bool m_followsSetting = false;
     std::string m_codeDir;
     std::string m_error;
     IDownloadProject* m_project = nullptr;

@@ -4,16 +4,36 @@
 #include <cstring>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-CSocketPairUsbTransfer::CSocketPairUsbTransfer(int fd) : m_fd(fd) {}
+CSocketPairUsbTransfer::CSocketPairUsbTransfer(int fd)
+    : m_fd(fd), m_cancelFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
 
 CSocketPairUsbTransfer::~CSocketPairUsbTransfer()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_cancelFd >= 0)
+        ::close(m_cancelFd);
+}
+
+void CSocketPairUsbTransfer::CancelPendingRead()
+{
+    const uint64_t one = 1;
+    if (m_cancelFd >= 0)
+        (void)!::write(m_cancelFd, &one, sizeof one);
+}
+
+void CSocketPairUsbTransfer::ClearCancel()
+{
+    uint64_t value;
+    while (m_cancelFd >= 0 && ::read(m_cancelFd, &value, sizeof value) > 0) {
+    }
 }
 
 int CSocketPairUsbTransfer::ConnectTo(const std::string& path)
@@ -37,12 +57,13 @@ int CSocketPairUsbTransfer::LPC2400_ReadData(int pipe, uint8_t* buffer, int leng
 {
     if (pipe != 0 || m_fd < 0 || buffer == nullptr || length < 0)
         return -1;
-    pollfd p{m_fd, POLLIN, 0};
+    pollfd p[2] = {{m_fd, POLLIN, 0}, {m_cancelFd, POLLIN, 0}};
     int r;
     do {
-        r = ::poll(&p, 1, timeoutMs);
+        r = ::poll(p, m_cancelFd >= 0 ? 2 : 1, timeoutMs);
     } while (r < 0 && errno == EINTR);
-    if (r <= 0 || !(p.revents & POLLIN))
+    // A cancel ends the wait; the event stays signalled until ClearCancel.
+    if (r <= 0 || (p[1].revents & POLLIN) || !(p[0].revents & POLLIN))
         return -1;
     // MSG_TRUNC reports the whole message length: a message that does not
     // fit is a failed transfer, not a silently shortened one.

@@ -23,7 +23,11 @@ public:
     int LPC2400_ReadData(int pipe, uint8_t* buffer, int length, int timeoutMs) override;
     int LPC2400_WriteData(int pipe, const uint8_t* buffer, int length, int timeoutMs) override;
     int LPC2400_ResetPipe(int pipe) override;
+    void CancelPendingRead() override;
+    void ClearCancel() override;
 
 private:
     int m_fd;
+    // Signalled by CancelPendingRead; every wait polls it beside the socket.
+    int m_cancelFd;
 };

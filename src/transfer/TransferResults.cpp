@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <QFile>
-
 #include "transfer/CeProtocol.h"
 #include "transfer/DownloadFile.h"
 #include "transfer/LinkSwitch.h"
@@ -92,8 +90,7 @@ DownloadResult ReportDownloadFileResult(CDownloadFile& file, DownloadResult code
         return Done;
     }
     const std::string reason = file.Error();
-    if (!file.Path().empty())
-        QFile::remove(QString::fromStdString(file.Path()));
+    file.Discard();
     if (code == Done)
         code = NoReply;
     ShowLinkResult(reason.empty() ? DownloadResultText(code) : reason);
@@ -124,10 +121,8 @@ DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& 
     if (code != StepMessage)
         return ReportDownloadResult(code);
     if (Transfer().InDownloadFileMode())
-        if (CDownloadFile* file = Transfer().g_DownloadDialog->DownloadFile()) {
-            file->Close();
-            QFile::remove(QString::fromStdString(file->Path()));
-        }
+        if (CDownloadFile* file = Transfer().g_DownloadDialog->DownloadFile())
+            file->Discard();
     ShowLinkResult(text);
     return code;
 }

@@ -15,7 +15,15 @@ constexpr int SendPipe = 1;
 
 bool CUsbLink::Open(const std::string& /*path*/, uint32_t /*baud*/, int /*readTimeoutMs*/)
 {
+    if (m_library)
+        m_library->ClearCancel();
     return true;
+}
+
+void CUsbLink::Drain()
+{
+    if (m_library)
+        m_library->ClearCancel();
 }
 
 void CUsbLink::Restart(int timeoutMs)

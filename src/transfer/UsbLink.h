@@ -28,7 +28,10 @@ public:
     bool Open(const std::string& path, uint32_t baud, int readTimeoutMs) override;
     void Close() override {}
     void SetTimeout(int ms) override { m_timeoutMs = ms; }
-    void Drain() override {}
+    // Nothing waits in the pipes between packets; a cancel signalled while
+    // no read was waiting is forgotten, as on the serial port (the protocol
+    // checks its link-alive flag after draining).
+    void Drain() override;
     size_t Write(std::span<const uint8_t> data) override;
     size_t Read(std::span<uint8_t> buffer) override;
 

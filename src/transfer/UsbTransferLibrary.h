@@ -17,4 +17,10 @@ public:
     virtual int LPC2400_WriteData(int pipe, const uint8_t* buffer, int length, int timeoutMs) = 0;
     // -1 on failure, anything else on success.
     virtual int LPC2400_ResetPipe(int pipe) = 0;
+
+    // From another thread: ends a read that is waiting, at once, and makes
+    // reads fail at once until ClearCancel. Libraries whose reads cannot be
+    // ended early ignore it.
+    virtual void CancelPendingRead() {}
+    virtual void ClearCancel() {}
 };

@@ -1,5 +1,8 @@
 #include "editor/ui/DlgOption.h"
 
+#include "transfer/LibusbTransfer.h"
+#include "transfer/LinkOptions.h"
+#include "transfer/PcRuntime.h"
 #include "transfer/SerialPortList.h"
 #include "transfer/TransferState.h"
 
@@ -12,15 +15,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -38,6 +47,45 @@ QCheckBox* Check(QWidget* parent, const char* id, const QString& text)
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(id);
     return box;
+}
+
+QLineEdit* LineEdit(QWidget* parent, const char* id)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(id);
+    return edit;
+}
+
+// The short explanation below a setting.
+QLabel* Explanation(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+// A row's label whose mnemonic goes to `buddy` (a row of several controls).
+QLabel* Buddy(QWidget* parent, const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QString FromLocal(const std::string& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+std::string ToLocal(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString Present(const std::string& path)
+{
+    return QFileInfo::exists(FromLocal(path)) ? QString() : QObject::tr(" (not present)");
 }
 
 } // namespace
@@ -98,13 +146,168 @@ CDlgOption::CDlgOption(QWidget* parent)
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgOption::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    auto* editorPage = new QWidget(this);
+    auto* editorLayout = new QVBoxLayout(editorPage);
+    editorLayout->addLayout(form);
     for (QWidget* w : {static_cast<QWidget*>(m_statePictures), static_cast<QWidget*>(m_undo),
                        static_cast<QWidget*>(m_sysOption), static_cast<QWidget*>(m_macroCheck),
                        static_cast<QWidget*>(userMode)})
-        layout->addWidget(w);
+        editorLayout->addWidget(w);
+    editorLayout->addStretch(1);
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName("OptionPages");
+    tabs->addTab(editorPage, tr("&Editor"));
+    tabs->addTab(MakeLinkPage(), tr("Simulation and &links"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
     layout->addWidget(buttons);
+}
+
+QWidget* CDlgOption::MakeLinkPage()
+{
+    auto* page = new QWidget(this);
+    m_runtimeDir = LineEdit(page, "RuntimeFolder");
+    auto* browse = new QPushButton(tr("&Browse..."), page);
+    browse->setObjectName("RuntimeFolderBrowse");
+    connect(browse, &QPushButton::clicked, this, [this] {
+        QFileDialog dialog(this, tr("PC run-time folder"), m_runtimeDir->text());
+        dialog.setObjectName("RuntimeFolderDialog");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            m_runtimeDir->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+    });
+    auto* runtimeRow = new QHBoxLayout;
+    runtimeRow->addWidget(m_runtimeDir, 1);
+    runtimeRow->addWidget(browse);
+    auto* simulation = new QGroupBox(tr("PC simulation"), page);
+    auto* simulationForm = new QFormLayout(simulation);
+    simulationForm->addRow(Buddy(page, tr("&Run-time folder:"), m_runtimeDir), runtimeRow);
+    simulationForm->addRow(Explanation(
+        page, tr("The folder of the PC run-time (the program Selvane). The online and offline simulation write "
+                 "the compiled project there and start the run-time; the run-time export copies it from there. "
+                 "Empty: no PC run-time is installed.")));
+
+    m_serialPorts = LineEdit(page, "SerialPorts");
+    m_serialPorts->setPlaceholderText(tr("for example /dev/ttyAMA0; /dev/rfcomm0"));
+    m_usbVendor = LineEdit(page, "UsbVendorId");
+    m_usbProduct = LineEdit(page, "UsbProductId");
+    for (QLineEdit* id : {m_usbVendor, m_usbProduct}) {
+        id->setPlaceholderText("0x0000");
+        id->setMaximumWidth(fontMetrics().horizontalAdvance("0x00000000"));
+    }
+    m_ceDevice = LineEdit(page, "CeDevice");
+    m_ceDevice->setPlaceholderText(QString::fromStdString(SLinkSettings{}.ceDevicePath));
+    m_linkOrder = new QLabel(page);
+    m_linkOrder->setObjectName("LinkOrder");
+    m_linkOrder->setWordWrap(true);
+    m_linkOrder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* usbRow = new QHBoxLayout;
+    usbRow->addWidget(new QLabel(tr("Vendor:"), page));
+    usbRow->addWidget(m_usbVendor);
+    usbRow->addWidget(new QLabel(tr("Product:"), page));
+    usbRow->addWidget(m_usbProduct);
+    usbRow->addStretch(1);
+
+    auto* links = new QGroupBox(tr("Panel link"), page);
+    auto* linkForm = new QFormLayout(links);
+    linkForm->addRow(tr("Further &serial ports:"), m_serialPorts);
+    linkForm->addRow(Explanation(
+        page, tr("Serial devices to try besides the ones the system lists (/dev/ttyS*, /dev/ttyUSB*, "
+                 "/dev/ttyACM*), separated by ';'.")));
+    linkForm->addRow(Buddy(page, tr("USB &panel ids:"), m_usbVendor), usbRow);
+    linkForm->addRow(Explanation(
+        page, tr("The vendor and product id (hexadecimal, 0x...) of the USB device of the panels that download "
+                 "over USB. Vendor 0: USB is not tried.")));
+    linkForm->addRow(tr("&Windows CE device:"), m_ceDevice);
+    linkForm->addRow(Explanation(
+        page, tr("The serial device a Windows CE panel appears as when it is plugged in by USB.")));
+    linkForm->addRow(tr("The panel is looked for:"), m_linkOrder);
+
+    for (QLineEdit* edit : {m_serialPorts, m_usbVendor, m_usbProduct, m_ceDevice})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateLinkOrder(); });
+    connect(m_comPort, &QComboBox::currentTextChanged, this, [this] { UpdateLinkOrder(); });
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(simulation);
+    layout->addWidget(links);
+    layout->addStretch(1);
+    return page;
+}
+
+bool CDlgOption::ReadLinkFields(SLinkOptions& link, bool tell)
+{
+    link.serialPorts = ToLocal(m_serialPorts->text().trimmed());
+    link.ceDevicePath = ToLocal(m_ceDevice->text().trimmed());
+    const struct
+    {
+        QLineEdit* edit;
+        uint16_t* id;
+        QString name;
+    } ids[] = {{m_usbVendor, &link.usbVendorId, tr("vendor id")}, {m_usbProduct, &link.usbProductId, tr("product id")}};
+    for (const auto& field : ids) {
+        const QString text = field.edit->text().trimmed();
+        if (text.isEmpty()) {
+            *field.id = 0;
+            continue;
+        }
+        if (!SLinkOptions::ParseUsbId(text.toStdString(), *field.id)) {
+            if (tell) {
+                CMessageService::MessageBox(
+                    tr("The USB %1 \"%2\" is no id: give a number from 0x0000 to 0xFFFF.").arg(field.name, text),
+                    MB_OK | MB_ICONSTOP);
+                field.edit->setFocus();
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void CDlgOption::UpdateLinkOrder()
+{
+    if (!m_linkFieldsFilled)
+        return;
+    SLinkOptions link = m_values.link;
+    if (!ReadLinkFields(link, false)) {
+        m_linkOrder->setText(tr("(a USB id is no number)"));
+        return;
+    }
+    SLinkSettings settings = Transfer().settings;
+    link.ApplyTo(settings);
+    if (link.ceDevicePath.empty())
+        settings.ceDevicePath = SLinkSettings{}.ceDevicePath;
+    QStringList steps;
+    if (settings.usbVendorId != 0) {
+        const bool attached = CLibusbTransfer::IsAttached(settings.usbVendorId, settings.usbProductId);
+        steps << tr("the USB device %1:%2 (USB panels)%3")
+                     .arg(QString::fromStdString(SLinkOptions::UsbIdText(settings.usbVendorId)),
+                          QString::fromStdString(SLinkOptions::UsbIdText(settings.usbProductId)),
+                          attached ? tr(", connected") : tr(", not connected"));
+    }
+    steps << tr("%1 (Windows CE panels)%2").arg(FromLocal(settings.ceDevicePath), Present(settings.ceDevicePath));
+    const std::string remembered = m_comPort->currentText().trimmed().toStdString();
+    const std::string resolved = ResolvePortPath(remembered, settings);
+    steps << tr("the default port %1%2%3")
+                 .arg(QString::fromStdString(remembered),
+                      resolved == remembered ? QString() : " = " + FromLocal(resolved), Present(resolved));
+    std::vector<std::string> ports;
+    EnumComPorts(ports, settings);
+    QStringList listed;
+    for (const std::string& port : ports)
+        if (QString::fromStdString(port).compare(QString::fromStdString(remembered), Qt::CaseInsensitive) != 0)
+            listed << FromLocal(port);
+    // A further device that is not there now is skipped until it is.
+    for (const std::string& extra : settings.extraSerialPaths)
+        if (std::find(ports.begin(), ports.end(), extra) == ports.end())
+            listed << FromLocal(extra) + Present(extra);
+    steps << (listed.isEmpty() ? tr("no further serial port is there")
+                               : tr("then the serial ports %1").arg(listed.join(", ")));
+    QString text;
+    for (int i = 0; i < steps.size(); ++i)
+        text += QString("%1. %2\n").arg(i + 1).arg(steps[i]);
+    m_linkOrder->setText(text.trimmed());
 }
 
 void CDlgOption::InitDialog()
@@ -144,6 +347,15 @@ void CDlgOption::InitDialog()
     m_autosave->setChecked(save >= 0);
     m_minutes->setEnabled(save >= 0);
     m_minutes->setCurrentIndex(save >= 0 ? save : 0);
+
+    m_runtimeDir->setText(FromLocal(m_values.runtimeDir));
+    m_serialPorts->setText(FromLocal(m_values.link.serialPorts));
+    m_usbVendor->setText(QString::fromStdString(SLinkOptions::UsbIdText(m_values.link.usbVendorId)));
+    m_usbProduct->setText(QString::fromStdString(SLinkOptions::UsbIdText(m_values.link.usbProductId)));
+    m_ceDevice->setText(FromLocal(m_values.link.ceDevicePath.empty() ? SLinkSettings{}.ceDevicePath
+                                                                     : m_values.link.ceDevicePath));
+    m_linkFieldsFilled = true;
+    UpdateLinkOrder();
 }
 
 int CDlgOption::exec()
@@ -155,6 +367,26 @@ int CDlgOption::exec()
 void CDlgOption::accept()
 {
     InitDialog();
+    // What cannot be used is said, and the dialog stays open.
+    SLinkOptions link = m_values.link;
+    if (!ReadLinkFields(link, true))
+        return;
+    const QString runtime = m_runtimeDir->text().trimmed();
+    if (!runtime.isEmpty() && !QFileInfo(runtime).isDir()) {
+        CMessageService::MessageBox(tr("The PC run-time folder \"%1\" does not exist.").arg(runtime),
+                                    MB_OK | MB_ICONSTOP);
+        m_runtimeDir->setFocus();
+        return;
+    }
+    if (runtime.size() > CPcRuntime::MaxDirLength) {
+        CMessageService::MessageBox(
+            tr("The PC run-time folder's name is longer than %1 characters.").arg(CPcRuntime::MaxDirLength),
+            MB_OK | MB_ICONSTOP);
+        m_runtimeDir->setFocus();
+        return;
+    }
+    m_values.link = link;
+    m_values.runtimeDir = runtime.isEmpty() ? std::string() : ToLocal(QFileInfo(runtime).absoluteFilePath());
     m_values.gridStep = m_gridStep->value();
     m_values.gridDotSpacing = m_gridDots->value();
     m_values.sysTimeMs = m_sysTime->value();
@@ -188,7 +420,9 @@ bool CDlgOption::EditOptions(QWidget* parent, COptionValues* before, COptionValu
         *before = dialog.m_values;
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    dialog.m_values.ApplyToSettings(COptionFile::Path());
+    std::string error;
+    if (!dialog.m_values.ApplyToSettings(COptionFile::Path(), &error))
+        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
     if (after)
         *after = dialog.m_values;
     return true;

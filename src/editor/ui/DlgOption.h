@@ -7,6 +7,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QSpinBox;
 
 // The editor's options: grid step (9007) and dot spacing (9008), 2 to 50;
@@ -15,7 +17,12 @@ class QSpinBox;
 // percent (1323); system parameter (9024); image feature (radio buttons 9141,
 // 9142); state pictures (23017), undo recording (9398), system option
 // (9384), macro check on closing the editor (9347); the user-mode button
-// (9505). OK "1", Cancel "2".
+// (9505). A second page holds what stands in for the system's registry and
+// device list: the PC run-time's folder ("RuntimeFolder", with
+// "RuntimeFolderBrowse"), further serial devices ("SerialPorts"), the USB
+// panel's ids ("UsbVendorId", "UsbProductId"), the Windows CE panel's device
+// ("CeDevice"), and where the panel is looked for with these settings
+// ("LinkOrder"). OK "1", Cancel "2".
 // Fill Values() before exec() and read them after OK. EditOptions is the
 // options command's whole round: fill, run, copy back.
 class CDlgOption final : public QDialog
@@ -39,6 +46,11 @@ public:
 
 private:
     void OnUserMode();
+    QWidget* MakeLinkPage();
+    // Shows where a download looks for the panel with the values shown.
+    void UpdateLinkOrder();
+    // The link values shown; false (with a message) for a USB id that is no id.
+    bool ReadLinkFields(SLinkOptions& link, bool tell);
 
     COptionValues m_values;
     bool m_initialised = false;
@@ -55,4 +67,11 @@ private:
     QCheckBox* m_undo = nullptr;
     QCheckBox* m_sysOption = nullptr;
     QCheckBox* m_macroCheck = nullptr;
+    QLineEdit* m_runtimeDir = nullptr;
+    QLineEdit* m_serialPorts = nullptr;
+    QLineEdit* m_usbVendor = nullptr;
+    QLineEdit* m_usbProduct = nullptr;
+    QLineEdit* m_ceDevice = nullptr;
+    QLabel* m_linkOrder = nullptr;
+    bool m_linkFieldsFilled = false;
 };

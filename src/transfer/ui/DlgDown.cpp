@@ -11,11 +11,13 @@
 #include "platform/OptionFile.h"
 #include "platform/SaveFolder.h"
 #include "transfer/CeDownload.h"
+#include "transfer/LinkOptions.h"
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -83,6 +85,13 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
 
     m_modeLabel = new QLabel(this);
     m_modeLabel->setObjectName(QString::number(kModeLabelId));
+    m_filePath = new QLabel(this);
+    m_filePath->setObjectName(kFilePathName);
+    m_filePath->setWordWrap(true);
+    m_filePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_filePath->setVisible(m_options.writeDownloadFile);
+    if (m_options.writeDownloadFile)
+        m_filePath->setText(tr("File: %1").arg(QFile::decodeName(m_downloadFile.Path().c_str())));
     m_status = new QLabel(this);
     m_status->setObjectName(QString::number(kStatusId));
     m_status->setWordWrap(true);
@@ -103,6 +112,7 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_modeLabel);
+    layout->addWidget(m_filePath);
     layout->addWidget(m_status);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
@@ -231,6 +241,12 @@ void CDlgDown::SetCloseButton(const std::string& caption)
         [this, text] {
             m_cancel->setText(text);
             m_cancel->setEnabled(true);
+            // The result is shown: the button closes from now on, even in
+            // the moment before the worker clears the link-alive flag.
+            m_resultShown = true;
+            // The worker has finished with the download file by now.
+            if (m_options.writeDownloadFile && !m_downloadFile.Written())
+                m_modeLabel->setText(tr("The download file was not written."));
         },
         true);
 }
@@ -249,7 +265,7 @@ void CDlgDown::ShowMessage(const std::string& text)
 void CDlgDown::OnCancelTransfer()
 {
     STransferState& state = Transfer();
-    if (!state.g_LinkAlive || m_worker.Finished()) {
+    if (!state.g_LinkAlive || m_worker.Finished() || m_resultShown) {
         accept();
         return;
     }
@@ -259,6 +275,13 @@ void CDlgDown::OnCancelTransfer()
                                                    Text(CancelQuestionCaption));
     if (answer != IDYES) {
         state.g_LinkEvent.Set();
+        return;
+    }
+    if (m_worker.Finished() || m_resultShown) {
+        // The transfer ended while the question was open: nothing is left
+        // to cancel, and the answer closes the dialog.
+        state.g_LinkEvent.Set();
+        accept();
         return;
     }
     if (m_cancel->text() != Text(TransferStrings::CloseCaption))
@@ -302,18 +325,10 @@ void CDlgDown::PrepareLinkSettings()
         if (!option.empty())
             CIniStore::WriteString(option, "software", "DefaultComPort", port);
     };
-    if (option.empty())
-        return;
-    // Where this machine's links are: extra serial devices, and the USB
-    // panel's ids (or a simulated panel's socket).
-    const std::string extra = CIniStore::ReadString(option, "Link", "SerialPorts", "");
-    s.extraSerialPaths.clear();
-    for (const QString& path : QString::fromStdString(extra).split(';', Qt::SkipEmptyParts))
-        s.extraSerialPaths.push_back(path.trimmed().toStdString());
-    s.usbVendorId = static_cast<uint16_t>(CIniStore::ReadInt(option, "Link", "UsbVendorId", 0));
-    s.usbProductId = static_cast<uint16_t>(CIniStore::ReadInt(option, "Link", "UsbProductId", 0));
-    s.usbSocketPath = CIniStore::ReadString(option, "Link", "UsbSocket", "");
-    s.ceDevicePath = CIniStore::ReadString(option, "Link", "CeDevice", s.ceDevicePath);
+    // Where this machine's links are (the options' link settings), read
+    // afresh for every transfer: extra serial devices, the USB panel's ids
+    // (or a simulated panel's socket), the Windows CE panel's device.
+    SLinkOptions::ReadCurrent().ApplyTo(s);
 }
 
 void CDlgDown::RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& options)

@@ -40,7 +40,11 @@ struct SDownloadDialogOptions
 // caches and the download file, starts the download worker 50 ms after it
 // opened, shows what the worker reports and lets the user cancel. The worker
 // reaches it only through ITransferDialog, whose calls are carried over to
-// the user-interface thread; it is joined before the dialog goes away.
+// the user-interface thread; it is joined before the dialog goes away (a
+// pending read is cancelled first, so that the join is bounded by the
+// worker's step, not by a read time-out). Writing a download file, the label
+// "DownloadFilePath" shows the file's path; when the download ends without
+// the file, the mode label no longer says it is written.
 class CDlgDown final : public QDialog, public ITransferDialog
 {
     Q_OBJECT
@@ -50,6 +54,7 @@ public:
     static constexpr int kStatusId = 1117;
     static constexpr int kCancelId = 1121;
     static constexpr int kModeLabelId = 9535;
+    static constexpr const char* kFilePathName = "DownloadFilePath";
 
     // `project` (not owned) replaces the open project's download view when
     // given (tests).
@@ -113,8 +118,11 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_ok = nullptr;
     QLabel* m_modeLabel = nullptr;
+    QLabel* m_filePath = nullptr;
     QTimer* m_timer = nullptr;
     bool m_started = false;
+    // The worker has shown its result: the button closes the dialog.
+    bool m_resultShown = false;
 
     // The handshake with the worker's waiting calls.
     struct Handoff

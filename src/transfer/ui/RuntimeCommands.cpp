@@ -7,6 +7,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTime>
 #include <QWidget>
 
 namespace {
@@ -35,7 +40,14 @@ CRuntimeCommands::CRuntimeCommands(QWidget* frame)
     };
 }
 
-CRuntimeCommands::~CRuntimeCommands() = default;
+CRuntimeCommands::~CRuntimeCommands()
+{
+    // The program ends: the frame's widgets are going, and a simulator that
+    // does not end when asked must not hold the exit up for long.
+    QObject::disconnect(m_finished);
+    if (m_runtime)
+        m_runtime->CloseSimulator(ExitWaitMs);
+}
 
 CPcRuntime& CRuntimeCommands::Runtime()
 {
@@ -48,7 +60,41 @@ CPcRuntime& CRuntimeCommands::Runtime()
 
 void CRuntimeCommands::SetRuntime(std::unique_ptr<CPcRuntime> runtime)
 {
+    QObject::disconnect(m_finished);
     m_runtime = std::move(runtime);
+}
+
+void CRuntimeCommands::ShowText(const QString& text)
+{
+    if (!m_pane) {
+        auto* window = qobject_cast<QMainWindow*>(m_frame);
+        if (!window)
+            return;
+        m_pane = new QLabel(window->statusBar());
+        m_pane->setObjectName(QStringLiteral("SimulationPane"));
+        window->statusBar()->insertPermanentWidget(0, m_pane);
+    }
+    m_pane->setText(text);
+}
+
+void CRuntimeCommands::ShowStarted()
+{
+    QProcess* process = Runtime().Simulator();
+    if (!process)
+        return;
+    ShowText(tr("Simulation running since %1").arg(QTime::currentTime().toString("HH:mm:ss")));
+    if (m_pane)
+        m_pane->setToolTip(process->program());
+    QObject::disconnect(m_finished);
+    m_finished = connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        const QString at = QTime::currentTime().toString("HH:mm:ss");
+        if (status == QProcess::CrashExit)
+            ShowText(tr("Simulation stopped at %1").arg(at));
+        else if (code != 0)
+            ShowText(tr("Simulation ended at %1 (exit code %2)").arg(at).arg(code));
+        else
+            ShowText(tr("Simulation ended at %1").arg(at));
+    });
 }
 
 bool CRuntimeCommands::Report(int result)
@@ -72,7 +118,8 @@ bool CRuntimeCommands::Report(int result)
 
 void CRuntimeCommands::RunSimulator(bool online)
 {
-    Report(static_cast<int>(Runtime().RunSimulator(online)));
+    if (Report(static_cast<int>(Runtime().RunSimulator(online))))
+        ShowStarted();
 }
 
 void CRuntimeCommands::ExportRuntime()

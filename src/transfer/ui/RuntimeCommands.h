@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class CPcRuntime;
+class QLabel;
 class QWidget;
 
 // The main frame's online and offline simulation and run-time export
 // commands. One instance lives as a child of the main frame and keeps the
-// simulator started last, so that the next start closes it first.
+// simulator started last, so that the next start closes it first. A pane of
+// the frame's status bar (object name "SimulationPane") shows when the
+// simulation started and when it ended. When the program ends, a simulator
+// still running is closed within ExitWaitMs (twice: asked, then stopped).
 class CRuntimeCommands final : public QObject
 {
 public:
@@ -21,8 +27,12 @@ public:
     explicit CRuntimeCommands(QWidget* frame);
     ~CRuntimeCommands() override;
 
+    static constexpr int ExitWaitMs = 2000;
+
     void RunSimulator(bool online);
     void ExportRuntime();
+    // The status bar's simulation pane; null until a simulation started.
+    QLabel* StatusPane() const { return m_pane; }
 
     // Chooses the export folder; empty when the user cancels. The default
     // shows the folder browser.
@@ -34,7 +44,12 @@ public:
 private:
     // Shows why a build or a start failed; true when it did not fail.
     bool Report(int result);
+    // Shows the simulator started last in the status bar and follows it.
+    void ShowStarted();
+    void ShowText(const QString& text);
 
     QWidget* m_frame;
     std::unique_ptr<CPcRuntime> m_runtime;
+    QPointer<QLabel> m_pane;
+    QMetaObject::Connection m_finished;
 };

@@ -11,12 +11,20 @@
 #include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
+#include "transfer/LibusbTransfer.h"
+#include "transfer/LinkDiscovery.h"
+#include "transfer/LinkSwitch.h"
+#include "transfer/TransferState.h"
+#include "transfer/sim/PanelSimulator.h"
+#include "transfer/ui/DlgDown.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -145,3 +153,82 @@ TEST_F(DlgOptionTest, ATypedPortIsTaken)
     dialog.accept();
     EXPECT_EQ(dialog.Values().comPort, "/dev/ttyACM3");
 }
+
+namespace {
+
+// The link settings of the options: a new user starts from the
+// installation's USB ids, and what OK stores is what the next transfer's
+// link discovery uses, without a restart.
+TEST_F(DlgOptionTest, LinkSettingsAreWhatTheNextDiscoveryUses)
+{
+    {
+        CDlgOption dialog;
+        dialog.Values() = COptionValues::FromSettings();
+        dialog.InitDialog();
+        EXPECT_EQ(Child<QLineEdit>(dialog, "UsbVendorId")->text(), "0x1FC9");
+        EXPECT_EQ(Child<QLineEdit>(dialog, "UsbProductId")->text(), "0x2400");
+        EXPECT_EQ(Child<QLineEdit>(dialog, "CeDevice")->text(), "/dev/ttyUSB0");
+        EXPECT_TRUE(Child<QLabel>(dialog, "LinkOrder")->text().contains("0x1FC9:0x2400"));
+    }
+
+    CPanelSimulator panel;
+    ASSERT_TRUE(panel.OpenPty()) << panel.Error();
+    panel.Start();
+    const QString pty = QString::fromStdString(panel.PtyPath());
+    QTemporaryDir noDevices;
+    Transfer().settings.deviceDir = noDevices.path().toStdString();
+    Transfer().timing = STransferTiming{}.Scaled(1, 10);
+    EditorSettings().g_DefaultComPort = "COM1";
+
+    // Types the ids (and the serial devices) and presses OK; `shown` is the
+    // vendor id as the dialog shows it.
+    auto answer = [this, pty](const QString& vendor, const QString& product, const QString& shown) {
+        QTimer::singleShot(0, [this, pty, vendor, product, shown] {
+            auto* dialog = dynamic_cast<CDlgOption*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            Child<QLineEdit>(*dialog, "SerialPorts")->setText("/nonexistent/ttyX1; " + pty);
+            Child<QLineEdit>(*dialog, "UsbProductId")->setText(product);
+            // An id that is none is refused with a message; the dialog stays.
+            Child<QLineEdit>(*dialog, "UsbVendorId")->setText("0x1FFFF");
+            m_messages.Clear();
+            Child<QPushButton>(*dialog, "1")->click();
+            EXPECT_EQ(m_messages.Calls().size(), 1u);
+            EXPECT_TRUE(dialog->isVisible());
+            Child<QLineEdit>(*dialog, "UsbVendorId")->setText(vendor);
+            // The user sees where the panel will be looked for.
+            const QString order = Child<QLabel>(*dialog, "LinkOrder")->text();
+            EXPECT_TRUE(order.contains(pty)) << order.toStdString();
+            EXPECT_TRUE(order.contains("/nonexistent/ttyX1")) << order.toStdString();
+            EXPECT_TRUE(order.contains(shown)) << order.toStdString();
+            Child<QPushButton>(*dialog, "1")->click();
+        });
+    };
+    answer("0x1234", "0x5678", "0x1234");
+    ASSERT_TRUE(CDlgOption::EditOptions(nullptr));
+    const std::string option = COptionFile::Path();
+    EXPECT_EQ(CIniStore::ReadString(option, "Link", "UsbVendorId", ""), "0x1234");
+    EXPECT_EQ(CIniStore::ReadString(option, "Link", "UsbProductId", ""), "0x5678");
+
+    // The next transfer finds the panel on the serial device the options
+    // added, and makes its USB link with the ids they give.
+    CDlgDown::PrepareLinkSettings();
+    Transfer().g_TransferIsDownload = 1;
+    EXPECT_EQ(OpenPanelLink(), DownloadResults::Done);
+    EXPECT_EQ(Transfer().g_DefaultComPort, pty.toStdString());
+    auto* usb = dynamic_cast<CLibusbTransfer*>(Links().Usb().Library());
+    ASSERT_NE(usb, nullptr);
+    EXPECT_EQ(usb->VendorId(), 0x1234);
+    EXPECT_EQ(usb->ProductId(), 0x5678);
+    CloseLink();
+
+    // Changed again while the program runs: the next transfer follows.
+    answer("4661", "0x0001", "0x1235");
+    ASSERT_TRUE(CDlgOption::EditOptions(nullptr));
+    CDlgDown::PrepareLinkSettings();
+    usb = dynamic_cast<CLibusbTransfer*>(Links().Usb().Library());
+    ASSERT_NE(usb, nullptr);
+    EXPECT_EQ(usb->VendorId(), 0x1235);
+    EXPECT_EQ(usb->ProductId(), 0x0001);
+}
+
+} // namespace

@@ -17,6 +17,7 @@
 #include "support/ProgramState.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
+#include "transfer/SocketPairUsbTransfer.h"
 #include "transfer/TransferState.h"
 #include "transfer/sim/PanelSimulator.h"
 #include "transfer/ui/DlgDown.h"
@@ -35,6 +36,22 @@ public:
         SDownloadImageResult image;
         image.ok = true;
         image.image.assign(700, 0x21);
+        return image;
+    }
+    std::vector<uint8_t> BuildSystemBlock() override { return std::vector<uint8_t>(512, 1); }
+    bool HasMacroCode() override { return false; }
+    bool BuildMacroImage(const PanelMacroLayout&, std::vector<uint8_t>&, std::string&) override { return true; }
+};
+
+// A project that does not compile.
+class CBrokenProject final : public IDownloadProject
+{
+public:
+    SDownloadImageResult BuildDownloadImage(const SDownloadImageRequest&) override
+    {
+        SDownloadImageResult image;
+        image.ok = false;
+        image.error = "Screen 3 is damaged.";
         return image;
     }
     std::vector<uint8_t> BuildSystemBlock() override { return std::vector<uint8_t>(512, 1); }
@@ -280,6 +297,65 @@ TEST_F(DlgDown, CompilingDisablesCancelAndKeysAreSwallowed)
     EXPECT_TRUE(recorder.Calls().empty());
 }
 
+// The worker shows the result (the button becomes Close) a moment before it
+// clears the link-alive flag. A click on Close in that moment closes the
+// dialog; it used to open the cancel question, which then stood in the way
+// of the program's exit.
+TEST_F(DlgDown, CloseRightAfterTheResultIsShownClosesWithoutAQuestion)
+{
+    CDlgDown dialog({}, nullptr, &project);
+    dialog.show();
+    Transfer().g_LinkAlive = 1;
+    dialog.SetCloseButton("<57718>");
+    ASSERT_EQ(Transfer().g_LinkAlive, 1);
+    Child<QPushButton>(dialog, CDlgDown::kCancelId)->click();
+    EXPECT_TRUE(recorder.Calls().empty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The dialog goes away within a bound while the worker waits for a reply
+// that does not come, on a serial port and on the USB link: the pending read
+// is cancelled, not waited out.
+TEST_F(DlgDown, ClosingWhileAReplyIsAwaitedEndsTheWorkerAtOnce)
+{
+    WriteInstall("Panel/RF85/T1/hmi.ini", "[Panel]\nPanelModelCode=0x42\n");
+    for (bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "USB" : "serial");
+        CPanelSimulator silent;
+        CPanelSimulator::Fault drop;
+        drop.type = CPanelSimulator::FaultType::DropReply;
+        drop.count = -1;
+        silent.AddFault(drop);
+        // Far longer than the bound below.
+        Transfer().timing.readTimeoutMs = 120000;
+        Transfer().timing.usbTransferTimeoutMs = 120000;
+        if (usb) {
+            const int hostEnd = silent.OpenSocketPair();
+            ASSERT_GE(hostEnd, 0);
+            Links().SetUsbLibrary(std::make_unique<CSocketPairUsbTransfer>(hostEnd));
+        } else {
+            ASSERT_TRUE(silent.OpenPty()) << silent.Error();
+            EditorSettings().g_DefaultComPort = silent.PtyPath();
+        }
+        silent.Start();
+        auto dialog = std::make_unique<CDlgDown>(SDownloadDialogOptions{}, nullptr, &project);
+        Aim(*dialog);
+        if (usb)
+            dialog->Job().setup.panelName = "\\Panel\\RF85\\T1";
+        dialog->show();
+        dialog->StartWorker();
+        ASSERT_TRUE(PumpUntilRequests(silent, 1));
+        const auto start = std::chrono::steady_clock::now();
+        dialog->close();
+        dialog.reset();
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(10));
+        EXPECT_EQ(Transfer().g_DownloadDialog, nullptr);
+        Links().Reset();
+    }
+}
+
 TEST_F(DlgDown, ClosingDuringTheTransferEndsTheWorker)
 {
     StartPanel();
@@ -335,12 +411,19 @@ TEST_F(DlgDown, DownloadFileIsReportedWithItsPathOnlyOnceItIsComplete)
     CDlgDown dialog(options, nullptr, &project);
     Aim(dialog);
     dialog.show();
+    // The file's path is there from the start.
+    QLabel* shownPath = dialog.findChild<QLabel*>(CDlgDown::kFilePathName);
+    ASSERT_NE(shownPath, nullptr);
+    EXPECT_TRUE(shownPath->isVisible());
+    EXPECT_TRUE(shownPath->text().contains(path)) << shownPath->text().toStdString();
     dialog.StartWorker();
     ASSERT_TRUE(WaitForWorker(dialog));
 
     // While the dialog still shows the result, the file on disk is whole:
     // after the model code, the frames up to the end command.
     EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<58096>\r\n" + path);
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text(), "<58136>");
+    EXPECT_TRUE(shownPath->text().contains(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -359,20 +442,53 @@ TEST_F(DlgDown, DownloadFileIsReportedWithItsPathOnlyOnceItIsComplete)
     EXPECT_TRUE(recorder.Calls().empty());
 }
 
+// A download file that fails, whether it could not be made or the project
+// did not compile into it, is said to be not written: no text of the dialog
+// claims it, its path is still shown, and no part of it is left.
 TEST_F(DlgDown, DownloadFileThatCannotBeWrittenIsNotReportedAsWritten)
 {
     QTemporaryDir out;
-    const QString path = out.filePath("no such folder/Export.dat");
-    SDownloadDialogOptions options{.writeDownloadFile = true, .downloadFilePath = path.toStdString()};
-    CDlgDown dialog(options, nullptr, &project);
-    Aim(dialog);
+    CBrokenProject broken;
+    const struct
+    {
+        const char* name;
+        QString path;
+        IDownloadProject* project;
+        const char* statusHas;
+    } cases[] = {
+        {"folder missing", out.filePath("no such folder/Export.dat"), &project, "Export.dat"},
+        {"project does not compile", out.filePath("Broken.dat"), &broken, "Screen 3 is damaged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDownloadDialogOptions options{.writeDownloadFile = true, .downloadFilePath = c.path.toStdString()};
+        CDlgDown dialog(options, nullptr, c.project);
+        Aim(dialog);
+        dialog.show();
+        dialog.StartWorker();
+        ASSERT_TRUE(WaitForWorker(dialog));
+        const QString status = Child<QLabel>(dialog, CDlgDown::kStatusId)->text();
+        EXPECT_FALSE(status.contains("<58096>")) << status.toStdString();
+        EXPECT_TRUE(status.contains(c.statusHas)) << status.toStdString();
+        const QString mode = Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text();
+        EXPECT_NE(mode, "<58136>");
+        EXPECT_TRUE(mode.contains("not written")) << mode.toStdString();
+        auto* shownPath = dialog.findChild<QLabel*>(CDlgDown::kFilePathName);
+        ASSERT_NE(shownPath, nullptr);
+        EXPECT_TRUE(shownPath->text().contains(c.path)) << shownPath->text().toStdString();
+        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_EQ(Child<QPushButton>(dialog, CDlgDown::kCancelId)->text(), "<57718>");
+    }
+}
+
+// A download to the panel shows no file path.
+TEST_F(DlgDown, NoFilePathWithoutADownloadFile)
+{
+    CDlgDown dialog({}, nullptr, &project);
     dialog.show();
-    dialog.StartWorker();
-    ASSERT_TRUE(WaitForWorker(dialog));
-    const QString status = Child<QLabel>(dialog, CDlgDown::kStatusId)->text();
-    EXPECT_FALSE(status.contains("<58096>")) << status.toStdString();
-    EXPECT_TRUE(status.contains("Export.dat")) << status.toStdString();
-    EXPECT_FALSE(QFile::exists(path));
+    auto* shownPath = dialog.findChild<QLabel*>(CDlgDown::kFilePathName);
+    ASSERT_NE(shownPath, nullptr);
+    EXPECT_FALSE(shownPath->isVisible());
 }
 
 TEST_F(DlgDown, DownloadFileDialogRemembersTheFolderUsedLast)

@@ -1,0 +1,167 @@
+// The PC simulation as a new user sets it up: the run-time's folder chosen in
+// the options, then F9 builds the project into it and starts the run-time in
+// the same program run, and the status bar shows the simulation.
+
+#include "app/ui/MainFrame.h"
+#include "app/ui/MyBar.h"
+#include "app/ui/MyTree.h"
+#include "editor/ui/DlgOption.h"
+#include "editor/ui/PicDocTemplate.h"
+#include "model/LanguageStrings.h"
+#include "platform/CommandIds.h"
+#include "transfer/PcRuntime.h"
+#include "transfer/ui/RuntimeCommands.h"
+
+#include "support/ChildWidget.h"
+#include "support/MainFrameFixture.h"
+#include "ScreenProjectSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class SimulationSetupTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        ASSERT_TRUE(CPcRuntime::SetInstalledDir(""));
+        ASSERT_TRUE(m_runtime.isValid());
+        frame = &StartApp();
+        screenproject::OpenWithScreens(*frame, m_data.path(), {1});
+        Q_EMIT frame->TreeBar()->Tree()->itemClicked(frame->TreeBar()->ScreensRoot()->child(0), 0);
+        ASSERT_NE(frame->DocTemplate()->ActiveView(), nullptr);
+    }
+    void TearDown() override
+    {
+        CPcRuntime::SetInstalledDir("");
+        MainFrameFixture::TearDown();
+    }
+
+    // The installation's sample run-time folder, copied: the program folder
+    // is not written.
+    void CopySampleRuntime()
+    {
+        const QString sample = QString(KORVINEL_SOURCE_INSTALL_DIR) + "/Selvane";
+        for (const char* name : {"Selvane", "SoftWare.ini"})
+            ASSERT_TRUE(QFile::copy(sample + "/" + name, m_runtime.filePath(name))) << name;
+    }
+
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > 30000)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    CMainFrame* frame = nullptr;
+    QTemporaryDir m_runtime;
+};
+
+TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
+{
+    QAction* offline = frame->Action(ID_SIMULATE_OFFLINE);
+    ASSERT_NE(offline, nullptr);
+    EXPECT_EQ(offline->shortcut(), QKeySequence(Qt::Key_F9));
+
+    // Nothing set yet: F9 says so.
+    offline->trigger();
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(m_messages.Calls()[0].text, LoadLanguageString(57933));
+
+    // The options: a folder that does not exist is refused, then the copy
+    // of the sample run-time is taken.
+    CopySampleRuntime();
+    m_messages.Clear();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CDlgOption*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* folder = Child<QLineEdit>(*dialog, "RuntimeFolder");
+        EXPECT_TRUE(folder->text().isEmpty());
+        folder->setText(m_runtime.filePath("missing"));
+        Child<QPushButton>(*dialog, "1")->click();
+        EXPECT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_TRUE(dialog->isVisible());
+        folder->setText(m_runtime.path());
+        Child<QPushButton>(*dialog, "1")->click();
+        answered = true;
+    });
+    ASSERT_TRUE(frame->OnCommand(ID_OPTIONS));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(CPcRuntime::InstalledDir(), QFile::encodeName(m_runtime.path()).toStdString());
+
+    // F9 again, in the same run: built, started, and shown.
+    m_messages.Clear();
+    offline->trigger();
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(m_runtime.filePath("RunData.dvm")));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(m_runtime.filePath("Selvane.log")).contains("running\n"); }));
+    const QByteArray log = ReadFile(m_runtime.filePath("Selvane.log"));
+    EXPECT_TRUE(log.contains("RunData.dvm ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("bad")) << log.toStdString();
+    CRuntimeCommands* commands = CRuntimeCommands::For(frame);
+    QLabel* pane = frame->findChild<QLabel*>("SimulationPane");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_TRUE(pane->text().startsWith("Simulation running")) << pane->text().toStdString();
+
+    // The run-time ends: the status bar says so.
+    QProcess* simulator = commands->Runtime().Simulator();
+    ASSERT_NE(simulator, nullptr);
+    simulator->terminate();
+    ASSERT_TRUE(WaitFor([&] { return pane->text().startsWith("Simulation ended"); })) << pane->text().toStdString();
+    EXPECT_TRUE(ReadFile(m_runtime.filePath("Selvane.log")).contains("asked to exit"));
+}
+
+// The folder set by hand in the settings file while the program runs counts
+// at the next F9.
+TEST_F(SimulationSetupTest, AFolderSetOutsideTheProgramCountsAtOnce)
+{
+    QAction* offline = frame->Action(ID_SIMULATE_OFFLINE);
+    offline->trigger();
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    CopySampleRuntime();
+    // An editor writes the file.
+    const QString file = QSettings("MORVATH", "Korvinel").fileName();
+    QDir().mkpath(QFileInfo(file).path());
+    QFile conf(file);
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    conf.write("[General]\nSelvanePath=" + QFile::encodeName(m_runtime.path()) + "\n");
+    conf.close();
+    m_messages.Clear();
+    offline->trigger();
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(m_runtime.filePath("RunData.dvm")));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(m_runtime.filePath("Selvane.log")).contains("running\n"); }));
+}
+
+} // namespace
