@@ -5,9 +5,15 @@
 // the packing of that image for a serial link.
 //
 // Every case prints "ms" (per run) and "x_window", the ratio to an empty main
-// window shown in the same run (the reference case EmptyMainWindow); the
-// packer prints "MBps" and "x_memcpy". The new-process cases compare with a
-// new process that only shows an empty main window.
+// window shown in the same run (the reference case EmptyMainWindow), and
+// "cpu_ms", the CPU time of the whole process per run, the child processes
+// it waited for included (the C-code check's compiler, the new processes),
+// of which "child_cpu_ms" is theirs; the packer prints "MBps" and
+// "x_memcpy". The new-process cases compare with a new process that only
+// shows an empty main window: "x_start" (wall time) and "x_start_cpu" (CPU
+// time) of a new process that opens the project. OpenMemory gives
+// the heap an open project takes ("heap_MB") and its ratio to the file
+// ("x_file").
 #include "support/BenchProject.h"
 #include "support/BenchReference.h"
 
@@ -23,6 +29,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,14 +80,40 @@ SDownloadImageRequest CompileRequest()
     return request;
 }
 
+double RusageMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// CPU time of this process and of the children it waited for, apart.
+struct SCpu
+{
+    double self = RusageMs(RUSAGE_SELF);
+    double children = RusageMs(RUSAGE_CHILDREN);
+};
+
+// The CPU time since `start` per run, as counters.
+void ReportCpu(benchmark::State& state, const SCpu& start)
+{
+    const SCpu now;
+    const double runs = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpu_ms"] = (now.self - start.self + now.children - start.children) / runs;
+    state.counters["child_cpu_ms"] = (now.children - start.children) / runs;
+}
+
 template <typename Work> void TimeMs(benchmark::State& state, Work work)
 {
     double total = 0;
+    const SCpu cpu;
     for (auto _ : state) {
         const auto start = benchref::Clock::now();
         work();
         total += benchref::MsSince(start);
     }
+    ReportCpu(state, cpu);
     benchref::ReportMs(state, total);
 }
 
@@ -145,6 +180,7 @@ void BM_CompileSnapshot(benchmark::State& state)
     if (!p.ok)
         return state.SkipWithError(p.error.c_str());
     double total = 0;
+    double cpuMs = 0, childMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
@@ -155,8 +191,12 @@ void BM_CompileSnapshot(benchmark::State& state)
         }
         state.ResumeTiming();
         const auto start = benchref::Clock::now();
+        const SCpu cpu;
         const SDownloadImageResult result =
             CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest());
+        const SCpu after;
+        cpuMs += after.self - cpu.self + after.children - cpu.children;
+        childMs += after.children - cpu.children;
         total += benchref::MsSince(start);
         state.PauseTiming();
         if (!result.ok)
@@ -164,7 +204,37 @@ void BM_CompileSnapshot(benchmark::State& state)
         snapshot.reset();
         state.ResumeTiming();
     }
+    const double runs = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpu_ms"] = cpuMs / runs;
+    state.counters["child_cpu_ms"] = childMs / runs;
     benchref::ReportMs(state, total);
+}
+
+// The heap an open project takes: the project read from its file, measured
+// against no project open.
+void BM_OpenMemory(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    auto heap = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd);
+    };
+    double bytes = 0;
+    for (auto _ : state) {
+        ResetOpenProject();
+        malloc_trim(0);
+        const double before = heap();
+        std::string error;
+        if (!CProjectFile::Open(p.path, &error))
+            state.SkipWithError(error.c_str());
+        bytes = heap() - before;
+    }
+    const double file = double(QFileInfo(QString::fromStdString(p.path)).size());
+    state.counters["heap_MB"] = bytes / 1e6;
+    state.counters["file_MB"] = file / 1e6;
+    state.counters["x_file"] = file > 0 ? bytes / file : 0;
 }
 
 void BM_PackImage(benchmark::State& state)
@@ -201,12 +271,54 @@ double ChildMs(const QStringList& args)
     return child.exitCode() == 0 ? ms : -1;
 }
 
+// Wall and CPU milliseconds of a new process, as the median of `runs`.
+struct SChild
+{
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+SChild MedianChild(int runs, const QStringList& args)
+{
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
+        const double before = RusageMs(RUSAGE_CHILDREN);
+        wall.push_back(ChildMs(args));
+        cpu.push_back(RusageMs(RUSAGE_CHILDREN) - before);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
 void BM_StartWithEmptyWindow(benchmark::State& state)
 {
     double total = 0;
+    const SCpu cpu;
     for (auto _ : state)
         total += ChildMs({"--child-window"});
+    ReportCpu(state, cpu);
     state.counters["ms"] = total / double(state.iterations());
+}
+
+// A new process against one that shows an empty main window: wall time
+// ("x_<name>") and CPU time ("x_<name>_cpu").
+void NewProcessCase(benchmark::State& state, const char* name, const QStringList& args)
+{
+    const SChild window = MedianChild(3, {"--child-window"});
+    double total = 0;
+    const SCpu cpu;
+    for (auto _ : state) {
+        const double ms = ChildMs(args);
+        if (ms < 0)
+            state.SkipWithError("the new process failed");
+        total += ms;
+    }
+    ReportCpu(state, cpu);
+    const double ms = total / double(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters[std::string("x_") + name] = ms / window.ms;
+    state.counters[std::string("x_") + name + "_cpu"] = state.counters["cpu_ms"] / window.cpuMs;
 }
 
 void BM_StartAndOpen(benchmark::State& state)
@@ -214,17 +326,7 @@ void BM_StartAndOpen(benchmark::State& state)
     SProjectFixture& p = Project();
     if (!p.ok)
         return state.SkipWithError(p.error.c_str());
-    const double window = benchref::MedianMs(3, [] { ChildMs({"--child-window"}); });
-    double total = 0;
-    for (auto _ : state) {
-        const double ms = ChildMs({"--child-open", QString::fromStdString(p.path)});
-        if (ms < 0)
-            state.SkipWithError("the new process could not open the project");
-        total += ms;
-    }
-    const double ms = total / double(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["x_start"] = ms / window;
+    NewProcessCase(state, "start", {"--child-open", QString::fromStdString(p.path)});
 }
 
 } // namespace
@@ -235,6 +337,7 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CloseCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CompileSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PackImage)->ArgName("width")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartWithEmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -312,6 +312,9 @@ inline bool MakeProject(int screens, int units, std::string* error, bool everyCl
         return false;
     const std::vector<uint32_t> classes = everyClass ? EveryClassKey() : std::vector<uint32_t>{};
     const int width = PanelSettings().g_PanelWidth, height = PanelSettings().g_PanelHeight;
+    // The generated screens 1 to N take the place of the new project's own
+    // screen 1: every screen number is used once.
+    ProjectNodes().ScreenFolder->m_children.clear();
     for (int s = 1; s <= screens; ++s) {
         auto node = std::make_unique<CTreeNode>();
         node->m_name = "Screen " + std::to_string(s);

@@ -28,11 +28,11 @@ uint64_t DownloadImage::PaddedLength(uint64_t unpadded, uint32_t blockSize)
 
 uint32_t DownloadImage::Checksum(const std::vector<uint8_t>& image)
 {
-    CByteReader r(image);
-    r.Seek(8);
+    // The little-endian words from byte 8 on, summed in one pass.
     uint32_t sum = 0;
+    const uint8_t* p = image.data();
     for (size_t i = 8; i + 4 <= image.size(); i += 4)
-        sum += r.U32();
+        sum += uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 3]) << 24;
     return ~sum;
 }
 

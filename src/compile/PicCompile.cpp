@@ -1,6 +1,7 @@
 #include "model/Pic.h"
 
 #include "model/AppServices.h"
+#include "model/CountedOnlyScope.h"
 #include "model/DeviceOut.h"
 #include "model/DownEncoders.h"
 #include "model/PollDevices.h"
@@ -12,8 +13,6 @@
 #include "units/data/UnitVar.h"
 
 #include <algorithm>
-#include <cassert>
-#include <unordered_set>
 
 // The compiled screen: the download copy of a screen with the compile steps,
 // and its byte form with the units' download records and the devices' poll
@@ -28,9 +27,14 @@ constexpr int kMaxPollBits = 0x10000;
 // The units of a screen's compiled form cannot outnumber its u16 count.
 constexpr size_t kMaxCompiledUnits = 0xFFFF;
 
-void CollectLiveUnits(const CUnit& unit, std::unordered_set<const CUnit*>& live)
+// The units of the trees left, sorted for the search.
+using LiveUnits = std::vector<const CUnit*>;
+
+bool IsLive(const LiveUnits& live, const CUnit* unit) { return std::binary_search(live.begin(), live.end(), unit); }
+
+void CollectLiveUnits(const CUnit& unit, LiveUnits& live)
 {
-    live.insert(&unit);
+    live.push_back(&unit);
     for (const auto& u : unit.m_vars)
         CollectLiveUnits(*u, live);
     for (const auto& u : unit.m_subUnits)
@@ -41,7 +45,7 @@ void CollectLiveUnits(const CUnit& unit, std::unordered_set<const CUnit*>& live)
 // dropped branches), nothing may still point at them: a binding, an item's own
 // binding or a forward naming a deleted unit is cleared, so no later step or
 // download writer follows a dangling pointer.
-void ClearDeadReferences(CUnit& unit, const std::unordered_set<const CUnit*>& live)
+void ClearDeadReferences(CUnit& unit, const LiveUnits& live)
 {
     for (auto& u : unit.m_vars)
         ClearDeadReferences(*u, live);
@@ -53,26 +57,26 @@ void ClearDeadReferences(CUnit& unit, const std::unordered_set<const CUnit*>& li
         CUnitBinding* b = nullptr;
         if (!unit.GetProperty(i, &field, &b) || !b)
             continue;
-        if (b->variable && !live.count(b->variable))
+        if (b->variable && !IsLive(live, b->variable))
             b->variable = nullptr;
-        if (b->source && !live.count(b->source)) {
+        if (b->source && !IsLive(live, b->source)) {
             b->source = nullptr;
             b->item = nullptr;
         }
     }
     for (auto& item : unit.m_items) {
-        if (item->variable && !live.count(item->variable))
+        if (item->variable && !IsLive(live, item->variable))
             item->variable = nullptr;
-        if (item->source && !live.count(item->source)) {
+        if (item->source && !IsLive(live, item->source)) {
             item->source = nullptr;
             item->sourceItem = nullptr;
         }
         for (CUnitRef& ref : item->forwards) {
-            if (ref.unit && !live.count(ref.unit)) {
+            if (ref.unit && !IsLive(live, ref.unit)) {
                 ref.unit = nullptr;
                 ref.valueField = nullptr;
             }
-            if (ref.nestedUnit && !live.count(ref.nestedUnit)) {
+            if (ref.nestedUnit && !IsLive(live, ref.nestedUnit)) {
                 ref.nestedUnit = nullptr;
                 ref.nestedItem = nullptr;
             }
@@ -179,9 +183,10 @@ void CPic::ReduceUnit(std::unique_ptr<CUnit> unit, bool convertStatePictures, Un
         }
     }
 
-    std::unordered_set<const CUnit*> live;
+    LiveUnits live;
     for (size_t i = first; i < out.size(); ++i)
         CollectLiveUnits(*out[i], live);
+    std::sort(live.begin(), live.end());
     for (size_t i = first; i < out.size(); ++i)
         ClearDeadReferences(*out[i], live);
 }
@@ -332,25 +337,31 @@ int CPic::GetCompiledSize(CUnitCompileContext& ctx)
 
 std::vector<uint8_t> CPic::CompileToBuffer(CUnitCompileContext& ctx)
 {
-    const int length = GetCompiledSize(ctx);
+    // The poll tables first, as the size pass finds them; then every record
+    // is written once, straight into the screen's bytes.
+    for (CDeviceOut* d : ctx.pollDevices.AllDevices())
+        if (d)
+            d->ClearFrames();
+    BuildPollTables(ctx);
+    const std::vector<CDeviceOut*> tables = ctx.pollDevices.TableDevices(ctx.g_PcSimulationBuild);
+    for (CDeviceOut* d : tables)
+        if (d)
+            d->FrameForm();
     CByteWriter w;
     WriteDownColor(w, m_background, ctx.Panel());
     const std::vector<CUnit*> order = WritingOrder(m_units);
     w.U16(uint16_t(order.size()));
     for (CUnit* u : order) {
-        // The entry is exactly 2 + the record's size: the writer's bytes in a
-        // zero-filled block of that size.
-        const size_t entrySize = 2 + size_t(u->GetDownloadSize(ctx));
-        CByteWriter entry;
-        entry.U16(u->GetUnitCount());
+        // The entry is 2 + the record's size: the record, then zeros for the
+        // bytes its size counts but its writer leaves out.
+        w.U16(u->GetUnitCount());
         CUnitDownloadContext record(ctx);
-        u->WriteDownloadRecord(entry, record);
-        WriteUnitIndexes(entry, record);
-        std::vector<uint8_t> bytes = entry.Take();
-        bytes.resize(entrySize, 0);
-        w.Bytes(bytes.data(), bytes.size());
+        CCountedOnlyScope countedOnly(record);
+        u->WriteDownloadRecord(w, record);
+        WriteUnitIndexes(w, record);
+        w.Fill(countedOnly.Bytes());
     }
-    for (CDeviceOut* d : ctx.pollDevices.TableDevices(ctx.g_PcSimulationBuild)) {
+    for (CDeviceOut* d : tables) {
         if (d)
             d->WriteFrames(w);
         else
@@ -359,9 +370,5 @@ std::vector<uint8_t> CPic::CompileToBuffer(CUnitCompileContext& ctx)
     for (CDeviceOut* d : ctx.pollDevices.AllDevices())
         if (d)
             d->ClearFrames();
-    std::vector<uint8_t> bytes = w.Take();
-    // Every part is sized by the code that writes it.
-    assert(bytes.size() == size_t(length));
-    (void)length;
-    return bytes;
+    return w.Take();
 }

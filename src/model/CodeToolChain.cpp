@@ -4,11 +4,15 @@
 #include "platform/HostPath.h"
 #include "platform/WinText.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
+#include <mutex>
 #include <regex>
+#include <unordered_map>
 
 namespace {
 
@@ -29,6 +33,32 @@ std::string ReadFile(const std::string& path)
 std::string FunctionName(int number)
 {
     return "f" + std::to_string(number);
+}
+
+// The checks remembered while the program runs, by tool chain identity and
+// code; a compile may run on the download worker.
+struct SCheckMemory
+{
+    std::mutex lock;
+    std::unordered_map<std::string, CCodeToolChain::SCompile> checks;
+};
+
+SCheckMemory& CheckMemory()
+{
+    static SCheckMemory memory;
+    return memory;
+}
+
+// A file's path, size and modification time, or its path and "-" when it is
+// missing.
+void AddFileStamp(std::string& out, const QFileInfo& info)
+{
+    out += info.absoluteFilePath().toStdString();
+    if (info.exists())
+        out += ' ' + std::to_string(info.size()) + ' ' + std::to_string(info.lastModified().toMSecsSinceEpoch());
+    else
+        out += " -";
+    out += '\n';
 }
 
 } // namespace
@@ -207,6 +237,62 @@ CCodeToolChain::SCompile CCodeToolChain::Compile(int number, const std::string& 
     for (const std::string& temporary : {output, batch, options, source})
         QFile::remove(Q(temporary));
     return result;
+}
+
+std::string CCodeToolChain::Identity() const
+{
+    std::string id = std::string(FolderName()) + '\n';
+    const std::string dir = CodeDirectory();
+    id += dir + '\n';
+    // The headers and drivers of the code folder, and of the include folders
+    // the option file names.
+    const QDir code(Q(dir));
+    for (const QString& sub : {QString(), QStringLiteral("VcInclude"), QStringLiteral("MfcInclude")}) {
+        const QDir folder(sub.isEmpty() ? code.path() : code.filePath(sub));
+        for (const QFileInfo& info : folder.entryInfoList(QDir::Files, QDir::Name))
+            AddFileStamp(id, info);
+    }
+    // The compiler the driver starts, as the search path finds it now.
+    for (const char* compiler : {"g++", "arm-none-eabi-g++"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(compiler));
+        const QString path = found.isEmpty() ? QString::fromLatin1(compiler) : QFileInfo(found).canonicalFilePath();
+        AddFileStamp(id, QFileInfo(path));
+    }
+    return id;
+}
+
+CCodeToolChain::SCompile CCodeToolChain::Check(const std::string& code)
+{
+    // __DATE__ and __TIME__ change an object's bytes, not whether the code
+    // compiles, and a check keeps no object.
+    const std::string key = Identity() + '\0' + code;
+    SCheckMemory& memory = CheckMemory();
+    {
+        std::lock_guard<std::mutex> hold(memory.lock);
+        const auto found = memory.checks.find(key);
+        if (found != memory.checks.end()) {
+            SCompile known = found->second;
+            if (!known.ok) {
+                const std::string work = WorkDirectory();
+                if (!work.empty())
+                    CWinText::Save(work + "/CompileError.txt", known.errorList);
+            }
+            return known;
+        }
+    }
+    SCompile checked = Compile(0, code);
+    if (checked.failure.empty()) {
+        std::lock_guard<std::mutex> hold(memory.lock);
+        memory.checks.emplace(key, checked);
+    }
+    return checked;
+}
+
+void CCodeToolChain::ForgetChecks()
+{
+    SCheckMemory& memory = CheckMemory();
+    std::lock_guard<std::mutex> hold(memory.lock);
+    memory.checks.clear();
 }
 
 bool CCodeToolChain::RunLinker(const std::string& commandFile, std::string* error)

@@ -65,6 +65,19 @@ public:
     // successful compile of number 0 (a check before any download numbered
     // the action) leaves no object behind.
     SCompile Compile(int number, const std::string& code);
+    // Whether the code compiles, as Compile(0, code) finds, remembered while
+    // the program runs: equal code on the same tool chain (this chain's kind,
+    // its code folder and the files there, the compiler and the driver, as
+    // they are now) is compiled once. A failure keeps its error list, which
+    // goes to CompileError.txt again as the compile writes it; a compiler
+    // that did not run to its end is asked again next time.
+    SCompile Check(const std::string& code);
+    // What identifies the tool chain to the check's memory: the kind, the
+    // code folder, and path, size and time of every file that can change
+    // what a compile says.
+    std::string Identity() const;
+    // Forgets every remembered check (tests).
+    static void ForgetChecks();
     std::string ObjectPath(int number) const;
     bool ObjectFileExists(int number) const;
 

@@ -5,12 +5,9 @@
 // Lifecycle, child walks and the geometry commit of CUnit. Bindings and named
 // items live in UnitProperties.cpp, the project record in UnitProjectRecord.cpp.
 
-CUnit::CUnit()
-{
-    m_items.reserve(10);
-    m_vars.reserve(10);
-    m_subUnits.reserve(10);
-}
+// The lists take room only for what they hold: most units have no child
+// and no item.
+CUnit::CUnit() = default;
 
 const char* CUnit::GetRuntimeClass() const { return "CUnit"; }
 

@@ -1,5 +1,6 @@
 #include "model/UnitDownloadContext.h"
 
+#include "model/CountedOnlyScope.h"
 #include "model/DownEncoders.h"
 #include "model/UnitBinding.h"
 #include "model/UnitCompileContext.h"
@@ -55,4 +56,6 @@ void CUnitDownloadContext::CountOnly(CByteWriter& w, size_t n) const
 {
     if (IsSizing())
         w.Fill(n);
+    else if (CCountedOnlyScope* scope = CCountedOnlyScope::Of(*this))
+        scope->Add(n);
 }

@@ -11,6 +11,13 @@ CByteWriter CByteWriter::Counter()
 
 void CByteWriter::Put(const uint8_t* p, size_t n)
 {
+    if (!m_counting && m_pos == m_buf.size()) {
+        // Appending, the common case: the bytes go on in one span.
+        if (n)
+            m_buf.insert(m_buf.end(), p, p + n);
+        m_pos += n;
+        return;
+    }
     if (m_counting) {
         m_pos += n;
         if (m_pos > m_size)

@@ -8,6 +8,11 @@
 #include "model/TreeNode.h"
 #include "model/UnitCompileContext.h"
 #include "platform/ByteWriter.h"
+#include "units/actions/UnitActAnimalRotate.h"
+#include "units/actions/UnitActComsend.h"
+#include "units/data/UnitAlarm.h"
+#include "units/data/UnitHorse.h"
+#include "units/data/UnitKey.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +146,9 @@ TEST(CompiledScreen, TreeNodeGivesItsScreensCompiledSize)
     EXPECT_EQ(folder.GetCompiledSize(ctx), 0);
 }
 
-// A unit whose record writes fewer bytes than its size pass counted: the
-// entry keeps its size and the missing bytes are 0.
+// A unit whose record writes fewer bytes than its size pass counts (the
+// bytes it declares through CountOnly, as a few action kinds do): the entry
+// keeps its size and the missing bytes are 0.
 class ShortWriter : public DlBox
 {
 public:
@@ -150,8 +156,7 @@ public:
     {
         w.U8(kBoxCode);
         w.U8(0);
-        if (ctx.IsSizing())
-            w.U16(0x7777);
+        ctx.CountOnly(w, 2);
     }
 };
 
@@ -164,6 +169,51 @@ TEST(CompiledScreen, AnEntryIsAlwaysTwoPlusTheRecordSize)
     screen.AddUnit(std::make_unique<ShortWriter>());
     const ByteVec bytes = screen.CompileToBuffer(ctx);
     EXPECT_EQ(bytes, (ByteVec{0x11, 0x01, 0x00, 0x01, 0x00, kBoxCode, 0x00, 0x00, 0x00, 0, 0, 0, 0}));
+    EXPECT_EQ(screen.GetCompiledSize(ctx), int(bytes.size()));
+}
+
+// The compiled screen writes each record once, straight into the screen's
+// bytes, and adds the zeros of what the record counts without writing. Each
+// entry is what the size pass and a record of its own made of it: the unit
+// count, the record with its unit indexes in place, zeros up to 2 + the
+// counted size. The static alarm bar and marquee count their bindings as a
+// top-level record only; the static send and animation actions count theirs
+// wherever they are.
+TEST(CompiledScreen, EachEntryIsTheRecordWrittenOnceInItsCountedSize)
+{
+    CUnitCompileContext ctx(Panel(8, 8));
+    Devices devices;
+    ctx.pollDevices = devices.Poll(false);
+    CPic screen;
+    screen.m_background = 0x000000;
+    screen.AddUnit(std::make_unique<CUnitAlarm>());
+    screen.AddUnit(std::make_unique<CUnitHorse>());
+    screen.AddUnit(std::make_unique<CUnitActComsend>());
+    screen.AddUnit(std::make_unique<CUnitActAnimalRotate>());
+    auto key = std::make_unique<CUnitKey>();
+    key->AddSubUnit(std::make_unique<CUnitHorse>());
+    key->AddSubUnit(std::make_unique<CUnitActComsend>());
+    key->AddSubUnit(std::make_unique<CUnitActAnimalRotate>());
+    screen.AddUnit(std::move(key));
+    auto bound = MakeBox(4, 0, 0, 0);
+    bound->m_bindY.variable = bound->AddVariable(std::make_unique<DlVar>());
+    screen.AddUnit(std::move(bound));
+
+    ByteVec expect{0x10, uint8_t(screen.m_units.size()), 0x00};
+    for (const auto& unit : screen.m_units) {
+        const size_t size = 2 + size_t(unit->GetDownloadSize(ctx));
+        CByteWriter entry;
+        entry.U16(unit->GetUnitCount());
+        CUnitDownloadContext record(ctx);
+        unit->WriteDownloadRecord(entry, record);
+        record.ResolveIndexFixups(entry);
+        ByteVec bytes = entry.Take();
+        ASSERT_LE(bytes.size(), size);
+        bytes.resize(size, 0);
+        expect.insert(expect.end(), bytes.begin(), bytes.end());
+    }
+    expect.insert(expect.end(), {0, 0, 0, 0});
+    EXPECT_EQ(screen.CompileToBuffer(ctx), expect);
 }
 
 // ---- poll tables -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "compile/DownloadImageBuilder.h"
 #include "compile/ProjectDownload.h"
 #include "compile/RleCompress.h"
+#include "model/CodeToolChain.h"
 #include "model/Pic.h"
 #include "model/Project.h"
 #include "model/ProjectNodes.h"
@@ -136,6 +137,33 @@ TEST_F(GeneratedProjectCompile, ASnapshotGivingItsUnitsCompilesToTheSameImage)
     EXPECT_TRUE(again.image.empty());
     EXPECT_NE(again.error.find("already been compiled"), std::string::npos) << again.error;
     EXPECT_EQ(download.BuildSystemBlock(), open.systemBlock) << "its system block is still there";
+}
+
+// The C-code check remembers what it found while the program runs: a compile
+// that finds every check remembered gives the image and the numbers of one
+// that ran the compiler for each distinct code.
+TEST_F(GeneratedProjectCompile, RememberedCodeChecksGiveTheSameImage)
+{
+    std::string error;
+    ASSERT_TRUE(benchproject::MakeProject(2, 100, &error)) << error;
+    std::vector<CPic*> screens;
+    ProjectNodes().ScreenFolder->CollectScreens(screens);
+    ASSERT_FALSE(screens.empty());
+    for (const char* code : {"PSW(1) = 2;", "PSW(1) = missing;", "PSW(1) = 2;", "PSW(2) = 3;"}) {
+        auto action = std::make_unique<CUnitActCode>();
+        action->m_code = code;
+        screens.back()->AddUnit(std::move(action));
+    }
+    SDownloadImageRequest request = Request(true);
+    request.codeObjects = false;
+    CCodeToolChain::ForgetChecks();
+    const SDownloadImageResult checked = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    ASSERT_TRUE(checked.ok) << checked.error;
+    ASSERT_EQ(checked.codeNumbers.size(), 3u);
+    const SDownloadImageResult remembered = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    ASSERT_TRUE(remembered.ok) << remembered.error;
+    EXPECT_TRUE(remembered.image == checked.image) << "the images differ";
+    EXPECT_EQ(remembered.codeNumbers, checked.codeNumbers);
 }
 
 // The text pictures a compile leaves kept in the drawing layer draw what

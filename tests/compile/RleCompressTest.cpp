@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -286,6 +287,48 @@ TEST(RlePack, SameStreamAsTheReference)
             ASSERT_EQ(out[i], 0xEE) << "wrote past RleCompressBound";
         ASSERT_EQ(RleCompress(in, width), expect);
     }
+}
+
+// The kinds of picture the panels get, in both widths, as rows of a picture
+// 800 units wide: one colour, a gradient that steps every few units, a
+// photograph (a smooth shape with noise of a few levels), noise, and a
+// screen (bars and boxes with thin lines and text-like specks); each packs
+// to the reference stream, also from an odd place in the picture.
+TEST(RlePack, PictureKindsPackAsTheReference)
+{
+    constexpr int kWidth = 800, kRows = 40;
+    std::mt19937 rng(5);
+    auto picture = [&](int kind, int width) {
+        Bytes in;
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                uint32_t v = 0;
+                switch (kind) {
+                case 0: v = 0x1234; break;
+                case 1: v = uint32_t((x + 2 * y) / 5); break;
+                case 2: v = uint32_t(20 + 8 * std::sin(x / 37.0) * std::cos(y / 23.0)) + rng() % 3; break;
+                case 3: v = rng(); break;
+                default:
+                    v = y % 20 < 3 ? 0x1F : (x / 90) % 2 ? 0x07E0 : 0xF800;
+                    if (x % 90 == 0 || (y % 20 > 6 && y % 20 < 14 && x % 90 > 10 && x % 90 < 70 && rng() % 3 == 0))
+                        v = 0xFFFF;
+                }
+                in.push_back(uint8_t(v));
+                if (width == 16)
+                    in.push_back(uint8_t(v >> 8));
+            }
+        return in;
+    };
+    for (int kind = 0; kind < 5; ++kind)
+        for (int width : {8, 16}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " width " + std::to_string(width));
+            const Bytes in = picture(kind, width);
+            for (size_t from : {size_t(0), size_t(width == 16 ? 6 : 3)}) {
+                const Bytes part(in.begin() + std::ptrdiff_t(from), in.end());
+                const Bytes expect = width == 16 ? ReferencePack<2>(part) : ReferencePack<1>(part);
+                ASSERT_EQ(RleCompress(part, width), expect);
+            }
+        }
 }
 
 // The densest patterns reach the bound's order but never pass it: a literal

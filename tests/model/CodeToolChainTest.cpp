@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +133,147 @@ TEST(CodeToolChainRun, MissingOrHangingCompiler)
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.failure.find("did not finish"), std::string::npos) << result.failure;
     EXPECT_FALSE(QFileInfo::exists(work.path() + "/Release/f1.obj"));
+}
+
+// The check remembers what it found per code text and tool chain: equal code
+// runs the compiler once, a failure keeps its error list (and writes it to
+// CompileError.txt again); another code, a changed header of the code
+// folder or another driver runs it again; a compiler that did not run to
+// its end is not remembered. A driver that notes its runs stands in for the
+// compiler (the driver of the installation is run for real above).
+TEST(CodeToolChainRun, ACheckIsRememberedPerCodeAndToolChain)
+{
+    CCodeToolChain::ForgetChecks();
+    QTemporaryDir tools, work;
+    ASSERT_TRUE(tools.isValid() && work.isValid());
+    CCodeToolChain chain(false);
+    chain.SetCodeDirectory(tools.path().toStdString());
+    chain.SetWorkDirectory(work.path().toStdString());
+    const QString runs = work.path() + "/runs.txt";
+    auto runCount = [&] {
+        const std::string text = ReadText(runs);
+        return text == "<missing>" ? 0 : int(std::count(text.begin(), text.end(), '\n'));
+    };
+    auto writeFile = [&](const QString& name, const QByteArray& text, bool executable) {
+        QFile file(tools.path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    };
+
+    // No driver yet: not remembered.
+    EXPECT_FALSE(chain.Check("PSW(1) = 2;").failure.empty());
+    writeFile("cl",
+              "#!/bin/sh\necho run >> runs.txt\necho f0.cpp\n"
+              "if grep -q missing f0.cpp; then echo \"$PWD/f0.cpp(16) : error: 'missing' was not declared\"; exit 1; fi\n"
+              "mkdir -p Release && : > Release/f0.obj\n",
+              true);
+    writeFile("Register.h", "// one\n", false);
+
+    const CCodeToolChain::SCompile first = chain.Check("PSW(1) = 2;");
+    EXPECT_TRUE(first.ok) << first.failure;
+    EXPECT_EQ(runCount(), 1);
+    EXPECT_TRUE(chain.Check("PSW(1) = 2;").ok);
+    EXPECT_EQ(runCount(), 1) << "equal code is checked once";
+
+    const CCodeToolChain::SCompile failed = chain.Check("PSW(1) = 2;\r\nPSW(2) = missing;");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.failure.empty()) << failed.failure;
+    EXPECT_EQ(failed.errorList, "Line2: error: 'missing' was not declared\r\n");
+    EXPECT_EQ(runCount(), 2);
+    ASSERT_TRUE(QFile::remove(work.path() + "/CompileError.txt"));
+    const CCodeToolChain::SCompile again = chain.Check("PSW(1) = 2;\r\nPSW(2) = missing;");
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.errorList, failed.errorList);
+    EXPECT_EQ(ReadText(work.path() + "/CompileError.txt"), failed.errorList);
+    EXPECT_EQ(runCount(), 2);
+
+    // A header of the code folder changes: the chain is another one.
+    const std::string before = chain.Identity();
+    writeFile("Register.h", "// two, longer\n", false);
+    EXPECT_NE(chain.Identity(), before);
+    EXPECT_TRUE(chain.Check("PSW(1) = 2;").ok);
+    EXPECT_EQ(runCount(), 3);
+    EXPECT_TRUE(chain.Check("PSW(1) = 2;").ok);
+    EXPECT_EQ(runCount(), 3);
+
+    // The Windows CE chain of the same folder is another chain too.
+    CCodeToolChain ce(true);
+    ce.SetCodeDirectory(tools.path().toStdString());
+    ce.SetWorkDirectory(work.path().toStdString());
+    EXPECT_NE(ce.Identity(), chain.Identity());
+    CCodeToolChain::ForgetChecks();
+}
+
+// The installation's compiler driver reads the option file as the Windows
+// compiler did: CR LF lines, /D in its quoted and plain forms, /I folders
+// (with blanks, Windows separators; a missing one is left out), /Fo the
+// object folder, the last quoted .cpp path the source. It prints the
+// source's name, then each message on a line of the source as
+// "<path>(<line>) : <text>" (notes left out), and ends with the compiler's
+// exit code.
+TEST_P(CodeToolChain, TheDriverReadsTheWindowsOptions)
+{
+    const QString base = m_work.path() + "/with blank";
+    ASSERT_TRUE(QDir().mkpath(base + "/inc dir"));
+    {
+        QFile header(base + "/inc dir/Extra.h");
+        ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+        header.write("#define EXTRA_VALUE 7\n");
+    }
+    const std::string source = (base + "/f5.cpp").toStdString();
+    auto writeSource = [&](const std::string& body) {
+        QFile file(QString::fromStdString(source));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#include \"Extra.h\"\n#if !defined(PLAIN) || !defined(QUOTED) || VALUE != 3\n#error defines\n"
+                    "#endif\nint f() {\n" + body + "\n}\n").c_str());
+    };
+    const std::string options = "/nologo /D \"QUOTED\" /D PLAIN /D VALUE=3 /c\r\n/I\"" + base.toStdString() +
+                                "\\inc dir\" /I\"" + base.toStdString() + "\\none\"\r\n/Fo\"Out\\Sub/\"\r\n\"" + source +
+                                "\"";
+    {
+        QFile file(Work("options.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(options.c_str());
+    }
+    const QString driver = QString::fromStdString(m_chain.CodeDirectory()) + (GetParam() ? "/clarm" : "/cl");
+    auto run = [&](const QStringList& args, int* code) {
+        QProcess process;
+        process.setWorkingDirectory(m_work.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(driver, args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        *code = process.exitCode();
+        return process.readAll().toStdString();
+    };
+
+    int code = -1;
+    writeSource("return EXTRA_VALUE;");
+    EXPECT_EQ(run({"@options.txt"}, &code), "f5.cpp\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(QFileInfo(Work("Out/Sub/f5.obj")).isFile());
+
+    writeSource("int a = 1;\nreturn missing;");
+    const std::string said = run({"@options.txt"}, &code);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(said.rfind("f5.cpp\n" + source + "(7) : error: 'missing' was not declared in this scope", 0), 0u)
+        << said;
+    EXPECT_EQ(said.find("note:"), std::string::npos) << said;
+
+    EXPECT_EQ(run({}, &code), "usage: cl @OPTION-FILE\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(run({"@absent.txt"}, &code), "usage: cl @OPTION-FILE\n");
+    EXPECT_EQ(run({"--bad", "@options.txt"}, &code), "cl: unknown option --bad\n");
+    EXPECT_EQ(code, 2);
+    {
+        QFile file(Work("nosource.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("/c /Fo\"Release/\"\r\n");
+    }
+    EXPECT_EQ(run({"@nosource.txt"}, &code), "cl: the option file names no source file\n");
+    EXPECT_EQ(code, 2);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
             if (found != compile.checkedCode.end()) {
                 ok = found->second;
             } else {
-                const CCodeToolChain::SCompile checked = chain.Compile(0, m_code);
+                const CCodeToolChain::SCompile checked = chain.Check(m_code);
                 ok = checked.ok;
                 if (checked.failure.empty())
                     compile.checkedCode.emplace(m_code, ok);

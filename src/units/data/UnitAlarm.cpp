@@ -69,12 +69,10 @@ void CUnitAlarm::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
             ctx.Binding(w, *m.binding);
         w.U16(uint16_t(m.unitCount));
     }
-}
-
-int CUnitAlarm::GetDownloadSize(CUnitCompileContext& compile)
-{
-    const int written = CUnit::GetDownloadSize(compile);
-    return m_dynamic == 255 ? written : written + BindingBytes();
+    // A static record's space still counts every binding; as a top-level
+    // record its space then ends in zeros.
+    if (!dynamic && ctx.RecordUnits().front() == this)
+        ctx.CountOnly(w, size_t(BindingBytes()));
 }
 
 void CUnitAlarm::ScaleAbout(int originX, int originY, double sx, double sy)

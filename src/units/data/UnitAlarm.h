@@ -30,9 +30,6 @@ public:
     // (16 bits), setting B, the two flags (with bindings when dynamic) and
     // the messages (value byte, binding when dynamic, unit count).
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    // The record's size with every binding counted, also in a static record,
-    // whose space then ends in zeros.
-    int GetDownloadSize(CUnitCompileContext& compile) override;
     // Scaling reaches the variables, never the members.
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override;

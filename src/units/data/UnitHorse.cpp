@@ -79,12 +79,10 @@ void CUnitHorse::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
         for (int i = 0; i < m.unitCount && member < m_subUnits.size(); ++i, ++member)
             ctx.Value(w, m_subUnits[member]->m_width);
     }
-}
-
-int CUnitHorse::GetDownloadSize(CUnitCompileContext& compile)
-{
-    const int written = CUnit::GetDownloadSize(compile);
-    return m_dynamic == 255 ? written : written + BindingBytes();
+    // A static record's space still counts every binding; as a top-level
+    // record its space then ends in zeros.
+    if (!dynamic && ctx.RecordUnits().front() == this)
+        ctx.CountOnly(w, size_t(BindingBytes()));
 }
 
 bool CUnitHorse::GetProperty(int index, void** valueField, CUnitBinding** binding)

@@ -34,8 +34,6 @@ public:
     // width, byte setting, then per message the value byte (binding when
     // dynamic), its unit count and the widths of its members.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
-    // Every binding is counted, also in a static record.
-    int GetDownloadSize(CUnitCompileContext& compile) override;
 
     int GetPropertyCount() const override { return int(m_messages.size()) + 1; }
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;

@@ -1,0 +1,338 @@
+// The C-code actions' compiler driver, in place of "cl.exe" (installed as
+// Code/cl) and "clarm.exe" (installed as CeCode/clarm): cl @OPTION-FILE
+//
+// Run by the editor in its code work folder with the option file it wrote
+// there (the compiler options of the Windows tools, whose meaning is taken
+// from them: /D definitions, /I include folders, /Fo the object folder, the
+// source path in double quotes). Compiles the source with g++ for the PC
+// run-time, or with arm-none-eabi-g++ for the Windows CE panels (started as
+// "clarm", or with --target=arm), into <object folder>/<source name>.obj.
+// The headers of the driver's own folder come first (--headers=DIR names
+// another). What it says goes to its standard output, which the editor keeps
+// as CompileResult.txt: first the source's name, then one line per message,
+//     <source path>(<line>) : error: <text>
+// which is how the editor maps a message to the line of the user's code.
+// Lines of the compiler that name no line of the source are passed on when
+// they say "error"; notes are left out. The exit code is the compiler's.
+//
+// The compiler is started directly with an argument list; nothing runs
+// through a shell.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+volatile pid_t g_compiler = 0;
+
+// Asked to end (the editor's time limit): the compiler ends too.
+void PassOnSignal(int signal)
+{
+    if (g_compiler > 0)
+        kill(g_compiler, signal);
+    _exit(128 + signal);
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string OwnDirectory(const char* argv0)
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0)
+        return DirectoryOf(std::string(buffer, size_t(n)));
+    char real[PATH_MAX];
+    return realpath(argv0, real) ? DirectoryOf(real) : DirectoryOf(argv0);
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The program a name finds on the search path, as the shell finds it.
+bool OnPath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return access(name.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    size_t from = 0;
+    while (from <= rest.size()) {
+        const size_t colon = rest.find(':', from);
+        std::string dir = rest.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+        if (dir.empty())
+            dir = ".";
+        const std::string candidate = dir + "/" + name;
+        if (IsFile(candidate) && access(candidate.c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string::npos)
+            break;
+        from = colon + 1;
+    }
+    return false;
+}
+
+void MakePath(const std::string& dir)
+{
+    std::string part;
+    size_t from = 0;
+    while (from <= dir.size()) {
+        const size_t slash = dir.find('/', from);
+        part = dir.substr(0, slash);
+        if (!part.empty())
+            mkdir(part.c_str(), 0777);
+        if (slash == std::string::npos)
+            break;
+        from = slash + 1;
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = text.find('\n', from);
+        lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Every match of `pattern` in the options, line by line, left to right.
+std::vector<std::string> Matches(const std::vector<std::string>& lines, const std::regex& pattern)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        for (std::sregex_iterator it(line.begin(), line.end(), pattern), end; it != end; ++it)
+            found.push_back(it->str());
+    return found;
+}
+
+std::string Unquoted(std::string text, size_t prefix)
+{
+    text.erase(0, prefix);
+    if (!text.empty() && text.back() == '"')
+        text.pop_back();
+    return text;
+}
+
+std::string Slashes(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
+bool AllDigits(const std::string& s, size_t from, size_t to)
+{
+    if (from >= to)
+        return false;
+    for (size_t i = from; i < to; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+// The compiler's line as the editor reads it, or nothing.
+void MapLine(const std::string& line, const std::string& source, std::string& out)
+{
+    if (line.compare(0, source.size() + 1, source + ":") == 0) {
+        const std::string rest = line.substr(source.size() + 1);
+        const size_t colon = rest.find(':');
+        if (colon == std::string::npos || !AllDigits(rest, 0, colon))
+            return;
+        std::string number = rest.substr(0, colon);
+        number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
+        std::string text = rest.substr(colon + 1);
+        // The column, when the compiler gives one.
+        const size_t next = text.find(':');
+        if (next != std::string::npos && AllDigits(text, 0, next))
+            text.erase(0, next + 1);
+        const size_t start = text.find_first_not_of(" \t");
+        text.erase(0, start == std::string::npos ? text.size() : start);
+        if (text.compare(0, 5, "note:") == 0)
+            return;
+        out += source + "(" + number + ") : " + text + "\n";
+        return;
+    }
+    if (line.find("error") != std::string::npos)
+        out += line + "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The compiler's messages in plain ASCII, as the editor reads them.
+    setenv("LC_ALL", "C", 1);
+    const std::string here = OwnDirectory(argv[0]);
+    bool arm = BaseName(argv[0]) == "clarm";
+    std::string headers = here;
+    int at = 1;
+    for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+        const std::string option = argv[at];
+        if (option == "--target=arm")
+            arm = true;
+        else if (option.compare(0, 10, "--headers=") == 0)
+            headers = option.substr(10);
+        else {
+            std::printf("cl: unknown option %s\n", option.c_str());
+            return 2;
+        }
+    }
+    if (argc - at != 1 || argv[at][0] != '@' || !IsFile(argv[at] + 1)) {
+        std::printf("usage: cl @OPTION-FILE\n");
+        return 2;
+    }
+    std::ifstream file(argv[at] + 1, std::ios::binary);
+    std::string options((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::erase(options, '\r');
+    const std::vector<std::string> lines = Lines(options);
+
+    // Quoted paths keep their blanks; Windows separators become ours.
+    const std::vector<std::string> sources = Matches(lines, std::regex("\"[^\"]*\\.cpp\""));
+    const std::string source = sources.empty() ? std::string() : Unquoted(sources.back(), 1);
+    const std::vector<std::string> objectFolders = Matches(lines, std::regex("/Fo\"[^\"]*\""));
+    std::string objects = objectFolders.empty() ? std::string() : Slashes(Unquoted(objectFolders.front(), 4));
+    if (objects.empty())
+        objects = "Release/";
+    if (source.empty() || !IsFile(source)) {
+        std::printf("cl: the option file names no source file\n");
+        return 2;
+    }
+    std::vector<std::string> defines;
+    const std::regex definePrefix("^/D *\"?");
+    for (const std::string& d : Matches(lines, std::regex("/D *\"?[A-Za-z_][A-Za-z0-9_]*(=[A-Za-z0-9_]*)?")))
+        defines.push_back("-D" + std::regex_replace(d, definePrefix, ""));
+    std::vector<std::string> includes = {"-I", headers};
+    const std::regex includePrefix("^/I *\"");
+    for (const std::string& i : Matches(lines, std::regex("/I *\"[^\"]*\""))) {
+        std::string folder = Slashes(std::regex_replace(i, includePrefix, ""));
+        if (!folder.empty() && folder.back() == '"')
+            folder.pop_back();
+        if (IsDirectory(folder)) {
+            includes.push_back("-I");
+            includes.push_back(folder);
+        }
+    }
+
+    std::vector<std::string> command;
+    if (arm)
+        command = {"arm-none-eabi-g++", "-march=armv4t", "-marm", "-mthumb-interwork", "-ffreestanding"};
+    else
+        command = {"g++"};
+    if (!OnPath(command[0])) {
+        std::printf("%s is not installed (scripts/setup installs it).\n", command[0].c_str());
+        return 1;
+    }
+    std::string name = BaseName(source);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)
+        name.resize(name.size() - 4);
+    MakePath(objects);
+    std::printf("%s\n", BaseName(source).c_str());
+    std::fflush(stdout);
+
+    // The generated source includes "Stdafx.h" and "Register.h" of the code
+    // folder; Windows' export and calling-convention words are defined there.
+    for (const char* a : {"-std=gnu++17", "-O2", "-fPIC", "-fno-exceptions", "-fno-rtti", "-w"})
+        command.push_back(a);
+    command.insert(command.end(), defines.begin(), defines.end());
+    command.insert(command.end(), includes.begin(), includes.end());
+    for (const char* a : {"-fdiagnostics-plain-output", "-fno-diagnostics-show-caret", "-fno-diagnostics-show-option",
+                          "-c"})
+        command.push_back(a);
+    command.push_back(source);
+    command.push_back("-o");
+    command.push_back(objects + "/" + name + ".obj");
+    std::vector<char*> args;
+    for (std::string& a : command)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        std::printf("cl: %s\n", std::strerror(errno));
+        return 1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    signal(SIGTERM, PassOnSignal);
+    signal(SIGINT, PassOnSignal);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        std::printf("cl: %s cannot be started: %s\n", args[0], std::strerror(spawned));
+        return 1;
+    }
+    g_compiler = child;
+    std::string said;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n > 0)
+            said.append(buffer, size_t(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    g_compiler = 0;
+
+    std::string out;
+    for (const std::string& line : Lines(said))
+        MapLine(line, source, out);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+}
