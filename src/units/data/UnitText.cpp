@@ -2,6 +2,7 @@
 
 #include "model/AppServices.h"
 #include "model/ProjectSettings.h"
+#include "model/Text16Record.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -74,13 +75,6 @@ SLogFont StockSystemFont()
     f.lfWeight = 700;
     f.SetFaceName("System");
     return f;
-}
-
-void WriteText16(CByteWriter& w, const std::string& text)
-{
-    w.U16(uint16_t(text.size() + 1));
-    w.Bytes(text);
-    w.U8(0);
 }
 
 // The characters of a stored text up to its zero (the stored length counts it).
