@@ -46,6 +46,8 @@ public:
     EResult Export(const std::string& destination);
 
     const std::string& Error() const { return m_error; }
+    // The last build's compile warnings (each naming its screen and unit).
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
     const std::string& RuntimeDir() const { return m_runtimeDir; }
     // The simulator started last, null when none runs.
     QProcess* Simulator() const { return m_process.get(); }
@@ -75,6 +77,7 @@ private:
     std::string m_runtimeDir;
     std::string m_codeDir;
     std::string m_error;
+    std::vector<std::string> m_warnings;
     IDownloadProject* m_project = nullptr;
     std::unique_ptr<QProcess> m_process;
 };

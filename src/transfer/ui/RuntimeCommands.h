@@ -34,6 +34,8 @@ public:
 private:
     // Shows why a build or a start failed; true when it did not fail.
     bool Report(int result);
+    // Shows the last build's compile warnings, when there are any.
+    void ShowWarnings();
 
     QWidget* m_frame;
     std::unique_ptr<CPcRuntime> m_runtime;
