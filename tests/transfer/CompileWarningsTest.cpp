@@ -113,7 +113,7 @@ TEST_F(CompileWarnings, EachSilentLossNamesItsScreenAndUnit)
         {"\"Call pump\" at (5, 25)", {"\"Pump\" does not exist", "index -1"}},
         {"IF \"Old entry\" at (5, 45)", {"condition is a constant", "(off)", "only its second alternative"}},
         {"SWITCH \"Fixed switch\" at (60, 45)", {"condition is a constant", "only its alternative 0"}},
-        {"\"Trend\" at (5, 80)", {"no variable is bound"}},
+        {"\"Trend\" at (5, 80)", {"extended XY trend has no variable bound"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
