@@ -78,16 +78,21 @@ std::unique_ptr<CUnit> WindowAction(int mode, int window, int x, int y)
 
 std::unique_ptr<CUnit> TriggeredIf(uint32_t bit, std::unique_ptr<CUnit> first, std::unique_ptr<CUnit> second)
 {
-    // A pulse whose first switch follows the bit; its number is the operand.
+    // A pulse driven by the bit; its number is the operand. Both switches
+    // follow the bit: the pulse fires on its first switch and runs only while
+    // its second (the level) is on. A level left unbound is a constant off,
+    // which the compile rightly folds away, and the window would never open.
     auto pulse = Placed<CUnitActPulse>(0, 0, 30, 16);
     CUnit* trigger = pulse->AddVariable(PanelBit(bit));
     pulse->m_bindSwitch1.variable = trigger;
+    pulse->m_bindSwitch2.variable = trigger;
     pulse->m_operand = 0;
     auto entry = Placed<CUnitAlterIf>(0, 0, 40, 20);
     CUnit* condition = entry->AddVariable(std::move(pulse));
     entry->m_bindCondition.variable = condition;
     entry->AddAlternative(0, std::move(first));
-    entry->AddAlternative(0, std::move(second));
+    if (second)
+        entry->AddAlternative(0, std::move(second));
     return entry;
 }
 
@@ -109,7 +114,9 @@ std::unique_ptr<CUnit> AlarmEntry()
 
 std::unique_ptr<CUnit> PrintEntry()
 {
-    return TriggeredIf(kPrintTriggerBit, std::make_unique<CUnitNop>(), WindowAction(0, 0, 0, 0));
+    // One alternative, first and last at once: the window opens (and prints)
+    // when the bit comes on; with the bit off nothing runs.
+    return TriggeredIf(kPrintTriggerBit, WindowAction(0, 0, 0, 0), nullptr);
 }
 
 void AlarmWindow(CPic& screen)

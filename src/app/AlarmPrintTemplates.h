@@ -14,8 +14,8 @@ class CUnit;
 //   alarm entry: an IF whose first alternative opens the window (the number
 //     action) and whose condition is a pulse (variable 0: its number is the
 //     interval) driven by the trigger bit (the pulse's variable 0)
-//   print entry: an IF whose last alternative opens the window, its condition
-//     a pulse driven by the trigger bit, a READ unit
+//   print entry: an IF whose one alternative (its first and last) opens the
+//     window, its condition a pulse driven by the trigger bit, a READ unit
 //   alarm window: a frame and a close key, whose last member is the number
 //     action (it closes the window)
 //   print window: a group whose one member holds the print unit and the
@@ -42,8 +42,9 @@ template <typename T> std::unique_ptr<T> Placed(int x, int y, int width, int hei
 std::unique_ptr<CUnit> PanelBit(uint32_t bit);
 // a window action that opens (mode 0) or closes (mode 1) window `window`;
 std::unique_ptr<CUnit> WindowAction(int mode, int window, int x, int y);
-// an IF whose condition is a pulse driven by the panel bit, so that its
-// first alternative runs once each time the bit comes on;
+// an IF whose condition is a pulse driven by the panel bit (both its
+// switches), so that its first alternative runs each time the bit comes on
+// and its second (none when null) while the bit is off;
 std::unique_ptr<CUnit> TriggeredIf(uint32_t bit, std::unique_ptr<CUnit> first, std::unique_ptr<CUnit> second);
 // a key at (x, y) that closes window `window`.
 std::unique_ptr<CUnit> CloseKey(int x, int y, int window);

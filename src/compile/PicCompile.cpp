@@ -10,6 +10,8 @@
 #include "model/UnitCompileContext.h"
 #include "model/UnitDownloadContext.h"
 #include "platform/ByteWriter.h"
+#include "units/data/UnitAlter.h"
+#include "units/data/UnitAlterIf.h"
 #include "units/data/UnitVar.h"
 
 #include <algorithm>
@@ -141,6 +143,33 @@ void AddAddressPairs(std::vector<SPollAddress>& list, uint16_t word, uint16_t su
     }
 }
 
+void CollectBoundConditions(CUnit& unit, std::vector<CUnitAlter*>& out)
+{
+    for (auto& u : unit.m_vars)
+        CollectBoundConditions(*u, out);
+    for (auto& u : unit.m_subUnits)
+        CollectBoundConditions(*u, out);
+    if (auto* alter = dynamic_cast<CUnitAlter*>(&unit); alter && alter->IsBound())
+        out.push_back(alter);
+}
+
+// What a condition that folded to a constant leaves of its unit.
+std::string ConstantConditionNote(const CUnitAlter& alter)
+{
+    const int live = alter.LiveIndex();
+    const bool isIf = dynamic_cast<const CUnitAlterIf*>(&alter) != nullptr;
+    std::string kept;
+    if (live < 0 || size_t(live) >= alter.m_subUnits.size())
+        kept = "nothing of it is kept";
+    else if (isIf)
+        kept = std::string("only its ") + (live == 0 ? "first" : "second") + " alternative is kept";
+    else
+        kept = "only its alternative " + std::to_string(live) + " is kept";
+    return "its condition is a constant when compiled (" + std::string(isIf ? (live == 0 ? "on" : "off")
+                                                                            : std::to_string(live))
+           + "), so the panel never evaluates it: " + kept + ".";
+}
+
 } // namespace
 
 // ---- the download copy ---------------------------------------------------------
@@ -154,11 +183,18 @@ void CPic::FoldUnitBindings(CUnit& unit)
     unit.FoldConstantBindings();
 }
 
-void CPic::ReduceUnit(std::unique_ptr<CUnit> unit, bool convertStatePictures, UnitList& out)
+void CPic::ReduceUnit(std::unique_ptr<CUnit> unit, bool convertStatePictures, UnitList& out,
+                      CUnitCompileContext* ctx)
 {
     if (!unit)
         return;
+    std::vector<CUnitAlter*> conditions;
+    if (ctx)
+        CollectBoundConditions(*unit, conditions);
     FoldUnitBindings(*unit);
+    for (CUnitAlter* alter : conditions)
+        if (!alter->IsBound())
+            ctx->WarnUnit(*alter, ConstantConditionNote(*alter));
     unit->ResolveItemBindings();
     std::vector<CUnit*> dead;
     unit->CollectDeadBranches(dead);
@@ -191,7 +227,7 @@ void CPic::ReduceUnit(std::unique_ptr<CUnit> unit, bool convertStatePictures, Un
         ClearDeadReferences(*out[i], live);
 }
 
-std::unique_ptr<CPic> CPic::BuildDownloadCopy(std::vector<uint16_t>& windowNumbers, const CUnitCompileContext& ctx,
+std::unique_ptr<CPic> CPic::BuildDownloadCopy(std::vector<uint16_t>& windowNumbers, CUnitCompileContext& ctx,
                                               std::string* error) const
 {
     auto copy = std::make_unique<CPic>();
@@ -204,19 +240,19 @@ std::unique_ptr<CPic> CPic::BuildDownloadCopy(std::vector<uint16_t>& windowNumbe
                          + ")";
             return nullptr;
         }
-        ReduceUnit(std::move(clone), ctx.g_ConvertStatePictures, copy->m_units);
+        ReduceUnit(std::move(clone), ctx.g_ConvertStatePictures, copy->m_units, &ctx);
     }
     FinishDownloadCopy(*copy, windowNumbers);
     return copy;
 }
 
-std::unique_ptr<CPic> CPic::TakeDownloadCopy(std::vector<uint16_t>& windowNumbers, const CUnitCompileContext& ctx)
+std::unique_ptr<CPic> CPic::TakeDownloadCopy(std::vector<uint16_t>& windowNumbers, CUnitCompileContext& ctx)
 {
     auto copy = std::make_unique<CPic>();
     UnitList units = std::move(m_units);
     m_units.clear();
     for (auto& unit : units)
-        ReduceUnit(std::move(unit), ctx.g_ConvertStatePictures, copy->m_units);
+        ReduceUnit(std::move(unit), ctx.g_ConvertStatePictures, copy->m_units, &ctx);
     FinishDownloadCopy(*copy, windowNumbers);
     return copy;
 }

@@ -59,6 +59,15 @@ std::vector<uint8_t> WindowEntry(const CPic& window)
     return w.Take();
 }
 
+// How the compile's notes name a screen or window: its kind, number and name.
+std::string PlaceOf(const CPic& pic, const char* kind)
+{
+    std::string place = std::string(kind) + " " + std::to_string(pic.m_number);
+    if (const CTreeNode* node = pic.OwnerNode(); node && node->m_name && !node->m_name->empty())
+        place += " \"" + *node->m_name + "\"";
+    return place;
+}
+
 std::vector<uint8_t> U16Bytes(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
 
 // A table entry with its own bytes and its body.
@@ -274,7 +283,11 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
             ++uses[pic];
     }
     std::vector<uint16_t> windowNumbers;
-    auto downloadCopy = [&](CPic& pic) {
+    // The place each copy is told by in the notes of its units; a copy has
+    // no tree node of its own.
+    std::unordered_map<const CPic*, std::string> places;
+    auto downloadCopy = [&](CPic& pic, const char* kind) {
+        m_ctx.place = PlaceOf(pic, kind);
         return options.takeUnits && uses[&pic] == 1 ? pic.TakeDownloadCopy(windowNumbers, m_ctx)
                                                     : pic.BuildDownloadCopy(windowNumbers, m_ctx, error);
     };
@@ -283,14 +296,15 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         if (cancelled())
             return nullptr;
         report(int(10 * i / screens.size()), "Preparing screen " + std::to_string(screens[i]->m_number));
-        std::unique_ptr<CPic> copy = downloadCopy(*screens[i]);
+        std::unique_ptr<CPic> copy = downloadCopy(*screens[i], "Screen");
         if (!copy)
             return nullptr;
+        places[copy.get()] = m_ctx.place;
         if (screens[i] == alarmHost) {
             for (CPic* extra : {ScreenOf(nodes.AlarmNode), ScreenOf(nodes.PrintNode), ScreenOf(nodes.PickSaveNode)}) {
                 if (!extra)
                     continue;
-                std::unique_ptr<CPic> more = downloadCopy(*extra);
+                std::unique_ptr<CPic> more = downloadCopy(*extra, "Screen");
                 if (!more)
                     return nullptr;
                 for (auto& u : more->m_units)
@@ -316,9 +330,10 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
             continue;
         if (cancelled())
             return nullptr;
-        std::unique_ptr<CPic> copy = downloadCopy(**found);
+        std::unique_ptr<CPic> copy = downloadCopy(**found, "Window");
         if (!copy)
             return nullptr;
+        places[copy.get()] = m_ctx.place;
         windowCopies.push_back(std::move(copy));
     }
     if (windowCopies.size() > kMaxSectionEntries) {
@@ -358,6 +373,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
             return nullptr;
         report(10 + int(50 * compiled++ / std::max<size_t>(compileTotal, 1)),
                "Compiling screen " + std::to_string(copy->m_number));
+        m_ctx.place = places[copy.get()];
         AddEntry(*screenSection, U16Bytes(uint16_t(copy->m_number)), copy->CompileToBuffer(m_ctx));
         copy.reset();
     }
@@ -367,10 +383,12 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
             return nullptr;
         report(10 + int(50 * compiled++ / std::max<size_t>(compileTotal, 1)),
                "Compiling window " + std::to_string(copy->m_number));
+        m_ctx.place = places[copy.get()];
         std::vector<uint8_t> entry = WindowEntry(*copy);
         AddEntry(*windowSection, std::move(entry), copy->CompileToBuffer(m_ctx));
         copy.reset();
     }
+    m_ctx.place.clear();
     root->AddChild(std::move(screenSection));
     root->AddChild(std::move(windowSection));
 

@@ -115,19 +115,22 @@ public:
     // number, size, colour and display byte. The numbers of the windows its
     // units open or call are appended. Null with the reason when a unit
     // cannot be copied.
-    std::unique_ptr<CPic> BuildDownloadCopy(std::vector<uint16_t>& windowNumbers, const CUnitCompileContext& ctx,
+    std::unique_ptr<CPic> BuildDownloadCopy(std::vector<uint16_t>& windowNumbers, CUnitCompileContext& ctx,
                                             std::string* error = nullptr) const;
     // The same screen for the download made of this screen's own units, which
     // it gives up (this screen is left without units): for a compile of a
     // project copy that nobody else reads and nobody compiles again.
-    std::unique_ptr<CPic> TakeDownloadCopy(std::vector<uint16_t>& windowNumbers, const CUnitCompileContext& ctx);
+    std::unique_ptr<CPic> TakeDownloadCopy(std::vector<uint16_t>& windowNumbers, CUnitCompileContext& ctx);
     // The compile steps on one unit copy, in their order: constant bindings
     // folded, named items resolved to properties, bindings into dead branches
     // cleared, unused variable units deleted, then flattened (or simplified,
     // with named items) and state pictures converted. The units that stand
     // for it are appended to `out`; references to units the steps deleted are
-    // cleared.
-    static void ReduceUnit(std::unique_ptr<CUnit> unit, bool convertStatePictures, UnitList& out);
+    // cleared. With a compile context, every IF or SWITCH whose bound
+    // condition folded to a constant is told to it (WarnUnit): the panel will
+    // never choose, and the other alternatives are gone.
+    static void ReduceUnit(std::unique_ptr<CUnit> unit, bool convertStatePictures, UnitList& out,
+                           CUnitCompileContext* ctx = nullptr);
     // FoldConstantBindings on the unit's whole tree, children first
     // (variables list, then sub-unit list), the unit last.
     static void FoldUnitBindings(CUnit& unit);

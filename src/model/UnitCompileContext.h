@@ -123,6 +123,15 @@ public:
     // with its result.
     std::vector<std::string> unitWarnings;
     void Warn(const std::string& text);
+    // Where the compile is: the screen or window whose units it reduces or
+    // writes (`Screen 5 "Main"`), set by the compiler; empty outside one.
+    std::string place;
+    // A note about one unit, naming the place, the unit (its type, its name
+    // when it has one, its position) and what happened to it.
+    void WarnUnit(const CUnit& unit, const std::string& text);
+    // The first error line of each C code that did not compile, by code, so
+    // that an action whose code was checked before is reported alike.
+    std::unordered_map<std::string, std::string> codeErrors;
 
 private:
     PanelFormat m_panel;

@@ -17,6 +17,7 @@
 #include "platform/HostPath.h"
 #include "transfer/CeProtocol.h"
 #include "transfer/LinkSwitch.h"
+#include "transfer/TransferDialog.h"
 #include "transfer/TransferResults.h"
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"
@@ -292,6 +293,8 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
     SDownloadImageResult compiled = input.project->BuildDownloadImage(request);
     if (!compiled.ok)
         return ShowMessage(compiled.error);
+    if (state.g_DownloadDialog && !compiled.warnings.empty())
+        state.g_DownloadDialog->ShowCompileWarnings(compiled.warnings);
     std::string error;
 
     CRunDataFile::Content content;

@@ -133,7 +133,9 @@ CPcRuntime::EResult CPcRuntime::Build(bool online)
         own = std::make_unique<CProjectDownload>();
         project = own.get();
     }
+    m_warnings.clear();
     SDownloadImageResult compiled = project->BuildDownloadImage(request);
+    m_warnings = compiled.warnings;
     if (!compiled.ok)
         return Fail(EResult::Failed, compiled.error);
     std::string error;

@@ -53,6 +53,8 @@ public:
     EResult Export(const std::string& destination);
 
     const std::string& Error() const { return m_error; }
+    // The last build's compile warnings (each naming its screen and unit).
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
     const std::string& RuntimeDir() const { return m_runtimeDir; }
     // The simulator started last, null when none was started or it was
     // closed. Its signals tell when it ends.
@@ -87,6 +89,7 @@ private:
     bool m_followsSetting = false;
     std::string m_codeDir;
     std::string m_error;
+    std::vector<std::string> m_warnings;
     IDownloadProject* m_project = nullptr;
     std::unique_ptr<QProcess> m_process;
 };

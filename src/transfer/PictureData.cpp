@@ -98,6 +98,10 @@ DownloadResult BuildPictureTransfer(const SDownloadJob& job, const PanelMemoryLa
     if (!image.ok)
         return ReportDownloadResultText(StepMessage,
                                         image.error.empty() ? "The project could not be compiled." : image.error);
+    // What the compile left out or changed does not stop the download; the
+    // user is told.
+    if (ITransferDialog* dialog = Transfer().g_DownloadDialog; dialog && !image.warnings.empty())
+        dialog->ShowCompileWarnings(image.warnings);
 
     const uint32_t length = static_cast<uint32_t>(image.image.size());
     if (image.image.size() > layout.imageArea)

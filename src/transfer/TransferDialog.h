@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CDownloadFile;
 
@@ -27,6 +28,9 @@ public:
     virtual CDownloadFile* DownloadFile() { return nullptr; }
     // A message box with an OK button, shown by the dialog; returns once closed.
     virtual void ShowMessage(const std::string& /*text*/) {}
+    // The compile's warnings (each naming its screen and unit), shown beside
+    // the progress while the download goes on; returns at once.
+    virtual void ShowCompileWarnings(const std::vector<std::string>& /*warnings*/) {}
     // Whether the program runs in user mode, which shows block-by-block progress texts.
     virtual bool UserMode() const { return false; }
 };

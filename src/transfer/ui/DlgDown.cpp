@@ -23,12 +23,15 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,14 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     m_ok = new QPushButton(tr("OK"), this);
     m_ok->setObjectName("1");
     m_ok->hide();
+    m_warningsLabel = new QLabel(tr("The compile left out or changed:"), this);
+    m_warningsLabel->setObjectName("CompileWarningsLabel");
+    m_warningsLabel->hide();
+    m_warnings = new QListWidget(this);
+    m_warnings->setObjectName("CompileWarnings");
+    m_warnings->setWordWrap(true);
+    m_warnings->setMinimumHeight(120);
+    m_warnings->hide();
     connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancelTransfer(); });
 
     auto* buttons = new QHBoxLayout;
@@ -115,6 +126,8 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     layout->addWidget(m_filePath);
     layout->addWidget(m_status);
     layout->addWidget(m_progress);
+    layout->addWidget(m_warningsLabel);
+    layout->addWidget(m_warnings);
     layout->addLayout(buttons);
 
     // Caption and label by the first mode flag that is set.
@@ -260,6 +273,22 @@ void CDlgDown::ShowMessage(const std::string& text)
 {
     const QString shown = CCodePage::ToQString(text);
     OnUiThread([shown] { CMessageService::MessageBox(shown, MB_OK); }, true);
+}
+
+void CDlgDown::ShowCompileWarnings(const std::vector<std::string>& warnings)
+{
+    QStringList shown;
+    for (const std::string& text : warnings)
+        shown << CCodePage::ToQString(text);
+    OnUiThread(
+        [this, shown] {
+            m_warnings->clear();
+            m_warnings->addItems(shown);
+            m_warningsLabel->show();
+            m_warnings->show();
+            resize(std::max(width(), 640), height() + m_warnings->minimumHeight());
+        },
+        false);
 }
 
 void CDlgDown::OnCancelTransfer()

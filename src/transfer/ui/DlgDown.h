@@ -16,6 +16,7 @@
 
 class IDownloadProject;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -77,6 +78,9 @@ public:
     void SetCloseButton(const std::string& caption) override;
     CDownloadFile* DownloadFile() override;
     void ShowMessage(const std::string& text) override;
+    // Below the progress: a list (object name "CompileWarnings") that stays
+    // while the download goes on and after it ends.
+    void ShowCompileWarnings(const std::vector<std::string>& warnings) override;
     bool UserMode() const override { return m_userMode; }
 
     // The cancel/close button: asks before it cancels a running transfer.
@@ -119,6 +123,8 @@ private:
     QPushButton* m_ok = nullptr;
     QLabel* m_modeLabel = nullptr;
     QLabel* m_filePath = nullptr;
+    QLabel* m_warningsLabel = nullptr;
+    QListWidget* m_warnings = nullptr;
     QTimer* m_timer = nullptr;
     bool m_started = false;
     // The worker has shown its result: the button closes the dialog.

@@ -2,6 +2,7 @@
 
 #include "model/LanguageStrings.h"
 #include "platform/AppFolders.h"
+#include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "transfer/PcRuntime.h"
 
@@ -116,16 +117,32 @@ bool CRuntimeCommands::Report(int result)
     return false;
 }
 
+void CRuntimeCommands::ShowWarnings()
+{
+    const std::vector<std::string>& warnings = Runtime().Warnings();
+    if (warnings.empty())
+        return;
+    QString text = QStringLiteral("The compile left out or changed:");
+    for (const std::string& w : warnings)
+        text += "\n\n" + CCodePage::ToQString(w);
+    CMessageService::MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CRuntimeCommands::RunSimulator(bool online)
 {
-    if (Report(static_cast<int>(Runtime().RunSimulator(online))))
+    const int result = static_cast<int>(Runtime().RunSimulator(online));
+    // A simulation that started still shows what its compile left out.
+    ShowWarnings();
+    if (Report(result))
         ShowStarted();
 }
 
 void CRuntimeCommands::ExportRuntime()
 {
     CPcRuntime& runtime = Runtime();
-    if (!Report(static_cast<int>(runtime.Build(true))))
+    const int built = static_cast<int>(runtime.Build(true));
+    ShowWarnings();
+    if (!Report(built))
         return;
     const QString folder = askFolder ? askFolder() : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())

@@ -47,6 +47,8 @@ private:
     // Shows the simulator started last in the status bar and follows it.
     void ShowStarted();
     void ShowText(const QString& text);
+    // Shows the last build's compile warnings, when there are any.
+    void ShowWarnings();
 
     QWidget* m_frame;
     std::unique_ptr<CPcRuntime> m_runtime;

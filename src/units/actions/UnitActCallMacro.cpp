@@ -1,6 +1,7 @@
 #include "units/actions/UnitActCallMacro.h"
 
 #include "model/AppServices.h"
+#include "model/UnitCompileContext.h"
 #include "model/UnitDownloadContext.h"
 #include "model/UnitSaveContext.h"
 #include "model/UnitServices.h"
@@ -22,6 +23,18 @@ CUnitRecordLayout<CUnitActCallMacro> CUnitActCallMacro::Record() { return kRecor
 SDownloadLayout<CUnitActCallMacro> CUnitActCallMacro::Download()
 {
     return {U::kDownloadTypeCode, EDownDynamic::Never, kDownload};
+}
+
+void CUnitActCallMacro::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
+{
+    CUnitLayouts<CUnitActCallMacro, CUnitAct>::WriteDownloadRecord(w, ctx);
+    if (ctx.IsSizing() || w.IsCounting() || FindMacroIndex() >= 0)
+        return;
+    ctx.Compile().WarnUnit(*this, m_macroName.empty()
+                                      ? std::string("it names no macro function, so the panel calls none (index -1).")
+                                      : "the macro function \"" + m_macroName
+                                            + "\" does not exist (renamed or deleted?), so the panel calls none "
+                                              "(index -1).");
 }
 
 std::string CUnitActCallMacro::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

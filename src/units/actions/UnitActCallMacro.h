@@ -23,6 +23,9 @@ public:
     static SDownloadLayout<CUnitActCallMacro> Download();
 
     bool ShowPropertyDialog(CWnd* parent) override;
+    // The layout's record; a name that no macro function has is told to the
+    // compile (WarnUnit), since the panel then calls nothing.
+    void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     virtual int32_t GetOptionFlag() const { return m_option; }
     virtual void SetOptionFlag(int32_t option) { m_option = option; }

@@ -15,6 +15,30 @@
 #include <algorithm>
 #include <regex>
 
+namespace {
+
+// What the warning of a failed compile quotes: the error list's first line,
+// else why the compiler did not run to its end.
+std::string FirstErrorLine(const CCodeToolChain::SCompile& result)
+{
+    size_t start = 0;
+    const std::string& list = result.errorList;
+    while (start < list.size()) {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string line = list.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty())
+            return line;
+        start = end + 1;
+    }
+    return result.failure.empty() ? "the compiler gave no message" : result.failure;
+}
+
+} // namespace
+
 std::string CUnitActCode::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 bool CUnitActCode::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
@@ -113,16 +137,24 @@ void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
             } else {
                 const CCodeToolChain::SCompile checked = chain.Check(m_code);
                 ok = checked.ok;
+                if (!ok)
+                    compile.codeErrors[m_code] = FirstErrorLine(checked);
                 if (checked.failure.empty())
                     compile.checkedCode.emplace(m_code, ok);
             }
         } else {
             m_operand = number;
-            ok = Compile(chain).ok;
+            const CCodeToolChain::SCompile made = Compile(chain);
+            ok = made.ok;
+            if (!ok)
+                compile.codeErrors[m_code] = FirstErrorLine(made);
         }
         m_operand = ok ? number : 0;
         if (ok)
             compile.g_CodeNumbers.push_back(m_operand);
+        else
+            compile.WarnUnit(*this, "its C code \"" + m_title + "\" does not compile, so the panel gets no function "
+                                    "for it (function 0): " + compile.codeErrors[m_code]);
     }
     w.I32(m_operand);
 }

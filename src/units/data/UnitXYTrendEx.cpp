@@ -131,8 +131,9 @@ void CUnitXYTrendEx::WriteSourceFormat(CByteWriter& w, CUnitDownloadContext& ctx
         std::vector<std::string> names;
         std::vector<int> kinds;
         ListProperties(names, kinds);
-        ctx.Compile().Warn("An extended XY trend has no variable bound to its \"" + names[size_t(property)] +
-                           "\": it is sent with address step 0 and register bits 0.");
+        ctx.Compile().WarnUnit(*this, "the extended XY trend has no variable bound to its \""
+                                          + names[size_t(property)]
+                                          + "\": it is sent with address step 0 and register bits 0.");
     }
 }
 

@@ -1,0 +1,114 @@
+// What the real compile left out is shown to the user, naming the screen and
+// the unit, and what was asked goes on: a project on an installed panel model
+// whose entry IF has a pulse without a bound level (a constant, so the window
+// it opens is dropped) is written to a download file from the download
+// dialog, which lists the warning, and exported for the PC run-time, which
+// tells it in a message after its compile.
+
+#include "app/AlarmPrintTemplates.h"
+#include "app/ProjectTestSupport.h"
+#include "compile/ProjectDownload.h"
+#include "platform/AppFolders.h"
+#include "platform/MessageRecorder.h"
+#include "support/PlacedUnit.h"
+#include "support/ProgramState.h"
+#include "transfer/PcRuntime.h"
+#include "transfer/TransferState.h"
+#include "transfer/ui/DlgDown.h"
+#include "transfer/ui/RuntimeCommands.h"
+#include "units/actions/UnitActPulse.h"
+#include "units/data/UnitAlterIf.h"
+#include "units/shapes/UnitPaintRect.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <chrono>
+
+namespace {
+
+constexpr const char* kWarningStart = "Screen 1 \"Main\", IF \"Entry\" at (20, 30): ";
+
+} // namespace
+
+class CompileWarningsShown : public CProgramStateTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid() && out.isValid());
+        CAppFolders::SetDataDir(data.path().toStdString());
+        DisplayAppState().unitFactory = nullptr; // the program's own classes
+        projtest::MakeEmptyProjectOnPanel("\\Panel\\TK30\\TK30-S5");
+        auto node = std::make_unique<CTreeNode>();
+        node->m_name = "Main";
+        auto pic = std::make_unique<CPic>();
+        pic->m_number = 1;
+        pic->m_width = PanelSettings().g_PanelWidth;
+        pic->m_height = PanelSettings().g_PanelHeight;
+        auto entry = PlacedUnit<CUnitAlterIf>(20, 30, 40, 20);
+        entry->m_name = "Entry";
+        auto pulse = PlacedUnit<CUnitActPulse>(0, 0, 30, 16);
+        pulse->m_bindSwitch1.variable = pulse->AddVariable(AlarmPrintTemplates::PanelBit(100));
+        entry->m_bindCondition.variable = entry->AddVariable(std::move(pulse));
+        entry->AddAlternative(0, AlarmPrintTemplates::WindowAction(0, 3, 0, 0));
+        entry->AddAlternative(0, PlacedUnit<CUnitPaintRect>(0, 0, 10, 10));
+        pic->AddUnit(std::move(entry));
+        node->SetScreen(std::move(pic));
+        ProjectNodes().ScreenFolder->AddChild(std::move(node));
+        messages.Install();
+    }
+
+    QTemporaryDir data, out;
+    CTempInstall install{projtest::kBuiltInstall};
+    CMessageRecorder messages;
+};
+
+TEST_F(CompileWarningsShown, InTheDownloadDialogWhileTheDownloadGoesOn)
+{
+    CProjectDownload project;
+    const QString path = out.filePath("Export.dat");
+    CDlgDown dialog({.writeDownloadFile = true, .downloadFilePath = path.toStdString()}, nullptr, &project);
+    auto* list = dialog.findChild<QListWidget*>("CompileWarnings");
+    ASSERT_NE(list, nullptr);
+    dialog.show();
+    EXPECT_FALSE(list->isVisible()) << "nothing to tell before the compile";
+    dialog.StartWorker();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!dialog.WorkerFinished() && std::chrono::steady_clock::now() < limit)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(dialog.WorkerFinished());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 1);
+    const QString shown = list->item(0)->text();
+    EXPECT_TRUE(shown.startsWith(kWarningStart)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("only its second alternative is kept")) << shown.toStdString();
+    EXPECT_TRUE(messages.Calls().empty()) << "no message stops the download";
+    EXPECT_GT(QFile(path).size(), 100) << "the download file was written";
+    EXPECT_FALSE(dialog.findChild<QLabel*>(QString::number(CDlgDown::kStatusId))->text().isEmpty());
+}
+
+TEST_F(CompileWarningsShown, InAMessageAfterTheCompileOfTheRunTimeExport)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QWidget frame;
+    CRuntimeCommands commands(&frame);
+    commands.SetRuntime(std::make_unique<CPcRuntime>(runtime.path().toStdString(), data.path().toStdString() + "/Code"));
+    commands.askFolder = [] { return QString(); }; // the user cancels the folder
+    commands.ExportRuntime();
+    EXPECT_TRUE(QFile::exists(runtime.filePath("RunData.dvm"))) << "the compile went on";
+    ASSERT_EQ(messages.Calls().size(), 1u);
+    const QString shown = messages.Calls()[0].text;
+    EXPECT_TRUE(shown.contains(kWarningStart)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("only its second alternative is kept")) << shown.toStdString();
+}
