@@ -358,6 +358,48 @@ TEST_F(AlarmPrintWindowsTest, PrintWindowsHideTheirUnitsAndKeepTheSecondTextWhen
     EXPECT_TRUE(PrintScreen().m_units.empty());
 }
 
+// A copied print window pastes as a new one: the next number in its screen
+// and in a new entry of the print screen, nothing asked; a copy of a window
+// that is no print window, or a project without a print screen, is refused.
+TEST_F(AlarmPrintWindowsTest, PastedPrintWindowTakesTheNextNumberAndAnEntryOfItsOwn)
+{
+    UserPrint([](SPagePrintWindowSetup::SValues& v) { v.name = "Report"; });
+    std::string error;
+    CTreeNode* first = CAlarmPrintWindows::NewPrintWindow(nullptr, &error);
+    ASSERT_NE(first, nullptr) << error;
+    const std::vector<uint8_t> copied = CNodeClipboardRecord::Write(*first, ProjectNodes().PickSaveScreen(), &error);
+    ASSERT_FALSE(copied.empty()) << error;
+    CNodeClipboardRecord::SPasted pasted;
+    ASSERT_TRUE(CNodeClipboardRecord::Read(copied, ProjectNodes().PickSaveScreen(), pasted, &error)) << error;
+    const size_t sheets = m_sheets.Requests().size();
+
+    CTreeNode* second = CAlarmPrintWindows::PastePrintWindow(std::move(pasted.node), &error);
+    ASSERT_NE(second, nullptr) << error;
+    EXPECT_EQ(m_sheets.Requests().size(), sheets) << "a paste asks nothing";
+    EXPECT_EQ(second->m_name, "Report");
+    EXPECT_EQ(second->m_pic->m_number, 62002);
+    EXPECT_EQ(Operand(CAlarmPrintWindows::PrintNumberAction(*second->m_pic)), 62002);
+    EXPECT_EQ(Operand(CAlarmPrintWindows::PrintNumberAction(*first->m_pic)), 62001) << "the copied window keeps its own";
+    ASSERT_EQ(ProjectNodes().PrintWindowFolder->m_children.size(), 2u);
+    EXPECT_EQ(ProjectNodes().PrintWindowFolder->m_children[1].get(), second);
+    ASSERT_NE(CAlarmPrintWindows::FindPrintEntry(62002), nullptr);
+    EXPECT_NE(CAlarmPrintWindows::FindPrintEntry(62001), nullptr);
+    EXPECT_EQ(PrintScreen().m_units.size(), 2u);
+
+    // A plain window is no print window.
+    auto plain = std::make_unique<CTreeNode>();
+    plain->SetScreen(std::make_unique<CPic>());
+    plain->m_pic->AddUnit(Rect());
+    EXPECT_EQ(CAlarmPrintWindows::PastePrintWindow(std::move(plain), &error), nullptr);
+    EXPECT_NE(error.find("print unit"), std::string::npos) << error;
+    // Without a print screen there is nowhere to put the entry.
+    ProjectNodes().PrintNode.reset();
+    ASSERT_TRUE(CNodeClipboardRecord::Read(copied, ProjectNodes().PickSaveScreen(), pasted, &error)) << error;
+    EXPECT_EQ(CAlarmPrintWindows::PastePrintWindow(std::move(pasted.node), &error), nullptr);
+    EXPECT_NE(error.find("print screen"), std::string::npos) << error;
+    EXPECT_EQ(ProjectNodes().PrintWindowFolder->m_children.size(), 2u);
+}
+
 TEST_F(AlarmPrintWindowsTest, MissingOrIncompleteTemplatesRefuseTheWindow)
 {
     UserWarn([](SPageWarnSetup::SValues&) {});

@@ -314,8 +314,14 @@ void CPicView::OnLButtonDown(QPoint client, bool shift)
         unit->CommitGeometry();
         if (CPicCompanions::TemplateType(*unit) == kFullWidthTemplateType) {
             unit->TrackMove(nullptr, QPoint(0, unit->m_y), QPoint(0, point.y()));
+            // The members keep their size and spread over the panel's width.
+            const int width = PanelSettings().g_PanelWidth;
+            for (auto& member : unit->m_subUnits)
+                if (unit->m_width > 0)
+                    member->TrackMove(nullptr, QPoint(member->m_savedX, 0),
+                                      QPoint(int(int64_t(member->m_savedX - unit->m_x) * width / unit->m_width), 0));
             unit->m_x = 0;
-            unit->m_width = PanelSettings().g_PanelWidth;
+            unit->m_width = width;
             unit->CommitGeometry();
         } else {
             unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), point);
