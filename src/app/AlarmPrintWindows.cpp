@@ -431,11 +431,52 @@ CTreeNode* CAlarmPrintWindows::NewPrintWindow(QObject* owner, std::string* error
     if (values.option >= 0)
         printUnit->m_printOption = values.option;
 
+    return PlacePrintWindow(std::move(node), std::move(entry), place);
+}
+
+CTreeNode* CAlarmPrintWindows::PastePrintWindow(std::unique_ptr<CTreeNode> node, std::string* error)
+{
+    SProjectNodes& nodes = ProjectNodes();
+    if (!node || !node->m_pic) {
+        Fail(error, "the clipboard holds no print window");
+        return nullptr;
+    }
+    if (!nodes.PrintWindowFolder || !ScreenOf(nodes.PrintNode)) {
+        Fail(error, "the project has no print screen");
+        return nullptr;
+    }
+    CPic& screen = *node->m_pic;
+    CUnitAct* numberAction = PrintGroup(screen, nullptr) ? PrintNumberAction(screen) : nullptr;
+    if (!numberAction) {
+        Fail(error, "the copied window has no print unit or number action");
+        return nullptr;
+    }
+    std::unique_ptr<CUnit> entry = LoadEntryTemplate("TempName23", error);
+    if (!entry)
+        return nullptr;
+    CUnitAct* entryNumber = AsAction(LastOf(entry.get()));
+    if (!entryNumber || !PrintTrigger(*entry)) {
+        Fail(error, "the print window templates lack the number actions or the trigger variable");
+        return nullptr;
+    }
+    // The next print window number, as a new window gets it.
+    const SPlace place = NextNumber(*nodes.PrintWindowFolder, kFirstPrintWindow);
+    entryNumber->m_operand = place.number;
+    numberAction->m_operand = place.number;
+    screen.m_number = place.number;
+    return PlacePrintWindow(std::move(node), std::move(entry), place);
+}
+
+CTreeNode* CAlarmPrintWindows::PlacePrintWindow(std::unique_ptr<CTreeNode> node, std::unique_ptr<CUnit> entry,
+                                                const SPlace& place)
+{
+    SProjectNodes& nodes = ProjectNodes();
+    const int width = node->m_pic->m_width, height = node->m_pic->m_height;
     CTreeNode* raw = node.get();
     auto& children = nodes.PrintWindowFolder->m_children;
     children.insert(children.begin() + std::ptrdiff_t(std::min(place.index, children.size())), std::move(node));
-    CUnit* placed = printScreen->AddUnit(std::move(entry));
-    CenterEntry(*placed, values.width, values.height);
+    CUnit* placed = ScreenOf(nodes.PrintNode)->AddUnit(std::move(entry));
+    CenterEntry(*placed, width, height);
     return raw;
 }
 

@@ -86,6 +86,11 @@ public:
     // Null with the reason when the project or the installation lacks what
     // an alarm window needs; the node is then dropped.
     static CTreeNode* PasteAlarmWindow(std::unique_ptr<CTreeNode> node, std::string* error = nullptr);
+    // A copied print window pasted on the print windows folder: it takes the
+    // next print window number and a new entry in the print screen, as a
+    // new window does. Null with the reason when the project, the
+    // installation or the copied window lacks what a print window needs.
+    static CTreeNode* PastePrintWindow(std::unique_ptr<CTreeNode> node, std::string* error = nullptr);
     // The sheet of an existing window: 1 OK (applied), 2 Cancel; 0 with the
     // reason when the window has no entry unit or its units are damaged.
     static int AlarmWindowProperties(CTreeNode& node, std::string* error = nullptr);
@@ -94,4 +99,10 @@ public:
     // an editor showing that screen drops its selection first.
     static void RemoveAlarmEntry(int number);
     static void RemovePrintEntry(int number);
+
+private:
+    // Puts a numbered print window into its folder at its place and its
+    // entry, centred for the window's size, into the print screen.
+    static CTreeNode* PlacePrintWindow(std::unique_ptr<CTreeNode> node, std::unique_ptr<CUnit> entry,
+                                       const SPlace& place);
 };

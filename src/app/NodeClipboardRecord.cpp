@@ -52,6 +52,7 @@ const char* CNodeClipboardRecord::FormatOf(int itemKind)
     case 3: return "PicNodeCopy";
     case 4: return "WinNodeCopy";
     case 6: return "WarnNodeCopy";
+    case 8: return "PrintNodeCopy";
     default: return nullptr;
     }
 }

@@ -22,6 +22,15 @@ void MoveItem(CUnitColorGroup::ItemList& from, int index, CUnitColorGroup::ItemL
     from.erase(from.begin() + index);
 }
 
+// A candidate's name for one colour: the member's type name and the
+// property's (or item's) name, apart.
+std::string Piece(const std::string& type, const std::string& name)
+{
+    if (type.empty() || name.empty())
+        return type + name;
+    return type + " " + name;
+}
+
 void Rename(CUnitColorGroup::ItemList& list, int index, const std::string& name)
 {
     if (index >= 0 && index < static_cast<int>(list.size()))
@@ -61,7 +70,8 @@ void CUnitColorGroup::Offer(const std::string& name, int color, bool property, C
     }
     for (auto& candidate : m_candidates) {
         if (candidate->kind == 0 && ItemColor(*candidate) == color) {
-            candidate->name += name;
+            // Each piece stays readable: "Lamp Fill, Key Fill".
+            candidate->name += candidate->name.empty() ? name : ", " + name;
             candidate->forwards.push_back(forward);
             return;
         }
@@ -91,12 +101,12 @@ int CUnitColorGroup::SetUnits(CUnit* group)
             void* field = nullptr;
             if (!member->GetProperty(static_cast<int>(i), &field, nullptr) || !field)
                 continue;
-            Offer(type + names[i], FieldValue(field), true, member, field, nullptr);
+            Offer(Piece(type, names[i]), FieldValue(field), true, member, field, nullptr);
         }
         for (const auto& item : member->m_items) {
             if (item->kind != 0)
                 continue;
-            Offer(type + item->name, member->ReadItemValue(item.get()), false, member, nullptr, item.get());
+            Offer(Piece(type, item->name), member->ReadItemValue(item.get()), false, member, nullptr, item.get());
         }
     }
     return 1;

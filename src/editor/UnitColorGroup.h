@@ -22,8 +22,8 @@ public:
     // Builds the candidates from the group's members, in member order: each
     // member's colour properties (kind 0) in index order, then its colour
     // named items in table order. A colour that a candidate already holds
-    // joins it (the name grows by the member's type name and the property
-    // or item name, without separator); any other makes a new candidate.
+    // joins it (its name grows by ", " and the member's type name and the
+    // property or item name, a space apart); any other makes a new candidate.
     // Returns 1.
     int SetUnits(CUnit* group);
     int GetItemCount() const { return static_cast<int>(m_candidates.size()); }

@@ -2,6 +2,8 @@
 
 #include "platform/PropertySheetRequest.h"
 
+#include <string>
+
 class CUnit;
 
 // What the address page ("CPageObjectCommon") of the address page library is
@@ -21,6 +23,9 @@ struct SPageObjectCommonSetup final : SPropertyPageSetup
     int station = 0;
     int object = 0;
     CUnit* variable = nullptr; // slot 0
+    // The page's title when a sheet holds more than one address page (what
+    // the address is of); empty: "Address".
+    std::string title;
 
     bool showUnitType = false;
     bool showStation = false;

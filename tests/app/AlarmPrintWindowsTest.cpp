@@ -153,6 +153,21 @@ protected:
     static int Operand(const CUnit* unit) { return dynamic_cast<const CUnitAct&>(*unit).m_operand; }
     static CPic& AlarmScreen() { return *ProjectNodes().AlarmNode->m_pic; }
     static CPic& PrintScreen() { return *ProjectNodes().PrintNode->m_pic; }
+    // The node as the tree's clipboard record holds it, read back for a paste.
+    static std::unique_ptr<CTreeNode> CopyOf(const CTreeNode& node, std::vector<uint8_t>& copied)
+    {
+        std::string error;
+        copied = CNodeClipboardRecord::Write(node, ProjectNodes().PickSaveScreen(), &error);
+        EXPECT_FALSE(copied.empty()) << error;
+        return ReadBack(copied);
+    }
+    static std::unique_ptr<CTreeNode> ReadBack(const std::vector<uint8_t>& copied)
+    {
+        std::string error;
+        CNodeClipboardRecord::SPasted pasted;
+        EXPECT_TRUE(CNodeClipboardRecord::Read(copied, ProjectNodes().PickSaveScreen(), pasted, &error)) << error;
+        return std::move(pasted.node);
+    }
 
     projtest::CProjectInstall m_install;
     CPropertySheetRecorder m_sheets;
@@ -252,13 +267,11 @@ TEST_F(AlarmPrintWindowsTest, PastedAlarmWindowTakesTheNextNumberAndAnEntryOfIts
     std::string error;
     CTreeNode* first = CAlarmPrintWindows::NewAlarmWindow(&error);
     ASSERT_NE(first, nullptr) << error;
-    const std::vector<uint8_t> copied = CNodeClipboardRecord::Write(*first, ProjectNodes().PickSaveScreen(), &error);
-    ASSERT_FALSE(copied.empty()) << error;
-    CNodeClipboardRecord::SPasted pasted;
-    ASSERT_TRUE(CNodeClipboardRecord::Read(copied, ProjectNodes().PickSaveScreen(), pasted, &error)) << error;
+    std::vector<uint8_t> copied;
+    std::unique_ptr<CTreeNode> pasted = CopyOf(*first, copied);
     const size_t sheets = m_sheets.Requests().size();
 
-    CTreeNode* second = CAlarmPrintWindows::PasteAlarmWindow(std::move(pasted.node), &error);
+    CTreeNode* second = CAlarmPrintWindows::PasteAlarmWindow(std::move(pasted), &error);
     ASSERT_NE(second, nullptr) << error;
     EXPECT_EQ(m_sheets.Requests().size(), sheets) << "a paste asks nothing";
     EXPECT_EQ(second->m_name, "Boiler");
@@ -274,8 +287,7 @@ TEST_F(AlarmPrintWindowsTest, PastedAlarmWindowTakesTheNextNumberAndAnEntryOfIts
 
     // Without an alarm screen there is nowhere to put the entry: refused.
     ProjectNodes().AlarmNode.reset();
-    ASSERT_TRUE(CNodeClipboardRecord::Read(copied, ProjectNodes().PickSaveScreen(), pasted, &error)) << error;
-    EXPECT_EQ(CAlarmPrintWindows::PasteAlarmWindow(std::move(pasted.node), &error), nullptr);
+    EXPECT_EQ(CAlarmPrintWindows::PasteAlarmWindow(ReadBack(copied), &error), nullptr);
     EXPECT_NE(error.find("alarm screen"), std::string::npos) << error;
     EXPECT_EQ(ProjectNodes().AlarmWindowFolder->m_children.size(), 2u);
 }
@@ -356,6 +368,45 @@ TEST_F(AlarmPrintWindowsTest, PrintWindowsHideTheirUnitsAndKeepTheSecondTextWhen
 
     CAlarmPrintWindows::RemovePrintEntry(62001);
     EXPECT_TRUE(PrintScreen().m_units.empty());
+}
+
+// A copied print window pastes as a new one: the next number in its screen
+// and in a new entry of the print screen, nothing asked; a copy of a window
+// that is no print window, or a project without a print screen, is refused.
+TEST_F(AlarmPrintWindowsTest, PastedPrintWindowTakesTheNextNumberAndAnEntryOfItsOwn)
+{
+    UserPrint([](SPagePrintWindowSetup::SValues& v) { v.name = "Report"; });
+    std::string error;
+    CTreeNode* first = CAlarmPrintWindows::NewPrintWindow(nullptr, &error);
+    ASSERT_NE(first, nullptr) << error;
+    std::vector<uint8_t> copied;
+    std::unique_ptr<CTreeNode> pasted = CopyOf(*first, copied);
+    const size_t sheets = m_sheets.Requests().size();
+
+    CTreeNode* second = CAlarmPrintWindows::PastePrintWindow(std::move(pasted), &error);
+    ASSERT_NE(second, nullptr) << error;
+    EXPECT_EQ(m_sheets.Requests().size(), sheets) << "a paste asks nothing";
+    EXPECT_EQ(second->m_name, "Report");
+    EXPECT_EQ(second->m_pic->m_number, 62002);
+    EXPECT_EQ(Operand(CAlarmPrintWindows::PrintNumberAction(*second->m_pic)), 62002);
+    EXPECT_EQ(Operand(CAlarmPrintWindows::PrintNumberAction(*first->m_pic)), 62001) << "the copied window keeps its own";
+    ASSERT_EQ(ProjectNodes().PrintWindowFolder->m_children.size(), 2u);
+    EXPECT_EQ(ProjectNodes().PrintWindowFolder->m_children[1].get(), second);
+    ASSERT_NE(CAlarmPrintWindows::FindPrintEntry(62002), nullptr);
+    EXPECT_NE(CAlarmPrintWindows::FindPrintEntry(62001), nullptr);
+    EXPECT_EQ(PrintScreen().m_units.size(), 2u);
+
+    // A plain window is no print window.
+    auto plain = std::make_unique<CTreeNode>();
+    plain->SetScreen(std::make_unique<CPic>());
+    plain->m_pic->AddUnit(Rect());
+    EXPECT_EQ(CAlarmPrintWindows::PastePrintWindow(std::move(plain), &error), nullptr);
+    EXPECT_NE(error.find("print unit"), std::string::npos) << error;
+    // Without a print screen there is nowhere to put the entry.
+    ProjectNodes().PrintNode.reset();
+    EXPECT_EQ(CAlarmPrintWindows::PastePrintWindow(ReadBack(copied), &error), nullptr);
+    EXPECT_NE(error.find("print screen"), std::string::npos) << error;
+    EXPECT_EQ(ProjectNodes().PrintWindowFolder->m_children.size(), 2u);
 }
 
 TEST_F(AlarmPrintWindowsTest, MissingOrIncompleteTemplatesRefuseTheWindow)

@@ -35,10 +35,10 @@ TEST(UnitColorGroupTest, CandidatesMergeTheMembersColoursByValue)
         std::vector<int> colors;
         std::vector<size_t> forwards;
     } cases[] = {
-        {"one member", Group({{"Lamp", 0xFF, 0}}), {"LampFill", "LampLine"}, {0xFF, 0}, {1, 1}},
+        {"one member", Group({{"Lamp", 0xFF, 0}}), {"Lamp Fill", "Lamp Line"}, {0xFF, 0}, {1, 1}},
         {"same fill in two members", Group({{"Lamp", 0xFF, 0}, {"Key", 0xFF, 0x00FF00}}),
-         {"LampFillKeyFill", "LampLine", "KeyLine"}, {0xFF, 0, 0x00FF00}, {2, 1, 1}},
-        {"fill and line alike", Group({{"Lamp", 5, 5}}), {"LampFillLampLine"}, {5}, {2}},
+         {"Lamp Fill, Key Fill", "Lamp Line", "Key Line"}, {0xFF, 0, 0x00FF00}, {2, 1, 1}},
+        {"fill and line alike", Group({{"Lamp", 5, 5}}), {"Lamp Fill, Lamp Line"}, {5}, {2}},
         {"no members", Group({}), {}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -78,7 +78,7 @@ TEST(UnitColorGroupTest, ColourNamedItemsOfMembersJoinOrMakeCandidates)
     CUnitColorGroup model;
     model.SetUnits(group.get());
     EXPECT_EQ(Names(model.Candidates()),
-              (std::vector<std::string>{"LampFillPanelGlow", "LampLine", "PanelFillPanelLine"}));
+              (std::vector<std::string>{"Lamp Fill, Panel Glow", "Lamp Line", "Panel Fill, Panel Line"}));
     const CUnitItem& first = *model.Candidates()[0];
     ASSERT_EQ(first.forwards.size(), 2u);
     EXPECT_EQ(first.forwards[0].kind, 1);
@@ -101,11 +101,11 @@ TEST(UnitColorGroupTest, ChosenItemsBecomeTheGroupsItemsInChosenOrder)
         model.Choose(9);   // nothing there
         model.RenameChosen(1, "");
         model.RenameCandidate(0, "Edge");
-        EXPECT_EQ(Names(model.Candidates()), (std::vector<std::string>{"Edge", "BLine"}));
-        EXPECT_EQ(Names(model.Chosen()), (std::vector<std::string>{"BFill", ""}));
+        EXPECT_EQ(Names(model.Candidates()), (std::vector<std::string>{"Edge", "B Line"}));
+        EXPECT_EQ(Names(model.Chosen()), (std::vector<std::string>{"B Fill", ""}));
         model.Unchoose(0);
         model.ChooseAll();
-        EXPECT_EQ(Names(model.Chosen()), (std::vector<std::string>{"", "Edge", "BLine", "BFill"}));
+        EXPECT_EQ(Names(model.Chosen()), (std::vector<std::string>{"", "Edge", "B Line", "B Fill"}));
         model.UnchooseAll();
         EXPECT_EQ(model.Chosen().size(), 0u);
         model.ChooseAll();

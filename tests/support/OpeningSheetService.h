@@ -9,6 +9,7 @@
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/MessageService.h"
 #include "platform/PropertySheetRequest.h"
+#include "platform/ui/PropertyPage.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ public:
         std::vector<std::string> asked;
         std::vector<std::string> missing;
         int pages = 0;
+        std::vector<QString> titles; // of the pages, in order
         bool closedWithOk = false;
     };
     std::vector<SRun> runs;
@@ -45,6 +47,8 @@ public:
         run.asked = request.pages;
         std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &run.missing);
         run.pages = sheet->GetPageCount();
+        for (int i = 0; i < run.pages; ++i)
+            run.titles.push_back(sheet->GetPage(i)->Caption());
         sheet->show();
         for (int i = 0; i < sheet->GetPageCount(); ++i)
             EXPECT_TRUE(sheet->SetActivePage(i)) << request.sheet << " page " << i;

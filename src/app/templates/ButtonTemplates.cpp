@@ -10,6 +10,7 @@
 #include "units/actions/UnitActJump.h"
 #include "units/actions/UnitActLcd.h"
 #include "units/actions/UnitActOpenpassword.h"
+#include "units/actions/UnitActOpteCompare.h"
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActRange.h"
 #include "units/actions/UnitActWindow.h"
@@ -111,6 +112,18 @@ std::unique_ptr<CUnit> Switch(std::unique_ptr<CUnit> var, std::vector<std::uniqu
     return unit;
 }
 
+// An IF over the bit (or test) `condition`: `whenOn` while it holds,
+// `whenOff` while it does not. Two-state looks are IFs, whose branches the
+// compile turns into pictures.
+std::unique_ptr<CUnit> If(std::unique_ptr<CUnit> condition, std::unique_ptr<CUnit> whenOn, std::unique_ptr<CUnit> whenOff)
+{
+    auto unit = Placed<CUnitAlterIf>(0, 0, 10, 10);
+    unit->m_bindCondition.variable = unit->AddVariable(std::move(condition));
+    unit->AddAlternative(0, std::move(whenOn));
+    unit->AddAlternative(0, std::move(whenOff));
+    return unit;
+}
+
 // A key of the given looks and the units it runs when pressed and released.
 std::unique_ptr<CUnitKey> Key(int width, int height, std::unique_ptr<CUnit> released, std::unique_ptr<CUnit> pressed,
                               std::unique_ptr<CUnit> press = nullptr, std::unique_ptr<CUnit> release = nullptr)
@@ -141,23 +154,37 @@ template <typename Action> std::unique_ptr<Action> ActionAt(int x, int y)
 
 // ---- lamps -------------------------------------------------------------------------
 
-std::vector<std::unique_ptr<CUnit>> LampLooks(int width, int height, bool labelled, const std::string& off = "OFF",
-                                              const std::string& on = "ON")
+// The looks of a lamp, off and on: a labelled rectangle, or a round lamp
+// with a highlight. Each look is a group of two, so that it stays one piece
+// (a state picture) when the screen is compiled.
+std::pair<std::unique_ptr<CUnit>, std::unique_ptr<CUnit>> LampLooks(int width, int height, bool labelled,
+                                                                    const std::string& off = "OFF",
+                                                                    const std::string& on = "ON")
 {
-    std::vector<std::unique_ptr<CUnit>> looks;
-    if (labelled) {
-        looks.push_back(Look(kOff, kRed, width, height, kOffText, off));
-        looks.push_back(Look(kOn, kGreen, width, height, kOnText, on));
-    } else {
-        looks.push_back(Look<CUnitPaintEllipse>(kOff, kRed, width, height));
-        looks.push_back(Look<CUnitPaintEllipse>(kOn, kGreen, width, height));
-    }
-    return looks;
+    if (labelled)
+        return {Look(kOff, kRed, width, height, kOffText, off), Look(kOn, kGreen, width, height, kOnText, on)};
+    auto roundLamp = [&](const char* name, uint32_t color) {
+        auto group = Placed<CUnitGroup>(0, 0, width, height);
+        group->AddSubUnit(Named(Filled<CUnitPaintEllipse>(0, 0, width, height, color), name));
+        auto shine = Filled<CUnitPaintEllipse>(width / 4, height / 4, width / 4, height / 4, kWhite);
+        shine->m_crLineColor = kWhite;
+        group->AddSubUnit(std::move(shine));
+        return group;
+    };
+    return {roundLamp(kOff, kRed), roundLamp(kOn, kGreen)};
+}
+
+// A lamp over the bit READ `bit`: the on look while it is set.
+std::unique_ptr<CUnit> Lamp(std::unique_ptr<CUnit> bit, int width, int height, bool labelled,
+                            const std::string& off = "OFF", const std::string& on = "ON")
+{
+    auto [offLook, onLook] = LampLooks(width, height, labelled, off, on);
+    return If(std::move(bit), std::move(onLook), std::move(offLook));
 }
 
 std::unique_ptr<CUnit> BitLamp()
 {
-    return Switch(Named(PanelBitRead(kBit), kAddress), LampLooks(40, 40, false));
+    return Lamp(Named(PanelBitRead(kBit), kAddress), 40, 40, false);
 }
 
 std::vector<std::unique_ptr<CUnit>> StateLooks(int states, int width, int height)
@@ -180,7 +207,7 @@ std::unique_ptr<CUnit> WordLamp()
 // reads (every READ of the lamp named kLamp).
 std::unique_ptr<CUnit> LampKey(int mode, const std::string& off, const std::string& on)
 {
-    auto lamp = [&] { return Switch(Named(PanelBitRead(kBit), kLamp), LampLooks(kKeyWidth, kKeyHeight, true, off, on)); };
+    auto lamp = [&] { return Lamp(Named(PanelBitRead(kBit), kLamp), kKeyWidth, kKeyHeight, true, off, on); };
     auto key = Key(kKeyWidth, kKeyHeight, lamp(), lamp());
     auto address = PanelBitRead(kBit);
     SetBitKeyActions(*key, mode, static_cast<CUnitVar&>(*address));
@@ -198,11 +225,22 @@ std::unique_ptr<CUnit> BitButton()
 // ---- keys on a word ----------------------------------------------------------------
 
 // Steps the word through `states` states: a SWITCH over the word whose
-// alternative i writes i + 1 (the last one 0).
+// alternative i writes i + 1 (the last one 0). Each look is an IF: while the
+// word is 0 its last branch, the first state's look; otherwise a SWITCH of
+// every state's look.
 std::unique_ptr<CUnit> SelectorSwitch()
 {
     constexpr int kStates = 3;
-    auto looks = [&] { return Switch(Named(PanelWordRead(kWord), kAddressCopy), StateLooks(kStates, kKeyWidth, kKeyHeight)); };
+    auto looks = [&] {
+        auto turned = Placed<CUnitActOpteCompare>(0, 0, 30, 16);
+        turned->m_operator = CUnitActOpteCompare::kNotEqual;
+        turned->m_second = 0;
+        turned->m_bindOperand.variable = turned->AddVariable(Named(PanelWordRead(kWord), kAddressCopy));
+        std::vector<std::unique_ptr<CUnit>> states = StateLooks(kStates, kKeyWidth, kKeyHeight);
+        std::unique_ptr<CUnit> first = std::move(StateLooks(1, kKeyWidth, kKeyHeight).front());
+        return If(std::move(turned), Switch(Named(PanelWordRead(kWord), kAddressCopy), std::move(states)),
+                  std::move(first));
+    };
     std::vector<std::unique_ptr<CUnit>> writes;
     for (int i = 0; i < kStates; ++i) {
         auto write = Named(PanelWordWrite(kWord, std::to_string((i + 1) % kStates)), i == 0 ? kAddress : kAddressCopy);

@@ -14,6 +14,7 @@
 #include "inhouse/templates/GaugeParts.h"
 #include "inhouse/templates/TemplateParts.h"
 #include "model/UnitGroup.h"
+#include "model/UnitItem.h"
 #include "model/UnitNop.h"
 #include "platform/GdiRect.h"
 #include "units/actions/UnitActAnimalRotate.h"
@@ -379,7 +380,9 @@ std::unique_ptr<CUnit> ValveLook(uint32_t colour, std::string_view state)
 }
 
 // 124: a key showing the bit (red closed, green open) that inverts it when
-// touched; the "WriteChoice" IF leaves the writing out.
+// touched; the "WriteChoice" IF leaves the writing out. The key is the
+// template itself, so its looks stay apart until the compile turns them into
+// pictures.
 std::unique_ptr<CUnit> Valve()
 {
     auto key = Placed<CUnitKey>(0, 0, 48, 32);
@@ -394,33 +397,52 @@ std::unique_ptr<CUnit> Valve()
     choice->AddAlternative(0, std::make_unique<CUnitNop>());
     key->AddSubUnit(std::move(choice));
     key->AddSubUnit(std::make_unique<CUnitNop>());
-    return Group(Units(std::move(key)));
+    return key;
 }
 
-// 126: a pipe, grey while the bit is off, blue with flow marks while on.
+// A process picture: the SWITCH of its state looks first, then the parts
+// every state shares. The picture names the SWITCH's condition as its item
+// "State", which keeps it one unit on the panel with its looks as pictures.
+std::unique_ptr<CUnit> ProcessPicture(std::unique_ptr<CUnit> states, std::vector<std::unique_ptr<CUnit>> shared)
+{
+    std::vector<std::unique_ptr<CUnit>> members;
+    members.push_back(std::move(states));
+    for (auto& part : shared)
+        members.push_back(std::move(part));
+    auto picture = Group(std::move(members));
+    const int item = picture->LinkItemToChild(-1, 1, 4);
+    if (CUnitItem* state = picture->ItemAt(item))
+        state->name = "State";
+    return picture;
+}
+
+// 126: a pipe between two flanges, grey while the bit is off, blue with
+// flow marks while on.
 std::unique_ptr<CUnit> Pipe()
 {
-    auto still = Group(Units(Filled<CUnitPaintRect>(0, 4, 80, 12, kWhite, "Off")));
+    auto still = Group(Units(Filled<CUnitPaintRect>(0, 4, 80, 12, kWhite, "Off"), Line(2, 6, 76, 0, kBlack, "Body")));
     std::vector<std::unique_ptr<CUnit>> flowing;
     flowing.push_back(Filled<CUnitPaintRect>(0, 4, 80, 12, kBlue, "On"));
     for (int x : {14, 36, 58})
         flowing.push_back(Polygon({{x, 6}, {x + 8, 10}, {x, 14}}, kWhite, "Body", kWhite));
-    return Group(Units(BitSwitch(0, 0, std::move(still), Group(std::move(flowing)))));
+    return ProcessPicture(BitSwitch(0, 0, std::move(still), Group(std::move(flowing))),
+                          Units(Filled<CUnitPaintRect>(0, 0, 4, 20, kBlack, "Body"),
+                                Filled<CUnitPaintRect>(76, 0, 4, 20, kBlack, "Body")));
 }
 
-// The pump's look: a round body in the state colour with its outlet and foot.
+// The pump's look: a round body in the state colour around its hub.
 std::unique_ptr<CUnit> PumpLook(uint32_t colour, std::string_view state)
 {
-    return Group(Units(Filled<CUnitPaintRect>(24, 4, 24, 10, kBlack, "Body"),
-                       Polygon({{8, 36}, {40, 36}, {46, 47}, {2, 47}}, kBlack, "Body"),
-                       Filled<CUnitPaintEllipse>(4, 4, 40, 40, colour, state),
+    return Group(Units(Filled<CUnitPaintEllipse>(4, 4, 40, 40, colour, state),
                        Filled<CUnitPaintEllipse>(18, 18, 12, 12, kWhite, "Hub")));
 }
 
-// 127: running (green) or stopped (red) by the bit.
+// 127: running (green) or stopped (red) by the bit, with its outlet and foot.
 std::unique_ptr<CUnit> Pump()
 {
-    return Group(Units(BitSwitch(0, 0, PumpLook(kRed, "Off"), PumpLook(kGreen, "On"))));
+    return ProcessPicture(BitSwitch(0, 0, PumpLook(kRed, "Off"), PumpLook(kGreen, "On")),
+                          Units(Filled<CUnitPaintRect>(36, 4, 12, 10, kBlack, "Body"),
+                                Polygon({{10, 42}, {38, 42}, {46, 47}, {2, 47}}, kBlack, "Body")));
 }
 
 // The fan's look: a housing and four blades, turned by 45 degrees while it
@@ -451,7 +473,8 @@ std::unique_ptr<CUnit> Fan()
     turn->m_mode = 1;
     turn->m_rangeStart = 0;
     turn->m_rangeEnd = 359;
-    return Group(Units(BitSwitch(0, 0, FanLook(kBlack, "Off", false), FanLook(kGreen, "On", true)), std::move(turn)));
+    return ProcessPicture(BitSwitch(0, 0, FanLook(kBlack, "Off", false), FanLook(kGreen, "On", true)),
+                          Units(std::move(turn)));
 }
 
 // 129: a base line with eleven ticks (longer at the ends and the middle)

@@ -16,6 +16,7 @@
 #include "units/data/UnitText.h"
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
+#include "units/shapes/UnitPaintRect.h"
 
 #include <string>
 
@@ -142,6 +143,23 @@ std::unique_ptr<CUnitText> StringDisplay(uint32_t reg, int words, int width, int
     return text;
 }
 
+// A look of a display: the display inside a frame, one group, which the
+// compile turns into a picture of the frame with the display over it.
+std::unique_ptr<CUnit> Framed(std::unique_ptr<CUnitText> display)
+{
+    const int width = display->m_width, height = display->m_height;
+    auto frame = Placed<CUnitPaintRect>(0, 0, width, height);
+    frame->m_crLineColor = kBlack;
+    frame->m_nLineWidth = 1;
+    frame->m_bFillOn = 0;
+    display->m_x = 1, display->m_y = 1, display->m_width = width - 2, display->m_height = height - 2;
+    display->CommitGeometry();
+    auto group = Placed<CUnitGroup>(0, 0, width, height);
+    group->AddSubUnit(std::move(frame));
+    group->AddSubUnit(std::move(display));
+    return group;
+}
+
 // The pressed look of an input: its display in the pressed colours.
 void PressedColours(CUnitText& text)
 {
@@ -150,16 +168,16 @@ void PressedColours(CUnitText& text)
 }
 
 // A key (touch area) over `display`: the display, its pressed look and two
-// further units the key runs.
+// further units the key runs; `framed`: each look in its frame.
 std::unique_ptr<CUnitKey> InputKey(std::unique_ptr<CUnitText> display, std::unique_ptr<CUnitText> pressed,
-                                   std::unique_ptr<CUnit> first, std::unique_ptr<CUnit> second)
+                                   std::unique_ptr<CUnit> first, std::unique_ptr<CUnit> second, bool framed = false)
 {
     auto key = Named(Placed<CUnitKey>(0, 0, display->m_width, display->m_height), kKey);
     key->m_touchArea = 1;
     key->m_keyCode = 0;
     PressedColours(*pressed);
-    key->AddSubUnit(std::move(display));
-    key->AddSubUnit(std::move(pressed));
+    for (std::unique_ptr<CUnitText>* look : {&display, &pressed})
+        key->AddSubUnit(framed ? Framed(std::move(*look)) : std::unique_ptr<CUnit>(std::move(*look)));
     key->AddSubUnit(std::move(first));
     key->AddSubUnit(std::move(second));
     return key;
@@ -284,7 +302,7 @@ std::unique_ptr<CUnit> NumericInput(int32_t mode)
     input->m_number1 = display->m_textWidth;
     input->m_number2 = display->m_decimals;
     auto limits = EntryLimits(PanelWord(kNumberWord, kTarget), 0, 32767);
-    return InputKey(std::move(display), std::move(pressed), std::move(input), std::move(limits));
+    return InputKey(std::move(display), std::move(pressed), std::move(input), std::move(limits), true);
 }
 
 // A string entered on the panel; `mode` tells the panel's keyboard.
@@ -319,6 +337,20 @@ std::unique_ptr<CUnitText> ClockDisplay(int32_t timeFormat, int width, const cha
     return text;
 }
 
+// The clock in its frame, shown by a key that answers no panel key and no
+// touch: the frame is the display's picture on the panel.
+std::unique_ptr<CUnit> TimeDisplay()
+{
+    auto shown = Framed(ClockDisplay(0, 80, kDisplay, kValue)); // hour to second
+    auto holder = Placed<CUnitKey>(0, 0, shown->m_width, shown->m_height);
+    holder->m_touchArea = 0;
+    holder->m_keyCode = 255;
+    holder->AddSubUnit(std::move(shown));
+    for (int i = 0; i < 3; ++i)
+        holder->AddSubUnit(std::make_unique<CUnitNop>());
+    return holder;
+}
+
 std::unique_ptr<CUnit> ClockSetting()
 {
     constexpr int32_t kFormat = 5, kWidth = 160;
@@ -339,7 +371,7 @@ std::unique_ptr<CUnit> BuildTextTemplate(unsigned type)
     case 26: return PasswordInput();
     case 69: return ClockDisplay(5, 160, kDisplay, kValue);  // year to second
     case 70: return ClockSetting();
-    case 93: return ClockDisplay(0, 80, kDisplay, kValue);   // hour to second
+    case 93: return TimeDisplay();
     case 102: return DataBlockDisplay();
     case 103: return StringInput(2);
     case 108: return NumericInput(0);

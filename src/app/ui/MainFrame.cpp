@@ -425,6 +425,8 @@ void CMainFrame::RegisterCommands()
                 enabled = data->hasFormat("application/x-korvinel-WinNodeCopy");
             else if (item && data && item == m_treeBar->AlarmWindowsRoot())
                 enabled = data->hasFormat("application/x-korvinel-WarnNodeCopy");
+            else if (item && data && item == m_treeBar->PrintWindowsRoot())
+                enabled = data->hasFormat("application/x-korvinel-PrintNodeCopy");
         }
         a->setEnabled(enabled);
     };

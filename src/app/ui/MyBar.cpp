@@ -630,13 +630,15 @@ bool CMyBar::PasteNode()
 {
     QTreeWidgetItem* item = Selected();
     const TreeItemKind kind = item ? GetItemType(item) : ProjectItem;
-    if (kind != ScreensFolderItem && kind != WindowsFolderItem && kind != AlarmWindowsFolderItem)
+    if (kind != ScreensFolderItem && kind != WindowsFolderItem && kind != AlarmWindowsFolderItem &&
+        kind != PrintWindowsFolderItem)
         return false;
     const bool screens = kind == ScreensFolderItem;
     const bool alarm = kind == AlarmWindowsFolderItem;
+    const bool print = kind == PrintWindowsFolderItem;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QString mime =
-        MimeType(CNodeClipboardRecord::FormatOf(alarm ? AlarmWindowItem : screens ? ScreenItem : WindowItem));
+    const QString mime = MimeType(CNodeClipboardRecord::FormatOf(
+        alarm ? AlarmWindowItem : print ? PrintWindowItem : screens ? ScreenItem : WindowItem));
     if (!data || !data->hasFormat(mime))
         return false;
     const QByteArray raw = data->data(mime);
@@ -657,17 +659,22 @@ bool CMyBar::PasteNode()
                                     MB_OK | MB_ICONSTOP);
         return false;
     }
-    for (auto& companion : pasted.companions)
-        pickSave->AddUnit(std::move(companion));
-    if (alarm) {
-        // The alarm window gets its number and its entry in the alarm
-        // screen as a new one does; its item goes at the end of the folder.
-        CTreeNode* node = CAlarmPrintWindows::PasteAlarmWindow(std::move(pasted.node), &error);
+    // The data objects join the PickSave screen once the node has its place.
+    auto addCompanions = [&] {
+        for (auto& companion : pasted.companions)
+            pickSave->AddUnit(std::move(companion));
+    };
+    if (alarm || print) {
+        // The alarm (print) window gets its number and its entry in the
+        // alarm (print) screen as a new one does.
+        CTreeNode* node = alarm ? CAlarmPrintWindows::PasteAlarmWindow(std::move(pasted.node), &error)
+                                : CAlarmPrintWindows::PastePrintWindow(std::move(pasted.node), &error);
         if (!node) {
             CMessageService::MessageBox(
                 tr("The clipboard data cannot be pasted: %1").arg(QString::fromStdString(error)), MB_OK | MB_ICONSTOP);
             return false;
         }
+        addCompanions();
         QTreeWidgetItem* placed = InsertNodeItem(*node, item);
         item->setExpanded(true);
         m_tree->setCurrentItem(placed);
@@ -675,6 +682,7 @@ bool CMyBar::PasteNode()
             openScreen(*node, placed);
         return true;
     }
+    addCompanions();
     CTreeNode& node = *pasted.node;
     node.m_pic->m_number = CNodeClipboardRecord::PasteNumber(node.m_pic->m_number, folder, systemFolder);
     QTreeWidgetItem* placed = PlaceLeaf(std::move(pasted.node), folder, systemFolder, item);

@@ -345,8 +345,14 @@ void CPicView::OnLButtonDown(QPoint client, bool shift)
         const int fitY = std::clamp(point.y(), 0, std::max(0, screen->m_height - edges.height()));
         if (CPicCompanions::TemplateType(*unit) == kFullWidthTemplateType) {
             unit->TrackMove(nullptr, QPoint(0, edges.y()), QPoint(0, fitY));
+            // The members keep their size and spread over the panel's width.
+            const int width = PanelSettings().g_PanelWidth;
+            for (auto& member : unit->m_subUnits)
+                if (unit->m_width > 0)
+                    member->TrackMove(nullptr, QPoint(member->m_savedX, 0),
+                                      QPoint(int(int64_t(member->m_savedX - unit->m_x) * width / unit->m_width), 0));
             unit->m_x = 0;
-            unit->m_width = PanelSettings().g_PanelWidth;
+            unit->m_width = width;
             unit->CommitGeometry();
         } else {
             unit->TrackMove(nullptr, edges.topLeft(), QPoint(fitX, fitY));

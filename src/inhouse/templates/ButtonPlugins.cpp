@@ -38,6 +38,9 @@ constexpr std::array<SCaption, 17> kCaptions = {{
     {111, 61001, "Lamp Button"},       {130, 61003, "Screen Jump Button"},
 }};
 
+// The title of the address page of a lamp's bit.
+constexpr int kLampAddressTitle = 61029;
+
 std::shared_ptr<SPageObjectCommonSetup> AddressPage(CUnit* var, bool withValue)
 {
     auto setup = std::make_shared<SPageObjectCommonSetup>();
@@ -84,8 +87,13 @@ void CButtonTemplatePlugin::OnShowProperty(CUnit* unit, const char*, const char*
         request.AddPage("CPageObjectCommon",
                         AddressPage(address.front(), constant && dynamic_cast<CUnitVarWrite*>(address.front())));
     const std::vector<CUnit*> lamp = ButtonParts::FindParts(*unit, ButtonParts::kLamp);
-    if (!lamp.empty())
-        request.AddPage("CPageObjectCommon", AddressPage(lamp.front(), false));
+    if (!lamp.empty()) {
+        // Beside the address the key writes, the bit its lamp shows.
+        auto setup = AddressPage(lamp.front(), false);
+        const std::string title = UnitServices().LoadString(kLampAddressTitle);
+        setup->title = title.empty() ? "Lamp Address" : title;
+        request.AddPage("CPageObjectCommon", std::move(setup));
+    }
     auto page = std::make_shared<SPageButtonTemplateSetup>();
     page->settings = SButtonTemplateSettings::Of(*unit, bitKey, constant);
     if (constant)

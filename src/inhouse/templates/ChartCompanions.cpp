@@ -84,7 +84,9 @@ bool Sync(CUnitVar* stored, const CUnitVar* source)
 bool UniqueLinkId(CUnit& view, const UnitList& pickSave, const std::vector<CUnit*>& views)
 {
     const int storeType = StoreType(TypeOf(view));
-    bool clash = view.m_linkId == 0;
+    // Link id 0 is the first id the editor gives a placed view and its store
+    // (its companion rule counts from 0); only an XY trend's ids start at 1.
+    bool clash = view.m_linkId == 0 && TypeOf(view) == kXYTrend;
     int32_t largest = 0;
     for (const CUnit* other : views) {
         if (other == &view || StoreType(TypeOf(*other)) != storeType)

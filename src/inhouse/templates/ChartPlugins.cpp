@@ -31,6 +31,8 @@
 
 #include <QObject>
 
+#include <string_view>
+
 #include <utility>
 
 using namespace ChartParts;
@@ -117,7 +119,13 @@ constexpr std::pair<int, const char*> kEnglish[] = {
     {61641, "Line width"},
     {61642, "Released colour"},
     {61643, "Pressed colour"},
+    {61644, "X Address"},
+    {61645, "Y Address"},
 };
+
+// Titles of the address pages of an XY curve's sources.
+constexpr int kXAddress = 61644;
+constexpr int kYAddress = 61645;
 
 QString Text(int id)
 {
@@ -175,9 +183,14 @@ public:
     // The address page of a variable part, when the unit has it.
     void Address(const char* name, CUnit* root = nullptr)
     {
-        if (CUnit* var = FindTemplatePart(root ? *root : m_unit, name))
-            m_request.AddPage("CPageObjectCommon",
-                              std::make_shared<SPageObjectCommonSetup>(SPageObjectCommonSetup::All(var)));
+        CUnit* var = FindTemplatePart(root ? *root : m_unit, name);
+        if (!var)
+            return;
+        auto setup = std::make_shared<SPageObjectCommonSetup>(SPageObjectCommonSetup::All(var));
+        // An XY curve's two sources each have their page.
+        if (std::string_view(name) == kXSource || std::string_view(name) == kYSource)
+            setup->title = Text(std::string_view(name) == kXSource ? kXAddress : kYAddress).toStdString();
+        m_request.AddPage("CPageObjectCommon", std::move(setup));
     }
     void Color(int name, uint32_t* field)
     {

@@ -36,8 +36,7 @@ public:
             return;
         SPropertySheetRequest request;
         request.sheet = "CGaugeTemplate";
-        const std::string caption = UnitServices().LoadString(m_captionId);
-        request.caption = QString::fromStdString(caption.empty() ? m_fallback : caption);
+        request.caption = Caption(unit->m_templateCode & 0xFFFF);
         request.subject = unit;
         request.owner = dynamic_cast<QObject*>(parent);
         auto page = std::make_shared<SPageGaugeTemplateSetup>();
@@ -64,9 +63,41 @@ public:
     }
 
 private:
+    // The sheet's caption: the name of the unit's template type, else the
+    // plug-in's own.
+    QString Caption(int type) const;
+
     int m_captionId;
     const char* m_fallback; // the caption without a language library
 };
+
+// Sheet captions by template type: the language string that names the type,
+// and the name used when the language has none.
+struct STypeCaption
+{
+    int type;
+    int id;
+    const char* name;
+};
+constexpr STypeCaption kTypeCaptions[] = {
+    {38, 57789, "Meter"},       {39, 57679, "Progress Bar"}, {40, 281, "Pie Chart"},  {57, 57805, "Slider"},
+    {86, 57848, "Analog Clock"}, {123, 61434, "Bar Graph"},  {124, 61436, "Valve"},   {126, 61437, "Pipe"},
+    {127, 61438, "Pump"},       {128, 61439, "Fan"},          {160, 58112, "Orbit Progress"},
+};
+
+QString CaptionText(int id, const char* fallback)
+{
+    const std::string text = UnitServices().LoadString(id);
+    return QString::fromStdString(text.empty() ? std::string(fallback) : text);
+}
+
+QString CGaugeTemplatePlugin::Caption(int type) const
+{
+    for (const STypeCaption& c : kTypeCaptions)
+        if (c.type == type)
+            return CaptionText(c.id, c.name);
+    return CaptionText(m_captionId, m_fallback);
+}
 
 struct SPluginName
 {

@@ -15,8 +15,10 @@
 //   ("Condition") whose alternatives are static texts;
 // - an option list is a group ("Options") of keys, one per text, each
 //   writing its value ("OptionValue", a WRITE) into a word;
+// - a time display is the display in a frame (a group), shown by a key that
+//   answers no touch and no panel key;
 // - an input is a key ("Key"): the display, its pressed look ("Pressed",
-//   reading "PressedValue"), the input action ("Input") and the action that
+//   reading "PressedValue"), each in a frame for a number input, the input action ("Input") and the action that
 //   takes the entry: a range check ("Limits") of the variable that receives
 //   it ("Target", a READ of the address shown), or a NOP; a string input's
 //   action has that variable as its operand; a password input asks for a

@@ -36,7 +36,7 @@ QString DeviceText(const CDeviceInfo& device)
 } // namespace
 
 CPageObjectCommon::CPageObjectCommon(const SPageObjectCommonSetup& setup, QWidget* parent)
-    : CPropertyPage(tr("Address"), parent)
+    : CPropertyPage(setup.title.empty() ? tr("Address") : QString::fromStdString(setup.title), parent)
     , m_setup(setup)
 {
     setObjectName("CPageObjectCommon");

@@ -72,7 +72,7 @@ TEST(ButtonTemplates, EveryTypeOfTheFamilyIsBuiltAsItsElementWorks)
         std::string lamp;    // the kLamp variable
     } cases[] = {
         {32, CUnitAlterSwitch::kTypeKey, word, CUnitVarRead::kTypeKey, "none"},
-        {110, CUnitAlterSwitch::kTypeKey, bit, CUnitVarRead::kTypeKey, "none"},
+        {110, CUnitAlterIf::kTypeKey, bit, CUnitVarRead::kTypeKey, "none"},
         {111, CUnitKey::kTypeKey, bit, CUnitVarWrite::kTypeKey, bit},
         {105, CUnitKey::kTypeKey, bit, CUnitVarWrite::kTypeKey, "none"},
         {98, CUnitKey::kTypeKey, bit, CUnitVarWrite::kTypeKey, bit},
@@ -159,10 +159,16 @@ TEST(ButtonTemplates, SelectorSwitchStepsThroughItsStates)
     ASSERT_EQ(step.m_subUnits.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(dynamic_cast<CUnitVarWrite&>(*step.m_subUnits[i]).m_valueText, std::to_string((i + 1) % 3));
+    // Each look: the first state's look while the word is 0, else the look
+    // of the word's state.
     for (int look : {0, 1}) {
-        auto& shown = dynamic_cast<CUnitAlterSwitch&>(*key.m_subUnits[size_t(look)]);
+        auto& turned = dynamic_cast<CUnitAlterIf&>(*key.m_subUnits[size_t(look)]);
+        EXPECT_TRUE(turned.IsBound());
+        ASSERT_EQ(turned.m_subUnits.size(), 2u);
+        auto& shown = dynamic_cast<CUnitAlterSwitch&>(*turned.m_subUnits[0]);
         EXPECT_TRUE(shown.IsBound());
         EXPECT_EQ(shown.m_subUnits.size(), 3u);
+        EXPECT_EQ(FindParts(*turned.m_subUnits[1], State(0)).size(), 1u);
     }
 }
 

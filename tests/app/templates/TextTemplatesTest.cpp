@@ -24,6 +24,8 @@
 #include "units/data/UnitVarRead.h"
 #include "units/data/UnitVarWrite.h"
 
+#include "units/shapes/UnitPaintRect.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,14 +57,33 @@ struct SType
 constexpr SAddress kWord{VAR_KIND_REG, 1, 300, 1};
 constexpr SAddress kString{VAR_KIND_REGS, 2, 320, 8};
 
-void ExpectInput(CUnit& unit)
+// The display a look shows: the look itself, or the display in its frame
+// (a group of the frame rectangle and the display inside it).
+CUnitText* LookText(CUnit* look)
+{
+    if (auto* text = dynamic_cast<CUnitText*>(look))
+        return text;
+    if (!dynamic_cast<CUnitGroup*>(look) || look->m_subUnits.size() != 2)
+        return nullptr;
+    auto* frame = dynamic_cast<CUnitPaintRect*>(look->m_subUnits[0].get());
+    auto* text = dynamic_cast<CUnitText*>(look->m_subUnits[1].get());
+    if (!frame || !text)
+        return nullptr;
+    EXPECT_EQ(std::make_pair(frame->m_width, frame->m_height), std::make_pair(look->m_width, look->m_height));
+    EXPECT_TRUE(text->m_x > frame->m_x && text->m_x + text->m_width < frame->m_x + frame->m_width)
+        << "the display inside its frame";
+    return text;
+}
+
+void ExpectInput(CUnit& unit, bool framed = false)
 {
     auto* key = dynamic_cast<CUnitKey*>(&unit);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->m_name, kKey);
     ASSERT_EQ(key->m_subUnits.size(), 4u) << "released, pressed and two units the key runs";
-    auto* display = dynamic_cast<CUnitText*>(key->m_subUnits[0].get());
-    auto* pressed = dynamic_cast<CUnitText*>(key->m_subUnits[1].get());
+    EXPECT_EQ(dynamic_cast<CUnitGroup*>(key->m_subUnits[0].get()) != nullptr, framed);
+    auto* display = LookText(key->m_subUnits[0].get());
+    auto* pressed = LookText(key->m_subUnits[1].get());
     ASSERT_NE(display, nullptr);
     ASSERT_NE(pressed, nullptr);
     EXPECT_EQ(display->m_name, kDisplay);
@@ -70,7 +91,8 @@ void ExpectInput(CUnit& unit)
     EXPECT_TRUE(display->IsDisplay());
     EXPECT_TRUE(pressed->IsDisplay());
     EXPECT_NE(pressed->m_backColor, display->m_backColor) << "the pressed look shows";
-    EXPECT_EQ(std::make_pair(key->m_width, key->m_height), std::make_pair(display->m_width, display->m_height));
+    const CUnit& look = *key->m_subUnits[0];
+    EXPECT_EQ(std::make_pair(key->m_width, key->m_height), std::make_pair(look.m_width, look.m_height));
 }
 
 const SType kTypes[] = {
@@ -117,13 +139,13 @@ const SType kTypes[] = {
      }},
     {108, kValue, kWord, 3,
      [](CUnit& u) {
-         ExpectInput(u);
+         ExpectInput(u, true);
          EXPECT_NE(dynamic_cast<CUnitActInputdata*>(u.m_subUnits[2].get()), nullptr);
          auto* limits = dynamic_cast<CUnitActRange*>(u.m_subUnits[3].get());
          ASSERT_NE(limits, nullptr);
          EXPECT_EQ(limits->m_bindOperand.variable, Part<CUnitVar>(u, kTarget));
      }},
-    {119, kValue, kWord, 3, [](CUnit& u) { ExpectInput(u); }},
+    {119, kValue, kWord, 3, [](CUnit& u) { ExpectInput(u, true); }},
     {121, kValue, kString, 3,
      [](CUnit& u) {
          ExpectInput(u);
@@ -179,7 +201,16 @@ const SType kTypes[] = {
     {69, kValue, {VAR_KIND_REG, 1, 350, 1}, 1,
      [](CUnit& u) { EXPECT_EQ(Part<CUnitText>(u, kDisplay)->m_timeFormat, 5); }},
     {93, kValue, {VAR_KIND_REG, 1, 350, 1}, 1,
-     [](CUnit& u) { EXPECT_EQ(Part<CUnitText>(u, kDisplay)->m_displayMode, CUnitText::ModeDateTime); }},
+     [](CUnit& u) {
+         EXPECT_EQ(Part<CUnitText>(u, kDisplay)->m_displayMode, CUnitText::ModeDateTime);
+         // Shown framed by a key that takes no touch and no panel key.
+         auto* key = dynamic_cast<CUnitKey*>(&u);
+         ASSERT_NE(key, nullptr);
+         EXPECT_EQ(key->m_touchArea, 0);
+         EXPECT_EQ(key->m_keyCode, 255);
+         ASSERT_FALSE(key->m_subUnits.empty());
+         EXPECT_EQ(LookText(key->m_subUnits[0].get()), Part<CUnitText>(u, kDisplay));
+     }},
     {70, kValue, {VAR_KIND_REG, 1, 350, 1}, 2,
      [](CUnit& u) {
          ExpectInput(u);

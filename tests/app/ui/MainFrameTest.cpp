@@ -1,3 +1,4 @@
+#include "app/AlarmPrintWindows.h"
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
 #include "app/ProjectFile.h"
@@ -26,6 +27,7 @@
 #include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
+#include "model/UnitFactory.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteWriter.h"
 #include "platform/IniStore.h"
@@ -34,6 +36,7 @@
 #include "platform/ui/PropertySheet.h"
 
 #include "support/MainFrameFixture.h"
+#include "support/OpeningSheetService.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,8 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <memory>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -734,6 +739,73 @@ TEST_F(MainFrameTest, EveryToolbarButtonShowsAPicture)
         }
     }
     EXPECT_GT(svgButtons, 80);
+}
+
+// Every template tool (the keys of the unit factory's template table, but
+// the companions the editor places itself in the data-store screen) is in a
+// menu of the screen editor's menu bar and on a toolbar (whose pictures the
+// test above checks).
+TEST_F(MainFrameTest, EveryTemplateToolIsInAMenuAndOnAToolbar)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    frame.OpenStartScreen();
+    ASSERT_FALSE(frame.DocTemplate()->Documents().empty());
+    std::set<unsigned> onToolbars;
+    for (unsigned bar : {244u, 307u, 9043u}) {
+        const SToolBarResource* resource = m_app->Language().ToolBar(bar);
+        ASSERT_NE(resource, nullptr) << bar;
+        for (const SToolBarResource::SButton& button : resource->buttons)
+            onToolbars.insert(button.id);
+    }
+    const std::set<unsigned> companions = {110, 111, 411};
+    int tools = 0;
+    for (const CUnitFactory::TemplateKey& key : CUnitFactory::TemplateKeys()) {
+        if (companions.count(key.key))
+            continue;
+        SCOPED_TRACE(key.key);
+        ++tools;
+        EXPECT_TRUE(MenuHas(frame, key.key));
+        EXPECT_TRUE(onToolbars.count(key.key));
+        QAction* action = frame.Action(key.key);
+        EXPECT_FALSE(action->text().isEmpty());
+        EXPECT_FALSE(action->toolTip().isEmpty());
+    }
+    EXPECT_EQ(tools, 59);
+    frame.DocTemplate()->CloseAllDocuments();
+}
+
+// A print window of the installation's template copies and pastes in the
+// project tree as an alarm window does: a second window with the next number
+// and an entry of its own in the print screen.
+TEST_F(MainFrameTest, PrintWindowsCopyAndPasteInTheProjectTree)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    sheettest::OpeningSheetService sheets;
+    CPropertySheetService* const previous = CPropertySheetService::Install(&sheets);
+    const std::shared_ptr<void> restore(nullptr, [previous](void*) { CPropertySheetService::Install(previous); });
+    std::string error;
+    ASSERT_NE(CAlarmPrintWindows::NewPrintWindow(nullptr, &error), nullptr) << error;
+    CMyBar& bar = *frame.TreeBar();
+    bar.Clear();
+    bar.CreateRootItems();
+    bar.FillFromProject(false);
+    ASSERT_EQ(bar.PrintWindowsRoot()->childCount(), 1);
+
+    bar.Tree()->setCurrentItem(bar.PrintWindowsRoot()->child(0));
+    ASSERT_TRUE(bar.CopyNode());
+    bar.Tree()->setCurrentItem(bar.PrintWindowsRoot());
+    ASSERT_TRUE(bar.PasteNode()) << (m_messages.Calls().empty() ? "" : m_messages.Calls()[0].text.toStdString());
+    const CTreeNode& folder = *ProjectNodes().PrintWindowFolder;
+    ASSERT_EQ(folder.m_children.size(), 2u);
+    EXPECT_EQ(folder.m_children[0]->m_pic->m_number, 62001);
+    EXPECT_EQ(folder.m_children[1]->m_pic->m_number, 62002);
+    EXPECT_EQ(bar.PrintWindowsRoot()->childCount(), 2);
+    EXPECT_NE(CAlarmPrintWindows::FindPrintEntry(62001), nullptr);
+    EXPECT_NE(CAlarmPrintWindows::FindPrintEntry(62002), nullptr);
+    EXPECT_EQ(sheets.runs.size(), 1u) << "only the new window asked";
+    frame.DocTemplate()->CloseAllDocuments();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "inhouse/ui/TemplatePages.h"
 #include "model/UnitFactory.h"
 #include "model/UnitRecord.h"
+#include "support/CurrentEnglish.h"
 #include "support/TemplatePagesFixture.h"
 #include "units/actions/ui/ActionPages.h"
 #include "units/data/ui/KeyPages.h"
@@ -15,7 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 namespace {
+
+struct SheetTitles
+{
+    QString caption;
+    std::vector<QString> pages;
+};
 
 class TemplateSheetsTest : public CTemplatePagesTest<sheettest::OpeningSheetService>
 {
@@ -54,4 +64,52 @@ TEST_F(TemplateSheetsTest, EveryTemplateUnitOpensItsPluginSheetAndOkChangesNothi
         EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "OK without changes changes nothing";
     }
     EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+}
+
+// Every template dialog names what it edits: the sheet by the template's
+// type, each page by its part (no two pages of a sheet share a title).
+TEST_F(TemplateSheetsTest, EveryTemplateDialogAndPageNamesWhatItEdits)
+{
+    // The titles the user reads: the installed English is the language.
+    CCurrentEnglish english;
+    ASSERT_TRUE(english.Loaded()) << english.Error();
+    std::map<unsigned, SheetTitles> shown;
+    for (const TemplateLibrary::SEntry& entry : TemplateLibrary::Entries()) {
+        if (!entry.file || !TemplateLibrary::Build(entry.type))
+            continue;
+        SCOPED_TRACE(entry.key);
+        std::unique_ptr<CUnit> unit = CUnitFactory::Create(entry.key);
+        ASSERT_NE(unit, nullptr);
+        m_service.runs.clear();
+        unit->ShowPropertyDialog(nullptr);
+        ASSERT_EQ(m_service.runs.size(), 1u);
+        const sheettest::OpeningSheetService::SRun& run = m_service.runs[0];
+        const std::set<QString> distinct(run.titles.begin(), run.titles.end());
+        EXPECT_EQ(distinct.size(), run.titles.size()) << "no two pages of one sheet share a title: " << run.sheet;
+        EXPECT_EQ(distinct.count(QString()), 0u) << run.sheet;
+        shown[entry.type] = {run.caption, run.titles};
+    }
+    const struct
+    {
+        unsigned type;
+        QString caption;
+        std::vector<QString> addressPages;
+    } cases[] = {
+        {38, "Meter", {"Address"}},
+        {39, "Progress Bar", {"Address"}},
+        {40, "Pie Chart", {"Address"}},
+        {124, "Valve", {"Address"}},
+        {111, "Lamp Button", {"Address", "Lamp Address"}},
+        {98, "Toggle Switch", {"Address", "Lamp Address"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(shown.count(c.type));
+        EXPECT_EQ(shown[c.type].caption, c.caption);
+        std::vector<QString> address;
+        for (const QString& title : shown[c.type].pages)
+            if (title.contains("Address"))
+                address.push_back(title);
+        EXPECT_EQ(address, c.addressPages);
+    }
 }

@@ -40,7 +40,7 @@ TEST(DlgUnitColorGroupTest, ButtonsFollowTheListsAndOkGivesTheGroupItsItems)
         auto* candidates = d->findChild<QListWidget*>("1002");
         auto* chosen = d->findChild<QListWidget*>("1007");
         ASSERT_EQ(candidates->count(), 3);
-        EXPECT_EQ(candidates->item(0)->text(), "LampFillKeyFill");
+        EXPECT_EQ(candidates->item(0)->text(), "Lamp Fill, Key Fill");
         EXPECT_EQ(static_cast<CColorListBox*>(candidates)->ItemColor(0), 0x0000FFu); // drawn in its colour
         // Nothing selected: only "all" on the candidates' side.
         EXPECT_FALSE(Button(*d, "3003")->isEnabled());
@@ -54,7 +54,7 @@ TEST(DlgUnitColorGroupTest, ButtonsFollowTheListsAndOkGivesTheGroupItsItems)
         EXPECT_TRUE(Button(*d, "3008")->isEnabled());
         Button(*d, "3003")->click();
         ASSERT_EQ(chosen->count(), 1);
-        EXPECT_EQ(chosen->item(0)->text(), "KeyLine");
+        EXPECT_EQ(chosen->item(0)->text(), "Key Line");
         EXPECT_TRUE(Button(*d, "1005")->isEnabled());
         // Rename the chosen item through the rename dialog.
         chosen->setCurrentRow(0);
@@ -74,7 +74,7 @@ TEST(DlgUnitColorGroupTest, ButtonsFollowTheListsAndOkGivesTheGroupItsItems)
     EXPECT_EQ(CDlgUnitColorGroup::OfferGroupColors(*group, nullptr), 1);
     ASSERT_EQ(group->m_items.size(), 2u);
     EXPECT_EQ(group->m_items[0]->name, "Border");
-    EXPECT_EQ(group->m_items[1]->name, "LampFillKeyFill");
+    EXPECT_EQ(group->m_items[1]->name, "Lamp Fill, Key Fill");
     EXPECT_EQ(group->m_items[1]->forwards.size(), 2u);
 }
 

@@ -28,6 +28,8 @@
 #include "support/MainFrameFixture.h"
 #include "ScreenProjectSupport.h"
 
+#include "support/OpeningSheetService.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -470,6 +472,12 @@ TEST_F(ScreenWindowsTest, PlacedUnitsTakeTheirRectangleOrASizeAndStayOnTheScreen
 // What the main window shows of a screen window goes with the last one:
 // closing the project leaves no zoom and no mouse position behind.
 TEST_F(ScreenWindowsTest, ClosingTheProjectClearsTheZoomAndThePosition)
+
+// Template tools placed with a click: each template opens its own dialog
+// (here pressed OK untouched) at its size, the marquee lamp across the panel;
+// the history data table keeps exactly one data store in the PickSave
+// screen, on its own link id.
+TEST_F(ScreenWindowsTest, PlacedTemplatesOpenTheirDialogAtTheirSizeAndKeepOneDataStore)
 {
     Click(Item(0));
     CPic* screen = nullptr;
@@ -505,4 +513,47 @@ TEST_F(ScreenWindowsTest, ActionToolsAreCheckedWhileCurrent)
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->Action(33030)->isChecked());
     EXPECT_TRUE(frame->Action(CPicDoc::ID_TOOL_ARROW)->isChecked());
+
+    sheettest::OpeningSheetService sheets;
+    CPropertySheetService* const previous = CPropertySheetService::Install(&sheets);
+    const std::shared_ptr<void> restore(nullptr, [previous](void*) { CPropertySheetService::Install(previous); });
+    const CPic* pickSave = ProjectNodes().PickSaveScreen();
+    ASSERT_NE(pickSave, nullptr);
+    auto stores = [pickSave] {
+        std::vector<const CUnit*> out;
+        for (const auto& u : pickSave->m_units)
+            if ((u->m_templateCode & 0xFFFF) == 30)
+                out.push_back(u.get());
+        return out;
+    };
+    const size_t storesBefore = stores().size();
+
+    for (unsigned tool : {32775u, 32831u}) {
+        SCOPED_TRACE(tool);
+        sheets.runs.clear();
+        const int units = screen->GetUnitCount();
+        view->GetDocument()->m_nCurTool = static_cast<int>(tool);
+        view->OnLButtonDown(view->LogicalToClient(QPoint(10, 20)), false);
+        view->OnLButtonUp(view->LogicalToClient(QPoint(10, 20)));
+        ASSERT_EQ(screen->GetUnitCount(), units + 1);
+        const CUnit& placed = *screen->m_units.back();
+        EXPECT_GT(placed.m_width, 0);
+        EXPECT_GT(placed.m_height, 0);
+        ASSERT_EQ(sheets.runs.size(), 1u) << "the template's dialog opens";
+        EXPECT_TRUE(sheets.runs[0].missing.empty());
+        if (tool == 32831) {
+            EXPECT_EQ(placed.m_x, 0);
+            EXPECT_EQ(placed.m_width, PanelSettings().g_PanelWidth);
+            // The lamps spread over the whole width.
+            int right = 0;
+            for (const auto& lamp : placed.m_subUnits)
+                right = std::max(right, lamp->m_x + lamp->m_width);
+            EXPECT_GT(right, PanelSettings().g_PanelWidth / 2);
+        } else {
+            const std::vector<const CUnit*> now = stores();
+            ASSERT_EQ(now.size(), storesBefore + 1) << "one data store, no orphan";
+            EXPECT_EQ(now.back()->m_linkId, placed.m_linkId);
+        }
+    }
+    m_messages.Reply(IDNO);
 }

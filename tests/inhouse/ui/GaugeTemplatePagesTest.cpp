@@ -123,8 +123,9 @@ TEST_F(GaugeTemplatePagesTest, ValuesSetInTheDialogReachThePanelRecords)
              const Bytes polygon = Record(*Part(u, "On"));
              const Bytes color = Color(kGreen);
              EXPECT_NE(std::search(polygon.begin(), polygon.end(), color.begin(), color.end()), polygon.end());
-             // The key the panel gets runs nothing in the write's place.
-             auto* key = dynamic_cast<CUnitKey*>(u.m_subUnits.at(0).get());
+             // The key (the valve itself) the panel gets runs nothing in the
+             // write's place.
+             auto* key = dynamic_cast<CUnitKey*>(&u);
              ASSERT_NE(key, nullptr);
              std::unique_ptr<CUnit> copy = DisplayApp().CloneUnit(*key);
              ASSERT_NE(copy, nullptr);

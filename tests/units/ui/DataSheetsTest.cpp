@@ -7,12 +7,15 @@
 #include "units/data/UnitArray.h"
 #include "units/data/UnitLog.h"
 #include "units/data/UnitText.h"
+#include "units/data/UnitTrend.h"
 #include "units/data/UnitValueArray.h"
 #include "units/data/ui/DataPages.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QSpinBox>
 
 using namespace vartest;
@@ -223,3 +226,26 @@ TEST_F(DataSheetsTest, LogPageSetsTheMessage)
 }
 
 } // namespace
+
+// The trend's data page names its two choices by the option each sets and
+// the value the panel receives, and stores the one clicked.
+TEST_F(DataSheetsTest, TrendDataPageNamesItsOptionsAndStoresTheChoice)
+{
+    CUnitTrend trend;
+    std::vector<QString> boxes, radios;
+    Edit(trend, [&](CProperty& sheet) {
+        for (const char* id : {"9043", "9044", "9052", "9053"}) {
+            auto* radio = Child<QRadioButton>(sheet, id);
+            ASSERT_NE(radio, nullptr) << id;
+            radios.push_back(radio->text());
+            if (auto* box = qobject_cast<QGroupBox*>(radio->parentWidget()); box && (boxes.empty() || boxes.back() != box->title()))
+                boxes.push_back(box->title());
+        }
+        Child<QRadioButton>(sheet, "9044")->click();
+        Child<QRadioButton>(sheet, "9053")->click();
+    });
+    EXPECT_EQ(boxes, (std::vector<QString>{"Data option (sent to the panel)", "Storage option (sent to the panel)"}));
+    EXPECT_EQ(radios, (std::vector<QString>{"Data value 0", "Data value 1", "Storage value 0", "Storage value 1"}));
+    EXPECT_EQ(trend.m_dataOption, 1);
+    EXPECT_EQ(trend.m_storageOption, 1);
+}

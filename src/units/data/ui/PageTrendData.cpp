@@ -47,12 +47,15 @@ void CPageTrendData::OnInitDialog()
         chosen->setChecked(true);
     layout->addWidget(storage);
 
-    auto* dataBox = new QGroupBox(tr("Data"), this);
-    dataBox->setLayout(RadioRow(dataBox, m_dataOption, {{"9043", tr("Option 1")}, {"9044", tr("Option 2")}},
+    // The panel's run-time reads these two choices; the page names each by
+    // the option it sets and the value the panel receives.
+    auto* dataBox = new QGroupBox(tr("Data option (sent to the panel)"), this);
+    dataBox->setLayout(RadioRow(dataBox, m_dataOption, {{"9043", tr("Data value 0")}, {"9044", tr("Data value 1")}},
                                 m_setup.dataOption));
     layout->addWidget(dataBox);
-    auto* storeBox = new QGroupBox(tr("Storage"), this);
-    storeBox->setLayout(RadioRow(storeBox, m_storageOption, {{"9052", tr("Option 1")}, {"9053", tr("Option 2")}},
+    auto* storeBox = new QGroupBox(tr("Storage option (sent to the panel)"), this);
+    storeBox->setLayout(RadioRow(storeBox, m_storageOption,
+                                 {{"9052", tr("Storage value 0")}, {"9053", tr("Storage value 1")}},
                                  m_setup.storageOption));
     layout->addWidget(storeBox);
 
