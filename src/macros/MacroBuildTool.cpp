@@ -381,7 +381,7 @@ std::string CMacroBuildTool::MapFunctionErrors(const std::string& errorText,
     for (const std::string& line : CWinText::Lines(errorText)) {
         const SMessage msg = SplitMessage(line);
         if (!msg.hasLine) {
-            out += msg.text;
+            out += msg.text + "\r\n";
             continue;
         }
         const long long n = msg.line;
@@ -402,7 +402,7 @@ std::string CMacroBuildTool::MapFunctionErrors(const std::string& errorText,
             s = e;
         }
         if (!placed)
-            out += msg.text;
+            out += msg.text + "\r\n";
     }
     return out;
 }
@@ -413,7 +413,7 @@ std::string CMacroBuildTool::MapCodeErrors(const std::string& errorText)
     for (const std::string& line : CWinText::Lines(errorText)) {
         const SMessage msg = SplitMessage(line);
         out += msg.hasLine ? Entry(CommonName(), static_cast<int>(static_cast<long long>(msg.line) - 2), msg.text)
-                           : msg.text;
+                           : msg.text + "\r\n";
     }
     return out;
 }

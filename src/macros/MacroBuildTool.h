@@ -93,7 +93,8 @@ public:
     // (relative to the work folder).
     bool RunBuild(const std::string& sourcePath, bool compileOnly, std::string& outputPath, std::string& errorFile,
                   std::string& errors);
-    // The tool chain's messages mapped to the common code and the functions.
+    // The tool chain's messages mapped to the common code and the functions,
+    // one message a line.
     static std::string MapFunctionErrors(const std::string& errorText, const std::vector<const CMacroFunc*>& funcs,
                                          const CMacroComFunc* common);
     static std::string MapCodeErrors(const std::string& errorText);

@@ -219,12 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
         SMapCase{"A", false, "\"Mac1\\Mac1.c\", line 8: Error: #20: x undefined\r\n", "A: line 2:  x undefined\r\n"},
         SMapCase{"B", false, "\"Mac1\\Mac1.c\", line 13: Error: #65: expected a \";\"\n", "B: line 1:  expected a \";\"\r\n"},
         SMapCase{"above the functions", false, "\"x.c\", line 3: Warning: w", "Common code: line -1:  w\r\n"},
-        SMapCase{"after the last function", false, "\"x.c\", line 15: Error: late", " late"},
+        SMapCase{"after the last function", false, "\"x.c\", line 15: Error: late", " late\r\n"},
         SMapCase{"common code", true, "\"x.c\", line 5: Error: bad", "Common code: line 2:  bad\r\n"},
         SMapCase{"function after common", true, "\"x.c\", line 8: Error: f", "A: line 1:  f\r\n"},
-        SMapCase{"no line word", false, "Fatal error: C3900U: cannot open\r\n", " cannot open"},
+        SMapCase{"no line word", false, "Fatal error: C3900U: cannot open\r\n", " cannot open\r\n"},
         SMapCase{"no number", false, "\"x.c\", line: oops", "Common code: line -4:  oops\r\n"},
         SMapCase{"no colon", false, "line 9 and nothing else", "Common code: line -4: line 9 and nothing else\r\n"},
+        SMapCase{"linker messages", false,
+                 "MacA62E/MacA62E.axf section `BOOT_Code' will not fit in region `FLASH'\r\n"
+                 "region `FLASH' overflowed by 40 bytes\r\n",
+                 "MacA62E/MacA62E.axf section `BOOT_Code' will not fit in region `FLASH'\r\n"
+                 "region `FLASH' overflowed by 40 bytes\r\n"},
         SMapCase{"two messages", false, "\"x.c\", line 7: Error: one\r\n\"x.c\", line 14: Error: two\r\n",
                  "A: line 1:  one\r\nB: line 2:  two\r\n"}),
     [](const testing::TestParamInfo<SMapCase>& info) {
@@ -238,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MacroErrorMappingCode, CodeStartsOnLineThree)
 {
     EXPECT_EQ(CMacroBuildTool::MapCodeErrors("\"m.c\", line 4: Error: e\r\nsummary: 1 error\r\n"),
-              "Common code: line 2:  e\r\n 1 error");
+              "Common code: line 2:  e\r\n 1 error\r\n");
 }
 
 TEST_F(MacroBuildToolTest, CompileOnlyStartsTheDriverWithTheBuildFolderAndNo)

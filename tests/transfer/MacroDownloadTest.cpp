@@ -1,12 +1,17 @@
 // The macro step of a normal-panel download through the program's own
 // parts: the project's macros built by the installation's ARM tool chain in
-// the layout the simulated panel reports, and sent to it.
+// the layout the simulated panel reports (or the five zeros of a download
+// file), sent to it, and run in an emulated panel core.
 #include "compile/ProjectDownload.h"
 #include "macros/MacroBuildTool.h"
+#include "macros/MacroComFunc.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
 #include "model/Project.h"
+#include "platform/ByteReader.h"
 #include "transfer/DownloadJob.h"
+#include "transfer/DownloadTestSupport.h"
+#include "transfer/DownloadWorker.h"
 #include "transfer/MacroTransfer.h"
 #include "transfer/sim/PanelSimulator.h"
 #include "transfer/LinkTestSupport.h"
@@ -15,13 +20,41 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace DownloadResults;
 
 namespace {
+
+// A project of fixed screen bytes whose macros are the open project's, built
+// by the program's own macro build.
+class CProgramMacrosProject final : public IDownloadProject
+{
+public:
+    explicit CProgramMacrosProject(IDownloadProject& screens) : m_screens(screens) {}
+    SDownloadImageResult BuildDownloadImage(const SDownloadImageRequest& request) override
+    {
+        return m_screens.BuildDownloadImage(request);
+    }
+    std::vector<uint8_t> BuildSystemBlock() override { return m_screens.BuildSystemBlock(); }
+    bool HasMacroCode() override { return m_macros.HasMacroCode(); }
+    bool BuildMacroImage(const PanelMacroLayout& layout, std::vector<uint8_t>& image, std::string& error) override
+    {
+        return m_macros.BuildMacroImage(layout, image, error);
+    }
+
+private:
+    IDownloadProject& m_screens;
+    CProjectDownload m_macros{CurrentProject()};
+};
 
 class MacroDownload : public LinkTest
 {
@@ -53,6 +86,60 @@ protected:
         f->SetName(name);
         f->SetCode(code);
         ASSERT_NE(GetMacroManager()->AddFunc(std::move(f)), nullptr);
+    }
+
+    // The macros of tests/emu/macros: the common code and the functions in
+    // this order (the emulator test finds them by name).
+    static std::vector<std::string> AddEmulatorMacros()
+    {
+        const std::vector<std::string> names = {"Arith", "Block", "Branch", "Library", "Statics", "Table", "Early"};
+        auto text = [](const std::string& name) {
+            QFile f(EmuDir() + "/macros/" + QString::fromStdString(name) + ".c");
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+            return QString::fromUtf8(f.readAll()).trimmed().replace("\n", "\r\n").toStdString();
+        };
+        GetMacroManager()->GetCommonCode()->SetCode(text("Common"));
+        for (const std::string& name : names) {
+            auto f = std::make_unique<CMacroFunc>();
+            f->SetName(name);
+            f->SetCode(text(name));
+            EXPECT_NE(GetMacroManager()->AddFunc(std::move(f)), nullptr);
+        }
+        return names;
+    }
+    static QString EmuDir() { return QDir::cleanPath(QString(KORVINEL_FIXTURES) + "/../emu"); }
+
+    // The macro step of a download to a simulated panel that reports
+    // `layout`: its result, and what the panel received.
+    DownloadResult DownloadTo(const PanelMacroLayout& layout, std::vector<uint8_t>& received)
+    {
+        CPanelSimulator panel;
+        panel.PanelContent().macroLayout = layout;
+        OpenSerialTo(panel);
+        SDownloadJob job;
+        CProjectDownload project(CurrentProject());
+        job.project = &project;
+        job.dialog = &dialog;
+        const DownloadResult result = RunOnWorker([&] { return SendMacroBinary(job); });
+        CloseLink();
+        received = panel.Contents().macroBinary;
+        return result;
+    }
+
+    // The macro step of a download to the file `path`.
+    DownloadResult DownloadToFile(const QString& path)
+    {
+        CDownloadFile file;
+        EXPECT_TRUE(file.Create(path.toStdString(), 0x42)) << file.Error();
+        dialog.downloadFile = &file;
+        SDownloadJob job;
+        CProjectDownload project(CurrentProject());
+        job.project = &project;
+        job.dialog = &dialog;
+        const DownloadResult result = RunOnWorker([&] { return SendMacroBinary(job); });
+        dialog.downloadFile = nullptr;
+        EXPECT_TRUE(file.Close()) << file.Error();
+        return result;
     }
 
     // The image the tool chain left in its build folder.
@@ -118,6 +205,175 @@ TEST_F(MacroDownload, AnErrorStopsTheDownloadWithTheUsersLine)
     EXPECT_NE(dialog.messages[0].find("Bad: line 2: "), std::string::npos) << dialog.messages[0];
     EXPECT_EQ(panel.CountRequests(0x3B), 0u);
     EXPECT_TRUE(panel.Contents().macroBinary.empty());
+}
+
+// The project's macros built, downloaded and run under the emulator in the
+// layouts panels report and in a download file: arithmetic, a loop over a
+// block, branches, library calls through the run-time's service table,
+// static data as C promises it, the macro table's data, and every library
+// call made before InitEnvironment with RAM as the panel left it.
+TEST_F(MacroDownload, TheDownloadedImageRunsInTheEmulatedPanel)
+{
+    const std::vector<std::string> names = AddEmulatorMacros();
+    struct Layout
+    {
+        const char* name;
+        PanelMacroLayout layout;
+    };
+    const Layout layouts[] = {
+        {"simulated panel", CPanelSimulator().PanelContent().macroLayout},
+        {"RAM below the image", {0x00100000, 0x00010000, 0x00010000, 0x00004000, 0x00110000}},
+        {"image at zero", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0x00008000}},
+    };
+    QJsonArray images;
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        std::vector<uint8_t> received;
+        ASSERT_EQ(DownloadTo(l.layout, received), Done) << (dialog.messages.empty() ? "" : dialog.messages.back());
+        ASSERT_FALSE(received.empty());
+        const QString path = work.filePath(QString("%1.bin").arg(images.size()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(received.data()), static_cast<qint64>(received.size()));
+        f.close();
+        const PanelMacroLayout& m = l.layout;
+        images.append(QJsonObject{{"name", l.name},
+                                  {"layout", QJsonArray{double(m.flashBase), double(m.flashSize), double(m.ramBase),
+                                                        double(m.ramSize), double(m.macroTable)}},
+                                  {"path", path}});
+    }
+
+    // A download file: the frames replayed to a panel give the image.
+    const QString file = work.filePath("Export.dat");
+    ASSERT_EQ(DownloadToFile(file), Done) << (dialog.messages.empty() ? "" : dialog.messages.back());
+    CPanelSimulator replayed;
+    ASSERT_TRUE(replayed.Replay(ReadAll(file))) << replayed.Error();
+    const std::vector<uint8_t> fromFile = replayed.Contents().macroBinary;
+    ASSERT_FALSE(fromFile.empty());
+    QFile f(work.filePath("file.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(fromFile.data()), static_cast<qint64>(fromFile.size()));
+    f.close();
+    images.append(QJsonObject{{"name", "download file"},
+                              {"layout", QJsonArray{0, 0, 0, 0, 0}},
+                              {"path", f.fileName()}});
+
+    QJsonArray functions;
+    for (const std::string& name : names)
+        functions.append(QString::fromStdString(name));
+    QFile manifest(work.filePath("manifest.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    // The core the installation's tool chain builds for.
+    const QString toolChain = QString(KORVINEL_SOURCE_INSTALL_DIR) + "/ARMTool/ToolChain.ini";
+    manifest.write(
+        QJsonDocument(QJsonObject{{"toolChain", toolChain}, {"functions", functions}, {"images", images}}).toJson());
+    manifest.close();
+
+    // Debian's python3 packages (python3-unicorn) are those of the system's interpreter.
+    QProcess python;
+    python.start("/usr/bin/python3", {EmuDir() + "/macro_image_test.py", manifest.fileName()});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    const QString output = python.readAllStandardOutput() + python.readAllStandardError();
+    EXPECT_EQ(python.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(python.exitCode(), 0) << output.toStdString();
+}
+
+// A layout whose macro table lies on the function table, or on the data of
+// RAM, fails the build with a message naming the regions; nothing is sent.
+TEST_F(MacroDownload, OverlappingRegionsFailTheBuildNamingThem)
+{
+    AddEmulatorMacros();
+    struct Case
+    {
+        const char* name;
+        PanelMacroLayout layout;
+        std::vector<std::string> parts; // of the message
+    };
+    const Case cases[] = {
+        {"table on the function table", {0x00080000, 0x00020000, 0x40000000, 0x00008000, 0x00080000},
+         {"The regions FUN_TABLE (0x00080000-0x00080023) and MacroTable (0x00080000-0x00080007) overlap.\r\n"}},
+        {"table on the data", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0xA3E00000},
+         {"The regions MacroTable (0xA3E00000-0xA3E00007) and BOOT_Ram (0xA3E00000-"}},
+        {"RAM on the code", {0x00080000, 0x00020000, 0x00080100, 0x00008000, 0x000A0000},
+         {"The regions BOOT_Code (0x00080024-", " and BOOT_Ram (0x00080100-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartDownloadState(dialog); // a failed download ends its link: each case on a new one, on purpose
+        dialog.messages.clear();
+        std::vector<uint8_t> received;
+        EXPECT_EQ(DownloadTo(c.layout, received), StepMessage);
+        ASSERT_EQ(dialog.messages.size(), 1u);
+        for (const std::string& part : c.parts)
+            EXPECT_NE(dialog.messages[0].find(part), std::string::npos) << dialog.messages[0];
+        EXPECT_EQ(dialog.LastStatus(), "Macro Error!");
+        EXPECT_TRUE(received.empty());
+    }
+}
+
+// A whole download to a file of a project with two macro functions: the
+// macro image the program built follows the layout request in 0x3B, 0x3D and
+// 0x3C frames, and panelsim takes every frame of the file.
+TEST_F(MacroDownload, ADownloadFileCarriesTheBuiltMacros)
+{
+    AddFunc("Count", "PSW[20] = (WORD)(PSW[20] + 1);");
+    AddFunc("Check", "if (GetPSBStatus(4))\r\n\tScreenJump(2);\r\nPSW[21] = (WORD)Crc((BYTE*)\"abc\", 3);");
+    CSimulatedPanelDownload download;
+    download.Prepare(dialog);
+    download.project.compiled.image.assign(600, 0x11);
+    CProgramMacrosProject project(download.project);
+    download.job.project = &project;
+    const QString path = work.filePath("Export.dat");
+    CDownloadFile file;
+    ASSERT_TRUE(file.Create(path.toStdString(), 0x42));
+    dialog.downloadFile = &file;
+
+    EXPECT_EQ(RunOnWorker([&] { return DownloadThreadProc(download.job); }), Done) << dialog.LastStatus();
+    dialog.downloadFile = nullptr;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(dialog.messages.empty()) << dialog.messages.front();
+
+    const Bytes data = ReadAll(path);
+    CByteReader r(data);
+    EXPECT_EQ(r.U8(), 0x42);
+    std::vector<uint8_t> commands;
+    Bytes macroImage;
+    while (r.Remaining() > 0) {
+        const uint32_t n = r.U32();
+        ASSERT_TRUE(r.CanHold(n, 1));
+        const Bytes frame = r.ByteRun(n);
+        ASSERT_GE(frame.size(), 4u);
+        commands.push_back(frame[1]);
+        if (frame[1] == 0x3D) // offset, then the block
+            macroImage.insert(macroImage.end(), frame.begin() + 6, frame.end() - 2);
+    }
+    ASSERT_GE(commands.size(), 6u);
+    EXPECT_EQ(commands[0], 0x3A);
+    EXPECT_EQ(commands[1], 0x3B);
+    const size_t end = static_cast<size_t>(std::find(commands.begin(), commands.end(), 0x3C) - commands.begin());
+    ASSERT_LT(end, commands.size());
+    EXPECT_GE(end, 3u);
+    EXPECT_TRUE(std::all_of(commands.begin() + 2, commands.begin() + static_cast<std::ptrdiff_t>(end),
+                            [](uint8_t c) { return c == 0x3D; }))
+        << "only blocks of the image between them";
+    EXPECT_EQ(commands.back(), 0x02);
+    EXPECT_EQ(macroImage, BuiltImage());
+    ASSERT_GE(macroImage.size(), 16u);
+    uint32_t table[4];
+    std::memcpy(table, macroImage.data(), sizeof table);
+    EXPECT_EQ(table[0], 2u) << "the count of functions";
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT(table[i] & ~1u, macroImage.size()) << "linked at address 0: entry " << i;
+
+    const QString panelsim = QString(KORVINEL_BINARY_DIR) + "/panelsim";
+    ASSERT_TRUE(QFileInfo(panelsim).isExecutable()) << "panelsim is built with the tests";
+    QProcess replay;
+    replay.start(panelsim, {"--replay", path});
+    ASSERT_TRUE(replay.waitForFinished(30000));
+    const std::string output = (replay.readAllStandardOutput() + replay.readAllStandardError()).toStdString();
+    EXPECT_EQ(replay.exitCode(), 0) << output;
+    EXPECT_NE(output.find("macro image: " + std::to_string(macroImage.size()) + " bytes"), std::string::npos)
+        << output;
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/ByteWriter.h"
 #include "transfer/LinkDiscovery.h"
 #include "transfer/PanelCommands.h"
+#include "transfer/PanelFrame.h"
 #include "transfer/LinkTestSupport.h"
 
 using namespace DownloadResults;
@@ -89,6 +92,70 @@ TEST_F(PanelSimTool, BadArgumentsAreRefused)
     tool.start(program, {"--no-such-option"});
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_EQ(tool.exitCode(), 2);
+}
+
+// A download file: the model code byte, then each frame after its length.
+Bytes DownloadFileOf(const std::vector<Bytes>& frames)
+{
+    CByteWriter w;
+    w.U8(0x42);
+    for (const Bytes& f : frames) {
+        w.U32(static_cast<uint32_t>(f.size()));
+        w.Bytes(f.data(), f.size());
+    }
+    return w.Take();
+}
+
+// A download file replays when every frame is a request the panel answers;
+// the first that is not is named, and the tool ends with 1.
+TEST_F(PanelSimTool, ReplayTakesWholeFilesAndNamesTheFirstBadFrame)
+{
+    const Bytes block = BuildPanelFrame(PanelCommand::MacroBinaryData, Bytes{0, 0, 0, 0, 1, 2, 3});
+    Bytes badChecksum = BuildPanelFrame(PanelCommand::EndMacroBinary);
+    badChecksum[badChecksum.size() - 2] ^= 0xFF;
+    Bytes truncated = DownloadFileOf({BuildPanelFrame(PanelCommand::BeginMacroBinary)});
+    truncated.pop_back();
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        std::string error; // empty: replays
+    };
+    const Case cases[] = {
+        {"macro frames", DownloadFileOf({BuildPanelFrame(PanelCommand::MacroLayout),
+                                         BuildPanelFrame(PanelCommand::BeginMacroBinary), block,
+                                         BuildPanelFrame(PanelCommand::EndMacroBinary)}),
+         ""},
+        {"no frames", Bytes{0x42}, "the download file holds no frames"},
+        {"cut inside a frame", truncated, "frame 1: the file ends inside it"},
+        {"bad checksum", DownloadFileOf({block, badChecksum}), "frame 2 is not a well-formed request"},
+        {"wrong length", DownloadFileOf({BuildPanelFrame(PanelCommand::BeginMacroBinary, Bytes{1})}),
+         "frame 1 (command 0x3B) is no request of its command's length"},
+        {"unknown command", DownloadFileOf({BuildPanelFrame(0xEE)}),
+         "frame 1 (command 0xEE) is no request of its command's length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPanelSimulator panel;
+        EXPECT_EQ(panel.Replay(c.file), c.error.empty());
+        EXPECT_EQ(panel.Error(), c.error);
+        if (c.error.empty()) {
+            EXPECT_EQ(panel.Contents().macroBinary, (Bytes{1, 2, 3}));
+        }
+    }
+
+    // The tool says the same and ends with 1.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("bad.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const Bytes bad = DownloadFileOf({block, badChecksum});
+    file.write(reinterpret_cast<const char*>(bad.data()), static_cast<qint64>(bad.size()));
+    file.close();
+    tool.start(program, {"--replay", file.fileName()});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_NE(tool.readAllStandardError().toStdString().find("frame 2 is not a well-formed request"),
+              std::string::npos);
 }
 
 } // namespace

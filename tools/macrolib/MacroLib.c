@@ -4,25 +4,56 @@
 
 #include <stddef.h>
 
-static const MacroEnvironment* s_environment;
-static WORD s_noWord[2];
-static BYTE s_noBit[1];
+/* Set by the linker script CallFunc writes: the initialised data in RAM
+ * and its copy in the load region, and the zero-initialised data. */
+extern char __macro_data_load[];
+extern char __macro_data_start[];
+extern char __macro_data_end[];
+extern char __macro_bss_start[];
+extern char __macro_bss_end[];
+
+/* The library's state. Until InitEnvironment has run, RAM holds whatever the
+ * panel left there, so the environment counts only when the word after it
+ * holds its complement; the stand-in registers come after both, so a macro
+ * that writes past them cannot make the library follow a pointer of its
+ * choosing. */
+static struct
+{
+    const MacroEnvironment* environment;
+    UINT check;
+    WORD noWord[MACRO_NO_PANEL_WORDS];
+    BYTE noBit[MACRO_NO_PANEL_WORDS];
+} s_lib;
+
+static const MacroEnvironment* Environment(void)
+{
+    const MacroEnvironment* environment = s_lib.environment;
+    return environment && s_lib.check == ~(UINT)environment ? environment : 0;
+}
 
 void InitEnvironment(const MacroEnvironment* environment)
 {
-    s_environment = environment;
+    /* What C promises before main: initialised data holds its values (copied
+     * from the load region, unless it runs where it was loaded) and all other
+     * static data is zero. The library's state is among the latter. */
+    const UINT dataBytes = (UINT)__macro_data_end - (UINT)__macro_data_start;
+    if ((UINT)__macro_data_start != (UINT)__macro_data_load)
+        memmove(__macro_data_start, __macro_data_load, dataBytes);
+    memset(__macro_bss_start, 0, (UINT)__macro_bss_end - (UINT)__macro_bss_start);
+    s_lib.environment = environment;
+    s_lib.check = ~(UINT)environment;
 }
 
 const MacroEnvironment* MacroEnv(void)
 {
-    return s_environment;
+    return Environment();
 }
 
 /* A service of the run-time, or null when it offers none. A table shorter
  * than ours (an older run-time) has none of the members beyond its size. */
 #define SERVICE(member)                                                                                  \
-    ((s_environment && s_environment->size >= offsetof(MacroEnvironment, member) + sizeof(s_environment->member)) \
-         ? s_environment->member                                                                         \
+    ((Environment() && Environment()->size >= offsetof(MacroEnvironment, member) + sizeof(Environment()->member)) \
+         ? Environment()->member                                                                         \
          : 0)
 
 WORD* MacroPsw(void)
@@ -30,8 +61,8 @@ WORD* MacroPsw(void)
     WORD* psw = SERVICE(psw);
     if (psw)
         return psw;
-    s_noWord[0] = s_noWord[1] = 0;
-    return s_noWord;
+    memset(s_lib.noWord, 0, sizeof s_lib.noWord);
+    return s_lib.noWord;
 }
 
 BYTE* MacroPsb(void)
@@ -39,8 +70,8 @@ BYTE* MacroPsb(void)
     BYTE* psb = SERVICE(psb);
     if (psb)
         return psb;
-    s_noBit[0] = 0;
-    return s_noBit;
+    memset(s_lib.noBit, 0, sizeof s_lib.noBit);
+    return s_lib.noBit;
 }
 
 static BYTE* PsbAt(WORD bit)

@@ -17,6 +17,9 @@ void Usage()
     std::fprintf(stderr,
                  "usage: panelsim [--ce] [--usb-socket PATH] [--baud RATE] [--model CODE] [--version V]\n"
                  "                [--drop CMD[:N]] [--corrupt CMD[:N]] [--delay CMD:MS[:N]] [--refuse CMD:ERR[:N]]\n"
+                 "       panelsim --replay FILE\n"
+                 "  --replay takes a download file's frames as a panel would and ends: 0 when the panel\n"
+                 "  answers every one, 1 (with the reason) at the first it does not.\n"
                  "  Without --usb-socket the panel listens on a new pseudo-terminal whose path is printed.\n"
                  "  CMD is a command byte in hex (or 'any'); N how many requests the fault hits (-1 all).\n"
                  "  Each request received is printed as hex. Ends on Ctrl-C.\n");
@@ -55,6 +58,37 @@ bool ParseFault(CPanelSimulator::FaultType type, const std::string& arg, CPanelS
     return true;
 }
 
+// Takes a download file's frames as a normal panel would.
+int Replay(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "panelsim: cannot open %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) {
+        std::fprintf(stderr, "panelsim: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    CPanelSimulator sim;
+    if (!sim.Replay(bytes)) {
+        std::fprintf(stderr, "panelsim: %s: %s\n", path.c_str(), sim.Error().c_str());
+        return 1;
+    }
+    const CPanelSimulator::Received got = sim.Contents();
+    std::printf("%zu requests replayed\n", sim.Requests().size());
+    std::printf("picture data: %zu bytes, macro image: %zu bytes, project files: %zu bytes\n",
+                got.pictureData.size(), got.macroBinary.size(), got.projectFiles.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,6 +99,7 @@ int main(int argc, char** argv)
     int model = 1;
     int version = 24;
     std::vector<CPanelSimulator::Fault> faults;
+    std::string replay;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -78,6 +113,8 @@ int main(int argc, char** argv)
         bool ok = true;
         if (arg == "--ce")
             ce = true;
+        else if (arg == "--replay")
+            replay = value();
         else if (arg == "--usb-socket")
             usbSocket = value();
         else if (arg == "--baud")
@@ -103,6 +140,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+
+    if (!replay.empty())
+        return Replay(replay);
 
     CPanelSimulator sim(ce ? CPanelSimulator::Kind::WindowsCe : CPanelSimulator::Kind::Normal);
     CPanelSimulator::Content& content = sim.PanelContent();

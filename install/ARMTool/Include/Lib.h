@@ -4,6 +4,8 @@
  * InitEnvironment, which the panel's run-time calls once with its service
  * table before it calls any macro function. The library keeps that table and
  * forwards register access, communication, screen and timing calls to it.
+ * InitEnvironment first gives the image's static data what C promises:
+ * initialised data its values, all other static data zeros.
  * A macro function called before InitEnvironment (or with services the
  * run-time does not offer) gets zeros and FALSE back, never a crash. */
 #ifndef KORVINEL_MACRO_LIB_H
@@ -99,7 +101,12 @@ typedef struct MacroEnvironment
 void InitEnvironment(const MacroEnvironment* environment);
 const MacroEnvironment* MacroEnv(void);
 
-/* Register access: the system words and bits of the panel. */
+/* Register access: the system words and bits of the panel. Before
+ * InitEnvironment, or when the run-time offers no registers, PSW and FPSW
+ * point to MACRO_NO_PANEL_WORDS words and PSB to as many bytes, all zero
+ * at every access; what a macro writes there is lost. Index them only within
+ * the panel's register counts. */
+#define MACRO_NO_PANEL_WORDS 64
 WORD* MacroPsw(void);
 BYTE* MacroPsb(void);
 #define PSW (MacroPsw())

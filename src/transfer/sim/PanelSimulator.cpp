@@ -249,6 +249,56 @@ void CPanelSimulator::AddFault(const Fault& fault)
     m_faults.push_back(fault);
 }
 
+bool CPanelSimulator::Replay(const std::vector<uint8_t>& file)
+{
+    m_error.clear();
+    if (m_kind != Kind::Normal) {
+        m_error = "only a normal panel's download file can be replayed";
+        return false;
+    }
+    CByteReader r(file);
+    r.U8(); // the panel model code
+    if (!r.Ok() || r.Remaining() == 0) {
+        m_error = "the download file holds no frames";
+        return false;
+    }
+    for (size_t index = 1; r.Remaining() > 0; ++index) {
+        const std::string which = "frame " + std::to_string(index);
+        const uint32_t n = r.U32();
+        if (!r.Ok() || !r.CanHold(n, 1)) {
+            m_error = which + ": the file ends inside it";
+            return false;
+        }
+        const std::vector<uint8_t> frame = r.ByteRun(n);
+        if (!ValidNormalFrame(frame.data(), frame.size())) {
+            m_error = which + " is not a well-formed request";
+            return false;
+        }
+        char command[8];
+        std::snprintf(command, sizeof command, "0x%02X", frame[1]);
+        const int shape = NormalPayload(frame[1]);
+        const size_t payload = frame.size() - PanelFrame::Overhead;
+        const bool fits = shape >= 0               ? payload == static_cast<size_t>(shape)
+                          : shape == BlockShape      ? payload > 4 && payload <= 4 + UsbBlock
+                          : shape == ProjectFileShape ? payload >= 6 && payload == 6u + (frame[6] | (frame[7] << 8))
+                                                      : false;
+        if (!fits) {
+            m_error = which + " (command " + command + ") is no request of its command's length";
+            return false;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(frame);
+        }
+        if (!AnswerNormal(frame)) {
+            m_error = which + " (command " + command + ") is refused by the panel";
+            return false;
+        }
+    }
+    m_requestArrived.notify_all();
+    return true;
+}
+
 void CPanelSimulator::ClearFaults()
 {
     std::lock_guard lock(m_mutex);

@@ -109,6 +109,13 @@ public:
     // Echo each request to standard output (the tool's log).
     void SetLogToStdout(bool on) { m_logToStdout = on; }
 
+    // A normal panel's download file (the panel model code byte, then each
+    // frame after its 32-bit length) taken as if its frames had come over
+    // the wire, without a wire: every frame must be a well-formed request of
+    // its command's length that the panel answers. False with the reason in
+    // Error() at the first that is not.
+    bool Replay(const std::vector<uint8_t>& file);
+
     // Every well-formed request received, in order, as it came on the wire
     // (the frame, without the USB packet header).
     std::vector<std::vector<uint8_t>> Requests() const;

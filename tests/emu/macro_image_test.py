@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Runs macro images the program built in an emulated panel core and checks
+what the macros of tests/emu/macros do to the panel's registers.
+
+    macro_image_test.py MANIFEST
+
+MANIFEST (JSON, written by the test that builds and downloads the images):
+    {"toolChain": its ToolChain.ini, "functions": [names in function-table order],
+     "images": [{"name": ..., "layout": [flash base, flash size, RAM base,
+                 RAM size, macro table address], "path": NAME.bin}, ...]}
+
+Each image is loaded at its flash base; the layout's RAM and everything past
+the image is filled with 0xA5, as a panel's memory may be. The panel's
+registers and its service table lie outside the layout, the services are
+firmware stubs. Exits 0 when every check of every image holds, else 1 with
+the failures listed.
+"""
+
+import json
+import struct
+import sys
+import os
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from armemu import ArmEmu, EmuError, tool_chain_cpu  # noqa: E402
+
+PANEL = 0x60000000          # the panel's registers and service table
+PSW = PANEL                 # 4096 system words
+PSW_COUNT = 4096
+PSB = PANEL + 0x4000        # 1024 system bits, a byte each
+PSB_COUNT = 1024
+ENVIRONMENT = PANEL + 0x5000
+HEAP = PANEL + 0x8000
+UNINITIALISED = 0xA5
+
+# MacroEnvironment of Lib.h, member by member after `size`.
+SERVICES = ["read", "reads", "write", "writes", "send", "receive", "enter", "leave", "alloc", "release",
+            "lock", "unlock", "delay", "screenJump", "openWindow", "closeWindow", "beep", "wakeupScreen"]
+ARGUMENT_COUNTS = {"read": 7, "reads": 6, "write": 7, "writes": 6, "send": 3, "receive": 5, "openWindow": 3}
+ENVIRONMENT_SIZE = 4 * (5 + len(SERVICES))
+
+PLC = 2
+TYPE_WORD = 4
+
+
+class Failures(list):
+    def check(self, what, got, expected):
+        if got != expected:
+            self.append("%s: got %r, expected %r" % (what, got, expected))
+
+
+def page_up(value):
+    return -(-value // 0x1000) * 0x1000
+
+
+def make_panel(image, layout, cpu):
+    """An emulated core with the image at its flash base and the panel's
+    registers and services mapped; RAM and the rest of the image's area hold
+    0xA5."""
+    flash_base, flash_size, ram_base, ram_size, table = layout
+    emu = ArmEmu(cpu)
+    if layout == [0, 0, 0, 0, 0]:
+        # A download file's image: everything follows the image from address 0.
+        emu.map(0, page_up(len(image)) + 0x10000, UNINITIALISED)
+    else:
+        emu.map(flash_base, max(flash_size, len(image)), UNINITIALISED)
+        emu.map(ram_base, ram_size, UNINITIALISED)
+    emu.write(flash_base, image)
+
+    emu.map(PANEL, 0x10000)
+    heap = [HEAP]
+
+    def read(emu, args):
+        emu.set_u32(args[6], 0x4320)
+        return 1
+
+    def alloc(emu, args):
+        block = heap[0]
+        heap[0] += (args[0] + 7) & ~7
+        return block
+
+    answers = {"read": read, "write": lambda e, a: 1, "alloc": alloc, "screenJump": lambda e, a: a[0]}
+    words = [ENVIRONMENT_SIZE, PSW, PSW_COUNT, PSB, PSB_COUNT]
+    for name in SERVICES:
+        words.append(emu.stub(name, answers.get(name), ARGUMENT_COUNTS.get(name, 4)))
+    emu.write(ENVIRONMENT, struct.pack("<%dI" % len(words), *words))
+    return emu
+
+
+def function_table(emu, flash_base, names, failures):
+    count = emu.u32(flash_base)
+    failures.check("the function count", count, len(names))
+    entries = [emu.u32(flash_base + 4 * (1 + i)) for i in range(1 + len(names))]
+    return entries[0], dict(zip(names, entries[1:]))
+
+
+def psw(emu, index):
+    return emu.u16(PSW + 2 * index)
+
+
+def set_psw(emu, index, value):
+    emu.set_u16(PSW + 2 * index, value)
+
+
+def run_image(image, layout, names, cpu):
+    failures = Failures()
+    emu = make_panel(image, layout, cpu)
+    init, functions = function_table(emu, layout[0], names, failures)
+
+    # Before InitEnvironment, with RAM as the panel left it: every library
+    # call answers without the run-time and without a fault.
+    emu.call(functions["Early"])
+    failures.check("run-time services called before InitEnvironment", emu.calls, [])
+    failures.check("PSW[2] before InitEnvironment (not the panel's)", psw(emu, 2), 0)
+
+    emu.call(init, ENVIRONMENT)
+
+    emu.call(functions["Early"])
+    failures.check("PSW[2] after InitEnvironment", psw(emu, 2), 5)
+    failures.check("PSW[3] (the environment is known)", psw(emu, 3), 1)
+    failures.check("PSW[1] (the screen jump's answer)", psw(emu, 1), 3)
+    called = [c[0] for c in emu.calls]
+    failures.check("services the early macro reaches after InitEnvironment", called,
+                   ["write", "read", "writes", "reads", "alloc", "release", "lock", "unlock", "delay", "screenJump",
+                    "openWindow", "closeWindow", "beep", "wakeupScreen", "send", "receive", "enter", "leave"])
+    del emu.calls[:]
+
+    # Arithmetic, with a helper of the common code and soft floating point.
+    set_psw(emu, 0, 1234)
+    set_psw(emu, 1, 56)
+    emu.call(functions["Arith"])
+    failures.check("Arith PSW[10]", psw(emu, 10), (1234 * 3 + 56 - 7) & 0xFFFF)
+    failures.check("Arith PSW[11]", psw(emu, 11), 1234 // 56)
+    failures.check("Arith PSW[12]", psw(emu, 12), 1234 % 7)
+    failures.check("Arith FPSW[20]", struct.unpack("<f", emu.read(PSW + 80, 4))[0], 617.25)
+
+    # A loop over a block of registers.
+    for i in range(10):
+        set_psw(emu, 100 + i, i + 1)
+    emu.call(functions["Block"])
+    failures.check("Block PSW[13]", psw(emu, 13), 55)
+    failures.check("Block PSW[110..119]", [psw(emu, 110 + i) for i in range(10)], list(range(10, 0, -1)))
+
+    # Branches: an if chain and a switch with a table, every way.
+    for value, expected in ((150, 1), (50, 2), (7, 3)):
+        set_psw(emu, 2, value)
+        emu.call(functions["Branch"])
+        failures.check("Branch PSW[14] for PSW[2]=%d" % value, psw(emu, 14), expected)
+    for value in range(8):
+        set_psw(emu, 3, value)
+        emu.call(functions["Branch"])
+        failures.check("Branch PSW[15] for PSW[3]=%d" % value, psw(emu, 15), 10 + value if value < 6 else 99)
+
+    # Library calls that reach the run-time through its service table.
+    set_psw(emu, 4, 0xBEEF)
+    emu.write(PSB + 5, b"\x01")
+    emu.call(functions["Library"])
+    failures.check("Library calls", [c[0] for c in emu.calls], ["read", "write", "screenJump"])
+    if len(emu.calls) == 3:
+        failures.check("Read's arguments", emu.calls[0][1][:6], [PLC, 1, 4, 200, 0, TYPE_WORD])
+        failures.check("Write's arguments", emu.calls[1][1], [PLC, 1, 4, 100, 0, TYPE_WORD, 0xBEEF])
+        failures.check("ScreenJump's screen", emu.calls[2][1][0], 7)
+    failures.check("Library PSW[16] (the value read, plus one)", psw(emu, 16), 0x4321)
+    failures.check("Library PSB[3]", emu.read(PSB + 3, 1), b"\x01")
+    failures.check("Library PSW[17]", psw(emu, 17), 1)
+    failures.check("Library PSW[18] (Modbus CRC of 123456789)", psw(emu, 18), 0x4B37)
+    failures.check("Library PSW[19]", psw(emu, 19), 7)
+
+    # Zero-initialised and initialised data, as C promises them.
+    for call in (1, 2):
+        emu.call(functions["Statics"])
+        failures.check("Statics PSW[20] (a counter from zero), call %d" % call, psw(emu, 20), call)
+        failures.check("Statics PSW[21] (from 0x1234), call %d" % call, psw(emu, 21), 0x1234 + call)
+        failures.check("Statics PSW[22] (5 + 6 + 7, then one more), call %d" % call, psw(emu, 22), 17 + call)
+
+    # The macro table's initialised data.
+    emu.call(functions["Table"])
+    failures.check("Table PSW[23] (1 + 2 + 3 + 4)", psw(emu, 23), 10)
+    return failures
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    with open(argv[1], encoding="utf-8") as f:
+        manifest = json.load(f)
+    cpu = tool_chain_cpu(manifest["toolChain"])
+    failed = False
+    for entry in manifest["images"]:
+        with open(entry["path"], "rb") as f:
+            image = f.read()
+        label = "%s (layout %s, %d bytes, %s)" % (entry["name"], ", ".join("0x%X" % v for v in entry["layout"]),
+                                             len(image), cpu)
+        try:
+            failures = run_image(image, entry["layout"], manifest["functions"], cpu)
+        except EmuError as error:
+            failures = ["the run stopped: %s" % error]
+        if failures:
+            failed = True
+            print("FAIL %s" % label)
+            for failure in failures:
+                print("    %s" % failure)
+        else:
+            print("ok   %s" % label)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
