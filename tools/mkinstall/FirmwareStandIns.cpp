@@ -1,8 +1,8 @@
 #include "FirmwareStandIns.h"
+#include "StandInFile.h"
 
 #include "model/AppServices.h"
 #include "model/PanelFamily.h"
-#include "platform/ByteWriter.h"
 #include "platform/IniStore.h"
 #include "platform/WinText.h"
 #include "transfer/DownloadJob.h"
@@ -19,22 +19,9 @@ namespace {
 
 enum Kind : uint16_t { HmiSystem = 1, PanelDriver = 2, DeviceDriver = 3, FamilyProject = 4, FamilyPfw = 5 };
 
-// What the file stands for, its version and a body long enough for several
-// transfer blocks; the panel's own files replace it.
 std::string StandIn(Kind kind, const std::string& name, uint32_t version, size_t bodySize)
 {
-    CByteWriter w;
-    w.Bytes(reinterpret_cast<const uint8_t*>(FirmwareStandIns::kMagic), 8);
-    w.U16(kind);
-    w.U32(version);
-    w.U16(static_cast<uint16_t>(name.size()));
-    w.Bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size());
-    uint32_t x = version * 2246822519u + kind;
-    for (size_t i = 0; i < bodySize; ++i) {
-        x = x * 1664525u + 1013904223u;
-        w.U8(static_cast<uint8_t>(x >> 24));
-    }
-    const std::vector<uint8_t>& bytes = w.Buffer();
+    const std::vector<uint8_t> bytes = StandInFile::Bytes(FirmwareStandIns::kMagic, kind, name, version, bodySize);
     return std::string(bytes.begin(), bytes.end());
 }
 
