@@ -5,6 +5,7 @@
 #include "app/DisplayApp.h"
 #include "app/PanelIniLoader.h"
 #include "model/DeviceConfig.h"
+#include "model/PanelPortDefaults.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
@@ -68,6 +69,12 @@ bool CEmptyProject::Create(const std::string& panel, const std::string& mainDevi
 
     CPanelIniLoader::LoadPanelIni(devices.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();
+    // The ports start with their defaults: the main port the device's own,
+    // the slave and expansion ports the panel's (its hmi.ini, whose series'
+    // Descript.ini holds them), as a project from before stored ports reads.
+    devices.g_MainDevice.SetComInfo(ComInfo::FromDeviceIni(devices.g_MainDevice.GetIniPath()));
+    devices.g_SlaveDevice.SetComInfo(PanelPortDefaults("Com1_", devices.g_Panel.GetIniPath(), *devices.g_SlaveDevice.GetComInfo()));
+    devices.g_ExpandDevice.SetComInfo(PanelPortDefaults("Com3_", devices.g_Panel.GetIniPath(), *devices.g_ExpandDevice.GetComInfo()));
 
     SProjectNodes& nodes = ProjectNodes();
     nodes.Clear();

@@ -5,8 +5,9 @@
 // A new project without a template: the panel and the main-port device, the
 // ten project nodes (six folders, the screens folder holding screen 1; the alarm, print and PickSave screens
 // sized to the panel; the common layer a leaf with screen 0), the panel's
-// display settings, its memory layout with zeroed PFW words and the panel's
-// system font. This is what New builds when the panel has no template
+// display settings, its memory layout with zeroed PFW words, the panel's
+// system font and the ports' default settings (the main port the device's,
+// the slave and expansion ports the panel's). This is what New builds when the panel has no template
 // project, and what the installation's template projects are generated from.
 class CEmptyProject
 {

@@ -6,6 +6,7 @@
 #include "compile/ZipProjectFile.h"
 #include "macros/MacroManager.h"
 #include "model/DeviceConfig.h"
+#include "model/PanelPortDefaults.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/Project.h"
@@ -138,19 +139,7 @@ bool CProjectReader::Device(CDevicePLC& device, const char* what)
 
 ComInfo CProjectReader::IniPort(const char* prefix, const ComInfo& base) const
 {
-    ComInfo c = base;
-    const std::string p = prefix;
-    c.StationNo = uint16_t(PanelIni((p + "StationNO").c_str(), 0));
-    c.BaudRate = PanelIni((p + "BaudRate").c_str(), 9600);
-    c.DataBits = PanelIni((p + "DataBits").c_str(), 8);
-    c.Parity = PanelIni((p + "Parity").c_str(), 2);
-    c.StopBits = PanelIni((p + "StopBits").c_str(), 1);
-    c.WaitTime = uint16_t(PanelIni((p + "WaitTime").c_str(), 0));
-    c.IsSend = PanelIni((p + "IsSend").c_str(), 1);
-    c.ExchangeWord = PanelIni((p + "ExchangeWord").c_str(), 0);
-    c.Retry = PanelIni((p + "RetryTime").c_str(), 3);
-    c.Reserved = 0;
-    return c;
+    return PanelPortDefaults(prefix, m_hmiIni, base);
 }
 
 // The 38-byte form of the slave and expansion ports. The slave port's record

@@ -160,6 +160,11 @@ std::string DeviceDriverName(const SDownloadJob& job, const std::string& deviceI
     return list + "\\" + firmware + "\\" + firmware + ".Sys";
 }
 
+std::string FamilyFileName(const SDownloadJob& job, const std::string& file)
+{
+    return "\\" + job.setup.languageName + job.setup.panelName + "\\" + file;
+}
+
 SHmiFirmwareParts GetHmiFirmwareNames(const SDownloadJob& job)
 {
     SHmiFirmwareParts parts;
@@ -280,10 +285,9 @@ DownloadResult SendProjectFiles(const SDownloadJob& job)
         return Done;
     std::vector<uint8_t> files = ZeroedBuffer(static_cast<size_t>(projectSize) + pfwSize);
     std::span<uint8_t> all(files);
-    const std::string folder = "\\" + job.setup.languageName + job.setup.panelName;
-    DownloadResult result = ReadNamedFile(job, folder + "\\Project.dat", all.first(projectSize));
+    DownloadResult result = ReadNamedFile(job, FamilyFileName(job, "Project.dat"), all.first(projectSize));
     if (result == Done)
-        result = ReadNamedFile(job, folder + "\\PFW.dat", all.subspan(projectSize));
+        result = ReadNamedFile(job, FamilyFileName(job, "PFW.dat"), all.subspan(projectSize));
     if (result != Done)
         return result;
     return SendImageBlocks({TransferStrings::SendingFiles, 0, PanelCommand::ProjectFileData, true}, files);

@@ -38,6 +38,9 @@ struct SHmiFirmwareParts
 SHmiFirmwareParts GetHmiFirmwareNames(const SDownloadJob& job);
 // The driver file of a device from its ini's installation name.
 std::string DeviceDriverName(const SDownloadJob& job, const std::string& deviceIni);
+// A panel family file ("Project.dat", "PFW.dat") of the interface language:
+// "\<language>\Panel\<series>\<model>\<file>".
+std::string FamilyFileName(const SDownloadJob& job, const std::string& file);
 
 // The panel's seal: the ones' complement of the 32-bit sum of the
 // little-endian words 0 to `words` - 1 (a word past the end counts its

@@ -1,6 +1,6 @@
 #include "CeSystemFiles.h"
+#include "StandInFile.h"
 
-#include "platform/ByteWriter.h"
 #include "platform/IniFile.h"
 #include "transfer/CeDownload.h"
 
@@ -10,25 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-// A stand-in of one of the panel's binaries: what it stands for, its
-// version and a body long enough to go in several blocks. The simulated
-// panel only stores what it gets; a real panel's files replace these.
-std::vector<uint8_t> StandIn(uint16_t kind, const std::string& name, uint32_t version, size_t bodySize)
-{
-    CByteWriter w;
-    w.Bytes(reinterpret_cast<const uint8_t*>(CeSystemFiles::kStandInMagic), 8);
-    w.U16(kind);
-    w.U32(version);
-    w.U16(static_cast<uint16_t>(name.size()));
-    w.Bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size());
-    uint32_t x = version * 2654435761u + kind;
-    for (size_t i = 0; i < bodySize; ++i) {
-        x = x * 1103515245u + 12345u;
-        w.U8(static_cast<uint8_t>(x >> 16));
-    }
-    return w.Buffer();
-}
 
 bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes)
 {
@@ -77,7 +58,9 @@ bool CeSystemFiles::Write(const std::string& root, std::string& error)
     for (const SFile& f : files) {
         QString relative = QString::fromStdString(f.nameOnPanel);
         relative.replace('\\', '/');
-        if (!WriteBytes(exe + "/" + relative, StandIn(f.kind, f.nameOnPanel, f.version, f.body))) {
+        const std::vector<uint8_t> bytes =
+            StandInFile::Bytes(CeSystemFiles::kStandInMagic, f.kind, f.nameOnPanel, f.version, f.body);
+        if (!WriteBytes(exe + "/" + relative, bytes)) {
             error = "cannot write " + (exe + "/" + relative).toStdString();
             return false;
         }

@@ -10,8 +10,11 @@
 // <language>/Panel/<series>/<model>/Project.vxp, for every language folder
 // (one with a Note.ini): a new empty project on that panel with the first
 // device of Device/Device.ini on the main port; the Windows CE panels'
-// system files in Panel/KV85/EXE (CeSystemFiles.h).
+// system files in Panel/KV85/EXE (CeSystemFiles.h); stand-ins of the normal
+// panels' firmware and family files and of the devices' drivers
+// (FirmwareStandIns.h).
 #include "CeSystemFiles.h"
+#include "FirmwareStandIns.h"
 #include "app/AlarmPrintTemplates.h"
 #include "app/AppState.h"
 #include "app/CoreServices.h"
@@ -140,8 +143,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
         return 1;
     }
-    std::printf("mkinstall: %d unit templates, %d template projects, the sample gallery and the Windows CE system "
-                "files written below %s\n",
-                templates, written, root.c_str());
+    int firmwareFiles = 0;
+    if (!FirmwareStandIns::Write(root, languages, panels, firmwareFiles, error)) {
+        std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkinstall: %d unit templates, %d template projects, the sample gallery, the Windows CE system "
+                "files and %d firmware and family files written below %s\n",
+                templates, written, firmwareFiles, root.c_str());
     return 0;
 }

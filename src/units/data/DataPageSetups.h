@@ -3,6 +3,7 @@
 #include "platform/PropertySheetRequest.h"
 
 #include <string>
+#include <vector>
 
 // What the IF unit gives its page ("CPageIf"): the alternative shown (the
 // entry of the two-entry list, -1 for none) and the closed check.
@@ -51,12 +52,14 @@ struct SPageTextDataSetup final : SPropertyPageSetup
 };
 
 // What the array and the value array give their page ("CPageArray"): the
-// index, the number of elements and the element kind.
+// index, the number of elements, the element kind and the elements as the
+// page shows them (CUnitArrayBase::ElementText).
 struct SPageArraySetup final : SPropertyPageSetup
 {
     int index = 0;
     int count = 0;
     int kind = 0;
+    std::vector<std::string> elements;
 };
 
 // What the log action gives its page ("CPageLog"): its message.

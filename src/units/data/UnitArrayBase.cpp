@@ -84,6 +84,21 @@ int CUnitArrayBase::SetElement(int index, const void* value)
     return 1;
 }
 
+std::string CUnitArrayBase::ElementText(size_t i) const
+{
+    if (i >= m_items.size())
+        return {};
+    const ArrayItem& item = m_items[i];
+    if (IsText()) {
+        const auto end = std::find(item.value.begin(), item.value.end(), uint8_t(0));
+        return std::string(item.value.begin(), end);
+    }
+    const std::vector<uint8_t> bytes = ElementBytes(item, 4);
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data(), 4);
+    return std::to_string(v);
+}
+
 int CUnitArrayBase::DownloadElementSize() const
 {
     switch (m_elementKind) {
@@ -322,6 +337,8 @@ bool CUnitArrayBase::ShowPropertyDialog(CWnd* parent)
     page->index = m_arrayIndex;
     page->count = int(m_items.size());
     page->kind = m_elementKind;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        page->elements.push_back(ElementText(i));
     request.AddPage("CPageArray", std::move(page));
     request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(*this));
     CPropertySheetService::Show(request);

@@ -69,6 +69,10 @@ public:
     bool ShowPropertyDialog(CWnd* parent) override;
     void FoldConstantBindings() override;
 
+    // Element i as the page shows and takes it: a TEXT element's text (up to
+    // its first zero), else its 4 bytes as a signed decimal number.
+    std::string ElementText(size_t i) const;
+
     // Bytes of one element in the download record: 1, 4, or the element length.
     int DownloadElementSize() const;
     // 5 TEXT, 4 INT and INDEX, 1 the rest.

@@ -8,7 +8,29 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A number as the page takes it: decimal, or hexadecimal after "0x"; a
+// signed 32-bit value or its unsigned bit pattern (a colour 0xFF0000).
+bool ParseElementNumber(const QString& text, int32_t& value)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qlonglong v = t.startsWith("0x", Qt::CaseInsensitive) ? t.mid(2).toLongLong(&ok, 16) : t.toLongLong(&ok, 10);
+    if (!ok || v < std::numeric_limits<int32_t>::min() || v > qlonglong(std::numeric_limits<uint32_t>::max()))
+        return false;
+    value = int32_t(uint32_t(v));
+    return true;
+}
+
+} // namespace
 
 CPageArray::CPageArray(const SPageArraySetup& setup, QWidget* parent)
     : CPropertyPage(tr("Array"), parent)
@@ -28,13 +50,51 @@ void CPageArray::OnInitDialog()
     m_index->setObjectName("1164");
     m_count = new QLineEdit(QString::number(m_setup.count), this);
     m_count->setObjectName("1323");
+    m_values = new QTableWidget(0, 1, this);
+    m_values->setObjectName("Elements");
+    m_values->setHorizontalHeaderLabels({tr("Value")});
+    m_values->horizontalHeader()->setStretchLastSection(true);
+    SetRowCount(int(m_setup.elements.size()));
+    for (size_t i = 0; i < m_setup.elements.size(); ++i)
+        m_values->item(int(i), 0)->setText(CCodePage::ToQString(m_setup.elements[i]));
+    SetRowCount(m_setup.count);
     auto* form = new QFormLayout(this);
     form->addRow(tr("&Kind:"), m_kind);
     form->addRow(tr("&Index:"), m_index);
     form->addRow(tr("&Count:"), m_count);
+    form->addRow(tr("&Elements:"), m_values);
     connect(m_kind, QOverload<int>::of(&QComboBox::activated), this, [this] { SetModified(); });
-    connect(m_count, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    connect(m_count, &QLineEdit::textEdited, this, [this](const QString& text) {
+        bool ok = false;
+        const int count = text.trimmed().toInt(&ok);
+        // The list follows a count the table can have; a bad one is refused on apply.
+        if (ok && count >= 0 && count <= CUnitArrayBase::kMaxCount)
+            SetRowCount(count);
+        SetModified();
+    });
     connect(m_index, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    connect(m_values, &QTableWidget::itemChanged, this, [this] { SetModified(); });
+}
+
+void CPageArray::SetRowCount(int count)
+{
+    const QSignalBlocker quiet(m_values);
+    const int old = m_values->rowCount();
+    m_values->setRowCount(count);
+    const bool text = m_kind->currentIndex() == CUnitArrayBase::KindText;
+    for (int row = old; row < count; ++row)
+        m_values->setItem(row, 0, new QTableWidgetItem(text ? QString() : QStringLiteral("0")));
+    QStringList names;
+    for (int row = 0; row < count; ++row)
+        names << QString::number(row);
+    m_values->setVerticalHeaderLabels(names);
+}
+
+bool CPageArray::Refuse(const QString& text, QWidget* focus, const QString& caption)
+{
+    CMessageService::MessageBox(text, MB_OK | MB_ICONERROR, caption);
+    focus->setFocus();
+    return false;
 }
 
 bool CPageArray::OnApply()
@@ -49,13 +109,49 @@ bool CPageArray::OnApply()
     if (!indexOk || !countOk || index < 0 || count <= index || count > CUnitArrayBase::kMaxCount) {
         const QString text = CCodePage::ToQString(UnitServices().LoadString(57689));
         const QString caption = CCodePage::ToQString(UnitServices().LoadString(57690));
-        CMessageService::MessageBox(text.isEmpty() ? tr("The index must lie below the number of elements.") : text,
-                                    MB_OK | MB_ICONERROR, caption);
-        m_index->setFocus();
-        return false;
+        return Refuse(text.isEmpty() ? tr("The index must lie below the number of elements.") : text, m_index,
+                      caption);
     }
     const int kind = m_kind->currentIndex() >= 0 ? m_kind->currentIndex() : array->m_elementKind;
-    array->Resize(count, kind);
+    SetRowCount(count);
+
+    // Every value is checked before the unit changes.
+    std::vector<std::string> texts(static_cast<size_t>(count));
+    std::vector<int32_t> numbers(static_cast<size_t>(count), 0);
+    for (int row = 0; row < count; ++row) {
+        const QString cell = m_values->item(row, 0)->text();
+        if (kind != CUnitArrayBase::KindText) {
+            if (!ParseElementNumber(cell, numbers[size_t(row)])) {
+                m_values->setCurrentCell(row, 0);
+                return Refuse(tr("Element %1: \"%2\" is not a 32-bit number.").arg(row).arg(cell), m_values);
+            }
+            continue;
+        }
+        bool converted = false;
+        texts[size_t(row)] = CCodePage::FromQString(cell, &converted);
+        const std::string& bytes = texts[size_t(row)];
+        if (!converted || bytes.find('\0') != std::string::npos
+            || bytes.size() >= size_t(CUnitArrayBase::kMaxElementLength)) {
+            m_values->setCurrentCell(row, 0);
+            return Refuse(tr("Element %1: the text cannot be stored (at most %2 bytes in the panel's code page).")
+                              .arg(row)
+                              .arg(CUnitArrayBase::kMaxElementLength - 1),
+                          m_values);
+        }
+    }
+
+    const bool resized = array->Resize(count, kind) != 0;
+    for (int row = 0; row < count; ++row) {
+        const std::string shown =
+            kind == CUnitArrayBase::KindText ? texts[size_t(row)] : std::to_string(numbers[size_t(row)]);
+        // Only what differs is stored: an untouched TEXT table keeps its length.
+        if (!resized && array->ElementText(size_t(row)) == shown)
+            continue;
+        if (kind == CUnitArrayBase::KindText)
+            array->SetElement(row, texts[size_t(row)].c_str());
+        else
+            array->SetElement(row, &numbers[size_t(row)]);
+    }
     array->m_arrayIndex = index;
     if (QWidget* owner = sheet->m_pOwnerWnd)
         owner->update();
