@@ -41,6 +41,7 @@ constexpr uint32_t kRelNone = 0;
 constexpr uint32_t kRelAbs32 = 2;
 constexpr uint32_t kRelGlobDat = 21;
 constexpr uint32_t kRelRelative = 23;
+constexpr uint32_t kMaxSectionSpan = 64u << 20;
 
 struct SElfSection
 {
@@ -253,6 +254,11 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
             order.push_back(static_cast<EKind>(k));
     std::sort(order.begin(), order.end(), [&](EKind a, EKind b) { return kinds[a].begin < kinds[b].begin; });
     for (EKind k : order) {
+        // Far more than the code of any panel's actions: what spans more
+        // is a damaged file, not a library to allocate.
+        if (kinds[k].end - kinds[k].begin > kMaxSectionSpan)
+            return elf.Fail(std::string("the library's ") + kinds[k].name + " would span " +
+                            std::to_string(kinds[k].end - kinds[k].begin) + " bytes");
         CPeDllWriter::SSection section;
         section.name = kinds[k].name;
         section.rva = kinds[k].begin - options.imageBase;
