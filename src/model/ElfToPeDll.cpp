@@ -64,13 +64,6 @@ struct SElfSymbol
     uint16_t section = 0;
 };
 
-std::string Hex(uint32_t value)
-{
-    char text[16];
-    snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
-
 std::string RelocationName(uint32_t type)
 {
     switch (type) {
@@ -157,7 +150,9 @@ public:
 
     std::span<const uint8_t> Data(const SElfSection& s) const
     {
-        return s.type == kNoBits ? std::span<const uint8_t>() : std::span<const uint8_t>(m_bytes.data() + s.offset, s.size);
+        if (s.type == kNoBits)
+            return {};
+        return std::span<const uint8_t>(m_bytes.data() + s.offset, s.size);
     }
 
     bool Fail(const std::string& why)
@@ -222,13 +217,14 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
         case kProgBits: case kNoBits: case kArmExidx:
             break;
         default:
-            return elf.Fail("section " + s.name + " of type " + Hex(s.type) + " has no place in a Windows CE library");
+            return elf.Fail("section " + s.name + " of type " + CPeDllWriter::Hex(s.type) +
+                            " has no place in a Windows CE library");
         }
         if (s.flags & kFlagTls)
             return elf.Fail("thread-local data (" + s.name + ") is not supported in a Windows CE library");
         if (s.addr < options.imageBase || uint64_t(s.addr) + s.size > 0xFFFFFFFFu)
-            return elf.Fail("section " + s.name + " at " + Hex(s.addr) + " lies below the image base " +
-                            Hex(options.imageBase));
+            return elf.Fail("section " + s.name + " at " + CPeDllWriter::Hex(s.addr) + " lies below the image base " +
+                            CPeDllWriter::Hex(options.imageBase));
         const EKind kind = (s.flags & kFlagExec) ? kText
                            : s.type == kNoBits  ? kZero
                            : (s.flags & kFlagWrite) ? kWritable
@@ -292,7 +288,7 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
             if (type == kRelNone)
                 continue;
             if (type != kRelRelative && type != kRelAbs32 && type != kRelGlobDat)
-                return elf.Fail("the relocation " + RelocationName(type) + " at " + Hex(place) +
+                return elf.Fail("the relocation " + RelocationName(type) + " at " + CPeDllWriter::Hex(place) +
                                 " cannot be expressed in a Windows CE library");
             CPeDllWriter::SSection* section = nullptr;
             for (CPeDllWriter::SSection& candidate : out.sections) {
@@ -301,11 +297,12 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
                     section = &candidate;
             }
             if (!section)
-                return elf.Fail("the relocated place " + Hex(place) + " is not in the library's initialised data");
+                return elf.Fail("the relocated place " + CPeDllWriter::Hex(place) +
+                                " is not in the library's initialised data");
             uint8_t* at = section->data.data() + (place - options.imageBase - section->rva);
             if (type != kRelRelative) {
                 if (symbol >= symbols.size())
-                    return elf.Fail("the relocation at " + Hex(place) + " names no symbol");
+                    return elf.Fail("the relocation at " + CPeDllWriter::Hex(place) + " names no symbol");
                 const SElfSymbol& target = symbols[symbol];
                 if (target.section == kUndefined)
                     return elf.Fail("the library refers to " + target.name +

@@ -21,13 +21,6 @@ uint32_t AlignUp(uint64_t value, uint32_t alignment)
     return static_cast<uint32_t>((value + alignment - 1) / alignment * alignment);
 }
 
-std::string Hex(uint32_t value)
-{
-    char text[16];
-    snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
-
 bool Fail(std::string* error, const std::string& why)
 {
     if (error)
@@ -102,7 +95,7 @@ std::vector<uint8_t> RelocationTable(const std::vector<uint32_t>& places)
 bool Check(const CPeDllWriter::SLayout& layout, uint32_t firstRva, std::string* error)
 {
     if (layout.imageBase % 0x10000 != 0)
-        return Fail(error, "the image base " + Hex(layout.imageBase) + " is not a multiple of 64 KiB");
+        return Fail(error, "the image base " + CPeDllWriter::Hex(layout.imageBase) + " is not a multiple of 64 KiB");
     if (layout.dllName.empty())
         return Fail(error, "the library has no name");
     uint32_t next = firstRva;
@@ -111,7 +104,7 @@ bool Check(const CPeDllWriter::SLayout& layout, uint32_t firstRva, std::string* 
         if (s.name.empty() || s.name.size() > 8)
             return Fail(error, "the section name \"" + s.name + "\" is not 1 to 8 bytes long");
         if (s.rva % CPeDllWriter::kSectionAlignment != 0 || s.rva < next)
-            return Fail(error, "section " + s.name + " at " + Hex(s.rva) +
+            return Fail(error, "section " + s.name + " at " + CPeDllWriter::Hex(s.rva) +
                                    " does not start on a page after the headers and the sections before it");
         const uint64_t end = uint64_t(s.rva) + std::max<uint64_t>(s.virtualSize, s.data.size());
         if (uint64_t(layout.imageBase) + end > 0xFFFF0000u)
@@ -121,20 +114,20 @@ bool Check(const CPeDllWriter::SLayout& layout, uint32_t firstRva, std::string* 
             entryFound = true;
     }
     if (!entryFound)
-        return Fail(error, "the entry point " + Hex(layout.entryRva) + " is not in a code section");
+        return Fail(error, "the entry point " + CPeDllWriter::Hex(layout.entryRva) + " is not in a code section");
     for (uint32_t place : layout.relocations) {
-        const auto in = std::find_if(layout.sections.begin(), layout.sections.end(), [&](const CPeDllWriter::SSection& s) {
+        const auto holds = [&](const CPeDllWriter::SSection& s) {
             return place >= s.rva && uint64_t(place) + 4 <= uint64_t(s.rva) + s.data.size();
-        });
-        if (in == layout.sections.end())
-            return Fail(error, "the relocated place " + Hex(place) + " is not in a section's data");
+        };
+        if (std::none_of(layout.sections.begin(), layout.sections.end(), holds))
+            return Fail(error, "the relocated place " + CPeDllWriter::Hex(place) + " is not in a section's data");
     }
     std::set<std::string> names;
     for (const CPeDllWriter::SExport& e : layout.exports) {
         if (e.name.empty() || e.name.find('\0') != std::string::npos || !names.insert(e.name).second)
             return Fail(error, "the export name \"" + e.name + "\" is empty or given twice");
         if (e.rva < firstRva || e.rva >= next)
-            return Fail(error, "the export " + e.name + " at " + Hex(e.rva) + " is outside the image");
+            return Fail(error, "the export " + e.name + " at " + CPeDllWriter::Hex(e.rva) + " is outside the image");
     }
     return true;
 }
@@ -267,6 +260,13 @@ std::vector<uint8_t> CPeDllWriter::Write(const SLayout& layout, std::string* err
     for (int i = 0; i < 4; ++i)
         image[kChecksumOffset + i] = static_cast<uint8_t>(sum >> (8 * i));
     return image;
+}
+
+std::string CPeDllWriter::Hex(uint32_t value)
+{
+    char text[16];
+    snprintf(text, sizeof text, "0x%08X", value);
+    return text;
 }
 
 uint32_t CPeDllWriter::Checksum(const std::vector<uint8_t>& image, size_t checksumOffset)

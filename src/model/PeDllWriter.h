@@ -71,4 +71,6 @@ public:
 
     // The PE checksum of an image (its checksum field at `checksumOffset` counted as 0).
     static uint32_t Checksum(const std::vector<uint8_t>& image, size_t checksumOffset);
+    // An address or offset as the messages show it ("0x00101000").
+    static std::string Hex(uint32_t value);
 };
