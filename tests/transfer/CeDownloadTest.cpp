@@ -430,9 +430,12 @@ TEST_F(CeDownload, InstallationFilesAndTheCCodeLibraryArriveAsBuilt)
 
     std::ifstream in(CeCodeLibraryPath(input.codeDir), std::ios::binary);
     const Bytes library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(library.size(), 20u);
-    EXPECT_EQ(Bytes(library.begin(), library.begin() + 4), (Bytes{0x7F, 'E', 'L', 'F'}));
-    EXPECT_EQ(library[18], 40) << "a library for the ARM processor";
+    // A PE library for the panels' ARM processor in Thumb-interworking mode (machine 0x1C2).
+    ASSERT_GT(library.size(), 0x200u);
+    EXPECT_EQ(Bytes(library.begin(), library.begin() + 2), (Bytes{'M', 'Z'}));
+    const size_t pe = library[0x3C] | library[0x3D] << 8;
+    ASSERT_LT(pe + 6, library.size());
+    EXPECT_EQ(Bytes(library.begin() + pe, library.begin() + pe + 6), (Bytes{'P', 'E', 0, 0, 0xC2, 0x01}));
     EXPECT_EQ(got.ceFiles["StdCpp.dll"], library);
     EXPECT_EQ(dialog.LastStatus(), "<57715>");
 }

@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""The Windows CE panels' C-code library as a panel's loader sees it.
+
+    cedll_test.py BUILDER CECODE
+
+BUILDER (tests/support/CeDllBuild.cpp) compiles C-code actions with the
+program's tool chain and links the library with the Windows CE download's own
+link step, using the installation's Windows CE code folder CECODE. The library
+is then read with pefile, a PE reader no one here wrote, and its actions run
+in an emulated ARM core (unicorn) at a base other than the preferred one,
+after the library's base relocations were applied as a loader applies them.
+The actions reach the panel's registers through `CRegister` (the code folder's
+Register.h) as on the panel; the writes to the register words are hooked.
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import pefile
+import unicorn
+from unicorn import arm_const
+
+BUILDER = None
+CECODE = None
+
+PREFERRED_BASE = 0x00100000
+LOAD_BASE = 0x00460000          # where the test loads it instead
+REGISTERS = 0x00800000          # the register areas and their CRegister objects
+STACK = 0x00900000
+STACK_SIZE = 0x10000
+RETURN = 0x00A00000             # a return address that ends the run
+WORDS = 64                      # words in each register area
+
+# f3: a table reached through absolute pointers (base relocations), data
+# kept between calls in zero-initialised memory, a division of the compiler's
+# run-time library, a bit. f7: plain arithmetic on words.
+ACTIONS = {
+    3: "static const WORD steps[4] = {1, 10, 100, 1000};\r\n"
+       "static const WORD* const pick[2] = {&steps[0], &steps[2]};\r\n"
+       "static WORD calls;\r\n"
+       "calls++;\r\n"
+       "const WORD* p = pick[PSW(0) & 1];\r\n"
+       "PSW(1) = p[0] + p[1] + calls;\r\n"
+       "PSW(2) = dPSW(4) / PSW(3);\r\n"
+       "PSB(5) = PSW(1) > 100;",
+    7: "PSW(10) = PSW(11) * 3 + PSW(12);",
+}
+
+
+def build(work, actions):
+    """Builds the library of `actions` in `work`; (exit status, output, library path)."""
+    arguments = [BUILDER, CECODE, work]
+    for number, code in actions.items():
+        path = os.path.join(work, "f%d.txt" % number)
+        with open(path, "w", newline="") as f:
+            f.write(code)
+        arguments.append("%d=%s" % (number, path))
+    run = subprocess.run(arguments, capture_output=True, text=True, timeout=300)
+    lines = run.stdout.strip().splitlines()
+    return run.returncode, run.stdout + run.stderr, lines[-1] if lines else ""
+
+
+class CRegisterAreas:
+    """Three register areas (PSB, PSW, PFW) and their CRegister objects:
+    {uint16_t* m_words; uint32_t m_count; uint16_t m_spare;} (12 bytes)."""
+
+    def __init__(self, emu):
+        self.emu = emu
+        self.words = {}
+        self.objects = {}
+        for i, name in enumerate(("psb", "psw", "pfw")):
+            words = REGISTERS + 0x1000 * (i + 1)
+            obj = REGISTERS + 0x40 * i
+            emu.mem_write(obj, struct.pack("<IIH2x", words, WORDS, 0))
+            self.words[name] = words
+            self.objects[name] = obj
+
+    def set(self, area, index, value):
+        self.emu.mem_write(self.words[area] + 2 * index, struct.pack("<H", value))
+
+    def get(self, area, index):
+        return struct.unpack("<H", self.emu.mem_read(self.words[area] + 2 * index, 2))[0]
+
+
+class Panel:
+    """The library mapped at `base` in an emulated ARM core."""
+
+    def __init__(self, image, base, writes):
+        self.emu = unicorn.Uc(unicorn.UC_ARCH_ARM, unicorn.UC_MODE_ARM)
+        self.emu.ctl_set_cpu_model(arm_const.UC_CPU_ARM_926)
+        size = (len(image) + 0xFFF) & ~0xFFF
+        self.emu.mem_map(base, size)
+        self.emu.mem_write(base, image)
+        self.emu.mem_map(REGISTERS, 0x10000)
+        self.emu.mem_map(STACK, STACK_SIZE)
+        self.emu.mem_map(RETURN, 0x1000)
+        self.areas = CRegisterAreas(self.emu)
+        self.fault = None
+        psw = self.areas.words["psw"]
+
+        def on_write(emu, access, address, size, value, data):
+            if psw <= address < psw + 2 * WORDS:
+                writes.append(((address - psw) // 2, value & 0xFFFF))
+
+        def on_unmapped(emu, access, address, size, value, data):
+            self.fault = address
+            return False
+
+        self.emu.hook_add(unicorn.UC_HOOK_MEM_WRITE, on_write)
+        self.emu.hook_add(unicorn.UC_HOOK_MEM_UNMAPPED, on_unmapped)
+
+    def call(self, address, *arguments):
+        """Calls the function at `address` (bit 0 set: Thumb code) and returns r0."""
+        for register, value in zip((arm_const.UC_ARM_REG_R0, arm_const.UC_ARM_REG_R1,
+                                    arm_const.UC_ARM_REG_R2, arm_const.UC_ARM_REG_R3), arguments):
+            self.emu.reg_write(register, value)
+        self.emu.reg_write(arm_const.UC_ARM_REG_SP, STACK + STACK_SIZE - 16)
+        self.emu.reg_write(arm_const.UC_ARM_REG_LR, RETURN)
+        self.emu.emu_start(address, RETURN, count=100000)
+        return self.emu.reg_read(arm_const.UC_ARM_REG_R0)
+
+    def action(self, address):
+        a = self.areas.objects
+        self.call(address, a["psb"], a["psw"], a["pfw"])
+
+
+def relocated(pe, new_base):
+    """The memory image of `pe` loaded at `new_base`: each HIGHLOW place moved by the difference."""
+    image = bytearray(pe.get_memory_mapped_image())
+    delta = (new_base - pe.OPTIONAL_HEADER.ImageBase) & 0xFFFFFFFF
+    for block in pe.DIRECTORY_ENTRY_BASERELOC:
+        for entry in block.entries:
+            if entry.type == pefile.RELOCATION_TYPE["IMAGE_REL_BASED_HIGHLOW"]:
+                value = struct.unpack_from("<I", image, entry.rva)[0]
+                struct.pack_into("<I", image, entry.rva, (value + delta) & 0xFFFFFFFF)
+    return bytes(image)
+
+
+class CeCodeLibrary(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory()
+        status, output, cls.path = build(cls.work.name, ACTIONS)
+        if status != 0:
+            raise AssertionError("the library was not built:\n" + output)
+        with open(cls.path, "rb") as f:
+            cls.data = f.read()
+        cls.pe = pefile.PE(data=cls.data)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def exports(self):
+        return {e.name.decode(): e.address for e in self.pe.DIRECTORY_ENTRY_EXPORT.symbols}
+
+    def section_of(self, rva):
+        return next((s for s in self.pe.sections if s.contains_rva(rva)), None)
+
+    def test_headers_ask_for_a_windows_ce_dll_on_arm(self):
+        pe = self.pe
+        self.assertEqual(self.data[:2], b"MZ")
+        self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_THUMB"])
+        self.assertTrue(pe.FILE_HEADER.Characteristics & pefile.IMAGE_CHARACTERISTICS["IMAGE_FILE_DLL"])
+        self.assertTrue(pe.is_dll())
+        o = pe.OPTIONAL_HEADER
+        self.assertEqual(o.Magic, 0x10B)
+        self.assertEqual(o.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CE_GUI"])
+        self.assertEqual((o.MajorSubsystemVersion, o.MinorSubsystemVersion), (5, 0))
+        self.assertEqual(o.ImageBase, PREFERRED_BASE)
+        self.assertEqual((o.SizeOfStackReserve, o.SizeOfStackCommit), (0x10000, 0x1000))
+        self.assertTrue(pe.verify_checksum())
+        # The entry point is in the code.
+        text = self.section_of(o.AddressOfEntryPoint)
+        self.assertIsNotNone(text)
+        self.assertEqual(text.Name.rstrip(b"\0"), b".text")
+
+    def test_sections_carry_their_flags(self):
+        c = pefile.SECTION_CHARACTERISTICS
+        flags = {s.Name.rstrip(b"\0").decode(): s.Characteristics for s in self.pe.sections}
+        self.assertEqual(flags[".text"], c["IMAGE_SCN_CNT_CODE"] | c["IMAGE_SCN_MEM_EXECUTE"] | c["IMAGE_SCN_MEM_READ"])
+        self.assertEqual(flags[".rdata"], c["IMAGE_SCN_CNT_INITIALIZED_DATA"] | c["IMAGE_SCN_MEM_READ"])
+        self.assertEqual(flags[".data"], c["IMAGE_SCN_CNT_INITIALIZED_DATA"] | c["IMAGE_SCN_MEM_READ"]
+                         | c["IMAGE_SCN_MEM_WRITE"])
+        self.assertEqual(flags[".bss"], c["IMAGE_SCN_CNT_UNINITIALIZED_DATA"] | c["IMAGE_SCN_MEM_READ"]
+                         | c["IMAGE_SCN_MEM_WRITE"])
+        self.assertEqual(flags[".reloc"], c["IMAGE_SCN_CNT_INITIALIZED_DATA"] | c["IMAGE_SCN_MEM_DISCARDABLE"]
+                         | c["IMAGE_SCN_MEM_READ"])
+        for s in self.pe.sections:
+            self.assertEqual(s.VirtualAddress % self.pe.OPTIONAL_HEADER.SectionAlignment, 0, s.Name)
+            self.assertEqual(s.PointerToRawData % self.pe.OPTIONAL_HEADER.FileAlignment, 0, s.Name)
+
+    def test_exports_every_action_and_the_version_function_by_name(self):
+        exports = self.exports()
+        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f7"})
+        names = [e.name for e in self.pe.DIRECTORY_ENTRY_EXPORT.symbols]
+        self.assertEqual(names, sorted(names), "the loader searches the names in order")
+        self.assertEqual(self.pe.get_string_at_rva(self.pe.DIRECTORY_ENTRY_EXPORT.struct.Name), b"StdCpp.dll")
+        for name, rva in exports.items():
+            section = self.section_of(rva & ~1)
+            self.assertIsNotNone(section, name)
+            self.assertEqual(section.Name.rstrip(b"\0"), b".text", name)
+
+    def test_relocations_are_highlow_places_that_hold_addresses_in_the_image(self):
+        image = self.pe.get_memory_mapped_image()
+        size = self.pe.OPTIONAL_HEADER.SizeOfImage
+        places = []
+        for block in self.pe.DIRECTORY_ENTRY_BASERELOC:
+            for entry in block.entries:
+                if entry.type == pefile.RELOCATION_TYPE["IMAGE_REL_BASED_ABSOLUTE"]:
+                    continue
+                self.assertEqual(entry.type, pefile.RELOCATION_TYPE["IMAGE_REL_BASED_HIGHLOW"])
+                places.append(entry.rva)
+        # f3's two pointers into its table at least.
+        self.assertGreaterEqual(len(places), 2)
+        for rva in places:
+            value = struct.unpack_from("<I", image, rva)[0]
+            self.assertTrue(PREFERRED_BASE <= value < PREFERRED_BASE + size, hex(rva))
+
+    def test_actions_run_at_another_base_after_relocation(self):
+        writes = []
+        panel = Panel(relocated(self.pe, LOAD_BASE), LOAD_BASE, writes)
+        exports = self.exports()
+        self.assertEqual(panel.call(LOAD_BASE + self.pe.OPTIONAL_HEADER.AddressOfEntryPoint,
+                                    LOAD_BASE, 1, 0), 1, "the entry returns TRUE")
+        self.assertEqual(panel.call(LOAD_BASE + exports["StdCppVersion"]), 1)
+
+        areas = panel.areas
+        areas.set("psw", 0, 1)
+        areas.set("psw", 3, 7)
+        areas.set("psw", 4, 1000)      # dPSW(4) = 1000
+        areas.set("psw", 5, 0)
+        panel.action(LOAD_BASE + exports["f3"])
+        self.assertIsNone(panel.fault)
+        self.assertEqual(areas.get("psw", 1), 100 + 1000 + 1)
+        self.assertEqual(areas.get("psw", 2), 1000 // 7)
+        self.assertEqual(areas.get("psb", 0) >> 5 & 1, 1)
+        self.assertIn((1, 1101), writes, "the word was written through the register object")
+
+        # The counter lives on between calls and started at 0.
+        areas.set("psw", 0, 0)
+        panel.action(LOAD_BASE + exports["f3"])
+        self.assertEqual(areas.get("psw", 1), 1 + 10 + 2)
+        self.assertEqual(areas.get("psb", 0) >> 5 & 1, 0)
+
+        areas.set("psw", 11, 40)
+        areas.set("psw", 12, 2)
+        panel.action(LOAD_BASE + exports["f7"])
+        self.assertEqual(areas.get("psw", 10), 122)
+        self.assertIn((10, 122), writes)
+
+    def test_without_its_relocations_the_moved_library_fails(self):
+        # The check above depends on the relocations: loaded elsewhere as it
+        # is, f3 follows its pointers to the preferred base, where nothing is.
+        panel = Panel(bytes(self.pe.get_memory_mapped_image()), LOAD_BASE, [])
+        panel.areas.set("psw", 3, 7)
+        with self.assertRaises(unicorn.UcError):
+            panel.action(LOAD_BASE + self.exports()["f3"])
+        self.assertTrue(PREFERRED_BASE <= panel.fault < PREFERRED_BASE + 0x10000, panel.fault)
+
+
+class Refusals(unittest.TestCase):
+    def test_code_calling_what_no_object_defines_is_not_linked(self):
+        with tempfile.TemporaryDirectory() as work:
+            status, output, _ = build(work, {4: "int PanelBeep(int);\r\nPSW(0) = PanelBeep(1);"})
+            self.assertEqual(status, 1, output)
+            self.assertIn("undefined reference", output)
+            self.assertFalse(os.path.exists(os.path.join(work, "Panel", "KV85", "Exe", "StdCpp.dll")))
+
+    def test_a_relocation_a_pe_library_cannot_express_is_refused(self):
+        with tempfile.TemporaryDirectory() as work:
+            status, output, _ = build(work, {3: ACTIONS[3]})
+            self.assertEqual(status, 0, output)
+            elf_path = os.path.join(work, "CeCode", "Release", "StdCpp.elf")
+            with open(elf_path, "rb") as f:
+                elf = bytearray(f.read())
+            # The first entry of .rel.dyn becomes R_ARM_JUMP_SLOT (22).
+            shoff, = struct.unpack_from("<I", elf, 0x20)
+            count, names = struct.unpack_from("<HH", elf, 0x30)
+            sections = [struct.unpack_from("<10I", elf, shoff + 40 * i) for i in range(count)]
+            strings = sections[names][4]
+            rel = next(s for s in sections
+                       if elf[strings + s[0]:strings + s[0] + 9] == b".rel.dyn\0")
+            place, info = struct.unpack_from("<II", elf, rel[4])
+            struct.pack_into("<I", elf, rel[4] + 4, (info & ~0xFF) | 22)
+            patched = os.path.join(work, "patched.elf")
+            with open(patched, "wb") as f:
+                f.write(bytes(elf))
+            out = os.path.join(work, "patched.dll")
+            run = subprocess.run([os.path.join(CECODE, "elf2dll"), patched, out],
+                                 capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout.strip(), "elf2dll: the relocation R_ARM_JUMP_SLOT at 0x%08X cannot be "
+                             "expressed in a Windows CE library" % place)
+            self.assertFalse(os.path.exists(out))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit("usage: cedll_test.py BUILDER CECODE")
+    BUILDER, CECODE = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
