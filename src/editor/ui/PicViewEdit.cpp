@@ -1,6 +1,7 @@
 // The editing state machine of the screen view: placing units with the
 // current tool, selecting, moving, resizing, nudging and the keys.
 #include "editor/ui/PicView.h"
+#include "editor/ui/PlacedCompanions.h"
 
 #include "app/DisplayApp.h"
 #include "editor/DocTemplate.h"
@@ -81,88 +82,6 @@ QPoint ConfineTo(const QRect& limit, QPoint point)
                   std::clamp(point.y(), limit.top(), limit.top() + limit.height()));
 }
 
-// ---- companion data objects of a template unit being placed ---------------------------
-
-int32_t NextLinkId(const CPic& pickSave, int type)
-{
-    int32_t largest = -1;
-    for (const auto& u : pickSave.m_units)
-        if (u && CPicCompanions::TemplateType(*u) == type)
-            largest = std::max(largest, u->m_linkId);
-    return largest + 1;
-}
-
-void SetTrendNumber(CUnit& unit, int32_t n)
-{
-    if (!unit.m_subUnits.empty() && unit.m_subUnits.front() && !unit.m_subUnits.front()->m_vars.empty())
-        unit.m_subUnits.front()->m_vars.front()->m_width = n;
-}
-
-void CreateCompanions(CUnit& unit)
-{
-    CPic* pickSave = ProjectNodes().PickSaveScreen();
-    if (!pickSave)
-        return;
-    switch (CPicCompanions::TemplateType(unit)) {
-    case 31: {
-        int32_t largest = -1;
-        for (const auto& u : pickSave->m_units) {
-            int32_t v = 0;
-            if (u && CPicCompanions::DataObjectNumber(*u, &v))
-                largest = std::max(largest, v + 1);
-        }
-        const int32_t n = largest < 0 ? 0 : largest + 1;
-        if (std::unique_ptr<CUnit> companion = CreateUnitByKey(110)) {
-            SetTrendNumber(*companion, n);
-            pickSave->AddUnit(std::move(companion));
-        }
-        SetTrendNumber(unit, n);
-        break;
-    }
-    case 68: {
-        const int32_t n = NextLinkId(*pickSave, 69);
-        if (std::unique_ptr<CUnit> companion = CreateUnitByKey(111)) {
-            companion->m_linkId = n;
-            pickSave->AddUnit(std::move(companion));
-        }
-        unit.m_linkId = n;
-        break;
-    }
-    case 80: {
-        const int32_t n = NextLinkId(*pickSave, 30);
-        if (std::unique_ptr<CUnit> companion = CreateUnitByKey(32978)) {
-            companion->m_linkId = n;
-            pickSave->AddUnit(std::move(companion));
-        }
-        unit.m_linkId = n;
-        break;
-    }
-    case 138: {
-        int32_t n = 1;
-        for (const auto& u : pickSave->m_units)
-            if (u && CPicCompanions::TemplateType(*u) == 139 && u->m_linkId >= n)
-                n = u->m_linkId + 1;
-        unit.m_linkId = n;
-        break;
-    }
-    case 151: {
-        const int32_t n = NextLinkId(*pickSave, 152);
-        CDisplayApp& app = DisplayApp();
-        const std::string relative = app.ReadIniString("UnitTempPath", "TempName152", "", app.GetPanelIniPath(), 260);
-        const std::string stored = CDisplayApp::ReplaceLanguage(relative, app.GetLanguageName()) + ".dvt";
-        if (std::unique_ptr<CUnit> companion = app.LoadUnitTemplateFile(app.ProgramFile(stored))) {
-            companion->m_display = 1;
-            companion->m_linkId = n;
-            pickSave->AddUnit(std::move(companion));
-        }
-        unit.m_linkId = n;
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 bool CPicView::IsSizedTool(unsigned id) { return std::find(kSizedTools.begin(), kSizedTools.end(), id) != kSizedTools.end(); }
@@ -170,83 +89,6 @@ bool CPicView::IsSizedTool(unsigned id) { return std::find(kSizedTools.begin(), 
 bool CPicView::IsPointByPointTool(unsigned id)
 {
     return std::find(kPointByPointTools.begin(), kPointByPointTools.end(), id) != kPointByPointTools.end();
-}
-
-// ---- Qt events to the editing handlers -------------------------------------------------------
-
-void CPicView::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint p = event->position().toPoint();
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDown(p, shift);
-    else if (event->button() == Qt::RightButton)
-        OnRButtonDown(p, shift);
-}
-
-void CPicView::mouseMoveEvent(QMouseEvent* event)
-{
-    OnMouseMove(event->position().toPoint(), event->buttons() & Qt::LeftButton);
-}
-
-void CPicView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        OnLButtonUp(event->position().toPoint());
-}
-
-void CPicView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDblClk(event->position().toPoint());
-}
-
-bool CPicView::event(QEvent* event)
-{
-    // Delete, Escape and the arrows are the view's own keys while it has the
-    // focus: the menu shortcuts on them (delete the screen, the arrow tool)
-    // must not take them first.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-            switch (key->key()) {
-            case Qt::Key_Delete:
-            case Qt::Key_Escape:
-            case Qt::Key_Left:
-            case Qt::Key_Right:
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-                event->accept();
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return QAbstractScrollArea::event(event);
-}
-
-void CPicView::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Delete:
-        OnKeyDown(event->key());
-        return;
-    case Qt::Key_Escape:
-        OnChar(27);
-        return;
-    default:
-        break;
-    }
-    if (!event->text().isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        OnChar(event->text().front().unicode());
-        return;
-    }
-    QAbstractScrollArea::keyPressEvent(event);
 }
 
 // ---- hit tests ---------------------------------------------------------------------------------

@@ -1,0 +1,404 @@
+#include "app/ui/MainFrame.h"
+
+#include "app/AppState.h"
+#include "app/DisplayApp.h"
+#include "app/EmptyProject.h"
+#include "app/NewProjectChoices.h"
+#include "app/PanelIniLoader.h"
+#include "app/ProjectFile.h"
+#include "app/ProjectSaver.h"
+#include "app/ShellState.h"
+#include "app/SystemSettings.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/DlgPfwData.h"
+#include "app/ui/MyBar.h"
+#include "app/ui/MyTree.h"
+#include "app/ui/NewProjectWizard.h"
+#include "app/ui/SplashWnd.h"
+#include "editor/EditorState.h"
+#include "editor/PicDoc.h"
+#include "editor/ui/DlgReplaceVar.h"
+#include "editor/ui/DlgWin.h"
+#include "editor/ui/FlatComboBox.h"
+#include "editor/ui/PicDocTemplate.h"
+#include "editor/ui/PicView.h"
+#include "inhouse/LanguageLibrary.h"
+#include "inhouse/SystemTemplateLibrary.h"
+#include "inhouse/ui/MenuBuilder.h"
+#include "inhouse/ui/ToolIcons.h"
+#include "macros/MacroManager.h"
+#include "model/DeviceConfig.h"
+#include "model/EditorSettings.h"
+#include "model/LogFont.h"
+#include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/PreviewState.h"
+#include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "platform/AppFolders.h"
+#include "platform/CodePage.h"
+#include "platform/CommandIds.h"
+#include "platform/HostPath.h"
+#include "platform/IniStore.h"
+#include "platform/MessageService.h"
+#include "platform/OptionFile.h"
+#include "transfer/ui/DlgDown.h"
+#include "transfer/ui/DlgDownOption.h"
+#include "transfer/ui/RuntimeCommands.h"
+#include "transfer/ui/UploadCommand.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <utility>
+
+// The main frame's toolbars, status bar, menus, recent files and title.
+
+namespace {
+
+// The toolbars in the order they are made: resource, title string, show/hide
+// command (0: none), shown only in user mode.
+struct SBarInfo
+{
+    unsigned id;
+    unsigned title;
+    unsigned toggle;
+    bool userModeOnly;
+};
+const SBarInfo kBars[] = {
+    {127, 57855, 0, false},      {194, 57856, 32797, false},  {9023, 57917, 9023, false},
+    {244, 57857, 32909, false},  {307, 57858, 33004, false},  {9043, 57955, 9043, false},
+    {250, 57859, 32906, false},  {239, 57860, ID_VIEW_DRAWING_BAR, false},  {242, 57861, 32908, true},
+    {295, 57862, 32977, true},   {9025, 57919, 9025, true},   {9112, 58090, 9112, true},
+    {286, 57863, 32964, false},
+};
+// Rows of the top dock, left to right.
+const std::vector<std::vector<unsigned>> kRows = {
+    {244, 127}, {307, 9043, 239}, {250, 9023, 194, 286}, {242, 295, 9025, 9112},
+};
+
+QString FromBytes(const std::string& bytes)
+{
+    return CCodePage::ToQString(bytes);
+}
+
+} // namespace
+
+// ---- toolbars, status bar, menus ------------------------------------------------
+
+QToolBar* CMainFrame::ToolBar(unsigned id) const
+{
+    const auto it = m_toolBars.find(id);
+    return it == m_toolBars.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateToolBars()
+{
+    const CLanguageLibrary* language = CLanguageLibrary::Current();
+    for (const SBarInfo& info : kBars) {
+        auto* bar = new QToolBar(CLanguageLibrary::LoadString(info.title), this);
+        bar->setObjectName(QString::number(info.id));
+        bar->setIconSize(QSize(24, 24));
+        m_toolBars[info.id] = bar;
+        const SToolBarResource* resource = language ? language->ToolBar(info.id) : nullptr;
+        if (resource) {
+            for (const SToolBarResource::SButton& button : resource->buttons) {
+                if (button.id == 0) {
+                    bar->addSeparator();
+                } else if (button.id == ID_ZOOM_COMBO) {
+                    // The zoom combo stands where its button was; disabled
+                    // until a screen window has the focus.
+                    m_zoomCombo = new CFlatComboBox(true, bar);
+                    m_zoomCombo->setObjectName(QString::number(ID_ZOOM_COMBO));
+                    m_zoomCombo->setMinimumWidth(80);
+                    for (const char* z : {"25%", "50%", "75%", "100%", "125%", "150%", "200%", "350%", "500%"})
+                        m_zoomCombo->addItem(z);
+                    m_zoomCombo->setCurrentIndex(3);
+                    m_zoomCombo->setEnabled(false);
+                    bar->addWidget(m_zoomCombo);
+                } else if (button.id == ID_STATE_COMBO) {
+                    m_stateCombo = new CFlatComboBox(false, bar);
+                    m_stateCombo->setObjectName(QString::number(ID_STATE_COMBO));
+                    m_stateCombo->setMinimumWidth(40);
+                    for (int i = 0; i < 32; ++i)
+                        m_stateCombo->addItem(QString::number(i));
+                    m_stateCombo->setCurrentIndex(0);
+                    m_stateCombo->setEnabled(false);
+                    bar->addWidget(m_stateCombo);
+                } else {
+                    QAction* action = Action(button.id);
+                    action->setIcon(CToolIcons::Icon(button.icon, button.id));
+                    if (action->toolTip().isEmpty() || action->toolTip() == action->text())
+                        action->setToolTip(QString::fromUtf8(button.icon.c_str()));
+                    bar->addAction(action);
+                }
+            }
+        }
+        if (info.toggle != 0) {
+            m_toggles[info.toggle] = bar;
+            m_handlers[info.toggle] = [this, bar] { ToggleBar(bar); };
+            const bool userModeOnly = info.userModeOnly;
+            const unsigned toggle = info.toggle;
+            // 9025 has no update handler of its own: enabled, no check mark.
+            if (toggle != 9025)
+                m_updates[toggle] = [bar, userModeOnly](QAction* a) {
+                    a->setCheckable(true);
+                    a->setChecked(bar->isVisible());
+                    a->setEnabled(!userModeOnly || EditorSettings().g_UserMode != 0);
+                };
+        }
+    }
+    for (size_t row = 0; row < kRows.size(); ++row) {
+        if (row > 0)
+            addToolBarBreak(Qt::TopToolBarArea);
+        for (unsigned id : kRows[row])
+            if (QToolBar* bar = ToolBar(id))
+                addToolBar(Qt::TopToolBarArea, bar);
+    }
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar");
+    const int w = fontMetrics().horizontalAdvance("0000000");
+    const int widths[] = {0, w, 5 * w, 10 * w, 10 * w, 4 * w};
+    for (int i = 1; i <= 5; ++i) {
+        m_panes[i] = new QLabel(this);
+        m_panes[i]->setObjectName(QString("pane%1").arg(i));
+        m_panes[i]->setMinimumWidth(widths[i]);
+        bar->addPermanentWidget(m_panes[i]);
+    }
+    const char* locks[] = {"CAP", "NUM", "SCRL"};
+    for (int i = 6; i < 9; ++i) {
+        m_panes[i] = new QLabel(locks[i - 6], this);
+        m_panes[i]->setObjectName(QString("pane%1").arg(i));
+        m_panes[i]->setEnabled(false);
+        bar->addPermanentWidget(m_panes[i]);
+    }
+}
+
+void CMainFrame::CreateDocTemplate()
+{
+    SEditorFrame parts;
+    parts.zoomCombo = m_zoomCombo;
+    parts.stateCombo = m_stateCombo;
+    parts.positionPane = m_panes[5];
+    parts.mainWindow = this;
+    parts.selectTreeItem = [this](void* item) {
+        if (m_treeBar && item)
+            m_treeBar->Tree()->setCurrentItem(static_cast<QTreeWidgetItem*>(item));
+    };
+    parts.treeCommand = [this](unsigned id) {
+        if (m_treeBar)
+            m_treeBar->OnCommand(id);
+    };
+    parts.setMenu = [this](unsigned menu) { SetMenu(menu); };
+    parts.autosaveTimer = [this](int period) {
+        if (period > 0)
+            m_autosaveTimer->start(period);
+        else
+            m_autosaveTimer->stop();
+    };
+    m_docTemplate = std::make_unique<CPicDocTemplate>(qobject_cast<QMdiArea*>(centralWidget()), parts);
+    m_treeBar->openScreen = [this](CTreeNode& node, QTreeWidgetItem* item) { m_docTemplate->OpenScreen(node, item); };
+    redrawScreenViews = [this] {
+        for (CPicDoc* doc : m_docTemplate->Documents())
+            doc->UpdateAllViews();
+    };
+    forgetFocusedView = [] { EditorState().g_pCurPicView = nullptr; };
+    // A zoom or state chosen from a combo's list goes to the current view.
+    if (m_zoomCombo)
+        connect(m_zoomCombo, &QComboBox::activated, this, [] {
+            if (CPicView* view = EditorState().g_pCurPicView)
+                view->OnZoomComboSelChange();
+        });
+    if (m_stateCombo)
+        connect(m_stateCombo, &QComboBox::activated, this, [] {
+            if (CPicView* view = EditorState().g_pCurPicView)
+                view->OnStateComboSelChange();
+        });
+}
+
+QLabel* CMainFrame::StatusPane(int index) const
+{
+    return index >= 1 && index < 9 ? m_panes[index] : nullptr;
+}
+
+void CMainFrame::SetMenu(unsigned resource)
+{
+    const CLanguageLibrary* language = CLanguageLibrary::Current();
+    const SMenuItem* menu = language ? language->Menu(resource) : nullptr;
+    m_menu = resource;
+    if (!menu)
+        return;
+    CMenuBuilder::FillMenuBar(menuBar(), *menu, [this](unsigned id) { return Action(id); });
+    InsertRecentFileActions();
+    for (QAction* top : menuBar()->actions())
+        if (QMenu* m = top->menu())
+            connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    UpdateCommandUI();
+}
+
+// ---- recent files -------------------------------------------------------------------
+
+void CMainFrame::InsertRecentFileActions()
+{
+    // The menu holds the first entry only; the others follow it there.
+    QAction* first = Action(kFirstRecentFileId);
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        const QList<QAction*> entries = menu->actions();
+        const qsizetype at = entries.indexOf(first);
+        if (at < 0)
+            continue;
+        QAction* before = at + 1 < entries.size() ? entries[at + 1] : nullptr;
+        for (int i = 1; i < m_recent.MaxSize(); ++i)
+            menu->insertAction(before, Action(kFirstRecentFileId + i));
+        return;
+    }
+}
+
+void CMainFrame::UpdateRecentFileAction(QAction* action, int index)
+{
+    const QString file = m_recent.File(index);
+    if (!file.isEmpty()) {
+        QString shown = QDir::toNativeSeparators(file);
+        shown.replace("&", "&&");
+        action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(shown));
+        action->setVisible(true);
+        action->setEnabled(true);
+    } else if (index == 0) {
+        action->setText(tr("Recent File"));
+        action->setVisible(true);
+        action->setEnabled(false);
+    } else {
+        action->setVisible(false);
+        action->setEnabled(false);
+    }
+}
+
+void CMainFrame::LoadRecentFiles()
+{
+    QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+    m_recent.Read(settings);
+    m_recentStored = true;
+    UpdateCommandUI();
+}
+
+void CMainFrame::StoreRecentFiles()
+{
+    if (m_recentStored) {
+        QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+        m_recent.Write(settings);
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::AddRecentFile(const std::string& path)
+{
+    m_recent.Add(QFile::decodeName(path.c_str()));
+    StoreRecentFiles();
+}
+
+bool CMainFrame::OpenRecentFile(int index)
+{
+    const QString file = m_recent.File(index);
+    if (file.isEmpty())
+        return false;
+    const EOpenResult result = OpenChosenFile(QFile::encodeName(file).toStdString());
+    // A declined question keeps the entry; only a file that no longer opens leaves.
+    if (result == EOpenResult::Failed) {
+        m_recent.Remove(m_recent.IndexOf(file));
+        StoreRecentFiles();
+    }
+    return result == EOpenResult::Opened;
+}
+
+void CMainFrame::UpdateTitle()
+{
+    const QString name = FromBytes(AppState().g_SoftwareName);
+    setWindowTitle(m_titleSuffix.isEmpty() ? name : name + " - " + m_titleSuffix);
+}
+
+void CMainFrame::UpdateStatusNames()
+{
+    CDeviceConfig& devices = DeviceConfig();
+    const std::string custom = CHostPath::Find(CAppFolders::ProgramDir(), "custom.dat").path;
+    auto customName = [&](const char* section, const std::string& key) {
+        return custom.empty() || key.empty() ? std::string() : CIniStore::ReadString(custom, section, key, "");
+    };
+    if (m_panes[2])
+        m_panes[2]->setText(FromBytes(customName("Panel_Model_Name", devices.g_Panel.GetDirName())));
+    QString main = CLanguageLibrary::LoadString(401) + ":";
+    QString slave = CLanguageLibrary::LoadString(402) + ":";
+    if (!devices.g_MainDevice.GetName().empty())
+        main += FromBytes(customName("Device_Name", devices.g_MainDevice.GetDirName()));
+    if (!devices.g_SlaveDevice.GetName().empty())
+        slave += FromBytes(customName("Device_Name", devices.g_SlaveDevice.GetDirName()));
+    else
+        slave += CLanguageLibrary::LoadString(399);
+    if (m_panes[3])
+        m_panes[3]->setText(main);
+    if (m_panes[4])
+        m_panes[4]->setText(slave);
+    // Each name is shown whole: a pane is at least as wide as its text.
+    const int w = fontMetrics().horizontalAdvance("0000000");
+    const int widths[] = {0, w, 5 * w, 10 * w, 10 * w};
+    for (int i = 2; i <= 4; ++i)
+        if (m_panes[i])
+            m_panes[i]->setMinimumWidth(
+                std::max(widths[i], m_panes[i]->fontMetrics().horizontalAdvance(m_panes[i]->text()) + 8));
+}
+
+void CMainFrame::ShowToolbarsForPanel()
+{
+    const CDevicePanel& panel = DeviceConfig().g_Panel;
+    const QString folder = QString::fromStdString(panel.GetDirName());
+    const QString full = QString::fromStdString(panel.GetName()).toUpper();
+    auto show = [this](unsigned bar, unsigned id, bool visible) {
+        if (const auto it = m_actions.find(id); it != m_actions.end() && ToolBar(bar))
+            for (QAction* a : ToolBar(bar)->actions())
+                if (a == it->second)
+                    a->setVisible(visible);
+    };
+    const bool rb = folder.contains("RB") || folder.contains("rb");
+    for (unsigned id : {32923u, 32917u, 32896u, 32971u, 32956u, 33002u})
+        show(244, id, !rb);
+    show(307, 32847, !rb);
+    const bool win = folder.contains("Win") || folder.contains("WIN") || full.contains("KV85");
+    show(244, 33002, !win && !rb);
+    show(244, 32782, win);
+    auto any = [&full](std::initializer_list<const char*> texts) {
+        return std::any_of(texts.begin(), texts.end(), [&full](const char* t) { return full.contains(t); });
+    };
+    show(307, 32868, any({"KV85", "RF85", "RD85", "RE85", "WIN"}));
+    show(307, 32921, any({"RF85", "RD85", "RE85"}));
+    show(307, 33028, !any({"RA85", "RB85", "RC85"}));
+    show(307, 32933, any({"WIN"}));
+}
