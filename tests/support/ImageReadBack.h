@@ -1,13 +1,15 @@
 #pragma once
 
 // Reads a download image back the way the panel walks it, apart from the
-// writers that made it: the header words, the root record's sections, the
-// screen and window tables with their bodies (each body ends where the next
-// block begins), and the unit records of a compiled screen for the kinds the
+// writers that made it: the header words, the root record's sections and the
+// screen and window tables with their bodies through the program's image
+// reader, and here the unit records of a compiled screen for the kinds the
 // installation's entry units and system screen are made of (NOP, IF, window
 // actions, pulse, READ of a panel or device address). A record of any other
 // kind, a count or address outside the image, or a unit count that does not
 // match the record refuses the read with the reason.
+
+#include "compile/DownloadImageReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -184,64 +186,32 @@ inline bool ReadRecord(Cursor& c, size_t valueWidth, SRecord& out, std::string& 
 
 } // namespace detail
 
-// The image's sections; `base` is the address of its first byte, `pcLayout`
-// the run-data layout (no source flags word).
+// The image's sections, through the program's own reader (CDownloadImageReader); `base` is the
+// address of its first byte, `pcLayout` the run-data layout (no source flags word).
 inline bool ReadImage(const std::vector<uint8_t>& image, uint32_t base, bool pcLayout, SImage& out, std::string& error)
 {
-    using detail::Cursor;
-    using detail::Fail;
-    constexpr size_t kReservedEnd = 72;
-    Cursor c(image, kReservedEnd, image.size());
-    if (!pcLayout) {
-        const uint32_t flags = uint32_t(c.Read(4));
-        if (flags & 1) {
-            if (flags & 2)
-                c.Read(4);
-            const size_t zip = size_t(c.Read(4));
-            for (size_t i = 0; i < zip && c.ok; ++i)
-                c.Read(1);
-        }
+    CDownloadImageReader reader;
+    if (!reader.Read(image, base, pcLayout, &error))
+        return false;
+    out.featureWord = reader.featureWord;
+    const auto u16 = [](std::vector<uint8_t>& own, uint16_t v) {
+        own.push_back(uint8_t(v));
+        own.push_back(uint8_t(v >> 8));
+    };
+    for (CDownloadImageReader::SScreen& s : reader.screens) {
+        SEntry entry;
+        u16(entry.own, s.number);
+        entry.body = std::move(s.body);
+        out.screens.push_back(std::move(entry));
     }
-    c.Read(4); // the data area word
-    out.featureWord = uint32_t(c.Read(4));
-    // The root record: per section its entry count and address.
-    constexpr size_t kSections = 5;
-    size_t counts[kSections] = {};
-    size_t offsets[kSections] = {};
-    for (size_t i = 0; i < kSections; ++i) {
-        counts[i] = size_t(c.Read(2));
-        const uint32_t address = uint32_t(c.Read(4));
-        if (address < base || address - base > image.size())
-            return Fail(error, "section " + std::to_string(i) + " lies outside the image");
-        offsets[i] = address - base;
-    }
-    if (!c.ok)
-        return Fail(error, "the image ends inside its header");
-    // Screens (u16 number) and windows (u16 number, width, height, u8 display).
-    const size_t ownLength[2] = {2, 7};
-    for (size_t s = 0; s < 2; ++s) {
-        std::vector<SEntry>& entries = s == 0 ? out.screens : out.windows;
-        const size_t stride = ownLength[s] + 4;
-        std::vector<size_t> bodies;
-        for (size_t i = 0; i < counts[s]; ++i) {
-            Cursor e(image, offsets[s] + stride * i, offsets[s + 1]);
-            SEntry entry;
-            for (size_t k = 0; k < ownLength[s]; ++k)
-                entry.own.push_back(uint8_t(e.Read(1)));
-            const uint32_t address = uint32_t(e.Read(4));
-            if (!e.ok || address < base)
-                return Fail(error, "a table entry of section " + std::to_string(s) + " is cut short");
-            bodies.push_back(address - base);
-            entries.push_back(std::move(entry));
-        }
-        bodies.push_back(offsets[s + 1]);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (bodies[i] > bodies[i + 1] || bodies[i + 1] > image.size())
-                return Fail(error, "the body of entry " + std::to_string(i) + " of section " + std::to_string(s)
-                                       + " overlaps the next block");
-            entries[i].body.assign(image.begin() + std::ptrdiff_t(bodies[i]),
-                                   image.begin() + std::ptrdiff_t(bodies[i + 1]));
-        }
+    for (CDownloadImageReader::SScreen& w : reader.windows) {
+        SEntry entry;
+        u16(entry.own, w.number);
+        u16(entry.own, w.width);
+        u16(entry.own, w.height);
+        entry.own.push_back(w.display);
+        entry.body = std::move(w.body);
+        out.windows.push_back(std::move(entry));
     }
     return true;
 }
