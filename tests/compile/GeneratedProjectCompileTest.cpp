@@ -66,6 +66,20 @@ class GeneratedProjectCompile : public CProgramStateTest
 {
 protected:
     CTempInstall m_install{KORVINEL_SOURCE_INSTALL_DIR};
+
+    // Adds four C-code actions to the generated project's first screen: mostly alike, and one
+    // whose code does not compile.
+    static void AddCodeActions()
+    {
+        std::vector<CPic*> screens;
+        ProjectNodes().ScreenFolder->CollectScreens(screens);
+        ASSERT_FALSE(screens.empty());
+        for (const char* code : {"PSW(1) = 2;", "PSW(1) = missing;", "PSW(1) = 2;", "PSW(2) = 3;"}) {
+            auto action = std::make_unique<CUnitActCode>();
+            action->m_code = code;
+            screens[0]->AddUnit(std::move(action));
+        }
+    }
 };
 
 TEST_F(GeneratedProjectCompile, RenderingEachPictureOnceGivesTheSameImage)
@@ -107,15 +121,7 @@ TEST_F(GeneratedProjectCompile, ASnapshotGivingItsUnitsCompilesToTheSameImage)
 {
     std::string error;
     ASSERT_TRUE(benchproject::MakeProject(12, 100, &error)) << error;
-    // C-code actions, mostly alike, and one whose code does not compile.
-    std::vector<CPic*> screens;
-    ProjectNodes().ScreenFolder->CollectScreens(screens);
-    ASSERT_FALSE(screens.empty());
-    for (const char* code : {"PSW(1) = 2;", "PSW(1) = missing;", "PSW(1) = 2;", "PSW(2) = 3;"}) {
-        auto action = std::make_unique<CUnitActCode>();
-        action->m_code = code;
-        screens[0]->AddUnit(std::move(action));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddCodeActions());
     const std::vector<uint8_t> file = CProjectFile::ToBytes(&error);
     ASSERT_FALSE(file.empty()) << error;
     const SDownloadImageResult open = Compile(true);
@@ -146,14 +152,7 @@ TEST_F(GeneratedProjectCompile, RememberedCodeChecksGiveTheSameImage)
 {
     std::string error;
     ASSERT_TRUE(benchproject::MakeProject(2, 100, &error)) << error;
-    std::vector<CPic*> screens;
-    ProjectNodes().ScreenFolder->CollectScreens(screens);
-    ASSERT_FALSE(screens.empty());
-    for (const char* code : {"PSW(1) = 2;", "PSW(1) = missing;", "PSW(1) = 2;", "PSW(2) = 3;"}) {
-        auto action = std::make_unique<CUnitActCode>();
-        action->m_code = code;
-        screens.back()->AddUnit(std::move(action));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddCodeActions());
     SDownloadImageRequest request = Request(true);
     request.codeObjects = false;
     CCodeToolChain::ForgetChecks();
