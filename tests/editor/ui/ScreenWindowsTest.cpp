@@ -472,12 +472,6 @@ TEST_F(ScreenWindowsTest, PlacedUnitsTakeTheirRectangleOrASizeAndStayOnTheScreen
 // What the main window shows of a screen window goes with the last one:
 // closing the project leaves no zoom and no mouse position behind.
 TEST_F(ScreenWindowsTest, ClosingTheProjectClearsTheZoomAndThePosition)
-
-// Template tools placed with a click: each template opens its own dialog
-// (here pressed OK untouched) at its size, the marquee lamp across the panel;
-// the history data table keeps exactly one data store in the PickSave
-// screen, on its own link id.
-TEST_F(ScreenWindowsTest, PlacedTemplatesOpenTheirDialogAtTheirSizeAndKeepOneDataStore)
 {
     Click(Item(0));
     CPic* screen = nullptr;
@@ -513,7 +507,18 @@ TEST_F(ScreenWindowsTest, ActionToolsAreCheckedWhileCurrent)
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->Action(33030)->isChecked());
     EXPECT_TRUE(frame->Action(CPicDoc::ID_TOOL_ARROW)->isChecked());
+}
 
+// Template tools placed with a click: each template opens its own dialog
+// (here pressed OK untouched) at its size, the marquee lamp across the panel;
+// the history data table keeps exactly one data store in the PickSave
+// screen, on its own link id.
+TEST_F(ScreenWindowsTest, PlacedTemplatesOpenTheirDialogAtTheirSizeAndKeepOneDataStore)
+{
+    Click(Item(0));
+    CPic* screen = nullptr;
+    CPicView* view = OpenFirstScreen(*frame, screen);
+    ASSERT_NE(view, nullptr);
     sheettest::OpeningSheetService sheets;
     CPropertySheetService* const previous = CPropertySheetService::Install(&sheets);
     const std::shared_ptr<void> restore(nullptr, [previous](void*) { CPropertySheetService::Install(previous); });
