@@ -1,5 +1,6 @@
 #include "compile/RleCompress.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -10,193 +11,243 @@
 
 namespace {
 
-// Units are loaded into registers (a byte, or two bytes in memory order);
-// equal units are equal values. Scans look at eight bytes at a time: the
-// XOR of two 64-bit words has a zero lane exactly where two units are equal,
-// and the classic zero-lane test flags the lowest such lane exactly (flags
-// above it may be false, so only the lowest one is used).
-static_assert(std::endian::native == std::endian::little, "lanes are counted from the lowest byte");
-template <size_t U> struct Lanes;
+// The packer looks at the input as a string of flags, one per unit: set when
+// the unit equals the one before it. A stretch of set flags from a to b - 1
+// is a run of the units a - 1 .. b - 1; the units between two such stretches
+// are a literal. The block sequence follows from where the flags change:
+//   - a literal ends before the first unit of the next pair; a literal of
+//     more than 128 units is cut into blocks of 128, and when 127 units are
+//     left before a pair, the last literal block takes 128 units, the first
+//     of the pair with them (a pair is only looked for below the 128th unit);
+//   - a run is cut into blocks of 129; a last unit left alone, or the second
+//     unit of a pair whose first one went into a literal, starts the next
+//     literal.
+// The flags are made for a window of units at a time, sixteen units per
+// instruction where SSE2 is there, and the positions where they change are
+// listed; the blocks are then written from that list, pair by pair, with
+// copies of a fixed size wherever the input and the output have room past
+// the block.
+static_assert(std::endian::native == std::endian::little, "flag words are built from the lowest byte up");
 
-template <> struct Lanes<1>
-{
-    using Unit = uint8_t;
-    static constexpr uint64_t kLow = 0x0101010101010101ull;
-    static constexpr uint64_t kHigh = 0x8080808080808080ull;
-};
+constexpr size_t kWindow = 4096;             // units per window of flags
+constexpr size_t kWords = kWindow / 64 + 2;  // flag words, with the end flag and a spare
+constexpr size_t kMaxRun = 129, kMaxLiteral = 128;
+// Past the end of a pair, the fast path needs this many units of input left:
+// its fixed copies read and write up to 16 bytes past a block.
+constexpr size_t kSlack = 16;
 
-template <> struct Lanes<2>
+// The number of set bits, without the library call that std::popcount makes
+// where the processor's instruction may be missing.
+inline size_t BitCount(uint64_t v)
 {
-    using Unit = uint16_t;
-    static constexpr uint64_t kLow = 0x0001000100010001ull;
-    static constexpr uint64_t kHigh = 0x8000800080008000ull;
-};
-
-inline uint64_t Load64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return size_t((v * 0x0101010101010101ull) >> 56);
 }
 
-// Flags (the high bit of each lane) of the zero lanes of `v`; the lowest
-// flag is exact.
-template <size_t U> inline uint64_t ZeroLanes(uint64_t v)
-{
-    return (v - Lanes<U>::kLow) & ~v & Lanes<U>::kHigh;
-}
-
-// Flags of the non-zero lanes of `v`, every one exact.
-template <size_t U> inline uint64_t NonZeroLanes(uint64_t v)
-{
-    // A lane is non-zero when its low bits carry into its high bit or its
-    // high bit is set.
-    const uint64_t low = ~Lanes<U>::kHigh;
-    return (((v & low) + low) | v) & Lanes<U>::kHigh;
-}
-
-// The stream (see RleCompress.h), block by block, with `i` the first unit
-// not yet packed:
-//   - one unit left: a literal of one;
-//   - units i and i + 1 equal: a run of every following equal unit, at most
-//     129;
-//   - else a literal up to the first pair of equal neighbours, which starts
-//     the next run, or up to 128 units (or the end).
 template <size_t U> class RlePacker
 {
-    using Unit = typename Lanes<U>::Unit;
-
 public:
     RlePacker(std::span<const uint8_t> data, uint8_t* out) : m_in(data.data()), m_n(data.size() / U), m_out(out) {}
 
     size_t Run()
     {
-        size_t i = 0;
-        while (i < m_n) {
-            if (m_n - i == 1) {
-                PutLiteral(i, 1);
-                break;
-            }
-            if (At(i) == At(i + 1)) {
-                const size_t end = RunEnd(i, std::min(m_n, i + 129));
-                PutRun(i, end - i);
-                i = end;
-            } else {
-                const size_t limit = std::min(m_n, i + 128);
-                const size_t pair = FirstEqualPair(i + 2, limit);
-                if (pair < limit) {
-                    PutLiteral(i, pair - 1 - i);
-                    i = pair - 1;
-                } else {
-                    PutLiteral(i, limit - i);
-                    i = limit;
-                }
-            }
-        }
-        return m_written;
+        size_t base = 0;
+        while (base < m_n)
+            base = Window(base);
+        return size_t(m_dst - m_out);
     }
 
 private:
-    Unit At(size_t i) const
+    // Packs from unit `base` as far as the window's flags reach; returns the
+    // first unit not yet packed.
+    size_t Window(size_t base)
     {
-        Unit v;
-        std::memcpy(&v, m_in + i * U, U);
-        return v;
+        const size_t units = std::min(kWindow, m_n - base);
+        const bool last = base + units == m_n;
+        MakeFlags(base, units);
+        // Flag changes: bit t of word t / 64 is set when flag t differs from
+        // flag t - 1. Flag 0 counts as clear: the unit at `base` starts a block.
+        // In the last window the flags past the end are clear, so every
+        // stretch of set flags has its end listed.
+        const size_t changeWords = last ? units / 64 + 1 : units / 64;
+        uint16_t changes[kWindow + 72];
+        size_t count = 0;
+        uint64_t carry = 0;
+        for (size_t w = 0; w < changeWords; ++w) {
+            const uint64_t f = m_flags[w];
+            uint64_t t = f ^ ((f << 1) | carry);
+            carry = f >> 63;
+            if (!t)
+                continue;
+            const size_t c = BitCount(t);
+            uint16_t* p = changes + count;
+            const uint16_t at = uint16_t(w * 64);
+            for (int k = 0; k < 8; ++k) {
+                p[k] = uint16_t(at + std::countr_zero(t));
+                t &= t - 1;
+            }
+            if (c > 8) {
+                for (int k = 8; k < 16; ++k) {
+                    p[k] = uint16_t(at + std::countr_zero(t));
+                    t &= t - 1;
+                }
+                for (size_t k = 16; t; ++k) {
+                    p[k] = uint16_t(at + std::countr_zero(t));
+                    t &= t - 1;
+                }
+            }
+            count += c;
+        }
+
+        const uint8_t* in = m_in + base * U;
+        const size_t left = m_n - base;
+        size_t cur = 0;
+        size_t k = 0;
+        uint8_t* d = m_dst;
+        for (; k + 1 < count; k += 2) {
+            const size_t a = changes[k], b = changes[k + 1];
+            const size_t literal = a - 1 - cur, run = b - a + 1;
+            if (literal < kMaxLiteral - 1 && run <= kMaxRun && b + kSlack <= left) [[likely]] {
+                // A literal (none when the pair follows at once) and a run:
+                // the literal's header and first 16 bytes are written even
+                // when it is empty, and the run then writes over them.
+                const uint8_t* s = in + cur * U;
+                d[0] = uint8_t(literal - 1);
+                Copy16(d + 1, s);
+                if (literal * U > 16) [[unlikely]]
+                    for (size_t i = 16; i < literal * U; i += 16)
+                        Copy16(d + 1 + i, s + i);
+                d += literal * U + size_t(literal != 0);
+                d[0] = uint8_t(run + 126);
+                std::memcpy(d + 1, in + (a - 1) * U, U);
+                d += 1 + U;
+                cur = b;
+            } else {
+                m_dst = d;
+                cur = RunTo(LiteralBefore(base + cur, base + a), base + b) - base;
+                d = m_dst;
+            }
+        }
+        m_dst = d;
+        if (last) {
+            for (size_t first = base + cur; first < m_n; first += kMaxLiteral)
+                Literal(first, std::min(kMaxLiteral, m_n - first));
+            return m_n;
+        }
+        // Past the listed pairs: a stretch of set flags that goes on past the
+        // window, or none. Pack what the window's flags settle.
+        size_t first = base + cur;
+        const size_t end = base + units;
+
+        if (k < count) {
+            first = LiteralBefore(first, base + changes[k]);
+            for (; first + kMaxRun <= end; first += kMaxRun)
+                PutRun(first, kMaxRun);
+        } else {
+            for (; first + kMaxLiteral <= end; first += kMaxLiteral)
+                Literal(first, kMaxLiteral);
+        }
+        return first;
+    }
+
+    // Flag t of the window at `base` (t < units): unit base + t equals unit
+    // base + t - 1, flag 0 clear; every flag word past `units` clear.
+    void MakeFlags(size_t base, size_t units)
+    {
+        std::memset(m_flags, 0, sizeof m_flags);
+        size_t t = 0;
+#if defined(__SSE2__)
+        if (base == 0) {
+            // Unit 0 has no unit before it: its vector is done one by one.
+            SetFlags(base, 1, std::min<size_t>(16, units));
+            t = 16;
+        }
+        const uint8_t* p = m_in + base * U;
+        for (; t + 16 <= units; t += 16) {
+            uint16_t mask;
+            if constexpr (U == 1) {
+                mask = uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(p + t), Load128(p + t - 1))));
+            } else {
+                const __m128i lo = _mm_cmpeq_epi16(Load128(p + 2 * t), Load128(p + 2 * t - 2));
+                const __m128i hi = _mm_cmpeq_epi16(Load128(p + 2 * t + 16), Load128(p + 2 * t + 14));
+                mask = uint16_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+            }
+            std::memcpy(reinterpret_cast<uint8_t*>(m_flags) + t / 8, &mask, 2);
+        }
+#endif
+        SetFlags(base, std::max<size_t>(t, base == 0 ? 1 : 0), units);
+        m_flags[0] &= ~uint64_t(1);
+    }
+
+    // Flags from..to - 1 of the window at `base`, unit by unit.
+    void SetFlags(size_t base, size_t from, size_t to)
+    {
+        for (size_t t = from; t < to; ++t)
+            if (std::memcmp(m_in + (base + t) * U, m_in + (base + t - 1) * U, U) == 0)
+                m_flags[t / 64] |= uint64_t(1) << (t % 64);
     }
 
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: a bit mask of the bytes of the units that are
-    // equal, both bytes of a 2-byte unit alike.
     static __m128i Load128(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-    static unsigned EqualMask(__m128i a, __m128i b)
-    {
-        if constexpr (U == 1)
-            return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
-        else
-            return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(a, b)));
-    }
-    static __m128i Broadcast(Unit v)
-    {
-        if constexpr (U == 1)
-            return _mm_set1_epi8(char(v));
-        else
-            return _mm_set1_epi16(short(v));
-    }
+    static void Copy16(uint8_t* d, const uint8_t* s) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Load128(s)); }
+#else
+    static void Copy16(uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 16); }
 #endif
 
-    // The first unit from i + 2 that differs from unit i, or `limit`.
-    size_t RunEnd(size_t i, size_t limit) const
+    // Writes the literal blocks of the units from `first` up to the pair whose
+    // second unit is `pair`; returns the unit its run starts at: pair - 1, or
+    // `pair` when the last literal block took pair - 1.
+    size_t LiteralBefore(size_t first, size_t pair)
     {
-        constexpr size_t kPerWord = 8 / U;
-        const Unit v = At(i);
-        size_t j = i + 2;
-#if defined(__SSE2__)
-        if (j + 16 / U <= limit) {
-            const __m128i pattern = Broadcast(v);
-            while (j + 16 / U <= limit) {
-                const unsigned differ = ~EqualMask(Load128(m_in + j * U), pattern) & 0xFFFFu;
-                if (differ)
-                    return j + size_t(std::countr_zero(differ)) / U;
-                j += 16 / U;
-            }
+        size_t count = pair - 1 - first;
+        while (count >= kMaxLiteral - 1) {
+            Literal(first, kMaxLiteral);
+            first += kMaxLiteral;
+            if (count == kMaxLiteral - 1)
+                return first;
+            count -= kMaxLiteral;
         }
-#endif
-        if (limit - j >= kPerWord) {
-            const uint64_t pattern = uint64_t(v) * Lanes<U>::kLow;
-            while (j + kPerWord <= limit) {
-                const uint64_t diff = NonZeroLanes<U>(Load64(m_in + j * U) ^ pattern);
-                if (diff)
-                    return j + size_t(std::countr_zero(diff)) / (8 * U);
-                j += kPerWord;
-            }
-        }
-        while (j < limit && At(j) == v)
-            ++j;
-        return j;
+        if (count)
+            Literal(first, count);
+        return pair - 1;
     }
 
-    // The first k from `from` up to `limit` whose unit equals unit k - 1, or
-    // `limit`.
-    size_t FirstEqualPair(size_t from, size_t limit) const
+    // Writes the run blocks of the equal units from `first` up to `end`;
+    // returns the first unit not packed: `end`, or end - 1 when one unit is
+    // left over.
+    size_t RunTo(size_t first, size_t end)
     {
-        constexpr size_t kPerWord = 8 / U;
-        size_t k = from;
-#if defined(__SSE2__)
-        while (k + 16 / U <= limit) {
-            const unsigned same = EqualMask(Load128(m_in + k * U), Load128(m_in + (k - 1) * U));
-            if (same)
-                return k + size_t(std::countr_zero(same)) / U;
-            k += 16 / U;
+        while (end - first >= kMaxRun) {
+            PutRun(first, kMaxRun);
+            first += kMaxRun;
         }
-#endif
-        while (k + kPerWord <= limit) {
-            const uint64_t same = ZeroLanes<U>(Load64(m_in + k * U) ^ Load64(m_in + (k - 1) * U));
-            if (same)
-                return k + size_t(std::countr_zero(same)) / (8 * U);
-            k += kPerWord;
+        if (end - first >= 2) {
+            PutRun(first, end - first);
+            return end;
         }
-        while (k < limit && At(k) != At(k - 1))
-            ++k;
-        return k;
+        return first;
     }
 
-    void PutRun(size_t unit, size_t count)
+    void PutRun(size_t first, size_t count)
     {
-        m_out[m_written] = uint8_t(count + 126);
-        std::memcpy(m_out + m_written + 1, m_in + unit * U, U);
-        m_written += 1 + U;
+        m_dst[0] = uint8_t(count + 126);
+        std::memcpy(m_dst + 1, m_in + first * U, U);
+        m_dst += 1 + U;
     }
-    void PutLiteral(size_t first, size_t count)
+    void Literal(size_t first, size_t count)
     {
-        m_out[m_written] = uint8_t(count - 1);
-        std::memcpy(m_out + m_written + 1, m_in + first * U, count * U);
-        m_written += 1 + count * U;
+        m_dst[0] = uint8_t(count - 1);
+        std::memcpy(m_dst + 1, m_in + first * U, count * U);
+        m_dst += 1 + count * U;
     }
 
     const uint8_t* m_in;
     size_t m_n;
     uint8_t* m_out;
-    size_t m_written = 0;
+    uint8_t* m_dst = m_out;
+    uint64_t m_flags[kWords];
 };
 
 } // namespace
