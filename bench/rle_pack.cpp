@@ -8,6 +8,9 @@
 //
 // Each case prints "MBps" and "x_memcpy", its speed divided by memcpy's on
 // the same number of bytes in the same run, and "ratio", packed / input.
+// Where the benchmark was built with lz4 and zlib, "x_lz4" and "x_zlib"
+// divide the packer's speed by theirs on the same bytes in the same run (lz4
+// at its default, zlib at its fastest level, each into a buffer of its bound).
 #include "support/BenchProject.h"
 #include "support/BenchReference.h"
 
@@ -18,6 +21,13 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+
+#if defined(KORVINEL_BENCH_LZ4)
+#include <lz4.h>
+#endif
+#if defined(KORVINEL_BENCH_ZLIB)
+#include <zlib.h>
+#endif
 
 #include <cmath>
 #include <map>
@@ -114,6 +124,41 @@ const std::vector<uint8_t>& Input(EPicture kind, int width)
     return data;
 }
 
+// MB/s of the other compressors on `data`, the median of a few runs, each
+// run long enough to time; 0 where the benchmark was built without them.
+double OtherMBps(const std::vector<uint8_t>& data, bool lz4)
+{
+    std::vector<uint8_t> out;
+    std::function<void()> work;
+#if defined(KORVINEL_BENCH_LZ4)
+    if (lz4) {
+        out.resize(size_t(LZ4_compressBound(int(data.size()))));
+        work = [&] {
+            benchmark::DoNotOptimize(LZ4_compress_default(reinterpret_cast<const char*>(data.data()),
+                                                          reinterpret_cast<char*>(out.data()), int(data.size()),
+                                                          int(out.size())));
+        };
+    }
+#endif
+#if defined(KORVINEL_BENCH_ZLIB)
+    if (!lz4) {
+        out.resize(compressBound(uLong(data.size())));
+        work = [&] {
+            uLongf size = uLongf(out.size());
+            benchmark::DoNotOptimize(compress2(out.data(), &size, data.data(), uLong(data.size()), 1));
+        };
+    }
+#endif
+    if (!work)
+        return 0;
+    const int repeat = int(std::max<size_t>(1, (16u << 20) / std::max<size_t>(1, data.size())));
+    const double ms = benchref::MedianMs(5, [&] {
+        for (int i = 0; i < repeat; ++i)
+            work();
+    });
+    return double(data.size()) * repeat / 1e6 / (ms / 1e3);
+}
+
 void BM_RlePack(benchmark::State& state)
 {
     const EPicture kind = EPicture(state.range(0));
@@ -130,6 +175,9 @@ void BM_RlePack(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
     benchref::ReportMBps(state, data.size(), total);
+    for (const bool lz4 : {true, false})
+        if (const double other = OtherMBps(data, lz4); other > 0)
+            state.counters[lz4 ? "x_lz4" : "x_zlib"] = state.counters["MBps"] / other;
     state.counters["ratio"] = double(packed) / double(std::max<size_t>(1, data.size()));
 }
 
