@@ -354,4 +354,109 @@ TEST(RlePack, DensestPatternsStayWithinTheBound)
     EXPECT_LE(RleCompress(wide, 16).size(), RleCompressBound(wide.size(), 16));
 }
 
+// Packs `in` (an exact-size copy, so reading past it is caught) into a
+// buffer with guard bytes past RleCompressBound, and checks the stream is the
+// reference's, nothing is written past the bound, and it unpacks to the input.
+void ExpectSameAsReference(const Bytes& data, int width)
+{
+    const Bytes in(data);
+    const size_t unit = width == 16 ? 2 : 1;
+    const Bytes expect = width == 16 ? ReferencePack<2>(in) : ReferencePack<1>(in);
+    const size_t bound = RleCompressBound(in.size(), width);
+    Bytes out(bound + 32, 0xEE);
+    const size_t n = width == 16 ? RleCompress16(in, out.data()) : RleCompress8(in, out.data());
+    ASSERT_EQ(Bytes(out.begin(), out.begin() + std::ptrdiff_t(n)), expect);
+    for (size_t i = bound; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0xEE) << "wrote past RleCompressBound";
+    std::string fault;
+    const Bytes back = Unpack(expect, unit, &fault);
+    ASSERT_EQ(fault, "");
+    ASSERT_EQ(back, Bytes(in.begin(), in.begin() + std::ptrdiff_t(in.size() / unit * unit)));
+}
+
+// An input of `width`-bit units laid out as segments: 'L' n units with no two
+// equal neighbours (values 1..200 in each byte), 'R' n equal units (0x00 and
+// 0xFF by turns, so two runs in a row differ), 'P' n units in pairs.
+Bytes Layout(int width, std::initializer_list<std::pair<char, size_t>> segments)
+{
+    const size_t unit = width == 16 ? 2 : 1;
+    Bytes r;
+    size_t counter = 0;
+    uint8_t runValue = 0xFF;
+    for (const auto& [kind, count] : segments) {
+        if (kind == 'R')
+            runValue = runValue == 0 ? 0xFF : 0x00;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t v = kind == 'P' ? counter + i / 2 : counter + i;
+            for (size_t b = 0; b < unit; ++b)
+                r.push_back(kind == 'R' ? runValue : uint8_t(1 + (v * (b + 1)) % 200));
+        }
+        counter += count;
+    }
+    return r;
+}
+
+// Every length 0..17 of a run, a literal and pairs, after 0..15 units that
+// shift it across the 8- and 16-byte steps, ending the input or followed by
+// a unit, and in the 16-bit form also followed by an odd byte.
+TEST(RlePack, ShortLengthsAtEveryAlignment)
+{
+    for (const int width : {8, 16})
+        for (size_t shift = 0; shift < 16; ++shift)
+            for (size_t length = 0; length <= 17; ++length)
+                for (const char kind : {'R', 'L', 'P'})
+                    for (int tail = 0; tail < 3; ++tail) {
+                        SCOPED_TRACE("width " + std::to_string(width) + " shift " + std::to_string(shift) + " length " +
+                                     std::to_string(length) + " kind " + kind + " tail " + std::to_string(tail));
+                        Bytes in = tail == 1 ? Layout(width, {{'L', shift}, {kind, length}, {'R', 1}})
+                                             : Layout(width, {{'L', shift}, {kind, length}});
+                        if (tail == 2)
+                            in.push_back(0x5A);
+                        ExpectSameAsReference(in, width);
+                    }
+}
+
+// Literals and runs at and around the block limits (128 literal units, 129
+// run units, a literal of 127 before a pair), each also placed across the
+// 4096th unit, where long inputs are split up for packing.
+TEST(RlePack, BlockLimitsPackAsTheReference)
+{
+    const size_t literals[] = {0, 1, 126, 127, 128, 129, 255, 256};
+    const size_t runs[] = {1, 2, 3, 129, 130, 131, 258, 259};
+    for (const int width : {8, 16})
+        for (const size_t before : {size_t(0), size_t(4096 - 130)})
+            for (const size_t literal : literals)
+                for (const size_t run : runs) {
+                    SCOPED_TRACE("width " + std::to_string(width) + " before " + std::to_string(before) + " literal " +
+                                 std::to_string(literal) + " run " + std::to_string(run));
+                    ExpectSameAsReference(Layout(width, {{'P', before}, {'L', literal}, {'R', run}, {'L', literal}}),
+                                          width);
+                    ExpectSameAsReference(Layout(width, {{'R', before}, {'R', run}, {'L', literal}, {'R', 2}}), width);
+                }
+}
+
+// Long inputs of random segments whose lengths sit at the limits and the
+// word and vector steps, runs and literals of thousands of units among them.
+TEST(RlePack, RandomSegmentsPackAsTheReference)
+{
+    const size_t lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 63, 64, 65, 126, 127, 128, 129, 130, 1000, 4095, 4097};
+    std::mt19937 rng(77);
+    for (int round = 0; round < 120; ++round) {
+        const int width = round % 2 ? 16 : 8;
+        Bytes in;
+        const size_t target = 1 + rng() % 20000;
+        while (in.size() < target) {
+            const char kind = "RLP"[rng() % 3];
+            size_t count = lengths[rng() % std::size(lengths)];
+            if (count >= 1000 && rng() % 4)
+                count = 1 + rng() % 20;
+            const Bytes part = Layout(width, {{'L', 1 + rng() % 3}, {kind, count}});
+            in.insert(in.end(), part.begin(), part.end());
+        }
+        in.resize(target);
+        SCOPED_TRACE("round " + std::to_string(round) + " size " + std::to_string(in.size()));
+        ExpectSameAsReference(in, width);
+    }
+}
+
 } // namespace
