@@ -326,6 +326,8 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
                     copy->m_units.push_back(std::move(u));
             }
         }
+        if (cancelled())
+            return nullptr;
         m_ctx.place = place;
         AddEntry(*screenSection, U16Bytes(uint16_t(copy->m_number)), copy->CompileToBuffer(m_ctx));
     }
