@@ -10,6 +10,7 @@
 #include "model/DeviceConfig.h"
 #include "model/ProjectMacros.h"
 #include "model/ScreenEnvironment.h"
+#include "platform/HeapReserve.h"
 #include "units/actions/UnitActQueuePick.h"
 #include "units/UnitClassTable.h"
 
@@ -32,6 +33,9 @@ bool BuildProjectMacros(const PanelMacroLayout& layout, std::vector<uint8_t>& im
 
 void InstallCoreServices()
 {
+    // The buffers of a large project (its file, its download image) are
+    // reused from one save, compare or compile to the next.
+    CHeapReserve::KeepLargeBlocks();
     InstallAppServices(&DisplayApp());
     InstallUnitClassTable();
     InstallGenericDeviceLibraries();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -54,7 +55,19 @@ bool CProjectSaver::FileHolds(const std::string& path, const std::vector<uint8_t
     QFile file(Host(path));
     if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(bytes.size()))
         return false;
-    const QByteArray content = file.readAll();
-    return content.size() == static_cast<qsizetype>(bytes.size()) &&
-           std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(content.constData()));
+    // Compared a block at a time into one small buffer: a large project is
+    // never held twice, and a difference ends the read where it is found.
+    constexpr qint64 kBlock = qint64(1) << 20;
+    std::vector<char> block(size_t(std::min<qint64>(kBlock, std::max<qint64>(file.size(), 1))));
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const qint64 want = std::min<qint64>(qint64(block.size()), qint64(bytes.size() - at));
+        const qint64 got = file.read(block.data(), want);
+        if (got <= 0 || std::memcmp(block.data(), bytes.data() + at, size_t(got)) != 0)
+            return false;
+        at += size_t(got);
+    }
+    // Nothing may follow (the file grew after its size was taken).
+    char extra;
+    return file.read(&extra, 1) == 0;
 }

@@ -283,23 +283,38 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
             ++uses[pic];
     }
     std::vector<uint16_t> windowNumbers;
-    // The place each copy is told by in the notes of its units; a copy has
-    // no tree node of its own.
-    std::unordered_map<const CPic*, std::string> places;
     auto downloadCopy = [&](CPic& pic, const char* kind) {
         m_ctx.place = PlaceOf(pic, kind);
         return options.takeUnits && uses[&pic] == 1 ? pic.TakeDownloadCopy(windowNumbers, m_ctx)
                                                     : pic.BuildDownloadCopy(windowNumbers, m_ctx, error);
     };
-    CopyList screenCopies;
+
+    // 12. The device libraries: the rules come from the specification
+    // libraries, the screens' poll tables from the download libraries.
+    LoadedLibraries loaded;
+    const int libraryFlags = options.flags & (kLoadDownloadLibraries | kEmulatorLibraries);
+    for (CDeviceOut* d : {static_cast<CDeviceOut*>(&devices.g_MainDevice), static_cast<CDeviceOut*>(&devices.g_SlaveDevice),
+                          static_cast<CDeviceOut*>(&devices.g_ExpandDevice)}) {
+        d->LoadDeviceLibraries(libraryFlags);
+        loaded.devices.push_back(d);
+    }
+    if (m_ctx.g_PcSimulationBuild)
+        for (auto& net : devices.g_NetDevices) {
+            net->LoadDeviceLibraries(libraryFlags);
+            loaded.devices.push_back(net.get());
+        }
+
+    // 13. Each screen's copy is compiled as soon as it is made and goes
+    // before the next one is made: only one screen's copy is alive at a time.
+    auto screenSection = std::make_unique<CDownNode>(DownNodeTable);
     for (size_t i = 0; i < screens.size(); ++i) {
         if (cancelled())
             return nullptr;
-        report(int(10 * i / screens.size()), "Preparing screen " + std::to_string(screens[i]->m_number));
+        report(int(50 * i / screens.size()), "Compiling screen " + std::to_string(screens[i]->m_number));
         std::unique_ptr<CPic> copy = downloadCopy(*screens[i], "Screen");
         if (!copy)
             return nullptr;
-        places[copy.get()] = m_ctx.place;
+        const std::string place = m_ctx.place;
         if (screens[i] == alarmHost) {
             for (CPic* extra : {ScreenOf(nodes.AlarmNode), ScreenOf(nodes.PrintNode), ScreenOf(nodes.PickSaveNode)}) {
                 if (!extra)
@@ -311,26 +326,34 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
                     copy->m_units.push_back(std::move(u));
             }
         }
-        screenCopies.push_back(std::move(copy));
+        if (cancelled())
+            return nullptr;
+        m_ctx.place = place;
+        AddEntry(*screenSection, U16Bytes(uint16_t(copy->m_number)), copy->CompileToBuffer(m_ctx));
     }
 
     // 9. Only the windows a compiled screen or window opens, found by number
     // in the window folder first, then alarm, print and system windows. A
     // window is copied once, even when windows open each other.
     windows.insert(windows.end(), systemWindows.begin(), systemWindows.end());
+    std::unordered_map<int32_t, CPic*> windowByNumber;
+    for (CPic* w : windows)
+        windowByNumber.emplace(w->m_number, w);
+    // The place each copy is told by in the notes of its units; a copy has
+    // no tree node of its own.
+    std::unordered_map<const CPic*, std::string> places;
     CopyList windowCopies;
     std::set<uint16_t> seen;
     for (size_t i = 0; i < windowNumbers.size(); ++i) {
         const uint16_t number = windowNumbers[i];
         if (!seen.insert(number).second)
             continue;
-        const auto found =
-            std::find_if(windows.begin(), windows.end(), [&](const CPic* w) { return w->m_number == int32_t(number); });
-        if (found == windows.end())
+        const auto found = windowByNumber.find(int32_t(number));
+        if (found == windowByNumber.end())
             continue;
         if (cancelled())
             return nullptr;
-        std::unique_ptr<CPic> copy = downloadCopy(**found, "Window");
+        std::unique_ptr<CPic> copy = downloadCopy(*found->second, "Window");
         if (!copy)
             return nullptr;
         places[copy.get()] = m_ctx.place;
@@ -349,40 +372,13 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
                 PrepareSystemWindow(*copy);
     SortByNumber(windowCopies);
 
-    // 12. The device libraries: the rules come from the specification
-    // libraries, the screens' poll tables from the download libraries.
-    LoadedLibraries loaded;
-    const int libraryFlags = options.flags & (kLoadDownloadLibraries | kEmulatorLibraries);
-    for (CDeviceOut* d : {static_cast<CDeviceOut*>(&devices.g_MainDevice), static_cast<CDeviceOut*>(&devices.g_SlaveDevice),
-                          static_cast<CDeviceOut*>(&devices.g_ExpandDevice)}) {
-        d->LoadDeviceLibraries(libraryFlags);
-        loaded.devices.push_back(d);
-    }
-    if (m_ctx.g_PcSimulationBuild)
-        for (auto& net : devices.g_NetDevices) {
-            net->LoadDeviceLibraries(libraryFlags);
-            loaded.devices.push_back(net.get());
-        }
-
-    // 13.-14. Screens and windows; each copy goes as soon as it is compiled.
-    const size_t compileTotal = screenCopies.size() + windowCopies.size();
-    size_t compiled = 0;
-    auto screenSection = std::make_unique<CDownNode>(DownNodeTable);
-    for (auto& copy : screenCopies) {
-        if (cancelled())
-            return nullptr;
-        report(10 + int(50 * compiled++ / std::max<size_t>(compileTotal, 1)),
-               "Compiling screen " + std::to_string(copy->m_number));
-        m_ctx.place = places[copy.get()];
-        AddEntry(*screenSection, U16Bytes(uint16_t(copy->m_number)), copy->CompileToBuffer(m_ctx));
-        copy.reset();
-    }
+    // 14. The windows; each copy goes as soon as it is compiled.
     auto windowSection = std::make_unique<CDownNode>(DownNodeTable);
-    for (auto& copy : windowCopies) {
+    for (size_t i = 0; i < windowCopies.size(); ++i) {
+        std::unique_ptr<CPic>& copy = windowCopies[i];
         if (cancelled())
             return nullptr;
-        report(10 + int(50 * compiled++ / std::max<size_t>(compileTotal, 1)),
-               "Compiling window " + std::to_string(copy->m_number));
+        report(50 + int(10 * i / windowCopies.size()), "Compiling window " + std::to_string(copy->m_number));
         m_ctx.place = places[copy.get()];
         std::vector<uint8_t> entry = WindowEntry(*copy);
         AddEntry(*windowSection, std::move(entry), copy->CompileToBuffer(m_ctx));

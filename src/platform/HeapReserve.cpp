@@ -14,11 +14,15 @@
 namespace {
 
 #ifdef KORVINEL_HEAP_RESERVE
-// Blocks up to this size come from the heap, not from a mapping of their own
-// (glibc's own largest threshold on 64-bit systems); the heap keeps twice
-// that free at its top before it gives memory back.
-constexpr size_t kMmapThreshold = size_t(32) << 20;
-constexpr size_t kTrimThreshold = 2 * kMmapThreshold;
+// Blocks up to this size come from the heap, not from a mapping of their own:
+// every buffer of a whole project file, download image or packed image (a
+// project file is at most 256 MiB). A mapping of its own is new memory each
+// time, faulted in page by page as it is first written, so a save, a compare
+// or a packing of a large project would pay for its pages every time; from
+// the heap, the next one reuses them. The heap keeps that much free at its
+// top before it gives memory back, so a freed buffer of that size stays.
+constexpr size_t kMmapThreshold = size_t(512) << 20;
+constexpr size_t kTrimThreshold = kMmapThreshold;
 // The heap is grown in pieces below the threshold.
 constexpr size_t kPiece = size_t(16) << 20;
 constexpr size_t kLeast = size_t(4) << 20;
@@ -34,6 +38,14 @@ std::atomic<int> g_active{0};
 
 } // namespace
 
+void CHeapReserve::KeepLargeBlocks()
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold));
+    mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
+#endif
+}
+
 CHeapReserve::CHeapReserve(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
@@ -48,8 +60,8 @@ CHeapReserve::CHeapReserve(size_t bytes)
     // closed) reuses it; growing it would fault in new pages for nothing.
     if (mallinfo2().fordblks >= bytes)
         return;
-    // Fixed thresholds at the values glibc's own adjustment grows them to;
-    // the trim threshold is raised so that the freed pieces stay.
+    // The thresholds of KeepLargeBlocks; the trim threshold is raised so that
+    // the freed pieces stay.
     if (mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold)) != 1
         || mallopt(M_TRIM_THRESHOLD, int(bytes + kTrimThreshold)) != 1)
         return;

@@ -8,9 +8,7 @@
 // to a process that asks, and its pages are faulted in by one call instead
 // of one fault per page as each allocation first touches it. Until the
 // object is gone the heap keeps that free memory at its top. From the first
-// reserve on, blocks up to 32 MB come from the heap and the heap keeps up to
-// 64 MB free at its top before it gives memory back (the values glibc's own
-// adjustment grows to).
+// reserve on, the thresholds are those of KeepLargeBlocks.
 //
 // Only with glibc's allocator and not under the address or thread sanitizers
 // (whose allocators are their own): elsewhere it does nothing. Below a few
@@ -20,6 +18,14 @@
 class CHeapReserve
 {
 public:
+    // From now on blocks up to 512 MB (the largest buffers of a project's
+    // file, download image and packed image) come from the heap, and the heap
+    // keeps up to 512 MB free at its top: a buffer freed after a save, a
+    // compare or a compile is reused by the next one instead of being new
+    // memory whose every page faults in again. Set once at start-up; only
+    // where a reserve works (glibc, no sanitizer).
+    static void KeepLargeBlocks();
+
     explicit CHeapReserve(size_t bytes);
     ~CHeapReserve();
     CHeapReserve(const CHeapReserve&) = delete;
