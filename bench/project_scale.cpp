@@ -11,7 +11,10 @@
 // of which "child_cpu_ms" is theirs; the packer prints "MBps" and
 // "x_memcpy". The new-process cases compare with a new process that only
 // shows an empty main window: "x_start" (wall time) and "x_start_cpu" (CPU
-// time) of a new process that opens the project. OpenMemory gives
+// time) of a new process that opens the project; StartProgram and
+// StartProgramAndOpen give the same ratios for the program's own start-up
+// (main window, splash, tree, toolbars) with no project, and with the project
+// named on the command line until its first screen is drawn. OpenMemory gives
 // the heap an open project takes ("heap_MB") and its ratio to the file
 // ("x_file").
 #include "support/BenchProject.h"
@@ -259,13 +262,26 @@ void BM_PackImage(benchmark::State& state)
     state.counters["ratio"] = p.image.empty() ? 0 : double(packed) / double(p.image.size());
 }
 
-// A new process of this program that does one thing and ends: "window"
-// shows an empty main window, "open" opens the project file.
-double ChildMs(const QStringList& args)
+// The program's start-up as main() makes it, the project named on the command
+// line, until the main window (and the project's first screen) is shown
+// (bench/support/ProgramStart.cpp). A program of its own: this one's new
+// processes, the reference among them, load no more than they did.
+QString ProgramStart()
 {
+    return QCoreApplication::applicationDirPath() + "/bench_program_start";
+}
+
+// A new process of this program that does one thing and ends: "window"
+// shows an empty main window, "open" opens the project file; or of
+// ProgramStart() when the first argument is its path.
+double ChildMs(QStringList args)
+{
+    QString program = QCoreApplication::applicationFilePath();
+    if (!args.isEmpty() && args.front() == ProgramStart())
+        program = args.takeFirst();
     QProcess child;
     const auto start = benchref::Clock::now();
-    child.start(QCoreApplication::applicationFilePath(), args);
+    child.start(program, args);
     child.waitForFinished(-1);
     const double ms = benchref::MsSince(start);
     return child.exitCode() == 0 ? ms : -1;
@@ -329,6 +345,19 @@ void BM_StartAndOpen(benchmark::State& state)
     NewProcessCase(state, "start", {"--child-open", QString::fromStdString(p.path)});
 }
 
+// The program started as the user starts it, until its main window is shown.
+void BM_StartProgram(benchmark::State& state) { NewProcessCase(state, "start", {ProgramStart()}); }
+
+// The program started with the project on its command line, until the
+// project's first screen is drawn.
+void BM_StartProgramAndOpen(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    NewProcessCase(state, "start", {ProgramStart(), QString::fromStdString(p.path)});
+}
+
 } // namespace
 
 BENCHMARK(BM_EmptyMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -341,6 +370,8 @@ BENCHMARK(BM_OpenMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 BENCHMARK(BM_PackImage)->ArgName("width")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartWithEmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StartProgramAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,22 @@ std::string NotRegular(const std::string& path, mode_t mode)
                        : S_ISSOCK(mode)                  ? "a socket"
                                                          : nullptr;
     return what ? path + " is " + what + ", not a regular file" : path + " is not a regular file";
+}
+
+// Makes the pages of a large fresh buffer present with one call (Linux 5.14
+// and later; older kernels refuse it and the pages fault in as they are
+// written).
+void PrefaultForWrite(void* data, size_t size)
+{
+    constexpr size_t kLeast = size_t(1) << 20;
+    constexpr uintptr_t kPage = 4096;
+    constexpr int kPopulateWrite = 23;
+    if (size < kLeast)
+        return;
+    const uintptr_t start = (uintptr_t(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (uintptr_t(data) + size) & ~(kPage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, kPopulateWrite);
 }
 
 } // namespace
@@ -55,12 +73,23 @@ bool CRegularFile::Read(const std::string& path, size_t limit, std::vector<uint8
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // The size the file has now, within the limit; a file still growing
     // reads on to the limit and no further.
-    const size_t expected = opened.st_size > 0 ? size_t(opened.st_size) : 0;
-    bytes.reserve(std::min(expected, limit));
-    uint8_t chunk[65536];
-    while (bytes.size() < limit) {
-        const size_t want = std::min(sizeof chunk, limit - bytes.size());
-        const ssize_t got = ::read(fd, chunk, want);
+    const size_t expected = std::min(opened.st_size > 0 ? size_t(opened.st_size) : 0, limit);
+    // Read straight into the buffer, its pages made present in one go: a
+    // large file costs one copy, not two and a fault per page.
+    bytes.reserve(expected);
+    PrefaultForWrite(bytes.data(), bytes.capacity());
+    bytes.resize(expected);
+    size_t filled = 0;
+    constexpr size_t kStep = 65536;
+    for (;;) {
+        if (filled == bytes.size()) {
+            // The file is longer than it was (or than its size said): on in
+            // steps, up to the limit and no further.
+            if (bytes.size() >= limit)
+                break;
+            bytes.resize(std::min(bytes.size() + kStep, limit));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -71,8 +100,9 @@ bool CRegularFile::Read(const std::string& path, size_t limit, std::vector<uint8
         }
         if (got == 0)
             break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        filled += size_t(got);
     }
+    bytes.resize(filled);
     ::close(fd);
     return true;
 }

@@ -107,4 +107,40 @@ TEST(RegularFile, ReadsARegularFileUpToTheLimit)
     EXPECT_NE(error.find("cannot open " + missing), std::string::npos) << error;
 }
 
+// A large file reads whole or to the limit; a file whose size says nothing
+// (a kernel's file, size 0) reads on to its end.
+TEST(RegularFile, ReadsLargeFilesAndFilesLongerThanTheirSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("large.vxp");
+    QByteArray content(3 * 1024 * 1024 + 123, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 13 + (i >> 12));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    for (size_t limit : {size_t(1) << 30, size_t(content.size()), size_t(2 * 1024 * 1024 + 3)}) {
+        SCOPED_TRACE(limit);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(CRegularFile::Read(path.toStdString(), limit, bytes));
+        ASSERT_EQ(bytes.size(), std::min(limit, size_t(content.size())));
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.constData(),
+                               [](uint8_t a, char b) { return a == uint8_t(b); }));
+    }
+
+    QFile status("/proc/self/status");
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray head = status.read(5);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CRegularFile::Read("/proc/self/status", size_t(1) << 20, bytes));
+    ASSERT_GT(bytes.size(), 100u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), 5), head);
+    std::vector<uint8_t> capped;
+    ASSERT_TRUE(CRegularFile::Read("/proc/self/status", 7, capped));
+    EXPECT_EQ(capped.size(), 7u);
+}
+
 } // namespace

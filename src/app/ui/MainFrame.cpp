@@ -307,7 +307,9 @@ void CMainFrame::AfterProjectLoaded(const QString& titleSuffix)
     UpdateTitle();
     m_treeBar->CreateRootItems();
     m_treeBar->FillFromProject(EditorSettings().g_UserMode != 0);
-    m_startTimer->start(100);
+    // Screen 1 opens as soon as the events pending now (the frame's own
+    // layout and first paint) have been handled.
+    m_startTimer->start(0);
     if (EditorSettings().g_SavePeriod > 0)
         m_autosaveTimer->start(EditorSettings().g_SavePeriod);
     SetMenu(kProjectMenu);

@@ -1,5 +1,6 @@
 #include "inhouse/ui/ToolIcons.h"
 
+#include "inhouse/ui/DeferredIconEngine.h"
 #include "platform/AppFolders.h"
 
 #include <QFile>
@@ -449,12 +450,25 @@ std::string CToolIcons::PictureFile(unsigned commandId)
 
 QIcon CToolIcons::Icon(const std::string& name, unsigned commandId)
 {
-    if (const std::string file = PictureFile(commandId); !file.empty()) {
+    // Most buttons are not seen at start (hidden bars, menus not opened):
+    // each picture is made when it is first shown. The picture file is the
+    // one the installation holds now.
+    std::string file = PictureFile(commandId);
+    return QIcon(new CDeferredIconEngine(
+        [name, file = std::move(file)](QSize only) { return Render(name, file, only.isValid() ? only.width() : 0); },
+        QSize(kSize, kSize)));
+}
+
+QIcon CToolIcons::Render(const std::string& name, const std::string& file, int onlySize)
+{
+    if (!file.empty()) {
         QSvgRenderer svg(QString::fromStdString(file));
         if (svg.isValid()) {
             // The toolbar's size and twice it, for screens that scale.
             QIcon icon;
             for (int size : {kSize, 2 * kSize}) {
+                if (onlySize != 0 && size != onlySize)
+                    continue;
                 QPixmap pixmap(size, size);
                 pixmap.fill(Qt::transparent);
                 QPainter p(&pixmap);
