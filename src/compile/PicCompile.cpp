@@ -61,9 +61,9 @@ void ClearDeadReferences(CUnit& unit, const LiveUnits& live)
             continue;
         if (b->variable && !IsLive(live, b->variable))
             b->variable = nullptr;
-        if (b->source && !IsLive(live, b->source)) {
-            b->source = nullptr;
-            b->item = nullptr;
+        if (b->Source() && !IsLive(live, b->Source())) {
+            b->SetSource(nullptr);
+            b->SetItem(nullptr);
         }
     }
     for (auto& item : unit.m_items) {

@@ -358,8 +358,8 @@ void CUnitStructure::SetPropertyOffers(SNode* node)
         CUnitBinding* b = node->binding;
         if (b && b->variable) {
             m_offer |= kUnbind;
-        } else if (b && b->source) {
-            if (b->source == unitNode->unit)
+        } else if (b && b->Source()) {
+            if (b->Source() == unitNode->unit)
                 m_offer |= kUnlink;
         } else {
             m_offer |= kLinkStart;
@@ -459,9 +459,9 @@ void CUnitStructure::Evaluate()
         if (b->variable) {
             if (SNode* v = FindUnitNode(unitNode, b->variable))
                 m_class2.insert(v);
-        } else if (b->source) {
-            if (SNode* src = FindUnitNode(unitNode, b->source)) {
-                SNode* target = b->kind == 1 ? PropertyNode(src, b->propertyIndex) : ItemNode(src, b->item);
+        } else if (b->Source()) {
+            if (SNode* src = FindUnitNode(unitNode, b->Source())) {
+                SNode* target = b->Kind() == 1 ? PropertyNode(src, b->PropertyIndex()) : ItemNode(src, b->Item());
                 if (target)
                     m_class3.insert(target);
             }

@@ -136,8 +136,8 @@ void CUnitStructure::Unlink()
 {
     SNode* node = m_selected;
     if (node->kind == NodeKind::Property) {
-        node->binding->source = nullptr;
-        node->binding->propertyIndex = -1;
+        node->binding->SetSource(nullptr);
+        node->binding->SetPropertyIndex(-1);
     } else {
         UnitNodeOf(node)->unit->BindItemToUnit(node->IndexInParent(), nullptr, -1);
     }
@@ -181,13 +181,13 @@ void CUnitStructure::DoLink(SNode* target)
         index += owner->GetPropertyCount();
     if (m_source->kind == NodeKind::Property) {
         CUnitBinding* b = m_source->binding;
-        b->source = owner;
+        b->SetSource(owner);
         if (target->kind == NodeKind::Property) {
-            b->kind = 1;
-            b->propertyIndex = index;
+            b->SetKind(1);
+            b->SetPropertyIndex(index);
         } else {
-            b->kind = 0;
-            b->item = target->item;
+            b->SetKind(0);
+            b->SetItem(target->item);
         }
     } else {
         owner->BindItemToUnit(m_source->IndexInParent(), owner, index);
@@ -289,9 +289,9 @@ void CUnitStructure::ForgetItem(CUnit* owner, CUnitItem* item)
     std::function<void(CUnit&)> visit = [&](CUnit& unit) {
         for (int i = 0; i < unit.GetPropertyCount(); ++i) {
             CUnitBinding* b = nullptr;
-            if (unit.GetProperty(i, nullptr, &b) && b && b->source == owner && b->kind == 0 && b->item == item) {
-                b->source = nullptr;
-                b->item = nullptr;
+            if (unit.GetProperty(i, nullptr, &b) && b && b->Source() == owner && b->Kind() == 0 && b->Item() == item) {
+                b->SetSource(nullptr);
+                b->SetItem(nullptr);
             }
         }
         for (auto& other : unit.m_items) {

@@ -231,7 +231,7 @@ void SPageMessagesSetup::Apply(CUnit& unit, const SPageMessagesSetup& edit)
                 var = dynamic_cast<CUnitVar*>(made.get());
                 if (var) {
                     binding.variable = unit.AddVariable(std::move(made));
-                    binding.source = nullptr;
+                    binding.SetSource(nullptr);
                 }
             }
             if (var)

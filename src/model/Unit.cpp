@@ -85,7 +85,7 @@ void CUnit::UnlinkBindingsTo(const std::vector<CUnit*>& removed)
         if (!GetProperty(i, &field, &b) || !b)
             continue;
         const bool hit = (b->variable && b->variable->ContainsUnit(removed))
-                         || (b->source && b->source->ContainsUnit(removed));
+                         || (b->Source() && b->Source()->ContainsUnit(removed));
         if (hit)
             b->Clear();
     }

@@ -56,7 +56,7 @@ int CUnit::GetBindingDownSize(const CUnitBinding& binding)
 {
     if (binding.variable)
         return 3;
-    if (binding.source)
+    if (binding.Source())
         return 4;
     return 1;
 }

@@ -328,8 +328,8 @@ void CUnitGroup::BreakMoveAnimalPair()
     if (!IsMoveAnimalPair())
         return;
     CUnit* picture = m_subUnits[0]->GetTypeKey() != kMoveAnimalKey ? m_subUnits[0].get() : m_subUnits[1].get();
-    picture->m_bindX.source = nullptr;
-    picture->m_bindY.source = nullptr;
+    picture->m_bindX.SetSource(nullptr);
+    picture->m_bindY.SetSource(nullptr);
     m_items.clear();
 }
 

@@ -29,10 +29,10 @@ public:
     CUnitBinding Binding() const
     {
         CUnitBinding b;
-        b.source = source;
-        b.kind = sourceKind;
-        b.propertyIndex = sourcePropertyIndex;
-        b.item = sourceItem;
+        b.SetSource(source);
+        b.SetKind(sourceKind);
+        b.SetPropertyIndex(sourcePropertyIndex);
+        b.SetItem(sourceItem);
         b.variable = variable;
         return b;
     }

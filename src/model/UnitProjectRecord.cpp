@@ -154,7 +154,7 @@ int CUnit::GetBindingSaveSize(const CUnitBinding& binding)
 {
     if (binding.variable)
         return 4;
-    return binding.source ? 13 : 8;
+    return binding.Source() ? 13 : 8;
 }
 
 void CUnit::AddIndexFixup(CUnitSaveContext& ctx, size_t place, const CUnit* unit) { ctx.AddIndexFixup(place, unit); }
@@ -371,12 +371,12 @@ bool CUnit::ReadBinding(CByteReader& r, CUnitBinding& out, CUnitLoadContext& ctx
             return false;
         if (variable != -1) {
             out.variable = nullptr;
-            out.source = nullptr;
+            out.SetSource(nullptr);
             ctx.variableFixups.push_back({&out.variable, variable});
             return true;
         }
         out.variable = nullptr;
-        out.source = nullptr;
+        out.SetSource(nullptr);
         const int32_t source = r.I32();
         if (!r.Ok())
             return false;
@@ -386,9 +386,9 @@ bool CUnit::ReadBinding(CByteReader& r, CUnitBinding& out, CUnitLoadContext& ctx
         const int32_t index = r.I32();
         if (!r.Ok())
             return false;
-        out.kind = kind;
+        out.SetKind(kind);
         if (kind != 0) {
-            out.propertyIndex = index;
+            out.SetPropertyIndex(index);
             ctx.linkFixups.push_back({&out, source, -1});
         } else {
             ctx.linkFixups.push_back({&out, source, index});
@@ -402,15 +402,15 @@ bool CUnit::ReadBinding(CByteReader& r, CUnitBinding& out, CUnitLoadContext& ctx
     if (!r.Bytes(b, 5))
         return false;
     out.variable = nullptr;
-    out.source = nullptr;
+    out.SetSource(nullptr);
     if (b[0] != 0xFF) {
         ctx.variableFixups.push_back({&out.variable, b[0]});
         return true;
     }
     if (b[1] == 0xFF)
         return true;
-    out.kind = b[2];
-    out.propertyIndex = b[3];
+    out.SetKind(b[2]);
+    out.SetPropertyIndex(b[3]);
     ctx.linkFixups.push_back({&out, b[1], b[2] == 0 ? b[3] : b[4]});
     return true;
 }
@@ -429,13 +429,13 @@ void CUnit::ResolveLinkFixups(CUnitLoadContext& ctx, const CUnit* topLevel)
     const bool combined = topLevel && topLevel->m_dataVersion < 4;
     for (const auto& f : ctx.linkFixups) {
         CUnit* unit = ctx.UnitAt(f.unitIndex);
-        f.binding->source = unit;
+        f.binding->SetSource(unit);
         if (!unit)
             continue;
         int32_t index = f.itemIndex;
         if (combined)
             index -= unit->GetPropertyCount();
-        f.binding->item = unit->ItemAt(index);
+        f.binding->SetItem(unit->ItemAt(index));
     }
 }
 

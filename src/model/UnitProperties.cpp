@@ -158,10 +158,10 @@ CUnitValue CUnit::ResolveBinding(const CUnitBinding& binding)
         return CUnitValue::None(VT_MISSING);
     if (binding.variable)
         return binding.variable->GetValue();
-    if (binding.source) {
-        if (binding.kind != 0)
-            return binding.source->GetPropertyValue(binding.propertyIndex);
-        return binding.source->GetItemSourceValue(binding.item);
+    if (binding.Source()) {
+        if (binding.Kind() != 0)
+            return binding.Source()->GetPropertyValue(binding.PropertyIndex());
+        return binding.Source()->GetItemSourceValue(binding.Item());
     }
     return CUnitValue::None(VT_NONE);
 }
@@ -343,14 +343,14 @@ void CUnit::ResolveItemBindings()
     for (int i = 0; i < count; ++i) {
         void* field = nullptr;
         CUnitBinding* b = nullptr;
-        if (!GetProperty(i, &field, &b) || !b || !b->source || b->kind != 0)
+        if (!GetProperty(i, &field, &b) || !b || !b->Source() || b->Kind() != 0)
             continue;
         void* target = nullptr;
-        CUnit* unit = b->source->ResolveItemTarget(b->item, &target);
-        b->source = unit;
-        b->kind = 1;
+        CUnit* unit = b->Source()->ResolveItemTarget(b->Item(), &target);
+        b->SetSource(unit);
+        b->SetKind(1);
         if (unit)
-            b->propertyIndex = unit->GetPropertyIndex(target);
+            b->SetPropertyIndex(unit->GetPropertyIndex(target));
     }
 }
 
@@ -511,16 +511,16 @@ void CUnit::BindItemToUnit(int itemIndex, CUnit* source, int index)
         if (!b)
             continue;
         if (source) {
-            b->kind = item->sourceKind;
-            if (b->kind == 1)
-                b->propertyIndex = index;
+            b->SetKind(item->sourceKind);
+            if (b->Kind() == 1)
+                b->SetPropertyIndex(index);
             else
-                b->item = sourceItem;
-            b->source = source;
+                b->SetItem(sourceItem);
+            b->SetSource(source);
         } else {
-            b->source = nullptr;
-            b->kind = 1;
-            b->propertyIndex = index;
+            b->SetSource(nullptr);
+            b->SetKind(1);
+            b->SetPropertyIndex(index);
         }
     }
 }

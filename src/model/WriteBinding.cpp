@@ -13,15 +13,15 @@ void WriteBinding(CByteWriter& w, const CUnitBinding& binding, CUnitSaveContext&
         return;
     }
     w.I32(-1);
-    if (!binding.source) {
+    if (!binding.Source()) {
         w.I32(-1);
         return;
     }
-    CUnit::AddIndexFixup(ctx, w.Pos(), binding.source);
+    CUnit::AddIndexFixup(ctx, w.Pos(), binding.Source());
     w.I32(CUnitSaveContext::kNoUnitIndex);
-    w.U8(uint8_t(binding.kind));
-    if (binding.kind != 0)
-        w.I32(binding.propertyIndex);
+    w.U8(uint8_t(binding.Kind()));
+    if (binding.Kind() != 0)
+        w.I32(binding.PropertyIndex());
     else
-        w.I32(CUnit::IndexOfItem(binding.source->m_items, binding.item));
+        w.I32(CUnit::IndexOfItem(binding.Source()->m_items, binding.Item()));
 }

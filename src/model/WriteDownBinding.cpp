@@ -10,11 +10,11 @@ void WriteDownBinding(CByteWriter& w, const CUnitBinding& binding, CUnitDownload
         w.U8(1);
         ctx.AddIndexFixup(w.Pos(), binding.variable);
         w.U16(0);
-    } else if (binding.source) {
+    } else if (binding.Source()) {
         w.U8(2);
-        ctx.AddIndexFixup(w.Pos(), binding.source);
+        ctx.AddIndexFixup(w.Pos(), binding.Source());
         w.U16(0);
-        w.U8(uint8_t(binding.propertyIndex));
+        w.U8(uint8_t(binding.PropertyIndex()));
     } else {
         w.U8(0);
     }

@@ -237,22 +237,22 @@ TEST_F(UnitStructureTest, LinkWithinTheUnitAndRemoveTheLink)
     EXPECT_TRUE(ConfirmEnabled());
     m.Press(2); // cancel: nothing happens
     EXPECT_EQ(m.Pending(), 0);
-    EXPECT_EQ(top->m_bindFill.source, nullptr);
+    EXPECT_EQ(top->m_bindFill.Source(), nullptr);
 
     m.Select(Child(Root(0), Cat::Properties, 4));
     Press(57748);
     m.Select(Child(Root(0), Cat::Properties, 5));
     m.Press(1);
-    EXPECT_EQ(top->m_bindFill.source, top);
-    EXPECT_EQ(top->m_bindFill.kind, 1);
-    EXPECT_EQ(top->m_bindFill.propertyIndex, 5);
+    EXPECT_EQ(top->m_bindFill.Source(), top);
+    EXPECT_EQ(top->m_bindFill.Kind(), 1);
+    EXPECT_EQ(top->m_bindFill.PropertyIndex(), 5);
 
     m.Select(Child(Root(0), Cat::Properties, 4));
     EXPECT_TRUE(m.IsHighlighted(Child(Root(0), Cat::Properties, 5), 3));
     EXPECT_EQ(Captions(), (std::vector<unsigned>{57751}));
     Press(57751);
-    EXPECT_EQ(top->m_bindFill.source, nullptr);
-    EXPECT_EQ(top->m_bindFill.propertyIndex, -1);
+    EXPECT_EQ(top->m_bindFill.Source(), nullptr);
+    EXPECT_EQ(top->m_bindFill.PropertyIndex(), -1);
 }
 
 TEST_F(UnitStructureTest, ExposeMembersPropertiesThenRemoveTheForwards)
@@ -328,9 +328,9 @@ TEST_F(UnitStructureTest, RemovingAnItemClearsWhatReferredToIt)
     nested.nestedItem = tint;
     other->forwards.push_back(nested);
     top->AddItem(std::move(other));
-    top->m_bindLine.source = top;
-    top->m_bindLine.kind = 0;
-    top->m_bindLine.item = tint;
+    top->m_bindLine.SetSource(top);
+    top->m_bindLine.SetKind(0);
+    top->m_bindLine.SetItem(tint);
     m.BuildTree();
 
     m.Select(Child(Root(0), Cat::Items, 0));
@@ -340,8 +340,8 @@ TEST_F(UnitStructureTest, RemovingAnItemClearsWhatReferredToIt)
     ASSERT_EQ(top->m_items.size(), 1u);
     EXPECT_EQ(top->m_items[0]->name, "Other");
     EXPECT_TRUE(top->m_items[0]->forwards.empty());
-    EXPECT_EQ(top->m_bindLine.source, nullptr);
-    EXPECT_EQ(top->m_bindLine.item, nullptr);
+    EXPECT_EQ(top->m_bindLine.Source(), nullptr);
+    EXPECT_EQ(top->m_bindLine.Item(), nullptr);
 }
 
 TEST_F(UnitStructureTest, MoveIntoAnotherUnitNeverIntoItself)

@@ -46,9 +46,9 @@ DlVar* AddVar(CUnit& owner, int32_t value)
 
 void Link(CUnitBinding& b, CUnit* source, int property)
 {
-    b.source = source;
-    b.kind = 1;
-    b.propertyIndex = property;
+    b.SetSource(source);
+    b.SetKind(1);
+    b.SetPropertyIndex(property);
 }
 
 TEST_F(CompileSteps, ConstantBindingsBecomeValuesAndPanelBindingsStay)
@@ -62,8 +62,8 @@ TEST_F(CompileSteps, ConstantBindingsBecomeValuesAndPanelBindingsStay)
     Link(a->m_bindX, b, 0);           // b's x holds 120
     a->m_bindWidth.variable = runtime; // known only on the panel
     a->m_bindHeight.variable = constant;
-    a->m_bindY.source = b;             // a named item b does not have
-    a->m_bindY.kind = 0;
+    a->m_bindY.SetSource(b);             // a named item b does not have
+    a->m_bindY.SetKind(0);
     screen.AddUnit(std::move(group));
 
     std::unique_ptr<CPic> copy = Compile(screen);
@@ -82,7 +82,7 @@ TEST_F(CompileSteps, ConstantBindingsBecomeValuesAndPanelBindingsStay)
     EXPECT_EQ(ca.m_bindWidth.variable, g.m_vars[0].get());
     // The original screen is not touched.
     EXPECT_EQ(a->m_x, 1);
-    EXPECT_EQ(a->m_bindX.source, b);
+    EXPECT_EQ(a->m_bindX.Source(), b);
 }
 
 TEST_F(CompileSteps, UnusedVariablesAreDeletedAndUsedOnesStay)
@@ -407,9 +407,9 @@ TEST_F(CompileSteps, LinksToNamedItemsBecomeLinksToTheMembersProperty)
     DlVar* device = AddVar(*group, 0); // known only on the panel
     ASSERT_TRUE(group->BindItemToVariable(item, device));
     ASSERT_EQ(a->m_bindX.variable, device) << "the item's variable reaches the member's property";
-    b->m_bindY.source = group.get();
-    b->m_bindY.kind = 0;
-    b->m_bindY.item = item;
+    b->m_bindY.SetSource(group.get());
+    b->m_bindY.SetKind(0);
+    b->m_bindY.SetItem(item);
     screen.AddUnit(std::move(group));
 
     std::unique_ptr<CPic> copy = Compile(screen);
@@ -418,9 +418,9 @@ TEST_F(CompileSteps, LinksToNamedItemsBecomeLinksToTheMembersProperty)
     ASSERT_EQ(g.m_subUnits.size(), 2u);
     const CUnit& ca = *g.m_subUnits[0];
     const CUnit& cb = *g.m_subUnits[1];
-    EXPECT_EQ(cb.m_bindY.source, &ca);
-    EXPECT_EQ(cb.m_bindY.kind, 1);
-    EXPECT_EQ(cb.m_bindY.propertyIndex, 0);
+    EXPECT_EQ(cb.m_bindY.Source(), &ca);
+    EXPECT_EQ(cb.m_bindY.Kind(), 1);
+    EXPECT_EQ(cb.m_bindY.PropertyIndex(), 0);
     ASSERT_EQ(g.m_vars.size(), 1u);
     EXPECT_EQ(ca.m_bindX.variable, g.m_vars[0].get());
 }

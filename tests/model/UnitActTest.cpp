@@ -45,7 +45,7 @@ TEST_F(UnitActTest, NewActionHasOneOperandProperty)
     TestBeep a;
     EXPECT_EQ(a.m_operand, 0);
     EXPECT_TRUE(a.m_bindOperand.IsEmpty());
-    EXPECT_EQ(a.m_bindOperand.propertyIndex, -1);
+    EXPECT_EQ(a.m_bindOperand.PropertyIndex(), -1);
     EXPECT_EQ(a.GetPropertyCount(), 1);
     void* field = nullptr;
     CUnitBinding* binding = nullptr;
@@ -91,16 +91,16 @@ TEST_F(UnitActTest, FoldingTheOperand)
     EXPECT_EQ(live.m_bindOperand.variable, &runtime);
 
     TestBeep linked; // linked to a property that gives an int: folded
-    linked.m_bindOperand.source = &source;
-    linked.m_bindOperand.propertyIndex = 3;
+    linked.m_bindOperand.SetSource(&source);
+    linked.m_bindOperand.SetPropertyIndex(3);
     linked.FoldConstantBindings();
     EXPECT_EQ(linked.m_operand, 12);
     EXPECT_TRUE(linked.m_bindOperand.IsEmpty());
 
     TestBeep missing; // a missing source: cleared, operand kept
     missing.m_operand = 4;
-    missing.m_bindOperand.source = &source;
-    missing.m_bindOperand.propertyIndex = 8;
+    missing.m_bindOperand.SetSource(&source);
+    missing.m_bindOperand.SetPropertyIndex(8);
     missing.FoldConstantBindings();
     EXPECT_EQ(missing.m_operand, 4);
     EXPECT_TRUE(missing.m_bindOperand.IsEmpty());
@@ -193,8 +193,8 @@ TEST_F(UnitActTest, ActionRecordRoundTripKeepsTheOperandBinding)
     beep->m_operand = 5;
     beep->m_bindOperand.variable = var;
     auto* linked = static_cast<TestBeep*>(key->AddSubUnit(std::make_unique<TestBeep>()));
-    linked->m_bindOperand.source = beep;
-    linked->m_bindOperand.propertyIndex = 0;
+    linked->m_bindOperand.SetSource(beep);
+    linked->m_bindOperand.SetPropertyIndex(0);
     key->AddSubUnit(std::make_unique<CUnitNop>());
 
     std::string error;
@@ -208,8 +208,8 @@ TEST_F(UnitActTest, ActionRecordRoundTripKeepsTheOperandBinding)
     ASSERT_TRUE(beep2 && linked2);
     EXPECT_EQ(beep2->m_operand, 5);
     EXPECT_EQ(beep2->m_bindOperand.variable, copy->m_vars[0].get());
-    EXPECT_EQ(linked2->m_bindOperand.source, beep2);
-    EXPECT_EQ(linked2->m_bindOperand.propertyIndex, 0);
+    EXPECT_EQ(linked2->m_bindOperand.Source(), beep2);
+    EXPECT_EQ(linked2->m_bindOperand.PropertyIndex(), 0);
     EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
 
     for (size_t n = 0; n < bytes.size(); ++n) {

@@ -165,9 +165,9 @@ TEST(UnitBindingTest, BoundPropertiesGiveTheBoundValue)
 
     TestRect source;
     source.m_height = 33;
-    u.m_bindY.source = &source;
-    u.m_bindY.kind = 1;
-    u.m_bindY.propertyIndex = 2;
+    u.m_bindY.SetSource(&source);
+    u.m_bindY.SetKind(1);
+    u.m_bindY.SetPropertyIndex(2);
     int code = 0;
     EXPECT_EQ(CUnit::GetBindingInt(u.m_bindY, &code), 33);
     EXPECT_EQ(code, VT_INT);
@@ -180,7 +180,7 @@ TEST(UnitBindingTest, BoundPropertiesGiveTheBoundValue)
 
     // A source property outside the source's properties is missing.
     u.m_bindY.variable = nullptr;
-    u.m_bindY.propertyIndex = 9;
+    u.m_bindY.SetPropertyIndex(9);
     EXPECT_EQ(CUnit::GetBindingInt(u.m_bindY, &code), 0);
     EXPECT_EQ(code, VT_MISSING);
 
@@ -191,10 +191,10 @@ TEST(UnitBindingTest, BoundPropertiesGiveTheBoundValue)
 TEST(UnitBindingTest, BindingCyclesEndAsMissing)
 {
     TestRect a, b;
-    a.m_bindX.source = &b;
-    a.m_bindX.propertyIndex = 0;
-    b.m_bindX.source = &a;
-    b.m_bindX.propertyIndex = 0;
+    a.m_bindX.SetSource(&b);
+    a.m_bindX.SetPropertyIndex(0);
+    b.m_bindX.SetSource(&a);
+    b.m_bindX.SetPropertyIndex(0);
     int code = 0;
     EXPECT_EQ(CUnit::GetBindingInt(a.m_bindX, &code), 0);
     EXPECT_EQ(code, VT_MISSING);
@@ -248,8 +248,8 @@ TEST(UnitItemTest, ForwardGraphsVisitEachItemOncePerWalk)
         EXPECT_EQ(item->variable, &var);
     TestRect source;
     unit.BindItemToUnit(0, &source, 2);
-    EXPECT_EQ(unit.m_bindX.source, &source);
-    EXPECT_EQ(unit.m_bindX.propertyIndex, 2);
+    EXPECT_EQ(unit.m_bindX.Source(), &source);
+    EXPECT_EQ(unit.m_bindX.PropertyIndex(), 2);
     // Every walk starts afresh: a second read sees the same.
     EXPECT_EQ(unit.GetItemValue(items[0]), 23);
 }
@@ -302,9 +302,9 @@ TEST(UnitItemTest, ItemValueFollowsOnlyTheFirstForward)
 
     // A binding linked to the named item reads it.
     TestRect reader;
-    reader.m_bindX.source = &f.group;
-    reader.m_bindX.kind = 0;
-    reader.m_bindX.item = nested;
+    reader.m_bindX.SetSource(&f.group);
+    reader.m_bindX.SetKind(0);
+    reader.m_bindX.SetItem(nested);
     int code = 0;
     EXPECT_EQ(CUnit::GetBindingInt(reader.m_bindX, &code), 44);
     EXPECT_EQ(code, VT_INT);
@@ -337,7 +337,7 @@ TEST(UnitItemTest, BindItemToVariablePushesTheVariableDown)
     item->forwards.push_back(PropertyForward(f.rect1, &f.rect1->m_height));
     item->forwards.push_back(ItemForward(f.rect2, f.inner));
     TestRect linked;
-    f.rect1->m_bindHeight.source = &linked;
+    f.rect1->m_bindHeight.SetSource(&linked);
 
     EXPECT_TRUE(f.group.BindItemToVariable(item, &var));
     EXPECT_EQ(item->variable, &var);
@@ -348,7 +348,7 @@ TEST(UnitItemTest, BindItemToVariablePushesTheVariableDown)
     EXPECT_TRUE(f.group.BindItemToVariable(item, nullptr));
     EXPECT_EQ(item->variable, nullptr);
     EXPECT_EQ(f.rect1->m_bindHeight.variable, nullptr);
-    EXPECT_EQ(f.rect1->m_bindHeight.source, &linked) << "links to units stay";
+    EXPECT_EQ(f.rect1->m_bindHeight.Source(), &linked) << "links to units stay";
     EXPECT_EQ(f.rect2->m_bindWidth.variable, nullptr);
 
     EXPECT_FALSE(f.group.BindItemToVariable(nullptr, &var));
@@ -368,25 +368,25 @@ TEST(UnitItemTest, BindItemToUnitUsesTheCombinedIndex)
     EXPECT_EQ(item->source, &source);
     EXPECT_EQ(item->sourceKind, 0);
     EXPECT_EQ(item->sourceItem, second);
-    EXPECT_EQ(f.rect1->m_bindX.source, &source);
-    EXPECT_EQ(f.rect1->m_bindX.kind, 0);
-    EXPECT_EQ(f.rect1->m_bindX.item, second);
-    EXPECT_EQ(f.rect2->m_bindWidth.source, &source) << "through the nested item";
-    EXPECT_EQ(f.rect2->m_bindWidth.item, second);
+    EXPECT_EQ(f.rect1->m_bindX.Source(), &source);
+    EXPECT_EQ(f.rect1->m_bindX.Kind(), 0);
+    EXPECT_EQ(f.rect1->m_bindX.Item(), second);
+    EXPECT_EQ(f.rect2->m_bindWidth.Source(), &source) << "through the nested item";
+    EXPECT_EQ(f.rect2->m_bindWidth.Item(), second);
 
     f.group.BindItemToUnit(0, &source, 2);
     EXPECT_EQ(item->sourceKind, 1);
     EXPECT_EQ(item->sourcePropertyIndex, 2);
-    EXPECT_EQ(f.rect1->m_bindX.kind, 1);
-    EXPECT_EQ(f.rect1->m_bindX.propertyIndex, 2);
+    EXPECT_EQ(f.rect1->m_bindX.Kind(), 1);
+    EXPECT_EQ(f.rect1->m_bindX.PropertyIndex(), 2);
 
     f.group.BindItemToUnit(0, nullptr, -1);
     EXPECT_EQ(item->source, nullptr);
     EXPECT_EQ(item->sourceKind, 1) << "kept";
     EXPECT_EQ(item->sourcePropertyIndex, 2) << "kept";
-    EXPECT_EQ(f.rect1->m_bindX.source, nullptr);
-    EXPECT_EQ(f.rect1->m_bindX.kind, 1);
-    EXPECT_EQ(f.rect1->m_bindX.propertyIndex, -1);
+    EXPECT_EQ(f.rect1->m_bindX.Source(), nullptr);
+    EXPECT_EQ(f.rect1->m_bindX.Kind(), 1);
+    EXPECT_EQ(f.rect1->m_bindX.PropertyIndex(), -1);
 
     f.group.BindItemToUnit(7, &source, 0); // no such item: nothing changes
     EXPECT_EQ(item->source, nullptr);
@@ -432,18 +432,18 @@ TEST(UnitItemTest, ResolveItemTargetAndResolveItemBindings)
     EXPECT_EQ(field, &f.rect2->m_width);
 
     // A member linked to the group's item becomes a direct property link.
-    f.rect1->m_bindY.source = &f.group;
-    f.rect1->m_bindY.kind = 0;
-    f.rect1->m_bindY.item = outer;
+    f.rect1->m_bindY.SetSource(&f.group);
+    f.rect1->m_bindY.SetKind(0);
+    f.rect1->m_bindY.SetItem(outer);
     CUnitItem* nowhere = f.group.AddItem(MakeItem("Nowhere"));
-    f.rect1->m_bindX.source = &f.group;
-    f.rect1->m_bindX.kind = 0;
-    f.rect1->m_bindX.item = nowhere;
+    f.rect1->m_bindX.SetSource(&f.group);
+    f.rect1->m_bindX.SetKind(0);
+    f.rect1->m_bindX.SetItem(nowhere);
     f.group.ResolveItemBindings();
-    EXPECT_EQ(f.rect1->m_bindY.source, f.rect2);
-    EXPECT_EQ(f.rect1->m_bindY.kind, 1);
-    EXPECT_EQ(f.rect1->m_bindY.propertyIndex, 3);
-    EXPECT_EQ(f.rect1->m_bindX.source, nullptr) << "an item that forwards nowhere";
+    EXPECT_EQ(f.rect1->m_bindY.Source(), f.rect2);
+    EXPECT_EQ(f.rect1->m_bindY.Kind(), 1);
+    EXPECT_EQ(f.rect1->m_bindY.PropertyIndex(), 3);
+    EXPECT_EQ(f.rect1->m_bindX.Source(), nullptr) << "an item that forwards nowhere";
 }
 
 TEST(UnitBindingTest, FoldConstantBindingsKeepsOnlyRuntimeBindings)
@@ -453,11 +453,11 @@ TEST(UnitBindingTest, FoldConstantBindingsKeepsOnlyRuntimeBindings)
     TestVar runtime;
     TestRect u;
     u.m_x = 1;
-    u.m_bindX.source = &source; // gives an int (raw field): folded
-    u.m_bindX.propertyIndex = 1;
+    u.m_bindX.SetSource(&source); // gives an int (raw field): folded
+    u.m_bindX.SetPropertyIndex(1);
     u.m_bindY.variable = &runtime; // known only on the panel: stays
-    u.m_bindWidth.source = &source; // missing property: cleared
-    u.m_bindWidth.propertyIndex = 9;
+    u.m_bindWidth.SetSource(&source); // missing property: cleared
+    u.m_bindWidth.SetPropertyIndex(9);
     u.m_width = 5;
     u.FoldConstantBindings();
     EXPECT_EQ(u.m_x, 7);

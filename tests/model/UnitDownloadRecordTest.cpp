@@ -84,10 +84,10 @@ TEST(UnitDownloadRecord, BindingFormsAndUnitIndexesInWritingOrder)
     CUnit* w = member->AddVariable(std::make_unique<DlVar>());
     CUnit* v = box->AddVariable(std::make_unique<DlVar>());
     box->m_bindX.variable = v;          // 01 03 00
-    box->m_bindY.source = member;       // 02 01 00 03
-    box->m_bindY.propertyIndex = 3;
+    box->m_bindY.SetSource(member);       // 02 01 00 03
+    box->m_bindY.SetPropertyIndex(3);
     box->m_bindWidth.variable = w;      // 01 02 00
-    box->m_bindWidth.source = member;   // the variable wins
+    box->m_bindWidth.SetSource(member);   // the variable wins
     // height unbound                      00
 
     const int size = box->GetDownloadSize(compile);
@@ -133,14 +133,14 @@ TEST(UnitDownloadRecord, DownBindingFormsMatchTheirSizes)
     CUnitBinding toVar;
     toVar.variable = &var;
     CUnitBinding toProp;
-    toProp.source = &source;
-    toProp.propertyIndex = 0x1FE; // only the low byte goes to the panel
+    toProp.SetSource(&source);
+    toProp.SetPropertyIndex(0x1FE); // only the low byte goes to the panel
     CUnitBinding both = toProp;
     both.variable = &var;
     CUnitBinding toItem;
-    toItem.source = &source;
-    toItem.kind = 0;
-    toItem.item = &item;
+    toItem.SetSource(&source);
+    toItem.SetKind(0);
+    toItem.SetItem(&item);
     const Case cases[] = {
         {"unbound", unbound, {0x00}},
         {"variable", toVar, {0x01, 0x00, 0x00}},
@@ -175,8 +175,8 @@ TEST(UnitDownloadRecord, SizeEqualsBytesForEveryRecordKind)
         auto nested = MakeBox(1, 2, 3, 4);
         CUnit* inner = nested->AddSubUnit(MakeBox(0, 0, 1, 1));
         inner->AddSubUnit(std::make_unique<CUnitNop>());
-        inner->m_bindX.source = nested.get();
-        inner->m_bindX.propertyIndex = 2;
+        inner->m_bindX.SetSource(nested.get());
+        inner->m_bindX.SetPropertyIndex(2);
         nested->AddVariable(std::make_unique<DlVar>());
         units.push_back(std::move(nested));
         for (auto& u : units) {
@@ -237,7 +237,7 @@ TEST(UnitDownloadRecord, DynamicFlagFollowsAnyBoundBinding)
     CUnitBinding a, b;
     EXPECT_EQ(CUnitDownloadContext::DynamicFlag({&a, &b, nullptr}), 0);
     TestRect r;
-    b.source = &r;
+    b.SetSource(&r);
     EXPECT_EQ(CUnitDownloadContext::DynamicFlag({&a, &b}), 255);
 }
 

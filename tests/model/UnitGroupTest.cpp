@@ -341,7 +341,7 @@ TEST_F(UnitGroupTest, FlattenDissolvesGroupsNothingRefersTo)
     const Case cases[] = {
         {"named item", [](CUnitGroup& g, CUnit&) { g.AddItem(MakeItem("Item")); }, true},
         {"x bound", [](CUnitGroup& g, CUnit& v) { g.m_bindX.variable = &v; }, true},
-        {"y bound", [](CUnitGroup& g, CUnit& v) { g.m_bindY.source = &v; }, true},
+        {"y bound", [](CUnitGroup& g, CUnit& v) { g.m_bindY.SetSource(&v); }, true},
         {"only the width bound", [](CUnitGroup& g, CUnit& v) { g.m_bindWidth.variable = &v; }, false},
         {"variable units", [](CUnitGroup& g, CUnit&) { g.AddVariable(std::make_unique<TestVar>()); }, true},
     };

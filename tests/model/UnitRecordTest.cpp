@@ -267,15 +267,15 @@ void ExpectTree(const CUnit& top, int v, const TreeValues& t)
     EXPECT_EQ(inner.forwards[0].unit, leaf);
     EXPECT_EQ(inner.forwards[0].valueField, &leaf->m_width);
     EXPECT_EQ(child->m_bindX.variable, var);
-    EXPECT_EQ(child->m_bindX.source, nullptr);
+    EXPECT_EQ(child->m_bindX.Source(), nullptr);
     EXPECT_EQ(child->m_bindY.variable, nullptr);
-    EXPECT_EQ(child->m_bindY.source, self);
-    EXPECT_EQ(child->m_bindY.kind, 1);
-    EXPECT_EQ(child->m_bindY.propertyIndex, 2);
+    EXPECT_EQ(child->m_bindY.Source(), self);
+    EXPECT_EQ(child->m_bindY.Kind(), 1);
+    EXPECT_EQ(child->m_bindY.PropertyIndex(), 2);
     EXPECT_TRUE(child->m_bindWidth.IsEmpty());
-    EXPECT_EQ(child->m_bindHeight.source, self);
-    EXPECT_EQ(child->m_bindHeight.kind, 0);
-    EXPECT_EQ(child->m_bindHeight.item, top.m_items.empty() ? nullptr : top.m_items[0].get());
+    EXPECT_EQ(child->m_bindHeight.Source(), self);
+    EXPECT_EQ(child->m_bindHeight.Kind(), 0);
+    EXPECT_EQ(child->m_bindHeight.Item(), top.m_items.empty() ? nullptr : top.m_items[0].get());
 
     // Top's items and bindings.
     ASSERT_EQ(top.m_items.size(), 3u);
@@ -304,9 +304,9 @@ void ExpectTree(const CUnit& top, int v, const TreeValues& t)
     EXPECT_EQ(via.sourceItem, &inner);
     EXPECT_TRUE(top.m_bindX.IsEmpty());
     EXPECT_EQ(top.m_bindY.variable, var);
-    EXPECT_EQ(top.m_bindWidth.source, leaf);
-    EXPECT_EQ(top.m_bindWidth.kind, 1);
-    EXPECT_EQ(top.m_bindWidth.propertyIndex, 0);
+    EXPECT_EQ(top.m_bindWidth.Source(), leaf);
+    EXPECT_EQ(top.m_bindWidth.Kind(), 1);
+    EXPECT_EQ(top.m_bindWidth.PropertyIndex(), 0);
     EXPECT_TRUE(top.m_bindHeight.IsEmpty());
 }
 
@@ -394,10 +394,10 @@ TEST(UnitRecordTest, BindingSaveForms)
     };
     auto link = [](CUnit* s, int kind, int index, CUnitItem* item) {
         CUnitBinding bd;
-        bd.source = s;
-        bd.kind = kind;
-        bd.propertyIndex = index;
-        bd.item = item;
+        bd.SetSource(s);
+        bd.SetKind(kind);
+        bd.SetPropertyIndex(index);
+        bd.SetItem(item);
         return bd;
     };
     auto var = [](CUnit* u) {
@@ -443,12 +443,12 @@ TEST(UnitRecordTest, BindingWithVariableAndSourceComesBackAsVariableOnly)
     CUnit* var = top->AddVariable(std::make_unique<TestVar>());
     CUnit* member = top->AddSubUnit(std::make_unique<TestRect>());
     member->m_bindX.variable = var;
-    member->m_bindX.source = top.get();
-    member->m_bindX.propertyIndex = 1;
+    member->m_bindX.SetSource(top.get());
+    member->m_bindX.SetPropertyIndex(1);
     auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*top), Factory);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->m_subUnits[0]->m_bindX.variable, copy->m_vars[0].get());
-    EXPECT_EQ(copy->m_subUnits[0]->m_bindX.source, nullptr);
+    EXPECT_EQ(copy->m_subUnits[0]->m_bindX.Source(), nullptr);
 }
 
 TEST(UnitRecordTest, IndexesFollowAPreOrderWalkWithVariablesFirst)
@@ -486,9 +486,9 @@ TEST(UnitRecordTest, Version3LinksUseCombinedIndexes)
     B.Unbound();
     auto u = CUnitRecord::FromBytes(B.b.b, Factory);
     ASSERT_TRUE(u);
-    EXPECT_EQ(u->m_bindX.source, u.get());
-    EXPECT_EQ(u->m_bindX.kind, 0);
-    EXPECT_EQ(u->m_bindX.item, u->m_items[2].get());
+    EXPECT_EQ(u->m_bindX.Source(), u.get());
+    EXPECT_EQ(u->m_bindX.Kind(), 0);
+    EXPECT_EQ(u->m_bindX.Item(), u->m_items[2].get());
 }
 
 TEST(UnitRecordTest, TruncationAtEveryOffsetFailsCleanly)
@@ -669,8 +669,8 @@ TEST(UnitRecordTest, ReferencesOutsideTheRecordReadAsNone)
     EXPECT_TRUE(u->m_bindX.IsEmpty());
     EXPECT_TRUE(u->m_bindY.IsEmpty());
     EXPECT_TRUE(u->m_bindWidth.IsEmpty());
-    EXPECT_EQ(u->m_bindHeight.source, u.get());
-    EXPECT_EQ(u->m_bindHeight.item, nullptr) << "item 12 does not exist";
+    EXPECT_EQ(u->m_bindHeight.Source(), u.get());
+    EXPECT_EQ(u->m_bindHeight.Item(), nullptr) << "item 12 does not exist";
 }
 
 TEST(UnitRecordTest, MemberSavedAloneKeepsItsRecordReadable)
@@ -679,8 +679,8 @@ TEST(UnitRecordTest, MemberSavedAloneKeepsItsRecordReadable)
     CUnit* var = group->AddVariable(std::make_unique<TestVar>());
     CUnit* member = group->AddSubUnit(std::make_unique<TestRect>());
     member->m_bindX.variable = var;
-    member->m_bindY.source = group.get();
-    member->m_bindY.propertyIndex = 0;
+    member->m_bindY.SetSource(group.get());
+    member->m_bindY.SetPropertyIndex(0);
     member->m_x = 42;
     std::string error;
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(*member, &error);
@@ -782,13 +782,13 @@ TEST(UnitRecordTest, NopRecordIsItsTypeKeyAlone)
     auto group = std::make_unique<TestRect>();
     group->AddSubUnit(std::make_unique<CUnitNop>());
     CUnit* rect = group->AddSubUnit(std::make_unique<TestRect>());
-    group->m_bindX.source = rect;
-    group->m_bindX.propertyIndex = 3;
+    group->m_bindX.SetSource(rect);
+    group->m_bindX.SetPropertyIndex(3);
     auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*group), Factory);
     ASSERT_TRUE(again);
     ASSERT_EQ(again->m_subUnits.size(), 2u);
     EXPECT_EQ(again->m_subUnits[0]->GetTypeKey(), CUnitNop::kTypeKey);
-    EXPECT_EQ(again->m_bindX.source, again->m_subUnits[1].get());
+    EXPECT_EQ(again->m_bindX.Source(), again->m_subUnits[1].get());
 }
 
 TEST(UnitRecordTest, SeveralRecordsInOneBufferEachHaveTheirOwnIndexes)
@@ -797,8 +797,8 @@ TEST(UnitRecordTest, SeveralRecordsInOneBufferEachHaveTheirOwnIndexes)
     CUnit* var = a->AddVariable(std::make_unique<TestVar>());
     a->m_bindX.variable = var;
     TestRect b;
-    b.m_bindY.source = &b;
-    b.m_bindY.propertyIndex = 0;
+    b.m_bindY.SetSource(&b);
+    b.m_bindY.SetPropertyIndex(0);
     CByteWriter w;
     ASSERT_TRUE(CUnitRecord::Write(w, *a));
     ASSERT_TRUE(CUnitRecord::Write(w, b));
@@ -809,7 +809,7 @@ TEST(UnitRecordTest, SeveralRecordsInOneBufferEachHaveTheirOwnIndexes)
     ASSERT_TRUE(ra && rb);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(ra->m_bindX.variable, ra->m_vars[0].get());
-    EXPECT_EQ(rb->m_bindY.source, rb.get());
+    EXPECT_EQ(rb->m_bindY.Source(), rb.get());
 }
 
 } // namespace

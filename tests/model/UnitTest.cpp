@@ -81,8 +81,8 @@ TEST(UnitTest, NewUnitHasConstructorValues)
     EXPECT_EQ(u.m_fx + u.m_fy + u.m_fw + u.m_fh, 0.0);
     for (const CUnitBinding* b : {&u.m_bindX, &u.m_bindY, &u.m_bindWidth, &u.m_bindHeight}) {
         EXPECT_TRUE(b->IsEmpty());
-        EXPECT_EQ(b->propertyIndex, -1);
-        EXPECT_EQ(b->item, nullptr);
+        EXPECT_EQ(b->PropertyIndex(), -1);
+        EXPECT_EQ(b->Item(), nullptr);
     }
     EXPECT_TRUE(u.m_vars.empty());
     EXPECT_TRUE(u.m_subUnits.empty());
@@ -128,7 +128,7 @@ TEST(UnitTest, DestructorDeletesVariablesThenMembersButNotBoundUnits)
         LogUnit outside("outside");
         auto root = MakeLogTree();
         root->m_bindX.variable = &outside;
-        root->m_bindY.source = &outside;
+        root->m_bindY.SetSource(&outside);
         auto item = MakeItem("i");
         item->forwards.push_back(PropertyForward(root->m_subUnits[0].get(), &root->m_subUnits[0]->m_x));
         root->AddItem(std::move(item));
@@ -245,11 +245,11 @@ TEST(UnitTest, UnlinkBindingsToClearsBindingsIntoRemovedUnits)
     CUnit* branch = root->AddSubUnit(std::make_unique<TestRect>());
     CUnit* inner = branch->AddSubUnit(std::make_unique<TestRect>());
     CUnit* keep = root->AddSubUnit(std::make_unique<TestRect>());
-    keep->m_bindX.source = inner; // inside a removed unit
-    keep->m_bindX.propertyIndex = 0;
+    keep->m_bindX.SetSource(inner); // inside a removed unit
+    keep->m_bindX.SetPropertyIndex(0);
     keep->m_bindY.variable = var; // not removed
     keep->m_bindWidth.variable = var;
-    keep->m_bindWidth.source = branch;
+    keep->m_bindWidth.SetSource(branch);
     root->UnlinkBindingsTo({branch});
     EXPECT_TRUE(keep->m_bindX.IsEmpty());
     EXPECT_EQ(keep->m_bindY.variable, var);

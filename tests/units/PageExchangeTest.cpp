@@ -657,7 +657,7 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
         u.m_text = "old";
         u.m_decimals = 2;
         if (bound)
-            u.m_bindValue.source = &u;
+            u.m_bindValue.SetSource(&u);
         SPageTextDataSetup s;
         UnitRecord::ToPage(u, CUnitText::Page(), s);
         s.kind = kind;
@@ -666,7 +666,7 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
         s.width = width;
         s.decimals = 258;
         UnitRecord::FromPage(u, CUnitText::Page(), s);
-        u.m_bindValue.source = nullptr;
+        u.m_bindValue.SetSource(nullptr);
         return u.m_text + "|" + std::to_string(u.m_textWidth) + "|" + std::to_string(u.m_decimals) + "|" +
                std::to_string(u.m_intValue);
     };

@@ -102,9 +102,9 @@ std::unique_ptr<CUnitVarWrite> Write(bool bit)
 
 void BindProperty(CUnitBinding& binding, CUnit* source, int index)
 {
-    binding.source = source;
-    binding.kind = 1;
-    binding.propertyIndex = index;
+    binding.SetSource(source);
+    binding.SetKind(1);
+    binding.SetPropertyIndex(index);
 }
 
 // An arithmetic action: `first` (owned by the action, its first operand

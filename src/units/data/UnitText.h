@@ -195,8 +195,9 @@ private:
         SFillKey fillKey;
         QBrush fill; // placed at the origin
     };
-    // What one unit keeps between paints; a copy of a unit starts without.
-    class CKept
+    // What one unit keeps between paints, made on the first paint that needs
+    // it; a copy of a unit starts without.
+    template <class T> class CKept
     {
     public:
         CKept() = default;
@@ -206,21 +207,21 @@ private:
             m_kept.reset();
             return *this;
         }
-        SKeptPictures& Get()
+        T& Get()
         {
             if (!m_kept)
-                m_kept = std::make_unique<SKeptPictures>();
+                m_kept = std::make_unique<T>();
             return *m_kept;
         }
         void Drop() { m_kept.reset(); }
 
     private:
-        std::unique_ptr<SKeptPictures> m_kept;
+        std::unique_ptr<T> m_kept;
     };
 
     QBrush KeptFillBrush(const STextEffects& effects, uint32_t textColor, const QRect& area, bool panelColors) const;
 
-    mutable STextLayout m_layout;
-    mutable CKept m_kept;
+    mutable CKept<STextLayout> m_layout;
+    mutable CKept<SKeptPictures> m_kept;
 
 };

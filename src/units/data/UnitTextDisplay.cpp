@@ -264,8 +264,9 @@ QSize CUnitText::MeasureTextLines(CDC* dc, const std::string& text)
 
 const CUnitText::STextLayout& CUnitText::LayoutText(CDC* dc, const std::string& text, const SLogFont& font) const
 {
-    if (m_layout.valid && m_layout.text == text && m_layout.font == font)
-        return m_layout;
+    STextLayout& kept = m_layout.Get();
+    if (kept.valid && kept.text == text && kept.font == font)
+        return kept;
     const CFont old = dc->SelectObject(ToFont(font));
     STextLayout layout;
     layout.lines = SplitLines(text);
@@ -278,8 +279,8 @@ const CUnitText::STextLayout& CUnitText::LayoutText(CDC* dc, const std::string& 
     layout.text = text;
     layout.font = font;
     layout.valid = true;
-    m_layout = std::move(layout);
-    return m_layout;
+    kept = std::move(layout);
+    return kept;
 }
 
 QPoint CUnitText::ShadowOffset(int direction, int distance)

@@ -31,8 +31,8 @@ inline const Bytes kBound0 = {0x02, 0x01, 0x00, 0x00};
 inline void BindToChild(CUnit& unit, CUnitBinding& b, int index)
 {
     CUnit* nop = unit.AddSubUnit(std::make_unique<CUnitNop>());
-    b.source = nop;
-    b.propertyIndex = index;
+    b.SetSource(nop);
+    b.SetPropertyIndex(index);
 }
 
 // The factory makes every key, and the unit says its own key.

@@ -82,8 +82,8 @@ TEST(ConvertActions, DownloadRecords)
     EXPECT_EQ(counted, int(bytes.size()));
 
     // Bound percentage: every binding follows its value.
-    ex.m_bindPercent.source = ex.AddSubUnit(std::make_unique<CUnitNop>());
-    ex.m_bindPercent.propertyIndex = 0;
+    ex.m_bindPercent.SetSource(ex.AddSubUnit(std::make_unique<CUnitNop>()));
+    ex.m_bindPercent.SetPropertyIndex(0);
     bytes = Download(ex, &counted);
     EXPECT_EQ(counted, int(bytes.size()));
     EXPECT_EQ(bytes[1], 0xFF);

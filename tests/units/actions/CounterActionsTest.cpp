@@ -131,8 +131,8 @@ TEST(CounterActions, FoldingClearsSourcelessBindingsButNotTheSettings)
     counter.m_switch1 = 1;
     for (CUnitBinding* b : {&counter.m_bindSwitch1, &counter.m_bindSwitch2, &counter.m_bindOperand,
                             &counter.m_bindSetting16, &counter.m_bindSettingByte}) {
-        b->source = &counter; // a property the unit does not have: missing
-        b->propertyIndex = 40;
+        b->SetSource(&counter); // a property the unit does not have: missing
+        b->SetPropertyIndex(40);
     }
     counter.FoldConstantBindings();
     EXPECT_TRUE(counter.m_bindSwitch1.IsEmpty());
@@ -146,8 +146,8 @@ TEST(CounterActions, FoldingClearsSourcelessBindingsButNotTheSettings)
     CUnitActPulse pulse;
     CUnitActCounter source;
     source.m_operand = 1;
-    pulse.m_bindSwitch1.source = &source;
-    pulse.m_bindSwitch1.propertyIndex = 2;
+    pulse.m_bindSwitch1.SetSource(&source);
+    pulse.m_bindSwitch1.SetPropertyIndex(2);
     pulse.FoldConstantBindings();
     EXPECT_TRUE(pulse.m_bindSwitch1.IsEmpty());
     EXPECT_EQ(pulse.m_switch1, 1);

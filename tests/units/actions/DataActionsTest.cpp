@@ -108,8 +108,8 @@ TEST(DataActions, BoundOperandsMakeTheRecordDynamic)
         CUnitActDataValue value;
         CUnit* nop = value.AddSubUnit(std::make_unique<CUnitNop>());
         value.m_operand = 3;
-        value.m_bindOperand.source = nop;
-        value.m_bindOperand.propertyIndex = 0;
+        value.m_bindOperand.SetSource(nop);
+        value.m_bindOperand.SetPropertyIndex(0);
         int counted = 0;
         const Bytes bytes = Download(value, &counted);
         EXPECT_EQ(counted, int(bytes.size()));
@@ -123,8 +123,8 @@ TEST(DataActions, BoundOperandsMakeTheRecordDynamic)
         Assign(a, 0, 0, "1", "2");
         CUnit* nop = a.AddSubUnit(std::make_unique<CUnitNop>());
         CUnitBinding& bound = which == 0 ? a.m_bindOperand : a.m_bindSecond;
-        bound.source = nop;
-        bound.propertyIndex = 0;
+        bound.SetSource(nop);
+        bound.SetPropertyIndex(0);
         int counted = 0;
         const Bytes bytes = Download(a, &counted);
         EXPECT_EQ(counted, int(bytes.size()));

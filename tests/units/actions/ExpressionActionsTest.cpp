@@ -149,8 +149,8 @@ TEST_F(ExpressionActions, BoundOperandsMakeTheRecordDynamic)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto nop = std::make_unique<CUnitNop>();
-        c.bound->source = nop.get();
-        c.bound->propertyIndex = 0;
+        c.bound->SetSource(nop.get());
+        c.bound->SetPropertyIndex(0);
         c.unit->AddSubUnit(std::move(nop));
         int counted = 0;
         const Bytes bytes = Download(*c.unit, &counted);
@@ -309,8 +309,8 @@ TEST_F(ExpressionActions, BoundOperandsOnThePcAndFolding)
     arith.m_bindOperand.variable = &runtime;
     EXPECT_EQ(arith.GetValue().Code(), VT_RUNTIME);
     arith.m_bindOperand.variable = nullptr;
-    arith.m_bindOperand.source = &source;
-    arith.m_bindOperand.propertyIndex = 9;
+    arith.m_bindOperand.SetSource(&source);
+    arith.m_bindOperand.SetPropertyIndex(9);
     EXPECT_EQ(arith.GetValue().Code(), VT_MISSING);
     arith.FoldConstantBindings();
     EXPECT_TRUE(arith.m_bindOperand.IsEmpty());

@@ -125,7 +125,7 @@ TEST_F(FlowActions, RecordsRoundTripAndTruncation)
     CUnitActFor spare;
     spare.m_spare = 9;
     CUnitNop other;
-    spare.m_bindSpare.source = &other;
+    spare.m_bindSpare.SetSource(&other);
     auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(spare), Make);
     ASSERT_TRUE(back);
     EXPECT_EQ(static_cast<CUnitActFor&>(*back).m_spare, 0);
@@ -191,8 +191,8 @@ TEST_F(FlowActions, LoopFoldsAllThreeOperands)
     loop.m_second = 2;
     loop.m_spare = 3;
     for (CUnitBinding* b : {&loop.m_bindOperand, &loop.m_bindSecond, &loop.m_bindSpare}) {
-        b->source = &loop; // a property the unit does not have: missing
-        b->propertyIndex = 40;
+        b->SetSource(&loop); // a property the unit does not have: missing
+        b->SetPropertyIndex(40);
     }
     loop.FoldConstantBindings();
     EXPECT_TRUE(loop.m_bindOperand.IsEmpty());

@@ -133,7 +133,7 @@ TEST(InputActions, RecordsRoundTripVersionsAndTruncation)
     ASSERT_TRUE(boundBack);
     const auto& b = static_cast<CUnitActInputchar&>(*boundBack);
     ASSERT_FALSE(b.m_bindValue.IsEmpty());
-    EXPECT_EQ(b.m_bindValue.propertyIndex, 0);
+    EXPECT_EQ(b.m_bindValue.PropertyIndex(), 0);
 }
 
 // Every index the classes do not list answers "missing" (14), never an
@@ -175,8 +175,8 @@ TEST(InputActions, FoldingByKind)
     CUnitActInputdata data;
     for (CUnitBinding* b : {&data.m_bindNumber1, &data.m_bindNumber2, &data.m_bindList1, &data.m_bindByteA,
                             &data.m_bindByteB, &data.m_bindSpare}) {
-        b->source = &data; // a missing property
-        b->propertyIndex = 40;
+        b->SetSource(&data); // a missing property
+        b->SetPropertyIndex(40);
     }
     data.FoldConstantBindings();
     EXPECT_TRUE(data.m_bindNumber1.IsEmpty());
@@ -187,17 +187,17 @@ TEST(InputActions, FoldingByKind)
     EXPECT_FALSE(data.m_bindSpare.IsEmpty());
 
     CUnitActInputchar chars;
-    chars.m_bindValue.source = &chars;
-    chars.m_bindValue.propertyIndex = 40;
-    chars.m_bindX.source = &chars;
-    chars.m_bindX.propertyIndex = 40;
+    chars.m_bindValue.SetSource(&chars);
+    chars.m_bindValue.SetPropertyIndex(40);
+    chars.m_bindX.SetSource(&chars);
+    chars.m_bindX.SetPropertyIndex(40);
     chars.FoldConstantBindings();
     EXPECT_FALSE(chars.m_bindValue.IsEmpty());
     EXPECT_FALSE(chars.m_bindX.IsEmpty());
 
     CUnitActInput input;
-    input.m_bindOperand.source = &input;
-    input.m_bindOperand.propertyIndex = 40;
+    input.m_bindOperand.SetSource(&input);
+    input.m_bindOperand.SetPropertyIndex(40);
     input.FoldConstantBindings();
     EXPECT_TRUE(input.m_bindOperand.IsEmpty());
 }

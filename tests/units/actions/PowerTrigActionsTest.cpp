@@ -100,13 +100,13 @@ TEST(PowerTrigActions, DownloadRecordsByHand)
 
     // A bound operand: flag 255 and every binding after its value.
     const Bytes link = {0x02, 0x01, 0x00, 0x00};
-    pow.m_bindSecond.source = pow.AddSubUnit(std::make_unique<CUnitNop>());
-    pow.m_bindSecond.propertyIndex = 0;
+    pow.m_bindSecond.SetSource(pow.AddSubUnit(std::make_unique<CUnitNop>()));
+    pow.m_bindSecond.SetPropertyIndex(0);
     Bytes bytes = Download(pow);
     EXPECT_EQ(bytes[1], 0xFF);
     EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.end()), Cat({0, 2, 0, 0, 0, 0, 1, 10, 0, 0, 0}, link));
-    arc.m_bindOperand.source = arc.AddSubUnit(std::make_unique<CUnitNop>());
-    arc.m_bindOperand.propertyIndex = 0;
+    arc.m_bindOperand.SetSource(arc.AddSubUnit(std::make_unique<CUnitNop>()));
+    arc.m_bindOperand.SetPropertyIndex(0);
     bytes = Download(arc);
     EXPECT_EQ(bytes[1], 0xFF);
     EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.end()), Cat({3, 1, 0x00, 0x00, 0x80, 0x3F}, link));

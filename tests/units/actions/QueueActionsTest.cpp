@@ -11,6 +11,16 @@ using namespace actiontest;
 
 namespace {
 
+// A binding linked to property `index` (kind 1) or named item (kind 0) of `source`.
+CUnitBinding Linked(CUnit* source, int kind, int index)
+{
+    CUnitBinding b;
+    b.SetSource(source);
+    b.SetKind(kind);
+    b.SetPropertyIndex(index);
+    return b;
+}
+
 template <class T> void SetQueue(T& q)
 {
     q.m_operand = 5;
@@ -186,10 +196,10 @@ TEST(QueueActions, PropertiesValuesAndFolding)
     source.m_param1 = 0x12345;
     CUnitActQueuePick folded;
     folded.m_byteB = 3;
-    folded.m_bindWordA = {&source, 1, 1};
-    folded.m_bindByteD = {&source, 1, 1};
-    folded.m_bindByteB = {&source, 1, 1};
-    folded.m_bindParam1 = {&source, 1, 1};
+    folded.m_bindWordA = Linked(&source, 1, 1);
+    folded.m_bindByteD = Linked(&source, 1, 1);
+    folded.m_bindByteB = Linked(&source, 1, 1);
+    folded.m_bindParam1 = Linked(&source, 1, 1);
     folded.FoldConstantBindings();
     EXPECT_EQ(folded.m_wordA, 0x2345);
     EXPECT_EQ(folded.m_byteD, 0x45);
@@ -200,8 +210,8 @@ TEST(QueueActions, PropertiesValuesAndFolding)
 
     // The search kind folds only the queue's.
     CUnitActQueueSearch search;
-    search.m_bindValue1 = {&source, 1, 40};
-    search.m_bindParam3 = {&source, 1, 40};
+    search.m_bindValue1 = Linked(&source, 1, 40);
+    search.m_bindParam3 = Linked(&source, 1, 40);
     search.FoldConstantBindings();
     EXPECT_FALSE(search.m_bindValue1.IsEmpty());
     EXPECT_TRUE(search.m_bindParam3.IsEmpty());

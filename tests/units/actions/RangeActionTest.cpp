@@ -55,8 +55,8 @@ TEST(RangeAction, DownloadRecordByHand)
     CUnit* nop = range.AddSubUnit(std::make_unique<CUnitNop>());
     const Bytes unbound = Download(range);
     EXPECT_EQ(unbound[1], 0x00);
-    range.m_bindLower.source = nop;
-    range.m_bindLower.propertyIndex = 0;
+    range.m_bindLower.SetSource(nop);
+    range.m_bindLower.SetPropertyIndex(0);
     const Bytes dynamic = Download(range, &counted);
     EXPECT_EQ(counted, int(dynamic.size()));
     EXPECT_EQ(dynamic[1], 0xFF);
@@ -141,7 +141,7 @@ TEST(RangeAction, EvaluatesOnThePc)
 
     CUnitActRange range;
     RuntimeSource source;
-    range.m_bindOperand.source = &source;
+    range.m_bindOperand.SetSource(&source);
     EXPECT_EQ(range.GetValue().Code(), VT_RUNTIME);
     // Folding keeps a binding whose value only the panel knows.
     range.FoldConstantBindings();

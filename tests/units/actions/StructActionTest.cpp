@@ -78,8 +78,8 @@ TEST(StructAction, BindingsFollowEveryValue)
     const Bytes& bound0 = kBound0;
     auto s = With({Member(0, 4)});
     CUnit* nop = s->AddSubUnit(std::make_unique<CUnitNop>());
-    s->m_members[0].binding.source = nop;
-    s->m_members[0].binding.propertyIndex = 0;
+    s->m_members[0].binding.SetSource(nop);
+    s->m_members[0].binding.SetPropertyIndex(0);
     const Bytes bytes = Download(*s);
     EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.end()),
               Cat(Cat({0x01, 0x00, 0x00, 0x01, 0x04}, bound0), {0x01, 0x00, 0x00}));
@@ -194,8 +194,8 @@ TEST(StructAction, PropertiesFollowTheMembers)
 
     // Folding: text members and the trailing byte keep their bindings.
     for (CUnitBinding* bind : {&s.m_bindOperand, &s.m_members[0].binding, &s.m_members[2].binding, &s.m_bindTrailing}) {
-        bind->source = &s;
-        bind->propertyIndex = 40;
+        bind->SetSource(&s);
+        bind->SetPropertyIndex(40);
     }
     s.FoldConstantBindings();
     EXPECT_TRUE(s.m_bindOperand.IsEmpty());
@@ -213,9 +213,9 @@ TEST(StructAction, SetMembersDeletesUnusedVariables)
         CUnit* v = s.AddVariable(std::make_unique<CUnitNop>());
         vars.push_back(v);
         StructMember m = Member(0, i);
-        m.binding.source = v;
+        m.binding.SetSource(v);
         m.binding.variable = v;
-        m.binding.propertyIndex = 0;
+        m.binding.SetPropertyIndex(0);
         s.m_members.push_back(m);
     }
     std::vector<StructMember> kept = {s.m_members[0], s.m_members[2]};

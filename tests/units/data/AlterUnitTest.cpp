@@ -230,8 +230,8 @@ TEST_F(AlterUnit, ConstantConditionKeepsOnlyTheLiveAlternative)
             for (int i = 0; i < c.alternatives; ++i)
                 alter->AddSubUnit(Rect(names[i]));
             if (c.source >= 0) {
-                alter->m_bindCondition.source = source.get();
-                alter->m_bindCondition.propertyIndex = 4;
+                alter->m_bindCondition.SetSource(source.get());
+                alter->m_bindCondition.SetPropertyIndex(4);
             }
             alter->FoldConstantBindings();
             EXPECT_FALSE(alter->IsBound());

@@ -245,8 +245,8 @@ TEST(ArrayUnit, OldRecordsAndBadCountsLengthsAndIndexes)
         EXPECT_EQ(ints.GetValue().Code(), VT_MISSING) << index;
     }
     TableSource source;
-    ints.m_tableBinding.source = &source;
-    ints.m_tableBinding.propertyIndex = 0;
+    ints.m_tableBinding.SetSource(&source);
+    ints.m_tableBinding.SetPropertyIndex(0);
     for (int code : {7, 8}) {
         SCOPED_TRACE(code);
         source.value = CUnitValue::FromBlock(code, {1, 0, 0, 0, 2, 0, 0, 0});

@@ -194,8 +194,8 @@ TEST_F(KeyUnit, FoldingTheKeyCode)
         CUnitKey key;
         key.m_keyCode = 9;
         key.m_bindKeyCode.variable = c.variable;
-        key.m_bindKeyCode.source = c.source;
-        key.m_bindKeyCode.propertyIndex = 4;
+        key.m_bindKeyCode.SetSource(c.source);
+        key.m_bindKeyCode.SetPropertyIndex(4);
         key.m_bindKeyState.variable = &runtime;
         key.FoldConstantBindings();
         EXPECT_EQ(key.m_bindKeyCode.IsBound(), c.stillBound);

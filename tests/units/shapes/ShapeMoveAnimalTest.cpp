@@ -179,15 +179,15 @@ TEST_F(MoveAnimal, PairWithAPictureFollowsThePath)
     EXPECT_EQ(picture->FieldRect(), QRect(5, 6, 20, 10));
     EXPECT_EQ(picture->m_lock, 1);
     EXPECT_EQ(group.FieldRect(), QRect(5, 6, 20, 10));
-    EXPECT_EQ(picture->m_bindX.source, &group);
+    EXPECT_EQ(picture->m_bindX.Source(), &group);
     // Linked to the group's named items "AnimalPosX" and "AnimalPosY".
-    EXPECT_EQ(picture->m_bindX.kind, 0);
-    EXPECT_EQ(picture->m_bindX.item, group.m_items[0].get());
-    EXPECT_EQ(picture->m_bindY.item, group.m_items[1].get());
+    EXPECT_EQ(picture->m_bindX.Kind(), 0);
+    EXPECT_EQ(picture->m_bindX.Item(), group.m_items[0].get());
+    EXPECT_EQ(picture->m_bindY.Item(), group.m_items[1].get());
     EXPECT_FALSE(group.MakeMoveAnimalPair()) << "once";
 
     group.BreakMoveAnimalPair();
     EXPECT_TRUE(group.m_items.empty());
-    EXPECT_EQ(picture->m_bindX.source, nullptr);
-    EXPECT_EQ(picture->m_bindY.source, nullptr);
+    EXPECT_EQ(picture->m_bindX.Source(), nullptr);
+    EXPECT_EQ(picture->m_bindY.Source(), nullptr);
 }

@@ -142,17 +142,17 @@ TEST_F(ShapeRecord, BindingsOfEveryKindRoundTrip)
     rect->m_bindFillColor[1].variable = AddVar(*rect, CUnitValue::Color(1));
     rect->m_bindLineWidth.variable = AddVar(*rect, CUnitValue::Int(2));
     auto other = std::make_unique<testunits::TestRect>();
-    rect->m_bindFillOn.source = rect->AddSubUnit(std::move(other));
-    rect->m_bindFillOn.kind = 1;
-    rect->m_bindFillOn.propertyIndex = 3;
+    rect->m_bindFillOn.SetSource(rect->AddSubUnit(std::move(other)));
+    rect->m_bindFillOn.SetKind(1);
+    rect->m_bindFillOn.SetPropertyIndex(3);
     CheckRoundTrip(*rect);
     auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*rect), &Factory);
     auto* shape = dynamic_cast<CUnitPaintRect*>(back.get());
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->m_bindFillColor[1].variable, shape->m_vars[0].get());
     EXPECT_EQ(shape->m_bindLineWidth.variable, shape->m_vars[1].get());
-    EXPECT_EQ(shape->m_bindFillOn.source, shape->m_subUnits[0].get());
-    EXPECT_EQ(shape->m_bindFillOn.propertyIndex, 3);
+    EXPECT_EQ(shape->m_bindFillOn.Source(), shape->m_subUnits[0].get());
+    EXPECT_EQ(shape->m_bindFillOn.PropertyIndex(), 3);
     EXPECT_FALSE(shape->m_bindFillColor[0].IsBound());
 }
 

@@ -243,7 +243,7 @@ TEST_F(ActionKindPagesTest, SpellPage)
     });
     EXPECT_EQ(spell.m_operand, 2);
     ASSERT_EQ(spell.m_slots.size(), 3u);
-    spell.m_slots[1].binding.source = &spell;
+    spell.m_slots[1].binding.SetSource(&spell);
     Edit(spell, [](CProperty&) {});
     EXPECT_TRUE(spell.m_slots[1].binding.IsEmpty());
     Edit(spell, [](CProperty& sheet) { Type(sheet, "1323", "100000"); });

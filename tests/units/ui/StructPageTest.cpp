@@ -87,9 +87,9 @@ TEST_F(StructPageTest, DeletingAMemberDeletesItsVariable)
         CUnit* v = s.AddVariable(std::make_unique<CUnitNop>());
         vars.push_back(v);
         StructMember m{0, i, {}};
-        m.binding.source = v;
+        m.binding.SetSource(v);
         m.binding.variable = v;
-        m.binding.propertyIndex = 0;
+        m.binding.SetPropertyIndex(0);
         s.m_members.push_back(m);
     }
     Edit(s, [](CProperty& sheet) {

@@ -1,0 +1,132 @@
+#include "model/UnitFactory.h"
+#include "model/UnitRecord.h"
+#include "units/UnitClassTable.h"
+#include "units/data/UnitText.h"
+
+#include <gtest/gtest.h>
+
+// A binding keeps its link to another unit in a record of its own, made only
+// when the binding is linked; these tests drive that through the program's
+// unit classes.
+
+namespace {
+
+struct SClassCase
+{
+    uint32_t key;
+    std::string name;
+};
+
+std::ostream& operator<<(std::ostream& os, const SClassCase& c) { return os << c.name; }
+
+std::vector<SClassCase> EveryClass()
+{
+    std::vector<SClassCase> out;
+    for (const CUnitFactory::ClassKey& k : UnitClassTable())
+        if (k.create)
+            out.push_back({k.key, std::string(k.className) + "_" + std::to_string(k.key)});
+    return out;
+}
+
+// The bindings GetProperty reaches, with their property index.
+std::vector<std::pair<int, CUnitBinding*>> Bindings(CUnit& unit)
+{
+    std::vector<std::pair<int, CUnitBinding*>> out;
+    for (int i = 0; i < unit.GetPropertyCount(); ++i) {
+        void* field = nullptr;
+        CUnitBinding* b = nullptr;
+        if (unit.GetProperty(i, &field, &b) && b)
+            out.emplace_back(i, b);
+    }
+    return out;
+}
+
+class BindingStorageTest : public ::testing::TestWithParam<SClassCase>
+{
+protected:
+    void SetUp() override { InstallUnitClassTable(); }
+};
+
+std::unique_ptr<CUnit> ReadBack(const std::vector<uint8_t>& bytes)
+{
+    std::string error;
+    auto unit = CUnitRecord::FromBytes(bytes, [](uint32_t key) { return CreateUnitByKey(key); }, &error);
+    EXPECT_TRUE(unit) << error;
+    return unit;
+}
+
+} // namespace
+
+TEST_P(BindingStorageTest, OnlyALinkedBindingHoldsALinkThroughSaveReadUnbindAndRebind)
+{
+    std::unique_ptr<CUnit> unit = CreateUnitByKey(GetParam().key);
+    ASSERT_TRUE(unit);
+    for (const auto& [index, b] : Bindings(*unit))
+        EXPECT_FALSE(b->HasLinkRecord()) << "new unit, property " << index;
+
+    // Link x to the unit's own width, then save and read back.
+    unit->m_width = 40;
+    unit->m_bindX.SetSource(unit.get());
+    unit->m_bindX.SetKind(1);
+    unit->m_bindX.SetPropertyIndex(3);
+    const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(*unit);
+    ASSERT_FALSE(bytes.empty());
+    std::unique_ptr<CUnit> back = ReadBack(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_bindX.Source(), back.get());
+    EXPECT_EQ(back->m_bindX.Kind(), 1);
+    EXPECT_EQ(back->m_bindX.PropertyIndex(), 3);
+    for (const auto& [index, b] : Bindings(*back))
+        if (b != &back->m_bindX)
+            EXPECT_FALSE(b->HasLinkRecord()) << "read unit, property " << index;
+    EXPECT_EQ(CUnitRecord::ToBytes(*back), bytes);
+
+    // Unbinding leaves nothing bound and saves as a unit never linked does.
+    back->m_bindX.Clear();
+    EXPECT_FALSE(back->m_bindX.IsBound());
+    std::unique_ptr<CUnit> plain = CreateUnitByKey(GetParam().key);
+    plain->m_width = 40;
+    std::unique_ptr<CUnit> plainBack = ReadBack(CUnitRecord::ToBytes(*plain));
+    ASSERT_TRUE(plainBack);
+    EXPECT_EQ(CUnitRecord::ToBytes(*back), CUnitRecord::ToBytes(*plainBack));
+
+    // Rebinding to a property takes the new link.
+    back->m_bindX.SetSource(back.get());
+    back->m_bindX.SetPropertyIndex(3);
+    EXPECT_EQ(CUnitRecord::ToBytes(*back), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitClasses, BindingStorageTest, ::testing::ValuesIn(EveryClass()),
+                         [](const ::testing::TestParamInfo<SClassCase>& info) { return info.param.name; });
+
+TEST(BindingCopyTest, ACopyKeepsItsOwnLinkWhenTheOriginalChanges)
+{
+    CUnitText text;
+    CUnitText other;
+    CUnitItem item;
+    text.m_bindTextColor.SetSource(&other);
+    text.m_bindTextColor.SetKind(0);
+    text.m_bindTextColor.SetItem(&item);
+
+    CUnitBinding copy = text.m_bindTextColor;
+    CUnitBinding assigned;
+    assigned.SetSource(&text);
+    assigned.SetPropertyIndex(7);
+    assigned = text.m_bindTextColor;
+    text.m_bindTextColor.SetSource(&text);
+    text.m_bindTextColor.SetKind(1);
+    text.m_bindTextColor.SetItem(nullptr);
+    text.m_bindTextColor.SetPropertyIndex(2);
+
+    for (const CUnitBinding* b : {&copy, &assigned}) {
+        EXPECT_EQ(b->Source(), &other);
+        EXPECT_EQ(b->Kind(), 0);
+        EXPECT_EQ(b->Item(), &item);
+        EXPECT_EQ(b->PropertyIndex(), -1);
+    }
+
+    // Assigning an unlinked binding drops the link record.
+    assigned = text.m_bindBackColor;
+    EXPECT_FALSE(assigned.HasLinkRecord());
+    EXPECT_FALSE(assigned.IsBound());
+}
