@@ -20,6 +20,7 @@ SKIP = ('TEST', '}', ' ', '\t', '/', '#include', '#pragma', 'namespace', 'using 
 DECLARATIONS = [
     re.compile(r'^#define\s+(\w+)'),
     re.compile(r'^using\s+(\w+)\s*='),
+    re.compile(r'^using\s+(?:typename\s+)?[\w:]+::(\w+)\s*;'),
     re.compile(r'^(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)'),
     re.compile(r'^(?:static\s+|inline\s+|constexpr\s+|const\s+|extern\s+)*[\w:<>,\s\*&]*?[\s\*&]([A-Za-z_]\w*)\s*(?:\(|=|\[|\{|;)'),
 ]
@@ -48,43 +49,70 @@ def read(path):
 
 
 def namespace_names(header_dirs):
-    """Names declared at the top of each named namespace of the headers."""
-    names = {}
+    """Names declared at the top of each named namespace of the headers (with those of the
+    namespaces it takes in by `using namespace`), and the namespaces each header takes in at
+    file scope (which every source including it then uses)."""
+    names, takes, header_uses = {}, {}, {}
     for folder in header_dirs:
         for base, _, files in os.walk(folder):
             for file in files:
                 if not file.endswith('.h'):
                     continue
+                path = os.path.join(base, file)
                 current, depth = None, 0
-                for line in read(os.path.join(base, file)):
+                for line in read(path):
                     m = NAMESPACE.match(line)
                     if m and current is None:
-                        current, depth = names.setdefault(m.group(1), set()), 1
+                        current, depth = m.group(1), 1
+                        names.setdefault(current, set())
                         continue
+                    used = USING_NAMESPACE.match(line)
                     if current is None:
+                        if used:
+                            header_uses.setdefault(os.path.relpath(path, folder), set()).add(
+                                used.group(1).split('::')[-1])
                         continue
                     if depth == 1:
-                        name = declared(line)
-                        if name:
-                            current.add(name)
+                        if used:
+                            takes.setdefault(current, set()).add(used.group(1).split('::')[-1])
+                        else:
+                            name = declared(line)
+                            if name:
+                                names[current].add(name)
                     code = line.split('//')[0]
                     depth += code.count('{') - code.count('}')
                     if depth <= 0:
                         current = None
-    return names
+    changed = True
+    while changed:
+        changed = False
+        for ns, others in takes.items():
+            for other in others:
+                extra = names.get(other, set()) - names[ns]
+                if extra:
+                    names[ns] |= extra
+                    changed = True
+    return names, header_uses
+
+
+INCLUDE = re.compile(r'^#include\s+"([^"]+)"')
 
 
 def main():
     args = sys.argv[1:]
     split = args.index('--')
     size, root, outdir, name = int(args[0]), args[1], args[2], args[3]
-    namespaces = namespace_names(args[4:split])
+    namespaces, header_uses = namespace_names(args[4:split])
     sources = sorted(args[split + 1:])
 
     info = []
     for source in sources:
         own, used = set(), set()
         for line in read(source):
+            included = INCLUDE.match(line)
+            if included:
+                used |= header_uses.get(included.group(1), set())
+                continue
             m = USING_NAMESPACE.match(line)
             if m:
                 used.add(m.group(1).split('::')[-1])
