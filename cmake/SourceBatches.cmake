@@ -20,6 +20,11 @@ function(korvinel_batch_sources target size)
   endif()
   set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${batches})
+  # A fixture in a source's unnamed namespace is fine in a source compiled alone; GCC warns about
+  # it only because the batch includes the source.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${sources} ${CMAKE_SOURCE_DIR}/cmake/batch_sources.py)
 endfunction()
