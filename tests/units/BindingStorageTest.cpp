@@ -84,9 +84,11 @@ TEST_P(BindingStorageTest, OnlyALinkedBindingHoldsALinkThroughSaveReadUnbindAndR
     EXPECT_EQ(back->m_bindX.Source(), back.get());
     EXPECT_EQ(back->m_bindX.Kind(), 1);
     EXPECT_EQ(back->m_bindX.PropertyIndex(), 3);
-    for (const auto& [index, b] : Bindings(*back))
-        if (b != &back->m_bindX)
+    for (const auto& [index, b] : Bindings(*back)) {
+        if (b != &back->m_bindX) {
             EXPECT_FALSE(b->HasLinkRecord()) << "read unit, property " << index;
+        }
+    }
     EXPECT_EQ(CUnitRecord::ToBytes(*back), bytes);
 
     // Unbinding leaves nothing bound and saves as a unit never linked does.
