@@ -192,6 +192,8 @@ private:
     QRect DeviceRect(int left, int top, int right, int bottom) const;
     int DevicePenWidth() const;
     void StrokePath(const QPolygon& device, bool closed);
+    // The points in device units.
+    QPolygon DevicePolygon(const std::vector<QPoint>& points) const;
     // Sets the painter up for the pen (outline) or for the brush (fill) under
     // the mix mode; false when nothing is to be drawn.
     bool PreparePen(bool background) const;

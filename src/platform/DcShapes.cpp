@@ -150,14 +150,20 @@ bool CDC::LineTo(int x, int y)
     return true;
 }
 
-bool CDC::Polyline(const std::vector<QPoint>& points)
+QPolygon CDC::DevicePolygon(const std::vector<QPoint>& points) const
 {
-    if (points.size() < 2)
-        return false;
     QPolygon poly;
     poly.reserve(static_cast<int>(points.size()));
     for (const QPoint& p : points)
         poly.append(LPtoDP(p));
+    return poly;
+}
+
+bool CDC::Polyline(const std::vector<QPoint>& points)
+{
+    if (points.size() < 2)
+        return false;
+    const QPolygon poly = DevicePolygon(points);
     StrokePath(poly, false);
     return true;
 }
@@ -261,10 +267,7 @@ bool CDC::Polygon(const std::vector<QPoint>& points)
 {
     if (points.size() < 2)
         return false;
-    QPolygon poly;
-    poly.reserve(static_cast<int>(points.size()));
-    for (const QPoint& p : points)
-        poly.append(LPtoDP(p));
+    const QPolygon poly = DevicePolygon(points);
     const Qt::FillRule rule = m_state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     if (PrepareFill(m_state.brush))
         m_painter->drawPolygon(poly, rule);
