@@ -133,6 +133,7 @@ void CDlgUpLoad::SetCloseButton(const std::string& caption)
         [this, caption] {
             m_button->setText(Text(caption));
             m_button->setEnabled(true);
+            m_resultShown = true;
         },
         true);
 }
@@ -162,10 +163,11 @@ void CDlgUpLoad::UploadSucceeded(const std::string& projectPath)
 void CDlgUpLoad::OnCancel()
 {
     STransferState& state = Transfer();
-    if (!state.g_LinkAlive) {
-        // The upload has ended: Close ends the dialog once the worker is done.
-        if (m_worker->WaitFinished(100))
-            accept();
+    if (!state.g_LinkAlive || m_resultShown) {
+        // The upload has ended (the button may read Close a moment before the
+        // worker clears the link-alive flag): Close ends the dialog once the
+        // worker is done.
+        CloseWhenFinished();
         return;
     }
     // The worker's next request waits while the user answers.
@@ -173,13 +175,24 @@ void CDlgUpLoad::OnCancel()
     const int answer = CMessageService::MessageBox(Text(LoadText(CancelQuestion)),
                                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
                                                    Text(LoadText(CancelCaption)));
-    if (answer == IDYES) {
+    if (answer == IDYES && (m_resultShown || m_worker->Finished())) {
+        // The upload ended while the question was open: nothing is left to
+        // cancel, and the answer closes the dialog.
+        state.g_LinkEvent.Set();
+        CloseWhenFinished();
+    } else if (answer == IDYES) {
         if (m_button->text() != Text(LoadText(TransferStrings::CloseCaption)))
             m_button->setEnabled(false);
         m_worker->Cancel();
     } else {
         state.g_LinkEvent.Set();
     }
+}
+
+void CDlgUpLoad::CloseWhenFinished()
+{
+    if (!m_started || m_worker->WaitFinished(100))
+        accept();
 }
 
 void CDlgUpLoad::closeEvent(QCloseEvent* event)

@@ -53,6 +53,8 @@ protected:
 
 private:
     void OnCancel();
+    // Ends the dialog once the worker has finished (at once when it never started).
+    void CloseWhenFinished();
     // Runs `fn` on the dialog's thread; `wait` returns only when it ran.
     void OnUi(std::function<void()> fn, bool wait);
 
@@ -63,4 +65,7 @@ private:
     QPushButton* m_button = nullptr;
     std::string m_projectPath;
     bool m_started = false;
+    // The worker has shown the result (the button reads Close); it clears the
+    // link-alive flag a moment later.
+    bool m_resultShown = false;
 };

@@ -157,6 +157,22 @@ TEST_F(DlgUpLoad, CancelAsksThenEndsTheUploadAndCloseEndsTheDialog)
     EXPECT_FALSE(QFile::exists(work.path() + "/UpLoad/Vexa.vxp"));
 }
 
+// The worker shows the result (the button becomes Close) a moment before it
+// clears the link-alive flag. A click on Close in that moment ends the dialog
+// without the cancel question.
+TEST_F(DlgUpLoad, CloseRightAfterTheResultIsShownClosesWithoutAQuestion)
+{
+    CDlgUpLoad dialog((work.path() + "/UpLoad").toStdString());
+    Transfer().g_LinkAlive = 1;
+    dialog.SetCloseButton(dialog.LoadText(TransferStrings::CloseCaption));
+    auto* button = dialog.findChild<QPushButton*>("1121");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(messages.Calls().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    Transfer().g_LinkAlive = 0;
+}
+
 } // namespace
 
 // A long message (a link that did not open) is shown whole on several lines
