@@ -3,6 +3,7 @@
 #include "app/ProjectFile.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
 #include "compile/ZipProjectFile.h"
 #include "transfer/sim/PanelSimulator.h"
 #include "platform/ByteWriter.h"
