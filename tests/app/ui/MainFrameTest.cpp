@@ -184,7 +184,7 @@ TEST_F(MainFrameTest, HiddenToolbarsComeWhereTheyStoodAndFollowTheirCommands)
         }
 
         // The buttons are the resource's, in order, each the frame's command,
-        // enabled as its command is, with and without a project.
+        // enabled as its command is, off at the start and on with a screen open.
         const SToolBarResource* resource = m_app->Language().ToolBar(9025);
         ASSERT_NE(resource, nullptr);
         std::vector<QAction*> expected;
@@ -202,14 +202,18 @@ TEST_F(MainFrameTest, HiddenToolbarsComeWhereTheyStoodAndFollowTheirCommands)
             before.push_back(a->isEnabled());
             EXPECT_EQ(shown->widgetForAction(a)->isEnabled(), a->isEnabled());
         }
+        // The commands work on an open screen.
         ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+        frame.OpenStartScreen();
+        QApplication::processEvents();
         frame.UpdateCommandUI();
         std::vector<bool> after;
         for (QAction* a : actual) {
             after.push_back(a->isEnabled());
             EXPECT_EQ(shown->widgetForAction(a)->isEnabled(), a->isEnabled());
         }
-        EXPECT_NE(before, after);
+        EXPECT_EQ(before, std::vector<bool>(actual.size(), false));
+        EXPECT_NE(after, before);
 
         // The View menu hides it again.
         EXPECT_TRUE(frame.OnCommand(9025));
