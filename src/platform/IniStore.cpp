@@ -85,6 +85,10 @@ bool EditFile(const std::string& path, std::string* error, Edit edit)
     const EEdit result = edit(*changed);
     if (result != EEdit::Changed)
         return result == EEdit::Unchanged;
+    // A value written as it stands leaves the file alone: no write (the
+    // program writes some defaults back at every start), no new time.
+    if (changed->Text() == current->Text())
+        return true;
     if (!changed->Save(path, error)) {
         cache.files.erase(path);
         return false;

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A panel description as the installation spells them: CR LF lines, mixed
@@ -314,6 +316,37 @@ TEST_F(IniStoreTest, SnapshotsAreSharedUntilTheFileChanges)
     ASSERT_TRUE(CIniStore::WriteString(path, "a", "k", "2"));
     EXPECT_NE(CIniStore::Get(path), first);
     EXPECT_EQ(first->GetString("a", "k", ""), "1"); // a held snapshot never changes under its reader
+}
+
+// A value written as the file holds it already leaves the file alone (the
+// program writes defaults back at every start): the same file, untouched;
+// any other value, or a key the file lacks, is written.
+TEST_F(IniStoreTest, WritingWhatTheFileHoldsLeavesTheFileAlone)
+{
+    struct SCase
+    {
+        const char* key;
+        const char* value;
+        bool written;
+    };
+    const SCase cases[] = {{"UserMode", "0", false}, {"UserMode", "1", true}, {"SavePeriod", "0", true}};
+    int n = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        const std::string path = Path(("option" + std::to_string(n++) + ".dat").c_str());
+        const std::string text = "[software]\r\nUserMode=0\r\n";
+        WriteAll(path, text);
+        ASSERT_EQ(CIniStore::ReadString(path, "software", "UserMode", ""), "0");
+        struct stat before = {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(CIniStore::WriteString(path, "software", c.key, c.value));
+        struct stat after = {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        // A write puts a new file in the old one's place.
+        EXPECT_EQ(after.st_ino != before.st_ino, c.written);
+        EXPECT_EQ(ReadAll(path) != text, c.written);
+        EXPECT_EQ(CIniStore::ReadString(path, "software", c.key, ""), c.value);
+    }
 }
 
 TEST_F(IniStoreTest, UnwritablePlaceFailsWithAReason)

@@ -165,10 +165,9 @@ bool CMainFrame::Create()
     CreateStatusBar();
     CreateDocTemplate();
     SetMenu(kNoProjectMenu);
-    if (EditorSettings().g_UserMode == 0)
-        for (unsigned id : {242u, 295u, 9025u, 9112u})
-            if (QToolBar* bar = ToolBar(id))
-                bar->hide();
+    for (const auto& [id, bar] : m_toolBars)
+        if (HiddenAtStart(id))
+            bar->hide();
 
     CSplashWnd::ShowSplashScreen(this);
     UpdateTitle();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMyBar;
 class CPicDocTemplate;
@@ -124,7 +125,10 @@ public:
     void UpdateTitle();
 
     CMyBar* TreeBar() const { return m_treeBar; }
-    QToolBar* ToolBar(unsigned id) const;
+    // A bar that starts hidden is made the first time it is asked for (its
+    // show/hide command, the dock's menu).
+    QToolBar* ToolBar(unsigned id);
+    QMenu* createPopupMenu() override;
     QLabel* StatusPane(int index) const;
     QComboBox* ZoomCombo() const { return m_zoomCombo; }
     QComboBox* StateCombo() const { return m_stateCombo; }
@@ -152,6 +156,10 @@ protected:
 private:
     void RegisterCommands();
     void CreateToolBars();
+    static bool HiddenAtStart(unsigned id);
+    void PrepareToolBarCommands(unsigned id);
+    QToolBar* MakeToolBar(unsigned id);
+    void CreateLaterToolBars();
     void CreateStatusBar();
     void CreateDocTemplate();
     void SetMenu(unsigned resource);
@@ -169,6 +177,7 @@ private:
     std::map<unsigned, std::function<void()>> m_handlers;
     std::map<unsigned, std::function<void(QAction*)>> m_updates;
     std::map<unsigned, QToolBar*> m_toolBars;
+    std::vector<unsigned> m_laterBars; // bars not made yet, in the order they are made
     std::map<unsigned, QWidget*> m_toggles; // show/hide command -> bar
     CMyBar* m_treeBar = nullptr;
     QLabel* m_panes[9] = {};

@@ -109,64 +109,44 @@ QString FromBytes(const std::string& bytes)
 
 // ---- toolbars, status bar, menus ------------------------------------------------
 
-QToolBar* CMainFrame::ToolBar(unsigned id) const
+QToolBar* CMainFrame::ToolBar(unsigned id)
 {
+    if (std::find(m_laterBars.begin(), m_laterBars.end(), id) != m_laterBars.end())
+        CreateLaterToolBars();
     const auto it = m_toolBars.find(id);
     return it == m_toolBars.end() ? nullptr : it->second;
 }
 
+bool CMainFrame::HiddenAtStart(unsigned id)
+{
+    const auto info = std::find_if(std::begin(kBars), std::end(kBars), [id](const SBarInfo& i) { return i.id == id; });
+    return info != std::end(kBars) && info->userModeOnly && EditorSettings().g_UserMode == 0;
+}
+
 void CMainFrame::CreateToolBars()
 {
-    const CLanguageLibrary* language = CLanguageLibrary::Current();
+    // The last row of the top dock, when all its bars start hidden, is made
+    // when one of them is first asked for; its break is there from the start
+    // (the style draws the rows above it as it always does). Every button's
+    // command gets its picture and tip now, in the bars' order, for the menus
+    // that show it.
+    if (std::all_of(kRows.back().begin(), kRows.back().end(), HiddenAtStart))
+        m_laterBars = kRows.back();
     for (const SBarInfo& info : kBars) {
-        auto* bar = new QToolBar(CLanguageLibrary::LoadString(info.title), this);
-        bar->setObjectName(QString::number(info.id));
-        bar->setIconSize(QSize(24, 24));
-        m_toolBars[info.id] = bar;
-        const SToolBarResource* resource = language ? language->ToolBar(info.id) : nullptr;
-        if (resource) {
-            for (const SToolBarResource::SButton& button : resource->buttons) {
-                if (button.id == 0) {
-                    bar->addSeparator();
-                } else if (button.id == ID_ZOOM_COMBO) {
-                    // The zoom combo stands where its button was; disabled
-                    // until a screen window has the focus.
-                    m_zoomCombo = new CFlatComboBox(true, bar);
-                    m_zoomCombo->setObjectName(QString::number(ID_ZOOM_COMBO));
-                    m_zoomCombo->setMinimumWidth(80);
-                    for (const char* z : {"25%", "50%", "75%", "100%", "125%", "150%", "200%", "350%", "500%"})
-                        m_zoomCombo->addItem(z);
-                    m_zoomCombo->setCurrentIndex(3);
-                    m_zoomCombo->setEnabled(false);
-                    bar->addWidget(m_zoomCombo);
-                } else if (button.id == ID_STATE_COMBO) {
-                    m_stateCombo = new CFlatComboBox(false, bar);
-                    m_stateCombo->setObjectName(QString::number(ID_STATE_COMBO));
-                    m_stateCombo->setMinimumWidth(40);
-                    for (int i = 0; i < 32; ++i)
-                        m_stateCombo->addItem(QString::number(i));
-                    m_stateCombo->setCurrentIndex(0);
-                    m_stateCombo->setEnabled(false);
-                    bar->addWidget(m_stateCombo);
-                } else {
-                    QAction* action = Action(button.id);
-                    action->setIcon(CToolIcons::Icon(button.icon, button.id));
-                    if (action->toolTip().isEmpty() || action->toolTip() == action->text())
-                        action->setToolTip(QString::fromUtf8(button.icon.c_str()));
-                    bar->addAction(action);
-                }
-            }
-        }
+        PrepareToolBarCommands(info.id);
+        if (std::find(m_laterBars.begin(), m_laterBars.end(), info.id) == m_laterBars.end())
+            MakeToolBar(info.id);
         if (info.toggle != 0) {
-            m_toggles[info.toggle] = bar;
-            m_handlers[info.toggle] = [this, bar] { ToggleBar(bar); };
+            const unsigned id = info.id;
+            m_handlers[info.toggle] = [this, id] { ToggleBar(ToolBar(id)); };
             const bool userModeOnly = info.userModeOnly;
             const unsigned toggle = info.toggle;
             // 9025 has no update handler of its own: enabled, no check mark.
             if (toggle != 9025)
-                m_updates[toggle] = [bar, userModeOnly](QAction* a) {
+                m_updates[toggle] = [this, id, userModeOnly](QAction* a) {
                     a->setCheckable(true);
-                    a->setChecked(bar->isVisible());
+                    const auto bar = m_toolBars.find(id);
+                    a->setChecked(bar != m_toolBars.end() && bar->second->isVisible());
                     a->setEnabled(!userModeOnly || EditorSettings().g_UserMode != 0);
                 };
         }
@@ -175,9 +155,89 @@ void CMainFrame::CreateToolBars()
         if (row > 0)
             addToolBarBreak(Qt::TopToolBarArea);
         for (unsigned id : kRows[row])
-            if (QToolBar* bar = ToolBar(id))
-                addToolBar(Qt::TopToolBarArea, bar);
+            if (const auto bar = m_toolBars.find(id); bar != m_toolBars.end())
+                addToolBar(Qt::TopToolBarArea, bar->second);
     }
+}
+
+void CMainFrame::CreateLaterToolBars()
+{
+    if (m_laterBars.empty())
+        return;
+    const std::vector<unsigned> ids = std::exchange(m_laterBars, {});
+    for (unsigned id : ids)
+        MakeToolBar(id);
+    // The last row's break is the dock's last line: the bars go there.
+    for (unsigned id : ids)
+        addToolBar(Qt::TopToolBarArea, m_toolBars[id]);
+    // They come as they would have stood since the start: hidden.
+    for (unsigned id : ids)
+        m_toolBars[id]->hide();
+    UpdateCommandUI();
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    // The dock's menu lists every toolbar, made or not.
+    CreateLaterToolBars();
+    return QMainWindow::createPopupMenu();
+}
+
+void CMainFrame::PrepareToolBarCommands(unsigned id)
+{
+    const CLanguageLibrary* language = CLanguageLibrary::Current();
+    const SToolBarResource* resource = language ? language->ToolBar(id) : nullptr;
+    if (!resource)
+        return;
+    for (const SToolBarResource::SButton& button : resource->buttons) {
+        if (button.id == 0 || button.id == ID_ZOOM_COMBO || button.id == ID_STATE_COMBO)
+            continue;
+        QAction* action = Action(button.id);
+        action->setIcon(CToolIcons::Icon(button.icon, button.id));
+        if (action->toolTip().isEmpty() || action->toolTip() == action->text())
+            action->setToolTip(QString::fromUtf8(button.icon.c_str()));
+    }
+}
+
+QToolBar* CMainFrame::MakeToolBar(unsigned id)
+{
+    const auto info = std::find_if(std::begin(kBars), std::end(kBars), [id](const SBarInfo& i) { return i.id == id; });
+    auto* bar = new QToolBar(CLanguageLibrary::LoadString(info->title), this);
+    bar->setObjectName(QString::number(id));
+    bar->setIconSize(QSize(24, 24));
+    m_toolBars[id] = bar;
+    const CLanguageLibrary* language = CLanguageLibrary::Current();
+    const SToolBarResource* resource = language ? language->ToolBar(id) : nullptr;
+    if (!resource)
+        return bar;
+    for (const SToolBarResource::SButton& button : resource->buttons) {
+        if (button.id == 0) {
+            bar->addSeparator();
+        } else if (button.id == ID_ZOOM_COMBO) {
+            // The zoom combo stands where its button was; disabled
+            // until a screen window has the focus.
+            m_zoomCombo = new CFlatComboBox(true, bar);
+            m_zoomCombo->setObjectName(QString::number(ID_ZOOM_COMBO));
+            m_zoomCombo->setMinimumWidth(80);
+            for (const char* z : {"25%", "50%", "75%", "100%", "125%", "150%", "200%", "350%", "500%"})
+                m_zoomCombo->addItem(z);
+            m_zoomCombo->setCurrentIndex(3);
+            m_zoomCombo->setEnabled(false);
+            bar->addWidget(m_zoomCombo);
+        } else if (button.id == ID_STATE_COMBO) {
+            m_stateCombo = new CFlatComboBox(false, bar);
+            m_stateCombo->setObjectName(QString::number(ID_STATE_COMBO));
+            m_stateCombo->setMinimumWidth(40);
+            for (int i = 0; i < 32; ++i)
+                m_stateCombo->addItem(QString::number(i));
+            m_stateCombo->setCurrentIndex(0);
+            m_stateCombo->setEnabled(false);
+            bar->addWidget(m_stateCombo);
+        } else {
+            bar->addAction(Action(button.id));
+        }
+    }
+    return bar;
 }
 
 void CMainFrame::CreateStatusBar()

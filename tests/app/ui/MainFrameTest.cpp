@@ -49,6 +49,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
@@ -122,6 +123,105 @@ TEST_F(MainFrameTest, StartsWithTheSampleInstallation)
     frame.OnCommand(57634);
     ASSERT_FALSE(m_messages.Calls().empty());
     EXPECT_EQ(m_messages.Calls().back().text, "copy error!");
+}
+
+// The toolbars that start hidden stand where they always stood, shown from
+// the View menu or the dock's menu: the dock's rows in order, each opened by
+// a break, the user toolbars together in the last row. Their buttons are the
+// frame's commands (the menus' too) and follow the commands' state.
+TEST_F(MainFrameTest, HiddenToolbarsComeWhereTheyStoodAndFollowTheirCommands)
+{
+    const std::vector<std::vector<unsigned>> rows = {
+        {244, 127}, {307, 9043, 239}, {250, 9023, 194, 286}, {242, 295, 9025, 9112}};
+    for (const bool fromDockMenu : {false, true}) {
+        SCOPED_TRACE(fromDockMenu ? "dock menu" : "View menu");
+        CMainFrame& frame = Start();
+        frame.show();
+        QApplication::processEvents();
+        if (fromDockMenu) {
+            // The dock's menu offers all thirteen toolbars; choosing one shows it.
+            std::unique_ptr<QMenu> menu(frame.createPopupMenu());
+            ASSERT_NE(menu, nullptr);
+            int offered = 0;
+            for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
+                EXPECT_TRUE(menu->actions().contains(bar->toggleViewAction())) << bar->objectName().toStdString();
+                ++offered;
+            }
+            EXPECT_EQ(offered, 13);
+            frame.ToolBar(9025)->toggleViewAction()->trigger();
+        } else {
+            EXPECT_TRUE(frame.OnCommand(9025));
+        }
+        QApplication::processEvents();
+        QToolBar* shown = frame.findChild<QToolBar*>("9025");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->isHidden());
+        frame.UpdateCommandUI();
+        EXPECT_EQ(frame.Action(9025)->isChecked(), false); // 9025 has no check mark of its own
+        for (unsigned id : {242u, 295u, 9112u})
+            EXPECT_TRUE(frame.ToolBar(id)->isHidden()) << id;
+
+        // Every bar in its row: a break before the first of a row, the rows
+        // top to bottom, the bars of a row left to right.
+        for (unsigned id : {242u, 295u, 9112u})
+            frame.ToolBar(id)->show();
+        QApplication::processEvents();
+        int rowTop = -1;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            int left = -1;
+            const int top = frame.ToolBar(rows[row].front())->geometry().top();
+            EXPECT_GT(top, rowTop) << row;
+            rowTop = top;
+            for (size_t i = 0; i < rows[row].size(); ++i) {
+                QToolBar* bar = frame.ToolBar(rows[row][i]);
+                SCOPED_TRACE(rows[row][i]);
+                EXPECT_EQ(frame.toolBarArea(bar), Qt::TopToolBarArea);
+                EXPECT_EQ(frame.toolBarBreak(bar), row > 0 && i == 0);
+                EXPECT_EQ(bar->geometry().top(), top);
+                EXPECT_GT(bar->geometry().left(), left);
+                left = bar->geometry().left();
+            }
+        }
+
+        // The buttons are the resource's, in order, each the frame's command,
+        // enabled as its command is, off at the start and on with a screen open.
+        const SToolBarResource* resource = m_app->Language().ToolBar(9025);
+        ASSERT_NE(resource, nullptr);
+        std::vector<QAction*> expected;
+        for (const SToolBarResource::SButton& button : resource->buttons)
+            if (button.id != 0)
+                expected.push_back(frame.Action(button.id));
+        std::vector<QAction*> actual;
+        for (QAction* a : shown->actions())
+            if (!a->isSeparator())
+                actual.push_back(a);
+        EXPECT_EQ(actual, expected);
+        std::vector<bool> before;
+        for (QAction* a : actual) {
+            EXPECT_FALSE(a->icon().isNull());
+            before.push_back(a->isEnabled());
+            EXPECT_EQ(shown->widgetForAction(a)->isEnabled(), a->isEnabled());
+        }
+        // The commands work on an open screen.
+        ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+        frame.OpenStartScreen();
+        QApplication::processEvents();
+        frame.UpdateCommandUI();
+        std::vector<bool> after;
+        for (QAction* a : actual) {
+            after.push_back(a->isEnabled());
+            EXPECT_EQ(shown->widgetForAction(a)->isEnabled(), a->isEnabled());
+        }
+        EXPECT_EQ(before, std::vector<bool>(actual.size(), false));
+        EXPECT_NE(after, before);
+
+        // The View menu hides it again.
+        EXPECT_TRUE(frame.OnCommand(9025));
+        EXPECT_TRUE(shown->isHidden());
+        // The second way starts a program of its own, from the state of a fresh start.
+        m_app.reset();
+        ResetProgramState();
+    }
 }
 
 TEST_F(MainFrameTest, MissingLanguageFolderOrFunctionLibraryIsToldNotCrashed)
