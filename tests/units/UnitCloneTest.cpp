@@ -19,8 +19,9 @@
 
 namespace clonetest {
 
-// Classes that copy through their records only.
-bool CopiesThroughRecord(uint32_t key) { return key == 32899; } // the time chart
+// Classes that copy through their records only: the NOP, whose record keeps
+// nothing of its fields and lists, and the time chart.
+bool CopiesThroughRecord(uint32_t key) { return key == 109 || key == 32899; }
 
 std::vector<uint8_t> Record(const CUnit& unit)
 {
@@ -57,6 +58,14 @@ void CollectTree(const CUnit& unit, std::set<const CUnit*>& units, std::set<cons
         CollectTree(*u, units, items);
     for (const auto& u : unit.m_subUnits)
         CollectTree(*u, units, items);
+}
+
+size_t ItemCount(const CUnit& top)
+{
+    std::set<const CUnit*> units;
+    std::set<const CUnitItem*> items;
+    CollectTree(top, units, items);
+    return items.size();
 }
 
 // A unit of the class with two variable units, two member texts and named
@@ -212,6 +221,9 @@ TEST_P(UnitCloneTest, GivesTheRecordCopyWithItsReferencesInsideTheCopy)
     ASSERT_TRUE(copy);
     EXPECT_EQ(typeid(*copy.get()), typeid(*tree.top.get()));
     EXPECT_TRUE(clonetest::Record(*copy) == expected) << "the copy's record differs from the record copy's";
+    // Nothing beyond the record: as many units and items as the record copy.
+    EXPECT_EQ(copy->GetUnitCount(), recordCopy->GetUnitCount());
+    EXPECT_EQ(clonetest::ItemCount(*copy), clonetest::ItemCount(*recordCopy));
     ASSERT_NO_FATAL_FAILURE(clonetest::ExpectReferencesInside(*copy));
 
     // The copy stands alone: the source changed and then gone leave it as it was.
