@@ -121,6 +121,7 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     ctx.saveObjects = request.saveObjects ? request.saveObjects : SaveObjectFunctions();
     ctx.pickSaveScreen = project.nodes.PickSaveScreen();
     ctx.renderPicturesOnce = request.renderPicturesOnce;
+    ctx.copyUnitsMemberwise = request.copyUnitsMemberwise;
     ctx.codeObjectsLinked = request.codeObjects;
 
     CProjectCompiler compiler(ctx);

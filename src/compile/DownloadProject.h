@@ -50,6 +50,9 @@ struct SDownloadImageRequest
     // Each distinct unit picture is rendered once (false: every unit renders
     // its own; the image is the same either way).
     bool renderPicturesOnce = true;
+    // The screens' units are copied member by member (false: through their
+    // records, as the clipboard copies them; the image is the same either way).
+    bool copyUnitsMemberwise = true;
     // The C-code actions' objects ("f<N>.obj") are made for a link after the
     // compile (the PC run-time build and the Windows CE run data link them).
     // False (a panel download, which sends no code library): equal code is

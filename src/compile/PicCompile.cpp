@@ -233,7 +233,9 @@ std::unique_ptr<CPic> CPic::BuildDownloadCopy(std::vector<uint16_t>& windowNumbe
     auto copy = std::make_unique<CPic>();
     for (const auto& unit : m_units) {
         std::string why;
-        std::unique_ptr<CUnit> clone = AppServices().CloneUnit(*unit, &why);
+        std::unique_ptr<CUnit> clone = ctx.copyUnitsMemberwise ? unit->Clone() : nullptr;
+        if (!clone)
+            clone = AppServices().CloneUnit(*unit, &why);
         if (!clone) {
             if (error)
                 *error = "screen " + std::to_string(m_number) + ": a unit cannot be copied for the download (" + why

@@ -54,8 +54,17 @@ public:
     static constexpr int32_t kNoTemplate = -1;
 
     CUnit();
-    CUnit(const CUnit&) = delete;
     CUnit& operator=(const CUnit&) = delete;
+
+    // A copy of the unit with everything it owns (variable units, members,
+    // named items), equal to what writing the unit's record and reading it
+    // back gives, without the record: every reference into the unit's tree
+    // (bindings, item sources and forwards) names the copy's own unit or
+    // item, and a reference the record could not keep (a unit outside the
+    // tree, a forward to a unit written after its item) is dropped as the
+    // reader drops it. Null when a unit of the tree has no member-wise copy
+    // (CopySelf); the caller then copies through the record.
+    std::unique_ptr<CUnit> Clone() const;
 
     // ---- virtual operations, in table order ---------------------------------
 
@@ -346,6 +355,26 @@ public:
     uint16_t m_dataVersion = 0;      // meaningful only in a loaded unit
 
 protected:
+    // Copies the unit's own fields; the lists and the items stay empty (Clone
+    // fills them) and bindings keep their references until Clone redirects
+    // them.
+    CUnit(const CUnit& other);
+
+    // ---- member-wise copy (Clone) ------------------------------------------------
+
+    // A copy of this unit alone, of its own class, made by its copy
+    // constructor; null for a class that copies only through its record.
+    virtual std::unique_ptr<CUnit> CopySelf() const;
+    template <class T> static std::unique_ptr<CUnit> CopyOf(const T& unit) { return std::make_unique<T>(unit); }
+    // Appends every binding the unit record of this class writes (the base
+    // four, the bindings GetProperty gives, and those a class keeps beside
+    // its properties). A binding may be given more than once.
+    virtual void CollectBindings(std::vector<CUnitBinding*>& out);
+    // Run on a copy once its lists are copied, before its references are
+    // redirected: what the class's record reader does after reading, beyond
+    // setting fields.
+    virtual void FinishCopy();
+
     // Type code, dynamic flag (m_dynamic) and the base part: the head of every
     // class's download record.
     void WriteDownloadHead(CByteWriter& w, CUnitDownloadContext& ctx, uint8_t typeCode);

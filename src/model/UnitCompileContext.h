@@ -76,6 +76,9 @@ public:
     // find the same index for the same bytes, so the image does not change.
     // Off: every picture is rendered (the tests compare both ways).
     bool renderPicturesOnce = true;
+    // The compile copies the screens' units member by member (CUnit::Clone);
+    // off: through their records (the tests compare both ways).
+    bool copyUnitsMemberwise = true;
     // False when the unit's picture may depend on more than its record: a
     // property bound to a variable or to another unit, members or variables
     // of its own, a record that cannot be written.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,17 @@ public:
         return UnitFields::Value(As(Me(), Self::Fields()), Self::Fields(), index);
     }
     void FoldConstantBindings() override { UnitFields::Fold(As(Me(), Self::Fields()), Self::Fields()); }
+
+protected:
+    // The member-wise copy of a concrete class; a class deriving from a
+    // concrete one gives its own.
+    std::unique_ptr<CUnit> CopySelf() const override
+    {
+        if constexpr (std::is_abstract_v<Self>)
+            return nullptr;
+        else
+            return CUnit::CopyOf(Me());
+    }
 
 private:
     Self& Me() { return static_cast<Self&>(*this); }

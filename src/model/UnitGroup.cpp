@@ -41,6 +41,12 @@ void CUnitGroup::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
     ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
 }
 
+void CUnitGroup::FinishCopy()
+{
+    if ((m_templateCode & 0xFFFF) == kAlwaysShownTemplateType)
+        m_display = 1;
+}
+
 bool CUnitGroup::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnit::LoadFromBuffer(r, ctx))

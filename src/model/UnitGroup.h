@@ -32,6 +32,8 @@ public:
     // value width, each followed by its binding in a dynamic record.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader sets beyond the record: an always shown template is shown.
+    void FinishCopy() override;
     bool Simplify(std::unique_ptr<CUnit>& self) override;
     bool Flatten(std::unique_ptr<CUnit>& self, UnitList& out) override;
     // The four geometry properties (strings 111, 112, 132, 133).

@@ -22,6 +22,9 @@ public:
     // No properties: an empty table.
     static CUnitFieldTable<CUnitNop> Fields() { return {}; }
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    // Its record keeps nothing but the key, so the record copy is a new NOP
+    // without members: copied through the record only.
+    std::unique_ptr<CUnit> CopySelf() const override { return nullptr; }
     std::string GetTypeName() const override { return "NOP"; }
     bool ShowPropertyDialog(CWnd* parent) override;
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // The unit record of the project buffer: writing (version 8), reading
 // (versions 1 to 8, later ones read as 8), the string forms and the
@@ -86,7 +87,12 @@ bool CUnit::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
         w.Bytes(item->name);
         w.U8(0);
         w.I32(item->kind);
-        WriteBinding(w, item->Binding(), ctx);
+        {
+            // The item's binding is made for writing only: no place of the unit.
+            std::vector<const CUnitBinding*>* written = std::exchange(ctx.writtenBindings, nullptr);
+            WriteBinding(w, item->Binding(), ctx);
+            ctx.writtenBindings = written;
+        }
         w.U32(uint32_t(item->forwards.size()));
         for (const CUnitRef& ref : item->forwards) {
             // Forwards name members of this unit, which are saved before the

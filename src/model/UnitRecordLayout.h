@@ -457,6 +457,28 @@ template <class U> bool Load(U& u, CUnitRecordLayout<U> layout, CByteReader& r, 
     return r.Ok();
 }
 
+// What reading the record back does to the numbers it holds: the widths the
+// forms keep, and colours become panel colours. The member-wise copy of a
+// unit (CUnit::Clone) does it instead of the reader.
+template <class U> void KeepAsRead(U& u, CUnitRecordLayout<U> layout)
+{
+    for (const SRecordItem<U>& item : layout) {
+        if (!item.member.IsSet())
+            continue;
+        switch (item.form) {
+        case ERecordForm::U16: item.member.Set(u, uint16_t(item.member.Get(u))); break;
+        case ERecordForm::U8: item.member.Set(u, uint8_t(item.member.Get(u))); break;
+        case ERecordForm::Color: {
+            uint32_t v = uint32_t(item.member.Get(u));
+            CUnit::ToPanelColor(v);
+            item.member.Set(u, v);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
 // The dynamic flag the layout gives the unit now.
 template <class U> int32_t DynamicFlag(U& u, const SDownloadLayout<U>& layout)
 {
@@ -541,6 +563,13 @@ public:
         if constexpr (HasRecord())
             return UnitRecord::Load(Me(), Self::Record(), r, ctx);
         return true;
+    }
+    void FinishCopy() override
+    {
+        using RecordBase = typename SRecordBaseOf<Self, Base>::Type;
+        RecordBase::FinishCopy();
+        if constexpr (HasRecord())
+            UnitRecord::KeepAsRead(Me(), Self::Record());
     }
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override
     {

@@ -8,6 +8,7 @@
 
 class CByteWriter;
 class CUnit;
+struct CUnitBinding;
 
 // State of writing one top-level unit record: the list of saved units (a
 // unit's index is its position in it, a pre-order walk with the variables
@@ -39,6 +40,11 @@ public:
     // Stores every queued unit index into the written bytes (kNoUnitIndex for
     // a unit outside the record). A counting writer ignores the patches.
     void ResolveIndexFixups(CByteWriter& w) const;
+
+    // When set, receives the address of every binding a unit keeps that is
+    // written (not those made up for writing, such as an item's): the tests
+    // check against it that a member-wise copy redirects them all.
+    std::vector<const CUnitBinding*>* writtenBindings = nullptr;
 
     bool Ok() const { return m_error.empty(); }
     const std::string& Error() const { return m_error; }

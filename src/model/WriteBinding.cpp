@@ -7,6 +7,8 @@
 
 void WriteBinding(CByteWriter& w, const CUnitBinding& binding, CUnitSaveContext& ctx)
 {
+    if (ctx.writtenBindings)
+        ctx.writtenBindings->push_back(&binding);
     if (binding.variable) {
         CUnit::AddIndexFixup(ctx, w.Pos(), binding.variable);
         w.I32(CUnitSaveContext::kNoUnitIndex);

@@ -112,6 +112,31 @@ TEST_F(GeneratedProjectCompile, RenderingEachPictureOnceGivesTheSameImage)
     EXPECT_TRUE(Unpack16(RleCompress(even, 16)) == even);
 }
 
+// The compile copies every unit of every screen member by member; through
+// the units' records it gives the same image, and the open project is left
+// as it was either way.
+TEST_F(GeneratedProjectCompile, CopyingUnitsMemberByMemberGivesTheSameImage)
+{
+    std::string error;
+    ASSERT_TRUE(benchproject::MakeProject(27, 100, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(AddCodeActions());
+    const std::vector<uint8_t> file = CProjectFile::ToBytes(&error);
+    ASSERT_FALSE(file.empty()) << error;
+    SDownloadImageRequest request = Request(true);
+    request.codeObjects = false;
+    request.copyUnitsMemberwise = false;
+    const SDownloadImageResult recorded = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    ASSERT_TRUE(recorded.ok) << recorded.error;
+    request.copyUnitsMemberwise = true;
+    const SDownloadImageResult copied = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    ASSERT_TRUE(copied.ok) << copied.error;
+    ASSERT_EQ(copied.image.size(), recorded.image.size());
+    EXPECT_TRUE(copied.image == recorded.image) << "the images differ";
+    EXPECT_EQ(copied.systemBlock, recorded.systemBlock);
+    EXPECT_EQ(copied.codeNumbers, recorded.codeNumbers);
+    EXPECT_TRUE(CProjectFile::ToBytes() == file) << "the open project changed";
+}
+
 // A download compiles the snapshot it took of the open project: that compile
 // takes the snapshot's units instead of copying them, and checks equal C code
 // once (a panel download links no objects), and the image is the one the open

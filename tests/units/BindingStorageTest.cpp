@@ -3,6 +3,8 @@
 #include "units/UnitClassTable.h"
 #include "units/data/UnitText.h"
 
+#include "support/UnitClassCases.h"
+
 #include <gtest/gtest.h>
 
 // A binding keeps its link to another unit in a record of its own, made only
@@ -10,23 +12,6 @@
 // unit classes.
 
 namespace {
-
-struct SClassCase
-{
-    uint32_t key;
-    std::string name;
-};
-
-std::ostream& operator<<(std::ostream& os, const SClassCase& c) { return os << c.name; }
-
-std::vector<SClassCase> EveryClass()
-{
-    std::vector<SClassCase> out;
-    for (const CUnitFactory::ClassKey& k : UnitClassTable())
-        if (k.create)
-            out.push_back({k.key, std::string(k.className) + "_" + std::to_string(k.key)});
-    return out;
-}
 
 // The bindings GetProperty reaches, with their property index.
 std::vector<std::pair<int, CUnitBinding*>> Bindings(CUnit& unit)
@@ -41,7 +26,7 @@ std::vector<std::pair<int, CUnitBinding*>> Bindings(CUnit& unit)
     return out;
 }
 
-class BindingStorageTest : public ::testing::TestWithParam<SClassCase>
+class BindingStorageTest : public ::testing::TestWithParam<unitclasses::SClassCase>
 {
 protected:
     void SetUp() override { InstallUnitClassTable(); }
@@ -106,8 +91,8 @@ TEST_P(BindingStorageTest, OnlyALinkedBindingHoldsALinkThroughSaveReadUnbindAndR
     EXPECT_EQ(CUnitRecord::ToBytes(*back), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(UnitClasses, BindingStorageTest, ::testing::ValuesIn(EveryClass()),
-                         [](const ::testing::TestParamInfo<SClassCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(UnitClasses, BindingStorageTest, ::testing::ValuesIn(unitclasses::EveryClass()),
+                         unitclasses::CaseName);
 
 TEST(BindingCopyTest, ACopyKeepsItsOwnLinkWhenTheOriginalChanges)
 {

@@ -11,6 +11,7 @@ public:
     static constexpr uint8_t kDownloadTypeCode = 0x56;
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override
     {
         WriteRotateDownload(w, ctx, kDownloadTypeCode);

@@ -61,6 +61,13 @@ bool CUnitActCode::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     return ctx.Ok();
 }
 
+void CUnitActCode::FinishCopy()
+{
+    m_title.assign(m_title.c_str());
+    m_code.assign(m_code.c_str());
+    m_operand = 0;
+}
+
 bool CUnitActCode::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnit::LoadFromBuffer(r, ctx))

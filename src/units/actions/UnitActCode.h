@@ -25,11 +25,14 @@ public:
     static constexpr size_t kMaxCode = 0xFFFE;
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override;
 
     // Refuses (with a reason) a title or code longer than its length field counts.
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader sets beyond the record: no operand, texts up to their zero.
+    void FinishCopy() override;
     // 0x54, never dynamic: the function number. The real write numbers and
     // compiles the code; a failed compile sends 0 and uses up no number.
     // When the compile's objects are not linked, equal code is checked once

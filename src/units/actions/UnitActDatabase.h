@@ -29,6 +29,7 @@ public:
     static constexpr size_t kMaxText = 0xFFFE;
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override { return "DataBase"; }
 
     // Refuses (with a reason) more fields, or longer names and texts, than

@@ -13,6 +13,7 @@ public:
     CUnitActExponentPow() : CUnitActExponent(kDownloadCode) {}
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override { return "Pow"; }
     CUnitValue GetValue() override;
 };

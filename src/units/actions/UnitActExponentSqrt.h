@@ -14,6 +14,7 @@ public:
     CUnitActExponentSqrt() : CUnitActExponent(kDownloadCode) {}
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override { return "Sqrt"; }
     CUnitValue GetValue() override;
 };

@@ -30,6 +30,7 @@ public:
     static constexpr int kTrailingNameId = 108;
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override;
 
     // Version, the member count (32 bits), per member its kind, its value

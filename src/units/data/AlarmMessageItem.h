@@ -22,6 +22,16 @@ class CUnitSaveContext;
 struct AlarmMessageItem
 {
     AlarmMessageItem() : value(std::make_unique<int32_t>(0)), binding(std::make_unique<CUnitBinding>()) {}
+    // A copy has cells of its own.
+    AlarmMessageItem(const AlarmMessageItem& other)
+        : unitCount(other.unitCount),
+          value(std::make_unique<int32_t>(*other.value)),
+          binding(std::make_unique<CUnitBinding>(*other.binding))
+    {
+    }
+    AlarmMessageItem& operator=(const AlarmMessageItem&) = delete;
+    AlarmMessageItem(AlarmMessageItem&&) noexcept = default;
+    AlarmMessageItem& operator=(AlarmMessageItem&&) noexcept = default;
 
     int32_t unitCount = 0;
     std::unique_ptr<int32_t> value;

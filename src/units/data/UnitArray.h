@@ -16,6 +16,7 @@ public:
     static constexpr int kTableNameId = 118;
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override;
     const char* GetRuntimeClass() const override { return "CUnitArray"; }
 

@@ -42,6 +42,7 @@ public:
     // The binding's value, else the field as on/off (type 16).
     CUnitValue GetPropertyValue(int index) override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override;
     // The template's plug-in, else the built-in message editor (the unit's
     // own sheet with the messages page before it), else the own sheet.

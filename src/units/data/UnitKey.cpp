@@ -46,6 +46,13 @@ CUnitRecordLayout<CUnitKey> CUnitKey::Record() { return kRecord; }
 
 std::string CUnitKey::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
+void CUnitKey::FinishCopy()
+{
+    CUnitLayouts::FinishCopy();
+    if (m_templateCode != kNoTemplate)
+        m_display = 1;
+}
+
 bool CUnitKey::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnitLayouts::LoadFromBuffer(r, ctx))

@@ -28,6 +28,8 @@ public:
     const char* GetRuntimeClass() const override { return "CUnitKey"; }
     // The record layout, then a unit from a template shows.
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader sets beyond the record: a template key is shown.
+    void FinishCopy() override;
     // Touch area (0x22): x, y, height, width, dynamic when a geometry binding
     // is bound. Panel key (0x23): x, y and the key code, dynamic when one of
     // their bindings is bound. Children travel in the common part.

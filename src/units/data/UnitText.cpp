@@ -152,6 +152,16 @@ bool CUnitText::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     return ctx.Ok();
 }
 
+void CUnitText::FinishCopy()
+{
+    ToPanelColor(m_backColor);
+    ToPanelColor(m_textColor);
+    for (size_t word : {size_t(STextEffects::ShadowColor), size_t(STextEffects::OutlineColor)})
+        ToPanelColor(m_effects.words[word]);
+    for (size_t i = 0; i < 5; ++i)
+        ToPanelColor(m_effects.words[STextEffects::FillColor1 + i]);
+}
+
 bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnit::LoadFromBuffer(r, ctx))

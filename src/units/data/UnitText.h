@@ -48,6 +48,8 @@ public:
 
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader does beyond the record: the colours become panel colours.
+    void FinishCopy() override;
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
 
     // Fourteen properties: the geometry, the alignments, the colours, the

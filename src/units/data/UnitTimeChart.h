@@ -67,6 +67,8 @@ public:
     // Type 0x58, always dynamic.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    // Copied through its record (CopySelf gives none): its curves own their
+    // scales through plain owners.
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;

@@ -14,6 +14,7 @@ public:
     static constexpr int kTypeNameId = 58081;
 
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override;
     const char* GetRuntimeClass() const override { return "CUnitValueArray"; }
 

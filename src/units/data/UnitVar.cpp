@@ -103,6 +103,8 @@ void CUnitVar::AttachLoadedAddress()
     device->FixUnitAddress(*this, 0);
 }
 
+void CUnitVar::FinishCopy() { AttachLoadedAddress(); }
+
 CDeviceObject* CUnitVar::GetDeviceObject() const
 {
     const CDeviceInfo* device = GetDevice();

@@ -48,6 +48,8 @@ public:
     static constexpr int kComponentStringId = 190;
 
     CUnitVar();
+    // Copies the address with its binding records; a copy has no retired ones.
+    CUnitVar(const CUnitVar& other) : CUnit(other), IDeviceAddress(other), m_addr(other.m_addr) {}
     ~CUnitVar() override;
 
     // ---- CUnit operations ------------------------------------------------------
@@ -139,6 +141,9 @@ protected:
     // The address part of the download record, after WriteDownloadHead; the
     // bindings follow their values when m_dynamic is 255.
     void WriteDownloadAddress(CByteWriter& w, CUnitDownloadContext& ctx) const;
+
+    // A read address is attached to its device, and so is a copied one.
+    void FinishCopy() override;
 
     // The address part of the project record, after the CUnit record.
     bool SaveAddress(CByteWriter& w, CUnitSaveContext& ctx) const;

@@ -28,6 +28,7 @@ public:
     // size, the sizes of some system windows); every other READ answers 17.
     CUnitValue GetValue() override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     std::string GetTypeName() const override { return "READ"; }
     bool ShowPropertyDialog(CWnd* parent) override;
     int IsSameAddress(const CUnitVar* other, int mask) const override;

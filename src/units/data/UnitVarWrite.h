@@ -30,6 +30,7 @@ public:
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
+    std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     std::string GetTypeName() const override { return "WRITE"; }
     bool ShowPropertyDialog(CWnd* parent) override;

@@ -62,6 +62,28 @@ inline uint8_t DownloadDataTypeCode(uint8_t dataType)
 // (such as the bit within a register) when the device area has one.
 struct VarAddress
 {
+    VarAddress() = default;
+    // A copy owns copies of the index binding records.
+    VarAddress(const VarAddress& other)
+        : UnitType(other.UnitType),
+          ObjectType(other.ObjectType),
+          DataType(other.DataType),
+          StationNO(other.StationNO),
+          VirStaNO(other.VirStaNO),
+          StationBinding(other.StationBinding),
+          IsOut(other.IsOut),
+          RegNumber(other.RegNumber),
+          ComNO(other.ComNO),
+          SegValue(other.SegValue)
+    {
+        IndexBindings.reserve(other.IndexBindings.size());
+        for (const auto& b : other.IndexBindings)
+            IndexBindings.push_back(std::make_unique<CUnitBinding>(*b));
+    }
+    VarAddress& operator=(const VarAddress&) = delete;
+    VarAddress(VarAddress&&) noexcept = default;
+    VarAddress& operator=(VarAddress&&) noexcept = default;
+
     uint8_t UnitType = VAR_KIND_BIT;
     uint8_t ObjectType = 0;
     uint8_t DataType = TYPE_BIT;

@@ -65,6 +65,13 @@ SDownloadLayout<CUnitBlock> CUnitBlock::Download() { return {U::kDownloadTypeCod
 
 CUnitBlock::CUnitBlock() { m_crColor = AppServices().GetContrastColor(PanelSettings().g_ProjectBackground); }
 
+void CUnitBlock::FinishCopy()
+{
+    CUnitLayouts::FinishCopy();
+    m_nSaveBlockWidth = m_nBlockWidth;
+    m_nSaveBlockHeight = m_nBlockHeight;
+}
+
 bool CUnitBlock::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnitLayouts::LoadFromBuffer(r, ctx))

@@ -25,6 +25,8 @@ public:
     static SDownloadLayout<CUnitBlock> Download();
     // The record layout, then the block size scaling starts from.
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader does beyond the record: the block size is committed.
+    void FinishCopy() override;
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override;
     static CUnitFieldTable<CUnitBlock> Fields();

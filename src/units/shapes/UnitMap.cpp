@@ -97,6 +97,12 @@ bool CUnitMap::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     return ctx.Ok();
 }
 
+void CUnitMap::FinishCopy()
+{
+    m_bmpCache = QImage();
+    m_bCacheStale = HasDib();
+}
+
 bool CUnitMap::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnit::LoadFromBuffer(r, ctx))

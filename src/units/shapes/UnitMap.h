@@ -52,6 +52,8 @@ public:
     // Versions 1-3; a header, bits or mask that does not describe a picture
     // fails the load.
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader does beyond the record: the picture is rendered anew.
+    void FinishCopy() override;
     // The geometry (x, y and height folded, the width not), then the four
     // colour items.
     static CUnitFieldTable<CUnitMap> Fields();

@@ -80,6 +80,14 @@ bool CUnitMoveAnimal::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     return ctx.Ok();
 }
 
+void CUnitMoveAnimal::FinishCopy()
+{
+    if (!m_aPoints.empty()) {
+        m_ptPositionX = m_aPoints.front().x();
+        m_ptPositionY = m_aPoints.front().y();
+    }
+}
+
 bool CUnitMoveAnimal::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnit::LoadFromBuffer(r, ctx))

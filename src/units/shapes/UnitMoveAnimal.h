@@ -41,6 +41,8 @@ public:
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     // Versions 0 (16-bit times) and 1.
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader sets beyond the record: the position at the first point.
+    void FinishCopy() override;
     static CUnitFieldTable<CUnitMoveAnimal> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;

@@ -43,6 +43,8 @@ public:
     bool SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const override;
     // The base record, then the shape part of versions 1 to 5.
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader does beyond the record: the gradient picture is made anew.
+    void FinishCopy() override;
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override;
 

@@ -523,6 +523,13 @@ bool CUnitPaintArc::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     return ctx.Ok();
 }
 
+void CUnitPaintArc::FinishCopy()
+{
+    CUnitPaint::FinishCopy();
+    UpdateAngles();
+    CommitGeometry();
+}
+
 bool CUnitPaintArc::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnitPaint::LoadFromBuffer(r, ctx))

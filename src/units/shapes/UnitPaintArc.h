@@ -42,6 +42,8 @@ public:
     // picture 0x0D.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader derives: the angles and radii, the committed geometry.
+    void FinishCopy() override;
     void StoreProportions(int mode, const QRect* parent) override;
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override;

@@ -54,6 +54,13 @@ void CUnitPaintLine::SetShadePercent(int percent)
     m_nFillStyle = percent != 0 ? FillMeek : FillSolid;
 }
 
+void CUnitPaintLine::FinishCopy()
+{
+    CUnitPaint::FinishCopy();
+    if (m_nFillStyle != FillMeek)
+        m_nFill2 = 0;
+}
+
 bool CUnitPaintLine::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnitPaint::LoadFromBuffer(r, ctx))

@@ -29,6 +29,8 @@ public:
     // Type 0: x, y, height, width, pen style, line width and the shaded colour.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
+    // What the reader resets beyond the shape's: the meek value of another style.
+    void FinishCopy() override;
     // Keeps a horizontal or vertical line so: a zero extent stays zero.
     void ScaleAbout(int originX, int originY, double sx, double sy) override;
     void ApplyProportions(const QRect& parent) override { CUnit::ApplyProportions(parent); }

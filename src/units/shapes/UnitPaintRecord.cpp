@@ -90,6 +90,38 @@ uint32_t PanelColor(uint32_t colour)
 
 } // namespace
 
+void CUnitPaint::FinishCopy()
+{
+    // The colours the reader reduces to the panel's, the widths it reads in.
+    m_crLineColor = PanelColor(m_crLineColor);
+    if (m_nPenStyle == -1)
+        m_nPenStyle = 0;
+    m_nLineWidth = uint8_t(m_nLineWidth);
+    switch (m_nFillStyle) {
+    case FillSolid:
+    case FillMeek: m_crFill = PanelColor(m_crFill); break;
+    case FillDot: m_crFill = uint8_t(m_crFill); break;
+    case FillHatch:
+        m_crFill = PanelColor(m_crFill);
+        m_nFill2 = PanelColor(m_nFill2);
+        m_FillSlot[0] = uint8_t(m_FillSlot[0]);
+        break;
+    case FillLinear:
+        for (uint32_t& c : m_FillSlot)
+            c = PanelColor(c);
+        m_crFill = uint8_t(m_crFill);
+        break;
+    case FillCenter:
+        m_crFill = PanelColor(m_crFill);
+        m_nFill2 = PanelColor(m_nFill2);
+        break;
+    default: break;
+    }
+    m_bFillOn = uint8_t(m_bFillOn);
+    m_droppedBinding = CUnitBinding();
+    m_bCacheStale = 1;
+}
+
 bool CUnitPaint::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 {
     if (!CUnit::LoadFromBuffer(r, ctx))
