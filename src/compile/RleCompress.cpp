@@ -272,14 +272,11 @@ namespace {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The packer compiled for processors with POPCNT, BMI1 and BMI2: everything it
-// calls is inlined into these two functions, so all of it is.
-__attribute__((target("popcnt,bmi,bmi2"), flatten)) size_t PackWithBits8(std::span<const uint8_t> data, uint8_t* out)
+// calls is inlined into this function, so all of it is.
+template <size_t U>
+__attribute__((target("popcnt,bmi,bmi2"), flatten)) size_t PackWithBits(std::span<const uint8_t> data, uint8_t* out)
 {
-    return RlePacker<1, true>(data, out).Run();
-}
-__attribute__((target("popcnt,bmi,bmi2"), flatten)) size_t PackWithBits16(std::span<const uint8_t> data, uint8_t* out)
-{
-    return RlePacker<2, true>(data, out).Run();
+    return RlePacker<U, true>(data, out).Run();
 }
 
 bool HasBitInstructions()
@@ -292,29 +289,22 @@ bool HasBitInstructions()
 }
 #endif
 
+template <size_t U> size_t Pack(std::span<const uint8_t> data, uint8_t* out, ERlePath path)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (path == ERlePath::Auto && HasBitInstructions())
+        return PackWithBits<U>(data, out);
+#else
+    (void)path;
+#endif
+    return RlePacker<U, false>(data, out).Run();
+}
+
 } // namespace
 
-size_t RleCompress8(std::span<const uint8_t> data, uint8_t* out, ERlePath path)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (path == ERlePath::Auto && HasBitInstructions())
-        return PackWithBits8(data, out);
-#else
-    (void)path;
-#endif
-    return RlePacker<1, false>(data, out).Run();
-}
+size_t RleCompress8(std::span<const uint8_t> data, uint8_t* out, ERlePath path) { return Pack<1>(data, out, path); }
 
-size_t RleCompress16(std::span<const uint8_t> data, uint8_t* out, ERlePath path)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (path == ERlePath::Auto && HasBitInstructions())
-        return PackWithBits16(data, out);
-#else
-    (void)path;
-#endif
-    return RlePacker<2, false>(data, out).Run();
-}
+size_t RleCompress16(std::span<const uint8_t> data, uint8_t* out, ERlePath path) { return Pack<2>(data, out, path); }
 
 std::vector<uint8_t> RleCompress(std::span<const uint8_t> data, int unitWidth)
 {

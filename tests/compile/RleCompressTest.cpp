@@ -259,6 +259,8 @@ template <size_t U> Bytes ReferencePack(const Bytes& in)
 // units), of lengths around the packer's 8-byte steps: the packer writes
 // exactly the reference stream, within RleCompressBound, with the bit
 // instructions chosen at run time and without them.
+void ExpectSameAsReference(const Bytes& data, int width);
+
 TEST(RlePack, SameStreamAsTheReference)
 {
     std::mt19937 rng(2024);
@@ -280,15 +282,7 @@ TEST(RlePack, SameStreamAsTheReference)
         SCOPED_TRACE("round " + std::to_string(round) + " width " + std::to_string(width) + " size " +
                      std::to_string(in.size()));
         const Bytes expect = width == 16 ? ReferencePack<2>(in) : ReferencePack<1>(in);
-        const size_t bound = RleCompressBound(in.size(), width);
-        for (const ERlePath path : {ERlePath::Auto, ERlePath::Portable}) {
-            SCOPED_TRACE(path == ERlePath::Auto ? "run-time choice" : "portable");
-            Bytes out(bound + 16, 0xEE);
-            const size_t n = width == 16 ? RleCompress16(in, out.data(), path) : RleCompress8(in, out.data(), path);
-            ASSERT_EQ(Bytes(out.begin(), out.begin() + std::ptrdiff_t(n)), expect);
-            for (size_t i = bound; i < out.size(); ++i)
-                ASSERT_EQ(out[i], 0xEE) << "wrote past RleCompressBound";
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(in, width));
         ASSERT_EQ(RleCompress(in, width), expect);
     }
 }

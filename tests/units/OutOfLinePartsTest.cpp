@@ -9,6 +9,8 @@
 
 #include "support/ProgramState.h"
 
+#include "RecordReadBack.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -100,13 +102,7 @@ protected:
     }
 };
 
-std::unique_ptr<CUnit> ReadBack(const std::vector<uint8_t>& bytes)
-{
-    std::string error;
-    auto unit = CUnitRecord::FromBytes(bytes, [](uint32_t key) { return CreateUnitByKey(key); }, &error);
-    EXPECT_TRUE(unit) << error;
-    return unit;
-}
+using unitrecord::ReadBack;
 
 } // namespace
 
