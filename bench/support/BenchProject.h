@@ -168,7 +168,7 @@ public:
         t->m_textColor = 0xFFFFFF;
         t->m_transparent = 1;
         if (effects) {
-            auto& w = t->m_effects.words;
+            auto& w = t->EditEffects().words;
             w[STextEffects::OutlineOn] = 1;
             w[STextEffects::OutlineWidth] = 2;
             w[STextEffects::OutlineColor] = 0x000080;

@@ -36,17 +36,20 @@ constexpr size_t kMaxRun = 129, kMaxLiteral = 128;
 // its fixed copies read and write up to 16 bytes past a block.
 constexpr size_t kSlack = 16;
 
-// The number of set bits, without the library call that std::popcount makes
-// where the processor's instruction may be missing.
-inline size_t BitCount(uint64_t v)
+// The number of set bits: the processor's instruction with `Bits` (only in
+// code compiled for it), else without the library call that std::popcount
+// makes where the instruction may be missing.
+template <bool Bits> inline size_t BitCount(uint64_t v)
 {
+    if constexpr (Bits)
+        return size_t(__builtin_popcountll(v));
     v -= (v >> 1) & 0x5555555555555555ull;
     v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
     v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
     return size_t((v * 0x0101010101010101ull) >> 56);
 }
 
-template <size_t U> class RlePacker
+template <size_t U, bool Bits> class RlePacker
 {
 public:
     RlePacker(std::span<const uint8_t> data, uint8_t* out) : m_in(data.data()), m_n(data.size() / U), m_out(out) {}
@@ -81,7 +84,7 @@ private:
             carry = f >> 63;
             if (!t)
                 continue;
-            const size_t c = BitCount(t);
+            const size_t c = BitCount<Bits>(t);
             uint16_t* p = changes + count;
             const uint16_t at = uint16_t(w * 64);
             for (int k = 0; k < 8; ++k) {
@@ -265,15 +268,43 @@ size_t RleCompressBound(size_t size, int unitWidth)
     return size + size / 3 + size / 128 + 4;
 }
 
-size_t RleCompress8(std::span<const uint8_t> data, uint8_t* out)
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The packer compiled for processors with POPCNT, BMI1 and BMI2: everything it
+// calls is inlined into this function, so all of it is.
+template <size_t U>
+__attribute__((target("popcnt,bmi,bmi2"), flatten)) size_t PackWithBits(std::span<const uint8_t> data, uint8_t* out)
 {
-    return RlePacker<1>(data, out).Run();
+    return RlePacker<U, true>(data, out).Run();
 }
 
-size_t RleCompress16(std::span<const uint8_t> data, uint8_t* out)
+bool HasBitInstructions()
 {
-    return RlePacker<2>(data, out).Run();
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    }();
+    return has;
 }
+#endif
+
+template <size_t U> size_t Pack(std::span<const uint8_t> data, uint8_t* out, ERlePath path)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (path == ERlePath::Auto && HasBitInstructions())
+        return PackWithBits<U>(data, out);
+#else
+    (void)path;
+#endif
+    return RlePacker<U, false>(data, out).Run();
+}
+
+} // namespace
+
+size_t RleCompress8(std::span<const uint8_t> data, uint8_t* out, ERlePath path) { return Pack<1>(data, out, path); }
+
+size_t RleCompress16(std::span<const uint8_t> data, uint8_t* out, ERlePath path) { return Pack<2>(data, out, path); }
 
 std::vector<uint8_t> RleCompress(std::span<const uint8_t> data, int unitWidth)
 {

@@ -22,8 +22,14 @@ std::vector<uint8_t> RleCompress(std::span<const uint8_t> data, int unitWidth);
 // size in 1-byte units, 257/256 in 2-byte units (always below 2 * size + 5).
 size_t RleCompressBound(size_t size, int unitWidth);
 
+// Where the processor has them, the packers count and find flag bits with
+// the POPCNT and BMI instructions (chosen when the program runs); `Portable`
+// keeps to the instructions every x86-64 processor has. Both give the same
+// bytes.
+enum class ERlePath { Auto, Portable };
+
 // The two packers behind RleCompress: they write into `out`, which must hold
 // at least RleCompressBound(data.size()) bytes of their width, and return the
 // number of bytes written.
-size_t RleCompress8(std::span<const uint8_t> data, uint8_t* out);
-size_t RleCompress16(std::span<const uint8_t> data, uint8_t* out);
+size_t RleCompress8(std::span<const uint8_t> data, uint8_t* out, ERlePath path = ERlePath::Auto);
+size_t RleCompress16(std::span<const uint8_t> data, uint8_t* out, ERlePath path = ERlePath::Auto);

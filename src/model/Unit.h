@@ -3,6 +3,7 @@
 #include "model/UnitBinding.h"
 #include "model/UnitItem.h"
 #include "model/UnitValue.h"
+#include "model/ValuePtr.h"
 
 #include <QPoint>
 #include <QRect>
@@ -331,6 +332,20 @@ public:
     static std::span<const SPagePair<CUnit, SPagePosStdCommonSetup>> PositionPage();
     static std::span<const SPagePair<CUnit, SPagePosActCommonSetup>> ActionPositionPage();
 
+    // ---- proportions ------------------------------------------------------------
+
+    // The place and size within the parent's rectangle, as fractions of it
+    // (proportional layout, StoreProportions). Kept out of line, as only
+    // members of a group hold other than zeros: a unit that never stored any
+    // reads zeros.
+    struct SProportions
+    {
+        double fx = 0, fy = 0, fw = 0, fh = 0;
+        bool operator==(const SProportions&) const = default;
+    };
+    const SProportions& Proportions() const { return m_proportions.Get(); }
+    SProportions& EditProportions() { return m_proportions.Edit(); }
+
     // ---- fields, in declaration order ---------------------------------------
 
     ItemTable m_items;               // named items, in display order
@@ -350,7 +365,7 @@ public:
     CUnitBinding m_bindY;
     CUnitBinding m_bindWidth;        // property 3
     CUnitBinding m_bindHeight;       // property 2
-    double m_fx = 0, m_fy = 0, m_fw = 0, m_fh = 0;
+    CValuePtr<SProportions> m_proportions; // Proportions()
     int32_t m_layoutMode = 1;
     uint16_t m_dataVersion = 0;      // meaningful only in a loaded unit
 

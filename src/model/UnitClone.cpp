@@ -42,10 +42,7 @@ CUnit::CUnit(const CUnit& other)
       m_bindY(other.m_bindY),
       m_bindWidth(other.m_bindWidth),
       m_bindHeight(other.m_bindHeight),
-      m_fx(other.m_fx),
-      m_fy(other.m_fy),
-      m_fw(other.m_fw),
-      m_fh(other.m_fh),
+      m_proportions(other.m_proportions),
       m_layoutMode(uint8_t(other.m_layoutMode)),
       m_dataVersion(kDataVersion)
 {

@@ -16,20 +16,18 @@ void CUnit::StoreProportions(int mode, const QRect* parent)
     m_layoutMode = mode;
     QRect childParent;
     if (!parent) {
-        m_fx = 0;
-        m_fy = 0;
-        m_fw = 1;
-        m_fh = 1;
+        EditProportions() = {0, 0, 1, 1};
         childParent = GdiRect::Normalized(FieldRect());
     } else {
         if (mode == 0) {
             // A parent without width or height gives no proportion to keep:
             // the fraction is 0 instead of a division by zero.
             const double pw = parent->width(), ph = parent->height();
-            m_fx = pw != 0 ? (static_cast<double>(m_x) - parent->x()) / pw : 0;
-            m_fy = ph != 0 ? (static_cast<double>(m_y) - parent->y()) / ph : 0;
-            m_fw = pw != 0 ? m_width / pw : 0;
-            m_fh = ph != 0 ? m_height / ph : 0;
+            SProportions& f = EditProportions();
+            f.fx = pw != 0 ? (static_cast<double>(m_x) - parent->x()) / pw : 0;
+            f.fy = ph != 0 ? (static_cast<double>(m_y) - parent->y()) / ph : 0;
+            f.fw = pw != 0 ? m_width / pw : 0;
+            f.fh = ph != 0 ? m_height / ph : 0;
         }
         childParent = *parent;
     }
@@ -43,10 +41,11 @@ void CUnit::ApplyProportions(const QRect& parent)
     if (m_lock)
         return;
     const double w = parent.width(), h = parent.height();
-    m_x = UnitMath::Trunc(parent.x() + UnitMath::HalfAway(w * m_fx));
-    m_y = UnitMath::Trunc(parent.y() + UnitMath::HalfAway(h * m_fy));
-    m_width = UnitMath::RoundAway(w * m_fw);
-    m_height = UnitMath::RoundAway(h * m_fh);
+    const SProportions& f = Proportions();
+    m_x = UnitMath::Trunc(parent.x() + UnitMath::HalfAway(w * f.fx));
+    m_y = UnitMath::Trunc(parent.y() + UnitMath::HalfAway(h * f.fy));
+    m_width = UnitMath::RoundAway(w * f.fw);
+    m_height = UnitMath::RoundAway(h * f.fh);
     ForSubsThenVars([&](CUnit& u) { u.ApplyProportions(parent); });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ByteWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -136,10 +137,11 @@ bool CUnit::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     w.Bytes(m_name);
     w.U8(0);
     w.U8(uint8_t(m_layoutMode));
-    w.Double(m_fx);
-    w.Double(m_fy);
-    w.Double(m_fw);
-    w.Double(m_fh);
+    const SProportions& proportions = Proportions();
+    w.Double(proportions.fx);
+    w.Double(proportions.fy);
+    w.Double(proportions.fw);
+    w.Double(proportions.fh);
     WriteBinding(w, m_bindX, ctx);
     WriteBinding(w, m_bindY, ctx);
     WriteBinding(w, m_bindWidth, ctx);
@@ -357,10 +359,19 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     }
     if (version >= 6) {
         m_layoutMode = r.U8();
-        m_fx = r.Double();
-        m_fy = r.Double();
-        m_fw = r.Double();
-        m_fh = r.Double();
+        SProportions proportions;
+        proportions.fx = r.Double();
+        proportions.fy = r.Double();
+        proportions.fw = r.Double();
+        proportions.fh = r.Double();
+        // Fractions of all zero bits are the part's defaults: it stays unmade.
+        const bool zeros = std::bit_cast<uint64_t>(proportions.fx) == 0 && std::bit_cast<uint64_t>(proportions.fy) == 0
+                           && std::bit_cast<uint64_t>(proportions.fw) == 0
+                           && std::bit_cast<uint64_t>(proportions.fh) == 0;
+        if (zeros)
+            m_proportions.Reset();
+        else
+            EditProportions() = proportions;
     }
     ReadBinding(r, m_bindX, ctx);
     ReadBinding(r, m_bindY, ctx);

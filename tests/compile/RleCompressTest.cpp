@@ -257,7 +257,10 @@ template <size_t U> Bytes ReferencePack(const Bytes& in)
 // Inputs of every structure the panel pictures have (long runs, runs around
 // the 129 and 128 limits, short runs, pairs, noise, equal bytes in unequal
 // units), of lengths around the packer's 8-byte steps: the packer writes
-// exactly the reference stream, within RleCompressBound.
+// exactly the reference stream, within RleCompressBound, with the bit
+// instructions chosen at run time and without them.
+void ExpectSameAsReference(const Bytes& data, int width);
+
 TEST(RlePack, SameStreamAsTheReference)
 {
     std::mt19937 rng(2024);
@@ -279,12 +282,7 @@ TEST(RlePack, SameStreamAsTheReference)
         SCOPED_TRACE("round " + std::to_string(round) + " width " + std::to_string(width) + " size " +
                      std::to_string(in.size()));
         const Bytes expect = width == 16 ? ReferencePack<2>(in) : ReferencePack<1>(in);
-        const size_t bound = RleCompressBound(in.size(), width);
-        Bytes out(bound + 16, 0xEE);
-        const size_t n = width == 16 ? RleCompress16(in, out.data()) : RleCompress8(in, out.data());
-        ASSERT_EQ(Bytes(out.begin(), out.begin() + std::ptrdiff_t(n)), expect);
-        for (size_t i = bound; i < out.size(); ++i)
-            ASSERT_EQ(out[i], 0xEE) << "wrote past RleCompressBound";
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(in, width));
         ASSERT_EQ(RleCompress(in, width), expect);
     }
 }
@@ -355,7 +353,8 @@ TEST(RlePack, DensestPatternsStayWithinTheBound)
 }
 
 // Packs `in` (an exact-size copy, so reading past it is caught) into a
-// buffer with guard bytes past RleCompressBound, and checks the stream is the
+// buffer with guard bytes past RleCompressBound, with the bit instructions
+// chosen at run time and without them, and checks the stream is the
 // reference's, nothing is written past the bound, and it unpacks to the input.
 void ExpectSameAsReference(const Bytes& data, int width)
 {
@@ -363,11 +362,14 @@ void ExpectSameAsReference(const Bytes& data, int width)
     const size_t unit = width == 16 ? 2 : 1;
     const Bytes expect = width == 16 ? ReferencePack<2>(in) : ReferencePack<1>(in);
     const size_t bound = RleCompressBound(in.size(), width);
-    Bytes out(bound + 32, 0xEE);
-    const size_t n = width == 16 ? RleCompress16(in, out.data()) : RleCompress8(in, out.data());
-    ASSERT_EQ(Bytes(out.begin(), out.begin() + std::ptrdiff_t(n)), expect);
-    for (size_t i = bound; i < out.size(); ++i)
-        ASSERT_EQ(out[i], 0xEE) << "wrote past RleCompressBound";
+    for (const ERlePath path : {ERlePath::Auto, ERlePath::Portable}) {
+        SCOPED_TRACE(path == ERlePath::Auto ? "run-time choice" : "portable");
+        Bytes out(bound + 32, 0xEE);
+        const size_t n = width == 16 ? RleCompress16(in, out.data(), path) : RleCompress8(in, out.data(), path);
+        ASSERT_EQ(Bytes(out.begin(), out.begin() + std::ptrdiff_t(n)), expect);
+        for (size_t i = bound; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0xEE) << "wrote past RleCompressBound";
+    }
     std::string fault;
     const Bytes back = Unpack(expect, unit, &fault);
     ASSERT_EQ(fault, "");

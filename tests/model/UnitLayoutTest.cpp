@@ -23,6 +23,11 @@ protected:
 
 std::vector<int> Geometry(const CUnit& u) { return {u.m_x, u.m_y, u.m_width, u.m_height}; }
 std::vector<int> Saved(const CUnit& u) { return {u.m_savedX, u.m_savedY, u.m_savedWidth, u.m_savedHeight}; }
+std::vector<double> Fractions(const CUnit& u)
+{
+    const CUnit::SProportions& f = u.Proportions();
+    return {f.fx, f.fy, f.fw, f.fh};
+}
 
 void Place(CUnit& u, int x, int y, int w, int h)
 {
@@ -74,12 +79,12 @@ TEST_F(UnitLayoutTest, ProportionsStoredAgainstTheTopUnitAndApplied)
 
     group->StoreProportions(0, nullptr);
     EXPECT_EQ(group->m_layoutMode, 0);
-    EXPECT_EQ(std::vector<double>({group->m_fx, group->m_fy, group->m_fw, group->m_fh}),
+    EXPECT_EQ(Fractions(*group),
               std::vector<double>({0, 0, 1, 1}));
-    EXPECT_EQ(std::vector<double>({member->m_fx, member->m_fy, member->m_fw, member->m_fh}),
+    EXPECT_EQ(Fractions(*member),
               std::vector<double>({0.25, 0.25, 0.25, 0.25}));
     // The member's member measures against the group, not against its parent.
-    EXPECT_EQ(std::vector<double>({inner->m_fx, inner->m_fy, inner->m_fw, inner->m_fh}),
+    EXPECT_EQ(Fractions(*inner),
               std::vector<double>({0, 0, 0.1, 0.1}));
 
     group->ApplyProportions(QRect(0, 0, 400, 200));
@@ -90,7 +95,7 @@ TEST_F(UnitLayoutTest, ProportionsStoredAgainstTheTopUnitAndApplied)
 
     // Rounding halves away from zero; a sum left of zero truncates towards zero.
     TestRect u;
-    u.m_fx = -0.013, u.m_fy = 0.015, u.m_fw = 0.025, u.m_fh = -0.025;
+    u.EditProportions() = {-0.013, 0.015, 0.025, -0.025};
     u.ApplyProportions(QRect(10, 10, 100, 100));
     EXPECT_EQ(Geometry(u), (std::vector<int>{8, 12, 3, -3}));
     u.ApplyProportions(QRect(-10, 0, 100, 100));
@@ -108,20 +113,20 @@ TEST_F(UnitLayoutTest, OtherModesStoreOnlyTheModeAndAnEmptyParentGivesNoFraction
 {
     TestRect u;
     Place(u, 10, 10, 10, 10);
-    u.m_fx = 0.5;
+    u.EditProportions().fx = 0.5;
     const QRect parent(0, 0, 100, 100);
     u.StoreProportions(1, &parent);
     EXPECT_EQ(u.m_layoutMode, 1);
-    EXPECT_EQ(u.m_fx, 0.5);
+    EXPECT_EQ(u.Proportions().fx, 0.5);
     // A parent of no width or height: the fractions stay numbers.
     const QRect flat(0, 0, 0, 50);
     u.StoreProportions(0, &flat);
-    EXPECT_EQ(std::vector<double>({u.m_fx, u.m_fy, u.m_fw, u.m_fh}), std::vector<double>({0, 0.2, 0, 0.2}));
+    EXPECT_EQ(Fractions(u), std::vector<double>({0, 0.2, 0, 0.2}));
     u.ApplyProportions(QRect(0, 0, 100, 100));
     EXPECT_EQ(Geometry(u), (std::vector<int>{0, 20, 0, 20}));
     // Fractions from a damaged record do not overflow the fields.
-    u.m_fx = std::nan("");
-    u.m_fw = 1e30;
+    u.EditProportions().fx = std::nan("");
+    u.EditProportions().fw = 1e30;
     u.ApplyProportions(QRect(0, 0, 100, 100));
     EXPECT_EQ(u.m_x, 0);
     EXPECT_EQ(u.m_width, INT32_MAX);

@@ -233,7 +233,8 @@ void ExpectFields(const CUnit& u, const Fields& f)
     EXPECT_EQ(u.m_linkId2, f.link2);
     EXPECT_EQ(u.m_name, f.name);
     EXPECT_EQ(u.m_layoutMode, f.layout);
-    EXPECT_EQ(std::vector<double>({u.m_fx, u.m_fy, u.m_fw, u.m_fh}), std::vector<double>({f.fx, f.fy, f.fw, f.fh}));
+    const CUnit::SProportions& p = u.Proportions();
+    EXPECT_EQ(std::vector<double>({p.fx, p.fy, p.fw, p.fh}), std::vector<double>({f.fx, f.fy, f.fw, f.fh}));
 }
 
 void ExpectTree(const CUnit& top, int v, const TreeValues& t)

@@ -78,7 +78,8 @@ TEST(UnitTest, NewUnitHasConstructorValues)
     EXPECT_EQ(u.m_linkId, 0);
     EXPECT_EQ(u.m_linkId2, 0);
     EXPECT_TRUE(u.m_name.empty());
-    EXPECT_EQ(u.m_fx + u.m_fy + u.m_fw + u.m_fh, 0.0);
+    EXPECT_FALSE(u.m_proportions.Made());
+    EXPECT_EQ(u.Proportions(), CUnit::SProportions());
     for (const CUnitBinding* b : {&u.m_bindX, &u.m_bindY, &u.m_bindWidth, &u.m_bindHeight}) {
         EXPECT_TRUE(b->IsEmpty());
         EXPECT_EQ(b->PropertyIndex(), -1);

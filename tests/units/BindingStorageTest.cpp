@@ -3,6 +3,7 @@
 #include "units/UnitClassTable.h"
 #include "units/data/UnitText.h"
 
+#include "RecordReadBack.h"
 #include "support/UnitClassCases.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,7 @@ protected:
     void SetUp() override { InstallUnitClassTable(); }
 };
 
-std::unique_ptr<CUnit> ReadBack(const std::vector<uint8_t>& bytes)
-{
-    std::string error;
-    auto unit = CUnitRecord::FromBytes(bytes, [](uint32_t key) { return CreateUnitByKey(key); }, &error);
-    EXPECT_TRUE(unit) << error;
-    return unit;
-}
+using unitrecord::ReadBack;
 
 } // namespace
 

@@ -337,15 +337,15 @@ void Units()
     auto* t = dynamic_cast<CUnitText*>(text.get());
     t->m_kind = CUnitText::KindText;
     t->m_text = "Picture text";
-    t->m_effects.words[STextEffects::OutlineOn] = 1;
+    t->EditEffects().words[STextEffects::OutlineOn] = 1;
     t->m_font.lfHeight = 4096;
     Put("unit_record", "regress-text-font-4096", Record(*t));
     t->m_font.lfHeight = 16;
-    t->m_effects.words[STextEffects::OutlineWidth] = 1u << 24;
+    t->EditEffects().words[STextEffects::OutlineWidth] = 1u << 24;
     Put("unit_record", "regress-text-outline-16M", Record(*t));
-    t->m_effects.words[STextEffects::OutlineWidth] = 1;
-    t->m_effects.words[STextEffects::ShadowOn] = 1;
-    t->m_effects.words[STextEffects::ShadowDistance] = 0x7FFFFFFF;
+    t->EditEffects().words[STextEffects::OutlineWidth] = 1;
+    t->EditEffects().words[STextEffects::ShadowOn] = 1;
+    t->EditEffects().words[STextEffects::ShadowDistance] = 0x7FFFFFFF;
     Put("unit_record", "regress-text-shadow-2G", Record(*t));
 
     Put("unit_record", "regress-doubling-forwards", Record(*DoublingForwards()));

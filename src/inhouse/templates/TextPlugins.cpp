@@ -530,7 +530,7 @@ void CTextTemplateEdit::Run(CWnd* parent)
         auto font = std::make_shared<SPageFontCommonExSetup>();
         font->InitDlgText(text, 1);
         font->AddLogfont(&text->m_font);
-        font->AddTextEffect(&text->m_effects);
+        font->AddTextEffect(&text->EditEffects());
         request.AddPage("CPageFontCommonEx", std::move(font));
 
         auto colours = std::make_shared<SPageColorCommonSetup>();

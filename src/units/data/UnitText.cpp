@@ -87,6 +87,16 @@ std::string TextOf(CByteReader& r, size_t length)
     return s;
 }
 
+// The colours of the effects (shadow, outline, the five fill colours) in
+// the panel's colours.
+void EffectsToPanelColors(STextEffects& effects)
+{
+    for (size_t word : {size_t(STextEffects::ShadowColor), size_t(STextEffects::OutlineColor)})
+        CUnit::ToPanelColor(effects.words[word]);
+    for (size_t i = 0; i < 5; ++i)
+        CUnit::ToPanelColor(effects.words[STextEffects::FillColor1 + i]);
+}
+
 } // namespace
 
 CUnitFieldTable<CUnitText> CUnitText::Fields() { return kFields; }
@@ -141,7 +151,7 @@ bool CUnitText::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     for (const CUnitBinding* b : {&m_bindHAlign, &m_bindVAlign, &m_bindBackColor, &m_bindTextColor, &m_bindDecimals,
                                   &m_bindTextWidth, &m_bindTransparent, &m_bindValue, &m_bindLeadingZeros})
         WriteBinding(w, *b, ctx);
-    m_effects.Write(w);
+    Effects().Write(w);
     if (m_auxText)
         WriteText16(w, *m_auxText);
     else
@@ -156,10 +166,16 @@ void CUnitText::FinishCopy()
 {
     ToPanelColor(m_backColor);
     ToPanelColor(m_textColor);
+    if (!m_effects.Made())
+        return;
+    // The reader keeps effects only where they differ from the defaults once
+    // their colours are the panel's.
+    STextEffects effects = Effects();
     for (size_t word : {size_t(STextEffects::ShadowColor), size_t(STextEffects::OutlineColor)})
-        ToPanelColor(m_effects.words[word]);
+        ToPanelColor(effects.words[word]);
     for (size_t i = 0; i < 5; ++i)
-        ToPanelColor(m_effects.words[STextEffects::FillColor1 + i]);
+        ToPanelColor(effects.words[STextEffects::FillColor1 + i]);
+    SetEffects(effects);
 }
 
 bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
@@ -213,8 +229,9 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     }
     if (version >= 3 && !ReadBinding(r, m_bindLeadingZeros, ctx))
         return false;
+    STextEffects effects = STextEffects::Default();
     if (version >= 6)
-        m_effects.Read(r);
+        effects.Read(r);
     if (version >= 7) {
         const size_t length = r.U16();
         if (!r.CanHold(length, 1))
@@ -230,18 +247,15 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     }
     if (!r.Ok())
         return false;
-    if (const std::string why = SizeError(m_font, m_effects); !why.empty()) {
+    if (const std::string why = SizeError(m_font, effects); !why.empty()) {
         r.Fail("text unit with " + why);
         return false;
     }
     ToPanelColor(m_backColor);
     ToPanelColor(m_textColor);
-    if (version >= 6) {
-        for (size_t word : {size_t(STextEffects::ShadowColor), size_t(STextEffects::OutlineColor)})
-            ToPanelColor(m_effects.words[word]);
-        for (size_t i = 0; i < 5; ++i)
-            ToPanelColor(m_effects.words[STextEffects::FillColor1 + i]);
-    }
+    if (version >= 6)
+        EffectsToPanelColors(effects);
+    SetEffects(effects);
     return true;
 }
 
@@ -254,10 +268,10 @@ bool CUnitText::AdaptToPanelColors()
     CUnit::AdaptToPanelColors();
     ToPanelColor(m_textColor);
     ToPanelColor(m_backColor);
-    ToPanelColor(m_effects.words[STextEffects::ShadowColor]);
-    ToPanelColor(m_effects.words[STextEffects::OutlineColor]);
-    for (size_t i = 0; i < 5; ++i)
-        ToPanelColor(m_effects.words[STextEffects::FillColor1 + i]);
+    STextEffects effects = Effects();
+    EffectsToPanelColors(effects);
+    if (effects != Effects())
+        SetEffects(effects);
     return true;
 }
 
@@ -291,6 +305,14 @@ void CUnitText::InitDefaultFont()
     SLogFont& font = ProjectSettings().SystemFont;
     if (font == SLogFont())
         font = StockSystemFont();
+}
+
+void CUnitText::SetEffects(const STextEffects& effects)
+{
+    if (effects == STextEffects::Default())
+        m_effects.Reset();
+    else
+        EditEffects() = effects;
 }
 
 const SLogFont& CUnitText::DrawFont() const

@@ -3,6 +3,7 @@
 #include "model/LogFont.h"
 #include "model/Unit.h"
 #include "model/UnitFieldTable.h"
+#include "model/ValuePtr.h"
 #include "units/data/TextEffects.h"
 
 #include <QBrush>
@@ -126,6 +127,12 @@ public:
     // (in panel colours with `panelColors`).
     static QBrush FillBrush(const STextEffects& effects, uint32_t textColor, const QRect& area, bool panelColors);
 
+    // ---- text effects ----------------------------------------------------------
+    const STextEffects& Effects() const { return m_effects.Get().effects; }
+    STextEffects& EditEffects() { return m_effects.Edit().effects; }
+    // Stores `effects`; the defaults leave the part unmade (or drop it).
+    void SetEffects(const STextEffects& effects);
+
     // ---- fields, in declaration order ---------------------------------------
     int32_t m_kind = KindText;
     int32_t m_format = 0;            // OperandFormat: 0 decimal, 1 hex, 2 float, 3 unsigned
@@ -151,7 +158,13 @@ public:
     int32_t m_leadingZeros = 0;
     CUnitBinding m_bindLeadingZeros;
     int32_t m_systemFont = 0;
-    STextEffects m_effects = STextEffects::Default();
+    // The effects, kept out of line: most texts have none. A text that never
+    // set them reads the defaults (Effects()); EditEffects() makes the part.
+    struct SEffectsPart
+    {
+        STextEffects effects = STextEffects::Default();
+    };
+    CValuePtr<SEffectsPart> m_effects;
     std::optional<std::string> m_auxText;
     CUnitBinding m_bindAuxText;
     int32_t m_displayMode = ModeNormal;
@@ -223,7 +236,14 @@ private:
 
     QBrush KeptFillBrush(const STextEffects& effects, uint32_t textColor, const QRect& area, bool panelColors) const;
 
-    mutable CKept<STextLayout> m_layout;
-    mutable CKept<SKeptPictures> m_kept;
+    // The line layout, made on the first paint, with the effect pictures,
+    // made on the first paint that draws effects: one part, so that a text
+    // keeps a single pointer for both.
+    struct SKept
+    {
+        STextLayout layout;
+        CKept<SKeptPictures> pictures;
+    };
+    mutable CKept<SKept> m_kept;
 
 };

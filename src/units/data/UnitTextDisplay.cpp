@@ -264,7 +264,7 @@ QSize CUnitText::MeasureTextLines(CDC* dc, const std::string& text)
 
 const CUnitText::STextLayout& CUnitText::LayoutText(CDC* dc, const std::string& text, const SLogFont& font) const
 {
-    STextLayout& kept = m_layout.Get();
+    STextLayout& kept = m_kept.Get().layout;
     if (kept.valid && kept.text == text && kept.font == font)
         return kept;
     const CFont old = dc->SelectObject(ToFont(font));
@@ -327,7 +327,7 @@ void CUnitText::MeasureText(QSize* out)
         return;
     QImage image(std::max(1, m_width), 1, QImage::Format_RGB32);
     CDC dc(&image);
-    *out = MeasureTextRect(&dc, FormatDisplayText(), QRect(0, 0, m_width, m_height), m_effects).size();
+    *out = MeasureTextRect(&dc, FormatDisplayText(), QRect(0, 0, m_width, m_height), Effects()).size();
 }
 
 // ---- drawing ---------------------------------------------------------------------------------
@@ -432,7 +432,7 @@ QBrush CUnitText::KeptFillBrush(const STextEffects& effects, uint32_t textColor,
                                 bool panelColors) const
 {
     SFillKey key{effects, textColor, area.size(), panelColors, panelColors ? AppServices().PanelColorsStamp() : 0};
-    SKeptPictures& kept = m_kept.Get();
+    SKeptPictures& kept = m_kept.Get().pictures.Get();
     if (!kept.brushValid || !(kept.fillKey == key)) {
         kept.fill = FillBrush(effects, textColor, QRect(QPoint(0, 0), area.size()), panelColors);
         kept.fillKey = std::move(key);
@@ -513,7 +513,7 @@ QRect CUnitText::PaintText(CDC* dc, const std::string& text, const STextEffects&
         // Painted straight the first time with a key, from the picture
         // after that (a text painted once, as a compile paints, is not worth
         // a picture).
-        SKeptPictures& kept = m_kept.Get();
+        SKeptPictures& kept = m_kept.Get().pictures.Get();
         if (!kept.keyValid || !(kept.key == key)) {
             kept.key = std::move(key);
             kept.keyValid = true;
@@ -568,7 +568,7 @@ void CUnitText::Draw(CDC* dc, bool /*flag*/)
         return;
     QRect bound;
     GetBoundRect(bound);
-    PaintText(dc, FormatDisplayText(), m_effects, m_textColor, m_backColor, bound, true, true);
+    PaintText(dc, FormatDisplayText(), Effects(), m_textColor, m_backColor, bound, true, true);
 }
 
 void CUnitText::TrackResize(CWnd* view, QPoint from, QPoint to, int handle)

@@ -55,7 +55,7 @@ uint8_t CUnitText::DownloadTypeCode() const
 {
     if (m_bindValue.IsBound())
         return m_kind == KindText ? CodeStringDisplay : CodeNumberDisplay;
-    return m_effects.IsSet() ? CodePictureText : CodeGlyphText;
+    return Effects().IsSet() ? CodePictureText : CodeGlyphText;
 }
 
 FontTableEntry CUnitText::MakeFontEntry(uint32_t kind, const SLogFont& font) const
@@ -63,7 +63,7 @@ FontTableEntry CUnitText::MakeFontEntry(uint32_t kind, const SLogFont& font) con
     FontTableEntry e;
     e.kind = kind;
     e.logFont = font;
-    e.effects = m_effects.words;
+    e.effects = Effects().words;
     e.textColor = m_textColor;
     e.backgroundColor = m_backColor;
     e.transparent = uint32_t(m_transparent);
@@ -214,8 +214,8 @@ void CUnitText::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
             image.fill(Qt::white);
             {
                 CDC dc(&image);
-                const QRect t = MeasureTextRect(&dc, FormatDisplayText(), layout, m_effects);
-                PaintText(&dc, FormatDisplayText(), m_effects, m_textColor, m_backColor,
+                const QRect t = MeasureTextRect(&dc, FormatDisplayText(), layout, Effects());
+                PaintText(&dc, FormatDisplayText(), Effects(), m_textColor, m_backColor,
                           layout.translated(-t.topLeft()), true);
             }
             const std::vector<uint8_t> pixels = ConvertImageToPanel(image, width, height, panel);
@@ -225,8 +225,8 @@ void CUnitText::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
                 back.fill(Qt::black);
                 {
                     CDC dc(&back);
-                    const QRect t = MeasureTextRect(&dc, FormatDisplayText(), layout, m_effects);
-                    PaintText(&dc, FormatDisplayText(), m_effects, m_textColor, m_backColor,
+                    const QRect t = MeasureTextRect(&dc, FormatDisplayText(), layout, Effects());
+                    PaintText(&dc, FormatDisplayText(), Effects(), m_textColor, m_backColor,
                               layout.translated(-t.topLeft()), false);
                 }
                 mask = MakeColorMask(0, back, width, height, panel);

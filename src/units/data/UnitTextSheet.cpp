@@ -127,7 +127,7 @@ bool CUnitText::ShowPropertyDialog(CWnd* parent)
     auto font = std::make_shared<SPageFontCommonExSetup>();
     font->InitDlgText(this, 1);
     font->AddLogfont(&m_font);
-    font->AddTextEffect(&m_effects);
+    font->AddTextEffect(&EditEffects());
     request.AddPage("CPageFontCommonEx", std::move(font));
 
     auto colours = std::make_shared<SPageColorCommonSetup>();

@@ -233,7 +233,7 @@ void CUnitVar::ResizeComponents(size_t n)
         bindings.pop_back();
         DeleteBindingVariable(*dropped);
         if (m_loading)
-            m_retiredBindings.push_back(std::move(dropped));
+            m_retiredBindings.Edit().push_back(std::move(dropped));
     }
     while (bindings.size() < n)
         bindings.push_back(std::make_unique<CUnitBinding>());

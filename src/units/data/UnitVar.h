@@ -2,6 +2,7 @@
 
 #include "model/DeviceAddress.h"
 #include "model/Unit.h"
+#include "model/ValuePtr.h"
 #include "units/data/VarAddress.h"
 
 #include <cstdint>
@@ -162,7 +163,7 @@ private:
 
     // Binding records dropped while a record is read: their places may still
     // receive a unit index when the record's references are resolved, so
-    // they live as long as the unit.
-    std::vector<std::unique_ptr<CUnitBinding>> m_retiredBindings;
+    // they live as long as the unit. Out of line: few records drop any.
+    CValuePtr<std::vector<std::unique_ptr<CUnitBinding>>> m_retiredBindings;
     bool m_loading = false;
 };

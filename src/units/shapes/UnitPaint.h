@@ -2,6 +2,7 @@
 
 #include "model/Unit.h"
 #include "model/UnitFieldTable.h"
+#include "model/ValuePtr.h"
 #include "platform/PropertySheetRequest.h"
 #include "units/shapes/PaintFillStyle.h"
 
@@ -137,7 +138,7 @@ public:
     uint8_t m_nGradientMode = 0;
     uint16_t m_nGradientAngle = 0;
     int32_t m_bCacheStale = 1;
-    QImage m_bmpCache;
+    CValuePtr<QImage> m_bmpCache; // the gradient's picture (GradientCache); none without a gradient
 
 protected:
     // Field of colour item `item` (0 .. 4) of the current style, null when
@@ -255,13 +256,18 @@ protected:
     void ShowFilledSheet(CWnd* parent, int captionId, const char* sheetName, bool fillCheck, int32_t* radius);
 
 private:
-    // The colour reduction of the compile that renders the shape's picture;
-    // null: the application's, for the editor's screen.
-    const CPanelColorQuantizer* m_renderQuantizer = nullptr;
-    // A binding that an old record carries for a value the shape no longer
-    // keeps: it is read like any other, so that the references the reader
-    // queues have a place to land, and then ignored.
-    CUnitBinding m_droppedBinding;
+    // What a shape holds only now and then, kept out of line.
+    struct SRarelySet
+    {
+        // The colour reduction of the compile that renders the shape's
+        // picture; null: the application's, for the editor's screen.
+        const CPanelColorQuantizer* renderQuantizer = nullptr;
+        // A binding that an old record carries for a value the shape no
+        // longer keeps: it is read like any other, so that the references
+        // the reader queues have a place to land, and then ignored.
+        CUnitBinding droppedBinding;
+    };
+    CValuePtr<SRarelySet> m_rarelySet;
 };
 
 template <class U> constexpr std::array<SUnitField<U>, 7> CUnitPaint::LineFields()

@@ -435,7 +435,7 @@ void CUnitPaintArc::StoreProportions(int mode, const QRect* parent)
 {
     m_layoutMode = mode;
     if (!parent) {
-        m_fx = m_fy = m_fw = m_fh = 0;
+        m_proportions.Reset();
         for (auto& u : m_subUnits)
             u->StoreProportions(mode, &m_rcEllipse);
         return;
@@ -445,10 +445,11 @@ void CUnitPaintArc::StoreProportions(int mode, const QRect* parent)
         const double pw = parent->width(), ph = parent->height();
         auto fx = [&](double v) { return pw != 0 ? (v - parent->x()) / pw : 0.0; };
         auto fy = [&](double v) { return ph != 0 ? (v - parent->y()) / ph : 0.0; };
-        m_fx = fx(m_rcEllipse.x());
-        m_fy = fy(m_rcEllipse.y());
-        m_fw = pw != 0 ? m_rcEllipse.width() / pw : 0;
-        m_fh = ph != 0 ? m_rcEllipse.height() / ph : 0;
+        SProportions& f = EditProportions();
+        f.fx = fx(m_rcEllipse.x());
+        f.fy = fy(m_rcEllipse.y());
+        f.fw = pw != 0 ? m_rcEllipse.width() / pw : 0;
+        f.fh = ph != 0 ? m_rcEllipse.height() / ph : 0;
         m_dPointProp = {fx(m_ptStart.x()), fy(m_ptStart.y()), fx(m_ptEnd.x()), fy(m_ptEnd.y())};
     }
     for (auto& u : m_subUnits)
@@ -459,8 +460,9 @@ void CUnitPaintArc::ApplyProportions(const QRect& P)
 {
     const double w = P.width(), h = P.height();
     auto n = [](double v) { return UnitMath::RoundAway(v); };
-    const int left = P.x() + n(w * m_fx), top = P.y() + n(h * m_fy);
-    m_rcEllipse = GdiRect::FromEdges(left, top, left + n(w * m_fw), top + n(h * m_fh));
+    const SProportions& f = Proportions();
+    const int left = P.x() + n(w * f.fx), top = P.y() + n(h * f.fy);
+    m_rcEllipse = GdiRect::FromEdges(left, top, left + n(w * f.fw), top + n(h * f.fh));
     m_ptStart = QPoint(P.x() + n(w * m_dPointProp[0]), P.y() + n(h * m_dPointProp[1]));
     m_ptEnd = QPoint(P.x() + n(w * m_dPointProp[2]), P.y() + n(h * m_dPointProp[3]));
     SetRectFromBounds();

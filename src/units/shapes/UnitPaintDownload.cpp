@@ -93,12 +93,12 @@ void CUnitPaint::WriteDownPicture(CByteWriter& w, CUnitDownloadContext& ctx, QSi
         // A compile may run on the download worker: the gradient is reduced
         // with the compile's own colour reduction, never the application's,
         // and rendered afresh for the compile's panel.
-        m_renderQuantizer = &ctx.Compile().quantizer;
+        m_rarelySet.Edit().renderQuantizer = &ctx.Compile().quantizer;
         m_bCacheStale = 1;
         CDC dc(&picture);
         dc.SetViewportOrg(-corner.x(), -corner.y());
         Draw(&dc, true);
-        m_renderQuantizer = nullptr;
+        m_rarelySet.Edit().renderQuantizer = nullptr;
         m_bCacheStale = 1;
     }
     const std::vector<uint8_t> pixels = ConvertImageToPanel(picture, width, height, panel);

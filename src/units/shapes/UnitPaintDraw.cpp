@@ -223,11 +223,12 @@ const QImage& CUnitPaint::GradientCache(const QRect& rect, EOutline outlineKind)
     const int w = std::max(1, rect.width()), h = std::max(1, rect.height());
     // A cache of another size (a bound width or height changed it) would be
     // drawn stretched: it is rendered again like a stale one.
-    if (!m_bCacheStale && m_bmpCache.width() == w && m_bmpCache.height() == h)
-        return m_bmpCache;
+    if (!m_bCacheStale && m_bmpCache.Get().width() == w && m_bmpCache.Get().height() == h)
+        return m_bmpCache.Get();
     m_bCacheStale = 0;
-    m_bmpCache = QImage(w, h, QImage::Format_RGB32);
-    m_bmpCache.fill(Qt::black);
+    QImage& cache = m_bmpCache.Edit();
+    cache = QImage(w, h, QImage::Format_RGB32);
+    cache.fill(Qt::black);
     const double l = rect.x(), t = rect.y();
 
     if (m_nFillStyle == FillLinear && m_nGradientMode <= 4) {
@@ -266,7 +267,7 @@ const QImage& CUnitPaint::GradientCache(const QRect& rect, EOutline outlineKind)
         QBrush brush(gradient);
         if (scaled)
             brush.setTransform(unitToSpan);
-        QPainter p(&m_bmpCache);
+        QPainter p(&cache);
         p.translate(-l, -t);
         p.fillRect(QRectF(l, t, w, h), brush);
     } else if (m_nFillStyle == FillCenter) {
@@ -279,7 +280,7 @@ const QImage& CUnitPaint::GradientCache(const QRect& rect, EOutline outlineKind)
             return ellipse ? EllipseGauge(px, py, cx, cy, outline) : RectGauge(px, py, cx, cy, outline);
         };
         for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(m_bmpCache.scanLine(y));
+            auto* line = reinterpret_cast<QRgb*>(cache.scanLine(y));
             for (int x = 0; x < w; ++x) {
                 const double px = l + x + 0.5, py = t + y + 0.5;
                 const double outer = gauge(px, py);
@@ -300,11 +301,11 @@ const QImage& CUnitPaint::GradientCache(const QRect& rect, EOutline outlineKind)
             }
         }
     }
-    if (m_renderQuantizer)
-        m_renderQuantizer->ConvertBitmapToPanelColors(m_bmpCache);
+    if (const CPanelColorQuantizer* quantizer = m_rarelySet.Get().renderQuantizer)
+        quantizer->ConvertBitmapToPanelColors(cache);
     else
-        AppServices().ConvertBitmapToPanelColors(m_bmpCache);
-    return m_bmpCache;
+        AppServices().ConvertBitmapToPanelColors(cache);
+    return cache;
 }
 
 void CUnitPaint::PaintGradient(CDC& dc, const QRect& rect, EOutline outline, QSize corner, const QPainterPath* path)

@@ -65,7 +65,7 @@ bool CUnitPaint::LoadFilledOwnPart(CByteReader& r, CUnitLoadContext& ctx, bool k
             ToPanelColor(m_crFill);
             ReadBinding(r, m_bindFillColor[0], ctx);
         } else {
-            ReadBinding(r, m_droppedBinding, ctx);
+            ReadBinding(r, m_rarelySet.Edit().droppedBinding, ctx);
         }
         return r.Ok();
     }

@@ -118,7 +118,8 @@ void CUnitPaint::FinishCopy()
     default: break;
     }
     m_bFillOn = uint8_t(m_bFillOn);
-    m_droppedBinding = CUnitBinding();
+    // A read shape has none of the compile's state nor an old record's binding.
+    m_rarelySet.Reset();
     m_bCacheStale = 1;
 }
 

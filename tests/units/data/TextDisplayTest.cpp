@@ -166,10 +166,10 @@ TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
         {"bold", [](CUnitText& u) { u.m_font.lfWeight = 700; }},
         {"another face", [](CUnitText& u) { u.m_font.SetFaceName("Courier New"); }},
         {"centred", [](CUnitText& u) { u.m_hAlign = 1; }},
-        {"outline", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineOn] = 1; }},
+        {"outline", [](CUnitText& u) { u.EditEffects().words[STextEffects::OutlineOn] = 1; }},
         {"outline text changed", [](CUnitText& u) { u.m_text = "Wxyz"; }},
-        {"wider outline", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineWidth] = 4; }},
-        {"outline colour", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineColor] = 0x0000FF; }},
+        {"wider outline", [](CUnitText& u) { u.EditEffects().words[STextEffects::OutlineWidth] = 4; }},
+        {"outline colour", [](CUnitText& u) { u.EditEffects().words[STextEffects::OutlineColor] = 0x0000FF; }},
         {"outline, taller font", [](CUnitText& u) { u.m_font.lfHeight = -30; }},
         {"outline, right aligned", [](CUnitText& u) { u.m_hAlign = 2; }},
         {"outline, bottom aligned", [](CUnitText& u) { u.m_vAlign = 2; }},
@@ -179,39 +179,39 @@ TEST_F(TextDisplay, RedrawAfterAChangeMatchesANewUnit)
         {"back colour", [](CUnitText& u) { u.m_backColor = 0x00FFFF00; }},
         {"transparent", [](CUnitText& u) { u.m_transparent = 1; }},
         {"gradient fill", [](CUnitText& u) {
-             u.m_effects.words[STextEffects::FillOn] = 1;
-             u.m_effects.words[STextEffects::FillKind] = 2;
-             u.m_effects.words[STextEffects::FillColor1 + 2] = 0x0000FF;
-             u.m_effects.words[STextEffects::FillColor1 + 3] = 0x00FF00;
-             u.m_effects.words[STextEffects::FillColor1 + 4] = 0xFF0000;
+             u.EditEffects().words[STextEffects::FillOn] = 1;
+             u.EditEffects().words[STextEffects::FillKind] = 2;
+             u.EditEffects().words[STextEffects::FillColor1 + 2] = 0x0000FF;
+             u.EditEffects().words[STextEffects::FillColor1 + 3] = 0x00FF00;
+             u.EditEffects().words[STextEffects::FillColor1 + 4] = 0xFF0000;
          }},
-        {"gradient last colour", [](CUnitText& u) { u.m_effects.words[STextEffects::FillColor1 + 4] = 0x00FFFF; }},
-        {"gradient middle", [](CUnitText& u) { u.m_effects.words[STextEffects::MiddlePosition] = std::bit_cast<uint32_t>(0.2f); }},
+        {"gradient last colour", [](CUnitText& u) { u.EditEffects().words[STextEffects::FillColor1 + 4] = 0x00FFFF; }},
+        {"gradient middle", [](CUnitText& u) { u.EditEffects().words[STextEffects::MiddlePosition] = std::bit_cast<uint32_t>(0.2f); }},
         {"gradient, moved", [](CUnitText& u) { u.m_y = 1; }},
         {"gradient, longer text", [](CUnitText& u) { u.m_text = "WWWWWW"; }},
-        {"hatch fill", [](CUnitText& u) { u.m_effects.words[STextEffects::FillKind] = 1; }},
-        {"hatch style", [](CUnitText& u) { u.m_effects.words[STextEffects::HatchStyle] = 3; }},
-        {"hatch colour", [](CUnitText& u) { u.m_effects.words[STextEffects::FillColor1] = 0x008000; }},
+        {"hatch fill", [](CUnitText& u) { u.EditEffects().words[STextEffects::FillKind] = 1; }},
+        {"hatch style", [](CUnitText& u) { u.EditEffects().words[STextEffects::HatchStyle] = 3; }},
+        {"hatch colour", [](CUnitText& u) { u.EditEffects().words[STextEffects::FillColor1] = 0x008000; }},
         {"hatch, moved", [](CUnitText& u) { u.m_x = 5; }},
-        {"solid fill", [](CUnitText& u) { u.m_effects.words[STextEffects::FillKind] = 0; }},
+        {"solid fill", [](CUnitText& u) { u.EditEffects().words[STextEffects::FillKind] = 0; }},
         {"text colour", [](CUnitText& u) { u.m_textColor = 0x00FF00FF; }},
         {"shadow", [](CUnitText& u) {
-             u.m_effects.words[STextEffects::ShadowOn] = 1;
-             u.m_effects.words[STextEffects::ShadowColor] = 0x404040;
-             u.m_effects.words[STextEffects::ShadowDistance] = 3;
+             u.EditEffects().words[STextEffects::ShadowOn] = 1;
+             u.EditEffects().words[STextEffects::ShadowColor] = 0x404040;
+             u.EditEffects().words[STextEffects::ShadowDistance] = 3;
          }},
-        {"shadow direction", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowDirection] = 135; }},
-        {"shadow distance", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowDistance] = 5; }},
-        {"shadow colour", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowColor] = 0x00C000; }},
-        {"extruded shadow", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowStyle] = 1; }},
-        {"shadow to the upper left", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowStyle] = 3; }},
-        {"no outline", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineOn] = 0; }},
+        {"shadow direction", [](CUnitText& u) { u.EditEffects().words[STextEffects::ShadowDirection] = 135; }},
+        {"shadow distance", [](CUnitText& u) { u.EditEffects().words[STextEffects::ShadowDistance] = 5; }},
+        {"shadow colour", [](CUnitText& u) { u.EditEffects().words[STextEffects::ShadowColor] = 0x00C000; }},
+        {"extruded shadow", [](CUnitText& u) { u.EditEffects().words[STextEffects::ShadowStyle] = 1; }},
+        {"shadow to the upper left", [](CUnitText& u) { u.EditEffects().words[STextEffects::ShadowStyle] = 3; }},
+        {"no outline", [](CUnitText& u) { u.EditEffects().words[STextEffects::OutlineOn] = 0; }},
         {"another face with effects", [](CUnitText& u) { u.m_font.SetFaceName("Courier New"); }},
         {"italic with effects", [](CUnitText& u) { u.m_font.lfItalic = 1; }},
         {"two lines with effects", [](CUnitText& u) { u.m_text = "ab\rWW"; }},
         {"no effects, shorter text", [](CUnitText& u) {
-             u.m_effects.words[STextEffects::ShadowOn] = 0;
-             u.m_effects.words[STextEffects::FillOn] = 0;
+             u.EditEffects().words[STextEffects::ShadowOn] = 0;
+             u.EditEffects().words[STextEffects::FillOn] = 0;
              u.m_text = "x";
          }},
     };
@@ -279,7 +279,7 @@ TEST_F(TextDisplay, KeptEffectsPictureDrawsAsPaintingStraight)
     };
     const Look looks[] = {
         {"outline and gradient", [](CUnitText& u) {
-             auto& w = u.m_effects.words;
+             auto& w = u.EditEffects().words;
              w[STextEffects::OutlineOn] = 1;
              w[STextEffects::OutlineWidth] = 2;
              w[STextEffects::OutlineColor] = 0x000080;
@@ -290,7 +290,7 @@ TEST_F(TextDisplay, KeptEffectsPictureDrawsAsPaintingStraight)
              w[STextEffects::FillColor1 + 4] = 0x0080FF;
          }},
         {"opaque, extruded shadow and hatch", [](CUnitText& u) {
-             auto& w = u.m_effects.words;
+             auto& w = u.EditEffects().words;
              u.m_transparent = 0;
              w[STextEffects::ShadowOn] = 1;
              w[STextEffects::ShadowStyle] = 1;
@@ -304,7 +304,7 @@ TEST_F(TextDisplay, KeptEffectsPictureDrawsAsPaintingStraight)
              w[STextEffects::FillColor1 + 1] = 0x00FF00;
          }},
         {"italic, two lines, shadow and text colour", [](CUnitText& u) {
-             auto& w = u.m_effects.words;
+             auto& w = u.EditEffects().words;
              u.m_text = "Wj\rgQ";
              u.m_font.lfItalic = 1;
              u.m_hAlign = 1;
@@ -343,7 +343,7 @@ TEST_F(TextDisplay, KeptEffectsPictureDrawsAsPaintingStraight)
                 map(dc);
                 QRect bound;
                 u->GetBoundRect(bound);
-                u->PaintText(&dc, u->FormatDisplayText(), u->m_effects, u->m_textColor, u->m_backColor, bound, true);
+                u->PaintText(&dc, u->FormatDisplayText(), u->Effects(), u->m_textColor, u->m_backColor, bound, true);
             }
             ASSERT_NE(straight, target()) << "the text paints something";
             for (int paint = 0; paint < 3; ++paint) {
@@ -377,7 +377,7 @@ TEST_F(TextDisplay, KeptGradientFollowsAChangeOfPanel)
         u->m_font.lfHeight = -36;
         u->m_font.lfWeight = 700;
         u->m_transparent = 1;
-        auto& w = u->m_effects.words;
+        auto& w = u->EditEffects().words;
         w[STextEffects::FillOn] = 1;
         w[STextEffects::FillKind] = 2;
         w[STextEffects::FillColor1 + 2] = 0x2060A0;
@@ -439,12 +439,12 @@ TEST_F(TextDisplay, DrawingPaintsTextAndBackgroundAsSet)
         u->m_backColor = kBlue;
         u->m_transparent = c.transparent;
         if (c.shadow) {
-            u->m_effects.words[STextEffects::ShadowOn] = 1;
-            u->m_effects.words[STextEffects::ShadowDistance] = 2;
-            u->m_effects.words[STextEffects::ShadowColor] = kGreen;
+            u->EditEffects().words[STextEffects::ShadowOn] = 1;
+            u->EditEffects().words[STextEffects::ShadowDistance] = 2;
+            u->EditEffects().words[STextEffects::ShadowColor] = kGreen;
         }
         if (c.fill)
-            u->m_effects.words[STextEffects::FillOn] = 1;
+            u->EditEffects().words[STextEffects::FillOn] = 1;
         QImage image(100, 50, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
@@ -481,7 +481,7 @@ TEST_F(TextDisplay, EffectsDrawOutlineWidthHatchAndGradient)
         QImage image(120, 60, QImage::Format_RGB32);
         image.fill(Qt::white);
         CDC dc(&image);
-        u.PaintText(&dc, u.m_text, u.m_effects, u.m_textColor, u.m_backColor, QRect(4, 4, 110, 50), false);
+        u.PaintText(&dc, u.m_text, u.Effects(), u.m_textColor, u.m_backColor, QRect(4, 4, 110, 50), false);
         return image;
     };
     auto big = [] {
@@ -498,9 +498,9 @@ TEST_F(TextDisplay, EffectsDrawOutlineWidthHatchAndGradient)
     int outline[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         auto u = big();
-        u->m_effects.words[STextEffects::OutlineOn] = 1;
-        u->m_effects.words[STextEffects::OutlineColor] = kGreen;
-        u->m_effects.words[STextEffects::OutlineWidth] = i == 0 ? 1 : 5;
+        u->EditEffects().words[STextEffects::OutlineOn] = 1;
+        u->EditEffects().words[STextEffects::OutlineColor] = kGreen;
+        u->EditEffects().words[STextEffects::OutlineWidth] = i == 0 ? 1 : 5;
         const QImage image = paint(*u);
         outline[i] = CountColour(image, kGreen);
         EXPECT_EQ(CountColour(image, 0), 0) << "the body is not filled without the fill switch";
@@ -511,11 +511,11 @@ TEST_F(TextDisplay, EffectsDrawOutlineWidthHatchAndGradient)
     // Hatch: both colours of the pattern in the body, no text colour.
     {
         auto u = big();
-        u->m_effects.words[STextEffects::FillOn] = 1;
-        u->m_effects.words[STextEffects::FillKind] = 1;
-        u->m_effects.words[STextEffects::HatchStyle] = 0;
-        u->m_effects.words[STextEffects::FillColor1] = kRed;
-        u->m_effects.words[STextEffects::FillColor1 + 1] = kBlue;
+        u->EditEffects().words[STextEffects::FillOn] = 1;
+        u->EditEffects().words[STextEffects::FillKind] = 1;
+        u->EditEffects().words[STextEffects::HatchStyle] = 0;
+        u->EditEffects().words[STextEffects::FillColor1] = kRed;
+        u->EditEffects().words[STextEffects::FillColor1 + 1] = kBlue;
         const QImage image = paint(*u);
         EXPECT_GT(CountColour(image, kRed), 10);
         EXPECT_GT(CountColour(image, kBlue), 10);
@@ -526,13 +526,13 @@ TEST_F(TextDisplay, EffectsDrawOutlineWidthHatchAndGradient)
     // bottom right; the hatch colours play no part.
     {
         auto u = big();
-        u->m_effects.words[STextEffects::FillOn] = 1;
-        u->m_effects.words[STextEffects::FillKind] = 2;
-        u->m_effects.words[STextEffects::FillColor1] = kYellow;
-        u->m_effects.words[STextEffects::FillColor1 + 1] = kYellow;
-        u->m_effects.words[STextEffects::FillColor1 + 2] = kRed;
-        u->m_effects.words[STextEffects::FillColor1 + 3] = kGreen;
-        u->m_effects.words[STextEffects::FillColor1 + 4] = kBlue;
+        u->EditEffects().words[STextEffects::FillOn] = 1;
+        u->EditEffects().words[STextEffects::FillKind] = 2;
+        u->EditEffects().words[STextEffects::FillColor1] = kYellow;
+        u->EditEffects().words[STextEffects::FillColor1 + 1] = kYellow;
+        u->EditEffects().words[STextEffects::FillColor1 + 2] = kRed;
+        u->EditEffects().words[STextEffects::FillColor1 + 3] = kGreen;
+        u->EditEffects().words[STextEffects::FillColor1 + 4] = kBlue;
         const QImage image = paint(*u);
         EXPECT_EQ(CountColour(image, kYellow), 0);
         // The leftmost painted pixel is near the first colour, the rightmost near the last.

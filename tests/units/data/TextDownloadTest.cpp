@@ -101,8 +101,8 @@ TEST_F(TextDownload, FontEntriesAreShared)
     fonts.RemoveAll();
     auto first = Display(CUnitText::KindNumber);
     auto second = Display(CUnitText::KindNumber);
-    first->m_effects.words[STextEffects::ShadowOn] = 1;
-    second->m_effects.words[STextEffects::ShadowOn] = 1;
+    first->EditEffects().words[STextEffects::ShadowOn] = 1;
+    second->EditEffects().words[STextEffects::ShadowOn] = 1;
     second->m_textColor = 1;
     Download(*first, compile);
     Download(*second, compile);
@@ -162,7 +162,7 @@ TEST_F(TextDownload, StaticTextCarriesItsGlyphImage)
 TEST_F(TextDownload, StaticTextWithEffectsGoesToThePicturePool)
 {
     auto u = MakeText();
-    u->m_effects.words[STextEffects::ShadowOn] = 1;
+    u->EditEffects().words[STextEffects::ShadowOn] = 1;
     u->m_transparent = 1;
     const Bytes record = Download(*u, compile);
     EXPECT_EQ(record, B(0x10, 0, 0, 0, 0, 0) + B(10, 0, 20, 0, 40, 0, 30, 0) + B(0, 0) + U16(0));

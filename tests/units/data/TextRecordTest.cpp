@@ -103,8 +103,8 @@ TEST_F(TextRecord, BindingsEffectsAndAuxiliaryTextRoundTrip)
     u->m_auxText = "second";
     u->m_systemFont = 1;
     u->m_leadingZeros = 1;
-    u->m_effects.words[STextEffects::FillOn] = 1;
-    u->m_effects.words[STextEffects::FillKind] = 2;
+    u->EditEffects().words[STextEffects::FillOn] = 1;
+    u->EditEffects().words[STextEffects::FillKind] = 2;
     CheckRoundTrip(*u);
     auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*u), &Factory);
     auto* text = dynamic_cast<CUnitText*>(back.get());
@@ -114,7 +114,7 @@ TEST_F(TextRecord, BindingsEffectsAndAuxiliaryTextRoundTrip)
     EXPECT_FALSE(text->m_bindValue.IsBound());
     EXPECT_EQ(text->m_auxText, std::optional<std::string>("second"));
     EXPECT_EQ(text->m_systemFont, 1);
-    EXPECT_TRUE(text->m_effects.IsSet()) << "the fill switch alone sets the effects";
+    EXPECT_TRUE(text->Effects().IsSet()) << "the fill switch alone sets the effects";
 }
 
 TEST_F(TextRecord, OlderVersionsRead)
@@ -143,7 +143,7 @@ TEST_F(TextRecord, OlderVersionsRead)
              EXPECT_EQ(u.m_displayMode, 0);
              EXPECT_EQ(u.m_timeFormat, 0);
              EXPECT_EQ(u.m_font.lfWeight, 400);
-             EXPECT_EQ(u.m_effects, STextEffects::Default());
+             EXPECT_EQ(u.Effects(), STextEffects::Default());
              EXPECT_FALSE(u.m_auxText.has_value());
          }},
         {"4: leading zeros, full font", U16(4) + B(1, 0, 1) + Text16("Hi") + tail + ArialBytes() + B(2, 9, 0) +
@@ -208,12 +208,12 @@ TEST_F(TextRecord, SizesThePanelCannotShowAreRefused)
         {"font of 512", [](CUnitText& u) { u.m_font.lfHeight = -512; }, nullptr},
         {"font of 513", [](CUnitText& u) { u.m_font.lfHeight = 513; }, "font 513 pixels high"},
         {"font of -4096", [](CUnitText& u) { u.m_font.lfHeight = -4096; }, "font -4096 pixels high"},
-        {"outline of 64", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineWidth] = 64; }, nullptr},
-        {"outline of 65", [](CUnitText& u) { u.m_effects.words[STextEffects::OutlineWidth] = 65; },
+        {"outline of 64", [](CUnitText& u) { u.EditEffects().words[STextEffects::OutlineWidth] = 64; }, nullptr},
+        {"outline of 65", [](CUnitText& u) { u.EditEffects().words[STextEffects::OutlineWidth] = 65; },
          "outline 65 pixels wide"},
-        {"shadow at -255", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowDistance] = uint32_t(-255); },
+        {"shadow at -255", [](CUnitText& u) { u.EditEffects().words[STextEffects::ShadowDistance] = uint32_t(-255); },
          nullptr},
-        {"shadow at 2^31-1", [](CUnitText& u) { u.m_effects.words[STextEffects::ShadowDistance] = 0x7FFFFFFF; },
+        {"shadow at 2^31-1", [](CUnitText& u) { u.EditEffects().words[STextEffects::ShadowDistance] = 0x7FFFFFFF; },
          "shadow 2147483647 pixels away"},
     };
     for (const Case& c : cases) {
@@ -304,14 +304,14 @@ TEST_F(TextRecord, CopyTextAttributesLeavesBindingsAndAuxiliaryText)
     from->m_kind = CUnitText::KindNumber;
     from->m_format = 2;
     from->m_doubleValue = 9.5;
-    from->m_effects.words[STextEffects::ShadowOn] = 1;
+    from->EditEffects().words[STextEffects::ShadowOn] = 1;
     from->m_auxText = "theirs";
     auto to = MakeText();
     to->m_bindValue.variable = AddVar(*to, CUnitValue::Int(1));
     to->CopyTextAttributes(from.get());
     EXPECT_EQ(to->m_kind, CUnitText::KindNumber);
     EXPECT_EQ(to->m_doubleValue, 9.5);
-    EXPECT_TRUE(to->m_effects.IsSet());
+    EXPECT_TRUE(to->Effects().IsSet());
     EXPECT_TRUE(to->m_bindValue.IsBound());
     EXPECT_FALSE(to->m_auxText.has_value());
 }
@@ -324,5 +324,5 @@ TEST_F(TextRecord, FactoryMakesTheTextUnit)
     EXPECT_EQ(text->m_text, "#170");
     EXPECT_EQ(text->m_textWidth, 9);
     EXPECT_EQ(text->m_decimals, 2);
-    EXPECT_EQ(text->m_effects.words[STextEffects::OutlineWidth], 1u);
+    EXPECT_EQ(text->Effects().words[STextEffects::OutlineWidth], 1u);
 }

@@ -114,7 +114,7 @@ TEST_F(ShapeUnits, BlockGeometry)
     auto flat = Make<CUnitBlock>(0, 0, 0, 40);
     flat->m_nBlockWidth = 7;
     flat->CommitGeometry();
-    flat->m_fw = 0.5;
+    flat->EditProportions().fw = 0.5;
     flat->m_layoutMode = 0;
     flat->ApplyProportions(QRect(0, 0, 100, 100));
     EXPECT_EQ(flat->m_nBlockWidth, 7);

@@ -265,16 +265,16 @@ TEST_F(ShapeDraw, TheCacheIsRenderedOnceUntilStale)
     auto u = Filled<CUnitPaintRect>(FillLinear, 0, 0, 40, 10);
     u->m_FillSlot = {kBlack, kWhite, 0, 0, 0};
     Render(*u);
-    const qint64 key = u->m_bmpCache.cacheKey();
+    const qint64 key = u->m_bmpCache.Get().cacheKey();
     // A moved shape copies the same cache.
     u->m_x = 50;
     const QImage moved = Render(*u);
-    EXPECT_EQ(u->m_bmpCache.cacheKey(), key);
+    EXPECT_EQ(u->m_bmpCache.Get().cacheKey(), key);
     EXPECT_LT(Luma(moved, 51, 5), Luma(moved, 88, 5));
     u->TrackResize(nullptr, QPoint(90, 10), QPoint(100, 10), CUnit::kHandleRight);
     Render(*u);
-    EXPECT_NE(u->m_bmpCache.cacheKey(), key);
-    EXPECT_EQ(u->m_bmpCache.width(), 50);
+    EXPECT_NE(u->m_bmpCache.Get().cacheKey(), key);
+    EXPECT_EQ(u->m_bmpCache.Get().width(), 50);
 }
 
 TEST_F(ShapeDraw, EllipseAndRoundCornersLeaveTheCornersAlone)

@@ -160,11 +160,11 @@ TEST_F(DataSheetsTest, FontPageEditsTheFontAndTheEffectsInPlace)
     EXPECT_EQ(text.m_font.FaceName(), "DejaVu Sans");
     EXPECT_EQ(text.m_font.lfHeight, -20);
     EXPECT_EQ(text.m_font.lfWeight, 700);
-    EXPECT_EQ(text.m_effects.words[STextEffects::OutlineOn], 1u);
-    EXPECT_EQ(text.m_effects.words[STextEffects::OutlineWidth], 3u);
-    EXPECT_EQ(text.m_effects.words[STextEffects::FillOn], 1u);
-    EXPECT_EQ(text.m_effects.words[STextEffects::FillKind], 2u);
-    EXPECT_FLOAT_EQ(text.m_effects.Middle(), 0.25f);
+    EXPECT_EQ(text.Effects().words[STextEffects::OutlineOn], 1u);
+    EXPECT_EQ(text.Effects().words[STextEffects::OutlineWidth], 3u);
+    EXPECT_EQ(text.Effects().words[STextEffects::FillOn], 1u);
+    EXPECT_EQ(text.Effects().words[STextEffects::FillKind], 2u);
+    EXPECT_FLOAT_EQ(text.Effects().Middle(), 0.25f);
 }
 
 TEST_F(DataSheetsTest, FontPageOffersOnlyHeightsThatReadBack)
