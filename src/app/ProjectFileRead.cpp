@@ -77,9 +77,10 @@ std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, 
     if (!HasMagic(bytes, error))
         return nullptr;
 
-    // The units and their parts take about five times the file's bytes, in a
-    // few hundred thousand small allocations.
-    const CHeapReserve reserve(bytes.size() * 5);
+    // The units and their parts take about three times the file's bytes, in
+    // a few hundred thousand small allocations. No more than that: every
+    // byte made ready is a page the system clears for a new process.
+    const CHeapReserve reserve(bytes.size() * 7 / 2);
     auto project = std::make_unique<CProject>();
     {
         CCurrentProjectScope scope(*project);
@@ -128,8 +129,8 @@ bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
 
 bool CProjectFile::Open(const std::string& path, std::string* error)
 {
-    // The file's bytes and, as Read says, about five times them for the units.
-    const CHeapReserve reserve(size_t(std::max<qint64>(QFileInfo(QFile::decodeName(path.c_str())).size(), 0)) * 6);
+    // The file's bytes and, as Read says, what the units take.
+    const CHeapReserve reserve(size_t(std::max<qint64>(QFileInfo(QFile::decodeName(path.c_str())).size(), 0)) * 9 / 2);
     std::vector<uint8_t> bytes;
     return LoadFile(path, bytes, error) && Read(bytes, error);
 }

@@ -19,9 +19,10 @@ int SquaredDistance(int r1, int g1, int b1, int r2, int g2, int b2)
     return dr * dr + dg * dg + db * db;
 }
 
-bool QuantizeChannel(const std::vector<uint8_t>& levels, uint8_t& value, uint8_t& index)
+bool QuantizeChannel(const std::vector<uint8_t>& levels, const std::array<uint8_t, 256>& lookup, uint8_t& value,
+                     uint8_t& index)
 {
-    index = PanelFormat::NearestLevelIndex(levels, value);
+    index = lookup[value];
     // Without levels there is nothing to move to: the value stays.
     if (index < levels.size())
         value = levels[index];
@@ -53,9 +54,27 @@ uint64_t CPanelColorQuantizer::NextStamp()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+CPanelColorQuantizer::LevelIndex CPanelColorQuantizer::NoLevels()
+{
+    LevelIndex index;
+    index.fill(255);
+    return index;
+}
+
+CPanelColorQuantizer::LevelIndex CPanelColorQuantizer::IndexOfLevels(const std::vector<uint8_t>& levels)
+{
+    LevelIndex index;
+    for (int v = 0; v < 256; ++v)
+        index[size_t(v)] = PanelFormat::NearestLevelIndex(levels, uint8_t(v));
+    return index;
+}
+
 void CPanelColorQuantizer::SetPanel(const PanelFormat& panel)
 {
     m_Panel = panel;
+    m_redIndex = IndexOfLevels(m_Panel.redLevelTable);
+    m_greenIndex = IndexOfLevels(m_Panel.greenLevelTable);
+    m_blueIndex = IndexOfLevels(m_Panel.blueLevelTable);
     ClearColorBuckets();
 }
 
@@ -147,17 +166,17 @@ bool CPanelColorQuantizer::ToGray16(uint8_t& r, uint8_t& g, uint8_t& b)
 
 bool CPanelColorQuantizer::QuantizeRed(uint8_t& value, uint8_t& index) const
 {
-    return QuantizeChannel(m_Panel.redLevelTable, value, index);
+    return QuantizeChannel(m_Panel.redLevelTable, m_redIndex, value, index);
 }
 
 bool CPanelColorQuantizer::QuantizeGreen(uint8_t& value, uint8_t& index) const
 {
-    return QuantizeChannel(m_Panel.greenLevelTable, value, index);
+    return QuantizeChannel(m_Panel.greenLevelTable, m_greenIndex, value, index);
 }
 
 bool CPanelColorQuantizer::QuantizeBlue(uint8_t& value, uint8_t& index) const
 {
-    return QuantizeChannel(m_Panel.blueLevelTable, value, index);
+    return QuantizeChannel(m_Panel.blueLevelTable, m_blueIndex, value, index);
 }
 
 bool CPanelColorQuantizer::QuantizeRgb(uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& ri, uint8_t& gi,

@@ -68,6 +68,13 @@ public:
 
 private:
     PanelFormat m_Panel;
+    // Each channel's nearest level index for every value, made from the
+    // panel's level tables when the panel is set: colours are converted by
+    // the ten thousand while a project is read.
+    using LevelIndex = std::array<uint8_t, 256>;
+    LevelIndex m_redIndex = NoLevels(), m_greenIndex = NoLevels(), m_blueIndex = NoLevels();
+    static LevelIndex NoLevels();
+    static LevelIndex IndexOfLevels(const std::vector<uint8_t>& levels);
     // A bucket holds as many colours as the palette puts into it: a palette
     // of 256 evenly spaced greys puts 24 into one.
     std::array<std::vector<uint32_t>, 256> m_Buckets;

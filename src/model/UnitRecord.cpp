@@ -25,9 +25,21 @@ std::vector<uint8_t> CUnitRecord::ToBytes(const CUnit& unit, std::string* error)
     return w.Take();
 }
 
-std::unique_ptr<CUnit> CUnitRecord::Read(CByteReader& r, const UnitFactory& factory)
+namespace {
+
+// The lists of the record being read, kept from one record to the next: a
+// screen is a run of records, and new lists for each would be a few
+// allocations per unit. A record read while another one is (a unit's reader
+// may read records of its own) gets lists of its own.
+struct SReusedContext
 {
-    CUnitLoadContext ctx(factory);
+    CUnitLoadContext ctx{UnitFactory()};
+    bool busy = false;
+};
+thread_local SReusedContext t_reused;
+
+std::unique_ptr<CUnit> ReadRecord(CByteReader& r, CUnitLoadContext& ctx)
+{
     std::unique_ptr<CUnit> unit = CUnit::ReadChildUnit(r, ctx);
     if (!unit)
         return nullptr;
@@ -36,6 +48,40 @@ std::unique_ptr<CUnit> CUnitRecord::Read(CByteReader& r, const UnitFactory& fact
     CUnit::ResolveItemSourceFixups(ctx);
     CUnit::ResolveItemForwardFixups(ctx);
     return unit;
+}
+
+} // namespace
+
+std::unique_ptr<CUnit> CUnitRecord::Read(CByteReader& r, const UnitFactory& factory)
+{
+    SReusedContext& reused = t_reused;
+    if (reused.busy) {
+        CUnitLoadContext ctx(factory);
+        return ReadRecord(r, ctx);
+    }
+    // The lists are emptied whatever way the read ends: what they point to
+    // belongs to this record.
+    struct SRelease
+    {
+        SReusedContext& reused;
+        ~SRelease()
+        {
+            CUnitLoadContext& ctx = reused.ctx;
+            ctx.loadedUnits.clear();
+            ctx.variableFixups.clear();
+            ctx.linkFixups.clear();
+            ctx.itemSourceFixups.clear();
+            ctx.itemForwardFixups.clear();
+            ctx.depth = 0;
+            // Nothing a factory holds outlives the read either.
+            ctx.factory = nullptr;
+            reused.busy = false;
+        }
+    };
+    reused.busy = true;
+    const SRelease release{reused};
+    reused.ctx.factory = factory;
+    return ReadRecord(r, reused.ctx);
 }
 
 std::unique_ptr<CUnit> CUnitRecord::FromBytes(const std::vector<uint8_t>& bytes, const UnitFactory& factory,

@@ -10,66 +10,12 @@ void CByteReader::Fail(const std::string& why)
     }
 }
 
-bool CByteReader::Need(size_t n)
+bool CByteReader::Short(size_t n)
 {
-    if (m_failed)
-        return false;
-    if (n > m_size - m_pos) {
+    if (!m_failed)
         Fail("unexpected end of data at offset " + std::to_string(m_pos) + " (needed " + std::to_string(n)
              + " bytes, " + std::to_string(m_size - m_pos) + " left)");
-        return false;
-    }
-    return true;
-}
-
-uint8_t CByteReader::U8()
-{
-    if (!Need(1))
-        return 0;
-    return m_data[m_pos++];
-}
-
-uint16_t CByteReader::U16()
-{
-    if (!Need(2))
-        return 0;
-    const uint8_t* p = m_data + m_pos;
-    m_pos += 2;
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t CByteReader::U32()
-{
-    if (!Need(4))
-        return 0;
-    const uint8_t* p = m_data + m_pos;
-    m_pos += 4;
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t CByteReader::U64()
-{
-    if (!Need(8))
-        return 0;
-    const uint64_t lo = U32();
-    const uint64_t hi = U32();
-    return lo | (hi << 32);
-}
-
-float CByteReader::Float()
-{
-    const uint32_t bits = U32();
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
-
-double CByteReader::Double()
-{
-    const uint64_t bits = U64();
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
+    return false;
 }
 
 bool CByteReader::Bytes(void* dst, size_t n)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,54 @@ public:
     bool AtEnd() const { return m_pos >= m_size; }
     const uint8_t* Data() const { return m_data; }
 
-    uint8_t U8();
-    uint16_t U16();
-    uint32_t U32();
+    // The fixed-size reads are inline: a project file makes millions of them.
+    uint8_t U8()
+    {
+        if (!Need(1))
+            return 0;
+        return m_data[m_pos++];
+    }
+    uint16_t U16()
+    {
+        if (!Need(2))
+            return 0;
+        const uint8_t* p = m_data + m_pos;
+        m_pos += 2;
+        return uint16_t(p[0] | (p[1] << 8));
+    }
+    uint32_t U32()
+    {
+        if (!Need(4))
+            return 0;
+        const uint8_t* p = m_data + m_pos;
+        m_pos += 4;
+        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    }
     int8_t I8() { return static_cast<int8_t>(U8()); }
     int16_t I16() { return static_cast<int16_t>(U16()); }
     int32_t I32() { return static_cast<int32_t>(U32()); }
-    uint64_t U64();
-    float Float();
-    double Double();
+    uint64_t U64()
+    {
+        if (!Need(8))
+            return 0;
+        const uint64_t lo = U32();
+        const uint64_t hi = U32();
+        return lo | (hi << 32);
+    }
+    float Float()
+    {
+        const uint32_t bits = U32();
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return v;
+    }
+    double Double()
+    {
+        const uint64_t bits = U64();
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
     bool Bytes(void* dst, size_t n);
     std::vector<uint8_t> ByteRun(size_t n);
     std::string String(size_t n);
@@ -49,7 +89,10 @@ public:
     bool CanHold(uint64_t count, size_t minElementSize);
 
 private:
-    bool Need(size_t n);
+    bool Need(size_t n) { return (!m_failed && n <= m_size - m_pos) || Short(n); }
+    // A read that does not fit: fails the reader (when it has not failed
+    // already) and returns false.
+    bool Short(size_t n);
 
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;

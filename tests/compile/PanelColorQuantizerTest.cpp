@@ -132,6 +132,31 @@ TEST(PanelColorQuantizer, LevelSearch)
     EXPECT_EQ(index, 1);
 }
 
+// The levels a quantizer searches are those of the panel it was given last,
+// also in a copy; one given no panel leaves every value.
+TEST(PanelColorQuantizer, LevelsFollowThePanel)
+{
+    PanelFormat coarse;
+    coarse.g_ColorBits = 16;
+    coarse.redLevelTable = coarse.greenLevelTable = coarse.blueLevelTable = {0, 128, 255};
+    const PanelFormat fine = LevelPanel(5, 6, 5);
+    CPanelColorQuantizer q(coarse);
+    q.SetPanel(fine);
+    const CPanelColorQuantizer copy = q;
+    CPanelColorQuantizer none;
+    for (int v = 0; v < 256; ++v) {
+        SCOPED_TRACE(v);
+        uint8_t x = uint8_t(v), index = 0;
+        copy.QuantizeGreen(x, index);
+        ASSERT_EQ(index, PanelFormat::NearestLevelIndex(fine.greenLevelTable, uint8_t(v)));
+        ASSERT_EQ(x, fine.greenLevelTable[index]);
+        x = uint8_t(v);
+        none.QuantizeRed(x, index);
+        ASSERT_EQ(index, 255);
+        ASSERT_EQ(x, v);
+    }
+}
+
 TEST(PanelColorQuantizer, SixteenBitLevels)
 {
     const PanelFormat f = LevelPanel(5, 6, 5);

@@ -811,6 +811,19 @@ TEST(UnitRecordTest, SeveralRecordsInOneBufferEachHaveTheirOwnIndexes)
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(ra->m_bindX.variable, ra->m_vars[0].get());
     EXPECT_EQ(rb->m_bindY.Source(), rb.get());
+
+    // A record that fails part-way leaves nothing behind for the next one.
+    const std::vector<uint8_t> first = CUnitRecord::ToBytes(*a);
+    for (size_t cut = 1; cut < first.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ASSERT_EQ(CUnitRecord::FromBytes(std::vector<uint8_t>(first.begin(), first.begin() + ptrdiff_t(cut)), Factory),
+                  nullptr);
+        CByteReader next(bytes);
+        next.Skip(first.size());
+        const auto again = CUnitRecord::Read(next, Factory);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->m_bindY.Source(), again.get());
+    }
 }
 
 } // namespace
