@@ -69,6 +69,19 @@ public:
     std::vector<ItemForwardFixup> itemForwardFixups;
     int depth = 0;
 
+    // Ready for the next record: the lists emptied (their room kept), the
+    // depth reset and the factory dropped.
+    void Clear()
+    {
+        factory = nullptr;
+        loadedUnits.clear();
+        variableFixups.clear();
+        linkFixups.clear();
+        itemSourceFixups.clear();
+        itemForwardFixups.clear();
+        depth = 0;
+    }
+
     // The loaded unit at a stored index, null for an index outside the list.
     CUnit* UnitAt(int32_t index) const
     {

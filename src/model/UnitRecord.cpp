@@ -66,15 +66,8 @@ std::unique_ptr<CUnit> CUnitRecord::Read(CByteReader& r, const UnitFactory& fact
         SReusedContext& reused;
         ~SRelease()
         {
-            CUnitLoadContext& ctx = reused.ctx;
-            ctx.loadedUnits.clear();
-            ctx.variableFixups.clear();
-            ctx.linkFixups.clear();
-            ctx.itemSourceFixups.clear();
-            ctx.itemForwardFixups.clear();
-            ctx.depth = 0;
             // Nothing a factory holds outlives the read either.
-            ctx.factory = nullptr;
+            reused.ctx.Clear();
             reused.busy = false;
         }
     };

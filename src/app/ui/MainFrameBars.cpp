@@ -100,6 +100,13 @@ const std::vector<std::vector<unsigned>> kRows = {
     {244, 127}, {307, 9043, 239}, {250, 9023, 194, 286}, {242, 295, 9025, 9112},
 };
 
+// The bar with that id; null for an id no bar has.
+const SBarInfo* BarInfo(unsigned id)
+{
+    const auto info = std::find_if(std::begin(kBars), std::end(kBars), [id](const SBarInfo& i) { return i.id == id; });
+    return info != std::end(kBars) ? info : nullptr;
+}
+
 QString FromBytes(const std::string& bytes)
 {
     return CCodePage::ToQString(bytes);
@@ -119,8 +126,8 @@ QToolBar* CMainFrame::ToolBar(unsigned id)
 
 bool CMainFrame::HiddenAtStart(unsigned id)
 {
-    const auto info = std::find_if(std::begin(kBars), std::end(kBars), [id](const SBarInfo& i) { return i.id == id; });
-    return info != std::end(kBars) && info->userModeOnly && EditorSettings().g_UserMode == 0;
+    const SBarInfo* info = BarInfo(id);
+    return info && info->userModeOnly && EditorSettings().g_UserMode == 0;
 }
 
 void CMainFrame::CreateToolBars()
@@ -201,7 +208,7 @@ void CMainFrame::PrepareToolBarCommands(unsigned id)
 
 QToolBar* CMainFrame::MakeToolBar(unsigned id)
 {
-    const auto info = std::find_if(std::begin(kBars), std::end(kBars), [id](const SBarInfo& i) { return i.id == id; });
+    const SBarInfo* info = BarInfo(id);
     auto* bar = new QToolBar(CLanguageLibrary::LoadString(info->title), this);
     bar->setObjectName(QString::number(id));
     bar->setIconSize(QSize(24, 24));

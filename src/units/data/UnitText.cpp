@@ -171,10 +171,7 @@ void CUnitText::FinishCopy()
     // The reader keeps effects only where they differ from the defaults once
     // their colours are the panel's.
     STextEffects effects = Effects();
-    for (size_t word : {size_t(STextEffects::ShadowColor), size_t(STextEffects::OutlineColor)})
-        ToPanelColor(effects.words[word]);
-    for (size_t i = 0; i < 5; ++i)
-        ToPanelColor(effects.words[STextEffects::FillColor1 + i]);
+    EffectsToPanelColors(effects);
     SetEffects(effects);
 }
 
