@@ -2,7 +2,12 @@
 
 #include "inhouse/ui/DeferredIconEngine.h"
 #include "platform/AppFolders.h"
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+#include "platform/RegularFile.h"
+#include "platform/WinText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QPainter>
@@ -10,8 +15,11 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -433,6 +441,113 @@ const std::map<std::string, Painter>& Painters()
     return painters;
 }
 
+// ---- the installation's rendered pictures ------------------------------------
+//
+// Parsing and rendering the pictures' SVG files is most of what the first
+// paint of the toolbars costs, so the installation keeps each picture
+// rendered at the toolbar's size in one file beside them. A picture is taken
+// from it only when its SVG file still holds exactly the bytes it was
+// rendered from; anything else, and a damaged or missing cache file, renders
+// the file as before.
+//
+// The file (little-endian): "KVICONS1", the picture size and the count, then
+// per picture the SVG file's length and FNV-1a hash (64 bits), then the
+// pictures one after another, premultiplied ARGB words row by row.
+
+constexpr char kCacheMagic[8] = {'K', 'V', 'I', 'C', 'O', 'N', 'S', '1'};
+constexpr size_t kEntryBytes = 4 + 8;
+constexpr size_t kPictureBytes = size_t(kSize) * kSize * 4;
+constexpr size_t kMaxCachePictures = 4096;
+
+uint64_t Fnv1a(const QByteArray& bytes)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+struct SPictureCache
+{
+    bool loaded = false;
+    std::vector<uint8_t> bytes;
+    // (SVG length, hash) -> offset of the picture in `bytes`.
+    std::map<std::pair<uint32_t, uint64_t>, size_t> pictures;
+
+    void Load(const std::string& path)
+    {
+        loaded = true;
+        std::vector<uint8_t> file;
+        if (!CRegularFile::Read(path, sizeof kCacheMagic + 8 + kMaxCachePictures * (kEntryBytes + kPictureBytes), file)
+            || file.size() < sizeof kCacheMagic + 8 || std::memcmp(file.data(), kCacheMagic, sizeof kCacheMagic) != 0)
+            return;
+        CByteReader r(file.data() + sizeof kCacheMagic, file.size() - sizeof kCacheMagic);
+        const uint32_t size = r.U32();
+        const uint32_t count = r.U32();
+        if (!r.Ok() || size != uint32_t(kSize) || count > kMaxCachePictures
+            || file.size() != sizeof kCacheMagic + 8 + size_t(count) * (kEntryBytes + kPictureBytes))
+            return;
+        size_t offset = sizeof kCacheMagic + 8 + size_t(count) * kEntryBytes;
+        std::map<std::pair<uint32_t, uint64_t>, size_t> read;
+        for (uint32_t i = 0; i < count; ++i, offset += kPictureBytes) {
+            const uint32_t length = r.U32();
+            const uint64_t hash = r.U64();
+            read.emplace(std::make_pair(length, hash), offset);
+        }
+        if (!r.Ok())
+            return;
+        bytes = std::move(file);
+        pictures = std::move(read);
+    }
+
+    QImage Picture(const QByteArray& svg) const
+    {
+        const auto it = pictures.find({uint32_t(svg.size()), Fnv1a(svg)});
+        if (it == pictures.end())
+            return {};
+        QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+        const uint8_t* from = bytes.data() + it->second;
+        for (int y = 0; y < kSize; ++y, from += kSize * 4) {
+            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(row, from, size_t(kSize) * 4);
+            } else {
+                for (int x = 0; x < kSize; ++x)
+                    row[x] = uint32_t(from[4 * x]) | uint32_t(from[4 * x + 1]) << 8 | uint32_t(from[4 * x + 2]) << 16
+                             | uint32_t(from[4 * x + 3]) << 24;
+            }
+        }
+        return image;
+    }
+};
+
+SPictureCache& PictureCache()
+{
+    static SPictureCache cache;
+    if (!cache.loaded)
+        cache.Load(CAppFolders::ProgramDir() + "/Icons/" + CToolIcons::kPictureCacheName);
+    return cache;
+}
+
+// The picture of an SVG file at `size`; null when the file is no picture.
+QImage RenderSvg(QSvgRenderer& svg, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    svg.render(&p, QRectF(0, 0, size, size));
+    p.end();
+    return image;
+}
+
+QByteArray FileBytes(const std::string& file)
+{
+    QFile f(QString::fromStdString(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 bool CToolIcons::HasPicture(const std::string& name)
@@ -462,20 +577,21 @@ QIcon CToolIcons::Icon(const std::string& name, unsigned commandId)
 QIcon CToolIcons::Render(const std::string& name, const std::string& file, int onlySize)
 {
     if (!file.empty()) {
-        QSvgRenderer svg(QString::fromStdString(file));
+        const QByteArray bytes = FileBytes(file);
+        // The toolbar's size alone comes from the installation's rendered
+        // pictures when they hold this file.
+        if (onlySize == kSize) {
+            const QImage cached = PictureCache().Picture(bytes);
+            if (!cached.isNull())
+                return QIcon(QPixmap::fromImage(cached));
+        }
+        QSvgRenderer svg(bytes);
         if (svg.isValid()) {
             // The toolbar's size and twice it, for screens that scale.
             QIcon icon;
-            for (int size : {kSize, 2 * kSize}) {
-                if (onlySize != 0 && size != onlySize)
-                    continue;
-                QPixmap pixmap(size, size);
-                pixmap.fill(Qt::transparent);
-                QPainter p(&pixmap);
-                svg.render(&p, QRectF(0, 0, size, size));
-                p.end();
-                icon.addPixmap(pixmap);
-            }
+            for (int size : {kSize, 2 * kSize})
+                if (onlySize == 0 || size == onlySize)
+                    icon.addPixmap(QPixmap::fromImage(RenderSvg(svg, size)));
             return icon;
         }
     }
@@ -500,4 +616,55 @@ QIcon CToolIcons::Render(const std::string& name, const std::string& file, int o
     }
     p.end();
     return QIcon(pixmap);
+}
+
+bool CToolIcons::WritePictureCache(const std::string& iconsDir, int* written, std::string* error)
+{
+    const QDir dir(QString::fromStdString(iconsDir));
+    const QStringList names = dir.entryList({"*.svg"}, QDir::Files, QDir::Name);
+    CByteWriter entries, pictures;
+    std::set<std::pair<uint32_t, uint64_t>> seen;
+    int count = 0;
+    for (const QString& name : names) {
+        const QByteArray bytes = FileBytes(dir.filePath(name).toStdString());
+        QSvgRenderer svg(bytes);
+        if (!svg.isValid()) {
+            if (error)
+                *error = dir.filePath(name).toStdString() + " is not a picture";
+            return false;
+        }
+        if (!seen.insert({uint32_t(bytes.size()), Fnv1a(bytes)}).second)
+            continue; // the same bytes as a file before it: the same picture
+        entries.U32(uint32_t(bytes.size()));
+        entries.U64(Fnv1a(bytes));
+        const QImage image = RenderSvg(svg, kSize);
+        for (int y = 0; y < kSize; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < kSize; ++x)
+                pictures.U32(row[x]);
+        }
+        ++count;
+    }
+    CByteWriter out;
+    out.Bytes(kCacheMagic, sizeof kCacheMagic);
+    out.U32(uint32_t(kSize));
+    out.U32(uint32_t(count));
+    for (CByteWriter* part : {&entries, &pictures}) {
+        const std::vector<uint8_t> b = part->Take();
+        out.Bytes(b.data(), b.size());
+    }
+    const std::vector<uint8_t> bytes = out.Take();
+    if (!CWinText::Save(iconsDir + "/" + kPictureCacheName,
+                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
+        return false;
+    if (written)
+        *written = count;
+    return true;
+}
+
+QImage CToolIcons::CachedPicture(const std::string& cacheFile, const QByteArray& svg)
+{
+    SPictureCache cache;
+    cache.Load(cacheFile);
+    return cache.Picture(svg);
 }
