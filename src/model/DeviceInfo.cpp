@@ -188,50 +188,44 @@ void CDeviceInfo::RemoveAllObjects()
 
 bool CDeviceInfo::FixUnitAddress(IDeviceAddress& address, int flags) const
 {
-    if (m_objects.empty())
-        return false;
-    std::vector<const CDeviceObject*> candidates;
-    for (const auto& object : m_objects)
-        if (object->GetKind() == address.GetUnitType())
-            candidates.push_back(object.get());
-    if (candidates.empty())
+    // The objects of the address's kind are the candidates; unless flag 2 is
+    // set, those of the address's own object type come first when there are
+    // any. Of the chosen group, the first one that accepts the address's
+    // data type is taken, else the group's first one. A unit's every
+    // variable comes here as it is read: no lists are made.
+    const uint16_t kind = address.GetUnitType();
+    const uint8_t dataType = address.GetDataType();
+    const bool sameTypeFirst = !(flags & 2);
+    const int objectType = address.GetObjectType();
+    const CDeviceObject* first = nullptr;
+    const CDeviceObject* firstAccepting = nullptr;
+    const CDeviceObject* firstSame = nullptr;
+    const CDeviceObject* firstSameAccepting = nullptr;
+    for (const auto& object : m_objects) {
+        if (object->GetKind() != kind)
+            continue;
+        const bool same = sameTypeFirst && object->GetTypeNumber() == objectType;
+        if (!first)
+            first = object.get();
+        if (same && !firstSame)
+            firstSame = object.get();
+        if ((!firstAccepting || (same && !firstSameAccepting)) && object->AcceptsDataType(dataType)) {
+            if (!firstAccepting)
+                firstAccepting = object.get();
+            if (same && !firstSameAccepting)
+                firstSameAccepting = object.get();
+        }
+    }
+    if (!first)
         return false;
 
-    auto firstAccepting = [&](const std::vector<const CDeviceObject*>& list) -> const CDeviceObject* {
-        for (const CDeviceObject* object : list)
-            if (object->AcceptsDataType(address.GetDataType()))
-                return object;
-        return nullptr;
-    };
-    // Takes `object`, giving the address the object's first data type when
-    // the address's own is not accepted (unchanged when it accepts none).
-    auto takeWithOwnType = [&](const CDeviceObject* object) {
-        if (!object->AcceptsDataType(address.GetDataType())) {
-            if (const uint8_t type = object->FirstAcceptedDataType())
-                address.SetDataType(type);
-        }
-        return object;
-    };
-
-    const CDeviceObject* chosen = nullptr;
-    if (flags & 2) {
-        chosen = firstAccepting(candidates);
-        if (!chosen)
-            chosen = takeWithOwnType(candidates.front());
-    } else {
-        std::vector<const CDeviceObject*> same;
-        for (const CDeviceObject* object : candidates)
-            if (object->GetTypeNumber() == address.GetObjectType())
-                same.push_back(object);
-        if (same.empty()) {
-            chosen = firstAccepting(candidates);
-            if (!chosen)
-                chosen = takeWithOwnType(candidates.front());
-        } else {
-            chosen = firstAccepting(same);
-            if (!chosen)
-                chosen = takeWithOwnType(same.front());
-        }
+    const CDeviceObject* chosen = firstSame ? firstSameAccepting : firstAccepting;
+    if (!chosen) {
+        // The group's first, with the object's first data type when the
+        // address's own is not accepted (unchanged when it accepts none).
+        chosen = firstSame ? firstSame : first;
+        if (const uint8_t type = chosen->FirstAcceptedDataType())
+            address.SetDataType(type);
     }
     address.SetObjectType(static_cast<uint8_t>(chosen->GetTypeNumber()));
     chosen->ApplyToAddress(address, flags);

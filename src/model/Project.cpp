@@ -4,10 +4,12 @@
 
 namespace {
 
+// The open project is left to the system when the program ends: freeing
+// every unit of a large project one by one would only hold up the end.
 std::unique_ptr<CProject>& OpenProjectSlot()
 {
-    static std::unique_ptr<CProject> open;
-    return open;
+    static auto* open = new std::unique_ptr<CProject>();
+    return *open;
 }
 
 thread_local CProject* t_scopeProject = nullptr;
