@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -28,6 +29,9 @@ struct SConverters
     std::string name;
     iconv_t toUnicode = kNoConverter;
     iconv_t fromUnicode = kNoConverter;
+    // The code page writes each ASCII character as its own byte and reads it
+    // back so: texts of ASCII alone (most of a project's) skip iconv.
+    bool asciiAsIs = false;
 
     ~SConverters() { Close(); }
     void Close()
@@ -50,9 +54,16 @@ struct SConverters
             toUnicode = iconv_open("UTF-16LE", name.c_str());
             fromUnicode = iconv_open(name.c_str(), "UTF-16LE");
             generation = now;
+            asciiAsIs = toUnicode != kNoConverter && fromUnicode != kNoConverter && AsciiAsIs();
         }
         return toUnicode != kNoConverter && fromUnicode != kNoConverter;
     }
+
+private:
+    // Every ASCII character, and the sequences that switch the state of the
+    // stateful code pages (ISO-2022, HZ, UTF-7), both ways through iconv:
+    // each must come out as the same bytes.
+    bool AsciiAsIs();
 };
 
 SConverters& Converters()
@@ -112,6 +123,27 @@ bool Run(iconv_t cd, const char* data, size_t size, std::string& out, OnBad onBa
     return true;
 }
 
+bool SConverters::AsciiAsIs()
+{
+    std::string all;
+    for (int c = 0; c < 0x80; ++c)
+        all += char(c);
+    const std::string probes[] = {all, "~{~}~~", "+-+AGE-", "\x1B$B\x1B(B", "\x0E\x0F"};
+    auto never = [](size_t, std::string&) -> size_t { return 0; };
+    for (const std::string& probe : probes) {
+        std::string units;
+        for (const char c : probe) {
+            units += c;
+            units += '\0';
+        }
+        std::string bytes, back;
+        if (!Run(fromUnicode, units.data(), units.size(), bytes, never) || bytes != probe
+            || !Run(toUnicode, probe.data(), probe.size(), back, never) || back != units)
+            return false;
+    }
+    return true;
+}
+
 QString FromUtf16(const std::string& units)
 {
     return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size() / 2));
@@ -125,6 +157,11 @@ bool DecodeImpl(std::string_view bytes, QString& out, bool strict, std::string* 
             *error = "code page " + c.name + " is not available";
         out.clear();
         return false;
+    }
+    if (c.asciiAsIs
+        && std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+        out = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return true;
     }
     bool clean = true;
     std::string units;
@@ -150,6 +187,12 @@ bool EncodeImpl(const QString& text, std::string& out, bool strict, std::string*
             *error = "code page " + c.name + " is not available";
         out.clear();
         return false;
+    }
+    if (c.asciiAsIs && std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+        out.resize(static_cast<size_t>(text.size()));
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[static_cast<size_t>(i)] = static_cast<char>(text[i].unicode());
+        return true;
     }
     const char* data = reinterpret_cast<const char*>(text.utf16());
     const size_t size = static_cast<size_t>(text.size()) * 2;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <thread>
 #include <vector>
 
@@ -125,6 +127,59 @@ TEST_F(CodePageTest, SettingNamesTheCodePageAndRefusesUnknownOnes)
     ResetPlatformState(); // on purpose: the start-up code page comes back
     EXPECT_EQ(CCodePage::Name(), "GBK");
     EXPECT_EQ(CCodePage::FromQString(kModel), kModelGbk);
+}
+
+// iconv's own answer: the bytes of `in` in code page `to` (empty when it
+// refuses them).
+std::string Iconv(const char* to, const char* from, const std::string& in)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return "(no converter)";
+    std::string out(in.size() * 4 + 16, '\0');
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char* dst = out.data();
+    size_t dstLeft = out.size();
+    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1)
+                    && iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    return ok ? out : std::string();
+}
+
+std::string Utf16(const QString& text)
+{
+    return std::string(reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * 2);
+}
+
+// Texts of ASCII alone skip iconv where the code page keeps them as they are;
+// either way they convert as iconv converts them, in code pages that keep
+// ASCII, change it (UTF-16, EBCDIC) or give some of it a meaning of its own
+// (the shift sequences of ISO-2022 and UTF-7).
+TEST_F(CodePageTest, AsciiTextsConvertAsIconvDoes)
+{
+    std::string every;
+    for (int c = 1; c < 0x80; ++c)
+        every += char(c);
+    const std::string texts[] = {"", "Korvinel 1.0", every, "~{a~}", "+AGE-", "\x1B$B0!\x1B(B", "\x0E!\x0F", "a\\b~c"};
+    for (const char* page : {"GBK", "CP1252", "SHIFT_JIS", "UTF-8", "UTF-16LE", "UTF-7", "ISO-2022-JP",
+                             "IBM037"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(CCodePage::SetName(page));
+        for (const std::string& ascii : texts) {
+            SCOPED_TRACE(ascii);
+            const QString text = QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
+            const std::string encoded = Iconv(page, "UTF-16LE", Utf16(text));
+            if (!ascii.empty() && encoded.empty())
+                continue; // the code page has no bytes for it
+            EXPECT_EQ(CCodePage::FromQString(text), encoded);
+            const std::string decoded = Iconv("UTF-16LE", page, ascii);
+            if (ascii.empty() || !decoded.empty())
+                EXPECT_EQ(Utf16(CCodePage::ToQString(ascii)), decoded);
+        }
+    }
+    ResetPlatformState();
 }
 
 TEST_F(CodePageTest, ThreadsConvertAtOnce)

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <array>
+
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
@@ -48,6 +50,22 @@ void CMyTree::SetNode(QTreeWidgetItem* item, const void* node)
 }
 
 QIcon CMyTree::Image(int index)
+{
+    // Drawn once per index: a project's tree has an item per screen. Kept to
+    // the end of the program (the pictures outlive no application object
+    // that way: they are never freed).
+    constexpr int kImages = 8;
+    static auto* const made = new std::array<QIcon, kImages>();
+    if (index >= 0 && index < kImages) {
+        QIcon& icon = (*made)[size_t(index)];
+        if (icon.isNull())
+            icon = Draw(index);
+        return icon;
+    }
+    return Draw(index);
+}
+
+QIcon CMyTree::Draw(int index)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
