@@ -34,9 +34,11 @@
 #include "units/shapes/ui/ShapePages.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QWindow>
 
 CKorvinelApp::CKorvinelApp() = default;
 
@@ -150,9 +152,27 @@ bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error
 
     // The project file becomes the project's file only when it opens: a
     // file that is no project is refused with a message and never saved over.
-    if (!line.projectFile.empty())
+    // The window is drawn first: a large project takes a moment to read,
+    // which the user spends looking at the window instead of at nothing.
+    if (!line.projectFile.empty()) {
+        ShowFrameNow();
         m_frame->OpenProjectFile(line.projectFile);
+    }
     return true;
+}
+
+void CKorvinelApp::ShowFrameNow()
+{
+    // The window system shows the window when it is ready for it (at once
+    // offscreen; after a round trip on a display): a short wait for that,
+    // then its first paint. No input is taken meanwhile.
+    constexpr int kMostMs = 250;
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow* window = m_frame->windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < kMostMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CKorvinelApp::ExitInstance()

@@ -47,6 +47,8 @@ protected:
 
 private:
     bool Fail(const std::string& message, std::string* error);
+    // The main window shown and painted before anything more is done.
+    void ShowFrameNow();
 
     std::unique_ptr<CWidgetMessageService> m_messages;
     std::unique_ptr<CWidgetPropertySheetService> m_sheets;
