@@ -4,6 +4,7 @@
 #include "app/PanelIniLoader.h"
 #include "app/ProjectReader.h"
 #include "app/ProjectSnapshot.h"
+#include "app/ScreenReadAhead.h"
 #include "compile/ZipProjectFile.h"
 #include "macros/MacroManager.h"
 #include "model/DeviceConfig.h"
@@ -78,9 +79,10 @@ std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, 
         return nullptr;
 
     // The units and their parts take about three times the file's bytes, in
-    // a few hundred thousand small allocations. No more than that: every
-    // byte made ready is a page the system clears for a new process.
-    const CHeapReserve reserve(bytes.size() * 7 / 2);
+    // a few hundred thousand small allocations, of which this thread makes
+    // those of the screens it reads itself. No more than that: every byte
+    // made ready is a page the system clears for a new process.
+    const CHeapReserve reserve(CScreenReadAhead::ReaderHeap(bytes.size()));
     auto project = std::make_unique<CProject>();
     {
         CCurrentProjectScope scope(*project);
@@ -130,7 +132,8 @@ bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
 bool CProjectFile::Open(const std::string& path, std::string* error)
 {
     // The file's bytes and, as Read says, what the units take.
-    const CHeapReserve reserve(size_t(std::max<qint64>(QFileInfo(QFile::decodeName(path.c_str())).size(), 0)) * 9 / 2);
+    const size_t size = size_t(std::max<qint64>(QFileInfo(QFile::decodeName(path.c_str())).size(), 0));
+    const CHeapReserve reserve(size + CScreenReadAhead::ReaderHeap(size));
     std::vector<uint8_t> bytes;
     return LoadFile(path, bytes, error) && Read(bytes, error);
 }

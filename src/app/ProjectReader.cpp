@@ -4,6 +4,7 @@
 #include "app/PanelIniLoader.h"
 #include "app/ProjectFile.h"
 #include "app/ProjectSnapshot.h"
+#include "app/ScreenReadAhead.h"
 #include "compile/ZipProjectFile.h"
 #include "macros/MacroManager.h"
 #include "model/DeviceConfig.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 // The sections of the project file: header, devices and ports, settings, tables, the tree
 // nodes with their screens, and the tail, each read with the gates of its version.
@@ -403,8 +405,18 @@ bool CProjectReader::Run()
     devices.g_ExpandDevice.SetComInfo(expand);
     m_p.settings = s;
 
+    // The screens are most of the file: helper threads read ahead.
+    std::optional<CScreenReadAhead> ahead;
+    std::optional<CScreenReadAheadScope> aheadScope;
+    if (m_mode == EReadMode::Project)
+        if (const int helpers = CScreenReadAhead::HelpersFor(m_r.Remaining()); helpers > 0) {
+            ahead.emplace(m_r.Data(), m_r.Size(), m_r.Pos(), m_version, m_p, helpers);
+            aheadScope.emplace(&*ahead);
+        }
     if (!ReadNodes(m_p.nodes, "Alarm Screen"))
         return false;
+    aheadScope.reset();
+    ahead.reset();
     return ReadTail(m_p.settings);
 }
 

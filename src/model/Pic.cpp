@@ -137,8 +137,14 @@ bool CPic::ReadFromBuffer(CByteReader& r, uint16_t version)
         if (std::unique_ptr<CUnit> kept = CUnit::UpgradeTemplateUnit(std::move(unit)))
             loaded.push_back(std::move(kept));
     }
-    if (number == -1)
+    if (number == -1) {
+        // The first number free among the screens read so far.
+        if (ReadingAhead()) {
+            ReadAheadRefused() = true;
+            return false;
+        }
         number = FirstFreeNumber();
+    }
     m_number = number;
     m_width = width;
     m_height = height;

@@ -164,6 +164,37 @@ bool CTreeNode::ReadFromBuffer(CByteReader& r, uint16_t version)
     return true;
 }
 
+namespace {
+
+thread_local IScreenReadAhead* t_readAhead = nullptr;
+
+} // namespace
+
+CScreenReadAheadScope::CScreenReadAheadScope(IScreenReadAhead* ahead) : m_previous(t_readAhead)
+{
+    t_readAhead = ahead;
+}
+
+CScreenReadAheadScope::~CScreenReadAheadScope() { t_readAhead = m_previous; }
+
+bool& ReadingAhead()
+{
+    thread_local bool ahead = false;
+    return ahead;
+}
+
+bool& ReadAheadRefused()
+{
+    thread_local bool refused = false;
+    return refused;
+}
+
+bool CTreeNode::ReadLeafRecord(CByteReader& r, uint16_t version)
+{
+    // A leaf is read at the first level below the folders.
+    return ReadRecord(r, version, 1) && m_leaf;
+}
+
 bool CTreeNode::ReadRecord(CByteReader& r, uint16_t version, int depth)
 {
     if (depth > kMaxNesting) {
@@ -186,6 +217,14 @@ bool CTreeNode::ReadRecord(CByteReader& r, uint16_t version, int depth)
     if (!r.Ok() || !r.CanHold(count, kMinNodeRecord))
         return false;
     for (uint16_t i = 0; i < count; ++i) {
+        if (t_readAhead && depth + 1 <= kMaxNesting) {
+            size_t end = 0;
+            if (std::unique_ptr<CTreeNode> read = t_readAhead->Take(r.Pos(), end)) {
+                r.Skip(end - r.Pos());
+                m_children.push_back(std::move(read));
+                continue;
+            }
+        }
         auto child = std::make_unique<CTreeNode>();
         if (!child->ReadRecord(r, version, depth + 1))
             return false;

@@ -9,8 +9,40 @@
 class CByteReader;
 class CByteWriter;
 class CPic;
+class CTreeNode;
 class CUnit;
 class CUnitCompileContext;
+
+// Screens read ahead of the project file's reader by other threads: the
+// leaf node whose record starts at `offset`, read exactly as the reader
+// would read it there, with the offset where the record ends; null when none
+// was read there.
+class IScreenReadAhead
+{
+public:
+    virtual ~IScreenReadAhead() = default;
+    virtual std::unique_ptr<CTreeNode> Take(size_t offset, size_t& end) = 0;
+};
+
+// While it lives, the folders this thread reads take their leaves from
+// `ahead` where it has them.
+class CScreenReadAheadScope
+{
+public:
+    explicit CScreenReadAheadScope(IScreenReadAhead* ahead);
+    ~CScreenReadAheadScope();
+    CScreenReadAheadScope(const CScreenReadAheadScope&) = delete;
+    CScreenReadAheadScope& operator=(const CScreenReadAheadScope&) = delete;
+
+private:
+    IScreenReadAhead* m_previous;
+};
+
+// Set on a thread that reads screens ahead: a step of the reading that only
+// the reader itself may take (it depends on what was read before, or reads
+// installation files) refuses instead, and the screen is left to the reader.
+bool& ReadingAhead();
+bool& ReadAheadRefused();
 
 // A node of the project tree: a folder owning an ordered list of child nodes,
 // or a leaf owning one screen. Its record (the project file and the node
@@ -62,6 +94,9 @@ public:
     // record, unknown unit) the reader is failed with the reason and the node
     // is left as it was.
     bool ReadFromBuffer(CByteReader& r, uint16_t version);
+    // Reads the record of a leaf (a screen's node) as a folder's reader
+    // would read it; false for a folder's record or a damaged one.
+    bool ReadLeafRecord(CByteReader& r, uint16_t version);
 
     // ---- walks (children in list order, depth first) -------------------------
     // Whether some screen of the subtree has the number and it is not `except`.

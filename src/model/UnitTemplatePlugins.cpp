@@ -7,6 +7,7 @@
 #include "model/ProjectNodes.h"
 #include "model/TemplatePlugin.h"
 #include "model/TemplatePluginRegistry.h"
+#include "model/TreeNode.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
 
@@ -151,6 +152,11 @@ std::unique_ptr<CUnit> CUnit::UpgradeTemplateUnit(std::unique_ptr<CUnit> unit, s
         version = 1;
     }
 
+    if (ReadingAhead()) {
+        // The installation's template files are read by the reader alone.
+        ReadAheadRefused() = true;
+        return unit;
+    }
     IAppServices& app = AppServices();
     std::unique_ptr<CUnit> installed =
         app.LoadUnitTemplateFile(app.ProgramFile(UnitTemplatePath(Format("tempname%d", type), ".dvt")));

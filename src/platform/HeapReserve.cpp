@@ -65,6 +65,25 @@ CHeapReserve::CHeapReserve(size_t bytes)
     if (mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold)) != 1
         || mallopt(M_TRIM_THRESHOLD, int(bytes + kTrimThreshold)) != 1)
         return;
+    Grow(bytes);
+#else
+    (void)bytes;
+#endif
+}
+
+CHeapReserve::CHeapReserve(size_t bytes, EThisThread) : m_thisThread(true)
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    if (bytes >= kLeast)
+        Grow(std::min(bytes, kMost));
+#else
+    (void)bytes;
+#endif
+}
+
+void CHeapReserve::Grow(size_t bytes)
+{
+#ifdef KORVINEL_HEAP_RESERVE
     std::vector<char*> pieces;
     pieces.reserve(bytes / kPiece + 1);
     for (size_t got = 0; got < bytes; got += kPiece) {
@@ -78,7 +97,10 @@ CHeapReserve::CHeapReserve(size_t bytes)
         if (hugeEnd > hugeStart)
             madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
         const uintptr_t pageStart = (start + kPage - 1) & ~(kPage - 1), pageEnd = end & ~(kPage - 1);
-        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+        // A helper thread's pages fault in as it touches them: threads
+        // faulting in whole reserves at once only wait for each other.
+        if (!m_thisThread)
+            madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
     }
     m_reserved = pieces.size() * kPiece;
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
@@ -91,7 +113,7 @@ CHeapReserve::CHeapReserve(size_t bytes)
 CHeapReserve::~CHeapReserve()
 {
 #ifdef KORVINEL_HEAP_RESERVE
-    if (m_reserved != 0)
+    if (m_reserved != 0 && !m_thisThread)
         mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
     if (m_counted)
         g_active.fetch_sub(1);

@@ -27,6 +27,13 @@ public:
     static void KeepLargeBlocks();
 
     explicit CHeapReserve(size_t bytes);
+    // A reserve of the calling thread's own heap (glibc gives each thread
+    // that allocates at the same time as others a heap of its own): for a
+    // helper thread whose allocations would otherwise fault in page by page.
+    // Its pages are put on huge pages where given but not faulted in ahead.
+    // It works beside the other reserves and leaves the thresholds alone.
+    enum EThisThread { kThisThread };
+    CHeapReserve(size_t bytes, EThisThread);
     ~CHeapReserve();
     CHeapReserve(const CHeapReserve&) = delete;
     CHeapReserve& operator=(const CHeapReserve&) = delete;
@@ -35,6 +42,10 @@ public:
     size_t Reserved() const { return m_reserved; }
 
 private:
+    // Grows the calling thread's heap by `bytes`, on huge pages where given.
+    void Grow(size_t bytes);
+
     size_t m_reserved = 0;
     bool m_counted = false;
+    bool m_thisThread = false;
 };

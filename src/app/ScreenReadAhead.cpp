@@ -1,0 +1,251 @@
+#include "app/ScreenReadAhead.h"
+
+#include "model/Project.h"
+#include "platform/ByteReader.h"
+#include "platform/HeapReserve.h"
+
+#include <algorithm>
+
+#include <sched.h>
+
+namespace {
+
+// A helper's part is at least this large: below it, starting a thread costs
+// more than it saves.
+constexpr size_t kLeastPart = size_t(1) << 20;
+constexpr int kMostHelpers = 7;
+// What the units of a part take on the heap, per byte of the part.
+constexpr double kHeapPerByte = 3.5;
+
+int g_helpersOverride = -1;
+std::atomic<size_t> g_takenInAll{0};
+
+int Processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+} // namespace
+
+void CScreenReadAhead::SetHelpers(int helpers) { g_helpersOverride = helpers; }
+
+size_t CScreenReadAhead::TakenInAll() { return g_takenInAll.load(std::memory_order_relaxed); }
+
+int CScreenReadAhead::HelpersFor(size_t bytes)
+{
+    if (g_helpersOverride >= 0)
+        return g_helpersOverride;
+    const size_t parts = bytes / kLeastPart;
+    if (parts < 2)
+        return 0;
+    return int(std::min<size_t>({size_t(Processors() - 1), size_t(kMostHelpers), parts - 1}));
+}
+
+size_t CScreenReadAhead::ReaderHeap(size_t bytes)
+{
+    return size_t(double(bytes) * kHeapPerByte / double(HelpersFor(bytes) + 1));
+}
+
+CScreenReadAhead::CScreenReadAhead(const uint8_t* data, size_t size, size_t from, uint16_t version,
+                                   CProject& project, int helpers)
+    : m_data(data), m_size(size), m_version(version), m_project(project)
+{
+    if (helpers <= 0 || from >= size)
+        return;
+    // The reader keeps the first part; the helpers take the others.
+    const size_t length = size - from;
+    const size_t parts = size_t(helpers) + 1;
+    for (size_t k = 1; k < parts; ++k) {
+        auto helper = std::make_unique<SHelper>();
+        helper->from = from + length / parts * k;
+        helper->to = k + 1 < parts ? from + length / parts * (k + 1) : size;
+        m_helpers.push_back(std::move(helper));
+    }
+    for (size_t k = 0; k < m_helpers.size(); ++k)
+        m_helpers[k]->thread = std::thread([this, k] { Work(*m_helpers[k], k); });
+}
+
+CScreenReadAhead::~CScreenReadAhead()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_published.notify_all();
+    for (auto& helper : m_helpers)
+        if (!helper->joined)
+            helper->thread.join();
+}
+
+bool CScreenReadAhead::LooksLikeLeaf(size_t at) const
+{
+    // Two texts, each a 16-bit length that counts its zero byte, of a
+    // screen's name: short, no control characters. Then the leaf flag and a
+    // screen of some size with units on it. (A record that fails this is
+    // still read by the reader; it is only not looked for here.)
+    constexpr size_t kMostText = 1024;
+    size_t p = at;
+    for (int text = 0; text < 2; ++text) {
+        if (m_size - p < 2)
+            return false;
+        const size_t length = size_t(m_data[p]) | size_t(m_data[p + 1]) << 8;
+        p += 2;
+        if (length != 0) {
+            if (length > kMostText || m_size - p < length || m_data[p + length - 1] != 0)
+                return false;
+            for (size_t i = 0; i + 1 < length; ++i)
+                if (m_data[p + i] < 0x20)
+                    return false;
+            p += length;
+        }
+    }
+    if (p >= m_size || m_data[p] != 1)
+        return false;
+    ++p;
+    // The screen's number, width and height, then what its version adds
+    // before the unit count.
+    const size_t header = 12 + (m_version < 5 ? 1 : 0) + (m_version >= 35 ? 1 : 0) + (m_version >= 36 ? 4 : 0);
+    if (m_size - p < header + 2)
+        return false;
+    auto i32 = [&](size_t q) {
+        return int32_t(uint32_t(m_data[q]) | uint32_t(m_data[q + 1]) << 8 | uint32_t(m_data[q + 2]) << 16
+                       | uint32_t(m_data[q + 3]) << 24);
+    };
+    const int32_t width = i32(p + 4), height = i32(p + 8);
+    const size_t count = size_t(m_data[p + header]) | size_t(m_data[p + header + 1]) << 8;
+    return width > 0 && width <= 0xFFFF && height > 0 && height <= 0xFFFF && count != 0;
+}
+
+void CScreenReadAhead::Publish(SHelper& helper, size_t first)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        helper.first = first;
+    }
+    m_published.notify_all();
+}
+
+size_t CScreenReadAhead::MeetingPoint(size_t index)
+{
+    for (size_t j = index + 1; j < m_helpers.size(); ++j) {
+        SHelper& next = *m_helpers[j];
+        std::unique_lock lock(m_mutex);
+        m_published.wait(lock, [&] { return next.first != kUnknown || m_stop; });
+        if (m_stop)
+            return 0;
+        if (next.first != kNone)
+            return next.first;
+    }
+    return kUnknown;
+}
+
+void CScreenReadAhead::Work(SHelper& helper, size_t index)
+{
+    ReadingAhead() = true;
+    const CCurrentProjectScope scope(m_project);
+    // This thread's units come from a heap of its own, made ready as the
+    // reader's is.
+    const CHeapReserve reserve(size_t(double(helper.to - helper.from) * kHeapPerByte), CHeapReserve::kThisThread);
+    // Looking, byte by byte; a record found that way is only pending until
+    // the next record reads after it too (a short stretch of bytes can read
+    // as a record by chance, and the next one then seldom does); then along
+    // the chain of records, one after the other.
+    enum class EState { Looking, Pending, Chained };
+    EState state = EState::Looking;
+    SRead pending;
+    size_t at = helper.from;
+    bool metKnown = false;
+    size_t meet = kUnknown;
+    auto keep = [&](SRead read) {
+        if (helper.first == kUnknown)
+            Publish(helper, read.start);
+        if (read.node)
+            helper.reads.push_back(std::move(read));
+    };
+    while (at < m_size && !m_stop) {
+        if (at >= helper.to) {
+            if (state == EState::Looking)
+                break;
+            if (state == EState::Chained) {
+                // Past its part: on along the chain until the next helper's
+                // first record.
+                if (!metKnown) {
+                    meet = MeetingPoint(index);
+                    metKnown = true;
+                }
+                if (at >= meet)
+                    break;
+            }
+        }
+        SRead read;
+        if (LooksLikeLeaf(at)) {
+            ReadAheadRefused() = false;
+            CByteReader r(m_data, m_size);
+            r.Skip(at);
+            auto node = std::make_unique<CTreeNode>();
+            if (node->ReadLeafRecord(r, m_version) && r.Ok()) {
+                read.start = at;
+                read.end = r.Pos();
+                // A screen only the reader may read keeps its place in the
+                // chain, without its node.
+                if (!ReadAheadRefused())
+                    read.node = std::move(node);
+            }
+        }
+        if (read.end == 0) {
+            // No record here.
+            if (state == EState::Pending)
+                at = pending.start + 1;
+            else
+                ++at;
+            state = EState::Looking;
+            pending = SRead();
+            continue;
+        }
+        at = read.end;
+        if (state == EState::Looking) {
+            pending = std::move(read);
+            state = EState::Pending;
+            continue;
+        }
+        if (state == EState::Pending) {
+            keep(std::move(pending));
+            pending = SRead();
+            state = EState::Chained;
+        }
+        keep(std::move(read));
+    }
+    if (helper.first == kUnknown)
+        Publish(helper, kNone);
+    ReadingAhead() = false;
+    ReadAheadRefused() = false;
+}
+
+std::unique_ptr<CTreeNode> CScreenReadAhead::Take(size_t offset, size_t& end)
+{
+    for (auto& helper : m_helpers) {
+        // A helper's records start in its part or later.
+        if (offset < helper->from)
+            break;
+        if (!helper->joined) {
+            helper->thread.join();
+            helper->joined = true;
+        }
+        // The reader asks in the order of the file: a helper's reads before
+        // `offset` are behind it for good.
+        std::vector<SRead>& reads = helper->reads;
+        size_t& next = helper->next;
+        while (next < reads.size() && reads[next].start < offset)
+            ++next;
+        if (next < reads.size() && reads[next].start == offset && reads[next].node) {
+            end = reads[next].end;
+            g_takenInAll.fetch_add(1, std::memory_order_relaxed);
+            return std::move(reads[next++].node);
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,111 @@
+// Screens read ahead by helper threads: the project read is the one read
+// without them, byte for byte, for sound files and damaged ones alike.
+#include "../../bench/support/BenchProject.h"
+
+#include "app/ProjectFile.h"
+#include "app/ScreenReadAhead.h"
+#include "model/Project.h"
+#include "support/ProgramState.h"
+#include "support/TempInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ScreenReadAhead : public CProgramStateTest
+{
+protected:
+    CTempInstall m_install{KORVINEL_SOURCE_INSTALL_DIR};
+
+    void TearDown() override
+    {
+        CScreenReadAhead::SetHelpers(-1);
+        CProgramStateTest::TearDown();
+    }
+
+    // The file read with that many helpers: its bytes as written again, or
+    // the reason it was refused.
+    static std::string ReadWith(int helpers, const Bytes& file)
+    {
+        CScreenReadAhead::SetHelpers(helpers);
+        std::string error;
+        const std::unique_ptr<CProject> project = CProjectFile::Read(file, CurrentProject(), &error);
+        if (!project)
+            return "refused: " + error;
+        const Bytes written = CProjectFile::ToBytes(*project, &error);
+        return std::string(written.begin(), written.end());
+    }
+
+    static Bytes Generated(int screens)
+    {
+        std::string error;
+        EXPECT_TRUE(benchproject::MakeProject(screens, 60, &error)) << error;
+        return CProjectFile::ToBytes();
+    }
+};
+
+TEST_F(ScreenReadAhead, HelpersReadTheSameProject)
+{
+    const Bytes file = Generated(40);
+    ASSERT_FALSE(file.empty());
+    const std::string alone = ReadWith(0, file);
+    ASSERT_EQ(alone, std::string(file.begin(), file.end()));
+    for (int helpers : {1, 3, 7, 40}) {
+        SCOPED_TRACE(helpers);
+        const size_t before = CScreenReadAhead::TakenInAll();
+        EXPECT_EQ(ReadWith(helpers, file), alone);
+        // Most screens came from the helpers.
+        EXPECT_GT(CScreenReadAhead::TakenInAll() - before, size_t(helpers >= 3 ? 20 : 10));
+    }
+}
+
+// What the reader does only itself: a screen without a number takes the
+// first one free among those read before it.
+TEST_F(ScreenReadAhead, AScreenWithoutANumberIsLeftToTheReader)
+{
+    Bytes file = Generated(12);
+    // Screens 5 and 9 lose their numbers: the name, the second text and the
+    // leaf flag come before the number.
+    for (const std::string name : {"Screen 5", "Screen 9"}) {
+        const auto at = std::search(file.begin(), file.end(), name.begin(), name.end());
+        ASSERT_NE(at, file.end()) << name;
+        const size_t number = size_t(at - file.begin()) + name.size() + 1 + 2 + 1;
+        std::memset(&file[number], 0xFF, 4);
+    }
+    const std::string alone = ReadWith(0, file);
+    ASSERT_EQ(alone.rfind("refused", 0), std::string::npos) << alone;
+    for (int helpers : {1, 5})
+        EXPECT_EQ(ReadWith(helpers, file), alone) << helpers;
+}
+
+TEST_F(ScreenReadAhead, ADamagedFileIsReadOrRefusedAsWithoutHelpers)
+{
+    const Bytes file = Generated(10);
+    ASSERT_FALSE(file.empty());
+    // Cut short, and bytes changed, all over the screens.
+    int refused = 0;
+    for (size_t step = 1; step < 24; ++step) {
+        const size_t at = file.size() / 24 * step;
+        SCOPED_TRACE(at);
+        const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(at));
+        const std::string alone = ReadWith(0, cut);
+        refused += alone.rfind("refused", 0) == 0;
+        EXPECT_EQ(ReadWith(3, cut), alone);
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x01)}) {
+            Bytes changed = file;
+            changed[at] = value;
+            changed[at + 7] = value;
+            EXPECT_EQ(ReadWith(3, changed), ReadWith(0, changed)) << int(value);
+        }
+    }
+    EXPECT_GT(refused, 20);
+}
+
+} // namespace
