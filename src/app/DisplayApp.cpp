@@ -171,6 +171,14 @@ std::unique_ptr<CUnit> CDisplayApp::UnitFromTemplateBytes(const std::vector<uint
 {
     if (bytes.size() < kUnitTemplateMagicSize ||
         std::memcmp(bytes.data(), kUnitTemplateMagic, kUnitTemplateMagicSize) != 0) {
+        if (ReadingAhead()) {
+            // A helper reading ahead says nothing: the reader reads this
+            // screen itself, and says it.
+            ReadAheadRefused() = true;
+            if (error)
+                *error = "not a unit template file";
+            return nullptr;
+        }
         std::string text = UnitServices().LoadString(kNotUnitTemplateStringId);
         if (text.empty())
             text = "The file is not a unit template file.";

@@ -5,6 +5,7 @@
 #include "platform/HeapReserve.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <sched.h>
 
@@ -65,8 +66,26 @@ CScreenReadAhead::CScreenReadAhead(const uint8_t* data, size_t size, size_t from
         helper->to = k + 1 < parts ? from + length / parts * (k + 1) : size;
         m_helpers.push_back(std::move(helper));
     }
-    for (size_t k = 0; k < m_helpers.size(); ++k)
-        m_helpers[k]->thread = std::thread([this, k] { Work(*m_helpers[k], k); });
+    for (size_t k = 0; k < m_helpers.size(); ++k) {
+        try {
+            m_helpers[k]->thread = std::thread([this, k] {
+                SHelper& helper = *m_helpers[k];
+                try {
+                    Work(helper, k);
+                } catch (...) {
+                    // Out of memory, say: what it read stays, and the reader
+                    // reads the rest (and meets the same trouble itself).
+                    ReadingAhead() = false;
+                    if (helper.first == kUnknown)
+                        Publish(helper, kNone);
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the reader reads that part itself.
+            m_helpers[k]->joined = true;
+            Publish(*m_helpers[k], kNone);
+        }
+    }
 }
 
 CScreenReadAhead::~CScreenReadAhead()
