@@ -5,6 +5,8 @@
 #include "app/ProjectFile.h"
 #include "app/ScreenReadAhead.h"
 #include "model/Project.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
 #include "support/ProgramState.h"
 #include "support/TempInstall.h"
 
@@ -53,7 +55,18 @@ protected:
 
 TEST_F(ScreenReadAhead, HelpersReadTheSameProject)
 {
-    const Bytes file = Generated(40);
+    Generated(40);
+    // Ten of the screens in a folder of their own, one level down.
+    CTreeNode& screens = *ProjectNodes().ScreenFolder;
+    ASSERT_GE(screens.m_children.size(), 30u);
+    auto group = std::make_unique<CTreeNode>();
+    group->m_name = std::string("Group");
+    for (int i = 0; i < 10; ++i) {
+        group->m_children.push_back(std::move(screens.m_children[10]));
+        screens.m_children.erase(screens.m_children.begin() + 10);
+    }
+    screens.m_children.insert(screens.m_children.begin() + 10, std::move(group));
+    const Bytes file = CProjectFile::ToBytes();
     ASSERT_FALSE(file.empty());
     const std::string alone = ReadWith(0, file);
     ASSERT_EQ(alone, std::string(file.begin(), file.end()));
