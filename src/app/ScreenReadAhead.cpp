@@ -244,8 +244,13 @@ void CScreenReadAhead::Work(SHelper& helper, size_t index)
     ReadAheadRefused() = false;
 }
 
-std::unique_ptr<CTreeNode> CScreenReadAhead::Take(size_t offset, size_t& end)
+std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& end)
 {
+    // Only a reader of the same bytes (not, say, of a record it was handed
+    // on its own) is given what was read ahead.
+    if (r.Data() != m_data || r.Size() != m_size)
+        return nullptr;
+    const size_t offset = r.Pos();
     for (auto& helper : m_helpers) {
         // A helper's records start in its part or later.
         if (offset < helper->from)

@@ -37,7 +37,7 @@ public:
     CScreenReadAhead(const CScreenReadAhead&) = delete;
     CScreenReadAhead& operator=(const CScreenReadAhead&) = delete;
 
-    std::unique_ptr<CTreeNode> Take(size_t offset, size_t& end) override;
+    std::unique_ptr<CTreeNode> Take(const CByteReader& r, size_t& end) override;
 
     // The helpers worth starting for `bytes` of nodes on this machine: none
     // for a small file or a single processor.

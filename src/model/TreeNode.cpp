@@ -219,7 +219,7 @@ bool CTreeNode::ReadRecord(CByteReader& r, uint16_t version, int depth)
     for (uint16_t i = 0; i < count; ++i) {
         if (t_readAhead && depth + 1 <= kMaxNesting) {
             size_t end = 0;
-            if (std::unique_ptr<CTreeNode> read = t_readAhead->Take(r.Pos(), end)) {
+            if (std::unique_ptr<CTreeNode> read = t_readAhead->Take(r, end)) {
                 r.Skip(end - r.Pos());
                 m_children.push_back(std::move(read));
                 continue;

@@ -14,14 +14,14 @@ class CUnit;
 class CUnitCompileContext;
 
 // Screens read ahead of the project file's reader by other threads: the
-// leaf node whose record starts at `offset`, read exactly as the reader
-// would read it there, with the offset where the record ends; null when none
-// was read there.
+// leaf node whose record starts where `r` stands (in the bytes read ahead),
+// read exactly as the reader would read it there, with the offset where the
+// record ends; null when none was read there.
 class IScreenReadAhead
 {
 public:
     virtual ~IScreenReadAhead() = default;
-    virtual std::unique_ptr<CTreeNode> Take(size_t offset, size_t& end) = 0;
+    virtual std::unique_ptr<CTreeNode> Take(const CByteReader& r, size_t& end) = 0;
 };
 
 // While it lives, the folders this thread reads take their leaves from

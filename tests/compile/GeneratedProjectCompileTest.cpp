@@ -80,6 +80,18 @@ protected:
             screens[0]->AddUnit(std::move(action));
         }
     }
+
+    // The generated project of that many screens with the C-code actions
+    // added, as its file's bytes.
+    static std::vector<uint8_t> MakeWithCode(int screens)
+    {
+        std::string error;
+        EXPECT_TRUE(benchproject::MakeProject(screens, 100, &error)) << error;
+        AddCodeActions();
+        const std::vector<uint8_t> file = CProjectFile::ToBytes(&error);
+        EXPECT_FALSE(file.empty()) << error;
+        return file;
+    }
 };
 
 TEST_F(GeneratedProjectCompile, RenderingEachPictureOnceGivesTheSameImage)
@@ -117,11 +129,8 @@ TEST_F(GeneratedProjectCompile, RenderingEachPictureOnceGivesTheSameImage)
 // as it was either way.
 TEST_F(GeneratedProjectCompile, CopyingUnitsMemberByMemberGivesTheSameImage)
 {
-    std::string error;
-    ASSERT_TRUE(benchproject::MakeProject(27, 100, &error)) << error;
-    ASSERT_NO_FATAL_FAILURE(AddCodeActions());
-    const std::vector<uint8_t> file = CProjectFile::ToBytes(&error);
-    ASSERT_FALSE(file.empty()) << error;
+    const std::vector<uint8_t> file = MakeWithCode(27);
+    ASSERT_FALSE(HasFailure());
     SDownloadImageRequest request = Request(true);
     request.codeObjects = false;
     request.copyUnitsMemberwise = false;
@@ -144,11 +153,8 @@ TEST_F(GeneratedProjectCompile, CopyingUnitsMemberByMemberGivesTheSameImage)
 // refuses a second compile instead of compiling what is left of it.
 TEST_F(GeneratedProjectCompile, ASnapshotGivingItsUnitsCompilesToTheSameImage)
 {
-    std::string error;
-    ASSERT_TRUE(benchproject::MakeProject(12, 100, &error)) << error;
-    ASSERT_NO_FATAL_FAILURE(AddCodeActions());
-    const std::vector<uint8_t> file = CProjectFile::ToBytes(&error);
-    ASSERT_FALSE(file.empty()) << error;
+    const std::vector<uint8_t> file = MakeWithCode(12);
+    ASSERT_FALSE(HasFailure());
     const SDownloadImageResult open = Compile(true);
     ASSERT_TRUE(open.ok) << open.error;
     ASSERT_GE(open.codeNumbers.size(), 3u) << "the C-code actions that compile are numbered";

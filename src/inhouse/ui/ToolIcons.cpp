@@ -454,6 +454,8 @@ const std::map<std::string, Painter>& Painters()
 // per picture the SVG file's length and FNV-1a hash (64 bits), then the
 // pictures one after another, premultiplied ARGB words row by row.
 
+static_assert(std::endian::native == std::endian::little, "the cached pictures' words are copied as they lie");
+
 constexpr char kCacheMagic[8] = {'K', 'V', 'I', 'C', 'O', 'N', 'S', '1'};
 constexpr size_t kEntryBytes = 4 + 8;
 constexpr size_t kPictureBytes = size_t(kSize) * kSize * 4;
@@ -509,16 +511,8 @@ struct SPictureCache
             return {};
         QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
         const uint8_t* from = bytes.data() + it->second;
-        for (int y = 0; y < kSize; ++y, from += kSize * 4) {
-            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(row, from, size_t(kSize) * 4);
-            } else {
-                for (int x = 0; x < kSize; ++x)
-                    row[x] = uint32_t(from[4 * x]) | uint32_t(from[4 * x + 1]) << 8 | uint32_t(from[4 * x + 2]) << 16
-                             | uint32_t(from[4 * x + 3]) << 24;
-            }
-        }
+        for (int y = 0; y < kSize; ++y, from += kSize * 4)
+            std::memcpy(image.scanLine(y), from, size_t(kSize) * 4);
         return image;
     }
 };
