@@ -381,6 +381,9 @@ protected:
     // constructor; null for a class that copies only through its record.
     virtual std::unique_ptr<CUnit> CopySelf() const;
     template <class T> static std::unique_ptr<CUnit> CopyOf(const T& unit) { return std::make_unique<T>(unit); }
+    // False for a class whose record keeps none of the unit's lists and
+    // items: its copy gets none, and references into them become none.
+    virtual bool RecordKeepsLists() const { return true; }
     // Appends every binding the unit record of this class writes (the base
     // four, the bindings GetProperty gives, and those a class keeps beside
     // its properties). A binding may be given more than once.

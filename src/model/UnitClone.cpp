@@ -111,7 +111,11 @@ std::unique_ptr<CUnit> CUnit::Clone() const
             if (typeid(made) != typeid(source))
                 return nullptr;
             const size_t at = places.size();
-            places.push_back({&source, copy.get(), 0});
+            places.push_back({&source, copy.get(), at + 1});
+            if (!source.RecordKeepsLists()) {
+                copy->FinishCopy();
+                return copy;
+            }
             if (!CopyList(source.m_vars, copy->m_vars) || !CopyList(source.m_subUnits, copy->m_subUnits))
                 return nullptr;
             places[at].end = places.size();

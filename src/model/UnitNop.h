@@ -22,9 +22,10 @@ public:
     // No properties: an empty table.
     static CUnitFieldTable<CUnitNop> Fields() { return {}; }
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    // Its record keeps nothing but the key, so the record copy is a new NOP
-    // without members: copied through the record only.
-    std::unique_ptr<CUnit> CopySelf() const override { return nullptr; }
+    // Its record keeps nothing but the key, so its copy is a new NOP without
+    // lists or items.
+    std::unique_ptr<CUnit> CopySelf() const override { return std::make_unique<CUnitNop>(); }
+    bool RecordKeepsLists() const override { return false; }
     std::string GetTypeName() const override { return "NOP"; }
     bool ShowPropertyDialog(CWnd* parent) override;
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;

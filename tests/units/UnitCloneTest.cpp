@@ -1,4 +1,5 @@
 #include "model/UnitFactory.h"
+#include "model/UnitNop.h"
 #include "model/UnitRecord.h"
 #include "model/UnitSaveContext.h"
 #include "platform/ByteWriter.h"
@@ -18,10 +19,6 @@
 // kind of reference a record keeps.
 
 namespace clonetest {
-
-// Classes that copy through their records only: the NOP, whose record keeps
-// nothing of its fields and lists, and the time chart.
-bool CopiesThroughRecord(uint32_t key) { return key == 109 || key == 32899; }
 
 std::vector<uint8_t> Record(const CUnit& unit)
 {
@@ -163,8 +160,9 @@ struct STree
     }
 };
 
-// Every reference of the tree names a unit or item of the tree, or nothing.
-void ExpectReferencesInside(const CUnit& top)
+// Every reference of the tree names a unit or item of the tree, or nothing;
+// `bound`: the record keeps bindings beyond the four of the top unit's place.
+void ExpectReferencesInside(const CUnit& top, bool bound)
 {
     std::set<const CUnit*> units;
     std::set<const CUnitItem*> items;
@@ -177,7 +175,9 @@ void ExpectReferencesInside(const CUnit& top)
     ctx.writtenBindings = &written;
     CByteWriter counter = CByteWriter::Counter();
     ASSERT_TRUE(top.SaveToBuffer(counter, ctx)) << ctx.Error();
-    EXPECT_GT(written.size(), 4u);
+    if (bound) {
+        EXPECT_GT(written.size(), 4u);
+    }
     for (const CUnitBinding* b : written) {
         EXPECT_TRUE(inside(b->variable)) << "a binding's variable";
         EXPECT_TRUE(inside(b->Source())) << "a binding's source";
@@ -214,17 +214,14 @@ TEST_P(UnitCloneTest, GivesTheRecordCopyWithItsReferencesInsideTheCopy)
     const std::vector<uint8_t> expected = clonetest::Record(*recordCopy);
 
     std::unique_ptr<CUnit> copy = tree.top->Clone();
-    if (clonetest::CopiesThroughRecord(GetParam().key)) {
-        EXPECT_FALSE(copy);
-        return;
-    }
     ASSERT_TRUE(copy);
     EXPECT_EQ(typeid(*copy.get()), typeid(*tree.top.get()));
     EXPECT_TRUE(clonetest::Record(*copy) == expected) << "the copy's record differs from the record copy's";
     // Nothing beyond the record: as many units and items as the record copy.
     EXPECT_EQ(copy->GetUnitCount(), recordCopy->GetUnitCount());
     EXPECT_EQ(clonetest::ItemCount(*copy), clonetest::ItemCount(*recordCopy));
-    ASSERT_NO_FATAL_FAILURE(clonetest::ExpectReferencesInside(*copy));
+    // (The NOP's record keeps its key alone: its copy has no members.)
+    ASSERT_NO_FATAL_FAILURE(clonetest::ExpectReferencesInside(*copy, recordCopy->GetUnitCount() > 1));
 
     // The copy stands alone: the source changed and then gone leave it as it was.
     tree.top->m_subUnits.front()->m_items.clear();
@@ -241,3 +238,47 @@ TEST_P(UnitCloneTest, GivesTheRecordCopyWithItsReferencesInsideTheCopy)
 
 INSTANTIATE_TEST_SUITE_P(UnitClasses, UnitCloneTest, ::testing::ValuesIn(unitclasses::EveryClass()),
                          unitclasses::CaseName);
+
+// A NOP among a unit's members keeps its place, but its record keeps nothing
+// of its own members and items: references into them become none in the
+// copy as in the record copy, and a reference to the NOP itself names the
+// copy's NOP.
+TEST(UnitCloneNop, MembersAndItemsOfANopBecomeNone)
+{
+    InstallUnitClassTable();
+    auto top = std::make_unique<CUnitText>();
+    CUnit* nop = top->AddSubUnit(CreateUnitByKey(CUnitNop::kTypeKey));
+    CUnit* after = top->AddSubUnit(std::make_unique<CUnitText>());
+    CUnit* inner = nop->AddSubUnit(std::make_unique<CUnitText>());
+    CUnit* innerVar = nop->AddVariable(std::make_unique<CUnitVarRead>());
+    auto own = std::make_unique<CUnitItem>();
+    own->name = "nop's";
+    CUnitItem* nopItem = nop->AddItem(std::move(own));
+    after->m_bindX.variable = innerVar;
+    after->m_bindY.SetSource(inner);
+    after->m_bindY.SetKind(1);
+    after->m_bindY.SetPropertyIndex(2);
+    after->m_bindWidth.SetSource(nop);
+    after->m_bindWidth.SetKind(0);
+    after->m_bindWidth.SetItem(nopItem);
+    after->m_bindHeight.variable = nop;
+
+    const std::vector<uint8_t> source = clonetest::Record(*top);
+    std::string error;
+    const std::unique_ptr<CUnit> recordCopy =
+        CUnitRecord::FromBytes(source, [](uint32_t key) { return CreateUnitByKey(key); }, &error);
+    ASSERT_TRUE(recordCopy) << error;
+    const std::unique_ptr<CUnit> copy = top->Clone();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(clonetest::Record(*copy) == clonetest::Record(*recordCopy));
+    EXPECT_EQ(copy->GetUnitCount(), recordCopy->GetUnitCount());
+    ASSERT_EQ(copy->m_subUnits.size(), 2u);
+    const CUnit& copiedNop = *copy->m_subUnits[0];
+    EXPECT_TRUE(copiedNop.m_vars.empty() && copiedNop.m_subUnits.empty() && copiedNop.m_items.empty());
+    const CUnit& copiedAfter = *copy->m_subUnits[1];
+    EXPECT_EQ(copiedAfter.m_bindX.variable, nullptr);
+    EXPECT_EQ(copiedAfter.m_bindY.Source(), nullptr);
+    EXPECT_EQ(copiedAfter.m_bindWidth.Item(), nullptr);
+    EXPECT_EQ(copiedAfter.m_bindHeight.variable, &copiedNop);
+    ASSERT_NO_FATAL_FAILURE(clonetest::ExpectReferencesInside(*copy, true));
+}

@@ -75,6 +75,79 @@ CUnitTimeChart::CUnitTimeChart()
     m_xMarks.resize(size_t(m_xMarkCount));
 }
 
+CUnitTimeChart::CUnitTimeChart(const CUnitTimeChart& other)
+    : CUnit(other),
+      m_axisColor(other.m_axisColor),
+      m_bind6(other.m_bind6),
+      m_bind7(other.m_bind7),
+      m_bind8(other.m_bind8),
+      m_xMarks(other.m_xMarks),
+      // The record keeps these in a byte.
+      m_gridOn(uint8_t(other.m_gridOn)),
+      m_setting1(other.m_setting1),
+      m_setting2(other.m_setting2),
+      m_xMarkCount(int32_t(other.m_xMarks.size())),
+      m_setting3(other.m_setting3),
+      m_automatic(uint8_t(other.m_automatic)),
+      m_setting4(other.m_setting4),
+      m_yMarkCount(other.m_yMarkCount),
+      m_setting5(other.m_setting5),
+      m_p4(other.m_p4),
+      m_bind4(other.m_bind4),
+      m_p5(other.m_p5),
+      m_bind5(other.m_bind5),
+      m_p6(other.m_p6),
+      m_p7(other.m_p7),
+      m_p8(other.m_p8)
+{
+    // Without the grid the record keeps neither its subdivisions nor its
+    // colours: they stay as a new chart has them.
+    if (m_gridOn) {
+        m_xSubdivisions = other.m_xSubdivisions;
+        m_ySubdivisions = other.m_ySubdivisions;
+        m_backColor = other.m_backColor;
+        m_gridColor = other.m_gridColor;
+    } else {
+        const std::vector<uint32_t> palette = AppServices().GetPalette();
+        m_gridColor = palette.size() > 0 ? palette[0] : 0x000000;
+        m_backColor = palette.size() > 1 ? palette[1] : 0xFFFFFF;
+    }
+    // Nor the range with the automatic range, nor its value with the flag set.
+    if (m_automatic == 0) {
+        m_rangeFlag = uint8_t(other.m_rangeFlag);
+        if (m_rangeFlag == 0)
+            m_rangeValue = other.m_rangeValue;
+    }
+    m_curves.reserve(other.m_curves.size());
+    for (const auto& from : other.m_curves) {
+        auto curve = std::make_unique<TimeChartCurve>(TimeChartCurve{from->color, uint8_t(from->option), nullptr,
+                                                                     from->name, from->preview});
+        if (const TimeChartScale* s = from->scale.get())
+            curve->scale = std::make_unique<TimeChartScale>(TimeChartScale{
+                uint8_t(s->option1), uint8_t(s->option2), s->bound1, s->bound2, uint8_t(s->option3), s->yMarks});
+        m_curves.push_back(std::move(curve));
+    }
+}
+
+std::unique_ptr<CUnit> CUnitTimeChart::CopySelf() const
+{
+    if (!RecordCountsError().empty())
+        return nullptr;
+    return CopyOf(*this);
+}
+
+std::string CUnitTimeChart::RecordCountsError() const
+{
+    if (m_xMarks.size() > size_t(kMaxMarks) || m_yMarkCount < 0 || m_yMarkCount > kMaxMarks ||
+        m_curves.size() > size_t(kMaxCurves))
+        return "a time chart has more marks or curves than its records can carry";
+    for (const auto& curve : m_curves)
+        if (curve->scale && curve->scale->yMarks.size() != size_t(m_yMarkCount))
+            return "a time chart curve has " + std::to_string(curve->scale->yMarks.size()) + " marks, not " +
+                   std::to_string(m_yMarkCount);
+    return {};
+}
+
 std::string CUnitTimeChart::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 bool CUnitTimeChart::SetYMarkCount(int n)
@@ -244,22 +317,18 @@ CUnitValue CUnitTimeChart::GetPropertyValue(int index)
 
 bool CUnitTimeChart::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
 {
-    if (m_xMarks.size() > size_t(kMaxMarks) || m_yMarkCount < 0 || m_yMarkCount > kMaxMarks ||
-        m_curves.size() > size_t(kMaxCurves)) {
-        ctx.Fail("a time chart has more marks or curves than its records can carry");
+    if (const std::string error = RecordCountsError(); !error.empty()) {
+        ctx.Fail(error);
         return false;
     }
-    for (const auto& curve : m_curves)
-        if (curve->scale && curve->scale->yMarks.size() != size_t(m_yMarkCount)) {
-            ctx.Fail("a time chart curve has " + std::to_string(curve->scale->yMarks.size()) + " marks, not " +
-                     std::to_string(m_yMarkCount));
-            return false;
-        }
     if (!CUnit::SaveToBuffer(w, ctx))
         return false;
     w.U16(kVersion);
-    w.U8(uint8_t(m_gridOn));
-    if (m_gridOn) {
+    // The flags go in bytes, and what follows them follows the bytes: the
+    // reader (and the panel) sees only those.
+    const uint8_t gridOn = uint8_t(m_gridOn), automatic = uint8_t(m_automatic), rangeFlag = uint8_t(m_rangeFlag);
+    w.U8(gridOn);
+    if (gridOn) {
         w.I32(m_xSubdivisions);
         w.I32(m_ySubdivisions);
         w.U32(m_backColor);
@@ -274,16 +343,16 @@ bool CUnitTimeChart::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
     WriteBinding(w, m_bind5, ctx);
     WriteBinding(w, m_bind6, ctx);
     w.I32(m_p4);
-    w.U8(uint8_t(m_automatic));
+    w.U8(automatic);
     w.I32(m_setting4);
     w.I32(m_p7);
     WriteBinding(w, m_bind7, ctx);
     w.I32(m_p8);
     WriteBinding(w, m_bind8, ctx);
     w.I32(m_p5);
-    if (m_automatic == 0) {
-        w.U8(uint8_t(m_rangeFlag));
-        if (m_rangeFlag == 0)
+    if (automatic == 0) {
+        w.U8(rangeFlag);
+        if (rangeFlag == 0)
             w.I32(m_rangeValue);
     }
     w.I32(m_setting2);
@@ -408,18 +477,19 @@ void CUnitTimeChart::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& c
     ctx.BoundValue(w, m_y, m_bindY, m_dynamic);
     ctx.BoundValue(w, m_height, m_bindHeight, m_dynamic);
     ctx.BoundValue(w, m_width, m_bindWidth, m_dynamic);
-    w.U8(uint8_t(m_gridOn));
-    if (m_gridOn) {
+    const uint8_t gridOn = uint8_t(m_gridOn), automatic = uint8_t(m_automatic), rangeFlag = uint8_t(m_rangeFlag);
+    w.U8(gridOn);
+    if (gridOn) {
         w.U8(uint8_t(m_xSubdivisions));
         w.U8(uint8_t(m_ySubdivisions));
         ctx.Color(w, m_gridColor);
         ctx.Color(w, m_backColor);
     }
     ctx.Color(w, m_axisColor);
-    w.U8(uint8_t(m_automatic));
-    if (m_automatic == 0) {
-        w.U8(uint8_t(m_rangeFlag));
-        if (m_rangeFlag == 0)
+    w.U8(automatic);
+    if (automatic == 0) {
+        w.U8(rangeFlag);
+        if (rangeFlag == 0)
             w.I32(m_rangeValue);
     }
     w.I32(m_setting4);
@@ -427,7 +497,7 @@ void CUnitTimeChart::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& c
     w.I32(m_p4);
     ctx.Binding(w, m_bind4);
     ctx.Binding(w, m_bind6);
-    if (m_automatic == 0) {
+    if (automatic == 0) {
         ctx.Binding(w, m_bind7);
         ctx.Binding(w, m_bind8);
     }

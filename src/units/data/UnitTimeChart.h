@@ -52,6 +52,9 @@ public:
     static constexpr int32_t kMaxCurves = 255;
 
     CUnitTimeChart();
+    // The chart as writing its record and reading it back gives it, with
+    // curves and marks of its own (Clone redirects the marks' bindings).
+    CUnitTimeChart(const CUnitTimeChart& other);
     ~CUnitTimeChart() override = default;
 
     // Sets the Y mark count to n + 1 and gives every curve scale a new array
@@ -67,8 +70,6 @@ public:
     // Type 0x58, always dynamic.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
-    // Copied through its record (CopySelf gives none): its curves own their
-    // scales through plain owners.
     std::string GetTypeName() const override;
     bool ShowPropertyDialog(CWnd* parent) override;
     void Draw(CDC* dc, bool flag) override;
@@ -111,7 +112,15 @@ public:
     int32_t m_p7 = 0;
     int32_t m_p8 = 0;
 
+protected:
+    // None for a chart whose record cannot be written: the copy through the
+    // record then says why.
+    std::unique_ptr<CUnit> CopySelf() const override;
+
 private:
+    // The counts the record carries, as SaveToBuffer checks them; "" when
+    // they fit.
+    std::string RecordCountsError() const;
     // One property: its field, binding, name and kind (false when none).
     struct SProperty
     {

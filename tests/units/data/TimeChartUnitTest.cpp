@@ -3,6 +3,9 @@
 
 #include "units/data/ChartTestSupport.h"
 #include "units/data/UnitTimeChart.h"
+#include "units/data/UnitVarRead.h"
+
+#include <functional>
 
 using namespace charttest;
 
@@ -201,3 +204,139 @@ TEST_F(TimeChartUnit, SubdivisionsBeyondThePagesRangeDrawAsItsLargest)
 }
 
 } // namespace
+
+// The member-wise copy gives the chart its record reads back as, down to the
+// fields the record leaves out (the grid's with the grid off, the range's
+// with the automatic range) or keeps in a byte, with curves and marks of its
+// own; a chart whose counts the record cannot carry is left to the record
+// copy, which says why.
+TEST_F(TimeChartUnit, CopiedMemberwiseAsItsRecordReadsBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CUnitTimeChart&)> set;
+    } cases[] = {
+        {"a new chart", [](CUnitTimeChart&) {}},
+        {"the grid off, its subdivisions and colours changed",
+         [](CUnitTimeChart& c) {
+             c.m_gridOn = 0;
+             c.m_xSubdivisions = 9;
+             c.m_ySubdivisions = 2;
+             c.m_backColor = 0x123456;
+             c.m_gridColor = 0x654321;
+         }},
+        {"a grid flag of 256, which a byte keeps as off",
+         [](CUnitTimeChart& c) {
+             c.m_gridOn = 0x100;
+             c.m_xSubdivisions = 9;
+         }},
+        {"the automatic range with a range set",
+         [](CUnitTimeChart& c) {
+             c.m_rangeFlag = 1;
+             c.m_rangeValue = 77;
+         }},
+        {"the range flag set",
+         [](CUnitTimeChart& c) {
+             c.m_automatic = 0;
+             c.m_rangeFlag = 1;
+             c.m_rangeValue = 77;
+         }},
+        {"a range value",
+         [](CUnitTimeChart& c) {
+             c.m_automatic = 0;
+             c.m_rangeValue = 77;
+         }},
+        {"byte fields beyond a byte",
+         [](CUnitTimeChart& c) {
+             c.m_automatic = 0x100;
+             c.m_rangeFlag = 0x200;
+             c.m_rangeValue = 5;
+             c.AddCurve(0x0000FF, true);
+             c.m_curves[0]->option = 0x1FF;
+             c.m_curves[0]->scale->option1 = 0x102;
+             c.m_curves[0]->scale->option2 = -1;
+             c.m_curves[0]->scale->option3 = 0x3FF;
+         }},
+        {"curves, marks and a stale mark count",
+         [](CUnitTimeChart& c) {
+             c.SetXMarkCount(2);
+             c.SetYMarkCount(3);
+             c.AddCurve(0x00FF00, true);
+             c.AddCurve(0xFF0000, false);
+             c.AddCurve(0x0000FF, true);
+             c.m_curves[2]->name[0] = 'Z';
+             c.m_curves[2]->scale->bound1 = -40;
+             c.m_curves[2]->scale->yMarks[3].value = 12;
+             c.m_xMarks[1].value = 8;
+             c.m_xMarkCount = 99;
+             c.m_p4 = 3, c.m_p5 = 4, c.m_p6 = 5, c.m_p7 = 6, c.m_p8 = 7;
+             c.m_setting1 = 11, c.m_setting2 = 12, c.m_setting3 = 13, c.m_setting4 = 14, c.m_setting5 = 15;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+        c.set(*chart);
+        const std::unique_ptr<CUnitTimeChart> read = ReadBack<CUnitTimeChart>(*chart);
+        ASSERT_TRUE(read);
+        // The panel gets what it gets of the chart read back.
+        EXPECT_EQ(Download(*chart, compile), Download(*read, compile));
+        std::unique_ptr<CUnit> cloned = chart->Clone();
+        auto* copy = dynamic_cast<CUnitTimeChart*>(cloned.get());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(CUnitRecord::ToBytes(*copy), CUnitRecord::ToBytes(*read));
+        EXPECT_EQ(Download(*copy, compile), Download(*read, compile));
+        // What neither record shows.
+        EXPECT_EQ(copy->m_gridOn, read->m_gridOn);
+        EXPECT_EQ(copy->m_xSubdivisions, read->m_xSubdivisions);
+        EXPECT_EQ(copy->m_ySubdivisions, read->m_ySubdivisions);
+        EXPECT_EQ(copy->m_backColor, read->m_backColor);
+        EXPECT_EQ(copy->m_gridColor, read->m_gridColor);
+        EXPECT_EQ(copy->m_automatic, read->m_automatic);
+        EXPECT_EQ(copy->m_rangeFlag, read->m_rangeFlag);
+        EXPECT_EQ(copy->m_rangeValue, read->m_rangeValue);
+        EXPECT_EQ(copy->m_xMarkCount, read->m_xMarkCount);
+        ASSERT_EQ(copy->m_curves.size(), read->m_curves.size());
+        for (size_t i = 0; i < copy->m_curves.size(); ++i) {
+            const TimeChartCurve& a = *copy->m_curves[i];
+            const TimeChartCurve& b = *read->m_curves[i];
+            EXPECT_EQ(a.option, b.option);
+            ASSERT_EQ(bool(a.scale), bool(b.scale));
+            if (a.scale) {
+                EXPECT_EQ(a.scale->option1, b.scale->option1);
+                EXPECT_EQ(a.scale->option2, b.scale->option2);
+                EXPECT_EQ(a.scale->option3, b.scale->option3);
+            }
+            // Curves of its own, showing the same made-up samples.
+            EXPECT_NE(&a, chart->m_curves[i].get());
+            EXPECT_EQ(a.preview, chart->m_curves[i]->preview);
+        }
+        // The source's curves and marks gone leave the copy as it was.
+        const Bytes record = CUnitRecord::ToBytes(*copy);
+        chart->m_curves.clear();
+        chart->m_xMarks.clear();
+        EXPECT_EQ(CUnitRecord::ToBytes(*copy), record);
+    }
+
+    // A value mark bound to the chart's own variable is bound to the copy's.
+    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    ASSERT_TRUE(chart->AddCurve(0x00FF00, true));
+    CUnit* var = chart->AddVariable(std::make_unique<CUnitVarRead>());
+    chart->m_curves[0]->scale->yMarks[2].binding.variable = var;
+    chart->m_xMarks[0].binding.variable = var;
+    std::unique_ptr<CUnit> cloned = chart->Clone();
+    auto* copy = dynamic_cast<CUnitTimeChart*>(cloned.get());
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->m_vars.size(), 1u);
+    EXPECT_EQ(copy->m_curves[0]->scale->yMarks[2].binding.variable, copy->m_vars[0].get());
+    EXPECT_EQ(copy->m_xMarks[0].binding.variable, copy->m_vars[0].get());
+    EXPECT_EQ(CUnitRecord::ToBytes(*copy), CUnitRecord::ToBytes(*chart));
+
+    // A curve whose marks do not match the chart's count: no record, no copy.
+    chart->m_curves[0]->scale->yMarks.pop_back();
+    EXPECT_EQ(chart->Clone(), nullptr);
+    std::string error;
+    EXPECT_TRUE(CUnitRecord::ToBytes(*chart, &error).empty());
+    EXPECT_NE(error.find("marks, not 6"), std::string::npos) << error;
+}
