@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -105,6 +106,18 @@ void CHeapReserve::Grow(size_t bytes)
     m_reserved = pieces.size() * kPiece;
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
         free(*it);
+    // The pieces start where the heap ended (a thread's heap, after its own
+    // header), seldom on a huge page's boundary: the part before the first
+    // boundary is on small pages, each faulted in on its own when first
+    // written, which in some virtual machines costs more than the work done
+    // on it. A block up to that boundary, held while the reserve lasts, makes
+    // the allocations that follow start on huge pages.
+    if (!pieces.empty()) {
+        const uintptr_t start = uintptr_t(pieces.front());
+        const uintptr_t hugeStart = (start + kHugePage - 1) & ~(kHugePage - 1);
+        if (hugeStart > start && hugeStart - start < kPiece)
+            m_pad = malloc(hugeStart - start);
+    }
 #else
     (void)bytes;
 #endif
@@ -117,5 +130,6 @@ CHeapReserve::~CHeapReserve()
         mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
     if (m_counted)
         g_active.fetch_sub(1);
+    free(m_pad);
 #endif
 }

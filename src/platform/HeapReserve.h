@@ -46,6 +46,7 @@ private:
     void Grow(size_t bytes);
 
     size_t m_reserved = 0;
+    void* m_pad = nullptr;
     bool m_counted = false;
     bool m_thisThread = false;
 };

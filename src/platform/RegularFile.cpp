@@ -81,15 +81,22 @@ bool CRegularFile::Read(const std::string& path, size_t limit, std::vector<uint8
     bytes.resize(expected);
     size_t filled = 0;
     constexpr size_t kStep = 65536;
+    uint8_t probe[512];
     for (;;) {
-        if (filled == bytes.size()) {
+        if (filled >= limit)
+            break;
+        // Every byte the size promised is in: a small read on the side tells
+        // whether the file has grown since, without growing the buffer (which
+        // would copy the whole file into new memory) when it has not.
+        const bool probing = filled == bytes.size() && filled == expected;
+        if (filled == bytes.size() && !probing) {
             // The file is longer than it was (or than its size said): on in
             // steps, up to the limit and no further.
-            if (bytes.size() >= limit)
-                break;
             bytes.resize(std::min(bytes.size() + kStep, limit));
         }
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        uint8_t* into = probing ? probe : bytes.data() + filled;
+        const size_t room = probing ? std::min(sizeof probe, limit - filled) : bytes.size() - filled;
+        const ssize_t got = ::read(fd, into, room);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -100,6 +107,8 @@ bool CRegularFile::Read(const std::string& path, size_t limit, std::vector<uint8
         }
         if (got == 0)
             break;
+        if (probing)
+            bytes.insert(bytes.end(), probe, probe + got);
         filled += size_t(got);
     }
     bytes.resize(filled);

@@ -129,6 +129,8 @@ TEST(RegularFile, ReadsLargeFilesAndFilesLongerThanTheirSize)
         ASSERT_EQ(bytes.size(), std::min(limit, size_t(content.size())));
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.constData(),
                                [](uint8_t a, char b) { return a == uint8_t(b); }));
+        // Read into a buffer of its size: finding its end grew no copy.
+        EXPECT_EQ(bytes.capacity(), bytes.size());
     }
 
     QFile status("/proc/self/status");
