@@ -287,25 +287,29 @@ double ChildMs(QStringList args)
     return child.exitCode() == 0 ? ms : -1;
 }
 
-// Wall and CPU milliseconds of a new process, as the median of `runs`.
-struct SChild
+// Wall and CPU milliseconds of new processes, run by run.
+struct SChildRuns
 {
-    double ms = 0;
-    double cpuMs = 0;
-};
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
 
-SChild MedianChild(int runs, const QStringList& args)
-{
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i) {
+    // One more run; false when the process failed.
+    bool Run(const QStringList& args)
+    {
         const double before = RusageMs(RUSAGE_CHILDREN);
-        wall.push_back(ChildMs(args));
-        cpu.push_back(RusageMs(RUSAGE_CHILDREN) - before);
+        const double wall = ChildMs(args);
+        ms.push_back(wall);
+        cpuMs.push_back(RusageMs(RUSAGE_CHILDREN) - before);
+        return wall >= 0;
     }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
-}
+    static double Median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
 
 void BM_StartWithEmptyWindow(benchmark::State& state)
 {
@@ -318,23 +322,27 @@ void BM_StartWithEmptyWindow(benchmark::State& state)
 }
 
 // A new process against one that shows an empty main window: wall time
-// ("x_<name>") and CPU time ("x_<name>_cpu").
+// ("x_<name>") and CPU time ("x_<name>_cpu"), as the ratio of the medians.
+// Each iteration runs the reference and then the case, so that both see
+// the machine alike; a new process's time varies from run to run with how
+// fast the system hands it fresh memory, and the median is not carried off
+// by a slow run of either.
 void NewProcessCase(benchmark::State& state, const char* name, const QStringList& args)
 {
-    const SChild window = MedianChild(3, {"--child-window"});
-    double total = 0;
-    const SCpu cpu;
+    SChildRuns window, runs;
     for (auto _ : state) {
-        const double ms = ChildMs(args);
-        if (ms < 0)
+        state.PauseTiming();
+        window.Run({"--child-window"});
+        state.ResumeTiming();
+        if (!runs.Run(args))
             state.SkipWithError("the new process failed");
-        total += ms;
     }
-    ReportCpu(state, cpu);
-    const double ms = total / double(state.iterations());
+    const double ms = SChildRuns::Median(runs.ms), cpuMs = SChildRuns::Median(runs.cpuMs);
     state.counters["ms"] = ms;
-    state.counters[std::string("x_") + name] = ms / window.ms;
-    state.counters[std::string("x_") + name + "_cpu"] = state.counters["cpu_ms"] / window.cpuMs;
+    state.counters["cpu_ms"] = cpuMs;
+    state.counters["window_ms"] = SChildRuns::Median(window.ms);
+    state.counters[std::string("x_") + name] = ms / SChildRuns::Median(window.ms);
+    state.counters[std::string("x_") + name + "_cpu"] = cpuMs / SChildRuns::Median(window.cpuMs);
 }
 
 void BM_StartAndOpen(benchmark::State& state)
@@ -369,9 +377,9 @@ BENCHMARK(BM_CompileSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 BENCHMARK(BM_OpenMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PackImage)->ArgName("width")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartWithEmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_StartProgramAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_StartProgramAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 int main(int argc, char** argv)
 {

@@ -32,12 +32,6 @@
 // new project, which is the current project of the reading thread meanwhile
 // (units fit their addresses to the devices of the project being read); the
 // open project is never touched, so a file that fails at any point leaves it
-// as it was.
-
-// Reading the project file with every version gate. A project is read into a
-// new project, which is the current project of the reading thread meanwhile
-// (units fit their addresses to the devices of the project being read); the
-// open project is never touched, so a file that fails at any point leaves it
 // as it was. The sections are read by CProjectReader (ProjectReader.cpp).
 
 namespace {
@@ -106,6 +100,12 @@ std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, 
 
 std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CProject& old, std::string* error)
 {
+    const size_t size = size_t(std::max<qint64>(QFileInfo(QFile::decodeName(path.c_str())).size(), 0));
+    // The helper threads that read screens ahead start while the file is
+    // read; the heap is made ready for the file's bytes and, as Read says,
+    // for what the units take.
+    const CScreenReadAheadCrew crew(size);
+    const CHeapReserve reserve(size + CScreenReadAhead::ReaderHeap(size));
     std::vector<uint8_t> bytes;
     if (!LoadFile(path, bytes, error))
         return nullptr;
@@ -131,11 +131,11 @@ bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
 
 bool CProjectFile::Open(const std::string& path, std::string* error)
 {
-    // The file's bytes and, as Read says, what the units take.
-    const size_t size = size_t(std::max<qint64>(QFileInfo(QFile::decodeName(path.c_str())).size(), 0));
-    const CHeapReserve reserve(size + CScreenReadAhead::ReaderHeap(size));
-    std::vector<uint8_t> bytes;
-    return LoadFile(path, bytes, error) && Read(bytes, error);
+    std::unique_ptr<CProject> project = Load(path, CurrentProject(), error);
+    if (!project)
+        return false;
+    SetOpenProject(std::move(project));
+    return true;
 }
 
 bool CProjectFile::ReadTemplate(const std::vector<uint8_t>& bytes, std::string* error)

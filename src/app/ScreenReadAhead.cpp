@@ -20,6 +20,8 @@ constexpr double kHeapPerByte = 3.5;
 
 int g_helpersOverride = -1;
 std::atomic<size_t> g_takenInAll{0};
+thread_local CScreenReadAheadCrew* t_crew = nullptr;
+std::atomic<size_t> g_crewsGiven{0};
 
 int Processors()
 {
@@ -66,24 +68,14 @@ CScreenReadAhead::CScreenReadAhead(const uint8_t* data, size_t size, size_t from
         helper->to = k + 1 < parts ? from + length / parts * (k + 1) : size;
         m_helpers.push_back(std::move(helper));
     }
+    if (CScreenReadAheadCrew* crew = CScreenReadAheadCrew::OfThisThread(); crew && crew->Give(*this, helpers))
+        return;
     for (size_t k = 0; k < m_helpers.size(); ++k) {
         try {
-            m_helpers[k]->thread = std::thread([this, k] {
-                SHelper& helper = *m_helpers[k];
-                try {
-                    Work(helper, k);
-                } catch (...) {
-                    // Out of memory, say: what it read stays, and the reader
-                    // reads the rest (and meets the same trouble itself).
-                    ReadingAhead() = false;
-                    if (helper.first == kUnknown)
-                        Publish(helper, kNone);
-                }
-            });
+            m_helpers[k]->thread = std::thread([this, k] { Help(k, true); });
         } catch (const std::system_error&) {
             // No thread to be had: the reader reads that part itself.
-            m_helpers[k]->joined = true;
-            Publish(*m_helpers[k], kNone);
+            Abandon(k);
         }
     }
 }
@@ -95,9 +87,46 @@ CScreenReadAhead::~CScreenReadAhead()
         m_stop = true;
     }
     m_published.notify_all();
-    for (auto& helper : m_helpers)
-        if (!helper->joined)
+    // A crew's threads leave this object alone once their helpers are done.
+    for (auto& helper : m_helpers) {
+        WaitDone(*helper);
+        if (helper->thread.joinable())
             helper->thread.join();
+    }
+}
+
+void CScreenReadAhead::Help(size_t index, bool reserveHeap)
+{
+    SHelper& helper = *m_helpers[index];
+    try {
+        Work(helper, index, reserveHeap);
+    } catch (...) {
+        // Out of memory, say: what it read stays, and the reader reads the
+        // rest (and meets the same trouble itself).
+        ReadingAhead() = false;
+        if (helper.first == kUnknown)
+            Publish(helper, kNone);
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        helper.done = true;
+    }
+    m_published.notify_all();
+}
+
+void CScreenReadAhead::Abandon(size_t index)
+{
+    SHelper& helper = *m_helpers[index];
+    const std::lock_guard lock(m_mutex);
+    helper.first = kNone;
+    helper.done = true;
+    m_published.notify_all();
+}
+
+void CScreenReadAhead::WaitDone(SHelper& helper)
+{
+    std::unique_lock lock(m_mutex);
+    m_published.wait(lock, [&] { return helper.done; });
 }
 
 bool CScreenReadAhead::LooksLikeLeaf(size_t at) const
@@ -162,13 +191,14 @@ size_t CScreenReadAhead::MeetingPoint(size_t index)
     return kUnknown;
 }
 
-void CScreenReadAhead::Work(SHelper& helper, size_t index)
+void CScreenReadAhead::Work(SHelper& helper, size_t index, bool reserveHeap)
 {
     ReadingAhead() = true;
     const CCurrentProjectScope scope(m_project);
     // This thread's units come from a heap of its own, made ready as the
-    // reader's is.
-    const CHeapReserve reserve(size_t(double(helper.to - helper.from) * kHeapPerByte), CHeapReserve::kThisThread);
+    // reader's is (a crew's thread has made it ready already).
+    const CHeapReserve reserve(reserveHeap ? size_t(double(helper.to - helper.from) * kHeapPerByte) : 0,
+                               CHeapReserve::kThisThread);
     // Looking, byte by byte; a record found that way is only pending until
     // the next record reads after it too (a short stretch of bytes can read
     // as a record by chance, and the next one then seldom does); then along
@@ -255,10 +285,7 @@ std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& 
         // A helper's records start in its part or later.
         if (offset < helper->from)
             break;
-        if (!helper->joined) {
-            helper->thread.join();
-            helper->joined = true;
-        }
+        WaitDone(*helper);
         // The reader asks in the order of the file: a helper's reads before
         // `offset` are behind it for good.
         std::vector<SRead>& reads = helper->reads;
@@ -272,4 +299,89 @@ std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& 
         }
     }
     return nullptr;
+}
+
+// ---- the crew ----------------------------------------------------------------
+
+CScreenReadAheadCrew::CScreenReadAheadCrew(size_t fileBytes) : m_outer(t_crew)
+{
+    t_crew = this;
+    const int helpers = CScreenReadAhead::HelpersFor(fileBytes);
+    m_count = helpers > 0 ? size_t(helpers) : 0;
+    m_lostFrom = m_count;
+    if (m_count == 0)
+        return;
+    m_heapPerHelper = size_t(double(fileBytes) / double(m_count + 1) * kHeapPerByte);
+    m_threads.resize(m_count);
+    try {
+        m_threads[0] = std::thread([this] { Run(0); });
+    } catch (const std::system_error&) {
+        m_lostFrom = 0;
+    }
+}
+
+CScreenReadAheadCrew::~CScreenReadAheadCrew()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_dismissed = true;
+    }
+    m_changed.notify_all();
+    // Each thread waits for the one it started.
+    if (!m_threads.empty() && m_threads[0].joinable())
+        m_threads[0].join();
+    t_crew = m_outer;
+}
+
+CScreenReadAheadCrew* CScreenReadAheadCrew::OfThisThread() { return t_crew; }
+
+bool CScreenReadAheadCrew::Give(CScreenReadAhead& ahead, int helpers)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_given || helpers <= 0 || size_t(helpers) != m_count || m_lostFrom == 0)
+            return false;
+        m_given = true;
+        m_ahead = &ahead;
+    }
+    m_changed.notify_all();
+    g_crewsGiven.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+size_t CScreenReadAheadCrew::GivenInAll() { return g_crewsGiven.load(std::memory_order_relaxed); }
+
+void CScreenReadAheadCrew::Run(size_t index)
+{
+    // The next thread first, so that the threads start one after another
+    // while this one makes its heap ready.
+    bool startedNext = false;
+    if (index + 1 < m_count) {
+        try {
+            m_threads[index + 1] = std::thread([this, index] { Run(index + 1); });
+            startedNext = true;
+        } catch (const std::system_error&) {
+            const std::lock_guard lock(m_mutex);
+            m_lostFrom = std::min(m_lostFrom, index + 1);
+        }
+    }
+    {
+        const CHeapReserve reserve(m_heapPerHelper, CHeapReserve::kThisThread);
+        CScreenReadAhead* ahead = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_given || m_dismissed; });
+            ahead = m_given ? m_ahead : nullptr;
+        }
+        if (ahead) {
+            // The parts of the threads that could not be started go back to
+            // the reader; the thread that failed to start them says so.
+            if (!startedNext)
+                for (size_t k = index + 1; k < m_count; ++k)
+                    ahead->Abandon(k);
+            ahead->Help(index, false);
+        }
+    }
+    if (startedNext)
+        m_threads[index + 1].join();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CProject;
+class CScreenReadAheadCrew;
 
 // Reads the screens of a project file on helper threads while the reader
 // reads the file from its start. The file gives no screen's length, so each
@@ -67,13 +68,22 @@ private:
         // Where its first record starts; kUnknown until it knows, kNone when
         // it found none.
         std::atomic<size_t> first{kUnknown};
+        // Its reading has ended (under m_mutex).
+        bool done = false;
+        // Its thread when it has one of its own (not a crew's).
         std::thread thread;
-        bool joined = false;
     };
     static constexpr size_t kUnknown = ~size_t(0);
     static constexpr size_t kNone = ~size_t(0) - 1;
 
-    void Work(SHelper& helper, size_t index);
+    friend class CScreenReadAheadCrew;
+    // Reads helper `index`'s part on the calling thread, then marks it done;
+    // `reserveHeap`: makes the thread's heap ready first.
+    void Help(size_t index, bool reserveHeap);
+    // Marks helper `index` done without reading (its thread never started).
+    void Abandon(size_t index);
+    void Work(SHelper& helper, size_t index, bool reserveHeap);
+    void WaitDone(SHelper& helper);
     // Where helper `index`'s reading should end: the first record of the
     // next helper that found one (kUnknown: the end of the file).
     size_t MeetingPoint(size_t index);
@@ -88,4 +98,45 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_published;
+};
+
+// Helper threads started before a project file is read, for the
+// CScreenReadAhead that the same thread makes while the crew lives: starting
+// threads and making their heaps ready then goes on while the file and its
+// header are read. Each thread starts the next one, makes its heap ready and
+// waits for its part; threads that get none end with the crew. A reader that
+// wants another number of helpers starts its own.
+class CScreenReadAheadCrew
+{
+public:
+    // Threads for a file of `fileBytes`, as many as HelpersFor says.
+    explicit CScreenReadAheadCrew(size_t fileBytes);
+    // Tells the threads without work to end, and waits for them all.
+    ~CScreenReadAheadCrew();
+    CScreenReadAheadCrew(const CScreenReadAheadCrew&) = delete;
+    CScreenReadAheadCrew& operator=(const CScreenReadAheadCrew&) = delete;
+
+    // The crew of the calling thread (the innermost), or null.
+    static CScreenReadAheadCrew* OfThisThread();
+    // Gives the parts of `ahead`'s `helpers` helpers to the crew's threads;
+    // false when the crew has another number of threads, has given its
+    // threads work already, or could start none.
+    bool Give(CScreenReadAhead& ahead, int helpers);
+    // The crews that were given work, in all (tests).
+    static size_t GivenInAll();
+
+private:
+    void Run(size_t index);
+
+    size_t m_count = 0;
+    size_t m_heapPerHelper = 0;
+    // Threads from this one on could not be started.
+    size_t m_lostFrom;
+    std::vector<std::thread> m_threads;
+    CScreenReadAhead* m_ahead = nullptr;
+    bool m_given = false;
+    bool m_dismissed = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    CScreenReadAheadCrew* m_outer;
 };

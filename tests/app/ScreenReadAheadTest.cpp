@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,61 @@ TEST_F(ScreenReadAhead, ADamagedFileIsReadOrRefusedAsWithoutHelpers)
         }
     }
     EXPECT_GT(refused, 20);
+}
+
+// A project opened from its file: the helper threads are started while the
+// file is read, and take their parts once its header is read. Threads that
+// get no parts (a file refused, a reader that wants another number of
+// helpers) end with their crew.
+TEST_F(ScreenReadAhead, HelpersStartedBeforeTheFileIsReadReadTheSameProject)
+{
+    const Bytes file = Generated(30);
+    const std::string alone = ReadWith(0, file);
+    ASSERT_EQ(alone, std::string(file.begin(), file.end()));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("p.vxp").toStdString();
+    const std::string notAProject = dir.filePath("n.vxp").toStdString();
+    {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                     std::streamsize(file.size()));
+        std::ofstream(notAProject, std::ios::binary) << std::string(5000, 'x');
+    }
+    auto load = [](const std::string& from) {
+        std::string error;
+        const std::unique_ptr<CProject> project = CProjectFile::Load(from, CurrentProject(), &error);
+        if (!project)
+            return "refused: " + error;
+        const Bytes written = CProjectFile::ToBytes(*project, &error);
+        return std::string(written.begin(), written.end());
+    };
+    for (int helpers : {1, 3, 7}) {
+        SCOPED_TRACE(helpers);
+        CScreenReadAhead::SetHelpers(helpers);
+        const size_t given = CScreenReadAheadCrew::GivenInAll(), taken = CScreenReadAhead::TakenInAll();
+        EXPECT_EQ(load(path), alone);
+        EXPECT_EQ(CScreenReadAheadCrew::GivenInAll(), given + 1);
+        EXPECT_GT(CScreenReadAhead::TakenInAll() - taken, size_t(10));
+
+        CScreenReadAhead::SetHelpers(0);
+        const std::string refused = load(notAProject);
+        EXPECT_EQ(refused.rfind("refused: ", 0), 0u) << refused;
+        CScreenReadAhead::SetHelpers(helpers);
+        EXPECT_EQ(load(notAProject), refused);
+        EXPECT_EQ(CScreenReadAheadCrew::GivenInAll(), given + 1);
+    }
+
+    // A crew of three, a reader that wants five: it starts its own.
+    CScreenReadAhead::SetHelpers(3);
+    {
+        const CScreenReadAheadCrew crew(file.size());
+        ASSERT_EQ(CScreenReadAheadCrew::OfThisThread(), &crew);
+        const size_t given = CScreenReadAheadCrew::GivenInAll(), taken = CScreenReadAhead::TakenInAll();
+        EXPECT_EQ(ReadWith(5, file), alone);
+        EXPECT_EQ(CScreenReadAheadCrew::GivenInAll(), given);
+        EXPECT_GT(CScreenReadAhead::TakenInAll(), taken);
+    }
+    EXPECT_EQ(CScreenReadAheadCrew::OfThisThread(), nullptr);
 }
 
 } // namespace
