@@ -5,7 +5,6 @@
 #include "platform/HeapReserve.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include <sched.h>
 
@@ -73,8 +72,10 @@ CScreenReadAhead::CScreenReadAhead(const uint8_t* data, size_t size, size_t from
     for (size_t k = 0; k < m_helpers.size(); ++k) {
         try {
             m_helpers[k]->thread = std::thread([this, k] { Help(k, true); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the reader reads that part itself.
+        } catch (...) {
+            // No thread to be had (nor the memory to start one): the reader
+            // reads that part itself. Nothing may leave the constructor
+            // while the threads started already use this object.
             Abandon(k);
         }
     }
@@ -305,19 +306,21 @@ std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& 
 
 CScreenReadAheadCrew::CScreenReadAheadCrew(size_t fileBytes) : m_outer(t_crew)
 {
-    t_crew = this;
     const int helpers = CScreenReadAhead::HelpersFor(fileBytes);
     m_count = helpers > 0 ? size_t(helpers) : 0;
     m_lostFrom = m_count;
-    if (m_count == 0)
-        return;
-    m_heapPerHelper = size_t(double(fileBytes) / double(m_count + 1) * kHeapPerByte);
-    m_threads.resize(m_count);
-    try {
-        m_threads[0] = std::thread([this] { Run(0); });
-    } catch (const std::system_error&) {
-        m_lostFrom = 0;
+    if (m_count > 0) {
+        m_heapPerHelper = size_t(double(fileBytes) / double(m_count + 1) * kHeapPerByte);
+        m_threads.resize(m_count);
+        try {
+            m_threads[0] = std::thread([this] { Run(0); });
+        } catch (...) {
+            // No thread to be had: the reader starts its own, or reads alone.
+            m_lostFrom = 0;
+        }
     }
+    // Last: a crew that was not made is not this thread's crew.
+    t_crew = this;
 }
 
 CScreenReadAheadCrew::~CScreenReadAheadCrew()
@@ -360,7 +363,7 @@ void CScreenReadAheadCrew::Run(size_t index)
         try {
             m_threads[index + 1] = std::thread([this, index] { Run(index + 1); });
             startedNext = true;
-        } catch (const std::system_error&) {
+        } catch (...) {
             const std::lock_guard lock(m_mutex);
             m_lostFrom = std::min(m_lostFrom, index + 1);
         }
