@@ -308,15 +308,15 @@ CScreenReadAheadCrew::CScreenReadAheadCrew(size_t fileBytes) : m_outer(t_crew)
 {
     const int helpers = CScreenReadAhead::HelpersFor(fileBytes);
     m_count = helpers > 0 ? size_t(helpers) : 0;
-    m_lostFrom = m_count;
     if (m_count > 0) {
-        m_heapPerHelper = size_t(double(fileBytes) / double(m_count + 1) * kHeapPerByte);
+        // Each helper's part is as large as the reader's own.
+        m_heapPerHelper = CScreenReadAhead::ReaderHeap(fileBytes);
         m_threads.resize(m_count);
         try {
             m_threads[0] = std::thread([this] { Run(0); });
+            m_started = true;
         } catch (...) {
             // No thread to be had: the reader starts its own, or reads alone.
-            m_lostFrom = 0;
         }
     }
     // Last: a crew that was not made is not this thread's crew.
@@ -342,7 +342,7 @@ bool CScreenReadAheadCrew::Give(CScreenReadAhead& ahead, int helpers)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (m_given || helpers <= 0 || size_t(helpers) != m_count || m_lostFrom == 0)
+        if (m_given || !m_started || size_t(helpers) != m_count)
             return false;
         m_given = true;
         m_ahead = &ahead;
@@ -364,8 +364,7 @@ void CScreenReadAheadCrew::Run(size_t index)
             m_threads[index + 1] = std::thread([this, index] { Run(index + 1); });
             startedNext = true;
         } catch (...) {
-            const std::lock_guard lock(m_mutex);
-            m_lostFrom = std::min(m_lostFrom, index + 1);
+            // This thread hands the parts of the rest back (below).
         }
     }
     {

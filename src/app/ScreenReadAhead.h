@@ -130,8 +130,8 @@ private:
 
     size_t m_count = 0;
     size_t m_heapPerHelper = 0;
-    // Threads from this one on could not be started.
-    size_t m_lostFrom;
+    // The first thread was started (each one starts the next).
+    bool m_started = false;
     std::vector<std::thread> m_threads;
     CScreenReadAhead* m_ahead = nullptr;
     bool m_given = false;

@@ -35,6 +35,10 @@ constexpr uintptr_t kPage = 4096;
 constexpr int kPopulateWrite = 23;
 // Reserves alive; an inner one leaves the work to the outer one.
 std::atomic<int> g_active{0};
+
+// An address rounded up or down to a multiple of `unit` (a power of two).
+uintptr_t Up(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
+uintptr_t Down(uintptr_t at, uintptr_t unit) { return at & ~(unit - 1); }
 #endif
 
 } // namespace
@@ -94,10 +98,10 @@ void CHeapReserve::Grow(size_t bytes)
         pieces.push_back(piece);
         // Each piece on its own: the pieces need not lie side by side.
         const uintptr_t start = uintptr_t(piece), end = start + kPiece;
-        const uintptr_t hugeStart = (start + kHugePage - 1) & ~(kHugePage - 1), hugeEnd = end & ~(kHugePage - 1);
+        const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
         if (hugeEnd > hugeStart)
             madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-        const uintptr_t pageStart = (start + kPage - 1) & ~(kPage - 1), pageEnd = end & ~(kPage - 1);
+        const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
         // A helper thread's pages fault in as it touches them: threads
         // faulting in whole reserves at once only wait for each other.
         if (!m_thisThread)
@@ -114,7 +118,7 @@ void CHeapReserve::Grow(size_t bytes)
     // the allocations that follow start on huge pages.
     if (!pieces.empty()) {
         const uintptr_t start = uintptr_t(pieces.front());
-        const uintptr_t hugeStart = (start + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t hugeStart = Up(start, kHugePage);
         if (hugeStart > start && hugeStart - start < kPiece)
             m_pad = malloc(hugeStart - start);
     }

@@ -35,17 +35,23 @@ protected:
         CProgramStateTest::TearDown();
     }
 
-    // The file read with that many helpers: its bytes as written again, or
-    // the reason it was refused.
+    // A project read: its bytes as written again, or the reason it was
+    // refused.
+    static std::string WrittenBack(const std::unique_ptr<CProject>& project, std::string error)
+    {
+        if (!project)
+            return "refused: " + error;
+        const Bytes written = CProjectFile::ToBytes(*project, &error);
+        return std::string(written.begin(), written.end());
+    }
+
+    // The file read with that many helpers.
     static std::string ReadWith(int helpers, const Bytes& file)
     {
         CScreenReadAhead::SetHelpers(helpers);
         std::string error;
         const std::unique_ptr<CProject> project = CProjectFile::Read(file, CurrentProject(), &error);
-        if (!project)
-            return "refused: " + error;
-        const Bytes written = CProjectFile::ToBytes(*project, &error);
-        return std::string(written.begin(), written.end());
+        return WrittenBack(project, error);
     }
 
     static Bytes Generated(int screens)
@@ -145,10 +151,7 @@ TEST_F(ScreenReadAhead, HelpersStartedBeforeTheFileIsReadReadTheSameProject)
     auto load = [](const std::string& from) {
         std::string error;
         const std::unique_ptr<CProject> project = CProjectFile::Load(from, CurrentProject(), &error);
-        if (!project)
-            return "refused: " + error;
-        const Bytes written = CProjectFile::ToBytes(*project, &error);
-        return std::string(written.begin(), written.end());
+        return WrittenBack(project, error);
     };
     for (int helpers : {1, 3, 7}) {
         SCOPED_TRACE(helpers);

@@ -69,10 +69,15 @@ void WriteMarks(CByteWriter& w, const std::vector<TimeChartMark>& marks, CUnitSa
 
 CUnitTimeChart::CUnitTimeChart()
 {
+    SetPaletteGridColors();
+    m_xMarks.resize(size_t(m_xMarkCount));
+}
+
+void CUnitTimeChart::SetPaletteGridColors()
+{
     const std::vector<uint32_t> palette = AppServices().GetPalette();
     m_gridColor = palette.size() > 0 ? palette[0] : 0x000000;
     m_backColor = palette.size() > 1 ? palette[1] : 0xFFFFFF;
-    m_xMarks.resize(size_t(m_xMarkCount));
 }
 
 CUnitTimeChart::CUnitTimeChart(const CUnitTimeChart& other)
@@ -108,9 +113,7 @@ CUnitTimeChart::CUnitTimeChart(const CUnitTimeChart& other)
         m_backColor = other.m_backColor;
         m_gridColor = other.m_gridColor;
     } else {
-        const std::vector<uint32_t> palette = AppServices().GetPalette();
-        m_gridColor = palette.size() > 0 ? palette[0] : 0x000000;
-        m_backColor = palette.size() > 1 ? palette[1] : 0xFFFFFF;
+        SetPaletteGridColors();
     }
     // Nor the range with the automatic range, nor its value with the flag set.
     if (m_automatic == 0) {

@@ -118,6 +118,8 @@ protected:
     std::unique_ptr<CUnit> CopySelf() const override;
 
 private:
+    // The grid and background colours of a new chart: the palette's first two.
+    void SetPaletteGridColors();
     // The counts the record carries, as SaveToBuffer checks them; "" when
     // they fit.
     std::string RecordCountsError() const;
