@@ -175,6 +175,7 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     result.saveObjects = ctx.saveObjectPlaces;
     result.printUsed = ctx.g_PrintUsed;
     result.codeNumbers = ctx.g_CodeNumbers;
+    result.codeActions = ctx.codeActions;
     result.ok = true;
     if (request.progress)
         request.progress(100, "Compiled");

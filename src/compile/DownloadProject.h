@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ struct SDownloadImageResult
     // The numbers of the C-code actions compiled (objects "f<N>.obj" when
     // the request asked for the objects).
     std::vector<int32_t> codeNumbers;
+    // Each of those actions by its number, named for the user (where a
+    // failed link says which action asks for what).
+    std::map<int32_t, std::string> codeActions;
 
     // The panel's limits: ImageTooLarge when the image is longer than the
     // image area or the data area is smaller than the save words the compile

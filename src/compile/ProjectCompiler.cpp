@@ -194,6 +194,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
     // 1. A clean compile state.
     m_ctx.g_ChineseFontNeeded = false;
     m_ctx.g_CodeNumbers.clear();
+    m_ctx.codeActions.clear();
     m_ctx.g_PicturePool.RemoveAll();
     m_fontTable.RemoveAll();
     m_ctx.fontTable = &m_fontTable;

@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -81,7 +83,9 @@ std::string CCodeToolChain::WorkDirectory(std::string* error) const
 {
     std::string dir = m_workDir;
     if (dir.empty()) {
-        const std::string data = CAppFolders::DataDir(error);
+        // This running copy's own, so that two copies never compile or
+        // link in one folder.
+        const std::string data = CAppFolders::ToolWorkDir(error);
         if (data.empty())
             return {};
         dir = data + "/" + FolderName();
@@ -197,6 +201,7 @@ CCodeToolChain::SCompile CCodeToolChain::Compile(int number, const std::string& 
     const std::string work = WorkDirectory(&result.failure);
     if (work.empty())
         return result;
+    result.folder = work;
     const std::string name = FunctionName(number);
     const std::string source = work + "/" + name + ".cpp";
     const std::string options = work + "/CL_Temp_" + name + ".txt";
@@ -323,4 +328,63 @@ bool CCodeToolChain::RunLinker(const std::string& commandFile, std::string* erro
         return false;
     }
     return true;
+}
+
+std::string CCodeToolChain::DescribeLinkFailure(const std::string& report, const std::map<int32_t, std::string>& actions,
+                                                const std::string& reportPath)
+{
+    // The linker names the object before what it misses in it
+    //     ...ld: Release/f4.obj: in function `f4':
+    //     f4.cpp:(.text+0x8): undefined reference to `PanelBeep(int)'
+    // and an object of a library by its member's name.
+    static const std::regex action("(^|[^A-Za-z0-9_])f([0-9]{1,9})\\.(obj|cpp|o)\\b");
+    static const std::regex member("([A-Za-z0-9_.+-]+\\.o)(\\)|:)");
+    static const std::regex undefined("undefined reference to [`']([^']*)'");
+    std::map<int32_t, std::vector<std::string>> missing; // by number; -1: a library's
+    std::vector<std::string> other;
+    int32_t current = -1;
+    for (std::string line : CWinText::Lines(report)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::smatch m;
+        const bool named = std::regex_search(line, m, action);
+        if (named)
+            current = static_cast<int32_t>(std::stol(m[2].str()));
+        else if (line.find("in function") != std::string::npos && std::regex_search(line, m, member))
+            current = -1;
+        if (std::regex_search(line, m, undefined)) {
+            std::vector<std::string>& symbols = missing[current];
+            if (std::find(symbols.begin(), symbols.end(), m[1].str()) == symbols.end())
+                symbols.push_back(m[1].str());
+            continue;
+        }
+        if (line.find("in function") != std::string::npos || line.find("ld returned") != std::string::npos)
+            continue;
+        // What else the tools said about the failure, once each.
+        if (other.size() < 8 && std::find(other.begin(), other.end(), line) == other.end())
+            other.push_back(line);
+    }
+    std::string text = "The C-code library was not linked, so the panel has none of this project's C-code actions.";
+    std::string library;
+    for (const auto& [number, symbols] : missing) {
+        std::string list;
+        for (size_t i = 0; i < symbols.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == symbols.size() ? " and " : ", ") + symbols[i];
+        if (number < 0) {
+            library = "\nThe C library itself asks for " + list + ", which nothing defines.";
+            continue;
+        }
+        const auto found = actions.find(number);
+        const std::string who = found == actions.end() ? std::string("The C-code action") : found->second;
+        text += "\n" + who + " (function f" + std::to_string(number) + ") calls " + list +
+                ", which neither its code nor the panel's C library defines.";
+    }
+    text += library;
+    if (missing.empty())
+        for (const std::string& line : other)
+            text += "\n" + line;
+    text += "\nThe linker's report: " + reportPath;
+    return text;
 }

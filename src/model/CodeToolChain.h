@@ -3,6 +3,7 @@
 #include "platform/ToolProcess.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
         // Why the compiler did not run to its end (not found, not started,
         // stopped at the time limit); empty when it did.
         std::string failure;
+        // The work folder of the compile, which keeps CompileError.txt and
+        // the compiler's output CompileResult1.txt.
+        std::string folder;
     };
     // Writes f<N>.cpp, its option file and batch file, runs the compiler,
     // writes the error list on failure and deletes the temporary files. A
@@ -86,6 +90,13 @@ public:
     // folder); its report goes to "Link_Result.txt" there. False with the
     // reason in `error` when it could not run to its end.
     bool RunLinker(const std::string& commandFile, std::string* error = nullptr);
+
+    // What a user is told when the library was not linked: each action
+    // (`actions`, by function number) and each symbol it asks for that no
+    // library defines, from the linker's report; the report's other error
+    // lines; and where the report is (`reportPath`).
+    static std::string DescribeLinkFailure(const std::string& report, const std::map<int32_t, std::string>& actions,
+                                           const std::string& reportPath);
 
 private:
     // A driver of the installation's code folder; empty with the reason when missing.

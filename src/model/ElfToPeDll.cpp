@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <span>
 
 namespace {
@@ -41,6 +42,9 @@ constexpr uint32_t kRelNone = 0;
 constexpr uint32_t kRelAbs32 = 2;
 constexpr uint32_t kRelGlobDat = 21;
 constexpr uint32_t kRelRelative = 23;
+constexpr uint32_t kRelTarget1 = 38;
+constexpr uint32_t kRelAbs32NoInterwork = 55;
+constexpr uint8_t kBindWeak = 2;
 constexpr uint32_t kMaxSectionSpan = 64u << 20;
 
 struct SElfSection
@@ -53,6 +57,7 @@ struct SElfSection
     uint32_t offset = 0;
     uint32_t size = 0;
     uint32_t link = 0;
+    uint32_t info = 0;
 };
 
 struct SElfSymbol
@@ -67,6 +72,15 @@ struct SElfSymbol
 std::string RelocationName(uint32_t type)
 {
     switch (type) {
+    case 5: return "R_ARM_ABS16";
+    case 6: return "R_ARM_ABS12";
+    case 7: return "R_ARM_THM_ABS5";
+    case 8: return "R_ARM_ABS8";
+    case 43: return "R_ARM_MOVW_ABS_NC";
+    case 44: return "R_ARM_MOVT_ABS";
+    case 47: return "R_ARM_THM_MOVW_ABS_NC";
+    case 48: return "R_ARM_THM_MOVT_ABS";
+    case 95: return "R_ARM_GOT_ABS";
     case 17: return "R_ARM_TLS_DTPMOD32";
     case 18: return "R_ARM_TLS_DTPOFF32";
     case 19: return "R_ARM_TLS_TPOFF32";
@@ -74,6 +88,21 @@ std::string RelocationName(uint32_t type)
     case 22: return "R_ARM_JUMP_SLOT";
     default: return "type " + std::to_string(type);
     }
+}
+
+// A relocation of the linker's own (kept in the output by ld -q) that puts
+// an absolute address in a word: the word needs a base relocation.
+bool IsAbsoluteWord(uint32_t type)
+{
+    return type == kRelAbs32 || type == kRelTarget1 || type == kRelAbs32NoInterwork;
+}
+
+// One that puts part of an absolute address into an instruction or a field
+// narrower than a word, which a base relocation cannot move.
+bool IsAbsolutePart(uint32_t type)
+{
+    return (type >= 5 && type <= 8) || type == 43 || type == 44 || type == 47 || type == 48 || type == 95
+           || (type >= 129 && type <= 135);
 }
 
 class CElfFile
@@ -111,7 +140,8 @@ public:
             s.offset = r.U32();
             s.size = r.U32();
             s.link = r.U32();
-            r.Skip(12);
+            s.info = r.U32();
+            r.Skip(8);
             if (s.type != kNoBits && s.type != 0 && uint64_t(s.offset) + s.size > m_bytes.size())
                 return Fail("a section of the linker's output lies outside the file");
             m_sections.push_back(s);
@@ -271,6 +301,7 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
     }
 
     // The dynamic relocations become base relocations.
+    std::set<uint32_t> relocated;
     for (const SElfSection& table : elf.Sections()) {
         if (!(table.flags & kFlagAlloc) || (table.type != kRel && table.type != kRela))
             continue;
@@ -304,18 +335,66 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
                 if (symbol >= symbols.size())
                     return elf.Fail("the relocation at " + CPeDllWriter::Hex(place) + " names no symbol");
                 const SElfSymbol& target = symbols[symbol];
-                if (target.section == kUndefined)
+                // A weak reference nothing defines is the address 0, which
+                // stays where the library is loaded.
+                const bool nowhere = target.section == kUndefined && target.bind == kBindWeak;
+                if (target.section == kUndefined && !nowhere)
                     return elf.Fail("the library refers to " + target.name +
                                     ", which no object defines (a Windows CE library here imports nothing)");
-                uint32_t value = target.value;
+                uint32_t value = nowhere ? 0 : target.value;
                 if (type == kRelAbs32)
                     value += uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
                 for (int i = 0; i < 4; ++i)
                     at[i] = static_cast<uint8_t>(value >> (8 * i));
+                if (nowhere || target.section == kAbsolute)
+                    continue;
             }
-            out.relocations.push_back(place - options.imageBase);
+            relocated.insert(place - options.imageBase);
         }
     }
+
+    // The linker's own relocations, when it kept them (ld -q): every
+    // absolute address that the code and data of the objects and libraries
+    // hold must move with the library. The dynamic relocations above cover
+    // them as the linker made them; a place they miss gets its base
+    // relocation here, and an absolute address in a narrower field (which
+    // no base relocation can move) is refused.
+    for (const SElfSection& table : elf.Sections()) {
+        if ((table.flags & kFlagAlloc) || table.type != kRel || table.link >= elf.Sections().size()
+            || table.info >= elf.Sections().size())
+            continue;
+        const SElfSection& target = elf.Sections()[table.info];
+        const auto placedHere = [&](const auto& p) { return p.first == &target; };
+        if (std::none_of(placed.begin(), placed.end(), placedHere))
+            continue; // the relocations of debugging information and the like
+        const std::vector<SElfSymbol> symbols = elf.Symbols(elf.Sections()[table.link]);
+        CByteReader r(elf.Data(table).data(), table.size);
+        while (r.Remaining() >= 8) {
+            const uint32_t place = r.U32();
+            const uint32_t info = r.U32();
+            const uint32_t type = info & 0xFF;
+            const uint32_t symbol = info >> 8;
+            // No symbol: the word holds a constant, not an address.
+            if ((!IsAbsoluteWord(type) && !IsAbsolutePart(type)) || symbol == 0)
+                continue;
+            if (symbol >= symbols.size())
+                return elf.Fail("the relocation at " + CPeDllWriter::Hex(place) + " names no symbol");
+            const SElfSymbol& to = symbols[symbol];
+            if (to.section == kAbsolute || (to.section == kUndefined && to.bind == kBindWeak))
+                continue; // a fixed address, or 0: nothing moves
+            if (to.section == kUndefined)
+                return elf.Fail("the library refers to " + to.name +
+                                ", which no object defines (a Windows CE library here imports nothing)");
+            if (IsAbsolutePart(type))
+                return elf.Fail("the relocation " + RelocationName(type) + " at " + CPeDllWriter::Hex(place) +
+                                " in " + target.name + " cannot be expressed in a Windows CE library");
+            if (place < target.addr || uint64_t(place) + 4 > uint64_t(target.addr) + target.size
+                || target.type == kNoBits)
+                return elf.Fail("the relocated place " + CPeDllWriter::Hex(place) + " is not in " + target.name);
+            relocated.insert(place - options.imageBase);
+        }
+    }
+    out.relocations.assign(relocated.begin(), relocated.end());
 
     // Exports: the global functions and objects of the dynamic symbol table.
     bool entryFound = false;

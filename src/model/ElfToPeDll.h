@@ -16,7 +16,13 @@
 //   (dynamic section, hash, symbols, relocations) are left out;
 // - every dynamic relocation becomes a HIGHLOW base relocation: a relative
 //   one keeps the address the linker wrote, one against a defined symbol
-//   gets the symbol's address written first;
+//   gets the symbol's address written first (a weak symbol no object
+//   defines is 0 and is not relocated);
+// - when the linker kept its own relocations (ld -q), every absolute address
+//   they put into a word of the library gets its base relocation too, and
+//   one put into a narrower field (MOVW/MOVT, 16 bits and less) is refused,
+//   so that code of a position-dependent library (the C library) moves
+//   with the library;
 // - every global function or object of the dynamic symbol table is exported
 //   by name; the entry point is the named function of the symbol table.
 // What a PE library cannot express is refused with the reason: another

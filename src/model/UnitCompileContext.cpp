@@ -41,13 +41,18 @@ void CUnitCompileContext::Warn(const std::string& text)
         unitWarnings.push_back(text);
 }
 
-void CUnitCompileContext::WarnUnit(const CUnit& unit, const std::string& text)
+std::string CUnitCompileContext::DescribeUnit(const CUnit& unit) const
 {
     std::string who = unit.GetTypeName();
     if (!unit.m_name.empty())
         who += " \"" + unit.m_name + "\"";
     who += " at (" + std::to_string(unit.m_x) + ", " + std::to_string(unit.m_y) + ")";
-    Warn((place.empty() ? std::string() : place + ", ") + who + ": " + text);
+    return (place.empty() ? std::string() : place + ", ") + who;
+}
+
+void CUnitCompileContext::WarnUnit(const CUnit& unit, const std::string& text)
+{
+    Warn(DescribeUnit(unit) + ": " + text);
 }
 
 bool CUnitCompileContext::PictureKey(CUnit& unit, std::string_view what, std::string& key) const

@@ -7,6 +7,7 @@
 #include "model/UnitSaveObjects.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -132,6 +133,11 @@ public:
     // A note about one unit, naming the place, the unit (its type, its name
     // when it has one, its position) and what happened to it.
     void WarnUnit(const CUnit& unit, const std::string& text);
+    // The place and the unit as WarnUnit names them.
+    std::string DescribeUnit(const CUnit& unit) const;
+    // The C-code actions compiled, by their function number, as
+    // DescribeUnit names them (what a failed link reports).
+    std::map<int32_t, std::string> codeActions;
     // The first error line of each C code that did not compile, by code, so
     // that an action whose code was checked before is reported alike.
     std::unordered_map<std::string, std::string> codeErrors;

@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -61,6 +65,36 @@ std::string CAppFolders::DataDir(std::string* error)
         return {};
     }
     return dir;
+}
+
+std::string CAppFolders::ToolWorkDir(std::string* error)
+{
+    const std::string data = DataDir(error);
+    if (data.empty())
+        return {};
+    // The folder this copy holds, by data folder (tests change it).
+    static std::mutex lock;
+    static std::map<std::string, std::pair<std::string, std::unique_ptr<QLockFile>>> held;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto found = held.find(data);
+    if (found != held.end())
+        return found->second.first;
+    constexpr int kCopies = 64;
+    for (int n = 1; n <= kCopies; ++n) {
+        const std::string dir = n == 1 ? data : data + "/Copy" + std::to_string(n);
+        if (!QDir().mkpath(QFile::decodeName(dir.c_str())))
+            break;
+        auto file = std::make_unique<QLockFile>(QFile::decodeName((dir + "/ToolWork.lock").c_str()));
+        // Held for the whole run: only a copy that no longer runs loses it.
+        file->setStaleLockTime(0);
+        if (file->tryLock(0)) {
+            held.emplace(data, std::make_pair(dir, std::move(file)));
+            return dir;
+        }
+    }
+    if (error)
+        *error = "no work folder of its own is free in " + data + " for this copy of the program";
+    return {};
 }
 
 void CAppFolders::SetDataDir(const std::string& dir)

@@ -22,6 +22,15 @@ public:
     // Empty when the folder cannot be created (with the reason in `error`).
     static std::string DataDir(std::string* error = nullptr);
     static void SetDataDir(const std::string& dir);
+    // The folder below which this running copy of the program keeps the
+    // tool chains' work folders ("Code", "CeCode", and "Panel" for the
+    // Windows CE library): the data folder for the first copy that runs,
+    // "Copy<n>" in it (n = 2, 3, ...) for each further copy that runs at the
+    // same time, so that two copies never share a file of a compile or a
+    // link. A copy holds its folder (the lock file "ToolWork.lock" in it)
+    // until it ends; a copy that ended without letting go frees it too.
+    // Empty with the reason in `error` when no folder can be had.
+    static std::string ToolWorkDir(std::string* error = nullptr);
 
     // `name` (a host path with '/') below the folder, joined with one separator.
     // Stored Windows names (backslashes, any case) go through CHostPath::Find.

@@ -178,7 +178,8 @@ SCeDownloadInput CeDownloadInputFromProject()
         if (ports[i] && !ports[i]->GetName().empty())
             input.deviceInis[i] = ports[i]->GetIniPath();
     input.ranges = ProjectSettings().PfwRanges;
-    const std::string data = CAppFolders::DataDir();
+    // This running copy's own work folder, where the library is linked too.
+    const std::string data = CAppFolders::ToolWorkDir();
     if (!data.empty())
         input.codeDir = data + "/CeCode";
     return input;
@@ -354,12 +355,24 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
         result = EndCeFile();
     if (result == Done)
         result = CloseCeFile();
-    if (result == Done && LinkCeMacroLibrary(input, compiled.codeNumbers))
+    if (result == Done && !compiled.codeNumbers.empty()) {
+        if (!LinkCeMacroLibrary(input, compiled.codeNumbers)) {
+            // The panel runs the project without its C-code actions: the
+            // download says which action asks for what, instead of ending
+            // as a complete one.
+            const std::string report = input.codeDir + "/Link_Result.txt";
+            std::string said;
+            std::vector<uint8_t> bytes;
+            if (ReadWholeFile(report, bytes))
+                said.assign(bytes.begin(), bytes.end());
+            return ShowMessage(CCodeToolChain::DescribeLinkFailure(said, compiled.codeActions, report));
+        }
         // The library is linked anew for each project, so a version in the
         // installation's list says nothing about it: it is always sent, as
         // the run data is (compared with Version.ini, which has no entry for
         // it, a panel reporting version 0 would never get it).
         result = SendLocalFileIfChanged(input, CodeLibraryName, CeCodeLibraryPath(input.codeDir), false, false);
+    }
     return result == Done ? Done : Show(result);
 }
 

@@ -13,6 +13,7 @@ The actions reach the panel's registers through `CRegister` (the code folder's
 Register.h) as on the panel; the writes to the register words are hooked.
 """
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -47,12 +48,28 @@ ACTIONS = {
        "PSW(2) = dPSW(4) / PSW(3);\r\n"
        "PSB(5) = PSW(1) > 100;",
     7: "PSW(10) = PSW(11) * 3 + PSW(12);",
+    # f5: the C library the code folder's headers declare (strlen, memset,
+    # sqrt), a zero-initialised array (which the compiler fills with a call
+    # of memset of its own), and a function-local static made on the first
+    # call (its guard).
+    5: "WORD buf[100] = {0};\r\n"
+       "buf[PSW(20) % 100] = 7;\r\n"
+       "PSW(21) = buf[5];\r\n"
+       "static int calls = PSW(22);\r\n"
+       "calls++;\r\n"
+       "char text[40];\r\n"
+       "memset(text, 'a', PSW(23) % 30);\r\n"
+       "text[PSW(23) % 30] = 0;\r\n"
+       "PSW(24) = strlen(text);\r\n"
+       "PSW(25) = (WORD)sqrt((double)PSW(26));\r\n"
+       "PSW(27) = calls;",
 }
 
 
-def build(work, actions):
-    """Builds the library of `actions` in `work`; (exit status, output, library path)."""
-    arguments = [BUILDER, CECODE, work]
+def build(work, actions, via_panel=False):
+    """Builds the library of `actions` in `work`; (exit status, output, library path).
+    `via_panel`: the path is that of the bytes a simulated panel received."""
+    arguments = [BUILDER] + (["--panel"] if via_panel else []) + [CECODE, work]
     for number, code in actions.items():
         path = os.path.join(work, "f%d.txt" % number)
         with open(path, "w", newline="") as f:
@@ -143,7 +160,7 @@ class CeCodeLibrary(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.TemporaryDirectory()
-        status, output, cls.path = build(cls.work.name, ACTIONS)
+        status, output, cls.path = build(cls.work.name, ACTIONS, via_panel=True)
         if status != 0:
             raise AssertionError("the library was not built:\n" + output)
         with open(cls.path, "rb") as f:
@@ -195,7 +212,7 @@ class CeCodeLibrary(unittest.TestCase):
 
     def test_exports_every_action_and_the_version_function_by_name(self):
         exports = self.exports()
-        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f7"})
+        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f5", "f7"})
         names = [e.name for e in self.pe.DIRECTORY_ENTRY_EXPORT.symbols]
         self.assertEqual(names, sorted(names), "the loader searches the names in order")
         self.assertEqual(self.pe.get_string_at_rva(self.pe.DIRECTORY_ENTRY_EXPORT.struct.Name), b"StdCpp.dll")
@@ -252,6 +269,37 @@ class CeCodeLibrary(unittest.TestCase):
         self.assertEqual(areas.get("psw", 10), 122)
         self.assertIn((10, 122), writes)
 
+    def test_code_with_the_c_library_runs_at_either_base(self):
+        for base in (PREFERRED_BASE, LOAD_BASE):
+            with self.subTest(base=hex(base)):
+                writes = []
+                panel = Panel(relocated(self.pe, base), base, writes)
+                f5 = base + self.exports()["f5"]
+                areas = panel.areas
+                areas.set("psw", 20, 105)     # buf[5] = 7
+                areas.set("psw", 22, 40)      # the static starts at 40
+                areas.set("psw", 23, 12)      # 12 letters
+                areas.set("psw", 26, 1000)    # sqrt(1000) = 31.6
+                panel.action(f5)
+                self.assertIsNone(panel.fault)
+                self.assertEqual(areas.get("psw", 21), 7)
+                self.assertEqual(areas.get("psw", 24), 12)
+                self.assertEqual(areas.get("psw", 25), 31)
+                self.assertEqual(areas.get("psw", 27), 41)
+                # The second call: the array starts at zero again, the static
+                # is not made again.
+                areas.set("psw", 20, 6)
+                areas.set("psw", 22, 900)
+                areas.set("psw", 23, 29)
+                areas.set("psw", 26, 65535)
+                panel.action(f5)
+                self.assertIsNone(panel.fault)
+                self.assertEqual(areas.get("psw", 21), 0)
+                self.assertEqual(areas.get("psw", 24), 29)
+                self.assertEqual(areas.get("psw", 25), 255)
+                self.assertEqual(areas.get("psw", 27), 42)
+                self.assertIn((27, 42), writes)
+
     def test_without_its_relocations_the_moved_library_fails(self):
         # The check above depends on the relocations: loaded elsewhere as it
         # is, f3 follows its pointers to the preferred base, where nothing is.
@@ -260,6 +308,116 @@ class CeCodeLibrary(unittest.TestCase):
         with self.assertRaises(unicorn.UcError):
             panel.action(LOAD_BASE + self.exports()["f3"])
         self.assertTrue(PREFERRED_BASE <= panel.fault < PREFERRED_BASE + 0x10000, panel.fault)
+
+
+def elf_sections(elf):
+    """(name, type, flags, addr, offset, size, link, info) of each section of a 32-bit ELF file."""
+    shoff, = struct.unpack_from("<I", elf, 0x20)
+    count, names = struct.unpack_from("<HH", elf, 0x30)
+    raw = [struct.unpack_from("<10I", elf, shoff + 40 * i) for i in range(count)]
+    strings = raw[names][4]
+    out = []
+    for s in raw:
+        end = elf.index(b"\0", strings + s[0])
+        out.append((bytes(elf[strings + s[0]:end]).decode(), s[1], s[2], s[3], s[4], s[5], s[6], s[7]))
+    return out
+
+
+def declared_functions():
+    """The functions that the code folder's Stdafx.h declares through the
+    headers it includes, as the cross compiler lists them."""
+    with open(os.path.join(CECODE, "..", "Code", "Stdafx.h")) as f:
+        headers = [line.strip() for line in f if line.startswith("#include <")]
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "headers.c")
+        with open(source, "w") as f:
+            f.write("\n".join(headers) + "\n")
+        listing = os.path.join(work, "protos.txt")
+        subprocess.run(["arm-none-eabi-gcc", "-march=armv4t", "-marm", "-std=gnu99", "-aux-info", listing,
+                        "-c", source, "-o", os.path.join(work, "headers.o")], check=True, timeout=120)
+        with open(listing) as f:
+            text = f.read()
+    names = set()
+    for line in text.splitlines():
+        if "headers.c:" in line:
+            continue
+        match = re.search(r"([A-Za-z_][A-Za-z0-9_]*) \(", line.split("*/", 1)[-1])
+        if match:
+            names.add(match.group(1))
+    return sorted(names)
+
+
+class CLibrary(unittest.TestCase):
+    def test_every_function_the_headers_declare_links_and_moves_with_the_library(self):
+        names = declared_functions()
+        self.assertGreater(len(names), 200)
+        self.assertTrue({"strlen", "memset", "sqrt", "strdup", "strtok", "pow", "atan2"} <= set(names))
+        # A table of the functions' addresses in the code, between two marks.
+        code = "__asm__ volatile(\"b 1f\\n.word 0x4B4F5254\");\r\n"
+        code += "".join("__asm__ volatile(\".word %s\");\r\n" % n for n in names)
+        code += "__asm__ volatile(\".word 0x444E4554\\n1:\");\r\nPSW(0) = 1;"
+        with tempfile.TemporaryDirectory() as work:
+            status, output, path = build(work, {9: code})
+            self.assertEqual(status, 0, output)
+            pe = pefile.PE(path)
+            image = pe.get_memory_mapped_image()
+            start = image.index(struct.pack("<I", 0x4B4F5254)) + 4
+            end = image.index(struct.pack("<I", 0x444E4554))
+            self.assertEqual((end - start) // 4, len(names))
+            places = {e.rva for b in pe.DIRECTORY_ENTRY_BASERELOC for e in b.entries
+                      if e.type == pefile.RELOCATION_TYPE["IMAGE_REL_BASED_HIGHLOW"]}
+            size = pe.OPTIONAL_HEADER.SizeOfImage
+            for i, name in enumerate(names):
+                rva = start + 4 * i
+                value = struct.unpack_from("<I", image, rva)[0]
+                self.assertTrue(PREFERRED_BASE + 0x1000 <= value < PREFERRED_BASE + size, name)
+                self.assertIn(rva, places, name)
+
+    def test_an_absolute_address_the_dynamic_table_misses_is_still_relocated(self):
+        with tempfile.TemporaryDirectory() as work:
+            status, output, path = build(work, {5: ACTIONS[5]})
+            self.assertEqual(status, 0, output)
+            elf_path = os.path.join(work, "CeCode", "Release", "StdCpp.elf")
+            with open(elf_path, "rb") as f:
+                elf = bytearray(f.read())
+            sections = elf_sections(elf)
+            dyn = next(s for s in sections if s[0] == ".rel.dyn")
+            # Every entry of the linker's dynamic table is taken out
+            # (R_ARM_NONE): the relocations it kept (ld -q) still give each
+            # absolute address of the code its base relocation.
+            places = []
+            for at in range(dyn[4], dyn[4] + dyn[5], 8):
+                place, info = struct.unpack_from("<II", elf, at)
+                if info & 0xFF == 23:
+                    places.append(place - PREFERRED_BASE)
+                struct.pack_into("<I", elf, at + 4, info & ~0xFF)
+            self.assertTrue(places)
+            patched = os.path.join(work, "patched.elf")
+            with open(patched, "wb") as f:
+                f.write(bytes(elf))
+            out = os.path.join(work, "patched.dll")
+            run = subprocess.run([os.path.join(CECODE, "elf2dll"), patched, out],
+                                 capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 0, run.stdout)
+            pe = pefile.PE(out)
+            kept = {e.rva for b in pe.DIRECTORY_ENTRY_BASERELOC for e in b.entries
+                    if e.type == pefile.RELOCATION_TYPE["IMAGE_REL_BASED_HIGHLOW"]}
+            self.assertEqual(set(places) - kept, set())
+
+            # A MOVW of an absolute address cannot move with the library.
+            rel_text = next(s for s in sections if s[0] == ".rel.text")
+            for at in range(rel_text[4], rel_text[4] + rel_text[5], 8):
+                place, info = struct.unpack_from("<II", elf, at)
+                if info & 0xFF == 2:
+                    struct.pack_into("<I", elf, at + 4, (info & ~0xFF) | 43)
+                    break
+            with open(patched, "wb") as f:
+                f.write(bytes(elf))
+            run = subprocess.run([os.path.join(CECODE, "elf2dll"), patched, out],
+                                 capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout.strip(), "elf2dll: the relocation R_ARM_MOVW_ABS_NC at 0x%08X in .text "
+                             "cannot be expressed in a Windows CE library" % place)
 
 
 class Refusals(unittest.TestCase):

@@ -1,15 +1,24 @@
 // The C-code actions' tool chains of the installation (Code and CeCode: the
 // compiler and linker drivers over g++ and arm-none-eabi-g++), run for real.
 #include "model/CodeToolChain.h"
+#include "platform/AppFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -212,7 +221,7 @@ TEST(CodeToolChainRun, ACheckIsRememberedPerCodeAndToolChain)
 // (with blanks, Windows separators; a missing one is left out), /Fo the
 // object folder, the last quoted .cpp path the source. It prints the
 // source's name, then each message on a line of the source as
-// "<path>(<line>) : <text>" (notes left out), and ends with the compiler's
+// "<path>(<line>) : <text>" (notes kept), and ends with the compiler's
 // exit code.
 TEST_P(CodeToolChain, TheDriverReadsTheWindowsOptions)
 {
@@ -260,7 +269,11 @@ TEST_P(CodeToolChain, TheDriverReadsTheWindowsOptions)
     EXPECT_NE(code, 0);
     EXPECT_EQ(said.rfind("f5.cpp\n" + source + "(7) : error: 'missing' was not declared in this scope", 0), 0u)
         << said;
-    EXPECT_EQ(said.find("note:"), std::string::npos) << said;
+    // The compiler's notes on a line of the source are kept with their text.
+    writeSource("int g(int, int);\nreturn g(1);");
+    const std::string noted = run({"@options.txt"}, &code);
+    EXPECT_NE(noted.find(source + "(7) : error: too few arguments"), std::string::npos) << noted;
+    EXPECT_NE(noted.find(source + "(6) : note: declared here"), std::string::npos) << noted;
 
     EXPECT_EQ(run({}, &code), "usage: cl @OPTION-FILE\n");
     EXPECT_EQ(code, 2);
@@ -274,6 +287,119 @@ TEST_P(CodeToolChain, TheDriverReadsTheWindowsOptions)
     }
     EXPECT_EQ(run({"@nosource.txt"}, &code), "cl: the option file names no source file\n");
     EXPECT_EQ(code, 2);
+}
+
+// A linker's report turned into what the user is told: each action and the
+// symbols it asks for, what the C library itself asks for, and where the
+// report is; a report without a missing symbol gives its own lines.
+TEST(CodeToolChainText, LinkFailureNamesTheActionsAndTheSymbols)
+{
+    const std::map<int32_t, std::string> actions = {{2, "Screen 1 \"Main\", C-code at (1, 2) \"Beep\""},
+                                                    {5, "Screen 3, C-code at (0, 0)"}};
+    const std::string report = "arm-none-eabi-ld: Release/f2.obj: in function `f2':\r\n"
+                               "f2.cpp:(.text+0x8): undefined reference to `PanelBeep(int)'\r\n"
+                               "f2.cpp:(.text+0x10): undefined reference to `PanelBeep(int)'\r\n"
+                               "f2.cpp:(.text+0x18): undefined reference to `Lamp'\r\n"
+                               "arm-none-eabi-ld: Release/f7.obj: in function `f7':\r\n"
+                               "f7.cpp:(.text+0x4): undefined reference to `Horn'\r\n"
+                               "arm-none-eabi-ld: /usr/lib/arm-none-eabi/lib/libc.a(lib_a-sbrkr.o): in function "
+                               "`_sbrk_r':\r\n"
+                               "sbrkr.c:(.text._sbrk_r+0xc): undefined reference to `_sbrk'\r\n";
+    const std::string text = CCodeToolChain::DescribeLinkFailure(report, actions, "/w/CeCode/Link_Result.txt");
+    EXPECT_EQ(text, "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+                    "Screen 1 \"Main\", C-code at (1, 2) \"Beep\" (function f2) calls PanelBeep(int) and Lamp, which "
+                    "neither its code nor the panel's C library defines.\n"
+                    "The C-code action (function f7) calls Horn, which neither its code nor the panel's C library "
+                    "defines.\n"
+                    "The C library itself asks for _sbrk, which nothing defines.\n"
+                    "The linker's report: /w/CeCode/Link_Result.txt");
+    const std::string other = CCodeToolChain::DescribeLinkFailure(
+        "link: cannot open input file '.\\Release\\f3.obj'\r\nelf2dll: static constructors are not run\r\n", actions,
+        "R");
+    EXPECT_EQ(other, "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+                     "link: cannot open input file '.\\Release\\f3.obj'\n"
+                     "elf2dll: static constructors are not run\nThe linker's report: R");
+}
+
+// Each running copy of the program has its own work folder: the first the
+// data folder, a copy that runs beside it the next "Copy<n>".
+TEST(CodeToolChainCopies, EachRunningCopyHasItsOwnWorkFolder)
+{
+    QTemporaryDir data, other;
+    ASSERT_TRUE(data.isValid() && other.isValid());
+    // Another copy holds the data folder.
+    QLockFile held(data.path() + "/ToolWork.lock");
+    ASSERT_TRUE(held.tryLock(0));
+    const std::string before = CAppFolders::DataDir();
+    CAppFolders::SetDataDir(data.path().toStdString());
+    EXPECT_EQ(CAppFolders::ToolWorkDir(), data.path().toStdString() + "/Copy2");
+    EXPECT_EQ(CAppFolders::ToolWorkDir(), data.path().toStdString() + "/Copy2") << "kept for the run";
+    CCodeToolChain chain(false);
+    EXPECT_EQ(chain.WorkDirectory(), data.path().toStdString() + "/Copy2/Code");
+    CAppFolders::SetDataDir(other.path().toStdString());
+    EXPECT_EQ(CAppFolders::ToolWorkDir(), other.path().toStdString());
+    CAppFolders::SetDataDir(before);
+}
+
+// Run as a second program by the test below: checks one code again and
+// again, each time anew, in the data folder it is given, and prints each
+// answer as "answer <ok> <has errors>".
+TEST(CodeCheckChild, ChecksItsCodeAgainAndAgain)
+{
+    const char* kind = std::getenv("KORVINEL_CODE_CHECK_CHILD");
+    const char* data = std::getenv("KORVINEL_CODE_CHECK_DATA");
+    if (!kind || !data)
+        GTEST_SKIP() << "started by CodeToolChainCopies.TwoCopiesCheckingAtOnceGetTheirOwnAnswers";
+    CAppFolders::SetDataDir(data);
+    CCodeToolChain chain(false);
+    chain.SetCodeDirectory(Install("Code"));
+    const std::string code = std::string(kind) == "good" ? "PSW(1) = PSW(2) + 1;\r\nPSW(3) = 4;"
+                                                         : "PSW(1) = PSW(2) + 1;\r\nPSW(3) = undefined_name;";
+    for (int i = 0; i < 25; ++i) {
+        CCodeToolChain::ForgetChecks();
+        const CCodeToolChain::SCompile r = chain.Check(code);
+        std::printf("answer %d %d\n", r.ok ? 1 : 0, r.errorList.empty() ? 0 : 1);
+        std::fflush(stdout);
+    }
+    // What the copy remembers is its own answer.
+    const CCodeToolChain::SCompile kept = chain.Check(code);
+    std::printf("kept %d %d\n", kept.ok ? 1 : 0, kept.errorList.empty() ? 0 : 1);
+}
+
+// Two running copies of the program checking good and broken code at the
+// same moment, 25 times each: every answer is right.
+TEST(CodeToolChainCopies, TwoCopiesCheckingAtOnceGetTheirOwnAnswers)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (const char* kind : {"good", "bad"}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KORVINEL_CODE_CHECK_CHILD", kind);
+        environment.insert("KORVINEL_CODE_CHECK_DATA", data.path());
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(self, {"--gtest_filter=CodeCheckChild.*"});
+        ASSERT_TRUE(process->waitForStarted(30000));
+        copies.push_back(std::move(process));
+    }
+    const char* expected[] = {"answer 1 0", "answer 0 1"};
+    for (size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "good code" : "broken code");
+        ASSERT_TRUE(copies[i]->waitForFinished(600000));
+        EXPECT_EQ(copies[i]->exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(copies[i]->readAllStandardOutput());
+        const QStringList answers = out.split('\n').filter(QRegularExpression("^answer "));
+        EXPECT_EQ(answers.size(), 25) << out.toStdString();
+        for (const QString& answer : answers)
+            EXPECT_EQ(answer.toStdString(), expected[i]) << out.toStdString();
+        EXPECT_TRUE(out.contains(i == 0 ? "kept 1 0" : "kept 0 1")) << out.toStdString();
+    }
+    // Each copy worked in its own folder.
+    EXPECT_TRUE(QFileInfo(data.path() + "/Code").isDir());
+    EXPECT_TRUE(QFileInfo(data.path() + "/Copy2/Code").isDir());
 }
 
 } // namespace

@@ -1,28 +1,84 @@
 // The Windows CE panels' C-code library built the way a Windows CE download
 // builds it, for tests/emu/cedll_test.py (which reads and runs the result):
-//     emu_cedll_build CECODE WORK N=FILE...
+//     emu_cedll_build [--panel] CECODE WORK N=FILE...
 // compiles the code in each FILE as the C-code action f<N> with the program's
 // tool chain (`CCodeToolChain`: the generated source and the compiler driver
 // of the installation's Windows CE code folder CECODE) in the work folder
 // WORK/CeCode, links the library with the download's own step
 // (`LinkCeMacroLibrary`: its linker command file and the installation's
-// linker) and prints the library's path. A failed compile prints the error
-// list, a failed link the linker's report; both end with 1.
+// linker) and prints the library's path. With --panel the library then goes
+// to a simulated Windows CE panel over its serial link as the download sends
+// it, and the path printed is that of the bytes the panel received
+// (WORK/Received/StdCpp.dll). A failed compile prints the error list, a
+// failed link the linker's report; both end with 1.
 #include "model/CodeToolChain.h"
 #include "transfer/CeDownload.h"
+#include "transfer/CeProtocol.h"
+#include "transfer/LinkSwitch.h"
+#include "transfer/TransferState.h"
+#include "transfer/sim/PanelSimulator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Sends the linked library to a simulated panel as the Windows CE download
+// sends it; the received bytes go to `out`.
+bool SendThroughPanel(const std::string& library, const std::string& out)
+{
+    CPanelSimulator panel(CPanelSimulator::Kind::WindowsCe);
+    // A version the installation's list does not give: the library is sent.
+    panel.PanelContent().ceFileVersions["StdCpp.dll"] = 1;
+    if (!panel.OpenPty()) {
+        std::printf("no simulated panel: %s\n", panel.Error().c_str());
+        return false;
+    }
+    panel.Start();
+    SCeDownloadInput input;
+    input.systemDir = std::filesystem::path(library).parent_path().string();
+    Transfer().g_CePanel = 1;
+    DownloadResult result = CeHandshake(panel.PtyPath(), "USB", Transfer().timing.readTimeoutMs);
+    if (result == DownloadResults::Done)
+        result = CeStart();
+    if (result == DownloadResults::Done)
+        result = SendCeFileIfChanged(input, "StdCpp.dll", false);
+    if (result == DownloadResults::Done)
+        result = CeEnd();
+    CloseLink();
+    panel.Stop();
+    const CPanelSimulator::Received got = panel.Contents();
+    const auto found = got.ceFiles.find("StdCpp.dll");
+    if (result != DownloadResults::Done || found == got.ceFiles.end()) {
+        std::printf("the panel did not receive the library (result %d)\n", int(result));
+        return false;
+    }
+    QDir().mkpath(QFile::decodeName(std::filesystem::path(out).parent_path().string().c_str()));
+    QFile file(QFile::decodeName(out.c_str()));
+    return file.open(QIODevice::WriteOnly)
+           && file.write(reinterpret_cast<const char*>(found->second.data()), qint64(found->second.size()))
+                  == qint64(found->second.size());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    bool viaPanel = false;
+    if (argc > 1 && std::string(argv[1]) == "--panel") {
+        viaPanel = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::printf("usage: emu_cedll_build CECODE WORK N=FILE...\n");
+        std::printf("usage: emu_cedll_build [--panel] CECODE WORK N=FILE...\n");
         return 2;
     }
     SCeDownloadInput input;
@@ -54,6 +110,13 @@ int main(int argc, char** argv)
         report.open(QIODevice::ReadOnly);
         std::printf("the library was not linked:\n%s\n", report.readAll().constData());
         return 1;
+    }
+    if (viaPanel) {
+        const std::string received = std::string(argv[2]) + "/Received/StdCpp.dll";
+        if (!SendThroughPanel(CeCodeLibraryPath(input.codeDir), received))
+            return 1;
+        std::printf("%s\n", received.c_str());
+        return 0;
     }
     std::printf("%s\n", CeCodeLibraryPath(input.codeDir).c_str());
     return 0;

@@ -92,6 +92,7 @@ public:
                 out.image = image;
                 out.systemBlock = SystemBlock();
                 out.codeNumbers = codeNumbers;
+                out.codeActions = codeActions;
             }
             return out;
         };
@@ -147,6 +148,7 @@ public:
     std::unique_ptr<CPanelSimulator> panel = std::make_unique<CPanelSimulator>(CPanelSimulator::Kind::WindowsCe);
         Bytes image = Bytes(3000, 0x5A);
     std::vector<int32_t> codeNumbers;
+    std::map<int32_t, std::string> codeActions;
     std::string compileError;
     std::vector<SDownloadImageRequest> requests;
     CCompileFunctionProject project;
@@ -378,15 +380,51 @@ TEST_F(CeDownload, CCodeLibraryThatFailsToLinkIsNotSent)
     codeNumbers = {3, 12};
     input.codeToolDir = std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/CeCode";
     Connect();
-    EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), Done);
-    // The download completes without the library; the report says why.
+    // The run data is on the panel, the library is not: the download does
+    // not end as a complete one, and says why and where the report is.
+    EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), StepMessage);
+    EXPECT_EQ(panel->Contents().ceFiles.count("RunData.dvm"), 1u);
     EXPECT_EQ(panel->Contents().ceFiles.count("StdCpp.dll"), 0u);
+    EXPECT_EQ(panel->Requests().back()[0], 0x03);
     std::ifstream result(root + "/CeCode/Link_Result.txt");
     const std::string report((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
     EXPECT_NE(report.find("f3.obj"), std::string::npos) << report;
+    const std::string said = dialog.LastStatus();
+    EXPECT_NE(said.find("The C-code library was not linked"), std::string::npos) << said;
+    EXPECT_NE(said.find("f3.obj"), std::string::npos) << said;
+    EXPECT_NE(said.find(root + "/CeCode/Link_Result.txt"), std::string::npos) << said;
     std::ifstream command(root + "/CeCode/Link_Temp.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, CeLinkCommandText(codeNumbers));
+}
+
+// An action that calls what neither its code nor the C library defines: the
+// installation's tool chain compiles it, its link fails, and the download
+// names the action and the symbol instead of ending as a complete one.
+TEST_F(CeDownload, CCodeActionCallingAnUndefinedFunctionIsNamed)
+{
+    const std::string installDir = KORVINEL_SOURCE_INSTALL_DIR;
+    input.codeToolDir = installDir + "/CeCode";
+    CCodeToolChain chain(true);
+    chain.SetCodeDirectory(input.codeToolDir);
+    chain.SetWorkDirectory(input.codeDir);
+    const CCodeToolChain::SCompile good = chain.Compile(1, "PSW(1) = strlen(\"abc\");");
+    ASSERT_TRUE(good.ok) << good.failure << good.errorList;
+    const CCodeToolChain::SCompile bad = chain.Compile(2, "int PanelBeep(int);\r\nPSW(0) = PanelBeep(1);");
+    ASSERT_TRUE(bad.ok) << bad.failure << bad.errorList;
+    codeNumbers = {1, 2};
+    codeActions = {{1, "Screen 1 \"Main\", C-code at (5, 5) \"Length\""},
+                   {2, "Screen 2 \"Alarm\", C-code at (10, 20) \"Beep\""}};
+    Connect();
+    EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), StepMessage);
+    EXPECT_EQ(panel->Contents().ceFiles.count("StdCpp.dll"), 0u);
+    EXPECT_EQ(panel->Contents().ceFiles.count("RunData.dvm"), 1u);
+    const std::string said = dialog.LastStatus();
+    EXPECT_NE(said.find("Screen 2 \"Alarm\", C-code at (10, 20) \"Beep\" (function f2) calls PanelBeep(int)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Length"), std::string::npos) << said;
+    EXPECT_NE(said.find(input.codeDir + "/Link_Result.txt"), std::string::npos) << said;
 }
 
 // The installation's system files and the C-code library that its Windows

@@ -13,7 +13,9 @@
 //     <source path>(<line>) : error: <text>
 // which is how the editor maps a message to the line of the user's code.
 // Lines of the compiler that name no line of the source are passed on when
-// they say "error"; notes are left out. The exit code is the compiler's.
+// they say "error"; the compiler's notes on a line of the source are kept
+// (they say what an error's line alone does not). The exit code is the
+// compiler's.
 //
 // The compiler is started directly with an argument list; nothing runs
 // through a shell.
@@ -190,8 +192,6 @@ void MapLine(const std::string& line, const std::string& source, std::string& ou
             text.erase(0, next + 1);
         const size_t start = text.find_first_not_of(" \t");
         text.erase(0, start == std::string::npos ? text.size() : start);
-        if (text.compare(0, 5, "note:") == 0)
-            return;
         out += source + "(" + number + ") : " + text + "\n";
         return;
     }

@@ -53,7 +53,7 @@ CRuntimeCommands::~CRuntimeCommands()
 CPcRuntime& CRuntimeCommands::Runtime()
 {
     if (!m_runtime) {
-        const std::string data = CAppFolders::DataDir();
+        const std::string data = CAppFolders::ToolWorkDir();
         m_runtime = std::make_unique<CPcRuntime>(std::string(), data.empty() ? std::string() : data + "/Code");
     }
     return *m_runtime;

@@ -157,8 +157,11 @@ void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
                 compile.codeErrors[m_code] = FirstErrorLine(made);
         }
         m_operand = ok ? number : 0;
-        if (ok)
+        if (ok) {
             compile.g_CodeNumbers.push_back(m_operand);
+            compile.codeActions[m_operand] =
+                compile.DescribeUnit(*this) + (m_title.empty() ? std::string() : " \"" + m_title + "\"");
+        }
         else
             compile.WarnUnit(*this, "its C code \"" + m_title + "\" does not compile, so the panel gets no function "
                                     "for it (function 0): " + compile.codeErrors[m_code]);

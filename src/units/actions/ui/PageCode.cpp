@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "units/actions/UnitActCode.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
@@ -79,7 +80,9 @@ bool CPageCode::OnApply()
     if (!result.failure.empty())
         text += (text.isEmpty() ? "" : "\n") + CCodePage::ToQString(result.failure);
     if (text.isEmpty())
-        text = tr("The code did not compile.");
+        text = result.folder.empty() ? tr("The code did not compile.")
+                                     : tr("The code did not compile; the compiler's output is in %1.")
+                                           .arg(QFile::decodeName((result.folder + "/CompileResult1.txt").c_str()));
     m_messages->setPlainText(text);
     m_messages->setVisible(true);
     return false;

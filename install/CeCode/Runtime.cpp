@@ -1,0 +1,130 @@
+// What the C library and the compiler's code ask of the system, for the
+// Windows CE panels' C-code library, which runs without an operating system
+// of its own beneath the C library (./link builds each part on its own, with
+// RUNTIME_PART set to its name, into the archive Release/Runtime.a, so that a
+// library gets only the parts its code needs):
+//   guard   the guards of function-local statics (__cxa_guard_*), and the
+//           registration of their destructors (__aeabi_atexit, __dso_handle)
+//   heap    _sbrk: the memory of malloc (strdup, ...) from a fixed arena
+//   files   the file and process calls of the C library, which a library
+//           without files answers with an error (_write, _read, _close, ...)
+//   exit    _exit, _kill, _getpid: abort() stops at a trap the panel reports
+#include <errno.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#undef errno
+extern "C" int* __errno(void);
+
+namespace {
+int Fail(int code)
+{
+    *__errno() = code;
+    return -1;
+}
+} // namespace
+
+#if defined(RUNTIME_PART_guard)
+// The guard's first byte tells whether the object was made; its second byte
+// is a lock held while one caller makes it (SWPB is the exchange an ARMv4T
+// core has), so that two threads never make it twice.
+namespace {
+unsigned char Exchange(volatile unsigned char* place, unsigned char value)
+{
+    unsigned char old;
+    __asm__ volatile("swpb %0, %1, [%2]" : "=&r"(old) : "r"(value), "r"(place) : "memory");
+    return old;
+}
+} // namespace
+
+extern "C" int __cxa_guard_acquire(int* guard)
+{
+    volatile unsigned char* bytes = reinterpret_cast<volatile unsigned char*>(guard);
+    if (bytes[0])
+        return 0;
+    while (Exchange(bytes + 1, 1) != 0) {
+    }
+    if (bytes[0]) {
+        bytes[1] = 0;
+        return 0;
+    }
+    return 1;
+}
+
+extern "C" void __cxa_guard_release(int* guard)
+{
+    volatile unsigned char* bytes = reinterpret_cast<volatile unsigned char*>(guard);
+    bytes[0] = 1;
+    bytes[1] = 0;
+}
+
+extern "C" void __cxa_guard_abort(int* guard)
+{
+    reinterpret_cast<volatile unsigned char*>(guard)[1] = 0;
+}
+
+// The library is unloaded with its process: destructors of function-local
+// statics are not run.
+extern "C" void* __dso_handle = &__dso_handle;
+
+extern "C" int __aeabi_atexit(void*, void (*)(void*), void*)
+{
+    return 0;
+}
+
+extern "C" int __cxa_atexit(void (*)(void*), void*, void*)
+{
+    return 0;
+}
+#endif
+
+#if defined(RUNTIME_PART_heap)
+namespace {
+constexpr size_t kArena = 32 * 1024;
+alignas(8) char g_arena[kArena];
+size_t g_used;
+} // namespace
+
+extern "C" void* _sbrk(ptrdiff_t increment)
+{
+    if (increment < 0 ? size_t(-increment) > g_used : size_t(increment) > kArena - g_used) {
+        Fail(ENOMEM);
+        return reinterpret_cast<void*>(-1);
+    }
+    void* start = g_arena + g_used;
+    g_used += size_t(increment);
+    return start;
+}
+#endif
+
+#if defined(RUNTIME_PART_files)
+struct stat;
+struct tms;
+struct timeval;
+extern "C" {
+int _write(int, const void*, size_t) { return Fail(EBADF); }
+int _read(int, void*, size_t) { return Fail(EBADF); }
+int _close(int) { return Fail(EBADF); }
+long _lseek(int, long, int) { return Fail(EBADF); }
+int _fstat(int, struct stat*) { return Fail(EBADF); }
+int _isatty(int) { return Fail(ENOTTY), 0; }
+int _open(const char*, int, ...) { return Fail(ENOSYS); }
+int _unlink(const char*) { return Fail(ENOSYS); }
+int _link(const char*, const char*) { return Fail(ENOSYS); }
+int _stat(const char*, struct stat*) { return Fail(ENOSYS); }
+int _gettimeofday(struct timeval*, void*) { return Fail(ENOSYS); }
+long _times(struct tms*) { return Fail(ENOSYS); }
+}
+#endif
+
+#if defined(RUNTIME_PART_exit)
+extern "C" {
+int _getpid(void) { return 1; }
+int _kill(int, int) { return Fail(EINVAL); }
+void _exit(int)
+{
+    for (;;)
+        __builtin_trap();
+}
+}
+#endif
