@@ -44,9 +44,14 @@ int LeadingInt(const std::string& word)
     return static_cast<int>(v);
 }
 
-// One message line split the way the tool chain's messages are read: the text
-// after the last colon, and for a line naming a source line the number that
-// ends the part before the first colon.
+// One message line split the way the tool chain's messages are read. A
+// message about a source line names it in the part before its first colon,
+// with the word "line" and the number as that part's last word; its text is
+// what follows that colon. A message is an error unless it says otherwise:
+// a leading error kind and message codes ("Error: #20:", "error:", "Fatal
+// error: C3900U:") are left out of the text, a warning or a note keeps its
+// kind, and every other colon in the text stays (included files, quoted
+// colons, the sizes of a region that is too small).
 struct SMessage
 {
     std::string text;
@@ -54,16 +59,30 @@ struct SMessage
     int line = 0;
 };
 
+std::string WithoutErrorKind(std::string text)
+{
+    static const QRegularExpression kind(
+        "^\\s*(Error|error|Serious error|Fatal error|fatal error|#[0-9]+|[A-Z][0-9]{3,5}[A-Z]?):");
+    for (;;) {
+        const QRegularExpressionMatch m = kind.match(QString::fromStdString(text));
+        if (!m.hasMatch())
+            return text;
+        text.erase(0, QString(m.captured(0)).toStdString().size());
+    }
+}
+
 SMessage SplitMessage(const std::string& line)
 {
     SMessage m;
-    const size_t lastColon = line.rfind(':');
-    m.text = lastColon == std::string::npos ? line : line.substr(lastColon + 1);
-    if (line.find("line") != std::string::npos) {
+    const size_t colon = line.find(':');
+    const std::string head = line.substr(0, colon);
+    if (head.find("line") != std::string::npos) {
         m.hasLine = true;
-        const std::string head = line.substr(0, line.find(':'));
         const size_t blank = head.rfind(' ');
         m.line = LeadingInt(blank == std::string::npos ? head : head.substr(blank + 1));
+        m.text = colon == std::string::npos ? line : WithoutErrorKind(line.substr(colon + 1));
+    } else {
+        m.text = WithoutErrorKind(line);
     }
     return m;
 }
@@ -140,7 +159,9 @@ std::string CMacroBuildTool::WorkFolder(std::string* error) const
 {
     std::string folder = m_workFolder;
     if (folder.empty()) {
-        const std::string data = CAppFolders::DataDir(error);
+        // This running copy's own: another copy's build folders are not
+        // this copy's to clean up.
+        const std::string data = CAppFolders::ToolWorkDir(error);
         if (data.empty())
             return {};
         folder = data + "/ARMTool";
@@ -176,11 +197,11 @@ bool CMacroBuildTool::CompileCode(const CMacroComFunc& code, bool compileOnly, s
         return false;
     }
     std::string errorFile;
-    if (RunBuild(sourcePath, compileOnly, outputPath, errorFile, errors))
-        return true;
+    const bool built = RunBuild(sourcePath, compileOnly, outputPath, errorFile, errors);
+    // After a build too: its warnings.
     if (!errorFile.empty())
         errors += MapCodeErrors(ReadErrorFile(errorFile));
-    return false;
+    return built;
 }
 
 bool CMacroBuildTool::CompileFunction(const CMacroFunc& func, const CMacroComFunc* common, bool compileOnly,
@@ -218,11 +239,11 @@ bool CMacroBuildTool::CompileFunctions(const std::vector<const CMacroFunc*>& fun
         return false;
     }
     std::string errorFile;
-    if (RunBuild(sourcePath, compileOnly, outputPath, errorFile, errors))
-        return true;
+    const bool built = RunBuild(sourcePath, compileOnly, outputPath, errorFile, errors);
+    // After a build too: its warnings.
     if (!errorFile.empty())
         errors += MapFunctionErrors(ReadErrorFile(errorFile), funcs, common);
-    return false;
+    return built;
 }
 
 std::string CMacroBuildTool::CreateTempFolder(std::string* error)

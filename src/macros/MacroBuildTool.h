@@ -33,7 +33,9 @@ struct SMacroMemoryLayout
 // build folder's name and "NO" (compile only) or "YES" (compile and link).
 // It must leave NAME.o or NAME.bin in the build folder and its messages in
 // NAME/error.txt, each message about a source line naming it as "line <n>"
-// before the first colon, the message text after the last colon.
+// before the first colon, the message text after that colon (an error's
+// kind and code left out, a warning's or a note's kept), every other message
+// as its text.
 class CMacroBuildTool
 {
 public:
@@ -56,7 +58,8 @@ public:
                          std::string& outputPath, std::string& errors);
     // The listed functions with the common code (or none). The output path
     // receives the object (compile only) or the linked image whenever the
-    // tool chain ran; the mapped messages are appended to `errors`.
+    // tool chain ran; the mapped messages are appended to `errors`, also
+    // after a build that succeeded (its warnings).
     bool CompileFunctions(const std::vector<const CMacroFunc*>& funcs, const CMacroComFunc* common,
                           bool compileOnly, std::string& outputPath, std::string& errors);
 

@@ -1,5 +1,7 @@
 #include "transfer/MacroTransfer.h"
 
+#include "platform/WinText.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -35,6 +37,10 @@ DownloadResult SendMacroBinary(const SDownloadJob& job)
                     dialog->ShowMessage(error);
                 return ReportDownloadResultText(StepMessage, "Macro Error!");
             }
+            // A build that succeeded says only what the compiler warned of.
+            if (!error.empty())
+                if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
+                    dialog->ShowCompileWarnings(CWinText::Lines(error));
             std::string cacheError;
             if (!image.empty() && job.cache && !job.cache->AppendMacro(image, &cacheError))
                 return ReportDownloadResultText(StepMessage, cacheError);

@@ -5,6 +5,7 @@
 #include "macros/MacroManager.h"
 #include "macros/MacroProcessRunner.h"
 #include "macros/MacroToolRunner.h"
+#include "platform/WinText.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SMapCase{"A", false, "\"Mac1\\Mac1.c\", line 8: Error: #20: x undefined\r\n", "A: line 2:  x undefined\r\n"},
         SMapCase{"B", false, "\"Mac1\\Mac1.c\", line 13: Error: #65: expected a \";\"\n", "B: line 1:  expected a \";\"\r\n"},
-        SMapCase{"above the functions", false, "\"x.c\", line 3: Warning: w", "Common code: line -1:  w\r\n"},
+        SMapCase{"above the functions", false, "\"x.c\", line 3: Warning: w", "Common code: line -1:  Warning: w\r\n"},
         SMapCase{"after the last function", false, "\"x.c\", line 15: Error: late", " late\r\n"},
         SMapCase{"common code", true, "\"x.c\", line 5: Error: bad", "Common code: line 2:  bad\r\n"},
         SMapCase{"function after common", true, "\"x.c\", line 8: Error: f", "A: line 1:  f\r\n"},
@@ -230,6 +231,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "region `FLASH' overflowed by 40 bytes\r\n",
                  "MacA62E/MacA62E.axf section `BOOT_Code' will not fit in region `FLASH'\r\n"
                  "region `FLASH' overflowed by 40 bytes\r\n"},
+        SMapCase{"compiler warning", false, "\"Mac1.c\", line 8: warning: division by zero\r\n",
+                 "A: line 2:  warning: division by zero\r\n"},
+        SMapCase{"compiler note", false,
+                 "\"Mac1.c\", line 13: note: each undeclared identifier is reported only once\r\n",
+                 "B: line 1:  note: each undeclared identifier is reported only once\r\n"},
+        SMapCase{"colons in the text", false, "\"Mac1.c\", line 7: error: expected ':' before ';' token\r\n",
+                 "A: line 1:  expected ':' before ';' token\r\n"},
+        SMapCase{"line in the text only", false, "Device.h(3): error: 'inline' is not allowed here\r\n",
+                 "Device.h(3): error: 'inline' is not allowed here\r\n"},
+        SMapCase{"included file", false,
+                 "In file included from Mac1.c(2)\r\nDevice.h(1): error: expected ';' before 'bad'\r\n",
+                 "In file included from Mac1.c(2)\r\nDevice.h(1): error: expected ';' before 'bad'\r\n"},
+        SMapCase{"region too small", false,
+                 "The macro code and constants do not fit in the panel's region FLASH: they need 1096 bytes, the "
+                 "region holds 256 bytes.\r\n",
+                 "The macro code and constants do not fit in the panel's region FLASH: they need 1096 bytes, the "
+                 "region holds 256 bytes.\r\n"},
         SMapCase{"two messages", false, "\"x.c\", line 7: Error: one\r\n\"x.c\", line 14: Error: two\r\n",
                  "A: line 1:  one\r\nB: line 2:  two\r\n"}),
     [](const testing::TestParamInfo<SMapCase>& info) {
@@ -243,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MacroErrorMappingCode, CodeStartsOnLineThree)
 {
     EXPECT_EQ(CMacroBuildTool::MapCodeErrors("\"m.c\", line 4: Error: e\r\nsummary: 1 error\r\n"),
-              "Common code: line 2:  e\r\n 1 error\r\n");
+              "Common code: line 2:  e\r\nsummary: 1 error\r\n");
 }
 
 TEST_F(MacroBuildToolTest, CompileOnlyStartsTheDriverWithTheBuildFolderAndNo)
@@ -548,6 +566,67 @@ TEST_F(MacroToolChain, ErrorsNameTheFunctionAndItsLine)
     EXPECT_FALSE(m_build.CompileFunctions({c.get()}, nullptr, false, output, errors));
     EXPECT_NE(errors.find("Third: line 2: "), std::string::npos) << errors;
     EXPECT_NE(errors.find("NoSuchFunction"), std::string::npos) << errors;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output)));
+}
+
+// What the compiler warns of reaches the user as a warning, also from a
+// build that succeeds: a division by zero, whether the compiler says so or
+// only puts in the trap that would stop the panel there.
+TEST_F(MacroToolChain, WarningsOfABuildThatSucceedsReachTheUser)
+{
+    auto a = Func("Divide", "PSW[1] = 1;\r\nint zero = 0;\r\nPSW[55] = PSW[56] / zero;");
+    auto b = Func("Constant", "PSW[2] = PSW[3] / 0;");
+    auto c = Func("Fine", "PSW[4] = PSW[5] / 2;");
+    for (const bool compileOnly : {true, false}) {
+        SCOPED_TRACE(compileOnly ? "check" : "link");
+        std::string output, errors;
+        ASSERT_TRUE(m_build.CompileFunctions({a.get(), b.get(), c.get()}, nullptr, compileOnly, output, errors))
+            << errors;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(output)));
+        EXPECT_NE(errors.find("Divide: line 3:  warning: this always stops the macro on the panel"),
+                  std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("Constant: line 1:  warning: division by zero"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("Fine"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("error"), std::string::npos) << errors;
+    }
+}
+
+// An error in an included file (here the device header) keeps its text and
+// names that file; the chain of includes and the compiler's notes stay, and
+// nothing is put on a line above the user's code.
+TEST_F(MacroToolChain, AnErrorInAnIncludedFileKeepsItsText)
+{
+    m_build.deviceHeader = [] { return std::string("int bad bad;\r\n"); };
+    auto a = Func("A", "PSW[1] = undefined_name;");
+    std::string output, errors;
+    EXPECT_FALSE(m_build.CompileFunctions({a.get()}, nullptr, true, output, errors));
+    EXPECT_NE(errors.find("In file included from Mac"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Device.h(1): error: expected"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("A: line 1:  'undefined_name' undeclared"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("A: line 1:  note: each undeclared identifier"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(": line -"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(": line 0"), std::string::npos) << errors;
+    for (const std::string& line : CWinText::Lines(errors))
+        EXPECT_FALSE(line.empty() || line.back() == ':' || line.back() == ' ') << "an entry without its text: " << errors;
+}
+
+// Code that does not fit in the panel's macro memory is named by the region
+// with what it needs and what the region holds, not by a file of the build.
+TEST_F(MacroToolChain, CodeThatDoesNotFitNamesTheRegionAndBothSizes)
+{
+    m_build.SetMemoryLayout(0x00080000, 256, 0x40000000, 0x8000, 0x000A0000);
+    auto a = Func("Big", "static const char table[2048] = {1, 2, 3};\r\nPSW[1] = table[PSW[2]];");
+    std::string output, errors;
+    EXPECT_FALSE(m_build.CompileFunctions({a.get()}, nullptr, false, output, errors));
+    const QRegularExpressionMatch m =
+        QRegularExpression("The macro code and constants do not fit in the panel's region FLASH: they need ([0-9]+) "
+                           "bytes, the region holds 256 bytes\\.")
+            .match(QString::fromStdString(errors));
+    ASSERT_TRUE(m.hasMatch()) << errors;
+    EXPECT_GT(m.captured(1).toInt(), 2048) << errors;
+    EXPECT_EQ(errors.find("BOOT_Code"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(".axf"), std::string::npos) << errors;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output)));
 }
 

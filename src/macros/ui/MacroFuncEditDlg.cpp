@@ -94,10 +94,12 @@ void CMacroFuncEditDlg::OnCheckCompile()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = CheckCompile(m_editor->GetText(), output, errors);
     QApplication::restoreOverrideCursor();
-    // The lines of this code the errors name are marked before the list shows.
-    m_editor->MarkErrors(ok || !m_code ? std::vector<std::pair<int, std::string>>()
-                                       : ErrorLines(errors, m_code->GetName()));
-    CMessageService::MessageBox(ok ? QString("Success!") : CCodePage::ToQString(errors));
+    // The lines of this code the errors (or a build's warnings) name are
+    // marked before the list shows.
+    m_editor->MarkErrors(!m_code ? std::vector<std::pair<int, std::string>>() : ErrorLines(errors, m_code->GetName()));
+    CMessageService::MessageBox(!ok ? CCodePage::ToQString(errors)
+                                : errors.empty() ? QString("Success!")
+                                                 : "Success!\r\n" + CCodePage::ToQString(errors));
 }
 
 std::vector<std::pair<int, std::string>> CMacroFuncEditDlg::ErrorLines(const std::string& errors,

@@ -244,5 +244,8 @@ void CMacroTreeCommands::CheckCompileAll()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = manager->CompileAll(true, output, errors);
     QApplication::restoreOverrideCursor();
-    CMessageService::MessageBox(ok ? QString("Success!") : CCodePage::ToQString(errors));
+    // A build that succeeded shows its warnings after the word of success.
+    CMessageService::MessageBox(!ok ? CCodePage::ToQString(errors)
+                                : errors.empty() ? QString("Success!")
+                                                 : "Success!\r\n" + CCodePage::ToQString(errors));
 }
