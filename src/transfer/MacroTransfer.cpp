@@ -33,14 +33,15 @@ DownloadResult SendMacroBinary(const SDownloadJob& job)
             if (!job.project->BuildMacroImage(layout, image, error)) {
                 if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
                     dialog->ShowMessage(error);
-                return ReportDownloadResultText(StepMessage, "Macro Error!");
+                return ReportDownloadResultText(StepMessage, "Macro error: the macros do not build (their errors were "
+                                                                 "shown). Correct them and download again.");
             }
             std::string cacheError;
             if (!image.empty() && job.cache && !job.cache->AppendMacro(image, &cacheError))
                 return ReportDownloadResultText(StepMessage, cacheError);
         }
     } else {
-        std::string error = "no compile cache";
+        std::string error = "The last compile was not kept: download the project (not again) to compile it anew.";
         if (!job.cache || !job.cache->ReadMacro(image, &error))
             return ReportDownloadResultText(StepMessage, error);
     }
