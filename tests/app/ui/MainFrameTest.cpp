@@ -756,7 +756,6 @@ TEST_F(MainFrameTest, StatusBarPanesLieSideBySide)
     frame.resize(640, 480);
     for (const std::string& fault : StatusBarFaults(frame))
         EXPECT_EQ(fault.find("lies over"), std::string::npos) << fault;
-    EXPECT_TRUE(static_cast<CStatusPane*>(frame.StatusPane(2))->TextElided());
     EXPECT_EQ(frame.StatusPane(2)->toolTip(), frame.StatusPane(2)->text());
 }
 

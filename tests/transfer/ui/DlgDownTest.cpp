@@ -498,8 +498,8 @@ TEST_F(DlgDown, DownloadFileThatCannotBeWrittenIsNotReportedAsWritten)
 // its wrapped text at its width, and lies within the dialog.
 static bool StatusShowsWhole(CDlgDown& dialog, std::string& why)
 {
-    QApplication::processEvents();
-    QApplication::processEvents();
+    for (int i = 0; i < 6; ++i)
+        QApplication::processEvents();
     QLabel* status = dialog.findChild<QLabel*>(QString::number(CDlgDown::kStatusId));
     const int need = status->heightForWidth(status->width());
     const QRect inDialog(status->mapTo(&dialog, QPoint(0, 0)), status->size());
