@@ -169,8 +169,9 @@ void CProjectLifecycle::Autosave()
     // An unchanged project leaves the user's file alone (its time too).
     if (ok && !CProjectSaver::FileHolds(path, bytes))
         ok = CProjectFile::Save(project, path, &reason);
+    // The hook's text follows "Autosave ... failed:", which says the rest.
     if (!ok && hooks.autosaveFailed)
-        hooks.autosaveFailed(QString::fromStdString(reason));
+        hooks.autosaveFailed(ReasonText(reason, "the project cannot be saved: "));
 }
 
 bool CProjectLifecycle::Close()

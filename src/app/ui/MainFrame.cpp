@@ -264,7 +264,8 @@ void CMainFrame::ConnectLifecycle()
             AddRecentFile(path);
     };
     hooks.autosaveFailed = [this](const QString& reason) {
-        statusBar()->showMessage(tr("Autosave failed: %1").arg(reason), 10000);
+        statusBar()->showMessage(
+            tr("Autosave to %1 failed: %2").arg(QFile::decodeName(ShellState().g_ProjectPath.c_str()), reason), 10000);
     };
 }
 
