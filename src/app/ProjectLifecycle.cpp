@@ -17,6 +17,8 @@
 #include "platform/MessageService.h"
 #include "platform/SaveFolder.h"
 
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,19 +71,55 @@ bool CProjectLifecycle::AskSavePath(std::string& path)
     return true;
 }
 
-void CProjectLifecycle::ShowCannotOpen(const std::string& reason)
+namespace {
+
+// A reason handed up from the file code, as the end of the sentence the
+// message begins: without a lead the message says already, ending with a
+// full stop.
+QString ReasonText(std::string reason, const char* alreadySaid)
 {
-    // Not the unit template's message (57871): this is about a project.
-    CMessageService::MessageBox(QString("The project cannot be opened: %1.").arg(QString::fromStdString(reason)),
-                                MB_OK | MB_ICONSTOP, CLanguageLibrary::LoadString(57731));
+    if (reason.rfind(alreadySaid, 0) == 0)
+        reason.erase(0, std::strlen(alreadySaid));
+    QString text = QString::fromStdString(reason).trimmed();
+    if (!text.isEmpty() && !text.endsWith('.') && !text.endsWith('!') && !text.endsWith('?'))
+        text += '.';
+    return text;
 }
 
-void CProjectLifecycle::ShowSaveFailure(const std::string& reason)
+} // namespace
+
+QString CProjectLifecycle::CannotOpenText(const std::string& path, const std::string& reason)
 {
-    CMessageService::MessageBox(
-        QString("The project could not be saved:\n%1\n\nThe project stays open; the file on disk was not changed.")
-            .arg(QString::fromStdString(reason)),
-        MB_OK | MB_ICONSTOP);
+    const QString file = QFile::decodeName(path.c_str());
+    // "cannot open <file>: ..." would say twice that it cannot be opened.
+    QString why = ReasonText(reason, "cannot open ");
+    // "the project file is damaged ...": the file is named where the reason names it.
+    const QString lead = "the project file ";
+    if (why.startsWith(lead) && !why.contains(file))
+        why.insert(lead.size(), file + " ");
+    if (why.contains(file))
+        return QString("The project cannot be opened: %1").arg(why);
+    return QString("The project cannot be opened from %1: %2").arg(file, why);
+}
+
+QString CProjectLifecycle::SaveFailureText(const std::string& path, const std::string& reason)
+{
+    const QString file = QFile::decodeName(path.c_str());
+    const QString why = ReasonText(reason, "the project cannot be saved: ");
+    const QString head = why.contains(file) ? QString("The project could not be saved:")
+                                            : QString("The project could not be saved to %1:").arg(file);
+    return QString("%1\n%2\n\nThe project stays open; the file on disk was not changed.").arg(head, why);
+}
+
+void CProjectLifecycle::ShowCannotOpen(const std::string& path, const std::string& reason)
+{
+    // Not the unit template's message (57871): this is about a project.
+    CMessageService::MessageBox(CannotOpenText(path, reason), MB_OK | MB_ICONSTOP, CLanguageLibrary::LoadString(57731));
+}
+
+void CProjectLifecycle::ShowSaveFailure(const std::string& path, const std::string& reason)
+{
+    CMessageService::MessageBox(SaveFailureText(path, reason), MB_OK | MB_ICONSTOP);
 }
 
 bool CProjectLifecycle::Save()
@@ -108,7 +146,7 @@ bool CProjectLifecycle::SaveTo(const std::string& path, bool chosen)
     // An older file is copied aside by the writer before it is replaced.
     std::string reason;
     if (!CProjectFile::Save(CurrentProject(), path, &reason)) {
-        ShowSaveFailure(reason);
+        ShowSaveFailure(path, reason);
         return false;
     }
     ShellState().g_ProjectPath = path;
@@ -131,8 +169,9 @@ void CProjectLifecycle::Autosave()
     // An unchanged project leaves the user's file alone (its time too).
     if (ok && !CProjectSaver::FileHolds(path, bytes))
         ok = CProjectFile::Save(project, path, &reason);
+    // The hook's text follows "Autosave ... failed:", which says the rest.
     if (!ok && hooks.autosaveFailed)
-        hooks.autosaveFailed(QString::fromStdString(reason));
+        hooks.autosaveFailed(ReasonText(reason, "the project cannot be saved: "));
 }
 
 bool CProjectLifecycle::Close()
@@ -179,7 +218,7 @@ bool CProjectLifecycle::Close()
             // The project file is replaced only by a complete new one; when
             // that cannot be done the project stays open, as it was.
             if (!CProjectFile::Save(CurrentProject(), target, &reason)) {
-                ShowSaveFailure(reason);
+                ShowSaveFailure(target, reason);
                 shell.g_CloseCancelled = 1;
                 return false;
             }
@@ -278,7 +317,8 @@ bool CProjectLifecycle::New(const SNewProjectChoices& c)
     }
     SetOpenProject(std::move(project));
     if (noSize)
-        CMessageService::MessageBox("please close the project and check the ini file!");
+        CMessageService::MessageBox("Please close the project and check the panel's ini file: it gives the panel "
+                                    "no screen size.");
     if (!templ.empty())
         CMessageService::MessageBox(QString("The panel's template project %1 cannot be used (%2); the project is "
                                             "created without its system screens and settings.")
@@ -295,7 +335,7 @@ CProjectLifecycle::EOpenResult CProjectLifecycle::OpenChosen(const std::string& 
     std::string text;
     std::string reason;
     if (!CProjectFile::PeekVersion(path, version, text, &reason)) {
-        ShowCannotOpen(reason);
+        ShowCannotOpen(path, reason);
         return EOpenResult::Failed;
     }
     if (version < CProjectFile::kFormatVersion) {
@@ -324,7 +364,7 @@ bool CProjectLifecycle::OpenFile(const std::string& path)
     std::string text;
     std::string peekError;
     if (!CProjectFile::PeekVersion(path, version, text, &peekError)) {
-        ShowCannotOpen(peekError);
+        ShowCannotOpen(path, peekError);
         return false;
     }
     // The file is read whole before the open project is asked about: a
@@ -332,8 +372,7 @@ bool CProjectLifecycle::OpenFile(const std::string& path)
     std::string reason;
     std::unique_ptr<CProject> project = CProjectFile::Load(path, CurrentProject(), &reason);
     if (!project) {
-        CMessageService::MessageBox(QString::fromStdString(reason), MB_OK | MB_ICONSTOP,
-                                    CLanguageLibrary::LoadString(57731));
+        ShowCannotOpen(path, reason);
         return false;
     }
     if (m_open && !Close()) {

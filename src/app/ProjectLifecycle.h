@@ -73,9 +73,15 @@ private:
     // Writes the open project to `path`, which becomes its file; `chosen`
     // when the user chose it.
     bool SaveTo(const std::string& path, bool chosen);
-    static void ShowSaveFailure(const std::string& reason);
-    // A file that cannot be opened or is no project file: the message.
-    static void ShowCannotOpen(const std::string& reason);
+    // The project could not be written to `path`: the message.
+    static void ShowSaveFailure(const std::string& path, const std::string& reason);
+    // The file `path` cannot be opened or is no project file: the message.
+    static void ShowCannotOpen(const std::string& path, const std::string& reason);
+public:
+    // The messages, as they are shown (the texts of the two above).
+    static QString CannotOpenText(const std::string& path, const std::string& reason);
+    static QString SaveFailureText(const std::string& path, const std::string& reason);
+private:
     void TearDown();
     void Opened(const QString& title);
 

@@ -2,6 +2,7 @@
 
 #include "model/AppServices.h"
 
+#include <QFile>
 #include <map>
 
 #include "app/DisplayApp.h"
@@ -367,7 +368,8 @@ void CPicDoc::OnEditCopy()
     // A selection the record cannot carry is refused rather than put on the
     // clipboard in a form that would paste something else.
     if (bytes.empty()) {
-        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
+        CMessageService::MessageBox(QString("The selection cannot be copied: %1.").arg(QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
         return;
     }
     if (!EditorState().SetUnitCopy(bytes))
@@ -399,7 +401,8 @@ void CPicDoc::OnEditPaste()
     std::string error;
     // A damaged record pastes nothing rather than part of itself.
     if (!CUnitCopyRecord::Read(bytes, entries, nullptr, &error)) {
-        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
+        CMessageService::MessageBox(QString("The units on the clipboard cannot be pasted: %1.").arg(QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
         return;
     }
     CPic* pickSave = ProjectNodes().PickSaveScreen();
@@ -625,7 +628,9 @@ bool CPicDoc::OnSaveToGallery()
     // The unit keeps its template code.
     std::string error;
     if (!DisplayApp().SaveUnitTemplateFile(path, *focus, &error)) {
-        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
+        CMessageService::MessageBox(QString("The unit template %1 cannot be saved: %2.")
+                                        .arg(QFile::decodeName(path.c_str()), QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "platform/MessageService.h"
 #include "platform/WinText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -186,7 +187,10 @@ bool CPic::SaveAsTemplate(const std::string& dir, const std::string& prefix, uin
     // from its bits: an administrator could write it anyway, but the user
     // marked it to be kept.
     if (info.exists() && info.isFile() && !(info.permissions() & QFileDevice::WriteOwner)) {
-        CMessageService::MessageBox("File is Read Only!Can't be write!", MB_OK);
+        CMessageService::MessageBox(QString("The file %1 is read-only and cannot be written. Allow writing to it, or "
+                                            "choose another name.")
+                                        .arg(QDir::toNativeSeparators(path)),
+                                    MB_OK);
         SetError(error, "the file is read-only");
         return false;
     }

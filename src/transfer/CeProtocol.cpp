@@ -95,16 +95,19 @@ DownloadResult CeTransactExpect(std::span<const uint8_t> request, std::span<cons
 
 DownloadResult CeHandshake(const std::string& port, const std::string& displayName, int readTimeoutMs)
 {
-    SetStatusText(TransferText(TransferStrings::TryingPort) + displayName + "...");
+    // The link is named as the user knows it, with the device it is on.
+    const std::string shown = displayName == port ? port : displayName + " (" + port + ")";
+    SetStatusText(TransferText(TransferStrings::TryingPort) + shown + "...");
     for (int attempt = 0; attempt < HandshakeAttempts; ++attempt) {
         if (!OpenLink(port, HandshakeBaud, readTimeoutMs)) {
-            SetStatusText(TransferText(TransferStrings::PortNotOpened) + displayName + " !");
+            SetStatusText(TransferText(TransferStrings::PortNotOpened) + shown + " !");
             std::this_thread::sleep_for(std::chrono::milliseconds(Transfer().timing.openFailPauseMs));
             return NoPort;
         }
         const DownloadResult result = Expect(CeCommand::Handshake, 0x81);
         if (result == Done) {
-            SetStatusText(TransferText(TransferStrings::PanelFound));
+            Transfer().g_LinkPort = shown;
+            SetStatusText(PanelFoundText(Transfer().g_LinkPort));
             return Done;
         }
         CloseLink();

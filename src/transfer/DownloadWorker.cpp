@@ -52,7 +52,8 @@ DownloadResult RunPanelDownload(SDownloadJob& job)
         SPanelVersion version;
         DownloadResult result = CheckPanelVersions(job, version);
         if (result != Done)
-            return ReportDownloadResultText(result, version.message);
+            return result == StepMessage ? ReportDownloadResultText(result, version.message)
+                                         : ReportDownloadResultAs(result, version.message);
 
         bool familyFiles = false;
         if (version.panelVersion <= 21) {

@@ -45,11 +45,11 @@ DownloadResult ProbeRequest()
     return result;
 }
 
-bool OpenOrReport(const std::string& port, uint32_t baud)
+bool OpenOrReport(const std::string& port, const std::string& shown, uint32_t baud)
 {
     if (OpenLink(port, baud, Transfer().timing.readTimeoutMs))
         return true;
-    SetStatusText(TransferText(TransferStrings::PortNotOpened) + port + " !");
+    SetStatusText(TransferText(TransferStrings::PortNotOpened) + shown + " !");
     Pause(Transfer().timing.openFailPauseMs);
     return false;
 }
@@ -90,15 +90,19 @@ DownloadResult ProbePort(const std::string& port)
 DownloadResult ProbeSerialPanel(const std::string& port)
 {
     STransferState& state = Transfer();
-    SetStatusText(TransferText(TransferStrings::TryingPort) + port + "...");
+    // A port name that stands for a device is shown with the device the
+    // link talks to.
+    const std::string path = Links().UsbSelected() ? port : ResolvePortPath(port, state.settings);
+    const std::string shown = path == port ? port : port + " (" + path + ")";
+    SetStatusText(TransferText(TransferStrings::TryingPort) + shown + "...");
     for (int attempt = 0; attempt < ProbeAttempts; ++attempt) {
-        if (!OpenOrReport(port, FirstBaud))
+        if (!OpenOrReport(port, shown, FirstBaud))
             return NoPort;
         DownloadResult result = ProbeRequest();
         if (result == NoReply) {
             // Newer panels talk at the higher rate only.
             CloseLink();
-            if (!OpenOrReport(port, SecondBaud))
+            if (!OpenOrReport(port, shown, SecondBaud))
                 return NoPort;
             result = ProbeRequest();
         }
@@ -112,7 +116,8 @@ DownloadResult ProbeSerialPanel(const std::string& port)
                     return result;
                 }
             }
-            SetStatusText(TransferText(TransferStrings::PanelFound));
+            state.g_LinkPort = shown;
+            SetStatusText(PanelFoundText(shown));
             return Done;
         }
         CloseLink();
@@ -125,6 +130,7 @@ DownloadResult ProbeSerialPanel(const std::string& port)
 DownloadResult OpenPanelLink()
 {
     STransferState& state = Transfer();
+    state.g_LinkPort.clear();
     if (state.g_UsbCapable) {
         state.g_UsbInUse = 1;
         state.g_BlockLength = UsbBlock;

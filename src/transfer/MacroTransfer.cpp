@@ -35,7 +35,8 @@ DownloadResult SendMacroBinary(const SDownloadJob& job)
             if (!job.project->BuildMacroImage(layout, image, error)) {
                 if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
                     dialog->ShowMessage(error);
-                return ReportDownloadResultText(StepMessage, "Macro Error!");
+                return ReportDownloadResultText(StepMessage, "Macro error: the macros do not build (their errors were "
+                                                                 "shown). Correct them and download again.");
             }
             // A build that succeeded says only what the compiler warned of.
             if (!error.empty())
@@ -46,7 +47,7 @@ DownloadResult SendMacroBinary(const SDownloadJob& job)
                 return ReportDownloadResultText(StepMessage, cacheError);
         }
     } else {
-        std::string error = "no compile cache";
+        std::string error = "The last compile was not kept: download the project (not again) to compile it anew.";
         if (!job.cache || !job.cache->ReadMacro(image, &error))
             return ReportDownloadResultText(StepMessage, error);
     }

@@ -1,11 +1,14 @@
 #include "transfer/PanelVersionCheck.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cstring>
 
 #include "transfer/DownloadJob.h"
 #include "transfer/TransferResults.h"
 #include "transfer/TransferState.h"
+#include "transfer/TransferStrings.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
 
@@ -138,11 +141,59 @@ DownloadResult CheckPanelVersions(const SDownloadJob& job, SPanelVersion& versio
     return ComparePanelVersions(job, info, version);
 }
 
+std::string InstalledPanelModel(const SDownloadJob& job, int modelCode)
+{
+    // The installation's panels lie in Panel/<series>/<model>/hmi.ini.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto isNamed = [](const fs::path& p, const char* name) {
+        const std::string s = p.filename().string();
+        return s.size() == std::strlen(name) && std::equal(s.begin(), s.end(), name, [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (const fs::directory_entry& top : fs::directory_iterator(job.setup.programDir, ec)) {
+        if (!isNamed(top.path(), "panel") || !top.is_directory(ec))
+            continue;
+        for (const fs::directory_entry& series : fs::directory_iterator(top.path(), ec)) {
+            if (!series.is_directory(ec))
+                continue;
+            for (const fs::directory_entry& model : fs::directory_iterator(series.path(), ec)) {
+                if (!model.is_directory(ec))
+                    continue;
+                for (const fs::directory_entry& file : fs::directory_iterator(model.path(), ec))
+                    if (isNamed(file.path(), "hmi.ini")
+                        && (CIniStore::ReadInt(file.path().string(), "Panel", "PanelModelCode", -1) & 0xFF)
+                               == (modelCode & 0xFF))
+                        return model.path().filename().string();
+            }
+        }
+    }
+    return {};
+}
+
+std::string WrongPanelModelText(const SDownloadJob& job, int panelCode)
+{
+    const int projectCode = job.HmiInt("Panel", "PanelModelCode") & 0xFF;
+    const std::string panelModel = InstalledPanelModel(job, panelCode);
+    const std::string& port = Transfer().g_LinkPort;
+    std::string text = TransferText(TransferStrings::WrongPanelModel) + " The panel";
+    if (!port.empty())
+        text += " on " + port;
+    text += " is " + (panelModel.empty() ? std::string("a model this installation does not know") : "a " + panelModel)
+          + " (model code " + std::to_string(panelCode) + "); the project is made for a " + job.panelModelName
+          + " (model code " + std::to_string(projectCode)
+          + "). Connect a " + job.panelModelName + ", or choose the panel's model in the System Settings.";
+    return text;
+}
+
 DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& info, SPanelVersion& version)
 {
     const std::string& descript = job.descriptIniPath;
-    if ((job.HmiInt("Panel", "PanelModelCode") & 0xFF) != info[Info::ModelCode])
+    if ((job.HmiInt("Panel", "PanelModelCode") & 0xFF) != info[Info::ModelCode]) {
+        version.message = WrongPanelModelText(job, info[Info::ModelCode]);
         return WrongPanelModel;
+    }
 
     const std::string mainIni = DeviceIniName(job.setup.mainDevice);
     const int mainModel = ReadInt(job.InstallPath(mainIni), "descript", "DeviceModelCode") & 0xFF;

@@ -30,6 +30,13 @@ DownloadResult CheckPanelVersions(const SDownloadJob& job, SPanelVersion& versio
 // (the device information is asked for only when it is needed).
 DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& info, SPanelVersion& version);
 
+// The folder name of the installed panel model whose hmi.ini gives
+// `modelCode` (its low byte); empty when none does.
+std::string InstalledPanelModel(const SDownloadJob& job, int modelCode);
+// What is shown when the panel is another model than the project's: the
+// port, both models with their codes and what to do.
+std::string WrongPanelModelText(const SDownloadJob& job, int panelCode);
+
 // The installation name of the second device's ini file: the multi-panel
 // link's own device for a normal panel of a multi-panel project, else the
 // slave-port device's; empty when there is none.

@@ -139,7 +139,7 @@ DownloadResult SendPictureData(const SDownloadJob& job, const PanelMemoryLayout&
         }
     } else {
         CDownloadCache::ProjectRecord record;
-        std::string error = "no compile cache";
+        std::string error = "The last compile was not kept: download the project (not again) to compile it anew.";
         if (!job.cache || !job.cache->ReadProject(record, &error))
             return ReportDownloadResultText(StepMessage, error);
         transfer.imageLength = record.imageLength;

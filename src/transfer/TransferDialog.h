@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "compile/DownloadResult.h"
+
 class CDownloadFile;
 
 // What the transfer worker needs of the running download or upload dialog.
@@ -22,6 +24,10 @@ public:
     virtual void SetProgressRange(int /*low*/, int /*high*/) {}
     virtual void SetProgressPos(int /*pos*/) {}
     virtual void ShowProgress(bool /*show*/) {}
+    // How the transfer ended (a DownloadResult code), and the port its link
+    // was on (empty when none was found); called just before the result's
+    // text is shown.
+    virtual void ShowOutcome(DownloadResult /*code*/, const std::string& /*port*/) {}
     // Turns the Cancel button into a Close button with the given caption.
     virtual void SetCloseButton(const std::string& /*caption*/) {}
     // The open download file in download-file mode, null when frames go to a link.

@@ -1,5 +1,6 @@
 #include "transfer/TransferResults.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "transfer/CeProtocol.h"
@@ -17,6 +18,11 @@ std::string TransferText(unsigned stringId)
 {
     ITransferDialog* dialog = Transfer().Dialog();
     return dialog ? dialog->LoadText(stringId) : UnitServices().LoadString(static_cast<int>(stringId));
+}
+
+std::string PanelFoundText(const std::string& port)
+{
+    return TransferText(TransferStrings::PanelFound) + port + ".";
 }
 
 void SetStatusText(const std::string& text)
@@ -55,23 +61,23 @@ std::string DownloadResultText(DownloadResult code)
                                                        : TransferStrings::Complete);
     case Cancelled: return TransferText(TransferStrings::Cancelled);
     case NoReply: return TransferText(TransferStrings::NoReply);
-    case EchoMismatch: return "communication data error ! ( maybe RF USB time-out )";
+    case EchoMismatch: return "Communication data error: the panel answered for another block (maybe a USB time-out). Download again.";
     case WrongPanelModel: return TransferText(TransferStrings::WrongPanelModel);
     case WrongDeviceModel: return TransferText(TransferStrings::WrongDeviceModel);
     case ImageTooLarge: return TransferText(TransferStrings::ImageTooLarge);
     case NoPort: return TransferText(TransferStrings::NoPort);
     case PswOverflow: return TransferText(TransferStrings::PswOverflow);
-    case RefusalBase + 0x01: return "write_Flash-ROM address error !";
-    case RefusalBase + 0x02: return "write Flash-ROM length error !";
-    case RefusalBase + 0x03: return "can not erase Flash-ROM !";
-    case RefusalBase + 0x04: return "can not write data into Flash-ROM !";
-    case RefusalBase + 0x05: return "password locked !";
-    case RefusalBase + 0x06: return "without project source data !";
+    case RefusalBase + 0x01: return "Flash-ROM address error: the panel refused where the data was to be written.";
+    case RefusalBase + 0x02: return "Flash-ROM length error: the panel refused the length of the data.";
+    case RefusalBase + 0x03: return "The panel cannot erase its Flash-ROM.";
+    case RefusalBase + 0x04: return "The panel cannot write the data into its Flash-ROM.";
+    case RefusalBase + 0x05: return "The panel is locked by its password.";
+    case RefusalBase + 0x06: return "The panel holds no project source data.";
     case CeErrorReply: {
         std::string system = Win32ErrorText(state.g_LastCeError);
         if (system.size() >= 2 && system.compare(system.size() - 2, 2, "\r\n") == 0)
             system.resize(system.size() - 2);
-        return "KV file error (" + state.g_RemoteFileName + ") !  ( " + system + " )";
+        return "The Windows CE panel refused the file " + state.g_RemoteFileName + ": " + system;
     }
     default: return std::string();
     }
@@ -86,25 +92,36 @@ DownloadResult ReportDownloadFileResult(CDownloadFile& file, DownloadResult code
 {
     const bool closed = file.Close();
     if (code == Done && closed) {
-        ShowLinkResult(DownloadResultText(Done) + "\r\n" + file.Path());
+        ShowLinkResult(DownloadResultText(Done) + "\r\n" + file.Path(), Done);
         return Done;
     }
-    const std::string reason = file.Error();
+    // The file's own error reads as a sentence in the dialog.
+    std::string reason = file.Error();
+    if (!reason.empty()) {
+        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+        if (reason.back() != '.' && reason.back() != '!')
+            reason += '.';
+    }
     file.Discard();
     if (code == Done)
         code = NoReply;
-    ShowLinkResult(reason.empty() ? DownloadResultText(code) : reason);
+    ShowLinkResult(reason.empty() ? DownloadResultText(code) : reason, code);
     return code;
 }
 
-} // namespace
-
-DownloadResult ReportDownloadResult(DownloadResult code)
+// Ends a download with `code`; `text`, when given, is shown instead of the
+// code's own text.
+DownloadResult Report(DownloadResult code, const std::string& text)
 {
     if (Transfer().InDownloadFileMode())
-        if (CDownloadFile* file = Transfer().g_DownloadDialog->DownloadFile())
-            return ReportDownloadFileResult(*file, code);
-    if (code != Done && code != Cancelled && code != NoReply && code != NoPort) {
+        if (CDownloadFile* file = Transfer().g_DownloadDialog->DownloadFile()) {
+            if (code != StepMessage)
+                return ReportDownloadFileResult(*file, code);
+            file->Discard();
+            ShowLinkResult(text, code);
+            return code;
+        }
+    if (code != Done && code != Cancelled && code != NoReply && code != NoPort && code != StepMessage) {
         // The panel waits in its download mode until it is told the transfer
         // ends; its answer does not change what is shown.
         if (Transfer().g_CePanel)
@@ -112,26 +129,34 @@ DownloadResult ReportDownloadResult(DownloadResult code)
         else
             (void)SendEnd();
     }
-    ShowLinkResult(DownloadResultText(code));
+    ShowLinkResult(text.empty() ? DownloadResultText(code) : text, code);
     return code;
+}
+
+} // namespace
+
+DownloadResult ReportDownloadResult(DownloadResult code)
+{
+    return Report(code, std::string());
 }
 
 DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& text)
 {
-    if (code != StepMessage)
-        return ReportDownloadResult(code);
-    if (Transfer().InDownloadFileMode())
-        if (CDownloadFile* file = Transfer().g_DownloadDialog->DownloadFile())
-            file->Discard();
-    ShowLinkResult(text);
-    return code;
+    return Report(code, code == StepMessage ? text : std::string());
 }
 
-void ShowLinkResult(const std::string& text)
+DownloadResult ReportDownloadResultAs(DownloadResult code, const std::string& text)
+{
+    return Report(code, text);
+}
+
+void ShowLinkResult(const std::string& text, DownloadResult code)
 {
     STransferState& state = Transfer();
     // While the flag is set, the dialog's button still asks before it closes.
     state.g_LinkAlive = 1;
+    if (ITransferDialog* dialog = state.Dialog())
+        dialog->ShowOutcome(code, state.g_LinkPort);
     SetStatusText(text);
     if (state.g_DownloadDialog)
         state.g_DownloadDialog->SetCloseButton(state.g_DownloadDialog->LoadText(TransferStrings::CloseCaption));

@@ -16,8 +16,14 @@ std::string DownloadResultText(DownloadResult code);
 DownloadResult ReportDownloadResult(DownloadResult code);
 // As ReportDownloadResult, but StepMessage shows `text` and sends nothing to the panel.
 DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& text);
-// The common end: the text in the status line, Cancel turned into Close, the link closed.
-void ShowLinkResult(const std::string& text);
+// As ReportDownloadResult, with `text` (when not empty) shown instead of the
+// code's own, where a step said more about its result.
+DownloadResult ReportDownloadResultAs(DownloadResult code, const std::string& text);
+// The common end: the outcome and the text in the dialog, Cancel turned into
+// Close, the link closed.
+void ShowLinkResult(const std::string& text, DownloadResult code = DownloadResults::Done);
+// "Panel found on <port>.": the status once discovery found the panel.
+std::string PanelFoundText(const std::string& port);
 // A status text in the running download or upload dialog; returns when shown.
 void SetStatusText(const std::string& text);
 // The language library's text for a string id, through the running dialog.

@@ -49,6 +49,7 @@ void ResetTransferState()
     s.g_UploadDialog = nullptr;
     s.g_LastCeError = 0;
     s.g_RemoteFileName.clear();
+    s.g_LinkPort.clear();
     s.g_DefaultComPort = "COM1";
     s.timing = STransferTiming{};
     s.settings = SLinkSettings{};

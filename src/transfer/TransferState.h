@@ -38,6 +38,9 @@ struct STransferState
     std::string g_RemoteFileName;
     // The port on which the panel answered last time.
     std::string g_DefaultComPort = "COM1";
+    // The port the running transfer's link is on, as it is shown; empty
+    // until discovery found the panel.
+    std::string g_LinkPort;
 
     STransferTiming timing;
     SLinkSettings settings;

@@ -132,16 +132,20 @@ DownloadResult CUploadWorker::Upload()
         return Finish(UploadFailed, "The panel reports a project source of " + std::to_string(length)
                                         + " bytes, which cannot be a project.");
 
-    if (flags & 2) {
-        const std::optional<uint32_t> password = m_dialog.AskPassword();
+    // A refused password is asked for again (the question says it was
+    // wrong) until the panel takes one or the user cancels; a panel that
+    // locks after wrong tries refuses the request, which ends the upload.
+    for (bool again = false; flags & 2; again = true) {
+        const std::optional<uint32_t> password = m_dialog.AskPassword(again);
         if (!password)
             return Finish(Cancelled);
         uint8_t answer = 0;
         result = CheckUploadPassword(*password, answer);
         if (result != Done)
             return Finish(result);
-        if (!(answer & 1))
-            return Finish(PasswordRefused);
+        if (answer & 1)
+            break;
+        SetStatusText(m_dialog.LoadText(Strings::WrongPassword));
     }
 
     std::vector<uint8_t> archive;

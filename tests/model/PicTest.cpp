@@ -325,7 +325,9 @@ TEST_F(PicTest, ReadOnlyScreenTemplateIsNotWritten)
     pic.m_number = 3;
     EXPECT_FALSE(pic.SaveAsTemplate(dir.path().toStdString(), "Screen", 1, 50));
     ASSERT_EQ(messages.Calls().size(), 1u);
-    EXPECT_EQ(messages.Calls()[0].text, "File is Read Only!Can't be write!");
+    EXPECT_TRUE(messages.Calls()[0].text.startsWith("The file ")) << messages.Calls()[0].text.toStdString();
+    EXPECT_TRUE(messages.Calls()[0].text.contains("is read-only and cannot be written"))
+        << messages.Calls()[0].text.toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));

@@ -301,7 +301,7 @@ TEST_F(CeDownload, FailuresEndWithTheirResultAndText)
              f.ceError = 112;
              t.panel->AddFault(f);
          },
-         CeErrorReply, "KV file error (CeComm.dll) !  ( There is not enough space on the disk. )"},
+         CeErrorReply, "The Windows CE panel refused the file CeComm.dll: There is not enough space on the disk."},
         {"time-out on the file begin",
          [](CeDownload& t) {
              Fault f;

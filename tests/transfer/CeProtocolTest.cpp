@@ -45,7 +45,10 @@ TEST_F(CeProtocol, HandshakeGreetsThePanelAndKeepsThePortOpen)
     EXPECT_EQ(sim.Requests(), (std::vector<Bytes>{{0x01, 0xFE}}));
     EXPECT_EQ(sim.HostBaud(), 57600u);
     EXPECT_TRUE(Links().Serial().IsOpen());
-    EXPECT_EQ(dialog.Statuses(), (std::vector<std::string>{"<57719>USB...", "<57721>"}));
+    // The statuses name the link and the device it is on.
+    const std::string shown = "USB (" + sim.PtyPath() + ")";
+    EXPECT_EQ(dialog.Statuses(), (std::vector<std::string>{"<57719>" + shown + "...", "<57721>" + shown + "."}));
+    EXPECT_EQ(Transfer().g_LinkPort, shown);
 }
 
 struct CeCase
@@ -243,7 +246,8 @@ TEST_F(CeProtocol, LoneCodeByteIsAFailedTryForEveryCommand)
 TEST_F(CeProtocol, HandshakeOnAMissingPortFailsAfterOneAttempt)
 {
     EXPECT_EQ(CeHandshake("/nonexistent/ttyUSB9", "USB", 50), NoPort);
-    EXPECT_EQ(dialog.Statuses(), (std::vector<std::string>{"<57719>USB...", "<57720>USB !"}));
+    EXPECT_EQ(dialog.Statuses(), (std::vector<std::string>{"<57719>USB (/nonexistent/ttyUSB9)...",
+                                                           "<57720>USB (/nonexistent/ttyUSB9) !"}));
 }
 
 TEST_F(CeProtocol, SilentPanelTriedThreeAttempts)

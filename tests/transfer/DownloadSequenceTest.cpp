@@ -135,12 +135,12 @@ TEST_P(DownloadFailure, EndsWithItsResultShownOnce)
 INSTANTIATE_TEST_SUITE_P(
     Panel, DownloadFailure,
     ::testing::Values(
-        FailureCase{"EraseRefused", CPanelSimulator::FaultType::Refuse, 0x31, 0x03, 131, "can not erase Flash-ROM !",
+        FailureCase{"EraseRefused", CPanelSimulator::FaultType::Refuse, 0x31, 0x03, 131, "The panel cannot erase its Flash-ROM.",
                     true},
         FailureCase{"StartRefused", CPanelSimulator::FaultType::Refuse, 0x22, 0x04, 132,
-                    "can not write data into Flash-ROM !", true},
+                    "The panel cannot write the data into its Flash-ROM.", true},
         FailureCase{"RegisterRefused", CPanelSimulator::FaultType::Refuse, 0x34, 0x01, 129,
-                    "write_Flash-ROM address error !", true},
+                    "Flash-ROM address error: the panel refused where the data was to be written.", true},
         FailureCase{"UnknownRefusal", CPanelSimulator::FaultType::Refuse, 0x12, 0x07, 135, "", true},
         FailureCase{"PictureBlocksUnanswered", CPanelSimulator::FaultType::DropReply, 0x33, 0, NoReply, "<57727>",
                     false},
@@ -174,7 +174,16 @@ TEST_F(DownloadSequence, WrongPanelModelAndBoundDevice)
         Transfer().g_DefaultComPort = other.PtyPath();
 
         EXPECT_EQ(Run(), c.result);
-        EXPECT_EQ(dialog.LastStatus(), c.text);
+        if (c.result == WrongPanelModel) {
+            // The text names the port and both models with what to do.
+            const std::string shown = dialog.LastStatus();
+            EXPECT_EQ(shown.rfind(c.text + " The panel on " + other.PtyPath() + " is ", 0), 0u) << shown;
+            EXPECT_NE(shown.find("(model code 67); the project is made for a "), std::string::npos) << shown;
+            EXPECT_NE(shown.find("(model code 66)"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("System Settings"), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(dialog.LastStatus(), c.text);
+        }
         // Refused before anything was written: the end command follows the check.
         EXPECT_EQ(Commands(other.Requests()), (std::vector<uint8_t>{0x01, 0x19, 0x19, 0x02}));
     }
@@ -466,7 +475,7 @@ TEST_F(DownloadSequence, MacroImage)
         }
         if (!c.buildError.empty()) {
             EXPECT_EQ(dialog.messages, std::vector<std::string>{c.buildError});
-            EXPECT_EQ(dialog.LastStatus(), "Macro Error!");
+            EXPECT_EQ(dialog.LastStatus().rfind("Macro error: the macros do not build", 0), 0u) << dialog.LastStatus();
             EXPECT_EQ(one.CountRequests(0x02), 0u);
         }
     }

@@ -59,10 +59,12 @@ TEST_F(LinkDiscovery, TriesUsbThenCeDeviceThenRememberedThenListedPorts)
     const std::string listed = panel.PtyPath();
     EXPECT_EQ(dialog.Statuses(), (std::vector<std::string>{
                                      "<57719>USB...",            // the USB link
-                                     "<57719>USB...", "<57720>USB !", // the Windows CE device
+                                     "<57719>USB (/nonexistent/wceusbsh001)...", // the Windows CE device
+                                     "<57720>USB (/nonexistent/wceusbsh001) !",
                                      "<57719>COM1...", "<57720>COM1 !", // remembered, as a normal panel
                                      "<57719>COM1...", "<57720>COM1 !", // and as a Windows CE panel
-                                     "<57719>" + listed + "...", "<57721>"}));
+                                     "<57719>" + listed + "...", "<57721>" + listed + "."}));
+    EXPECT_EQ(Transfer().g_LinkPort, listed);
     // USB: both pipes reset first; three attempts of a connect at each baud
     // rate, the receive pipe reset again after each silent reply.
     EXPECT_EQ(usbLog->resets, (std::vector<int>{1, 0, 0, 0, 0, 0, 0}));
@@ -114,7 +116,7 @@ TEST_F(LinkDiscovery, WindowsCePanelOnItsUsbSerialDevice)
     EXPECT_TRUE(Links().Serial().IsOpen());
     EXPECT_EQ(panel.Requests(), (std::vector<Bytes>{{0x01, 0xFE}}));
     const auto statuses = dialog.Statuses();
-    EXPECT_EQ(statuses.back(), "<57721>");
+    EXPECT_EQ(statuses.back(), "<57721>USB (" + panel.PtyPath() + ").");
 }
 
 TEST_F(LinkDiscovery, PanelThatAnswersOnlyAt115200)

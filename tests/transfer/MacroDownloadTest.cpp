@@ -306,7 +306,7 @@ TEST_F(MacroDownload, OverlappingRegionsFailTheBuildNamingThem)
         ASSERT_EQ(dialog.messages.size(), 1u);
         for (const std::string& part : c.parts)
             EXPECT_NE(dialog.messages[0].find(part), std::string::npos) << dialog.messages[0];
-        EXPECT_EQ(dialog.LastStatus(), "Macro Error!");
+        EXPECT_EQ(dialog.LastStatus().rfind("Macro error: the macros do not build", 0), 0u) << dialog.LastStatus();
         EXPECT_TRUE(received.empty());
     }
 }

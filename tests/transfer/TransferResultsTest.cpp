@@ -32,7 +32,7 @@ TEST_F(TransferResults, TextOfEveryCode)
         {0, "<57715>"},
         {1, "<57726>"},
         {2, "<57727>"},
-        {3, "communication data error ! ( maybe RF USB time-out )"},
+        {3, "Communication data error: the panel answered for another block (maybe a USB time-out). Download again."},
         {4, "<57728>"},
         {5, "<57729>"},
         {6, "<57730>"},
@@ -44,14 +44,14 @@ TEST_F(TransferResults, TextOfEveryCode)
         {12, "<386>"},
         {13, ""},
         {128, ""},
-        {129, "write_Flash-ROM address error !"},
-        {130, "write Flash-ROM length error !"},
-        {131, "can not erase Flash-ROM !"},
-        {132, "can not write data into Flash-ROM !"},
-        {133, "password locked !"},
-        {134, "without project source data !"},
+        {129, "Flash-ROM address error: the panel refused where the data was to be written."},
+        {130, "Flash-ROM length error: the panel refused the length of the data."},
+        {131, "The panel cannot erase its Flash-ROM."},
+        {132, "The panel cannot write the data into its Flash-ROM."},
+        {133, "The panel is locked by its password."},
+        {134, "The panel holds no project source data."},
         {135, ""},
-        {193, "KV file error (KV.exe) !  ( Access is denied. )"},
+        {193, "The Windows CE panel refused the file KV.exe: Access is denied."},
         {255, ""},
     };
     for (const auto& c : cases) {
@@ -77,7 +77,7 @@ TEST_F(TransferResults, SystemTextLosesItsLineEnd)
     Transfer().g_RemoteFileName = "RunData.dvm";
     Transfer().g_LastCeError = 2;
     EXPECT_EQ(DownloadResultText(CeErrorReply),
-              "KV file error (RunData.dvm) !  ( The system cannot find the file specified. )");
+              "The Windows CE panel refused the file RunData.dvm: The system cannot find the file specified.");
 }
 
 struct EndCase

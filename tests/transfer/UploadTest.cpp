@@ -24,14 +24,25 @@ namespace {
 class CRecordingUploadDialog final : public CRecordingDialogOf<IUploadDialog>
 {
 public:
-    std::optional<uint32_t> AskPassword() override
+    // Answers `password` first; after a refusal the next of `retries`, then
+    // Cancel.
+    std::optional<uint32_t> AskPassword(bool again) override
     {
         ++passwordQuestions;
-        return password;
+        askedAgain.push_back(again);
+        if (!again)
+            return password;
+        if (retries.empty())
+            return std::nullopt;
+        const uint32_t next = retries.front();
+        retries.erase(retries.begin());
+        return next;
     }
     void UploadSucceeded(const std::string& path) override { succeeded.push_back(path); }
 
     std::optional<uint32_t> password;
+    std::vector<uint32_t> retries;
+    std::vector<bool> askedAgain;
     int passwordQuestions = 0;
     std::vector<std::string> succeeded;
 };
@@ -168,13 +179,35 @@ TEST_F(Upload, EveryEndingShowsItsResult)
              t.upDialog.password = 1234;
          },
          Done, "<58018>", true},
-        {"wrong password",
+        {"wrong password, then cancelled",
          [](Upload& t) {
              t.SetSource(t.archive, true);
              t.panel.PanelContent().password = 1234;
              t.upDialog.password = 99;
          },
-         PasswordRefused, "<58013>", true},
+         Cancelled, "<58016>", true},
+        {"wrong password twice, then the right one",
+         [](Upload& t) {
+             t.SetSource(t.archive, true);
+             t.panel.PanelContent().password = 1234;
+             t.upDialog.password = 99;
+             t.upDialog.retries = {98, 1234};
+         },
+         Done, "<58018>", true},
+        {"panel refuses the password request",
+         [](Upload& t) {
+             t.SetSource(t.archive, true);
+             t.panel.PanelContent().password = 1234;
+             t.upDialog.password = 99;
+             t.upDialog.retries = {1234};
+             CPanelSimulator::Fault f;
+             f.type = CPanelSimulator::FaultType::Refuse;
+             f.command = 0x38;
+             f.error = 0x05;
+             f.count = -1;
+             t.panel.AddFault(f);
+         },
+         FromRefusal(0x05), "", true},
         {"password entry cancelled", [](Upload& t) { t.SetSource(t.archive, true); }, Cancelled, "<58016>", true},
         {"no project source", [](Upload& t) { t.panel.PanelContent().sourceInfo[1] = 0; }, NoProjectSource,
          "<58014>", true},
@@ -215,6 +248,7 @@ TEST_F(Upload, EveryEndingShowsItsResult)
         upDialog.statuses.clear();
         upDialog.succeeded.clear();
         upDialog.password.reset();
+        upDialog.retries.clear();
         SetUp();
         QDir(QString::fromStdString(uploadDir)).removeRecursively();
         StartPanel();
@@ -282,3 +316,20 @@ TEST_F(Upload, PanelThatGoesAwayEndsWithoutHanging)
 }
 
 } // namespace
+
+// A wrong password does not end the upload: the question comes again, saying
+// the last one was refused, and the panel checks each answer in turn.
+TEST_F(Upload, AWrongPasswordIsAskedForAgain)
+{
+    SetSource(archive, true);
+    panel.PanelContent().password = 1234;
+    upDialog.password = 99;
+    upDialog.retries = {98, 1234};
+    StartPanel();
+    CUploadWorker worker(upDialog, uploadDir);
+    EXPECT_EQ(RunOnWorker([&] { return worker.Run(); }), Done);
+    EXPECT_EQ(upDialog.askedAgain, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(panel.Contents().passwords, (std::vector<uint32_t>{99, 98, 1234}));
+    EXPECT_EQ(std::count(upDialog.statuses.begin(), upDialog.statuses.end(), "<58013>"), 2);
+    EXPECT_TRUE(UploadFolderHoldsProject());
+}

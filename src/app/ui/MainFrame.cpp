@@ -141,7 +141,8 @@ bool CMainFrame::Create()
     LoadOptions();
     const int depth = ShellState().g_DisplayBits;
     if (depth != 24 && depth != 32) {
-        CMessageService::MessageBox("please set the display to be true color mode");
+        CMessageService::MessageBox(tr("Please set the display to true colour (24 or 32 bits per pixel): the program "
+                                       "does not run with fewer colours."));
         return false;
     }
     RegisterCommands();
@@ -246,8 +247,10 @@ void CMainFrame::ConnectLifecycle()
         UpdateTitle();
         // No panel and no devices without a project.
         for (int i = 2; i <= 4; ++i)
-            if (m_panes[i])
+            if (m_panes[i]) {
                 m_panes[i]->clear();
+                m_panes[i]->setToolTip(QString());
+            }
         // Every screen window closes before the screens it shows are deleted.
         if (m_docTemplate)
             m_docTemplate->CloseAllDocuments();
@@ -261,7 +264,8 @@ void CMainFrame::ConnectLifecycle()
             AddRecentFile(path);
     };
     hooks.autosaveFailed = [this](const QString& reason) {
-        statusBar()->showMessage(tr("Autosave failed: %1").arg(reason), 10000);
+        statusBar()->showMessage(
+            tr("Autosave to %1 failed: %2").arg(QFile::decodeName(ShellState().g_ProjectPath.c_str()), reason), 10000);
     };
 }
 
@@ -409,6 +413,11 @@ void CMainFrame::OnSystemSettings()
     CSystemSettings::ApplyWords(block);
     if (m_treeBar && m_treeBar->ProjectRoot())
         m_treeBar->ProjectRoot()->setText(0, CCodePage::ToQString(ProjectSettings().g_ProjectName));
+    // A project not saved yet is titled with its name, which may have changed.
+    if (ShellState().g_ProjectPath.empty()) {
+        m_titleSuffix = CCodePage::ToQString(ProjectSettings().g_ProjectName);
+        UpdateTitle();
+    }
     if (redrawScreenViews)
         redrawScreenViews();
     UpdateStatusNames();

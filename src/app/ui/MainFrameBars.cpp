@@ -5,6 +5,7 @@
 #include "app/EmptyProject.h"
 #include "app/NewProjectChoices.h"
 #include "app/PanelIniLoader.h"
+#include "platform/ui/StatusPane.h"
 #include "app/ProjectFile.h"
 #include "app/ProjectSaver.h"
 #include "app/ShellState.h"
@@ -251,12 +252,16 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
+    // The panes take the width of their texts (the panel model's and the
+    // devices' names are shown whole at the window's first size); pane 1
+    // stays narrow and the position pane keeps a width while it changes.
+    // Where the bar is too narrow for all, texts are cut at their end
+    // rather than drawn over one another.
     const int w = fontMetrics().horizontalAdvance("0000000");
-    const int widths[] = {0, w, 5 * w, 10 * w, 10 * w, 4 * w};
+    const int widths[] = {0, w, w, w, w, 4 * w};
     for (int i = 1; i <= 5; ++i) {
-        m_panes[i] = new QLabel(this);
+        m_panes[i] = new CStatusPane(this, widths[i]);
         m_panes[i]->setObjectName(QString("pane%1").arg(i));
-        m_panes[i]->setMinimumWidth(widths[i]);
         bar->addPermanentWidget(m_panes[i]);
     }
     const char* locks[] = {"CAP", "NUM", "SCRL"};
@@ -422,8 +427,9 @@ void CMainFrame::UpdateStatusNames()
     };
     if (m_panes[2])
         m_panes[2]->setText(FromBytes(customName("Panel_Model_Name", devices.g_Panel.GetDirName())));
-    QString main = CLanguageLibrary::LoadString(401) + ":";
-    QString slave = CLanguageLibrary::LoadString(402) + ":";
+    // "Main device: <name>": the language string, a colon and a space.
+    QString main = CLanguageLibrary::LoadString(401) + ": ";
+    QString slave = CLanguageLibrary::LoadString(402) + ": ";
     if (!devices.g_MainDevice.GetName().empty())
         main += FromBytes(customName("Device_Name", devices.g_MainDevice.GetDirName()));
     if (!devices.g_SlaveDevice.GetName().empty())
@@ -431,16 +437,15 @@ void CMainFrame::UpdateStatusNames()
     else
         slave += CLanguageLibrary::LoadString(399);
     if (m_panes[3])
-        m_panes[3]->setText(main);
+        m_panes[3]->setText(main.trimmed());
     if (m_panes[4])
-        m_panes[4]->setText(slave);
-    // Each name is shown whole: a pane is at least as wide as its text.
-    const int w = fontMetrics().horizontalAdvance("0000000");
-    const int widths[] = {0, w, 5 * w, 10 * w, 10 * w};
+        m_panes[4]->setText(slave.trimmed());
+    // Each pane follows its text; the full names are its tool tips.
     for (int i = 2; i <= 4; ++i)
-        if (m_panes[i])
-            m_panes[i]->setMinimumWidth(
-                std::max(widths[i], m_panes[i]->fontMetrics().horizontalAdvance(m_panes[i]->text()) + 8));
+        if (m_panes[i]) {
+            m_panes[i]->setToolTip(m_panes[i]->text());
+            m_panes[i]->updateGeometry();
+        }
 }
 
 void CMainFrame::ShowToolbarsForPanel()

@@ -307,5 +307,6 @@ void CMainFrame::EditCommand(unsigned id)
         return;
     }
     if (id != ID_EDIT_PASTE)
-        CMessageService::MessageBox("copy error!");
+        CMessageService::MessageBox(tr("Copy error: nothing is selected. Select units on a screen or an item in the "
+                                       "project tree first."));
 }

@@ -201,7 +201,10 @@ QWidget* CDlgOption::MakeLinkPage()
     m_ceDevice->setPlaceholderText(QString::fromStdString(SLinkSettings{}.ceDevicePath));
     m_linkOrder = new QLabel(page);
     m_linkOrder->setObjectName("LinkOrder");
-    m_linkOrder->setWordWrap(true);
+    // One step or port a line, never wrapped: the dialog's least size
+    // follows the list, so that a port typed in grows the dialog instead of
+    // cutting the list's last lines.
+    m_linkOrder->setWordWrap(false);
     m_linkOrder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* usbRow = new QHBoxLayout;
     usbRow->addWidget(new QLabel(tr("Vendor:"), page));
@@ -303,11 +306,12 @@ void CDlgOption::UpdateLinkOrder()
         if (std::find(ports.begin(), ports.end(), extra) == ports.end())
             listed << FromLocal(extra) + Present(extra);
     steps << (listed.isEmpty() ? tr("no further serial port is there")
-                               : tr("then the serial ports %1").arg(listed.join(", ")));
+                               : tr("then the serial ports:") + "\n      " + listed.join("\n      "));
     QString text;
     for (int i = 0; i < steps.size(); ++i)
         text += QString("%1. %2\n").arg(i + 1).arg(steps[i]);
     m_linkOrder->setText(text.trimmed());
+    m_linkOrder->updateGeometry();
 }
 
 void CDlgOption::InitDialog()
@@ -422,7 +426,9 @@ bool CDlgOption::EditOptions(QWidget* parent, COptionValues* before, COptionValu
         return false;
     std::string error;
     if (!dialog.m_values.ApplyToSettings(COptionFile::Path(), &error))
-        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
+        CMessageService::MessageBox(tr("The options cannot be kept in %1: %2.")
+                                        .arg(QString::fromStdString(COptionFile::Path()), QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
     if (after)
         *after = dialog.m_values;
     return true;

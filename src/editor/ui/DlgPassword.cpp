@@ -4,11 +4,12 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CDlgPassword::CDlgPassword(QWidget* parent)
+CDlgPassword::CDlgPassword(QWidget* parent, const QString& note)
     : QDialog(parent)
 {
     setObjectName("9083");
@@ -24,6 +25,13 @@ CDlgPassword::CDlgPassword(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPassword::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
+    if (!note.isEmpty()) {
+        auto* label = new QLabel(note, this);
+        label->setObjectName("PasswordNote");
+        label->setWordWrap(true);
+        label->setMinimumWidth(320);
+        layout->addWidget(label);
+    }
     layout->addLayout(form);
     layout->addWidget(buttons);
 }
@@ -57,9 +65,9 @@ void CDlgPassword::accept()
     QDialog::accept();
 }
 
-bool CDlgPassword::AskPassword(uint32_t& password, QWidget* parent)
+bool CDlgPassword::AskPassword(uint32_t& password, QWidget* parent, const QString& note)
 {
-    CDlgPassword dialog(parent);
+    CDlgPassword dialog(parent, note);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     password = dialog.Password();

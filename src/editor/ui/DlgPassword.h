@@ -12,13 +12,15 @@ class QLineEdit;
 class CDlgPassword final : public QDialog
 {
 public:
-    explicit CDlgPassword(QWidget* parent = nullptr);
+    // `note`: a line above the entry (object name "PasswordNote"), such as
+    // why the password is asked for again; none when empty.
+    explicit CDlgPassword(QWidget* parent = nullptr, const QString& note = QString());
 
     uint32_t Password() const { return m_password; }
     void accept() override;
 
     // The number typed, or false when the user cancelled.
-    static bool AskPassword(uint32_t& password, QWidget* parent = nullptr);
+    static bool AskPassword(uint32_t& password, QWidget* parent = nullptr, const QString& note = QString());
     // The whole text as an unsigned 32-bit number (blanks around it allowed).
     static bool ParsePassword(const QString& text, uint32_t& out);
 

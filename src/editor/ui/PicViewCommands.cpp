@@ -405,7 +405,8 @@ void CPicView::OnSaveUnitTemplate()
         return;
     std::string error;
     if (!m_pDocument->SaveUnitTemplate(*focus, QFile::encodeName(path).toStdString(), code, &error))
-        CMessageService::MessageBox(QString::fromStdString(error), MB_OK | MB_ICONSTOP);
+        CMessageService::MessageBox(tr("The unit template %1 cannot be saved: %2.").arg(path, QString::fromStdString(error)),
+                                    MB_OK | MB_ICONSTOP);
 }
 
 // ---- the context menu ---------------------------------------------------------------------------

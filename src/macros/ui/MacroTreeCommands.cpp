@@ -212,7 +212,8 @@ void CMacroTreeCommands::Export(QTreeWidgetItem* selected)
         path += ".FCX";
     std::string error;
     if (!func->Export(path.toStdString(), &error))
-        CMessageService::MessageBox(QString::fromStdString(error));
+        CMessageService::MessageBox(QString("The macro function cannot be exported to %1: %2.")
+                                        .arg(path, QString::fromStdString(error)));
     Select(selected);
 }
 

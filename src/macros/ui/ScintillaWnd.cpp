@@ -127,6 +127,10 @@ CScintillaWnd::CScintillaWnd(QWidget* parent)
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { OnUpdateUI(); });
     connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this,
             [this](int position, int, int) { OnMarginClick(position); });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int, int) {
+                OnModified(position, type, length, linesAdded);
+            });
 }
 
 long CScintillaWnd::SendEditor(unsigned int message, uintptr_t wParam, intptr_t lParam) const
@@ -398,30 +402,93 @@ constexpr int kErrorStyle = 60;
 
 void CScintillaWnd::MarkErrors(const std::vector<std::pair<int, std::string>>& errors)
 {
-    SendEditor(SCI_MARKERDELETEALL, static_cast<uintptr_t>(kErrorMarker));
-    SendEditor(SCI_ANNOTATIONCLEARALL);
     const long lines = SendEditor(SCI_GETLINECOUNT);
+    m_errorNotes.clear();
     int first = 0;
-    std::vector<std::string> notes(static_cast<size_t>(std::max(lines, 0L)));
     for (const auto& [line, text] : errors) {
         if (line < 1 || line > lines)
             continue;
-        std::string& note = notes[static_cast<size_t>(line - 1)];
+        std::string& note = m_errorNotes[line - 1];
         note += (note.empty() ? "" : "\n") + text;
         if (first == 0 || line < first)
             first = line;
     }
-    for (size_t i = 0; i < notes.size(); ++i) {
-        if (notes[i].empty())
-            continue;
-        SendEditor(SCI_MARKERADD, i, kErrorMarker);
-        const QByteArray utf8 = CCodePage::ToQString(notes[i]).toUtf8();
-        SendEditorText(SCI_ANNOTATIONSETTEXT, i, utf8.constData());
-        SendEditor(SCI_ANNOTATIONSETSTYLE, i, kErrorStyle);
-    }
+    ShowErrorNotes();
     if (first > 0) {
         SendEditor(SCI_GOTOLINE, static_cast<uintptr_t>(first - 1));
         SendEditor(SCI_SCROLLCARET);
+    }
+}
+
+void CScintillaWnd::ShowErrorNotes()
+{
+    SendEditor(SCI_MARKERDELETEALL, static_cast<uintptr_t>(kErrorMarker));
+    SendEditor(SCI_ANNOTATIONCLEARALL);
+    for (const auto& [line, note] : m_errorNotes) {
+        SendEditor(SCI_MARKERADD, static_cast<uintptr_t>(line), kErrorMarker);
+        const QByteArray utf8 = CCodePage::ToQString(note).toUtf8();
+        SendEditorText(SCI_ANNOTATIONSETTEXT, static_cast<uintptr_t>(line), utf8.constData());
+        SendEditor(SCI_ANNOTATIONSETSTYLE, static_cast<uintptr_t>(line), kErrorStyle);
+    }
+}
+
+void CScintillaWnd::OnModified(int position, int type, int length, int linesAdded)
+{
+    // Scintilla itself hands the marks and boxes of a line that goes to the
+    // line above it; the notes are moved here instead, and shown afresh.
+    if (type & SC_MOD_BEFOREDELETE) {
+        m_deletePending = false;
+        if (m_errorNotes.empty())
+            return;
+        const long from = position;
+        const long to = position + length;
+        const long firstLine = SendEditor(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(from));
+        const long lastLine = SendEditor(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(to));
+        const long removed = lastLine - firstLine;
+        if (removed == 0)
+            return; // within one line: the line stays, with its note
+        std::map<long, std::string> after;
+        auto add = [&after](long line, const std::string& note) {
+            std::string& into = after[line];
+            into += (into.empty() ? "" : "\n") + note;
+        };
+        for (const auto& [line, note] : m_errorNotes) {
+            if (line < firstLine) {
+                add(line, note);
+            } else if (line > lastLine) {
+                add(line - removed, note);
+            } else if (line == firstLine) {
+                // Kept while some of its text stays in front of the deletion.
+                if (from > SendEditor(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(line)))
+                    add(firstLine, note);
+            } else if (line == lastLine) {
+                // Kept while the deletion ends at its start or leaves some of its text.
+                if (to == SendEditor(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(line))
+                    || to < SendEditor(SCI_GETLINEENDPOSITION, static_cast<uintptr_t>(line)))
+                    add(firstLine, note);
+            }
+            // Lines wholly inside the deletion take their notes with them.
+        }
+        m_notesAfterDelete = std::move(after);
+        m_deletePending = true;
+        return;
+    }
+    if ((type & SC_MOD_DELETETEXT) && m_deletePending) {
+        m_deletePending = false;
+        m_errorNotes = std::move(m_notesAfterDelete);
+        m_notesAfterDelete.clear();
+        ShowErrorNotes();
+        return;
+    }
+    if ((type & SC_MOD_INSERTTEXT) && linesAdded != 0 && !m_errorNotes.empty()) {
+        const long line = SendEditor(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(position));
+        // Text put in at the very start of a line pushes the whole line down.
+        const bool atStart = SendEditor(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(line)) == position;
+        std::map<long, std::string> after;
+        for (auto& [at, note] : m_errorNotes)
+            after[at > line || (at == line && atStart) ? at + linesAdded : at] = std::move(note);
+        m_errorNotes = std::move(after);
+        ShowErrorNotes();
     }
 }
 
@@ -432,6 +499,20 @@ std::vector<int> CScintillaWnd::MarkedLines() const
          line = SendEditor(SCI_MARKERNEXT, static_cast<uintptr_t>(line + 1), 1 << kErrorMarker))
         marked.push_back(static_cast<int>(line + 1));
     return marked;
+}
+
+std::string CScintillaWnd::ErrorTextUnder(int line) const
+{
+    if (line < 1)
+        return {};
+    const long length = SendScintilla(SCI_ANNOTATIONGETTEXT, static_cast<unsigned long>(line - 1),
+                                      static_cast<void*>(nullptr));
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendScintilla(SCI_ANNOTATIONGETTEXT, static_cast<unsigned long>(line - 1), static_cast<void*>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
 
 void CScintillaWnd::SetupErrorMarks()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,10 +57,16 @@ public:
     bool InsertAccessCall();
 
     // Marks the lines (1-based) that a check compile found errors on, with
-    // the error under each; an empty list takes every mark away.
+    // the error under each; an empty list takes every mark away. The marks
+    // stay with the text they were set on while it is edited: lines put in
+    // or taken out above move them, and a marked line that is deleted
+    // (its whole text with its line end) takes its mark and error away
+    // instead of handing them to a neighbour.
     void MarkErrors(const std::vector<std::pair<int, std::string>>& errors);
     // The lines marked now (1-based).
     std::vector<int> MarkedLines() const;
+    // The error text shown under a line (1-based), as UTF-8; empty without one.
+    std::string ErrorTextUnder(int line) const;
     static constexpr int kErrorMarker = 8;
 
     // `width` columns as tabs of `tabWidth` and blanks, cut to `maxLength`.
@@ -83,8 +90,18 @@ private:
     void SetDefaultStyle(int size, const char* font);
     void SetupFolding();
     void SetupErrorMarks();
+    // SCN_MODIFIED: keeps the error notes with their lines.
+    void OnModified(int position, int type, int length, int linesAdded);
+    // Sets the margin marks and the boxes under the lines from m_errorNotes.
+    void ShowErrorNotes();
     void ShowCallTip(int ch);
     void AutoIndent(int ch);
     std::string TextRange(long from, long to) const;
     int CharAt(long position) const;
+
+    // The errors shown, by line (0-based).
+    std::map<long, std::string> m_errorNotes;
+    // Where they go once the deletion announced now has happened.
+    std::map<long, std::string> m_notesAfterDelete;
+    bool m_deletePending = false;
 };

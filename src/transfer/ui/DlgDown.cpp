@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr unsigned CancelQuestion = 57736;
-constexpr unsigned CancelQuestionCaption = 57737;
 
 QString Text(unsigned id)
 {
@@ -99,6 +99,10 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     m_status->setObjectName(QString::number(kStatusId));
     m_status->setWordWrap(true);
     m_status->setMinimumWidth(360);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->installEventFilter(this);
+    m_modeLabel->setWordWrap(true);
+    m_modeLabel->installEventFilter(this);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QString::number(kProgressId));
     m_progress->setTextVisible(false);
@@ -219,9 +223,30 @@ void CDlgDown::OnUiThread(std::function<void()> fn, bool wait)
     handoff->done.wait(lock, [&] { return handoff->closing || handoff->ran >= ticket; });
 }
 
+void CDlgDown::FitStatus()
+{
+    // Before the dialog shows, its first size is made for the texts.
+    if (!isVisible())
+        return;
+    for (QLabel* label : {m_status, m_modeLabel}) {
+        const int width = std::max(label->width(), label->minimumWidth());
+        const int height = label->heightForWidth(width);
+        if (height > 0 && height != label->minimumHeight())
+            label->setMinimumHeight(height);
+    }
+}
+
+bool CDlgDown::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_status || watched == m_modeLabel) && event->type() == QEvent::Resize)
+        FitStatus();
+    return QDialog::eventFilter(watched, event);
+}
+
 void CDlgDown::ApplyStatus(const QString& text)
 {
     m_status->setText(text);
+    FitStatus();
     // The compile cannot be interrupted: no cancel while it runs.
     m_cancel->setEnabled(text != Text(TransferStrings::Compiling));
 }
@@ -258,8 +283,48 @@ void CDlgDown::SetCloseButton(const std::string& caption)
             // the moment before the worker clears the link-alive flag.
             m_resultShown = true;
             // The worker has finished with the download file by now.
-            if (m_options.writeDownloadFile && !m_downloadFile.Written())
-                m_modeLabel->setText(tr("The download file was not written."));
+            if (m_options.writeDownloadFile && !m_downloadFile.Written()
+                && m_modeLabel->text() != tr("The download was cancelled; no download file was written."))
+                m_modeLabel->setText(tr("The download file was not written: the reason is below."));
+        },
+        true);
+}
+
+void CDlgDown::ShowOutcome(DownloadResult code, const std::string& port)
+{
+    const QString where = CCodePage::ToQString(port);
+    OnUiThread(
+        [this, code, where] {
+            using namespace DownloadResults;
+            const bool toFile = m_options.writeDownloadFile;
+            if (code == Done) {
+                // A download file keeps its label; its path is shown below it.
+                if (toFile)
+                    return;
+                if (where.isEmpty())
+                    m_modeLabel->setText(tr("The project was sent to the panel."));
+                else
+                    m_modeLabel->setText(tr("The project was sent to the panel on %1.").arg(where));
+                FitStatus();
+                return;
+            }
+            if (code == Cancelled)
+                m_modeLabel->setText(toFile ? tr("The download was cancelled; no download file was written.")
+                                            : tr("The download was cancelled. The panel may hold only part of its "
+                                                 "firmware or of the project: download the project again before "
+                                                 "the panel is used."));
+            else
+                m_modeLabel->setText(toFile ? tr("The download file was not written: the reason is below.")
+                                            : tr("The download failed: the reason is below."));
+            FitStatus();
+            // The bar stops where the transfer stopped and says that it failed.
+            m_progress->setTextVisible(true);
+            m_progress->setFormat(code == Cancelled ? tr("Cancelled") : tr("Failed"));
+            QPalette palette = m_progress->palette();
+            palette.setColor(QPalette::Highlight, QColor(176, 32, 32));
+            palette.setColor(QPalette::HighlightedText, Qt::white);
+            m_progress->setPalette(palette);
+            m_progress->setProperty("failed", true);
         },
         true);
 }
@@ -300,8 +365,13 @@ void CDlgDown::OnCancelTransfer()
     }
     // The worker stops before its next request while the user decides.
     state.g_LinkEvent.Reset();
-    const int answer = CMessageService::MessageBox(Text(CancelQuestion), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
-                                                   Text(CancelQuestionCaption));
+    // The question is captioned like the dialog ("Download", "Write Download
+    // File", ...); in a download file the panel is not touched.
+    const QString question = m_options.writeDownloadFile
+                                 ? tr("The download file is being written. Stop writing it? No file is kept.")
+                                 : Text(CancelQuestion);
+    const int answer =
+        CMessageService::MessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, windowTitle());
     if (answer != IDYES) {
         state.g_LinkEvent.Set();
         return;

@@ -76,6 +76,10 @@ public:
     void SetProgressPos(int pos) override;
     void ShowProgress(bool show) override;
     void SetCloseButton(const std::string& caption) override;
+    // The headline and the progress bar follow the outcome: success names
+    // the port, a failure or a cancel says so and the bar turns to "Failed"
+    // or "Cancelled".
+    void ShowOutcome(DownloadResult code, const std::string& port) override;
     CDownloadFile* DownloadFile() override;
     void ShowMessage(const std::string& text) override;
     // Below the progress: a list (object name "CompileWarnings") that stays
@@ -102,12 +106,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs `fn` on the user-interface thread; with `wait`, returns once it
     // ran or the dialog is going away.
     void OnUiThread(std::function<void()> fn, bool wait);
     void ApplyStatus(const QString& text);
+    // The status text is shown on all its lines: the label asks for the
+    // height its text takes at its width, and the dialog grows with it.
+    void FitStatus();
 
     SDownloadDialogOptions m_options;
     bool m_userMode = false;

@@ -57,9 +57,13 @@ CDlgUpLoad::CDlgUpLoad(std::string uploadDir, QWidget* parent)
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
 
-    askPassword = [this]() -> std::optional<uint32_t> {
+    askPassword = [this](bool again) -> std::optional<uint32_t> {
         uint32_t password = 0;
-        if (!CDlgPassword::AskPassword(password, this))
+        const QString note =
+            again ? tr("The panel refused this password. Type the upload password given when the project was "
+                       "downloaded with its source, or choose Cancel to end the upload.")
+                  : QString();
+        if (!CDlgPassword::AskPassword(password, this, note))
             return std::nullopt;
         return password;
     };
@@ -143,10 +147,10 @@ bool CDlgUpLoad::UserMode() const
     return EditorSettings().g_UserMode != 0;
 }
 
-std::optional<uint32_t> CDlgUpLoad::AskPassword()
+std::optional<uint32_t> CDlgUpLoad::AskPassword(bool again)
 {
     std::optional<uint32_t> answer;
-    OnUi([this, &answer] { answer = askPassword ? askPassword() : std::nullopt; }, true);
+    OnUi([this, &answer, again] { answer = askPassword ? askPassword(again) : std::nullopt; }, true);
     return answer;
 }
 

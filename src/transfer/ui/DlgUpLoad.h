@@ -31,8 +31,9 @@ public:
 
     // The unpacked project file; empty unless the upload succeeded.
     const std::string& ProjectPath() const { return m_projectPath; }
-    // Asks for the project source's password; the default shows an input box.
-    std::function<std::optional<uint32_t>()> askPassword;
+    // Asks for the project source's password (`again`: the one entered
+    // before was refused); the default shows an input box.
+    std::function<std::optional<uint32_t>(bool again)> askPassword;
 
     // IUploadDialog, callable from the worker thread.
     void SetStatusText(const std::string& text) override;
@@ -41,7 +42,7 @@ public:
     void ShowProgress(bool show) override;
     void SetCloseButton(const std::string& caption) override;
     bool UserMode() const override;
-    std::optional<uint32_t> AskPassword() override;
+    std::optional<uint32_t> AskPassword(bool again) override;
     void UploadSucceeded(const std::string& projectPath) override;
 
 protected:

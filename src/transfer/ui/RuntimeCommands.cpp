@@ -4,6 +4,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
+#include "platform/ui/StatusPane.h"
 #include "transfer/PcRuntime.h"
 
 #include <QFileDialog>
@@ -71,7 +72,9 @@ void CRuntimeCommands::ShowText(const QString& text)
         auto* window = qobject_cast<QMainWindow*>(m_frame);
         if (!window)
             return;
-        m_pane = new QLabel(window->statusBar());
+        // A pane like the frame's own: its text is cut rather than drawn
+        // over the panel and device names when the bar is short of room.
+        m_pane = new CStatusPane(window->statusBar());
         m_pane->setObjectName(QStringLiteral("SimulationPane"));
         window->statusBar()->insertPermanentWidget(0, m_pane);
     }

@@ -36,6 +36,7 @@
 #include "platform/ui/PropertySheet.h"
 
 #include "support/MainFrameFixture.h"
+#include "support/StatusBarPanes.h"
 #include "support/OpeningSheetService.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,8 @@ TEST_F(MainFrameTest, StartsWithTheSampleInstallation)
     // Copy with neither the tree nor a screen focused says so.
     frame.OnCommand(57634);
     ASSERT_FALSE(m_messages.Calls().empty());
-    EXPECT_EQ(m_messages.Calls().back().text, "copy error!");
+    EXPECT_TRUE(m_messages.Calls().back().text.startsWith("Copy error: nothing is selected."))
+        << m_messages.Calls().back().text.toStdString();
 }
 
 // The toolbars that start hidden stand where they always stood, shown from
@@ -736,18 +738,42 @@ TEST_F(MainFrameTest, PrintSetupKeepsTheChosenPageForTheSession)
 
 } // namespace
 
+// The status bar at the window's first width with the longest panel model
+// text: the panes lie side by side, each name whole, "Main device: " with
+// its space; in a narrow window the names are cut at their end, never drawn
+// over one another.
+TEST_F(MainFrameTest, StatusBarPanesLieSideBySide)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    frame.showNormal();
+    frame.resize(1280, 860);
+    EXPECT_TRUE(frame.StatusPane(2)->text().endsWith("two serial ports")) << frame.StatusPane(2)->text().toStdString();
+    EXPECT_TRUE(frame.StatusPane(3)->text().startsWith("Main device: ")) << frame.StatusPane(3)->text().toStdString();
+    EXPECT_TRUE(frame.StatusPane(4)->text().startsWith("Slave device: ")) << frame.StatusPane(4)->text().toStdString();
+    EXPECT_EQ(StatusBarFaults(frame), std::vector<std::string>{});
+
+    frame.resize(640, 480);
+    for (const std::string& fault : StatusBarFaults(frame))
+        EXPECT_EQ(fault.find("lies over"), std::string::npos) << fault;
+    EXPECT_EQ(frame.StatusPane(2)->toolTip(), frame.StatusPane(2)->text());
+}
+
 // The status bar names the panel and its devices in full while a project is
 // open, and nothing of them once it is closed.
 TEST_F(MainFrameTest, StatusBarShowsThePanelWholeAndForgetsItOnClose)
 {
     CMainFrame& frame = Start();
     ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    // At the window's first size (before the system maximises it).
+    frame.showNormal();
+    frame.resize(1280, 860);
     for (int i = 2; i <= 4; ++i) {
         QLabel* pane = frame.StatusPane(i);
         ASSERT_NE(pane, nullptr);
         EXPECT_FALSE(pane->text().isEmpty()) << i;
-        EXPECT_GE(pane->minimumWidth(), pane->fontMetrics().horizontalAdvance(pane->text())) << i;
     }
+    EXPECT_EQ(StatusBarFaults(frame), std::vector<std::string>{});
     m_messages.Reply(IDNO);
     ASSERT_TRUE(frame.CloseProject());
     for (int i = 2; i <= 4; ++i)

@@ -105,6 +105,24 @@ TEST_F(SystemSettingsCommandTest, CancelChangesNothingAndOkAppliesWordsAndTexts)
     EXPECT_TRUE(m_messages.Calls().empty());
 }
 
+// A project not saved yet is titled with its name: a new name given in the
+// system settings shows in the window title at once.
+TEST_F(SystemSettingsCommandTest, RenameShowsInTheWindowTitle)
+{
+    CMainFrame& frame = Start("TK30-S5");
+    ASSERT_TRUE(ShellState().g_ProjectPath.empty());
+    const QString before = frame.windowTitle();
+    CSystemTemplateLibrary::SetDialog([&](CTreeNode*, CTreeNode*, SPanelSettingsBlock& block, QWidget*,
+                                          CSystemTemplateLibrary::SIniPaths&) {
+        *block.projectName = "Line 2";
+        return 1;
+    });
+    frame.OnCommand(32905);
+    EXPECT_NE(frame.windowTitle(), before);
+    EXPECT_EQ(frame.windowTitle(), "Korvinel - Line 2");
+    EXPECT_EQ(frame.TreeBar()->ProjectRoot()->text(0), "Line 2");
+}
+
 TEST_F(SystemSettingsCommandTest, PanelChangeReplacesSystemFoldersAndRescalesScreens)
 {
     CMainFrame& frame = Start("TK30-S5"); // 320 x 240

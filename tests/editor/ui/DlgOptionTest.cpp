@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -159,6 +161,46 @@ namespace {
 // The link settings of the options: a new user starts from the
 // installation's USB ids, and what OK stores is what the next transfer's
 // link discovery uses, without a restart.
+// The list of where the panel is looked for takes a line per port: typing
+// further ports grows the dialog with it, and no line is cut, at the
+// dialog's first size or after.
+TEST_F(DlgOptionTest, TheLinkListShowsEveryLineAsPortsAreTyped)
+{
+    QTemporaryDir devices;
+    CDlgOption dialog;
+    dialog.Values() = COptionValues::FromSettings();
+    dialog.InitDialog();
+    dialog.show();
+    Child<QTabWidget>(dialog, "OptionPages")->setCurrentIndex(1);
+    auto* order = Child<QLabel>(dialog, "LinkOrder");
+    ASSERT_NE(order, nullptr);
+    auto wholeAndInside = [&](const std::string& when) {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        SCOPED_TRACE(when);
+        const QSize need = order->sizeHint();
+        EXPECT_GE(order->height(), need.height());
+        EXPECT_GE(order->width(), need.width());
+        const QRect inDialog(order->mapTo(&dialog, QPoint(0, 0)), order->size());
+        EXPECT_TRUE(dialog.rect().contains(inDialog))
+            << inDialog.bottom() << " > " << dialog.height() << " or " << inDialog.right() << " > " << dialog.width();
+    };
+    wholeAndInside("at the first size");
+    QStringList typed;
+    for (int i = 0; i < 6; ++i) {
+        const QString port = devices.path() + QString("/ttyPanel%1").arg(i);
+        QFile file(port);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        typed << port;
+        Child<QLineEdit>(dialog, "SerialPorts")->setText(typed.join("; "));
+        wholeAndInside(port.toStdString());
+    }
+    const QStringList lines = order->text().split('\n');
+    for (const QString& port : typed)
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.trimmed() == port; }), 1)
+            << port.toStdString();
+}
+
 TEST_F(DlgOptionTest, LinkSettingsAreWhatTheNextDiscoveryUses)
 {
     {

@@ -14,6 +14,7 @@
 
 #include "support/ChildWidget.h"
 #include "support/MainFrameFixture.h"
+#include "support/StatusBarPanes.h"
 #include "ScreenProjectSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,9 @@ TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
     offline->trigger();
     ASSERT_EQ(m_messages.Calls().size(), 1u);
     EXPECT_EQ(m_messages.Calls()[0].text, LoadLanguageString(57933));
+    // It says where the folder is set.
+    EXPECT_TRUE(m_messages.Calls()[0].text.contains("Options, page \"Simulation and links\""))
+        << m_messages.Calls()[0].text.toStdString();
 
     // The options: a folder that does not exist is refused, then the copy
     // of the sample run-time is taken.
@@ -133,6 +137,11 @@ TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->isVisible());
     EXPECT_TRUE(pane->text().startsWith("Simulation running")) << pane->text().toStdString();
+    // At the window's first width the simulation's pane lies beside the
+    // panel's and the devices' names, all whole.
+    frame->showNormal();
+    frame->resize(1280, 860);
+    EXPECT_EQ(StatusBarFaults(*frame), std::vector<std::string>{});
 
     // The run-time ends: the status bar says so.
     QProcess* simulator = commands->Runtime().Simulator();

@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,78 @@ TEST_F(MacroEditorTest, CheckCompileMarksTheLinesOfItsErrors)
     EXPECT_TRUE(dlg.Editor()->MarkedLines().empty());
     dlg.Editor()->SetText("");
     dlg.reject();
+}
+
+// A marked line keeps its mark and its error text while the code around it
+// is edited: deleting the line itself takes them away (the line above keeps
+// no mark it did not have), deleting or adding a line above moves them with
+// the line, and editing within the line keeps them.
+TEST_F(MacroEditorTest, ErrorMarksStayWithTheirLineWhileLinesAreDeleted)
+{
+    CScintillaWnd editor;
+    const std::string code = "a = 1;\r\nb = x;\r\nc = 3;\r\nd = y;\r\ne = 5;";
+    auto reset = [&] {
+        editor.SetText(code);
+        editor.MarkErrors({{2, "'x' undeclared"}, {4, "'y' undeclared"}});
+        ASSERT_EQ(editor.MarkedLines(), (std::vector<int>{2, 4}));
+    };
+    auto lineStart = [&](int line) {
+        return editor.SendEditor(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<uintptr_t>(line - 1));
+    };
+    auto lineEnd = [&](int line) {
+        return editor.SendEditor(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<uintptr_t>(line - 1));
+    };
+    auto remove = [&](long from, long to) {
+        editor.SendEditor(QsciScintillaBase::SCI_SETSEL, static_cast<uintptr_t>(from), to);
+        editor.SendEditor(QsciScintillaBase::SCI_CLEAR);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::vector<int> marked;
+        std::string textUnder2;
+    };
+    const std::vector<Case> cases = {
+        {"the marked line deleted with the line-delete command",
+         [&] {
+             editor.SendEditor(QsciScintillaBase::SCI_GOTOLINE, 1);
+             editor.SendEditor(QsciScintillaBase::SCI_LINEDELETE);
+         },
+         {3}, ""},
+        {"the marked line deleted from the end of the line above", [&] { remove(lineEnd(1), lineEnd(2)); }, {3}, ""},
+        {"the marked line deleted from its start to the next line", [&] { remove(lineStart(2), lineStart(3)); }, {3},
+         ""},
+        {"the line above deleted", [&] { remove(lineStart(1), lineStart(2)); }, {1, 3}, ""},
+        {"the line between the marks deleted from the end of the first", [&] { remove(lineEnd(2), lineEnd(3)); }, {2, 3},
+         "'x' undeclared"},
+        {"a line put in above", [&] {
+             editor.SendEditor(QsciScintillaBase::SCI_GOTOLINE, 0);
+             editor.SendEditorText(QsciScintillaBase::SCI_ADDTEXT, 4, "z;\r\n");
+         },
+         {3, 5}, ""},
+        {"a change within the marked line", [&] { remove(lineStart(2), lineStart(2) + 2); }, {2, 4},
+         "'x' undeclared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.edit();
+        EXPECT_EQ(editor.MarkedLines(), c.marked);
+        EXPECT_EQ(editor.ErrorTextUnder(2), c.textUnder2);
+        // The text under each marked line is the error found on it.
+        for (int line : c.marked) {
+            const std::string under = editor.ErrorTextUnder(line);
+            EXPECT_TRUE(under == "'x' undeclared" || under == "'y' undeclared") << line << ": " << under;
+        }
+    }
+    // After the line above the second mark is deleted, that mark's text
+    // moves with it.
+    reset();
+    remove(lineStart(3), lineStart(4));
+    EXPECT_EQ(editor.MarkedLines(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(editor.ErrorTextUnder(3), "'y' undeclared");
+    EXPECT_EQ(editor.ErrorTextUnder(2), "'x' undeclared");
 }
 
 // The entries of a check compile that name this code become line marks;

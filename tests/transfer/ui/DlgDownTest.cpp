@@ -261,10 +261,23 @@ TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
         Child<QPushButton>(dialog, CDlgDown::kCancelId)->click();
         ASSERT_EQ(recorder.Calls().size(), 1u);
         EXPECT_EQ(recorder.Calls()[0].text, "<57736>");
+        // Captioned like the dialog it comes from, not like an upload's.
+        EXPECT_EQ(recorder.Calls()[0].caption, "Download");
         EXPECT_EQ(recorder.Calls()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         ASSERT_TRUE(WaitForWorker(dialog));
         EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), answer == IDNO ? "<57715>" : "<57726>");
         EXPECT_EQ(Child<QPushButton>(dialog, CDlgDown::kCancelId)->text(), "<57718>");
+        // The headline says how it ended: the port of a download, what a
+        // cancel may have left on the panel and what to do.
+        const QString headline = Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text();
+        if (answer == IDNO) {
+            EXPECT_EQ(headline, "The project was sent to the panel on " + QString::fromStdString(slow.PtyPath()) + ".");
+        } else {
+            EXPECT_TRUE(headline.contains("cancelled")) << headline.toStdString();
+            EXPECT_TRUE(headline.contains("part of its firmware")) << headline.toStdString();
+            EXPECT_TRUE(headline.contains("download the project again")) << headline.toStdString();
+            EXPECT_EQ(Child<QProgressBar>(dialog, CDlgDown::kProgressId)->format(), "Cancelled");
+        }
     }
 }
 
@@ -479,6 +492,77 @@ TEST_F(DlgDown, DownloadFileThatCannotBeWrittenIsNotReportedAsWritten)
         EXPECT_FALSE(QFile::exists(c.path));
         EXPECT_EQ(Child<QPushButton>(dialog, CDlgDown::kCancelId)->text(), "<57718>");
     }
+}
+
+// Whether the status shows whole inside the dialog: the label is as high as
+// its wrapped text at its width, and lies within the dialog.
+static bool StatusShowsWhole(CDlgDown& dialog, std::string& why)
+{
+    for (int i = 0; i < 6; ++i)
+        QApplication::processEvents();
+    QLabel* status = dialog.findChild<QLabel*>(QString::number(CDlgDown::kStatusId));
+    const int need = status->heightForWidth(status->width());
+    const QRect inDialog(status->mapTo(&dialog, QPoint(0, 0)), status->size());
+    why = "label " + std::to_string(status->width()) + "x" + std::to_string(status->height()) + " needs height "
+        + std::to_string(need) + ", dialog " + std::to_string(dialog.width()) + "x" + std::to_string(dialog.height());
+    return status->height() >= need && dialog.rect().contains(inDialog);
+}
+
+// A download that fails shows its reason on all its lines, at the dialog's
+// first size and after it was made narrower; the headline no longer says
+// that the project is sent, and the bar stops in its failed state.
+TEST_F(DlgDown, AFailureShowsItsWholeReasonAndTheFailedState)
+{
+    QTemporaryDir out;
+    // A reason long enough to take several lines.
+    const QString path = out.filePath("a folder that was never made for the panel's download files/and below it "
+                                      "another/Export for the line two panel.dat");
+    SDownloadDialogOptions options{.writeDownloadFile = true, .downloadFilePath = path.toStdString()};
+    CDlgDown dialog(options, nullptr, &project);
+    Aim(dialog);
+    dialog.show();
+    dialog.StartWorker();
+    ASSERT_TRUE(WaitForWorker(dialog));
+    QLabel* status = Child<QLabel>(dialog, CDlgDown::kStatusId);
+    EXPECT_TRUE(status->text().contains("Export for the line two panel.dat")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().at(0).isUpper()) << status->text().toStdString();
+    std::string why;
+    EXPECT_TRUE(StatusShowsWhole(dialog, why)) << why;
+    EXPECT_GT(status->height(), status->fontMetrics().height() * 2) << "the reason takes several lines";
+    dialog.resize(dialog.minimumWidth(), dialog.height());
+    EXPECT_TRUE(StatusShowsWhole(dialog, why)) << why;
+    const QString headline = Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text();
+    EXPECT_NE(headline, "<58136>");
+    EXPECT_TRUE(headline.contains("not written")) << headline.toStdString();
+}
+
+// The panel refuses the picture data part way: the bar stops where it was,
+// red and saying "Failed", and the headline says the download failed.
+TEST_F(DlgDown, APanelRefusalLeavesTheBarFailed)
+{
+    CPanelSimulator::Fault refuse;
+    refuse.type = CPanelSimulator::FaultType::Refuse;
+    refuse.command = 0x33;
+    refuse.error = 0x04;
+    refuse.count = -1;
+    panel.AddFault(refuse);
+    StartPanel();
+    CDlgDown dialog({}, nullptr, &project);
+    Aim(dialog);
+    dialog.show();
+    dialog.StartWorker();
+    ASSERT_TRUE(WaitForWorker(dialog));
+    auto* bar = Child<QProgressBar>(dialog, CDlgDown::kProgressId);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_TRUE(bar->isTextVisible());
+    EXPECT_EQ(bar->format(), "Failed");
+    EXPECT_TRUE(bar->property("failed").toBool());
+    EXPECT_GT(bar->palette().color(QPalette::Highlight).red(), 150);
+    EXPECT_LT(bar->palette().color(QPalette::Highlight).blue(), 80);
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text(), "The download failed: the reason is below.");
+    std::string why;
+    EXPECT_TRUE(StatusShowsWhole(dialog, why)) << why;
 }
 
 // A download to the panel shows no file path.

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QFontMetrics>
@@ -119,6 +120,39 @@ TEST_F(DlgUpLoad, EndsByItselfWhenTheProjectArrived)
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(dialog.findChild<QLabel*>("9416")->text().toStdString(), dialog.LoadText(58018));
     EXPECT_TRUE(messages.Calls().empty());
+}
+
+// A wrong password does not end the upload: the password entry opens again,
+// saying the panel refused the one typed, and the right one brings the
+// project.
+TEST_F(DlgUpLoad, AWrongPasswordIsAskedForAgain)
+{
+    panel.PanelContent().password = 4321;
+    panel.PanelContent().sourceInfo[1] = 3;
+    StartPanel();
+    CDlgUpLoad dialog((work.path() + "/UpLoad").toStdString());
+    std::vector<QString> notes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &dialog, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != "9083")
+            return;
+        auto* note = modal->findChild<QLabel*>("PasswordNote");
+        notes.push_back(note ? note->text() : QString());
+        auto* edit = modal->findChild<QLineEdit*>("9338");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(notes.size() == 1 ? "99" : "4321");
+        QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
+        modal->setObjectName("answered");
+    });
+    answer.start(20);
+    EXPECT_EQ(Exec(dialog), QDialog::Accepted);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_TRUE(notes[0].isEmpty());
+    EXPECT_TRUE(notes[1].contains("refused")) << notes[1].toStdString();
+    EXPECT_TRUE(notes[1].contains("Cancel")) << notes[1].toStdString();
+    EXPECT_EQ(panel.Contents().passwords, (std::vector<uint32_t>{99, 4321}));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(dialog.ProjectPath())));
 }
 
 TEST_F(DlgUpLoad, CancelAsksThenEndsTheUploadAndCloseEndsTheDialog)

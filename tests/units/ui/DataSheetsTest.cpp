@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -233,6 +235,7 @@ TEST_F(DataSheetsTest, TrendDataPageNamesItsOptionsAndStoresTheChoice)
 {
     CUnitTrend trend;
     std::vector<QString> boxes, radios;
+    QString numberLabel;
     Edit(trend, [&](CProperty& sheet) {
         for (const char* id : {"9043", "9044", "9052", "9053"}) {
             auto* radio = Child<QRadioButton>(sheet, id);
@@ -243,9 +246,17 @@ TEST_F(DataSheetsTest, TrendDataPageNamesItsOptionsAndStoresTheChoice)
         }
         Child<QRadioButton>(sheet, "9044")->click();
         Child<QRadioButton>(sheet, "9053")->click();
+        // The number is named by what it sets.
+        auto* period = Child<QLineEdit>(sheet, "1323");
+        ASSERT_NE(period, nullptr);
+        for (QLabel* label : sheet.findChildren<QLabel*>())
+            if (label->buddy() == period)
+                numberLabel = label->text();
     });
-    EXPECT_EQ(boxes, (std::vector<QString>{"Data option (sent to the panel)", "Storage option (sent to the panel)"}));
-    EXPECT_EQ(radios, (std::vector<QString>{"Data value 0", "Data value 1", "Storage value 0", "Storage value 1"}));
+    EXPECT_EQ(numberLabel, "Sample &period (0 - 65535):");
+    EXPECT_EQ(boxes, (std::vector<QString>{"Data option (the property Data Option; one byte sent to the panel)",
+                                           "Storage option (one byte sent to the panel)"}));
+    EXPECT_EQ(radios, (std::vector<QString>{"Data option 0", "Data option 1", "Storage option 0", "Storage option 1"}));
     EXPECT_EQ(trend.m_dataOption, 1);
     EXPECT_EQ(trend.m_storageOption, 1);
 }

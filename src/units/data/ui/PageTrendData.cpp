@@ -1,7 +1,7 @@
 #include "units/data/ui/PageTrendData.h"
 
-#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "units/actions/ui/RadioRow.h"
 #include "units/data/UnitTrend.h"
 
@@ -34,7 +34,7 @@ CPageTrendData::CPageTrendData(const SPageTrendDataSetup& setup, QWidget* parent
 void CPageTrendData::OnInitDialog()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* storage = new QGroupBox(tr("Sample storage"), this);
+    auto* storage = new QGroupBox(tr("Sample storage (bytes the panel keeps for the curve's samples)"), this);
     auto* grid = new QGridLayout(storage);
     m_exponent = new QButtonGroup(this);
     for (int n = 0; n <= CUnitTrend::kMaxStorageExponent; ++n) {
@@ -47,22 +47,27 @@ void CPageTrendData::OnInitDialog()
         chosen->setChecked(true);
     layout->addWidget(storage);
 
-    // The panel's run-time reads these two choices; the page names each by
-    // the option it sets and the value the panel receives.
-    auto* dataBox = new QGroupBox(tr("Data option (sent to the panel)"), this);
-    dataBox->setLayout(RadioRow(dataBox, m_dataOption, {{"9043", tr("Data value 0")}, {"9044", tr("Data value 1")}},
+    // The data option (the property "Data Option") and the storage option go
+    // to the panel as one byte each with the curve; the panel's run-time
+    // reads them. Each choice is named by the option it sets, not as a value
+    // of the curve.
+    auto* dataBox = new QGroupBox(tr("Data option (the property Data Option; one byte sent to the panel)"), this);
+    dataBox->setLayout(RadioRow(dataBox, m_dataOption, {{"9043", tr("Data option 0")}, {"9044", tr("Data option 1")}},
                                 m_setup.dataOption));
     layout->addWidget(dataBox);
-    auto* storeBox = new QGroupBox(tr("Storage option (sent to the panel)"), this);
+    auto* storeBox = new QGroupBox(tr("Storage option (one byte sent to the panel)"), this);
     storeBox->setLayout(RadioRow(storeBox, m_storageOption,
-                                 {{"9052", tr("Storage value 0")}, {"9053", tr("Storage value 1")}},
+                                 {{"9052", tr("Storage option 0")}, {"9053", tr("Storage option 1")}},
                                  m_setup.storageOption));
     layout->addWidget(storeBox);
 
+    // The first numeric setting is the property "Sample Period", sent to the
+    // panel as 16 bits.
     m_numeric1 = new QLineEdit(QString::number(m_setup.numeric1), this);
     m_numeric1->setObjectName("1323");
+    m_numeric1->setToolTip(tr("The curve's sample period, sent to the panel as a number from 0 to 65535"));
     auto* form = new QFormLayout;
-    form->addRow(tr("Setting (0 - 65535):"), m_numeric1);
+    form->addRow(tr("Sample &period (0 - 65535):"), m_numeric1);
     layout->addLayout(form);
     layout->addStretch(1);
 
