@@ -361,8 +361,9 @@ class CLibrary(unittest.TestCase):
             self.assertEqual(status, 0, output)
             pe = pefile.PE(path)
             image = pe.get_memory_mapped_image()
-            start = image.index(struct.pack("<I", 0x4B4F5254)) + 4
-            end = image.index(struct.pack("<I", 0x444E4554))
+            text = next(s for s in pe.sections if s.Name.rstrip(b"\0") == b".text")
+            start = image.index(struct.pack("<I", 0x4B4F5254), text.VirtualAddress) + 4
+            end = image.index(struct.pack("<I", 0x444E4554), start)
             self.assertEqual((end - start) // 4, len(names))
             places = {e.rva for b in pe.DIRECTORY_ENTRY_BASERELOC for e in b.entries
                       if e.type == pefile.RELOCATION_TYPE["IMAGE_REL_BASED_HIGHLOW"]}
