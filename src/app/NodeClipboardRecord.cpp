@@ -18,7 +18,7 @@ namespace {
 // The owners' template types in the order their companions are recorded.
 constexpr int kTrendGroup = 31;
 constexpr int kRuleTypes[] = {kTrendGroup, 68, 80, 138, 151, 144};
-constexpr int kXYTrendCompanionCode = 139;
+constexpr int kXYTrendCompanionType = 139;
 
 bool Fail(std::string* error, const std::string& text)
 {
@@ -28,21 +28,6 @@ bool Fail(std::string* error, const std::string& text)
 }
 
 bool IsTrendCurve(const CUnit& unit) { return unit.GetTypeKey() == CPicCompanions::kTrendKey; }
-
-// An owner's companions in the PickSave screen as the record carries them.
-std::vector<CUnit*> CompanionsOf(const CUnit& owner, int type, const CPic* pickSave)
-{
-    std::vector<CUnit*> out;
-    if (!pickSave)
-        return out;
-    if (type == 138) {
-        for (const auto& u : pickSave->m_units)
-            if (u->m_templateCode == kXYTrendCompanionCode && u->m_linkId == owner.m_linkId)
-                out.push_back(u.get());
-        return out;
-    }
-    return CPicCompanions::Collect(owner, pickSave, CPicCompanions::EMatch::Copy);
-}
 
 } // namespace
 
@@ -81,7 +66,7 @@ std::vector<uint8_t> CNodeClipboardRecord::Write(const CTreeNode& node, const CP
         return {};
     for (const int type : kRuleTypes) {
         for (const CUnit* owner : UnitsOfType(node, type)) {
-            const std::vector<CUnit*> companions = CompanionsOf(*owner, type, pickSave);
+            const std::vector<CUnit*> companions = CPicCompanions::Collect(*owner, pickSave);
             const int expected = CUnitCopyRecord::CompanionCountOf(*owner);
             if (int(companions.size()) != expected) {
                 Fail(error, "unit \"" + owner->m_name + "\" of template type " + std::to_string(type) + " has " +
@@ -182,7 +167,7 @@ bool CNodeClipboardRecord::Read(const std::vector<uint8_t>& bytes, const CPic* p
             switch (type) {
             case 68: companionType = 69; break;
             case 80: companionType = 30; break;
-            case 138: companionType = kXYTrendCompanionCode; break;
+            case 138: companionType = kXYTrendCompanionType; break;
             case 151: companionType = 152; break;
             case 144: companionType = 30, step = 2; break;
             default: break;

@@ -18,8 +18,8 @@ class CUnit;
 //   PickSave screen, one after another, without a count or an end mark
 // Writer and reader derive the companions from the node's top-level units,
 // rule by rule: every trend curve (key 32973) of a type-31 unit; the
-// companion of every type-68 unit; of every type 80; every whole-code-139
-// unit with the link id of a type-138 unit (as many as the reader expects
+// companion of every type-68 unit; of every type 80; every type-139 unit
+// with the link id of a type-138 unit (as many as the reader expects
 // from the 138 unit's last member); of every type 151; of every type-144 unit
 // that keeps one.
 class CNodeClipboardRecord

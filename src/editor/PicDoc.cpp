@@ -448,7 +448,7 @@ void CPicDoc::OnEditDelete()
         if (!owned)
             continue;
         if (pickSave)
-            for (CUnit* companion : CPicCompanions::Collect(*owned, pickSave, CPicCompanions::EMatch::Undo))
+            for (CUnit* companion : CPicCompanions::Collect(*owned, pickSave))
                 TakeUnit(pickSave->m_units, companion);
         deleted.push_back(unit);
     }

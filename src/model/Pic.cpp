@@ -274,7 +274,7 @@ void CPic::PushUndo()
             continue; // a unit that cannot be written cannot be recorded either
         level.units.push_back(std::move(copy));
         int companions = 0;
-        for (CUnit* companion : CPicCompanions::Collect(*unit, pickSave, CPicCompanions::EMatch::Undo))
+        for (CUnit* companion : CPicCompanions::Collect(*unit, pickSave))
             if (std::unique_ptr<CUnit> c = app.CloneUnit(*companion)) {
                 level.units.push_back(std::move(c));
                 ++companions;

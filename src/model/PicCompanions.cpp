@@ -28,18 +28,6 @@ bool TimeTrendKeepsNoCompanion(const CUnit& owner)
     return !owner.m_subUnits.empty() && ScreenEnvironment().NoCompanionFlag(*owner.m_subUnits.front()) != 0;
 }
 
-bool IsXYTrendOwner(const CUnit& owner, CPicCompanions::EMatch match)
-{
-    return match == CPicCompanions::EMatch::Undo ? owner.m_templateCode == kXYTrendType
-                                                 : CPicCompanions::TemplateType(owner) == kXYTrendType;
-}
-
-bool IsXYTrendCompanion(const CUnit& unit, CPicCompanions::EMatch match)
-{
-    return match == CPicCompanions::EMatch::Undo ? unit.m_templateCode == kXYTrendPickSaveType
-                                                 : CPicCompanions::TemplateType(unit) == kXYTrendPickSaveType;
-}
-
 CUnit* FirstOfTypeAndLink(const CPic& pickSave, int type, int32_t linkId)
 {
     for (const auto& u : pickSave.m_units)
@@ -80,7 +68,7 @@ CUnit* CPicCompanions::FindTrendDataObject(const CUnit& trend, const CPic* pickS
     return nullptr;
 }
 
-std::vector<CUnit*> CPicCompanions::Collect(const CUnit& owner, const CPic* pickSave, EMatch match)
+std::vector<CUnit*> CPicCompanions::Collect(const CUnit& owner, const CPic* pickSave)
 {
     std::vector<CUnit*> out;
     if (!pickSave)
@@ -94,10 +82,8 @@ std::vector<CUnit*> CPicCompanions::Collect(const CUnit& owner, const CPic* pick
         return out;
     }
     if (type == kXYTrendType) {
-        if (!IsXYTrendOwner(owner, match))
-            return out;
         for (const auto& u : pickSave->m_units)
-            if (IsXYTrendCompanion(*u, match) && u->m_linkId == owner.m_linkId)
+            if (TemplateType(*u) == kXYTrendPickSaveType && u->m_linkId == owner.m_linkId)
                 out.push_back(u.get());
         return out;
     }
@@ -122,7 +108,7 @@ int CPicCompanions::FindReplaced(const CUnit& owner, const CUnit& companionCopy,
             int32_t wanted = 0, number = 0;
             match = DataObjectNumber(companionCopy, &wanted) && DataObjectNumber(u, &number) && number == wanted;
         } else if (type == kXYTrendType) {
-            match = u.m_templateCode == kXYTrendPickSaveType && u.m_linkId == owner.m_linkId &&
+            match = TemplateType(u) == kXYTrendPickSaveType && u.m_linkId == owner.m_linkId &&
                     u.m_linkId2 == companionCopy.m_linkId2;
         } else {
             match = TemplateType(u) == TemplateType(companionCopy) && u.m_linkId == owner.m_linkId;

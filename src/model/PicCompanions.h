@@ -8,8 +8,10 @@ class CUnit;
 
 // Companion data objects: units of the PickSave screen that belong to a
 // top-level template unit of another screen and travel with it through
-// undo, delete, copy and paste. Which units they are depends on the owner's
-// template type:
+// undo, delete, copy, cut and paste. Which units they are depends on the
+// owner's template type (the low half of its template code; the version in
+// the high half never matters, so an owner and its stores of any template
+// version pair alike):
 //   31  for every trend-curve member (key 32973): its data object
 //   68  the first unit of template type 69 with the owner's link id
 //   80  the first unit of template type 30 with the owner's link id
@@ -21,16 +23,6 @@ class CPicCompanions
 {
 public:
     static constexpr uint32_t kTrendKey = 32973;
-
-    // How the owner's template is compared: undo and delete compare the whole
-    // template code for type 138 (only an unversioned 138 owner has
-    // companions, and only unversioned 139 units count); copy and paste
-    // compare template types throughout.
-    enum class EMatch
-    {
-        Undo,
-        Copy,
-    };
 
     static int TemplateType(const CUnit& unit);
     // The trend data number of a trend curve: the width of its first
@@ -44,8 +36,10 @@ public:
     static CUnit* FindTrendDataObject(const CUnit& trend, const CPic* pickSave);
 
     // The owner's companions in the PickSave screen, in the order they are
-    // recorded and written.
-    static std::vector<CUnit*> Collect(const CUnit& owner, const CPic* pickSave, EMatch match);
+    // recorded and written. Every command that keeps companions with their
+    // owner (undo, unit delete, unit copy and paste, screen copy, cut, paste
+    // and delete) pairs them through this.
+    static std::vector<CUnit*> Collect(const CUnit& owner, const CPic* pickSave);
 
     // For putting a recorded companion copy back: the position in the PickSave
     // screen of the unit it replaces (the restored owner's companion there

@@ -75,7 +75,7 @@ std::vector<uint8_t> CUnitCopyRecord::Write(const std::vector<const CUnit*>& uni
     w.U8(static_cast<uint8_t>(units.size()));
     for (const CUnit* unit : units) {
         const std::vector<CUnit*> companions =
-            CPicCompanions::Collect(*unit, pickSave, CPicCompanions::EMatch::Copy);
+            CPicCompanions::Collect(*unit, pickSave);
         if (static_cast<int>(companions.size()) != CompanionCountOf(*unit)) {
             SetError(error, "unit \"" + unit->m_name + "\" of template type " +
                                 std::to_string(CPicCompanions::TemplateType(*unit)) + " has " +

@@ -5,6 +5,7 @@
 #include "model/PagePosStdCommonSetup.h"
 #include "model/PageSubVarCommonSetup.h"
 #include "model/PanelSettings.h"
+#include "model/PicCompanions.h"
 #include "model/PictureUnit.h"
 #include "model/UnitFactory.h"
 #include "model/UnitItem.h"
@@ -341,11 +342,11 @@ void CUnitGroup::BreakMoveAnimalPair()
 
 bool CollectLinkedUnits(const CUnit* unit, const std::vector<CUnit*>& pickSaveUnits, std::vector<CUnit*>& out)
 {
-    if (!unit || unit->m_templateCode != kXYTrendTemplateCode)
+    if (!unit || CPicCompanions::TemplateType(*unit) != kXYTrendTemplateType)
         return false;
     out.clear();
     for (CUnit* u : pickSaveUnits)
-        if (u && u->m_templateCode == kXYTrendCompanionTemplateCode && u->m_linkId == unit->m_linkId)
+        if (u && CPicCompanions::TemplateType(*u) == kXYTrendCompanionTemplateType && u->m_linkId == unit->m_linkId)
             out.push_back(u);
     return true;
 }
@@ -353,14 +354,14 @@ bool CollectLinkedUnits(const CUnit* unit, const std::vector<CUnit*>& pickSaveUn
 bool CollectLinkedIds(const CUnit* unit, const std::vector<CUnit*>& units, int32_t* linkId,
                       std::vector<uint32_t>* ids)
 {
-    if (!unit || unit->m_templateCode != kXYTrendTemplateCode)
+    if (!unit || CPicCompanions::TemplateType(*unit) != kXYTrendTemplateType)
         return false;
     if (linkId)
         *linkId = unit->m_linkId;
     if (ids) {
         ids->clear();
         for (const CUnit* u : units)
-            if (u && u->m_templateCode == kXYTrendCompanionTemplateCode && u->m_linkId == unit->m_linkId)
+            if (u && CPicCompanions::TemplateType(*u) == kXYTrendCompanionTemplateType && u->m_linkId == unit->m_linkId)
                 ids->push_back(static_cast<uint32_t>(u->m_linkId2));
     }
     return true;

@@ -74,15 +74,15 @@ private:
     UnitList FlattenMembers();
 };
 
-// Whole template codes of the XY trend and of its companions in the pick-save
-// screen.
-constexpr int32_t kXYTrendTemplateCode = 138;
-constexpr int32_t kXYTrendCompanionTemplateCode = 139;
+// Template types (the low half of the template code, whatever the version)
+// of the XY trend and of its companions in the pick-save screen.
+constexpr int kXYTrendTemplateType = 138;
+constexpr int kXYTrendCompanionTemplateType = 139;
 
-// The XY-trend companions of a unit (whole template code 138): `out` is
-// emptied, then every unit of `pickSaveUnits` (the pick-save screen's units,
-// in screen order) with template code 139 and the unit's link id is
-// appended. False, `out` untouched, when the unit is no XY trend.
+// The XY-trend companions of a unit (template type 138): `out` is emptied,
+// then every unit of `pickSaveUnits` (the pick-save screen's units, in screen
+// order) of template type 139 with the unit's link id is appended. False,
+// `out` untouched, when the unit is no XY trend.
 bool CollectLinkedUnits(const CUnit* unit, const std::vector<CUnit*>& pickSaveUnits, std::vector<CUnit*>& out);
 // The link id of an XY trend and the second ids of its companions in `units`;
 // false when the unit is no XY trend.

@@ -78,9 +78,9 @@ protected:
         pickSave.AddUnit(DataObject(105, 7));
         pickSave.AddUnit(Rect(106, 0, 1, 1, 30, 4));
         pickSave.AddUnit(Rect(107, 0, 1, 1, 152, 5));
-        pickSave.AddUnit(Rect(108, 0, 1, 1, 139, 8));
+        pickSave.AddUnit(Rect(108, 0, 1, 1, (1 << 16) | 139, 8)); // a store of version 1 pairs alike
         pickSave.AddUnit(Rect(109, 0, 1, 1, 69, 2));            // a stranger
-        pickSave.AddUnit(Rect(110, 0, 1, 1, (2 << 16) | 139, 8)); // a versioned 139 is no companion
+        pickSave.AddUnit(Rect(110, 0, 1, 1, (2 << 16) | 139, 3)); // another XY trend's
     }
 };
 

@@ -406,7 +406,8 @@ TEST_F(PicTest, CompanionsMoveWithTheirOwners)
     pickSave->AddUnit(Rect(20, 0, 1, 1, 69, 6));     // 2: type 68's companion
     pickSave->AddUnit(dataObject(7, 30));            // 3: trend member 7's data object
     pickSave->AddUnit(Rect(40, 0, 1, 1, 139, 8));    // 4: XY trend companion, second id 0
-    pickSave->AddUnit(Rect(50, 0, 1, 1, (1 << 16) | 139, 8)); // 5: versioned 139: not the undo's
+    pickSave->AddUnit(Rect(50, 0, 1, 1, (1 << 16) | 139, 8)); // 5: XY trend companion of version 1
+    pickSave->AddUnit(Rect(60, 0, 1, 1, (1 << 16) | 139, 9)); // 6: another XY trend's
     pickSave->m_units[4]->m_linkId2 = 41;
 
     CPic screen;
@@ -420,13 +421,13 @@ TEST_F(PicTest, CompanionsMoveWithTheirOwners)
     trend->AddVariable(std::move(var));
     group->AddSubUnit(std::move(trend));
     screen.AddUnit(std::move(group));
-    screen.AddUnit(Rect(0, 0, 1, 1, 138, 8));
+    screen.AddUnit(Rect(0, 0, 1, 1, (1 << 16) | 138, 8));
     screen.AddUnit(Rect(0, 0, 1, 1, 12, 5)); // no companions
 
     screen.PushUndo();
     const CPic::UndoLevel& level = screen.UndoLevelAt(0);
-    EXPECT_EQ(level.companions, (std::vector<int>{1, 1, 1, 1, 0}));
-    EXPECT_EQ(level.units.size(), 9u);
+    EXPECT_EQ(level.companions, (std::vector<int>{1, 1, 1, 2, 0}));
+    EXPECT_EQ(level.units.size(), 10u);
 
     // Change every companion, and the owners' list too.
     for (auto& u : pickSave->m_units)
@@ -435,7 +436,7 @@ TEST_F(PicTest, CompanionsMoveWithTheirOwners)
 
     screen.Undo();
     EXPECT_EQ(screen.GetUnitCount(), 5);
-    EXPECT_EQ(Xs(*pickSave), (std::vector<int32_t>{1900, 10, 20, 30, 40, 1050}))
+    EXPECT_EQ(Xs(*pickSave), (std::vector<int32_t>{1900, 10, 20, 30, 40, 50, 1060}))
         << "recorded companions replace the changed ones in place; others stay";
     EXPECT_EQ(pickSave->m_units[4]->m_linkId2, 41);
 }

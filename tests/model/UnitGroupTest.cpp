@@ -476,9 +476,19 @@ TEST_F(UnitGroupTest, XYTrendCompanions)
     EXPECT_EQ(link, 7);
     EXPECT_EQ(ids, (std::vector<uint32_t>{11, 14}));
 
-    // A versioned template code or another unit is no XY trend.
+    // The template version does not matter on either side: an XY trend of
+    // version 1 keeps the stores of version 1 that the editor writes.
+    versioned.m_linkId = 7;
+    CUnit* c3 = add(139 | (1 << 16), 7, 15);
+    units.push_back(c3);
+    EXPECT_TRUE(CollectLinkedUnits(&versioned, units, out));
+    EXPECT_EQ(out, (std::vector<CUnit*>{c1, c2, c3}));
+    EXPECT_TRUE(CollectLinkedIds(&versioned, units, &link, &ids));
+    EXPECT_EQ(ids, (std::vector<uint32_t>{11, 14, 15}));
+
+    // Another unit is no XY trend.
     out = {&plain};
-    EXPECT_FALSE(CollectLinkedUnits(&versioned, units, out));
+    EXPECT_FALSE(CollectLinkedUnits(&plain, units, out));
     EXPECT_EQ(out, std::vector<CUnit*>{&plain});
     EXPECT_FALSE(CollectLinkedIds(&plain, units, &link, &ids));
     EXPECT_FALSE(CollectLinkedUnits(nullptr, units, out));

@@ -196,11 +196,6 @@ std::vector<std::unique_ptr<CUnit>> StateLooks(int states, int width, int height
     return looks;
 }
 
-std::unique_ptr<CUnit> WordLamp()
-{
-    return Switch(Named(PanelWordRead(kWord), kAddress), StateLooks(4, kKeyWidth, kKeyHeight));
-}
-
 // ---- keys on a bit -----------------------------------------------------------------
 
 // A key on the bit whose looks are a lamp of `lampLabel`s over the bit it
@@ -351,7 +346,6 @@ std::unique_ptr<CUnit> Keypad()
 std::unique_ptr<CUnit> BuildButtonTemplate(unsigned type)
 {
     switch (type) {
-    case 32: return WordLamp();
     case 110: return BitLamp();
     case 111: return LampKey(kToggle, "OFF", "ON");
     case 105: return BitButton();

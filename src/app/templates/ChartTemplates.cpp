@@ -3,7 +3,8 @@
 // an ordinary tree of the program's unit classes; the parts a dialog edits
 // carry the names of inhouse/templates/ChartParts.h. Views that keep their
 // data in the PickSave screen (time trend, trend chart, history table, XY
-// trend, event history) get their data store there from their dialog.
+// trend, event history) get their data store there from their dialog; a
+// trend chart gets its data object (type 32) when it is placed.
 #include "app/templates/TemplateFamilies.h"
 
 #include "inhouse/templates/ChartParts.h"
@@ -106,10 +107,13 @@ std::unique_ptr<CUnit> TimeTrend()
     return root;
 }
 
+// The curve is the first member: placing the chart gives the first
+// member's first variable the trend data number that the data object placed
+// beside it in the PickSave screen (key 110) carries too. The frame, drawn
+// after it, is an outline only so that it does not hide the curve.
 std::unique_ptr<CUnit> TrendChart()
 {
     auto root = Root(240, 140);
-    root->AddSubUnit(Rect(kFrame, 0, 0, 240, 140, kWhite));
     auto curve = Placed<CUnitTrend>(kCurve, 0, 0, 240, 140);
     curve->m_curveColor = kBlue;
     curve->m_storageExponent = 8;
@@ -118,6 +122,9 @@ std::unique_ptr<CUnit> TrendChart()
     source->m_name = kSource;
     source->m_width = 0; // the trend data number
     root->AddSubUnit(std::move(curve));
+    auto frame = Rect(kFrame, 0, 0, 240, 140, kWhite);
+    frame->m_bFillOn = 0;
+    root->AddSubUnit(std::move(frame));
     return root;
 }
 
@@ -261,6 +268,7 @@ std::unique_ptr<CUnit> BuildChartTemplate(unsigned type)
     case kTimeTrend: return TimeTrend();
     case kDataSampling: return DataStore(kDataSampling, *PanelRegister(kSourceRegister), 0);
     case kTrendChart: return TrendChart();
+    case kTrendData: return TrendDataObject(*PanelRegister(kSourceRegister), 0);
     case kHistoryTable: return HistoryTable();
     case kXYTrend: return XYTrend();
     case kXYTrendPickSave:

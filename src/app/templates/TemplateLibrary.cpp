@@ -19,7 +19,7 @@ using F = EFamily;
 // Key 32772 borrows the file of type 114 unless the main device's ini file
 // names another ([Template] "TempName115"), so type 115 has no file of its own.
 constexpr std::array<SEntry, 62> kEntries = {{
-    {110, 32, "\\Template\\Language\\WordLamp", "WordLamp", F::Buttons},
+    {110, 32, "\\Template\\Language\\TrendData", "TimeTrend", F::Charts},
     {111, 69, "\\Template\\Language\\DateDisplay", "Clock", F::Texts},
     {411, 139, "\\Template\\Language\\XYTrendPickSave", "XYTrend", F::Charts},
     {32772, 115, nullptr, nullptr, F::Texts},

@@ -38,10 +38,13 @@ constexpr uint32_t kLineKey = 32801;
 constexpr int kFullWidthTemplateType = 131;
 
 constexpr std::array<unsigned, 3> kPointByPointTools = {32776, 32835, 33026};
-constexpr std::array<unsigned, 58> kSizedTools = {
+// Every tool of a built-in template unit (the keys of the factory's template
+// table that have a tool): a tool whose unit this list lacks would be
+// chosen by no handler and place nothing.
+constexpr std::array<unsigned, 59> kSizedTools = {
     32772, 32773, 32775, 32777, 32778, 32782, 32784, 32815, 32831, 32845, 32847, 32867, 32868, 32880, 32886,
     32887, 32889, 32890, 32892, 32893, 32894, 32895, 32896, 32898, 32900, 32917, 32918, 32919, 32921, 32923,
-    32933, 32940, 32955, 32956, 32959, 32969, 32970, 32971, 32978, 32980, 32983, 32984, 32986, 32987, 32988,
+    32933, 32940, 32941, 32955, 32956, 32959, 32969, 32970, 32971, 32978, 32980, 32983, 32984, 32986, 32987, 32988,
     32994, 32997, 33000, 33002, 33006, 33007, 33008, 33015, 33016, 33021, 33022, 33023, 33028,
 };
 

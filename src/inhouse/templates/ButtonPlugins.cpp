@@ -16,8 +16,8 @@
 namespace {
 
 // The plug-in names of the family (the installation's [TempDLL] entries).
-constexpr std::array<const char*, 10> kPluginNames = {
-    "WordLamp", "BitLamp", "BitButton", "WordSwitch", "ScreenJump",
+constexpr std::array<const char*, 9> kPluginNames = {
+    "BitLamp", "BitButton", "WordSwitch", "ScreenJump",
     "WindowButton", "SetData", "ActionButton", "FunctionKey", "LoginButton",
 };
 
@@ -29,8 +29,8 @@ struct SCaption
     int id;
     const char* name;
 };
-constexpr std::array<SCaption, 17> kCaptions = {{
-    {12, 17, "Call Window"},           {13, 57772, "Numeric Keypad"},   {32, 57783, "Word Lamp"},
+constexpr std::array<SCaption, 16> kCaptions = {{
+    {12, 17, "Call Window"},           {13, 57772, "Numeric Keypad"},
     {59, 8, "Login Button"},           {60, 12, "Buzzer"},              {61, 57, "LCD"},
     {66, 332, "Indirect Window"},      {85, 396, "Increment Button"},   {97, 57787, "Selector Switch"},
     {98, 57786, "Toggle Switch"},      {104, 409, "Function Key"},      {105, 61002, "Bit Button"},

@@ -79,8 +79,11 @@ bool Sync(CUnitVar* stored, const CUnitVar* source)
     return true;
 }
 
-// Gives the view a link id that no other view with stores of the same type
-// has (0 counts as none).
+// Gives the view a link id that no other view keeping stores of the same
+// type has (0 counts as none for an XY trend). A view that keeps no store (a
+// time trend that does not record) pairs with nothing by its id, so sharing
+// it is no clash: renumbering the view for it would leave the store placed
+// with the view behind, paired with no one.
 bool UniqueLinkId(CUnit& view, const UnitList& pickSave, const std::vector<CUnit*>& views)
 {
     const int storeType = StoreType(TypeOf(view));
@@ -91,7 +94,7 @@ bool UniqueLinkId(CUnit& view, const UnitList& pickSave, const std::vector<CUnit
     for (const CUnit* other : views) {
         if (other == &view || StoreType(TypeOf(*other)) != storeType)
             continue;
-        clash = clash || other->m_linkId == view.m_linkId;
+        clash = clash || (other->m_linkId == view.m_linkId && Records(*other));
         largest = std::max(largest, other->m_linkId);
     }
     if (!clash)

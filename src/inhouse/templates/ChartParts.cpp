@@ -82,7 +82,7 @@ std::unique_ptr<CUnit> DataStore(int type, const CUnitVar& source, int32_t linkI
 
 std::unique_ptr<CUnit> TrendDataObject(const CUnitVar& source, int32_t number)
 {
-    std::unique_ptr<CUnitGroup> store = Store(kDataSampling, kActionWidth, kActionHeight);
+    std::unique_ptr<CUnitGroup> store = Store(kTrendData, kActionWidth, kActionHeight);
     auto record = Record(kRecord, 0, 0);
     CUnit* var = record->AddVariable(CopyOf(source, kSource));
     var->m_width = number;

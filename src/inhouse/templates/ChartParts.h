@@ -19,6 +19,9 @@ namespace ChartParts {
 // ---- template types ------------------------------------------------------------
 inline constexpr int kDataSampling = 30;
 inline constexpr int kTrendChart = 31;
+// A trend curve's data object in the PickSave screen: the unit the trend
+// chart's tool places there (key 110), found by its trend data number.
+inline constexpr int kTrendData = 32;
 inline constexpr int kHistoryTable = 80;
 inline constexpr int kGrid = 134;
 inline constexpr int kXYTrend = 138;
@@ -75,8 +78,10 @@ std::unique_ptr<CUnitVarRead> CopyOf(const CUnitVar& var, const char* name);
 // ("Source", an address like `source`). The store keeps no trend data
 // number, so it pairs with its owner only by `linkId`.
 std::unique_ptr<CUnit> DataStore(int type, const CUnitVar& source, int32_t linkId);
-// The data object of a trend curve (template type 30): the sampled
-// variable sits in the record action, its width the trend data `number`.
+// The data object of a trend curve (template type 32): the sampled
+// variable sits in the record action (the store's first member), its width
+// the trend data `number`. It carries no link id of its own, so it is of a
+// type of its own: no rule that pairs stores by link id can take it.
 std::unique_ptr<CUnit> TrendDataObject(const CUnitVar& source, int32_t number);
 // An XY curve's data store (template type 139): records of its X and Y
 // variables; `curve` is the curve's second id; the Y record's second id 1

@@ -54,6 +54,7 @@ enum : int {
     kCaptionGrid,
     kCaptionGridEx,
     kCaptionExport,
+    kCaptionTrendData = 57783, // the template type's name
     kPageSettings = 61620,
     kRecordSamples,
     kSamplingPeriod,
@@ -95,6 +96,7 @@ constexpr std::pair<int, const char*> kEnglish[] = {
     {61610, "Grid"},
     {61611, "Grid (Extended)"},
     {61612, "Export Sampled Data"},
+    {57783, "Trend Data"},
     {61620, "Settings"},
     {61621, "Record the samples in the data store"},
     {61622, "Sampling period (0.1 s)"},
@@ -145,6 +147,7 @@ int CaptionOf(int type)
     switch (type) {
     case kTimeTrend: return kCaptionTimeTrend;
     case kDataSampling: return kCaptionDataSampling;
+    case kTrendData: return kCaptionTrendData;
     case kTrendChart: return kCaptionTrendChart;
     case kHistoryTable: return kCaptionHistoryTable;
     case kXYTrend: return kCaptionXYTrend;
@@ -254,7 +257,7 @@ public:
     }
 
 private:
-    bool IsStore() const { return m_type == kDataSampling || m_type == kXYTrendPickSave; }
+    bool IsStore() const { return m_type == kDataSampling || m_type == kTrendData || m_type == kXYTrendPickSave; }
 
     static uint32_t LineColorOf(const CUnitTable& table)
     {
@@ -317,7 +320,7 @@ protected:
     virtual void Show(CUnit& unit, UnitList* pickSave, CWnd* parent) = 0;
 };
 
-// Time trend, data sampling, trend chart and history table.
+// Time trend, data sampling, trend chart with its data object, and history table.
 class CTimeTrendPlugin final : public CChartPlugin
 {
     void Show(CUnit& unit, UnitList* pickSave, CWnd* parent) override
@@ -332,7 +335,8 @@ class CTimeTrendPlugin final : public CChartPlugin
                 dialog.Color(kCurveColor, &curve->m_curveColor);
             }
             dialog.Sampling();
-            dialog.Color(kBackgroundColor, FillOf(unit, kFrame));
+            if (auto* frame = Part<CUnitPaint>(unit, kFrame))
+                dialog.Color(kFrameColor, &frame->m_crLineColor);
             break;
         case kHistoryTable:
             dialog.Address(kSource);
@@ -341,6 +345,7 @@ class CTimeTrendPlugin final : public CChartPlugin
             dialog.Color(kBackgroundColor, FillOf(unit, kFrame));
             break;
         case kDataSampling:
+        case kTrendData:
             dialog.Address(kSource);
             dialog.Sampling();
             break;

@@ -35,7 +35,7 @@ using namespace ButtonParts;
 
 namespace {
 
-constexpr unsigned kButtonTypes[] = {32, 110, 111, 105, 98, 97, 130, 109, 12, 66, 107, 85, 60, 61, 104, 13, 59};
+constexpr unsigned kButtonTypes[] = {110, 111, 105, 98, 97, 130, 109, 12, 66, 107, 85, 60, 61, 104, 13, 59};
 
 CUnitVar* Var(CUnit& root, const char* name)
 {
@@ -71,7 +71,6 @@ TEST(ButtonTemplates, EveryTypeOfTheFamilyIsBuiltAsItsElementWorks)
         uint32_t addressKey;
         std::string lamp;    // the kLamp variable
     } cases[] = {
-        {32, CUnitAlterSwitch::kTypeKey, word, CUnitVarRead::kTypeKey, "none"},
         {110, CUnitAlterIf::kTypeKey, bit, CUnitVarRead::kTypeKey, "none"},
         {111, CUnitKey::kTypeKey, bit, CUnitVarWrite::kTypeKey, bit},
         {105, CUnitKey::kTypeKey, bit, CUnitVarWrite::kTypeKey, "none"},
@@ -322,7 +321,7 @@ TEST(ButtonTemplates, SettingsReadAndWrittenBackChangeNothing)
              for (CUnit* look : on)
                  EXPECT_EQ(dynamic_cast<CUnitPaint&>(*look).m_crFill, 0x123456u);
          }},
-        {32, [](SButtonTemplateSettings& s) { s.texts[2].second = "Fault"; },
+        {97, [](SButtonTemplateSettings& s) { s.texts[2].second = "Fault"; },
          [](CUnit& u) { EXPECT_EQ(dynamic_cast<CUnitText&>(*FindParts(u, StateText(2)).front()).m_text, "Fault"); }},
         {104, [](SButtonTemplateSettings& s) { s.keyCode = 65; },
          [](CUnit& u) { EXPECT_EQ(dynamic_cast<CUnitActInputchar&>(*u.m_subUnits[2]).m_value, 65); }},

@@ -10,6 +10,7 @@
 #include "inhouse/templates/ChartCompanions.h"
 #include "inhouse/templates/ChartParts.h"
 #include "inhouse/templates/TemplateParts.h"
+#include "model/PicCompanions.h"
 #include "model/Project.h"
 #include "model/UnitCopyRecord.h"
 #include "model/UnitFactory.h"
@@ -87,6 +88,7 @@ TEST_F(ChartTemplatesTest, EveryChartTemplateHasTheNamedPartsItsDialogEdits)
         {kTimeTrend, kSource, CUnitVarRead::kTypeKey},      {kTimeTrend, kPick, CUnitActQueuePick::kTypeKey},
         {kTimeTrend, kChart, CUnitTimeChart::kTypeKey},     {kDataSampling, kSource, CUnitVarRead::kTypeKey},
         {kDataSampling, kRecord, CUnitActQueueRecord::kTypeKey}, {kTrendChart, kCurve, CUnitTrend::kTypeKey},
+        {kTrendData, kSource, CUnitVarRead::kTypeKey},      {kTrendData, kRecord, CUnitActQueueRecord::kTypeKey},
         {kTrendChart, kSource, CUnitVarRead::kTypeKey},     {kHistoryTable, kPick, CUnitActQueuePick::kTypeKey},
         {kHistoryTable, kTable, CUnitTable::kTypeKey},      {kXYTrend, kXSource, CUnitVarRead::kTypeKey},
         {kXYTrend, kYSource, CUnitVarRead::kTypeKey},       {kXYTrend, kCurve, CUnitXYTrend::kTypeKey},
@@ -116,6 +118,14 @@ TEST_F(ChartTemplatesTest, EveryChartTemplateHasTheNamedPartsItsDialogEdits)
     EXPECT_EQ(xy->m_subUnits.back()->m_name, kCurves) << "the curves are the seventh and last member";
     for (const auto& curve : xy->m_subUnits.back()->m_subUnits)
         EXPECT_TRUE(curve->m_linkId != 0 && curve->m_linkId2 != 0);
+    auto chart = TemplateLibrary::Build(kTrendChart);
+    ASSERT_EQ(chart->m_subUnits.front()->GetTypeKey(), CUnitTrend::kTypeKey) << "the curve comes first";
+    EXPECT_EQ(chart->m_subUnits.front()->m_vars.front()->m_name, kSource) << "its number is its source's width";
+    auto data = TemplateLibrary::Build(kTrendData);
+    int32_t number = -1;
+    EXPECT_TRUE(CPicCompanions::DataObjectNumber(*data, &number)) << "a trend data object";
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(TemplateLibrary::FindByKey(110)->type, unsigned(kTrendData)) << "what the chart's tool puts beside it";
     auto sampling = TemplateLibrary::Build(kDataSampling);
     auto* record = dynamic_cast<CUnitActQueueRecord*>(sampling->m_subUnits.front().get());
     ASSERT_NE(record, nullptr);
@@ -138,7 +148,7 @@ TEST_F(ChartTemplatesTest, DialogsKeepOneDataStorePerViewInThePickSaveScreen)
         {32775, kDataSampling, 1, kSource},    // history data table
         {33021, kEventPickSave, 1, kTrigger},  // event history
         {32845, kXYTrendPickSave, 1, kXSource}, // XY trend, one curve
-        {32980, kDataSampling, 1, kSource},    // trend chart: a data object per curve
+        {32980, kTrendData, 1, kSource},       // trend chart: a data object per curve
         {32900, kDataSampling, 1, kSource},    // time trend that records
     };
     for (const Case& c : cases) {
