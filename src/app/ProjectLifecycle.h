@@ -68,14 +68,15 @@ public:
     // below the program folder); empty when the installation has none.
     static std::string TemplateFile();
 
+    // A file that cannot be opened or is no project file: the message.
+    static void ShowCannotOpen(const std::string& reason);
+
 private:
     bool AskSavePath(std::string& path);
     // Writes the open project to `path`, which becomes its file; `chosen`
     // when the user chose it.
     bool SaveTo(const std::string& path, bool chosen);
     static void ShowSaveFailure(const std::string& reason);
-    // A file that cannot be opened or is no project file: the message.
-    static void ShowCannotOpen(const std::string& reason);
     void TearDown();
     void Opened(const QString& title);
 
