@@ -9,7 +9,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     CKorvinelApp korvinel;
-    if (!korvinel.InitInstance(QCoreApplication::arguments()))
+    // The arguments as bytes: QCoreApplication::arguments() would turn a
+    // file name that is not UTF-8 into another name.
+    if (!korvinel.InitInstance(argc, argv))
         return 1;
     const int result = app.exec();
     korvinel.ExitInstance();

@@ -4,6 +4,7 @@
 #include "model/Pic.h"
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
+#include "platform/FileWriter.h"
 #include "units/actions/UnitActPulse.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/data/UnitAlterIf.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -45,12 +45,9 @@ std::string HostPath(const std::string& root, std::string stored, const char* ex
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!QDir().mkpath(QFileInfo(file.fileName()).path()) || !file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
-        || !file.commit())
-        return Fail(error, "cannot write " + path);
-    return true;
+    if (!QDir().mkpath(QFileInfo(QFile::decodeName(path.c_str())).path()))
+        return Fail(error, "cannot make the folder of " + path);
+    return CFileWriter::Save(path, bytes, error);
 }
 
 } // namespace

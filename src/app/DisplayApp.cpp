@@ -25,7 +25,7 @@
 #include "platform/IniFile.h"
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
-#include "platform/WinText.h"
+#include "platform/FileWriter.h"
 
 #include <QFile>
 
@@ -212,7 +212,7 @@ bool CDisplayApp::SaveUnitTemplateFile(const std::string& path, const CUnit& uni
     const std::vector<uint8_t> bytes = UnitTemplateBytes(unit, error);
     if (bytes.empty())
         return false;
-    return CWinText::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+    return CFileWriter::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                           error);
 }
 

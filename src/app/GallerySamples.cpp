@@ -5,6 +5,7 @@
 #include "model/UnitGroup.h"
 #include "model/UnitNop.h"
 #include "platform/ByteWriter.h"
+#include "platform/FileWriter.h"
 #include "units/data/UnitKey.h"
 #include "units/shapes/PaintFillStyle.h"
 #include "units/shapes/UnitFrame.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -141,12 +141,7 @@ bool Fail(std::string* error, const std::string& text)
 
 bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit())
-        return Fail(error, "cannot write " + QFile::encodeName(path).toStdString());
-    return true;
+    return CFileWriter::Save(QFile::encodeName(path).toStdString(), bytes, error);
 }
 
 } // namespace

@@ -13,11 +13,11 @@
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/FileName.h"
+#include "platform/FileWriter.h"
 #include "platform/RegularFile.h"
-#include "platform/WinText.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <array>
 
@@ -269,7 +269,7 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
     // file (or would be replaced by one): refused before anything is read.
     if (!CRegularFile::CanReplace(path, &why))
         return Fail(error, "the project cannot be saved: " + why);
-    if (QFileInfo::exists(QFile::decodeName(path.c_str()))) {
+    if (CFileName::Exists(path)) {
         uint16_t version = 0;
         std::string software;
         if (PeekVersion(path, version, software) && version < kFormatVersion) {
@@ -280,7 +280,7 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
                 return Fail(error, "cannot read " + path + " to keep a copy of it: " + why);
             if (content.size() > size_t(kMaxProjectFileSize))
                 return Fail(error, "cannot keep a copy of " + path + ": it is larger than a project file can be");
-            if (!CWinText::Save(copy, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
+            if (!CFileWriter::Save(copy, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
                                 &why))
                 return Fail(error, "the copy of the older project file cannot be written: " + why);
             if (backup)
@@ -288,7 +288,7 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
         }
     }
 
-    if (!CWinText::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why))
+    if (!CFileWriter::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why))
         return Fail(error, why);
     return true;
 }

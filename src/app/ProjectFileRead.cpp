@@ -21,12 +21,11 @@
 #include "platform/RegularFile.h"
 #include "platform/TextCompare.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include <sys/stat.h>
 
 // Reading the project file with every version gate. A project is read into a
 // new project, which is the current project of the reading thread meanwhile
@@ -100,7 +99,9 @@ std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, 
 
 std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CProject& old, std::string* error)
 {
-    const size_t size = size_t(std::max<qint64>(QFileInfo(QFile::decodeName(path.c_str())).size(), 0));
+    // The path's bytes as they are (a name need not be UTF-8).
+    struct stat info {};
+    const size_t size = ::stat(path.c_str(), &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
     // The helper threads that read screens ahead start while the file is
     // read; the heap is made ready for the file's bytes and, as Read says,
     // for what the units take.

@@ -13,6 +13,7 @@
 #include "model/Project.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
+#include "platform/FileName.h"
 #include "platform/HostPath.h"
 #include "platform/MessageService.h"
 #include "platform/SaveFolder.h"
@@ -28,12 +29,13 @@ namespace {
 // The file name without folder and extension.
 QString FileTitle(const std::string& path)
 {
-    return QFileInfo(QFile::decodeName(path.c_str())).completeBaseName();
+    return CFileName::Title(path);
 }
 
+// Paths are bytes that need not be UTF-8: looked at as they are.
 bool Exists(const std::string& path)
 {
-    return !path.empty() && QFileInfo(QFile::decodeName(path.c_str())).isFile();
+    return CFileName::IsFile(path);
 }
 
 std::string TemplateFileOf(const CProject& project)
@@ -67,7 +69,14 @@ bool CProjectLifecycle::AskSavePath(std::string& path)
     // The test for the extension is case-sensitive, as it always was.
     if (!result.contains(".vxp"))
         result += ".vxp";
-    path = QFile::encodeName(result).toStdString();
+    // The dialog shows names whose bytes are not UTF-8 with U+FFFD: the
+    // folder's real name is taken, never a new one spelled with U+FFFD.
+    std::string why;
+    path = CFileName::FromUser(result, &why);
+    if (path.empty()) {
+        ShowSaveFailure(result.toStdString(), why);
+        return false;
+    }
     return true;
 }
 

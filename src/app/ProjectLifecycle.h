@@ -68,6 +68,9 @@ public:
     // below the program folder); empty when the installation has none.
     static std::string TemplateFile();
 
+    // A file that cannot be opened or is no project file: the message.
+    static void ShowCannotOpen(const std::string& reason);
+
 private:
     bool AskSavePath(std::string& path);
     // Writes the open project to `path`, which becomes its file; `chosen`

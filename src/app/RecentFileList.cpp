@@ -1,7 +1,9 @@
 #include "app/RecentFileList.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/FileName.h"
+
+#include <QByteArray>
+#include <QFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -13,9 +15,13 @@ QString KeyOf(int index)
     return QStringLiteral("File%1").arg(index + 1);
 }
 
-QString Normalised(const QString& path)
+bool SameBytes(const std::string& a, const std::string& b)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+#ifdef Q_OS_WIN
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
 }
 
 } // namespace
@@ -25,58 +31,80 @@ CRecentFileList::CRecentFileList(int maxSize)
 {
 }
 
+QStringList CRecentFileList::Files() const
+{
+    QStringList files;
+    for (const std::string& path : m_paths)
+        files << CFileName::Shown(path);
+    return files;
+}
+
 QString CRecentFileList::File(int index) const
 {
-    return index >= 0 && index < Size() ? m_files[index] : QString();
+    return CFileName::Shown(Path(index));
+}
+
+std::string CRecentFileList::Path(int index) const
+{
+    return index >= 0 && index < Size() ? m_paths[size_t(index)] : std::string();
 }
 
 bool CRecentFileList::SamePath(const QString& a, const QString& b)
 {
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity kCase = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity kCase = Qt::CaseSensitive;
-#endif
-    return Normalised(a).compare(Normalised(b), kCase) == 0;
+    return SameBytes(CFileName::Absolute(QFile::encodeName(a).toStdString()),
+                     CFileName::Absolute(QFile::encodeName(b).toStdString()));
+}
+
+void CRecentFileList::AddPath(const std::string& path)
+{
+    if (path.empty())
+        return;
+    const std::string full = CFileName::Absolute(path);
+    std::erase_if(m_paths, [&](const std::string& f) { return SameBytes(f, full); });
+    m_paths.insert(m_paths.begin(), full);
+    while (Size() > m_maxSize)
+        m_paths.pop_back();
 }
 
 void CRecentFileList::Add(const QString& path)
 {
-    if (path.isEmpty())
-        return;
-    const QString full = Normalised(path);
-    m_files.removeIf([&](const QString& f) { return SamePath(f, full); });
-    m_files.prepend(full);
-    while (Size() > m_maxSize)
-        m_files.removeLast();
+    AddPath(QFile::encodeName(path).toStdString());
 }
 
 void CRecentFileList::Remove(int index)
 {
     if (index >= 0 && index < Size())
-        m_files.removeAt(index);
+        m_paths.erase(m_paths.begin() + index);
 }
 
-int CRecentFileList::IndexOf(const QString& path) const
+int CRecentFileList::IndexOfPath(const std::string& path) const
 {
+    const std::string full = CFileName::Absolute(path);
     for (int i = 0; i < Size(); ++i)
-        if (SamePath(m_files[i], path))
+        if (SameBytes(m_paths[size_t(i)], full))
             return i;
     return -1;
 }
 
+int CRecentFileList::IndexOf(const QString& path) const
+{
+    return IndexOfPath(QFile::encodeName(path).toStdString());
+}
+
 void CRecentFileList::Read(QSettings& settings)
 {
-    m_files.clear();
+    m_paths.clear();
     settings.beginGroup(kGroup);
     for (int i = 0; i < m_maxSize; ++i) {
-        const QString path = settings.value(KeyOf(i)).toString();
-        if (path.isEmpty())
+        const QVariant value = settings.value(KeyOf(i));
+        // A byte array holds a name that is not UTF-8, as it was written.
+        const std::string path = value.typeId() == QMetaType::QByteArray
+                                     ? value.toByteArray().toStdString()
+                                     : QFile::encodeName(value.toString()).toStdString();
+        if (path.empty())
             continue;
-        const bool seen = std::any_of(m_files.begin(), m_files.end(),
-                                      [&](const QString& f) { return SamePath(f, path); });
-        if (!seen)
-            m_files.append(path);
+        if (IndexOfPath(path) < 0)
+            m_paths.push_back(CFileName::Absolute(path));
     }
     settings.endGroup();
 }
@@ -85,10 +113,16 @@ void CRecentFileList::Write(QSettings& settings) const
 {
     settings.beginGroup(kGroup);
     for (int i = 0; i < m_maxSize; ++i) {
-        if (i < Size())
-            settings.setValue(KeyOf(i), m_files[i]);
-        else
+        if (i < Size()) {
+            const std::string& path = m_paths[size_t(i)];
+            const QString shown = CFileName::Shown(path);
+            if (QFile::encodeName(shown).toStdString() == path)
+                settings.setValue(KeyOf(i), shown);
+            else
+                settings.setValue(KeyOf(i), QByteArray::fromStdString(path));
+        } else {
             settings.remove(KeyOf(i));
+        }
     }
     settings.endGroup();
     settings.sync();

@@ -2,32 +2,34 @@
 
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/FileWriter.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
 bool Create(const std::string& path)
 {
-    QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return CFileWriter::Save(path, std::string_view());
 }
 
+// The file is written again whole with the bytes after what it held: a
+// failed write leaves the cache as it was.
 bool Append(const std::string& path, std::span<const uint8_t> bytes, std::string* error)
 {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    std::vector<uint8_t> whole;
+    std::string why;
+    if (QFile::exists(QString::fromStdString(path)) && !CRegularFile::Read(path, SIZE_MAX, whole, &why)) {
         if (error)
-            *error = "cannot write " + path;
+            *error = why;
         return false;
     }
-    const qint64 n = static_cast<qint64>(bytes.size());
-    if (f.write(reinterpret_cast<const char*>(bytes.data()), n) != n) {
-        if (error)
-            *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    whole.insert(whole.end(), bytes.begin(), bytes.end());
+    return CFileWriter::Save(path, whole, error);
 }
 
 bool ReadAll(const std::string& path, QByteArray& data, std::string* error)

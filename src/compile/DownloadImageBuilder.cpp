@@ -10,6 +10,7 @@
 #include "model/Project.h"
 #include "model/UnitCompileContext.h"
 #include "model/UnitSaveObjects.h"
+#include "platform/FileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,14 +48,11 @@ bool CDownloadImageBuilder::PackProjectSource(const CProject& source, std::vecto
         return false;
     }
     const QString copy = QDir(dir.path()).filePath(QStringLiteral("Vexa.vxp"));
-    QFile file(copy);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(project.data()), qint64(project.size())) != qint64(project.size())) {
+    if (!CFileWriter::Save(QFile::encodeName(copy).toStdString(), project, &why)) {
         if (error)
-            *error = "The project source copy could not be written.";
+            *error = "The project source copy could not be written: " + why;
         return false;
     }
-    file.close();
     QString archive;
     QString zipError;
     if (!ZipProjectFile(copy, &archive, true, &zipError)) {

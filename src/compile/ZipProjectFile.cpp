@@ -39,8 +39,7 @@ bool ZipProjectFile(const QString& source, QString* destination, bool toZip, QSt
     // A project file named *.zip would otherwise be deleted as its own target.
     if (target.compare(source, Qt::CaseInsensitive) == 0)
         return Report(error, QStringLiteral("%1 would replace itself").arg(source));
-    if (QFile::exists(target) && !QFile::remove(target))
-        return Report(error, QStringLiteral("cannot replace %1").arg(target));
+    // An older target is replaced only by a whole new file.
 
     std::unique_ptr<CMamaZip> worker;
     if (toZip)

@@ -7,6 +7,7 @@
 #include "transfer/PcRuntime.h"
 
 #include <cctype>
+#include <utility>
 #include <cstdlib>
 
 COptionValues COptionValues::FromSettings()
@@ -51,11 +52,19 @@ bool COptionValues::ApplyToSettings(const std::string& optionFile, std::string* 
     bool stored = CPcRuntime::SetInstalledDir(runtimeDir, error);
     if (optionFile.empty())
         return stored;
-    CIniStore::WriteString(optionFile, "software", "DefaultComPort", comPort);
-    CIniStore::WriteString(optionFile, "software", "SavePeriod", std::to_string(savePeriod));
-    CIniStore::WriteString(optionFile, "software", "ViewRatio", std::to_string(viewRatio));
-    CIniStore::WriteString(optionFile, "software", "MacroExitBuild", std::to_string(e.g_MacroExitBuild));
+    // Each write replaces the whole file or leaves it as it was; the first
+    // that fails is the one the user hears of.
     std::string linkError;
+    const std::pair<const char*, std::string> values[] = {{"DefaultComPort", comPort},
+                                                          {"SavePeriod", std::to_string(savePeriod)},
+                                                          {"ViewRatio", std::to_string(viewRatio)},
+                                                          {"MacroExitBuild", std::to_string(e.g_MacroExitBuild)}};
+    for (const auto& [key, value] : values)
+        if (!CIniStore::WriteString(optionFile, "software", key, value, &linkError)) {
+            if (stored && error)
+                *error = "The options cannot be saved: " + linkError;
+            return false;
+        }
     if (!link.Write(optionFile, &linkError)) {
         if (stored && error)
             *error = "The link settings cannot be written to " + optionFile + ": " + linkError;

@@ -6,6 +6,7 @@
 #include "model/DeviceConfig.h"
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
+#include "platform/FileWriter.h"
 #include "platform/WinText.h"
 
 #include <QDir>
@@ -458,7 +459,7 @@ void CMacroBuildTool::DeleteTempFolders()
 
 bool CMacroBuildTool::WriteTextFile(const std::string& path, const std::string& text)
 {
-    return CWinText::Save(path, text);
+    return CFileWriter::Save(path, text);
 }
 
 CMacroBuildTool* GetMacroBuildTool()

@@ -5,7 +5,7 @@
 #include "macros/MacroManager.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "platform/WinText.h"
+#include "platform/FileWriter.h"
 
 #include <QString>
 
@@ -138,5 +138,5 @@ std::unique_ptr<CMacroFunc> CMacroFunc::FromFcx(const std::vector<uint8_t>& data
 bool CMacroFunc::Export(const std::string& path, std::string* error) const
 {
     const std::vector<uint8_t> bytes = ToFcx();
-    return CWinText::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    return CFileWriter::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }

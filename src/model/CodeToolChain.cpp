@@ -2,6 +2,7 @@
 
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
+#include "platform/FileWriter.h"
 #include "platform/WinText.h"
 
 #include <QDateTime>
@@ -212,9 +213,9 @@ CCodeToolChain::SCompile CCodeToolChain::Compile(int number, const std::string& 
     QFile::remove(Q(ObjectPath(number)));
 
     std::string error;
-    if (!CWinText::Save(source, SourceText(number, code), &error)
-        || !CWinText::Save(options, OptionText(m_ce, CodeDirectory(), source), &error)
-        || !CWinText::Save(batch, BatchText(m_ce, work, number), &error)) {
+    if (!CFileWriter::Save(source, SourceText(number, code), &error)
+        || !CFileWriter::Save(options, OptionText(m_ce, CodeDirectory(), source), &error)
+        || !CFileWriter::Save(batch, BatchText(m_ce, work, number), &error)) {
         result.failure = error;
     } else {
         const std::string driver = Driver(m_ce ? "clarm" : "cl", &result.failure);
@@ -231,11 +232,13 @@ CCodeToolChain::SCompile CCodeToolChain::Compile(int number, const std::string& 
     }
     result.ok = result.failure.empty() && ObjectFileExists(number);
     const std::string compilerOutput = ReadFile(output);
-    QFile::remove(Q(work + "/CompileResult1.txt"));
-    QFile::copy(Q(output), Q(work + "/CompileResult1.txt"));
+    if (QFile::exists(Q(output)))
+        CFileWriter::Save(work + "/CompileResult1.txt", compilerOutput);
+    else
+        QFile::remove(Q(work + "/CompileResult1.txt"));
     if (!result.ok) {
         result.errorList = MapCompileErrors(compilerOutput, source);
-        CWinText::Save(errorList, result.errorList);
+        CFileWriter::Save(errorList, result.errorList);
     }
     if (result.ok && number == 0)
         QFile::remove(Q(ObjectPath(0)));
@@ -280,7 +283,7 @@ CCodeToolChain::SCompile CCodeToolChain::Check(const std::string& code)
             if (!known.ok) {
                 const std::string work = WorkDirectory();
                 if (!work.empty())
-                    CWinText::Save(work + "/CompileError.txt", known.errorList);
+                    CFileWriter::Save(work + "/CompileError.txt", known.errorList);
             }
             return known;
         }
@@ -307,7 +310,7 @@ bool CCodeToolChain::RunLinker(const std::string& commandFile, std::string* erro
     const std::string driver = work.empty() ? std::string() : Driver("link", &why);
     if (driver.empty()) {
         if (!work.empty())
-            CWinText::Save(work + "/Link_Result.txt", "The C-code library was not linked: " + why + "\r\n");
+            CFileWriter::Save(work + "/Link_Result.txt", "The C-code library was not linked: " + why + "\r\n");
         if (error)
             *error = why;
         return false;
@@ -320,9 +323,8 @@ bool CCodeToolChain::RunLinker(const std::string& commandFile, std::string* erro
     run.timeoutMs = timeoutMs;
     if (CToolProcess::Run(run, &why) != CToolProcess::EResult::Finished) {
         // The report says why the library is missing or old.
-        QFile report(Q(run.outputFile));
-        if (report.open(QIODevice::Append))
-            report.write(("\r\nThe C-code library was not linked: " + why + "\r\n").c_str());
+        CFileWriter::Save(run.outputFile, ReadFile(run.outputFile) + "\r\nThe C-code library was not linked: " + why +
+                                              "\r\n");
         if (error)
             *error = why;
         return false;

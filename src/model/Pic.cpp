@@ -11,7 +11,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/MessageService.h"
-#include "platform/WinText.h"
+#include "platform/FileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,7 +197,7 @@ bool CPic::SaveAsTemplate(const std::string& dir, const std::string& prefix, uin
     const std::vector<uint8_t> bytes = TemplateBytes(templateNumber, version, error);
     if (bytes.empty())
         return false;
-    return CWinText::Save(QFile::encodeName(path).toStdString(),
+    return CFileWriter::Save(QFile::encodeName(path).toStdString(),
                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 

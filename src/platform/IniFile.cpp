@@ -1,7 +1,8 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdint>
@@ -93,16 +94,7 @@ bool CIniFile::Load(const std::string& path, std::string* error)
 
 bool CIniFile::Save(const std::string& path, std::string* error) const
 {
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    const std::string text = Text();
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !file.commit()) {
-        if (error)
-            *error = "cannot write " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return CFileWriter::Save(path, Text(), error);
 }
 
 std::string CIniFile::Text() const

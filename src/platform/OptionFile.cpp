@@ -1,6 +1,7 @@
 #include "platform/OptionFile.h"
 
 #include "platform/AppFolders.h"
+#include "platform/FileWriter.h"
 #include "platform/HostPath.h"
 
 #include <QFile>
@@ -17,8 +18,8 @@ std::string COptionFile::Path(std::string* error)
         if (installed.Ok()) {
             // A copy that fails leaves no file: the reads give the built-in
             // defaults and the first write creates the file.
-            QFile::copy(QFile::decodeName(installed.path.c_str()), host);
-            QFile::setPermissions(host, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            if (CFileWriter::Copy(installed.path, path))
+                QFile::setPermissions(host, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
     }
     return path;

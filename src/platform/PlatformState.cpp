@@ -1,6 +1,7 @@
 #include "platform/PlatformState.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileWriter.h"
 #include "platform/IniStore.h"
 
 SPlatformState& PlatformState()
@@ -14,4 +15,5 @@ void ResetPlatformState()
     PlatformState() = SPlatformState();
     CCodePage::SetName(PlatformState().codePage);
     CIniStore::Clear();
+    CFileWriter::InstallFault({});
 }

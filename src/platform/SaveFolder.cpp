@@ -1,5 +1,6 @@
 #include "platform/SaveFolder.h"
 
+#include "platform/FileName.h"
 #include "platform/IniStore.h"
 #include "platform/OptionFile.h"
 
@@ -31,6 +32,8 @@ void CSaveFolder::Remember(const std::string& savedFile)
     const std::string option = COptionFile::Path();
     if (option.empty() || savedFile.empty())
         return;
-    const QString folder = QFileInfo(QFile::decodeName(savedFile.c_str())).absolutePath();
-    CIniStore::WriteString(option, kSection, kKey, QFile::encodeName(folder).toStdString());
+    // The folder's bytes as they are (a name need not be UTF-8).
+    const std::string file = CFileName::Absolute(savedFile);
+    const size_t slash = file.find_last_of('/');
+    CIniStore::WriteString(option, kSection, kKey, slash == 0 ? std::string("/") : file.substr(0, slash));
 }

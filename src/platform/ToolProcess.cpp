@@ -1,5 +1,7 @@
 #include "platform/ToolProcess.h"
 
+#include "platform/FileWriter.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -27,7 +29,8 @@ CToolProcess::EResult CToolProcess::Run(const SRun& run, std::string* error, int
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
     } else {
-        process.setStandardOutputFile(Q(run.outputFile), QIODevice::Truncate);
+        // The output is gathered and written as one file when the program
+        // has ended (whole or not at all, like every file written here).
         if (run.mergeErrors)
             process.setProcessChannelMode(QProcess::MergedChannels);
         else
@@ -39,12 +42,22 @@ CToolProcess::EResult CToolProcess::Run(const SRun& run, std::string* error, int
             *error = run.program + " could not be started: " + process.errorString().toStdString();
         return EResult::NotStarted;
     }
+    auto keepOutput = [&] {
+        if (run.outputFile.empty())
+            return;
+        const QByteArray output = process.readAllStandardOutput();
+        std::string why;
+        if (!CFileWriter::Save(run.outputFile, std::string_view(output.constData(), size_t(output.size())), &why)
+            && error)
+            *error = why;
+    };
     if (!process.waitForFinished(run.timeoutMs < 0 ? -1 : run.timeoutMs)) {
         process.terminate();
         if (!process.waitForFinished(kEndGraceMs)) {
             process.kill();
             process.waitForFinished(-1);
         }
+        keepOutput();
         if (error)
             *error = run.program + " did not finish within " +
                      (run.timeoutMs % 1000 == 0 ? std::to_string(run.timeoutMs / 1000) + " seconds"
@@ -52,6 +65,7 @@ CToolProcess::EResult CToolProcess::Run(const SRun& run, std::string* error, int
                      " and was stopped.";
         return EResult::TimedOut;
     }
+    keepOutput();
     if (process.exitStatus() == QProcess::CrashExit) {
         if (exitCode)
             *exitCode = -1;

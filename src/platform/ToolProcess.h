@@ -23,7 +23,9 @@ public:
         std::string program;
         std::vector<std::string> arguments;
         std::string workFolder;
-        // Where its standard output goes (created anew); empty: discarded.
+        // Where its standard output goes (written anew when the program has
+        // ended; a file that cannot be written is named in `error`); empty:
+        // discarded.
         std::string outputFile;
         // Its standard error goes to the output file as well when set,
         // otherwise it is discarded.

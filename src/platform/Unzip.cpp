@@ -1,7 +1,8 @@
 #include "platform/Unzip.h"
 
+#include "platform/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -49,34 +50,30 @@ bool CUnzip::SwapSize(const QString& destination)
     if (!entry)
         return Fail(QStringLiteral("cannot read %1: %2").arg(Source(), QString::fromLocal8Bit(zip_strerror(archive.get()))));
 
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return Fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+    CFileWriter out(QFile::encodeName(destination).toStdString());
+    std::string why;
+    if (!out.Open(&why))
+        return Fail(QString::fromStdString(why));
     // Read in blocks: the size the archive declares never drives an
     // allocation, and libzip checks the CRC when the entry is read to its end.
+    // The destination is replaced only when the whole file has unpacked.
     char block[64 * 1024];
     qint64 written = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), block, sizeof block);
-        if (n < 0) {
-            out.cancelWriting();
+        if (n < 0)
             return Fail(QStringLiteral("%1 is damaged: %2")
                             .arg(Source(), QString::fromLocal8Bit(zip_file_strerror(entry.get()))));
-        }
         if (n == 0)
             break;
         // Counted as it unpacks: a few hundred bytes can claim gigabytes.
         written += n;
-        if (m_maxSize >= 0 && written > m_maxSize) {
-            out.cancelWriting();
+        if (m_maxSize >= 0 && written > m_maxSize)
             return Fail(QStringLiteral("%1 unpacks to more than %2 bytes").arg(Source()).arg(m_maxSize));
-        }
-        if (out.write(block, n) != n) {
-            out.cancelWriting();
-            return Fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
-        }
+        if (!out.Write(block, size_t(n)))
+            return Fail(QString::fromStdString(out.Error()));
     }
-    if (!out.commit())
-        return Fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
+    if (!out.Commit(&why))
+        return Fail(QString::fromStdString(why));
     return true;
 }

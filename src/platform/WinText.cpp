@@ -1,8 +1,5 @@
 #include "platform/WinText.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -76,17 +73,4 @@ std::vector<std::string> CWinText::Lines(std::string_view text)
         start = end + 1;
     }
     return lines;
-}
-
-bool CWinText::Save(const std::string& path, std::string_view bytes, std::string* error)
-{
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.commit()) {
-        if (error)
-            *error = "cannot write " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
 }

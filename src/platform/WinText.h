@@ -8,7 +8,7 @@
 // and C source files): printf formatting that always uses the "C" locale
 // (QApplication adopts the user's locale for the C library at start-up, and
 // a "1,5" in a linker file or a panel record would be wrong), CR LF line
-// endings, and a save through a temporary file and a rename.
+// endings (CFileWriter writes the files).
 class CWinText
 {
 public:
@@ -20,8 +20,4 @@ public:
     // The lines of a tool's text output, split at LF, each without its LF
     // and one CR before it; no line after a last line end.
     static std::vector<std::string> Lines(std::string_view text);
-
-    // Writes the bytes as they are; false with a reason when the file cannot
-    // be written (the old file, if any, is then left as it was).
-    static bool Save(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 };

@@ -14,6 +14,7 @@
 #include "platform/AppFolders.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/FileWriter.h"
 #include "platform/HostPath.h"
 #include "transfer/CeProtocol.h"
 #include "transfer/LinkSwitch.h"
@@ -94,9 +95,7 @@ std::string Crlf(const std::string& text)
 
 bool WriteText(const std::filesystem::path& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
+    return CFileWriter::Save(path.native(), text);
 }
 
 // Sends a file from a local path under its panel name; a file that is not

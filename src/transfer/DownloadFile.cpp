@@ -2,6 +2,8 @@
 
 #include "platform/ByteWriter.h"
 
+#include <unistd.h>
+
 CDownloadFile::~CDownloadFile()
 {
     Close();
@@ -9,21 +11,22 @@ CDownloadFile::~CDownloadFile()
 
 bool CDownloadFile::Create(const std::string& path, uint8_t panelModelCode)
 {
-    Close();
+    // A file still being made is dropped; one already in place stays.
+    m_file.reset();
     m_error.clear();
     m_made = false;
     m_written = false;
     m_path = path;
-    m_file.setFileName(QString::fromStdString(path));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = "cannot create the download file " + path + ": " + m_file.errorString().toStdString();
+    m_file = std::make_unique<CFileWriter>(path);
+    if (!m_file->Open(&m_error)) {
+        m_error = "cannot create the download file " + path + ": " + m_error;
+        m_file.reset();
         return false;
     }
-    m_made = true;
     const char code = static_cast<char>(panelModelCode);
-    if (m_file.write(&code, 1) != 1) {
-        m_error = "cannot write the download file " + path;
-        m_file.close();
+    if (!m_file->Write(&code, 1)) {
+        m_error = m_file->Error();
+        m_file.reset();
         return false;
     }
     return true;
@@ -31,7 +34,7 @@ bool CDownloadFile::Create(const std::string& path, uint8_t panelModelCode)
 
 bool CDownloadFile::Append(std::span<const uint8_t> frame)
 {
-    if (!m_file.isOpen()) {
+    if (!IsOpen()) {
         if (m_error.empty())
             m_error = "the download file " + m_path + " is not open";
         return false;
@@ -40,9 +43,8 @@ bool CDownloadFile::Append(std::span<const uint8_t> frame)
     w.U32(static_cast<uint32_t>(frame.size()));
     w.Bytes(frame.data(), frame.size());
     const auto& bytes = w.Buffer();
-    const qint64 n = m_file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    if (n != static_cast<qint64>(bytes.size())) {
-        m_error = "cannot write the download file: " + m_file.errorString().toStdString();
+    if (!m_file->Write(bytes.data(), bytes.size())) {
+        m_error = m_file->Error();
         return false;
     }
     return true;
@@ -50,22 +52,25 @@ bool CDownloadFile::Append(std::span<const uint8_t> frame)
 
 bool CDownloadFile::Close()
 {
-    if (!m_file.isOpen())
+    if (!IsOpen())
         return true;
-    bool ok = m_file.flush();
-    m_file.close();
-    ok = ok && m_file.error() == QFileDevice::NoError;
-    if (!ok && m_error.empty())
-        m_error = "cannot write the download file " + m_path + ": " + m_file.errorString().toStdString();
-    m_written = ok && m_error.empty();
+    std::string why;
+    const bool ok = m_file->Commit(&why) && m_error.empty();
+    m_file.reset();
+    if (!why.empty() && m_error.empty())
+        m_error = why;
+    m_made = ok;
+    m_written = ok;
     return ok;
 }
 
 void CDownloadFile::Discard()
 {
-    Close();
-    m_written = false;
+    // A file being made goes without a trace; one put in place by this
+    // object is removed.
+    m_file.reset();
     if (m_made)
-        m_file.remove();
+        ::unlink(m_path.c_str());
     m_made = false;
+    m_written = false;
 }

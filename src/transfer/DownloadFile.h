@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/FileWriter.h"
+
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-
-#include <QFile>
 
 // The download file written instead of a link: the panel model code, then
 // every request frame as a u32 length and the frame exactly as it would go on
@@ -17,17 +18,18 @@ public:
     CDownloadFile(const CDownloadFile&) = delete;
     CDownloadFile& operator=(const CDownloadFile&) = delete;
 
-    // Creates the file anew and writes the model code byte.
+    // Starts the file anew and writes the model code byte. Nothing replaces
+    // a file already at `path` before Close succeeds.
     bool Create(const std::string& path, uint8_t panelModelCode);
-    bool IsOpen() const { return m_file.isOpen(); }
+    bool IsOpen() const { return m_file && m_file->IsOpen(); }
     // Appends one frame record; false when the file could not take it.
     bool Append(std::span<const uint8_t> frame);
-    // Flushes and closes the file; false (with the reason in Error) when
-    // the last bytes did not reach the disk. A file that was never opened
-    // closes without error.
+    // Puts the whole file in place; false (with the reason in Error) when
+    // it did not reach the disk whole, and the old file is then as it was.
+    // A file that was never opened closes without error.
     bool Close();
-    // Closes the file and removes it, when this object made it: a download
-    // that failed leaves no half-written file behind.
+    // Drops the file being made (or removes the one this object put in
+    // place): a download that failed leaves no half-written file behind.
     void Discard();
     // The file was made, closed without error and not discarded.
     bool Written() const { return m_written; }
@@ -36,7 +38,7 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
-    QFile m_file;
+    std::unique_ptr<CFileWriter> m_file;
     std::string m_path;
     std::string m_error;
     bool m_made = false;

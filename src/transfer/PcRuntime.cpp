@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSettings>
 
 #include "compile/ProjectDownload.h"
@@ -13,6 +12,7 @@
 #include "model/AppServices.h"
 #include "model/CodeToolChain.h"
 #include "model/DeviceConfig.h"
+#include "platform/FileWriter.h"
 #include "platform/HostPath.h"
 #include "model/PanelFamily.h"
 
@@ -36,16 +36,7 @@ std::string Crlf(const std::string& text)
 
 bool WriteFile(const QString& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
-               != static_cast<qint64>(bytes.size())
-        || !file.commit()) {
-        if (error)
-            *error = path.toStdString() + ": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return CFileWriter::Save(QFile::encodeName(path).toStdString(), bytes, error);
 }
 
 bool WriteText(const QString& path, const std::string& text)
@@ -183,8 +174,7 @@ void CPcRuntime::LinkCodeLibrary(const std::vector<int32_t>& codeNumbers)
     const QString built = dir + "/Release/StdCpp.dll";
     if (QFile::exists(built)) {
         const QString target = Q(m_runtimeDir) + "/StdCpp.dll";
-        QFile::remove(target);
-        QFile::copy(built, target);
+        CFileWriter::Copy(QFile::encodeName(built).toStdString(), QFile::encodeName(target).toStdString());
     }
 }
 
@@ -321,8 +311,7 @@ CPcRuntime::EResult CPcRuntime::Export(const std::string& destination)
         relative.replace('\\', '/');
         const QString copy = target + "/" + relative;
         // A file that cannot be copied is left out; the others still go.
-        QFile::remove(copy);
-        QFile::copy(Q(source.path), copy);
+        CFileWriter::Copy(source.path, QFile::encodeName(copy).toStdString());
     }
     return EResult::Done;
 }

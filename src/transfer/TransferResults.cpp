@@ -87,11 +87,12 @@ namespace {
 
 // The end of a download into a file: the file is closed before anything is
 // reported, so that success is shown only for a file that is complete on
-// disk; a file that failed is removed rather than left half written.
+// disk; a file that failed is dropped and an older file of that name stays.
 DownloadResult ReportDownloadFileResult(CDownloadFile& file, DownloadResult code)
 {
-    const bool closed = file.Close();
-    if (code == Done && closed) {
+    // Only a download that went through puts its file in place.
+    const bool closed = code == Done && file.Close();
+    if (closed) {
         ShowLinkResult(DownloadResultText(Done) + "\r\n" + file.Path(), Done);
         return Done;
     }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 #include "model/AppServices.h"
 #include "model/DeviceConfig.h"
 #include "platform/ByteReader.h"
+#include "platform/FileWriter.h"
 #include "transfer/LinkDiscovery.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
@@ -195,15 +195,10 @@ bool CUploadWorker::StoreProject(const std::vector<uint8_t>& archive, std::strin
         return false;
     }
     const QString zip = dir + "/Vexa.zip";
-    {
-        QSaveFile file(zip);
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char*>(archive.data()), static_cast<qint64>(archive.size()))
-                   != static_cast<qint64>(archive.size())
-            || !file.commit()) {
-            error = "The uploaded archive cannot be written: " + file.errorString().toStdString();
-            return false;
-        }
+    std::string why;
+    if (!CFileWriter::Save(QFile::encodeName(zip).toStdString(), archive, &why)) {
+        error = "The uploaded archive cannot be written: " + why;
+        return false;
     }
     QString project;
     QString reason;
@@ -216,7 +211,7 @@ bool CUploadWorker::StoreProject(const std::vector<uint8_t>& archive, std::strin
     path = QFile::encodeName(project).toStdString();
     uint16_t version = 0;
     std::string software;
-    std::string why;
+    why.clear();
     if (!AppServices().PeekProjectVersion(path, version, software, &why)) {
         QFile::remove(project);
         error = "The uploaded project source holds no project file: " + why;

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <clocale>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -41,19 +37,6 @@ TEST(WinText, MakesEveryLineEndingCrLf)
         EXPECT_EQ(CWinText::ToCrLf(c.in), c.out);
         EXPECT_EQ(CWinText::ToCrLf(CWinText::ToCrLf(c.in)), c.out);
     }
-}
-
-TEST(WinText, SavesBytesOrSaysWhyNot)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("Link.bat").toStdString();
-    ASSERT_TRUE(CWinText::Save(path, std::string("cd x\r\n\0\xff", 8)));
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("cd x\r\n\0\xff", 8));
-    std::string error;
-    EXPECT_FALSE(CWinText::Save(dir.filePath("no/dir/x.bat").toStdString(), "x", &error));
-    EXPECT_NE(error.find("cannot write"), std::string::npos);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
+#include "platform/FileWriter.h"
 #include "transfer/CeProtocol.h"
 #include "transfer/DownloadFile.h"
 #include "transfer/PanelFrame.h"
@@ -69,6 +73,50 @@ TEST_F(TransferResults, DownloadFileModeHasItsOwnCompletionText)
     EXPECT_EQ(DownloadResultText(Done), "<58096>");
     Transfer().g_TransferIsDownload = 0;
     EXPECT_EQ(DownloadResultText(Done), "<57715>") << "an upload writes no download file";
+}
+
+// A download into a file on a full disk (or one that fails or is cancelled):
+// an older file of that name keeps its bytes, and the user reads why.
+TEST_F(TransferResults, ADownloadFileThatCannotBeWrittenLeavesTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Export.dat");
+    auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older download file");
+    }
+    const uint8_t frame[] = {1, 2, 3};
+    for (const DownloadResult code : {Done, NoReply, Cancelled}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        CDownloadFile file;
+        dialog.downloadFile = &file;
+        ASSERT_TRUE(file.Create(path.toStdString(), 1));
+        ASSERT_TRUE(file.Append(frame));
+        CFileWriter::InstallFault([](CFileWriter::EStep step, const std::string&) {
+            return step == CFileWriter::EStep::Sync ? ENOSPC : 0;
+        });
+        EXPECT_EQ(ReportDownloadResult(code), code == Done ? NoReply : code);
+        CFileWriter::InstallFault({});
+        if (code == Done)
+            EXPECT_EQ(dialog.Statuses().back(), "cannot write " + path.toStdString() + ": No space left on device");
+        EXPECT_EQ(bytes(), "an older download file");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Export.dat"});
+        dialog.downloadFile = nullptr;
+        Transfer().g_LinkAlive = 1;
+    }
+    // Written whole when it goes through.
+    CDownloadFile file;
+    dialog.downloadFile = &file;
+    ASSERT_TRUE(file.Create(path.toStdString(), 7));
+    ASSERT_TRUE(file.Append(frame));
+    EXPECT_EQ(ReportDownloadResult(Done), Done);
+    EXPECT_EQ(bytes(), QByteArray("\x07\x03\0\0\0\x01\x02\x03", 8));
+    dialog.downloadFile = nullptr;
 }
 
 TEST_F(TransferResults, SystemTextLosesItsLineEnd)

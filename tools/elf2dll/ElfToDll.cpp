@@ -11,10 +11,10 @@
 // The library's own name is OUTPUT's file name. A refusal is printed as one
 // line, "elf2dll: <reason>", and ends with 1; OUTPUT is then not written.
 #include "model/ElfToPeDll.h"
+#include "platform/FileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cctype>
 #include <cstdio>
@@ -125,11 +125,7 @@ int main(int argc, char** argv)
         CElfToPeDll::Convert(std::vector<uint8_t>(bytes.begin(), bytes.end()), options, &error);
     if (image.empty())
         return Refuse(error);
-    QSaveFile out(QFile::decodeName(files[1].c_str()));
-    if (!out.open(QIODevice::WriteOnly)
-        || out.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()))
-               != static_cast<qint64>(image.size())
-        || !out.commit())
-        return Refuse("cannot write " + files[1]);
+    if (!CFileWriter::Save(files[1], image, &error))
+        return Refuse(error);
     return 0;
 }

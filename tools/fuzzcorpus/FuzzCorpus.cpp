@@ -28,6 +28,7 @@
 #include "model/UnitRecord.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteWriter.h"
+#include "platform/FileWriter.h"
 #include "platform/HostPath.h"
 #include "transfer/CeProtocol.h"
 #include "transfer/PanelFrame.h"
@@ -74,10 +75,9 @@ void Put(const char* harness, const std::string& name, const Bytes& bytes)
         Die(std::string(harness) + "/" + name + " would be empty");
     const QString dir = g_out + "/" + harness;
     QDir().mkpath(dir);
-    QFile f(dir + "/" + QString::fromStdString(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
-        Die("cannot write " + f.fileName().toStdString());
+    std::string why;
+    if (!CFileWriter::Save(QFile::encodeName(dir + "/" + QString::fromStdString(name)).toStdString(), bytes, &why))
+        Die(why);
     ++g_written;
 }
 
@@ -466,11 +466,9 @@ void Projects(QTemporaryDir& temp)
     const QString vxp = temp.filePath("Vexa.vxp");
     QString zip, why;
     const auto archive = [&](const Bytes& project) {
-        QFile f(vxp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(reinterpret_cast<const char*>(project.data()), qint64(project.size())) != qint64(project.size()))
-            Die("cannot write " + vxp.toStdString());
-        f.close();
+        std::string failed;
+        if (!CFileWriter::Save(QFile::encodeName(vxp).toStdString(), project, &failed))
+            Die(failed);
         if (!ZipProjectFile(vxp, &zip, true, &why))
             Die("zip: " + why.toStdString());
         return FileBytes(zip);
@@ -480,12 +478,14 @@ void Projects(QTemporaryDir& temp)
     // An archive of a few hundred kilobytes that unpacks to more than a
     // project file can be.
     {
-        QFile f(vxp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            Die("cannot write " + vxp.toStdString());
-        const QByteArray zeros(1 << 20, '\0');
-        for (qint64 n = 0; n <= kMaxProjectFileSize; n += zeros.size())
-            f.write(zeros);
+        CFileWriter f(QFile::encodeName(vxp).toStdString());
+        std::string failed;
+        const std::string zeros(1 << 20, '\0');
+        bool written = f.Open(&failed);
+        for (qint64 n = 0; written && n <= kMaxProjectFileSize; n += qint64(zeros.size()))
+            written = f.Write(zeros);
+        if (!written || !f.Commit(&failed))
+            Die(failed.empty() ? f.Error() : failed);
     }
     if (!ZipProjectFile(vxp, &zip, true, &why))
         Die("zip: " + why.toStdString());

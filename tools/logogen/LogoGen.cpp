@@ -4,6 +4,9 @@
 // preview.bmp, shaped after the model's screen size in its hmi.ini). They are
 // kept in install/ as files so the program needs no drawing code of its own
 // for them; run this again after changing the design or adding a model.
+
+#include "platform/FileWriter.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +16,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -22,8 +26,13 @@ namespace {
 
 bool Save(const QImage& image, const QString& path)
 {
-    if (!image.convertToFormat(QImage::Format_Indexed8).save(path, "BMP")) {
-        std::fprintf(stderr, "logogen: cannot write %s\n", qPrintable(path));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    std::string why = "the picture cannot be made";
+    if (!buffer.open(QIODevice::WriteOnly) || !image.convertToFormat(QImage::Format_Indexed8).save(&buffer, "BMP")
+        || !CFileWriter::Save(QFile::encodeName(path).toStdString(),
+                              std::string_view(bytes.constData(), size_t(bytes.size())), &why)) {
+        std::fprintf(stderr, "logogen: cannot write %s: %s\n", qPrintable(path), why.c_str());
         return false;
     }
     return true;

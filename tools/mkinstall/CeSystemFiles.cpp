@@ -1,6 +1,7 @@
 #include "CeSystemFiles.h"
 #include "StandInFile.h"
 
+#include "platform/FileWriter.h"
 #include "platform/IniFile.h"
 #include "transfer/CeDownload.h"
 
@@ -13,10 +14,7 @@ namespace {
 
 bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-           && file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
-                  == static_cast<qint64>(bytes.size());
+    return CFileWriter::Save(QFile::encodeName(path).toStdString(), bytes);
 }
 
 } // namespace

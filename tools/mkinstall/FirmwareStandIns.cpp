@@ -4,7 +4,7 @@
 #include "model/AppServices.h"
 #include "model/PanelFamily.h"
 #include "platform/IniStore.h"
-#include "platform/WinText.h"
+#include "platform/FileWriter.h"
 #include "transfer/DownloadJob.h"
 #include "transfer/FirmwareFiles.h"
 #include "transfer/PanelVersionCheck.h"
@@ -30,7 +30,7 @@ bool WriteStandIn(const SDownloadJob& job, const std::string& name, const std::s
 {
     const std::string path = job.InstallPath(name);
     if (path.empty() || !QDir().mkpath(QFileInfo(QString::fromStdString(path)).path())
-        || !CWinText::Save(path, bytes, &error)) {
+        || !CFileWriter::Save(path, bytes, &error)) {
         error = "cannot write " + (path.empty() ? name : path) + (error.empty() ? "" : ": " + error);
         return false;
     }

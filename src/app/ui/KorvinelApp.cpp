@@ -26,6 +26,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
 #include "platform/FileDialogService.h"
+#include "platform/FileName.h"
 #include "platform/HostPath.h"
 #include "platform/MessageService.h"
 #include "platform/ui/WidgetMessageService.h"
@@ -47,17 +48,20 @@ CKorvinelApp::~CKorvinelApp()
     ExitInstance();
 }
 
-CKorvinelApp::SCommandLine CKorvinelApp::ParseCommandLine(const QStringList& arguments)
+CKorvinelApp::SCommandLine CKorvinelApp::ParseCommandLine(const std::vector<std::string>& arguments)
 {
     SCommandLine line;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a.compare("/nologo", Qt::CaseInsensitive) == 0 || a.compare("-nologo", Qt::CaseInsensitive) == 0) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        const QString text = QString::fromLatin1(a.data(), qsizetype(a.size()));
+        if (text.compare("/nologo", Qt::CaseInsensitive) == 0 || text.compare("-nologo", Qt::CaseInsensitive) == 0) {
             line.showSplash = false;
-        } else if (!a.startsWith('-') && !a.startsWith('/') && line.projectFile.empty()) {
-            line.projectFile = QFile::encodeName(a).toStdString();
-        } else if (a.startsWith('/') && line.projectFile.empty() && QFile::exists(a)) {
-            line.projectFile = QFile::encodeName(a).toStdString();
+        } else if (a.empty() || !line.projectFile.empty()) {
+            continue;
+        } else if (a.front() != '-' && a.front() != '/') {
+            line.projectFile = a;
+        } else if (a.front() == '/' && CFileName::Exists(a)) {
+            line.projectFile = a;
         }
     }
     return line;
@@ -73,7 +77,18 @@ bool CKorvinelApp::Fail(const std::string& message, std::string* error)
 
 bool CKorvinelApp::InitInstance(const QStringList& arguments, std::string* error)
 {
-    const SCommandLine line = ParseCommandLine(arguments);
+    std::vector<QByteArray> bytes;
+    for (const QString& a : arguments)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<const char*> argv;
+    for (const QByteArray& a : bytes)
+        argv.push_back(a.constData());
+    return InitInstance(int(argv.size()), argv.data(), error);
+}
+
+bool CKorvinelApp::InitInstance(int argc, const char* const* argv, std::string* error)
+{
+    const SCommandLine line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     CSplashWnd::EnableSplashScreen(line.showSplash);
 
     m_installed = true;

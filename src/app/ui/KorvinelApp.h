@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFunctionLibrary;
 class CLanguageLibrary;
@@ -22,16 +23,20 @@ public:
     struct SCommandLine
     {
         bool showSplash = true;  // "/nologo" or "-nologo" turns the splash off
-        std::string projectFile; // the first argument that is not an option
+        std::string projectFile; // the first argument that is not an option, as bytes
     };
 
     CKorvinelApp();
     ~CKorvinelApp() override;
 
-    static SCommandLine ParseCommandLine(const QStringList& arguments);
+    // The arguments as the system gave them: a file name is kept as its
+    // bytes, which need not be UTF-8.
+    static SCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
     // False when the program cannot start; the user has been told why
     // (the message also goes to `error`).
+    bool InitInstance(int argc, const char* const* argv, std::string* error = nullptr);
+    // The same with arguments that are text (UTF-8 file names).
     bool InitInstance(const QStringList& arguments, std::string* error = nullptr);
     // Takes the services and libraries down again.
     void ExitInstance();

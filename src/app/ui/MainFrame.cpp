@@ -40,6 +40,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
 #include "platform/CommandIds.h"
+#include "platform/FileName.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
@@ -83,7 +84,7 @@ constexpr unsigned kProjectMenu = 129;
 // The file name without folder and extension.
 QString FileTitle(const std::string& path)
 {
-    return QFileInfo(QFile::decodeName(path.c_str())).completeBaseName();
+    return CFileName::Title(path);
 }
 
 } // namespace
@@ -352,7 +353,13 @@ void CMainFrame::OnFileOpen()
     const QString chosen = askOpenPath ? askOpenPath() : QString();
     if (chosen.isEmpty())
         return;
-    OpenChosenFile(QFile::encodeName(chosen).toStdString());
+    std::string why;
+    const std::string path = CFileName::FromUser(chosen, &why);
+    if (path.empty()) {
+        CProjectLifecycle::ShowCannotOpen(why);
+        return;
+    }
+    OpenChosenFile(path);
 }
 
 CMainFrame::EOpenResult CMainFrame::OpenChosenFile(const std::string& path)

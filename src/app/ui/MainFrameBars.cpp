@@ -394,19 +394,19 @@ void CMainFrame::StoreRecentFiles()
 
 void CMainFrame::AddRecentFile(const std::string& path)
 {
-    m_recent.Add(QFile::decodeName(path.c_str()));
+    m_recent.AddPath(path);
     StoreRecentFiles();
 }
 
 bool CMainFrame::OpenRecentFile(int index)
 {
-    const QString file = m_recent.File(index);
-    if (file.isEmpty())
+    const std::string file = m_recent.Path(index);
+    if (file.empty())
         return false;
-    const EOpenResult result = OpenChosenFile(QFile::encodeName(file).toStdString());
+    const EOpenResult result = OpenChosenFile(file);
     // A declined question keeps the entry; only a file that no longer opens leaves.
     if (result == EOpenResult::Failed) {
-        m_recent.Remove(m_recent.IndexOf(file));
+        m_recent.Remove(m_recent.IndexOfPath(file));
         StoreRecentFiles();
     }
     return result == EOpenResult::Opened;

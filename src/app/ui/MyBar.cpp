@@ -27,7 +27,7 @@
 #include "platform/CodePage.h"
 #include "platform/CommandIds.h"
 #include "platform/MessageService.h"
-#include "platform/WinText.h"
+#include "platform/FileWriter.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -707,7 +707,7 @@ void CMyBar::SaveScreenTemplate()
     const std::vector<uint8_t> bytes =
         node->m_pic->TemplateBytes(uint16_t(number), CNodeClipboardRecord::kFormatVersion, &error);
     if (bytes.empty() ||
-        !CWinText::Save(QFile::encodeName(path).toStdString(),
+        !CFileWriter::Save(QFile::encodeName(path).toStdString(),
                         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
         CMessageService::MessageBox(tr("The screen template %1 could not be written: %2")
                                         .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)),

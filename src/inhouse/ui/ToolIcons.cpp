@@ -5,7 +5,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/RegularFile.h"
-#include "platform/WinText.h"
+#include "platform/FileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -648,7 +648,7 @@ bool CToolIcons::WritePictureCache(const std::string& iconsDir, int* written, st
         out.Bytes(b.data(), b.size());
     }
     const std::vector<uint8_t> bytes = out.Take();
-    if (!CWinText::Save(iconsDir + "/" + kPictureCacheName,
+    if (!CFileWriter::Save(iconsDir + "/" + kPictureCacheName,
                         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
         return false;
     if (written)

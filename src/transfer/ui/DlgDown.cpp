@@ -457,5 +457,5 @@ std::string CDlgDown::AskDownloadFilePath(QWidget* parent)
         return {};
     const QString path = dialog.selectedFiles().front();
     CSaveFolder::Remember(QFile::encodeName(path).toStdString());
-    return path.toStdString();
+    return QFile::encodeName(path).toStdString();
 }

@@ -5,6 +5,7 @@
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "platform/AppFolders.h"
+#include "platform/FileWriter.h"
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +34,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace {
 
@@ -125,6 +129,39 @@ TEST_F(DlgOptionTest, OkCopiesTheControlsBackIntoTheSettings)
     const std::string option = COptionFile::Path();
     EXPECT_EQ(CIniStore::ReadString(option, "software", "DefaultComPort", ""), "COM6");
     EXPECT_EQ(CIniStore::ReadInt(option, "software", "SavePeriod", -1), 0);
+}
+
+// Options > OK when the user's folder is full (at the write, the sync or
+// the rename of option.dat): the file keeps every byte, and the user is
+// told what failed and where.
+TEST_F(DlgOptionTest, OkOnAFullDiskKeepsTheOptionFileAndSaysWhy)
+{
+    const std::string option = COptionFile::Path();
+    ASSERT_FALSE(option.empty());
+    auto bytes = [&] {
+        QFile file(QString::fromStdString(option));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray before = bytes();
+    ASSERT_GT(before.size(), 0);
+    for (const CFileWriter::EStep step :
+         {CFileWriter::EStep::Write, CFileWriter::EStep::Sync, CFileWriter::EStep::Rename}) {
+        SCOPED_TRACE(int(step));
+        CFileWriter::InstallFault([step](CFileWriter::EStep at, const std::string&) { return at == step ? ENOSPC : 0; });
+        QTimer::singleShot(0, [] {
+            auto* dialog = dynamic_cast<CDlgOption*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            Child<QSpinBox>(*dialog, "1323")->setValue(150);
+            Child<QPushButton>(*dialog, "1")->click();
+        });
+        m_messages.Clear();
+        ASSERT_TRUE(CDlgOption::EditOptions(nullptr));
+        CFileWriter::InstallFault({});
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        const QString text = m_messages.Calls()[0].text;
+        EXPECT_TRUE(text.contains(QString::fromStdString(option) + ": No space left on device")) << text.toStdString();
+        EXPECT_EQ(bytes(), before);
+    }
 }
 
 TEST_F(DlgOptionTest, UserModeButtonWritesTheNextStartsModeAndTellsTheUser)

@@ -1,0 +1,321 @@
+#include "platform/FileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_faultMutex;
+CFileWriter::Fault g_fault;
+
+int Injected(CFileWriter::EStep step, const std::string& file)
+{
+    CFileWriter::Fault fault;
+    {
+        std::lock_guard lock(g_faultMutex);
+        if (!g_fault)
+            return 0;
+        fault = g_fault;
+    }
+    return fault(step, file);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Reason(int code)
+{
+    return std::strerror(code);
+}
+
+// A name for the new file that no one else picks: the target's name behind
+// a dot (hidden), then a random tail.
+std::string TempName(const std::string& target)
+{
+    static std::atomic<uint64_t> counter{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    uint64_t n = counter.fetch_add(0x9E3779B97F4A7C15ull) ^ (uint64_t(::getpid()) << 32);
+    std::string tail;
+    for (int i = 0; i < 8; ++i, n /= 36)
+        tail += kDigits[n % 36];
+    std::string name = NameOf(target);
+    // Room for the dot and the tail within the longest name a folder takes.
+    if (name.size() > NAME_MAX - 16)
+        name.resize(NAME_MAX - 16);
+    return FolderOf(target) + "/." + name + ".~" + tail;
+}
+
+} // namespace
+
+CFileWriter::Fault CFileWriter::InstallFault(Fault fault)
+{
+    std::lock_guard lock(g_faultMutex);
+    Fault previous = std::move(g_fault);
+    g_fault = std::move(fault);
+    return previous;
+}
+
+CFileWriter::CFileWriter(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+CFileWriter::~CFileWriter()
+{
+    Discard();
+}
+
+bool CFileWriter::Fail(const std::string& what, int code)
+{
+    if (m_error.empty())
+        m_error = what + ": " + Reason(code);
+    m_failed = true;
+    return false;
+}
+
+bool CFileWriter::Open(std::string* error)
+{
+    Discard();
+    m_error.clear();
+    m_failed = false;
+    m_written = 0;
+    auto done = [&](bool ok) {
+        if (!ok && error)
+            *error = m_error;
+        return ok;
+    };
+    if (m_path.empty()) {
+        m_error = "cannot write a file without a name";
+        m_failed = true;
+        return done(false);
+    }
+
+    // A link stays a link: the file it names is the one replaced.
+    m_target = m_path;
+    struct stat link {};
+    if (::lstat(m_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(m_path.c_str(), nullptr)) {
+            m_target = resolved;
+            std::free(resolved);
+        }
+    }
+    struct stat old {};
+    const bool exists = ::stat(m_target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        m_error = "cannot write " + m_path + ": " +
+                  (S_ISDIR(old.st_mode) ? "a folder has that name" : "it is not a regular file");
+        m_failed = true;
+        return done(false);
+    }
+
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temp = TempName(m_target);
+        if (const int code = Injected(EStep::Create, m_path))
+            return done(Fail("cannot write " + m_path, code));
+        // 0666 less the umask for a new file, as any new file gets.
+        m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            break;
+        if (errno != EEXIST)
+            return done(Fail("cannot write " + m_path, errno));
+    }
+    if (m_fd < 0)
+        return done(Fail("cannot write " + m_path, EEXIST));
+    if (exists) {
+        // The replaced file's permissions (and, where allowed, its owner).
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)!::fchown(m_fd, old.st_uid, old.st_gid);
+        (void)!::fchmod(m_fd, old.st_mode & 07777);
+    }
+    return done(true);
+}
+
+bool CFileWriter::Write(const void* data, size_t size)
+{
+    if (m_failed)
+        return false;
+    if (m_fd < 0) {
+        m_error = "cannot write " + m_path + ": the file is not open";
+        m_failed = true;
+        return false;
+    }
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        if (const int code = Injected(EStep::Write, m_path))
+            return Fail("cannot write " + m_path, code);
+        const ssize_t n = ::write(m_fd, at, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail("cannot write " + m_path, errno);
+        }
+        if (n == 0)
+            return Fail("cannot write " + m_path, ENOSPC);
+        at += n;
+        size -= size_t(n);
+        m_written += uint64_t(n);
+    }
+    return true;
+}
+
+bool CFileWriter::Commit(std::string* error)
+{
+    auto done = [&](bool ok) {
+        if (!ok) {
+            Discard();
+            if (error)
+                *error = m_error;
+        }
+        return ok;
+    };
+    if (m_fd < 0 && !m_failed) {
+        m_error = "cannot write " + m_path + ": the file is not open";
+        m_failed = true;
+    }
+    if (m_failed)
+        return done(false);
+
+    // On the disk before it counts: a full disk can hold back the error of
+    // a write until here.
+    int code = Injected(EStep::Sync, m_path);
+    if (!code && ::fsync(m_fd) != 0)
+        code = errno;
+    if (code)
+        return done(Fail("cannot write " + m_path, code));
+    struct stat written {};
+    if (::fstat(m_fd, &written) != 0)
+        return done(Fail("cannot write " + m_path, errno));
+    if (uint64_t(written.st_size) != m_written) {
+        m_error = "cannot write " + m_path + ": the new file holds " + std::to_string(written.st_size) + " of " +
+                  std::to_string(m_written) + " bytes";
+        m_failed = true;
+        return done(false);
+    }
+    code = Injected(EStep::Close, m_path);
+    const int fd = m_fd;
+    m_fd = -1;
+    // The descriptor is gone whatever close says; EINTR after a good sync
+    // loses nothing.
+    if (::close(fd) != 0 && errno != EINTR && !code)
+        code = errno;
+    if (code)
+        return done(Fail("cannot write " + m_path, code));
+
+    code = Injected(EStep::Rename, m_path);
+    if (!code && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        code = errno;
+    if (code)
+        return done(Fail("cannot replace " + m_path, code));
+    m_temp.clear();
+
+    // The rename itself on the disk, so that a crash now leaves the new file.
+    code = Injected(EStep::SyncFolder, m_path);
+    if (!code) {
+        const int folder = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            code = errno;
+        } else {
+            // Some file systems cannot sync a folder at all (EINVAL).
+            if (::fsync(folder) != 0 && errno != EINVAL)
+                code = errno;
+            ::close(folder);
+        }
+    }
+    if (code) {
+        m_error = m_path + " was written, but its folder could not be synced: " + Reason(code);
+        m_failed = true;
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    return true;
+}
+
+void CFileWriter::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+bool CFileWriter::Save(const std::string& path, std::string_view bytes, std::string* error)
+{
+    CFileWriter writer(path);
+    if (!writer.Open(error))
+        return false;
+    if (!writer.Write(bytes)) {
+        if (error)
+            *error = writer.Error();
+        return false;
+    }
+    return writer.Commit(error);
+}
+
+bool CFileWriter::Save(const std::string& path, std::span<const uint8_t> bytes, std::string* error)
+{
+    return Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+}
+
+bool CFileWriter::Copy(const std::string& source, const std::string& target, std::string* error)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) {
+        if (error)
+            *error = "cannot read " + source + ": " + Reason(errno);
+        return false;
+    }
+    struct stat info {};
+    const int code = ::fstat(in, &info) != 0 ? errno : 0;
+    if (code || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        if (error)
+            *error = "cannot read " + source + ": " + (code ? Reason(code) : std::string("it is not a regular file"));
+        return false;
+    }
+    CFileWriter writer(target);
+    bool ok = writer.Open(error);
+    char block[64 * 1024];
+    while (ok) {
+        const ssize_t n = ::read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (error)
+                *error = "cannot read " + source + ": " + Reason(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (!writer.Write(block, size_t(n))) {
+            if (error)
+                *error = writer.Error();
+            ok = false;
+        }
+    }
+    ::close(in);
+    return ok && writer.Commit(error);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The one way the program writes a file: whole or not at all. The bytes go
+// to a new file beside the target through checked system calls (every
+// write, the file's sync and its close), the new file's size is checked,
+// and only then does it replace the target in one rename; the folder is
+// synced after. A failure at any step removes the new file, leaves the
+// target byte for byte as it was and says what failed, where, and the
+// system's reason ("cannot write /x/y.vxp: No space left on device").
+//
+// Paths are the host's bytes, passed to the system as they are (a name that
+// is not valid UTF-8 is written under exactly that name). A replaced file
+// keeps its permissions; a link to a file keeps being a link, and the file
+// it names is replaced.
+class CFileWriter
+{
+public:
+    // Writes `bytes` as the whole file `path`.
+    static bool Save(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+    static bool Save(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
+    // Writes a copy of the file `source` as `target` (read a block at a
+    // time; a source that cannot be read whole leaves the target alone).
+    static bool Copy(const std::string& source, const std::string& target, std::string* error = nullptr);
+
+    // A file written in parts (a file made while a long job runs): Open,
+    // Write as often as needed, then Commit. Nothing is seen at `path`
+    // before Commit succeeds; a writer dropped without a Commit removes its
+    // new file and leaves the target alone.
+    explicit CFileWriter(std::string path);
+    ~CFileWriter();
+    CFileWriter(const CFileWriter&) = delete;
+    CFileWriter& operator=(const CFileWriter&) = delete;
+
+    bool Open(std::string* error = nullptr);
+    bool Write(const void* data, size_t size);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    bool Commit(std::string* error = nullptr);
+    // Removes the new file; the target stays as it was.
+    void Discard();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_path; }
+    // Why the last step failed; empty while all went well.
+    const std::string& Error() const { return m_error; }
+
+    // The steps at which a test can make the system fail.
+    enum class EStep { Create, Write, Sync, Close, Rename, SyncFolder };
+    // Called before each step with the file it works on; a non-zero result
+    // is taken as the errno of that step failing. Returns the one replaced.
+    using Fault = std::function<int(EStep step, const std::string& file)>;
+    static Fault InstallFault(Fault fault);
+
+private:
+    bool Fail(const std::string& what, int code);
+
+    std::string m_path;   // the file as named
+    std::string m_target; // the file that is replaced (a link resolved)
+    std::string m_temp;   // the new file beside it
+    std::string m_error;
+    uint64_t m_written = 0;
+    int m_fd = -1;
+    bool m_failed = false;
+};

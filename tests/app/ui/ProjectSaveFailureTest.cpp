@@ -1,0 +1,339 @@
+#include "app/ProjectFile.h"
+#include "app/RecentFileList.h"
+#include "app/ShellState.h"
+#include "macros/MacroComFunc.h"
+#include "macros/MacroManager.h"
+#include "model/ProjectSettings.h"
+#include "platform/FileWriter.h"
+
+#include "support/MainFrameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Saving a project through the program's own commands when the disk is full
+// (or fails) at some step, and under names that are not UTF-8: the file on
+// disk is always either the old one or the whole new one, and the user is
+// told what went wrong and where.
+
+namespace {
+
+using EStep = CFileWriter::EStep;
+
+std::string Bytes(const std::string& path)
+{
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    char block[65536];
+    ssize_t n;
+    while ((n = ::read(fd, block, sizeof block)) > 0)
+        out.append(block, size_t(n));
+    ::close(fd);
+    return out;
+}
+
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.insert(e->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// Removes what a folder holds, whatever the names' bytes (Qt's removal does
+// not see names that are not UTF-8).
+void Empty(const std::string& folder)
+{
+    for (const std::string& name : Names(folder)) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            Empty(path);
+            ::rmdir(path.c_str());
+        } else {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+std::string ProjectBytes()
+{
+    const std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class ProjectSaveFailureTest : public MainFrameFixture
+{
+protected:
+    void TearDown() override
+    {
+        CFileWriter::InstallFault({});
+        Empty(Folder());
+        MainFrameFixture::TearDown();
+    }
+
+    CMainFrame& Start(int argc = 0, const char* const* argv = nullptr)
+    {
+        if (argc == 0) {
+            StartApp();
+        } else {
+            m_app = std::make_unique<CKorvinelApp>();
+            std::string error;
+            EXPECT_TRUE(m_app->InitInstance(argc, argv, &error)) << error;
+        }
+        CMainFrame& frame = *m_app->MainFrame();
+        frame.askSavePath = [this](const QString&) { return m_savePath; };
+        return frame;
+    }
+
+    std::string Folder() const { return m_files.path().toStdString(); }
+
+    QTemporaryDir m_files;
+    QString m_savePath;
+};
+
+// Ctrl+S, Save As, Close with Yes and the autosave on a disk that is full
+// at the write, the sync or the rename: a small project (whose bytes a
+// buffered writer held until its commit) and a large one.
+TEST_F(ProjectSaveFailureTest, AFullDiskKeepsTheFileAndTellsWhatAndWhere)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    const std::string path = Folder() + "/kept.vxp";
+    m_savePath = QString::fromStdString(path);
+    ASSERT_TRUE(frame.OnFileSave());
+    const QString title = frame.windowTitle();
+    const QStringList recent = frame.RecentFiles().Files();
+
+    const struct
+    {
+        const char* name;
+        size_t codeSize; // a common macro text that makes the file large
+    } projects[] = {{"small", 0}, {"large", 40000}};
+    for (const auto& project : projects) {
+        GetMacroManager()->GetCommonCode()->SetCode(std::string(project.codeSize, 'x'));
+        ProjectSettings().g_ProjectName = project.name;
+        ASSERT_TRUE(frame.OnFileSave());
+        const std::string old = Bytes(path);
+        if (project.codeSize == 0)
+            ASSERT_LT(old.size(), 16384u); // below the buffer of Qt's file device
+        else
+            ASSERT_GT(old.size(), 32768u);
+        ProjectSettings().g_ProjectName = std::string(project.name) + " changed";
+        ASSERT_NE(ProjectBytes(), old);
+
+        for (const EStep step : {EStep::Write, EStep::Sync, EStep::Rename}) {
+            SCOPED_TRACE(testing::Message() << project.name << " project, fault at step " << int(step));
+            CFileWriter::InstallFault([step](EStep at, const std::string&) { return at == step ? ENOSPC : 0; });
+            const std::string reason =
+                (step == EStep::Rename ? "cannot replace " : "cannot write ") + path + ": No space left on device";
+
+            m_messages.Clear();
+            EXPECT_FALSE(frame.OnFileSave());
+            ASSERT_EQ(m_messages.Calls().size(), 1u);
+            const QString text = m_messages.Calls()[0].text;
+            EXPECT_TRUE(text.startsWith("The project could not be saved")) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromStdString(reason))) << text.toStdString();
+            EXPECT_EQ(Bytes(path), old);
+            EXPECT_EQ(frame.windowTitle(), title);
+
+            // Save As to a new name: no file appears, the project keeps its
+            // file, the title and the recent files do not name the new one.
+            const std::string other = Folder() + "/other.vxp";
+            m_savePath = QString::fromStdString(other);
+            m_messages.Clear();
+            EXPECT_FALSE(frame.OnFileSaveAs());
+            ASSERT_EQ(m_messages.Calls().size(), 1u);
+            EXPECT_TRUE(m_messages.Calls()[0].text.contains(QString::fromStdString(other) + ": No space left on device"))
+                << m_messages.Calls()[0].text.toStdString();
+            EXPECT_EQ(ShellState().g_ProjectPath, path);
+            EXPECT_EQ(frame.windowTitle(), title);
+            EXPECT_EQ(frame.RecentFiles().Files(), recent);
+            m_savePath = QString::fromStdString(path);
+
+            // The autosave says so in the status bar.
+            frame.Autosave();
+            EXPECT_TRUE(frame.statusBar()->currentMessage().contains(QString::fromStdString(reason)))
+                << frame.statusBar()->currentMessage().toStdString();
+
+            // Close, Yes: the project stays open.
+            m_messages.Clear();
+            m_messages.Reply(IDYES);
+            EXPECT_FALSE(frame.CloseProject());
+            EXPECT_TRUE(frame.IsProjectOpen());
+            ASSERT_EQ(m_messages.Calls().size(), 2u);
+            EXPECT_TRUE(m_messages.Calls()[1].text.contains(QString::fromStdString(reason)));
+
+            EXPECT_EQ(Bytes(path), old);
+            EXPECT_EQ(Names(Folder()), std::set<std::string>{"kept.vxp"});
+            CFileWriter::InstallFault({});
+        }
+        // With room again the save goes through and the file reads back.
+        m_messages.Clear();
+        ASSERT_TRUE(frame.OnFileSave());
+        EXPECT_TRUE(m_messages.Calls().empty());
+        EXPECT_EQ(Bytes(path), ProjectBytes());
+        uint16_t version = 0;
+        std::string software;
+        EXPECT_TRUE(CProjectFile::PeekVersion(path, version, software));
+    }
+}
+
+// The same on a real file system that is full: a small tmpfs, where the
+// machine lets the test mount one (the faults above stand in elsewhere).
+TEST_F(ProjectSaveFailureTest, CtrlSOnARealFullFileSystemKeepsTheFile)
+{
+    const std::string mount = Folder() + "/full";
+    ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    struct SUnmount
+    {
+        std::string path;
+        ~SUnmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mount};
+
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    const std::string path = mount + "/kept.vxp";
+    m_savePath = QString::fromStdString(path);
+    ASSERT_TRUE(frame.OnFileSave());
+    const std::string old = Bytes(path);
+    ASSERT_LT(old.size(), 16384u);
+    {
+        const int fd = ::open((mount + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    const QString title = frame.windowTitle();
+    ProjectSettings().g_ProjectName = "changed on a full disk";
+    m_messages.Clear();
+    EXPECT_FALSE(frame.OnFileSave());
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_TRUE(m_messages.Calls()[0].text.contains(QString::fromStdString(path) + ": No space left on device"))
+        << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(Bytes(path), old);
+    EXPECT_EQ(frame.windowTitle(), title);
+    EXPECT_EQ(Names(mount), (std::set<std::string>{"kept.vxp", "filler"}));
+}
+
+// A name that is not UTF-8 (a Latin-1 letter) from the command line: that
+// file opens, Ctrl+S writes that file, and nothing is written under the
+// name Qt would make of it (U+FFFD, "\xEF\xBF\xBD").
+TEST_F(ProjectSaveFailureTest, ANameThatIsNotUtf8IsOpenedAndSavedAsItIs)
+{
+    const std::string latin1 = Folder() + "/caf\xe9.vxp";
+    const std::string decoy = Folder() + "/caf\xef\xbf\xbd.vxp";
+    {
+        CMainFrame& frame = Start();
+        ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+        ProjectSettings().g_ProjectName = "the other file";
+        m_savePath = QString::fromStdString(decoy);
+        ASSERT_TRUE(frame.OnFileSave());
+        ProjectSettings().g_ProjectName = "latin-1";
+        std::string error;
+        ASSERT_TRUE(CFileWriter::Save(latin1, ProjectBytes(), &error)) << error;
+        m_app.reset();
+    }
+    const std::string decoyBytes = Bytes(decoy);
+
+    const char* argv[] = {"korvinel", "-nologo", latin1.c_str()};
+    CMainFrame& frame = Start(3, argv);
+    ASSERT_TRUE(frame.IsProjectOpen());
+    EXPECT_EQ(ShellState().g_ProjectPath, latin1);
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "latin-1");
+    EXPECT_TRUE(frame.windowTitle().endsWith(QString("caf") + QChar(0xFFFD))) << frame.windowTitle().toStdString();
+
+    ProjectSettings().g_ProjectName = "latin-1 saved";
+    m_messages.Clear();
+    ASSERT_TRUE(frame.OnFileSave());
+    EXPECT_TRUE(m_messages.Calls().empty());
+    EXPECT_EQ(Bytes(latin1), ProjectBytes());
+    EXPECT_EQ(Bytes(decoy), decoyBytes);
+    EXPECT_EQ(Names(Folder()), (std::set<std::string>{"caf\xe9.vxp", "caf\xef\xbf\xbd.vxp"}));
+
+    // Reopened by that name.
+    ASSERT_TRUE(frame.CloseProject());
+    ASSERT_TRUE(frame.OpenProjectFile(latin1));
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "latin-1 saved");
+}
+
+// Save As into a folder whose name is not UTF-8: the dialog can only give
+// the name as Qt shows it; the folder's real name is used, the recent-file
+// list keeps the bytes across a restart, and opens that file again.
+TEST_F(ProjectSaveFailureTest, SaveAsIntoAFolderThatIsNotUtf8KeepsItsBytes)
+{
+    const QString program = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("KorvinelBytesTest%1").arg(QCoreApplication::applicationPid()));
+    auto clearSettings = [] {
+        QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+        settings.clear();
+    };
+    clearSettings();
+
+    const std::string folder = Folder() + "/d\xe9p\xf4t";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/saved.vxp";
+    {
+        CMainFrame& frame = Start();
+        ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+        ProjectSettings().g_ProjectName = "in the folder";
+        m_savePath = QFile::decodeName(path.c_str());
+        ASSERT_TRUE(m_savePath.contains(QChar(0xFFFD)));
+        m_messages.Clear();
+        ASSERT_TRUE(frame.OnFileSaveAs());
+        EXPECT_TRUE(m_messages.Calls().empty());
+        EXPECT_EQ(ShellState().g_ProjectPath, path);
+        EXPECT_EQ(Bytes(path), ProjectBytes());
+        EXPECT_EQ(Names(Folder()), std::set<std::string>{"d\xe9p\xf4t"});
+        EXPECT_EQ(frame.RecentFiles().Path(0), path);
+
+        // A shown name that stands for no folder is refused, not created.
+        m_savePath = QString::fromStdString(Folder()) + "/x" + QChar(0xFFFD) + "/new.vxp";
+        m_messages.Clear();
+        EXPECT_FALSE(frame.OnFileSaveAs());
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_TRUE(m_messages.Calls()[0].text.contains("names no file there")) << m_messages.Calls()[0].text.toStdString();
+        EXPECT_EQ(ShellState().g_ProjectPath, path);
+        m_app.reset();
+    }
+
+    // The next start reads the list back and opens the file from it.
+    CMainFrame& frame = Start();
+    ASSERT_EQ(frame.RecentFiles().Size(), 1);
+    EXPECT_EQ(frame.RecentFiles().Path(0), path);
+    ASSERT_TRUE(frame.OpenRecentFile(0));
+    EXPECT_EQ(ShellState().g_ProjectPath, path);
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "in the folder");
+
+    clearSettings();
+    QCoreApplication::setApplicationName(program);
+}
+
+} // namespace

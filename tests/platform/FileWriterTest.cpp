@@ -1,0 +1,318 @@
+#include "platform/FileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using EStep = CFileWriter::EStep;
+
+// The file's bytes read with the system's calls (the name as bytes).
+std::string Bytes(const std::string& path)
+{
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    char block[4096];
+    ssize_t n;
+    while ((n = ::read(fd, block, sizeof block)) > 0)
+        out.append(block, size_t(n));
+    ::close(fd);
+    return out;
+}
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+// The names in a folder as bytes.
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.insert(e->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+std::string Pattern(size_t size, char seed)
+{
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = char(seed + i * 7 % 251);
+    return s;
+}
+
+// A fault for the length of a scope.
+struct SFaultScope
+{
+    explicit SFaultScope(CFileWriter::Fault fault) { CFileWriter::InstallFault(std::move(fault)); }
+    ~SFaultScope() { CFileWriter::InstallFault({}); }
+};
+
+TEST(FileWriterTest, WritesTheBytesUnderExactlyTheNameGiven)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    // Names that are not UTF-8 (a Latin-1 letter, bytes no text has) are
+    // names all the same: written as they are, never as U+FFFD.
+    for (const std::string& name : {std::string("Link.bat"), std::string("caf\xe9.vxp"), std::string("\xff\xfe\x80")}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        const std::string first("cd x\r\n\0\xff", 8);
+        std::string error;
+        ASSERT_TRUE(CFileWriter::Save(path, first, &error)) << error;
+        EXPECT_EQ(Bytes(path), first);
+        // Replaced by a shorter file: nothing of the longer one stays.
+        ASSERT_TRUE(CFileWriter::Save(path, std::string("ab"), &error)) << error;
+        EXPECT_EQ(Bytes(path), "ab");
+        EXPECT_EQ(Names(folder), std::set<std::string>{name});
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
+    // An empty file is a file too.
+    ASSERT_TRUE(CFileWriter::Save(folder + "/empty", std::string_view()));
+    EXPECT_EQ(Bytes(folder + "/empty"), "");
+}
+
+TEST(FileWriterTest, AFailureNamesTheFileAndTheSystemsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    std::string error;
+    EXPECT_FALSE(CFileWriter::Save(folder + "/no/dir/x.bat", "x", &error));
+    EXPECT_EQ(error, "cannot write " + folder + "/no/dir/x.bat: No such file or directory");
+    // A folder in the file's place is never replaced.
+    ASSERT_EQ(::mkdir((folder + "/taken.vxp").c_str(), 0755), 0);
+    EXPECT_FALSE(CFileWriter::Save(folder + "/taken.vxp", "x", &error));
+    EXPECT_NE(error.find(folder + "/taken.vxp"), std::string::npos) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + "/taken.vxp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(Names(folder), std::set<std::string>{"taken.vxp"});
+}
+
+// A disk that fills up (or fails) at any step before the rename: the old
+// file keeps every byte, the new one leaves no trace, the caller hears what
+// and where. Small files are the ones a buffered writer lost silently.
+TEST(FileWriterTest, AFaultAtAnyStepLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/Project.vxp";
+    const std::string old = Pattern(5133, 'a');
+    const struct
+    {
+        EStep step;
+        int code;
+        const char* text;
+    } cases[] = {
+        {EStep::Create, ENOSPC, "cannot write %s: No space left on device"},
+        {EStep::Write, ENOSPC, "cannot write %s: No space left on device"},
+        {EStep::Sync, ENOSPC, "cannot write %s: No space left on device"},
+        {EStep::Sync, EIO, "cannot write %s: Input/output error"},
+        {EStep::Close, EDQUOT, "cannot write %s: Disk quota exceeded"},
+        {EStep::Rename, EACCES, "cannot replace %s: Permission denied"},
+    };
+    for (const size_t size : {size_t(5133), size_t(20000), size_t(300000)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " step " << int(c.step) << " " << c.text);
+            Put(path, old);
+            SFaultScope fault([&](EStep step, const std::string& file) {
+                EXPECT_EQ(file, path);
+                return step == c.step ? c.code : 0;
+            });
+            std::string error;
+            EXPECT_FALSE(CFileWriter::Save(path, Pattern(size, 'k'), &error));
+            std::string expected = c.text;
+            expected.replace(expected.find("%s"), 2, path);
+            EXPECT_EQ(error, expected);
+            EXPECT_EQ(Bytes(path), old);
+            EXPECT_EQ(Names(folder), std::set<std::string>{"Project.vxp"});
+        }
+    }
+
+    // A write that fails part way through a file written in parts.
+    Put(path, old);
+    int writes = 0;
+    SFaultScope fault([&](EStep step, const std::string&) { return step == EStep::Write && ++writes == 3 ? ENOSPC : 0; });
+    CFileWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    EXPECT_TRUE(writer.Write("12"));
+    EXPECT_TRUE(writer.Write("34"));
+    EXPECT_FALSE(writer.Write("56"));
+    EXPECT_FALSE(writer.Write("78")); // nothing more after a failure
+    std::string error;
+    EXPECT_FALSE(writer.Commit(&error));
+    EXPECT_EQ(error, "cannot write " + path + ": No space left on device");
+    EXPECT_EQ(Bytes(path), old);
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Project.vxp"});
+}
+
+TEST(FileWriterTest, AFolderThatCannotBeSyncedIsToldAfterTheFileIsInPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.path().toStdString() + "/a.ini";
+    SFaultScope fault([](EStep step, const std::string&) { return step == EStep::SyncFolder ? EIO : 0; });
+    std::string error;
+    EXPECT_FALSE(CFileWriter::Save(path, "new", &error));
+    EXPECT_EQ(error, path + " was written, but its folder could not be synced: Input/output error");
+    EXPECT_EQ(Bytes(path), "new");
+}
+
+TEST(FileWriterTest, AFileWrittenInPartsAppearsOnlyWhenCommitted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/Export.dat";
+    Put(path, "old");
+    {
+        CFileWriter writer(path);
+        ASSERT_TRUE(writer.Open());
+        ASSERT_TRUE(writer.Write("new "));
+        EXPECT_EQ(Bytes(path), "old");
+        // Dropped without a commit.
+    }
+    EXPECT_EQ(Bytes(path), "old");
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Export.dat"});
+    CFileWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write("new "));
+    writer.Discard();
+    EXPECT_EQ(Bytes(path), "old");
+    EXPECT_FALSE(writer.Commit());
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write("new "));
+    ASSERT_TRUE(writer.Write("file"));
+    std::string error;
+    ASSERT_TRUE(writer.Commit(&error)) << error;
+    EXPECT_EQ(Bytes(path), "new file");
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Export.dat"});
+}
+
+TEST(FileWriterTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/option.dat";
+    Put(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    ASSERT_TRUE(CFileWriter::Save(path, "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    // A new file gets what any new file gets (0666 less the umask).
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_TRUE(CFileWriter::Save(folder + "/fresh", "x"));
+    ASSERT_EQ(::stat((folder + "/fresh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+
+    const std::string link = folder + "/link.dat";
+    ASSERT_EQ(::symlink("option.dat", link.c_str()), 0);
+    ASSERT_TRUE(CFileWriter::Save(link, "through the link"));
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Bytes(path), "through the link");
+}
+
+TEST(FileWriterTest, ACopyReplacesTheTargetOnlyWhenTheSourceWasReadWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string source = folder + "/source.vxp";
+    const std::string target = folder + "/target\xe9.vxp";
+    const std::string bytes = Pattern(200000, 's');
+    Put(source, bytes);
+    Put(target, "old");
+    std::string error;
+    ASSERT_TRUE(CFileWriter::Copy(source, target, &error)) << error;
+    EXPECT_EQ(Bytes(target), bytes);
+
+    Put(target, "old");
+    EXPECT_FALSE(CFileWriter::Copy(folder + "/missing.vxp", target, &error));
+    EXPECT_EQ(error, "cannot read " + folder + "/missing.vxp: No such file or directory");
+    EXPECT_FALSE(CFileWriter::Copy(folder, target, &error));
+    EXPECT_EQ(Bytes(target), "old");
+    {
+        SFaultScope fault([](EStep step, const std::string&) { return step == EStep::Write ? ENOSPC : 0; });
+        EXPECT_FALSE(CFileWriter::Copy(source, target, &error));
+        EXPECT_EQ(error, "cannot write " + target + ": No space left on device");
+    }
+    EXPECT_EQ(Bytes(target), "old");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"source.vxp", "target\xe9.vxp"}));
+    ::unlink(target.c_str()); // Qt's removal of the folder does not see the name
+}
+
+// A real file system that runs out of space in the middle of a save: a
+// small tmpfs, where the machine lets the test mount one (root, and a
+// sandbox that allows mounts); the faults above cover the rest.
+TEST(FileWriterTest, AFullFileSystemLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string mount = dir.path().toStdString();
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    struct SUnmount
+    {
+        std::string path;
+        ~SUnmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mount};
+
+    const std::string path = mount + "/Project.vxp";
+    const std::string old = Pattern(5133, 'p');
+    ASSERT_TRUE(CFileWriter::Save(path, old));
+    // Everything else the file system can hold goes to a filler file.
+    {
+        const int fd = ::open((mount + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    for (const size_t size : {size_t(5133), size_t(20000)}) {
+        SCOPED_TRACE(size);
+        std::string error;
+        EXPECT_FALSE(CFileWriter::Save(path, Pattern(size, 'n'), &error));
+        EXPECT_EQ(error, "cannot write " + path + ": No space left on device");
+        EXPECT_EQ(Bytes(path), old);
+        EXPECT_EQ(Names(mount), (std::set<std::string>{"Project.vxp", "filler"}));
+    }
+    // With room again the save goes through.
+    ASSERT_EQ(::unlink((mount + "/filler").c_str()), 0);
+    ASSERT_TRUE(CFileWriter::Save(path, Pattern(20000, 'n')));
+    EXPECT_EQ(Bytes(path), Pattern(20000, 'n'));
+}
+
+} // namespace
