@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -141,8 +142,13 @@ QFont CPanelGlyphRenderer::MakeFont(const SLogFont& f)
     font.setItalic(f.lfItalic != 0);
     font.setUnderline(f.lfUnderline != 0);
     font.setStrikeOut(f.lfStrikeOut != 0);
-    // Panel glyphs are bitmaps: no smoothed edges, so every pixel is ink or not.
-    font.setStyleStrategy(QFont::NoAntialias);
+    // Panel glyphs are bitmaps: no smoothed edges, so every pixel is ink or
+    // not. A character the face lacks (the control codes) is measured and
+    // drawn with the face's own glyph for it, never with a glyph borrowed from
+    // another installed face: which face Qt would borrow from depends on the
+    // faces the process has loaded before, so the same project would compile
+    // to other glyph widths after an earlier compile had drawn CJK texts.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
     return font;
 }
 
@@ -192,9 +198,28 @@ QFont CPanelGlyphRenderer::CjkFont() const
 {
     QFont font = MakeFont(m_systemFont);
     // The system font may name a face without CJK glyphs; the panel's CJK
-    // face stands behind it.
+    // face stands behind it, named, so it is the one that fills in.
     font.setFamilies({font.family(), QString::fromLatin1(kCjkFace)});
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
+}
+
+qreal CPanelGlyphRenderer::TextAdvance(const QFont& font, const QString& text)
+{
+    // The advances of the glyphs the face itself maps the characters to (its
+    // "missing glyph" where it has none), as a Windows text extent gives
+    // them: a tab or a line feed is one more character, not a tab stop or a
+    // line break.
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return QFontMetricsF(font).horizontalAdvance(text);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const QList<QPointF> advances =
+        raw.advancesForGlyphIndexes(glyphs, font.kerning() ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances);
+    qreal width = 0;
+    for (const QPointF& a : advances)
+        width += a.x();
+    return width;
 }
 
 // ---- plain glyphs -----------------------------------------------------------------
@@ -206,7 +231,7 @@ uint16_t CPanelGlyphRenderer::GetFontHeight(const SLogFont& font)
 
 uint16_t CPanelGlyphRenderer::GetCharWidth(uint8_t c, const SLogFont& font)
 {
-    return uint16_t(std::max(0, RoundAway(QFontMetricsF(MakeFont(font)).horizontalAdvance(CharText(c)))));
+    return uint16_t(std::max(0, RoundAway(TextAdvance(MakeFont(font), CharText(c)))));
 }
 
 namespace {
@@ -260,7 +285,7 @@ QRect CPanelGlyphRenderer::MeasureText(const FontTableEntry& entry, const QStrin
     // The measure leaves a sixth of the font size free at either end, as the
     // panel's text layout always has; the glyph box is then narrowed to the
     // character's own width.
-    const qreal w = metrics.horizontalAdvance(text) + font.pixelSize() / 3.0;
+    const qreal w = TextAdvance(font, text) + font.pixelSize() / 3.0;
     const qreal h = metrics.height();
     const qreal left = (kLayoutBox - w) / 2;
     const qreal top = (kLayoutBox - h) / 2;
@@ -276,7 +301,7 @@ void CPanelGlyphRenderer::RenderText(QImage& image, QPoint origin, const QString
 {
     const QFont font = MakeFont(entry.logFont);
     const QFontMetricsF metrics(font);
-    const qreal w = metrics.horizontalAdvance(text);
+    const qreal w = TextAdvance(font, text);
     const qreal h = metrics.height();
     const QPointF topLeft((kLayoutBox - w) / 2, (kLayoutBox - h) / 2);
 

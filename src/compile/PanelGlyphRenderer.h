@@ -55,6 +55,9 @@ public:
     // The font a LOGFONT stands for: the installed stand-in of a Windows
     // face, the height clamped to what a panel can show, no smoothing.
     static QFont MakeFont(const SLogFont& font);
+    // The width of the text in the font: the sum of the advances of the
+    // glyphs the font's own face has for its characters.
+    static qreal TextAdvance(const QFont& font, const QString& text);
     // The installed face that stands for a Windows face name.
     static QString SubstituteFace(const QString& face);
     // Whether an installed face can draw the CJK glyphs.

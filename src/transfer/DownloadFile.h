@@ -13,6 +13,14 @@
 class CDownloadFile
 {
 public:
+    // Why a project for a Windows CE panel writes no download file: the
+    // file holds the request frames of the other panels, and those panels
+    // take their project as a run-data file through a protocol of their own.
+    static constexpr const char* kNotForCePanels =
+        "A download file cannot load a Windows CE panel: it holds the frames of the other panels, "
+        "while a Windows CE panel takes its project as a run-data file over its own link. "
+        "Download to the panel instead.";
+
     CDownloadFile() = default;
     ~CDownloadFile();
     CDownloadFile(const CDownloadFile&) = delete;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "transfer/DownloadFile.h"
 #include "transfer/FirmwareFiles.h"
 #include "transfer/LinkDiscovery.h"
 #include "transfer/MacroTransfer.h"
@@ -26,6 +27,10 @@ DownloadResult DownloadThreadProc(SDownloadJob& job)
     state.g_CePanel = IsCePanelName(job.setup.panelName) ? 1 : 0;
     state.g_UsbCapable = IsUsbPanelName(job.setup.panelName) ? 1 : 0;
 
+    // A Windows CE panel is loaded through its own protocol, which a download
+    // file does not record: say so rather than that no panel answered.
+    if (state.g_CePanel && state.InDownloadFileMode())
+        return ReportDownloadResultText(StepMessage, CDownloadFile::kNotForCePanels);
     if (!state.InDownloadFileMode()) {
         SetStatusText(TransferText(TransferStrings::OpenLink));
         const DownloadResult result = OpenPanelLink();

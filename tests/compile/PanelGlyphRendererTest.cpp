@@ -189,3 +189,42 @@ TEST(PanelGlyphRenderer, FontsFromLogFonts)
     EXPECT_FALSE(CPanelGlyphRenderer::IsFaceInstalled(LogFont("No Such Face Anywhere", -12)));
     EXPECT_TRUE(CPanelGlyphRenderer::IsFaceInstalled(LogFont("Arial", -12)));
 }
+
+// A character the face does not have (a control code) is as wide as the
+// face's own missing-character glyph, however many other faces the process
+// has drawn with since: the width must not follow the face Qt would borrow
+// a glyph from. A tab is one character, not a tab stop.
+TEST(PanelGlyphRenderer, ControlCodesKeepTheFacesOwnWidth)
+{
+    const PanelFormat panel = Panel(1);
+    CPanelGlyphRenderer r(panel, LogFont("SimSun", -16));
+    const SLogFont fonts[] = {LogFont("Arial", -12), LogFont("Times New Roman", -16), LogFont("Courier New", 20)};
+    const uint8_t codes[] = {0, 1, 8, 9, 10, 11, 13, 14, 31, 127, 129};
+    auto widths = [&] {
+        std::vector<uint16_t> out;
+        for (const SLogFont& f : fonts)
+            for (uint8_t c : codes)
+                out.push_back(r.GetCharWidth(c, f));
+        return out;
+    };
+    const std::vector<uint16_t> before = widths();
+    for (uint16_t w : before)
+        EXPECT_GT(w, 0);
+    EXPECT_LT(r.GetCharWidth(9, fonts[0]), 3 * r.GetCharWidth('W', fonts[0])) << "no tab stop";
+    // Faces with glyphs of their own for the control codes, and CJK glyphs.
+    if (CPanelGlyphRenderer::HasCjkFont()) {
+        const uint16_t w = r.GetCjkCharWidth(), h = r.GetCjkCharHeight();
+        r.RenderCjkGlyph(0xB0A1, w, h);
+        for (uint8_t c : codes)
+            r.RenderGlyph(c, LogFont("SimSun", -12), 12);
+    }
+    for (uint8_t c : codes)
+        r.RenderGlyph(c, LogFont("DejaVu Sans", -12), 12);
+    EXPECT_EQ(widths(), before);
+    // The glyph drawn is as wide as its entry says.
+    for (const SLogFont& f : fonts)
+        for (uint8_t c : codes) {
+            const uint16_t height = r.GetFontHeight(f);
+            EXPECT_EQ(r.RenderGlyph(c, f, height).size(), GetImageDataSize(panel, r.GetCharWidth(c, f), height, 1) + 4);
+        }
+}

@@ -30,6 +30,7 @@
 #include "model/DeviceConfig.h"
 #include "model/EditorSettings.h"
 #include "model/LogFont.h"
+#include "model/PanelFamily.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/PreviewState.h"
@@ -44,6 +45,7 @@
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
 #include "platform/OptionFile.h"
+#include "transfer/DownloadFile.h"
 #include "transfer/ui/DlgDown.h"
 #include "transfer/ui/DlgDownOption.h"
 #include "transfer/ui/RuntimeCommands.h"
@@ -214,15 +216,35 @@ void CMainFrame::RegisterCommands()
     // Download, download again from the compile cache, write a download file.
     m_handlers[ID_DOWNLOAD] = [this] { CDlgDown::RunDownloadDialog(this, {}); };
     m_handlers[ID_DOWNLOAD_AGAIN] = [this] { CDlgDown::RunDownloadDialog(this, {.reuseCache = true}); };
-    m_handlers[ID_DOWNLOAD_FILE] = [this] { CDlgDown::RunDownloadDialog(this, {.writeDownloadFile = true}); };
+    // A download file holds the frames of the panels that are not Windows CE
+    // panels: for a Windows CE project the command is off and says why.
+    m_handlers[ID_DOWNLOAD_FILE] = [this] {
+        if (IsCePanelName(DeviceConfig().g_Panel.GetName())) {
+            CMessageService::MessageBox(QString::fromLatin1(CDownloadFile::kNotForCePanels),
+                                        MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        CDlgDown::RunDownloadDialog(this, {.writeDownloadFile = true});
+    };
     // With the project source: its upload password is asked first.
     m_handlers[ID_DOWNLOAD_WITH_SOURCE] = [this] {
         CDlgDownOption option(this);
         if (option.exec() == QDialog::Accepted)
             CDlgDown::RunDownloadDialog(this, {.includeSource = true});
     };
-    for (unsigned id : {ID_DOWNLOAD, ID_DOWNLOAD_AGAIN, ID_DOWNLOAD_FILE, ID_DOWNLOAD_WITH_SOURCE})
+    for (unsigned id : {ID_DOWNLOAD, ID_DOWNLOAD_AGAIN, ID_DOWNLOAD_WITH_SOURCE})
         m_updates[id] = projectOpen;
+    m_updates[ID_DOWNLOAD_FILE] = [this](QAction* a) {
+        const bool ce = IsProjectOpen() && IsCePanelName(DeviceConfig().g_Panel.GetName());
+        a->setEnabled(IsProjectOpen() && !ce);
+        // The reason shows where the command's own prompt would.
+        if (!a->property("prompt").isValid())
+            a->setProperty("prompt", QStringList{a->statusTip(), a->toolTip()});
+        const QStringList prompt = a->property("prompt").toStringList();
+        const QString why = QString::fromLatin1(CDownloadFile::kNotForCePanels);
+        a->setStatusTip(ce ? why : prompt.value(0));
+        a->setToolTip(ce ? why : prompt.value(1));
+    };
     for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
         m_handlers[id] = [this, id] { EditCommand(id); };
     auto copyUpdate = [this](QAction* a) {

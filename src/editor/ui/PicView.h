@@ -153,6 +153,11 @@ private:
     // A unit placed by a click gets its class's size when it has none; every
     // new unit is then moved (and if need be cut) onto the screen.
     void FitPlacedUnit(CUnit& unit) const;
+    // A shape or text tool only clicked, not dragged: the far corner of the
+    // drag the click stands for (the tool's default size from the press,
+    // turned back where the screen ends), or the press itself for a tool
+    // that has no default size.
+    QPoint ClickedUnitCorner(CUnit& unit, QPoint press) const;
     void FinishBand(QPoint client, bool shift);
     void OfferContainers(QPoint point);
     // The colour step of Group; false when the user took the grouping back.
@@ -183,4 +188,6 @@ private:
     bool m_templateDrag = false;
     QPoint m_templateFrom;
     QPoint m_templateTo;
+    // Where the unit being placed was pressed (screen point).
+    QPoint m_placeFrom;
 };

@@ -23,6 +23,7 @@
 #include "units/data/UnitAlterIf.h"
 #include "units/data/UnitAlterSwitch.h"
 #include "units/data/UnitKey.h"
+#include "units/data/UnitText.h"
 #include "units/shapes/UnitPaintArc.h"
 
 #include <QCursor>
@@ -64,6 +65,24 @@ constexpr std::array<SClickSize, 6> kClickSizes = {{
     {32899, 240, 150}, // time chart
     {32973, 200, 120}, // trend curve
 }};
+
+// Shapes and texts drawn by a drag: placed by a click they would be a unit
+// of no size, saved and downloaded though nobody can see or grab it. A click
+// stands for a drag from the press over this size (a line: this long and
+// level; a text: as large as its text).
+constexpr std::array<SClickSize, 9> kClickDragSizes = {{
+    {32801, 100, 0},  // line
+    {32802, 100, 60}, // rectangle
+    {32803, 100, 60}, // ellipse
+    {32804, 0, 0},    // text: the extent of its text
+    {32809, 100, 60}, // round rectangle
+    {32834, 60, 60},  // arc: a quarter of an ellipse
+    {32916, 100, 100}, // orbit progress
+    {32920, 100, 60}, // 3D frame
+    {32939, 100, 60}, // block
+}};
+// The smallest text box a click gives.
+constexpr int kMinClickText = 8;
 
 // A template unit's drag smaller than this on either side is taken as a
 // click: the unit keeps the size its template gave it.
@@ -173,6 +192,7 @@ void CPicView::OnLButtonDown(QPoint client, bool shift)
                 // The screen in client points, wherever the view is scrolled.
                 m_rectLimit = LogicalRectToClient(QRect(0, 0, screen->m_width, screen->m_height));
                 m_nDragMode = kPlacing;
+                m_placeFrom = point;
                 doc->m_pFocusUnit = unit;
                 doc->m_selection.clear();
                 unit->BeginCreate(point.x(), point.y());
@@ -497,6 +517,39 @@ void CPicView::FitPlacedUnit(CUnit& unit) const
     unit.CommitGeometry();
 }
 
+QPoint CPicView::ClickedUnitCorner(CUnit& unit, QPoint press) const
+{
+    const CPic* screen = Screen();
+    const unsigned key = unit.GetTypeKey();
+    const auto size = std::find_if(kClickDragSizes.begin(), kClickDragSizes.end(),
+                                   [key](const SClickSize& s) { return s.key == key; });
+    if (!screen || size == kClickDragSizes.end() || unit.m_templateCode != CUnit::kNoTemplate)
+        return press;
+    int width = size->width, height = size->height;
+    if (auto* text = dynamic_cast<CUnitText*>(&unit)) {
+        // The text laid out on the whole screen, as wide as it needs.
+        text->m_width = std::max(1, screen->m_width);
+        text->m_height = std::max(1, screen->m_height);
+        QSize extent;
+        text->MeasureText(&extent);
+        text->m_width = text->m_height = 0;
+        width = std::max(kMinClickText, extent.width());
+        height = std::max(kMinClickText, extent.height());
+    }
+    // Forward from the press where the screen has room, else backward; a
+    // screen smaller than the size gives what it has.
+    auto corner = [](int from, int extent, int limit) {
+        if (extent == 0)
+            return from;
+        if (from + extent <= limit)
+            return from + extent;
+        if (from - extent >= 0)
+            return from - extent;
+        return from < limit - from ? limit : 0;
+    };
+    return QPoint(corner(press.x(), width, screen->m_width), corner(press.y(), height, screen->m_height));
+}
+
 void CPicView::OnLButtonUp(QPoint client)
 {
     CPicDoc* doc = m_pDocument;
@@ -529,6 +582,15 @@ void CPicView::OnLButtonUp(QPoint client)
                 unit->CommitGeometry();
                 unit->TrackResize(nullptr, QPoint(r.x() + edges.width(), r.y() + edges.height()),
                                   QPoint(r.x() + r.width(), r.y() + r.height()), CUnit::kHandleBottomRight);
+            }
+        }
+        if (m_nDragMode == kPlacing && point == m_placeFrom
+            && !IsPointByPointTool(static_cast<unsigned>(doc->m_nCurTool))) {
+            // A click: the unit takes the drag it stands for.
+            const QPoint corner = ClickedUnitCorner(*doc->m_pNewUnit, point);
+            if (corner != point) {
+                doc->m_pNewUnit->TrackCreate(nullptr, corner.x(), corner.y());
+                point = corner;
             }
         }
         int mode = m_nDragMode;

@@ -157,18 +157,53 @@ QPoint CUnitPaintArc::ArcPointOnEllipse(QPoint p) const
     const double a = m_rcEllipse.width() / 2, b = m_rcEllipse.height() / 2;
     const double dx = double(p.x()) - c.x(), dy = double(p.y()) - c.y();
     const double d = std::sqrt(b * b * dx * dx + a * a * dy * dy);
-    // On the centre, or on an ellipse without extent, there is no ray to follow.
+    // On the centre, or on an ellipse without extent, there is no ray to
+    // follow: the whole ellipse is its centre.
     if (!(d > 0))
-        return p;
+        return c;
     return QPoint(UnitMath::Trunc(c.x() + dx * a * b / d), UnitMath::Trunc(c.y() + dy * a * b / d));
 }
 
 QPoint CUnitPaintArc::PointAtAngle(int angle) const
 {
+    const QRect e = GdiRect::Normalized(m_rcEllipse);
     const QPoint c = GdiRect::Center(m_rcEllipse);
-    const double a = angle * kPi / 180;
-    const QPoint far(c.x() + UnitMath::Trunc(std::cos(a) * 100000), c.y() - UnitMath::Trunc(std::sin(a) * 100000));
-    return ArcPointOnEllipse(far);
+    const double a = std::abs(m_rcEllipse.width() / 2), b = std::abs(m_rcEllipse.height() / 2);
+    // An ellipse without width or height meets a ray only in its centre.
+    if (a == 0 || b == 0)
+        return c;
+    angle = ((angle % 360) + 360) % 360;
+    // AngleOfPoint truncates towards the nearer axis: a whole degree A is
+    // the rays from A to A + 1 in the first and third quarters, from A - 1 to
+    // A in the second and fourth. Aim into the middle of them.
+    double aim = angle;
+    if ((angle > 0 && angle < 90) || (angle > 180 && angle < 270))
+        aim += 0.5;
+    else if ((angle > 90 && angle < 180) || angle > 270)
+        aim -= 0.5;
+    const double t = aim * kPi / 180;
+    const double ux = std::cos(t), uy = -std::sin(t);
+    const double r = a * b / std::sqrt(b * b * ux * ux + a * a * uy * uy);
+    const double px = c.x() + ux * r, py = c.y() + uy * r;
+    // The pixel nearest that point of the ellipse whose own angle is the one
+    // asked for, within the ellipse's rectangle; a small ellipse that has no
+    // such pixel takes the nearest pixel in its rectangle.
+    const int left = e.x(), top = e.y(), right = GdiRect::Right(e), bottom = GdiRect::Bottom(e);
+    const int rx = std::clamp(int(std::lround(px)), left, right), ry = std::clamp(int(std::lround(py)), top, bottom);
+    constexpr int kReach = 8;
+    QPoint best(rx, ry);
+    double bestDistance = -1;
+    for (int y = std::max(top, ry - kReach); y <= std::min(bottom, ry + kReach); ++y)
+        for (int x = std::max(left, rx - kReach); x <= std::min(right, rx + kReach); ++x) {
+            if (AngleOfPoint(c.x(), c.y(), x, y) != angle)
+                continue;
+            const double distance = (x - px) * (x - px) + (y - py) * (y - py);
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                best = QPoint(x, y);
+            }
+        }
+    return best;
 }
 
 QRect CUnitPaintArc::GetArcBounds() const

@@ -80,9 +80,11 @@ public:
     // The angle of (px, py) seen from (cx, cy); -1 at the centre.
     static int AngleOfPoint(int cx, int cy, int px, int py);
     // Where the ray from the ellipse's centre towards p meets the ellipse;
-    // p itself when it lies on the centre or the ellipse has no extent.
+    // the centre when p lies on it or the ellipse has no extent.
     QPoint ArcPointOnEllipse(QPoint p) const;
-    // The point of the ellipse on the ray at `angle` degrees.
+    // A pixel of the ellipse whose angle (AngleOfPoint) is `angle` degrees:
+    // the one nearest the ellipse's point at that angle, within the
+    // ellipse's rectangle. The centre for an ellipse without width or height.
     QPoint PointAtAngle(int angle) const;
     // The unit's rectangle that dragging angle handle `handle` from `from`
     // to `to` would give, worked out on a scratch copy of the geometry alone

@@ -345,6 +345,37 @@ TEST_F(MainFrameTest, WizardMakesAProjectForEveryPanelModel)
     EXPECT_TRUE(visible(307, 32868));
 }
 
+// Write Download File is for the panels that load download files: for a
+// Windows CE panel it is off, and its prompt and the command (reached by a
+// key) say why; another panel's project turns it on again.
+TEST_F(MainFrameTest, DownloadFileCommandIsOffForAWindowsCePanelAndSaysWhy)
+{
+    CMainFrame& frame = Start();
+    constexpr unsigned kDownloadFile = 32961;
+    QAction* command = frame.Action(kDownloadFile);
+    const QString prompt = command->statusTip();
+    for (const char* model : {"KV85-C7", "TK30-S5", "KV85-C7", "RF85-T10"}) {
+        SCOPED_TRACE(model);
+        m_messages.Clear();
+        m_messages.Reply(IDNO);
+        ASSERT_TRUE(frame.CreateProject(Choose(model)));
+        frame.UpdateCommandUI();
+        const bool ce = std::string(model).starts_with("KV85");
+        EXPECT_EQ(command->isEnabled(), !ce);
+        if (!ce) {
+            EXPECT_EQ(command->statusTip(), prompt);
+            continue;
+        }
+        EXPECT_TRUE(command->statusTip().contains("Windows CE")) << command->statusTip().toStdString();
+        EXPECT_TRUE(command->toolTip().contains("Windows CE"));
+        m_messages.Clear();
+        EXPECT_TRUE(frame.OnCommand(kDownloadFile));
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_TRUE(m_messages.Calls()[0].text.contains("Windows CE"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no download dialog";
+    }
+}
+
 TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
 {
     CMainFrame& frame = Start();

@@ -10,7 +10,11 @@
 #include "editor/ui/ChildFrame.h"
 #include "editor/ui/PicDocTemplate.h"
 #include "editor/ui/PicView.h"
+#include "app/ProjectFile.h"
+#include "compile/DownloadImageBuilder.h"
+#include "compile/DownloadImageReader.h"
 #include "model/DeviceConfig.h"
+#include "model/Project.h"
 #include "model/EditorSettings.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
@@ -466,6 +470,80 @@ TEST_F(ScreenWindowsTest, PlacedUnitsTakeTheirRectangleOrASizeAndStayOnTheScreen
         }
         EXPECT_EQ(view->GetDocument()->m_nCurTool, CPicDoc::ID_TOOL_ARROW);
     }
+    m_messages.Reply(IDNO);
+}
+
+// A click with a shape or text tool, where a drag was expected, gives a unit
+// of a size a user can see and grab (a line a level one), on the screen also
+// when clicked at its far corner; the units save and compile, and the
+// screen's compiled body holds them all.
+TEST_F(ScreenWindowsTest, ClickedShapesAndTextsTakeAVisibleSizeThatSavesAndCompiles)
+{
+    Click(Item(0));
+    CPic* screen = nullptr;
+    CPicView* view = OpenSmallFirstScreen(*frame, screen);
+    ASSERT_NE(view, nullptr);
+    screen->m_units.clear();
+    const struct
+    {
+        const char* what;
+        unsigned tool;
+    } tools[] = {
+        {"line", 32801},  {"rectangle", 32802}, {"ellipse", 32803},        {"text", 32804},  {"round rectangle", 32809},
+        {"arc", 32834},   {"orbit progress", 32916}, {"3D frame", 32920}, {"block", 32939},
+    };
+    for (const auto& tool : tools)
+        for (const QPoint at : {QPoint(30, 30), QPoint(318, 238), QPoint(0, 239)}) {
+            SCOPED_TRACE(testing::Message() << tool.what << " at " << at.x() << "," << at.y());
+            view->GetDocument()->m_selection.clear();
+            view->GetDocument()->m_pFocusUnit = nullptr;
+            const int before = screen->GetUnitCount();
+            ASSERT_TRUE(frame->OnCommand(tool.tool));
+            view->OnMouseMove(view->LogicalToClient(at), false);
+            view->OnLButtonDown(view->LogicalToClient(at), false);
+            view->OnLButtonUp(view->LogicalToClient(at));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(screen->GetUnitCount(), before + 1);
+            const CUnit* unit = screen->m_units.back().get();
+            const int left = std::min(unit->m_x, unit->m_x + unit->m_width);
+            const int right = std::max(unit->m_x, unit->m_x + unit->m_width);
+            const int top = std::min(unit->m_y, unit->m_y + unit->m_height);
+            const int bottom = std::max(unit->m_y, unit->m_y + unit->m_height);
+            if (tool.tool == 32801) {
+                EXPECT_GE(right - left, 50);
+            } else {
+                EXPECT_GT(right - left, 10);
+                EXPECT_GT(bottom - top, 5);
+            }
+            EXPECT_GE(left, 0);
+            EXPECT_GE(top, 0);
+            EXPECT_LE(right, screen->m_width);
+            EXPECT_LE(bottom, screen->m_height);
+            EXPECT_EQ(view->GetDocument()->m_nCurTool, CPicDoc::ID_TOOL_ARROW);
+        }
+
+    // Saved into the project file and read back, then compiled: the
+    // screen's compiled body counts every unit placed.
+    const int placed = screen->GetUnitCount();
+    const uint16_t number = uint16_t(screen->m_number);
+    ASSERT_TRUE(frame->OnFileSave());
+    std::string error;
+    const std::unique_ptr<CProject> saved =
+        CProjectFile::Load(ShellState().g_ProjectPath, CurrentProject(), &error);
+    ASSERT_NE(saved, nullptr) << error;
+    SDownloadImageRequest request;
+    request.base = 0x80000;
+    request.maxSize = 0x100000;
+    request.blockSize = 4096;
+    const SDownloadImageResult image = CDownloadImageBuilder::BuildDownloadImage(*saved, request);
+    ASSERT_TRUE(image.ok) << image.error;
+    CDownloadImageReader reader;
+    ASSERT_TRUE(reader.Read(image.image, request.base, false, &error)) << error;
+    const CDownloadImageReader::SScreen* compiled = reader.Screen(number);
+    ASSERT_NE(compiled, nullptr);
+    const size_t colour = size_t(PanelSettings().g_ColorBits + 7) / 8;
+    ASSERT_GE(compiled->body.size(), colour + 2);
+    EXPECT_EQ(compiled->body[colour] | (compiled->body[colour + 1] << 8), placed);
     m_messages.Reply(IDNO);
 }
 

@@ -565,6 +565,28 @@ TEST_F(DlgDown, APanelRefusalLeavesTheBarFailed)
     EXPECT_TRUE(StatusShowsWhole(dialog, why)) << why;
 }
 
+// A Windows CE panel takes its project over its own link, not from the
+// frames a download file holds: the dialog says so instead of reporting a
+// panel that did not answer, and leaves no file.
+TEST_F(DlgDown, DownloadFileForAWindowsCePanelSaysWhyAndWritesNothing)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("Export.dat");
+    SDownloadDialogOptions options{.writeDownloadFile = true, .downloadFilePath = path.toStdString()};
+    CDlgDown dialog(options, nullptr, &project);
+    Aim(dialog);
+    dialog.Job().setup.panelName = "\\Panel\\KV85\\KV85-C7";
+    dialog.show();
+    dialog.StartWorker();
+    ASSERT_TRUE(WaitForWorker(dialog));
+    const QString status = Child<QLabel>(dialog, CDlgDown::kStatusId)->text();
+    EXPECT_TRUE(status.contains("Windows CE")) << status.toStdString();
+    EXPECT_FALSE(status.contains("<57727>")) << "not a panel that did not answer";
+    EXPECT_FALSE(status.contains("<58096>"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Child<QPushButton>(dialog, CDlgDown::kCancelId)->text(), "<57718>");
+}
+
 // A download to the panel shows no file path.
 TEST_F(DlgDown, NoFilePathWithoutADownloadFile)
 {

@@ -143,11 +143,15 @@ TEST_F(ShapeArc, AngleHandlesWinOverGripsAndSlideOnTheEllipse)
     EXPECT_EQ(arc->m_nEndAngle, 180);
     EXPECT_EQ(arc->FieldRect(), QRect(50, 100, 100, 60)) << "three quarters, clockwise from the top to the left";
 
-    // The centre gives the point back instead of dividing by zero.
+    // The centre gives the point back instead of dividing by zero; an
+    // ellipse of no size is its centre, wherever the point lies (a point far
+    // off must not take the arc's bounds with it).
     EXPECT_EQ(arc->ArcPointOnEllipse(QPoint(100, 130)), QPoint(100, 130));
     CUnitPaintArc flat;
     flat.m_rcEllipse = QRect(10, 10, 0, 0);
-    EXPECT_EQ(flat.ArcPointOnEllipse(QPoint(40, 40)), QPoint(40, 40));
+    EXPECT_EQ(flat.ArcPointOnEllipse(QPoint(40, 40)), QPoint(10, 10));
+    EXPECT_EQ(flat.ArcPointOnEllipse(QPoint(100000, -70000)), QPoint(10, 10));
+    EXPECT_EQ(flat.PointAtAngle(45), QPoint(10, 10));
 }
 
 // The record writes the angles and radii its reader derives again, so an

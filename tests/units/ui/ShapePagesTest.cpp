@@ -479,6 +479,94 @@ TEST_F(ShapePages, ArcPageMovesTheEndsAndPieTurnsItIntoAPie)
     EXPECT_EQ(arc->m_bPie, 1);
 }
 
+// Angles typed on the arc's page stay as typed, and what the page makes of
+// them stays on the screen: an arc of no size (as a click left one) keeps its
+// place, a quarter arc puts its ends on its ellipse. The unit then saves.
+TEST_F(ShapePages, ArcPageKeepsTypedAnglesAndTheArcOnTheScreen)
+{
+    PanelSettings().g_PanelWidth = 320;
+    PanelSettings().g_PanelHeight = 240;
+    auto clicked = [] {
+        auto arc = std::make_unique<CUnitPaintArc>();
+        arc->BeginCreate(40, 50);
+        int mode = CUnit::kTrackCreate;
+        arc->EndTrack(nullptr, 40, 50, &mode);
+        return arc;
+    };
+    struct Case
+    {
+        const char* what;
+        bool zeroSize;
+        const char* edit; // "1017" start angle, "1116" end angle
+        int angle;
+    };
+    const Case cases[] = {
+        {"no size, start 45", true, "1017", 45},   {"no size, end 300", true, "1116", 300},
+        {"no size, start 0", true, "1017", 0},     {"no size, end 359", true, "1116", 359},
+        {"quarter, start 0", false, "1017", 0},    {"quarter, start 45", false, "1017", 45},
+        {"quarter, end 300", false, "1116", 300},  {"quarter, end 359", false, "1116", 359},
+        {"quarter, start 359", false, "1017", 359}, {"quarter, end 45", false, "1116", 45},
+        {"quarter, start 135", false, "1017", 135}, {"quarter, end 225", false, "1116", 225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto arc = c.zeroSize ? clicked() : QuarterArc();
+        const QRect ellipse = GdiRect::Normalized(arc->m_rcEllipse);
+        const bool start = std::string(c.edit) == "1017";
+        const int other = start ? arc->m_nEndAngle : arc->m_nStartAngle;
+        auto sheet = SheetOf(*arc);
+        Activate<CPageArc>(*sheet);
+        auto* edit = Child<QLineEdit>(*sheet, c.edit);
+        edit->setText(QString::number(c.angle));
+        EXPECT_TRUE(sheet->PressApply());
+        EXPECT_EQ(edit->text(), QString::number(c.angle)) << "the page shows the angle as typed";
+        sheet->Button(IDOK)->click();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(start ? arc->m_nStartAngle : arc->m_nEndAngle, c.angle);
+        EXPECT_EQ(start ? arc->m_nEndAngle : arc->m_nStartAngle, other) << "the other angle stays";
+        const QRect placed(arc->m_x, arc->m_y, arc->m_width, arc->m_height);
+        EXPECT_GE(placed.x(), 0);
+        EXPECT_GE(placed.y(), 0);
+        EXPECT_LE(GdiRect::Right(placed), 320);
+        EXPECT_LE(GdiRect::Bottom(placed), 240);
+        for (const QPoint p : {arc->m_ptStart, arc->m_ptEnd}) {
+            EXPECT_GE(p.x(), ellipse.x());
+            EXPECT_LE(p.x(), GdiRect::Right(ellipse));
+            EXPECT_GE(p.y(), ellipse.y());
+            EXPECT_LE(p.y(), GdiRect::Bottom(ellipse));
+        }
+        if (c.zeroSize) {
+            EXPECT_EQ(placed, QRect(40, 50, 0, 0)) << "an arc of no size stays where it was clicked";
+        } else {
+            // The end sits where its angle says: the point's own angle is the typed one.
+            const QPoint centre = GdiRect::Center(arc->m_rcEllipse);
+            const QPoint p = start ? arc->m_ptStart : arc->m_ptEnd;
+            EXPECT_EQ(CUnitPaintArc::AngleOfPoint(centre.x(), centre.y(), p.x(), p.y()), c.angle);
+        }
+        std::string error;
+        EXPECT_FALSE(CUnitRecord::ToBytes(*arc, &error).empty()) << error;
+    }
+}
+
+// A typed point far off the ellipse lands on the ellipse, whatever the
+// arc's size; on an arc of no size that is its centre.
+TEST_F(ShapePages, ArcPagePutsTypedPointsOnTheEllipse)
+{
+    PanelSettings().g_PanelWidth = 320;
+    PanelSettings().g_PanelHeight = 240;
+    auto arc = std::make_unique<CUnitPaintArc>();
+    arc->BeginCreate(40, 50);
+    int mode = CUnit::kTrackCreate;
+    arc->EndTrack(nullptr, 40, 50, &mode);
+    auto sheet = SheetOf(*arc);
+    Activate<CPageArc>(*sheet);
+    Child<QLineEdit>(*sheet, "1016")->setText("100000");
+    Child<QLineEdit>(*sheet, "1115")->setText("-70000");
+    sheet->Button(IDOK)->click();
+    EXPECT_EQ(arc->m_ptStart, QPoint(40, 50));
+    EXPECT_EQ(arc->FieldRect(), QRect(40, 50, 0, 0));
+}
+
 TEST_F(ShapePages, PolygonPageEditsDeletesAndRotates)
 {
     auto fold = Triangle(50, 50, 100, 100);

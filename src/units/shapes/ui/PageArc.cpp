@@ -1,5 +1,7 @@
 #include "units/shapes/ui/PageArc.h"
 
+#include "model/PanelSettings.h"
+#include "platform/GdiRect.h"
 #include "platform/MessageService.h"
 #include "units/shapes/UnitPaintArc.h"
 
@@ -8,6 +10,8 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // Controls in the order of the page's fields.
@@ -83,17 +87,52 @@ bool CPageArc::OnApply()
         return true;
     CUnitPaintArc& arc = *m_unit;
     const QPoint start(m_values.startX, m_values.startY), end(m_values.endX, m_values.endY);
-    // Angles win over points where both were edited.
-    if (m_values.startAngle != m_shown.startAngle)
+    const QPoint oldStart = arc.m_ptStart, oldEnd = arc.m_ptEnd;
+    const int oldStartAngle = arc.m_nStartAngle, oldEndAngle = arc.m_nEndAngle;
+    const QRect oldRect(arc.m_x, arc.m_y, arc.m_width, arc.m_height);
+    // Angles win over points where both were edited. A typed angle stays as
+    // typed (in whole degrees from 0 to 359); its point is the ellipse's
+    // pixel at that angle. A typed point goes onto the ellipse along the ray
+    // through it, and its angle is the point's.
+    const bool startAngleTyped = m_values.startAngle != m_shown.startAngle;
+    const bool endAngleTyped = m_values.endAngle != m_shown.endAngle;
+    const bool startPointTyped = !startAngleTyped && start != QPoint(m_shown.startX, m_shown.startY);
+    const bool endPointTyped = !endAngleTyped && end != QPoint(m_shown.endX, m_shown.endY);
+    if (startAngleTyped)
         arc.m_ptStart = arc.PointAtAngle(m_values.startAngle);
-    else if (start != QPoint(m_shown.startX, m_shown.startY))
+    else if (startPointTyped)
         arc.m_ptStart = arc.ArcPointOnEllipse(start);
-    if (m_values.endAngle != m_shown.endAngle)
+    if (endAngleTyped)
         arc.m_ptEnd = arc.PointAtAngle(m_values.endAngle);
-    else if (end != QPoint(m_shown.endX, m_shown.endY))
+    else if (endPointTyped)
         arc.m_ptEnd = arc.ArcPointOnEllipse(end);
     arc.UpdateAngles();
+    auto degrees = [](int v) { return ((v % 360) + 360) % 360; };
+    arc.m_nStartAngle = startAngleTyped ? degrees(m_values.startAngle) : startPointTyped ? arc.m_nStartAngle : oldStartAngle;
+    arc.m_nEndAngle = endAngleTyped ? degrees(m_values.endAngle) : endPointTyped ? arc.m_nEndAngle : oldEndAngle;
     arc.SetRectFromBounds();
+    // The points lie in the ellipse's rectangle; where that reaches beyond
+    // the screen, the pie may not follow it there.
+    const QRect placed = GdiRect::Normalized(QRect(arc.m_x, arc.m_y, arc.m_width, arc.m_height));
+    const QRect before = GdiRect::Normalized(oldRect);
+    const int screenWidth = PanelSettings().g_PanelWidth, screenHeight = PanelSettings().g_PanelHeight;
+    // Off the screen, or further off than the arc already was.
+    if (screenWidth > 0 && screenHeight > 0
+        && (placed.x() < std::min(before.x(), 0) || placed.y() < std::min(before.y(), 0)
+        || GdiRect::Right(placed) > std::max(GdiRect::Right(before), screenWidth)
+            || GdiRect::Bottom(placed) > std::max(GdiRect::Bottom(before), screenHeight))) {
+        arc.m_ptStart = oldStart;
+        arc.m_ptEnd = oldEnd;
+        arc.m_nStartAngle = oldStartAngle;
+        arc.m_nEndAngle = oldEndAngle;
+        arc.m_x = oldRect.x();
+        arc.m_y = oldRect.y();
+        arc.m_width = oldRect.width();
+        arc.m_height = oldRect.height();
+        CMessageService::MessageBox(tr("With these angles and points the arc would reach beyond the screen."),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     arc.m_bCacheStale = 1;
     arc.CommitGeometry();
     // Show what the arc made of the values.
