@@ -12,7 +12,7 @@ import struct
 
 try:
     from unicorn import (Uc, UcError, UC_ARCH_ARM, UC_MODE_ARM, UC_HOOK_CODE, UC_HOOK_MEM_INVALID,
-                         UC_PROT_ALL)
+                         UC_HOOK_MEM_WRITE, UC_PROT_ALL)
     from unicorn import arm_const as A
 except ImportError as error:  # pragma: no cover - a machine without the package
     raise SystemExit("python3-unicorn is not installed (scripts/setup installs it): %s" % error)
@@ -65,7 +65,10 @@ class ArmEmu:
         self.pages = set()
         self.calls = []  # (stub name, argument words) in call order
         self.fault = None
+        self.writable = None  # [(start, end)] while writes are watched, else None
+        self.stray_writes = []  # (pc, address, size) of watched writes outside `writable`
         self.map(stack, stack_size)
+        self.stack_size = stack_size
         self.stack_top = stack + stack_size
         self.map(firmware, PAGE)
         self.firmware = firmware
@@ -73,18 +76,27 @@ class ArmEmu:
         self.uc.mem_write(firmware, BX_LR)
         self.next_stub = firmware + 0x10
         self.uc.hook_add(UC_HOOK_MEM_INVALID, self._invalid)
+        self.uc.hook_add(UC_HOOK_MEM_WRITE, self._written)
 
     # ---- memory -----------------------------------------------------------------
     def map(self, start, size, fill=0):
         """Maps [start, start + size) (whole pages; pages mapped before stay
-        as they are) and fills the new pages with the byte `fill`."""
+        as they are) and fills the new pages with the byte `fill`, or with
+        what `fill(page address)` gives (PAGE bytes) when it is callable."""
         first = start // PAGE * PAGE
         end = -(-(start + size) // PAGE) * PAGE
         for page in range(first, end, PAGE):
             if page not in self.pages:
                 self.uc.mem_map(page, PAGE, UC_PROT_ALL)
-                self.uc.mem_write(page, bytes([fill]) * PAGE)
+                self.uc.mem_write(page, fill(page) if callable(fill) else bytes([fill]) * PAGE)
                 self.pages.add(page)
+
+    def watch_writes(self, writable):
+        """From now on every write outside the ranges [(start, end)] of
+        `writable` and outside the stack is recorded in `stray_writes`;
+        None ends the watch."""
+        self.writable = None if writable is None else list(writable) + [(self.stack_top - self.stack_size,
+                                                                          self.stack_top)]
 
     def write(self, address, data):
         self.uc.mem_write(address, bytes(data))
@@ -152,6 +164,10 @@ class ArmEmu:
             raise EmuError("the call of 0x%08X did not return within %d instructions (pc 0x%08X)"
                            % (address, self.max_instructions, pc))
         return self.uc.reg_read(A.UC_ARM_REG_R0)
+
+    def _written(self, uc, _access, address, size, _value, _data):
+        if self.writable is not None and not any(s <= address and address + size <= e for s, e in self.writable):
+            self.stray_writes.append((uc.reg_read(A.UC_ARM_REG_PC), address, size))
 
     def _invalid(self, _uc, access, address, size, value, _data):
         self.fault = "access %d of %d bytes at 0x%08X (value 0x%X)" % (access, size, address, value)

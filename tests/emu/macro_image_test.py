@@ -10,13 +10,16 @@ MANIFEST (JSON, written by the test that builds and downloads the images):
                  RAM size, macro table address], "path": NAME.bin}, ...]}
 
 Each image is loaded at its flash base; the layout's RAM and everything past
-the image is filled with 0xA5, as a panel's memory may be. The panel's
+the image is filled, in turn, with each of the patterns of FILLS, as a panel's
+memory may be (a memory test's alternating words among them). The panel's
 registers and its service table lie outside the layout, the services are
-firmware stubs. Exits 0 when every check of every image holds, else 1 with
-the failures listed.
+firmware stubs. Before InitEnvironment a macro may write only to the image's
+RAM and its stack, and every library call answers zero or FALSE. Exits 0 when
+every check of every image holds, else 1 with the failures listed.
 """
 
 import json
+import random
 import struct
 import sys
 import os
@@ -30,8 +33,35 @@ PSW_COUNT = 4096
 PSB = PANEL + 0x4000        # 1024 system bits, a byte each
 PSB_COUNT = 1024
 ENVIRONMENT = PANEL + 0x5000
+ANSWERS = PANEL + 0x6000    # where the early macro leaves its answers (tests/emu/macros/Common.c)
+ANSWER_COUNT = 20
 HEAP = PANEL + 0x8000
-UNINITIALISED = 0xA5
+
+
+def words(*values):
+    """A page of the 32-bit words `values`, repeated."""
+    return lambda page: struct.pack("<%dI" % len(values), *values) * (0x1000 // (4 * len(values)))
+
+
+def random_page(page):
+    return random.Random(page).randbytes(0x1000)
+
+
+# What a panel's memory may hold before InitEnvironment.
+FILLS = [
+    ("random", random_page),
+    ("0x00", 0x00),
+    ("0xFF", 0xFF),
+    ("0xA5", 0xA5),
+    ("0xAAAAAAAA/0x55555555", words(0xAAAAAAAA, 0x55555555)),
+    ("0x55555555/0xAAAAAAAA", words(0x55555555, 0xAAAAAAAA)),
+]
+
+# The early macro's answers (Early.c): before InitEnvironment every library
+# call gives zero or FALSE, while the C library converts as always and its
+# errno works; after it, the run-time's answers.
+ANSWERS_BEFORE = [0] * 13 + [123, 3, -45 & 0xFFFFFFFF, 1, 34, 15, 1]
+ANSWERS_AFTER = [1, 1, 1, 0x4320, 0, 0, HEAP, 3, 0, 0, 1, 5, 1, 123, 3, -45 & 0xFFFFFFFF, 1, 34, 15, 1]
 
 # MacroEnvironment of Lib.h, member by member after `size`.
 SERVICES = ["read", "reads", "write", "writes", "send", "receive", "enter", "leave", "alloc", "release",
@@ -53,18 +83,26 @@ def page_up(value):
     return -(-value // 0x1000) * 0x1000
 
 
-def make_panel(image, layout, cpu):
+def image_ram(image, layout):
+    """The memory the image may write: the layout's RAM, or for a download
+    file's image everything after it."""
+    if layout == [0, 0, 0, 0, 0]:
+        return len(image), page_up(len(image)) + 0x10000
+    return layout[2], layout[2] + layout[3]
+
+
+def make_panel(image, layout, cpu, fill):
     """An emulated core with the image at its flash base and the panel's
     registers and services mapped; RAM and the rest of the image's area hold
-    0xA5."""
+    `fill` (a byte, or a function giving a page's bytes)."""
     flash_base, flash_size, ram_base, ram_size, table = layout
     emu = ArmEmu(cpu)
     if layout == [0, 0, 0, 0, 0]:
         # A download file's image: everything follows the image from address 0.
-        emu.map(0, page_up(len(image)) + 0x10000, UNINITIALISED)
+        emu.map(0, image_ram(image, layout)[1], fill)
     else:
-        emu.map(flash_base, max(flash_size, len(image)), UNINITIALISED)
-        emu.map(ram_base, ram_size, UNINITIALISED)
+        emu.map(flash_base, max(flash_size, len(image)), fill)
+        emu.map(ram_base, ram_size, fill)
     emu.write(flash_base, image)
 
     emu.map(PANEL, 0x10000)
@@ -102,20 +140,36 @@ def set_psw(emu, index, value):
     emu.set_u16(PSW + 2 * index, value)
 
 
-def run_image(image, layout, names, cpu):
+def answers(emu, function):
+    """Calls the early macro; the answers it left."""
+    emu.write(ANSWERS, b"\xEE" * (4 * ANSWER_COUNT))
+    emu.call(function)
+    return [emu.u32(ANSWERS + 4 * i) for i in range(ANSWER_COUNT)]
+
+
+def run_image(image, layout, names, cpu, fill):
     failures = Failures()
-    emu = make_panel(image, layout, cpu)
+    emu = make_panel(image, layout, cpu, fill)
     init, functions = function_table(emu, layout[0], names, failures)
 
     # Before InitEnvironment, with RAM as the panel left it: every library
-    # call answers without the run-time and without a fault.
-    emu.call(functions["Early"])
+    # call answers without the run-time and without a fault, and nothing
+    # but the image's RAM and the stack is written (not the image, not the
+    # panel's registers).
+    start, end = image_ram(image, layout)
+    emu.watch_writes([(start, end), (ANSWERS, ANSWERS + 4 * ANSWER_COUNT)])
+    failures.check("the early macro's answers before InitEnvironment", answers(emu, functions["Early"]),
+                   ANSWERS_BEFORE)
+    emu.watch_writes(None)
+    failures.check("writes outside the image's RAM before InitEnvironment (pc, address, size)",
+                   ["0x%08X 0x%08X %d" % w for w in emu.stray_writes[:5]], [])
     failures.check("run-time services called before InitEnvironment", emu.calls, [])
     failures.check("PSW[2] before InitEnvironment (not the panel's)", psw(emu, 2), 0)
 
     emu.call(init, ENVIRONMENT)
 
-    emu.call(functions["Early"])
+    failures.check("the early macro's answers after InitEnvironment", answers(emu, functions["Early"]),
+                   ANSWERS_AFTER)
     failures.check("PSW[2] after InitEnvironment", psw(emu, 2), 5)
     failures.check("PSW[3] (the environment is known)", psw(emu, 3), 1)
     failures.check("PSW[1] (the screen jump's answer)", psw(emu, 1), 3)
@@ -166,12 +220,17 @@ def run_image(image, layout, names, cpu):
     failures.check("Library PSW[18] (Modbus CRC of 123456789)", psw(emu, 18), 0x4B37)
     failures.check("Library PSW[19]", psw(emu, 19), 7)
 
-    # Zero-initialised and initialised data, as C promises them.
-    for call in (1, 2):
-        emu.call(functions["Statics"])
-        failures.check("Statics PSW[20] (a counter from zero), call %d" % call, psw(emu, 20), call)
-        failures.check("Statics PSW[21] (from 0x1234), call %d" % call, psw(emu, 21), 0x1234 + call)
-        failures.check("Statics PSW[22] (5 + 6 + 7, then one more), call %d" % call, psw(emu, 22), 17 + call)
+    # Zero-initialised and initialised data, as C promises them, and again
+    # after a second InitEnvironment (the panel restarting its macros).
+    for start in (1, 2):
+        if start == 2:
+            emu.call(init, ENVIRONMENT)
+        for call in (1, 2):
+            what = "call %d after InitEnvironment %d" % (call, start)
+            emu.call(functions["Statics"])
+            failures.check("Statics PSW[20] (a counter from zero), " + what, psw(emu, 20), call)
+            failures.check("Statics PSW[21] (from 0x1234), " + what, psw(emu, 21), 0x1234 + call)
+            failures.check("Statics PSW[22] (5 + 6 + 7, then one more), " + what, psw(emu, 22), 17 + call)
 
     # The macro table's initialised data.
     emu.call(functions["Table"])
@@ -190,19 +249,20 @@ def main(argv):
     for entry in manifest["images"]:
         with open(entry["path"], "rb") as f:
             image = f.read()
-        label = "%s (layout %s, %d bytes, %s)" % (entry["name"], ", ".join("0x%X" % v for v in entry["layout"]),
-                                             len(image), cpu)
-        try:
-            failures = run_image(image, entry["layout"], manifest["functions"], cpu)
-        except EmuError as error:
-            failures = ["the run stopped: %s" % error]
-        if failures:
-            failed = True
-            print("FAIL %s" % label)
-            for failure in failures:
-                print("    %s" % failure)
-        else:
-            print("ok   %s" % label)
+        for fill_name, fill in FILLS:
+            label = "%s (layout %s, %d bytes, %s, memory %s)" % (
+                entry["name"], ", ".join("0x%X" % v for v in entry["layout"]), len(image), cpu, fill_name)
+            try:
+                failures = run_image(image, entry["layout"], manifest["functions"], cpu, fill)
+            except EmuError as error:
+                failures = ["the run stopped: %s" % error]
+            if failures:
+                failed = True
+                print("FAIL %s" % label)
+                for failure in failures:
+                    print("    %s" % failure)
+            else:
+                print("ok   %s" % label)
     return 1 if failed else 0
 
 

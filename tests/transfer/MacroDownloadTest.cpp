@@ -89,16 +89,27 @@ protected:
     }
 
     // The macros of tests/emu/macros: the common code and the functions in
-    // this order (the emulator test finds them by name).
-    static std::vector<std::string> AddEmulatorMacros()
+    // this order (the emulator test finds them by name). Without table data,
+    // the macro table's array is ordinary initialised data, for the layouts
+    // whose macro table lies outside their flash.
+    static std::vector<std::string> AddEmulatorMacros(bool tableData = true)
     {
+        GetMacroManager()->RemoveAll();
         const std::vector<std::string> names = {"Arith", "Block", "Branch", "Library", "Statics", "Table", "Early"};
         auto text = [](const std::string& name) {
             QFile f(EmuDir() + "/macros/" + QString::fromStdString(name) + ".c");
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
             return QString::fromUtf8(f.readAll()).trimmed().replace("\n", "\r\n").toStdString();
         };
-        GetMacroManager()->GetCommonCode()->SetCode(text("Common"));
+        std::string common = text("Common");
+        if (!tableData) {
+            const std::string attribute = " __attribute__((section(\"MacroTable\")))";
+            const size_t at = common.find(attribute);
+            EXPECT_NE(at, std::string::npos);
+            if (at != std::string::npos)
+                common.erase(at, attribute.size());
+        }
+        GetMacroManager()->GetCommonCode()->SetCode(common);
         for (const std::string& name : names) {
             auto f = std::make_unique<CMacroFunc>();
             f->SetName(name);
@@ -210,24 +221,29 @@ TEST_F(MacroDownload, AnErrorStopsTheDownloadWithTheUsersLine)
 // The project's macros built, downloaded and run under the emulator in the
 // layouts panels report and in a download file: arithmetic, a loop over a
 // block, branches, library calls through the run-time's service table,
-// static data as C promises it, the macro table's data, and every library
-// call made before InitEnvironment with RAM as the panel left it.
+// static data as C promises it (again after a second InitEnvironment), the
+// macro table's data, and every library call made before InitEnvironment,
+// the C library's included, with RAM holding each of a table of patterns.
 TEST_F(MacroDownload, TheDownloadedImageRunsInTheEmulatedPanel)
 {
-    const std::vector<std::string> names = AddEmulatorMacros();
     struct Layout
     {
         const char* name;
         PanelMacroLayout layout;
+        bool tableData; // the two default layouts keep their macro table outside the flash
     };
     const Layout layouts[] = {
-        {"simulated panel", CPanelSimulator().PanelContent().macroLayout},
-        {"RAM below the image", {0x00100000, 0x00010000, 0x00010000, 0x00004000, 0x00110000}},
-        {"image at zero", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0x00008000}},
+        {"simulated panel", CPanelSimulator().PanelContent().macroLayout, false},
+        {"default layout", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0xA3E00000}, false},
+        {"table in the simulated panel's flash", {0x00080000, 0x00020000, 0x40000000, 0x00008000, 0x0009F000}, true},
+        {"RAM below the image", {0x00100000, 0x00010000, 0x00010000, 0x00004000, 0x0010F000}, true},
+        {"image at zero", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0x00007000}, true},
     };
+    std::vector<std::string> names;
     QJsonArray images;
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.name);
+        names = AddEmulatorMacros(l.tableData);
         std::vector<uint8_t> received;
         ASSERT_EQ(DownloadTo(l.layout, received), Done) << (dialog.messages.empty() ? "" : dialog.messages.back());
         ASSERT_FALSE(received.empty());
@@ -244,6 +260,7 @@ TEST_F(MacroDownload, TheDownloadedImageRunsInTheEmulatedPanel)
     }
 
     // A download file: the frames replayed to a panel give the image.
+    AddEmulatorMacros();
     const QString file = work.filePath("Export.dat");
     ASSERT_EQ(DownloadToFile(file), Done) << (dialog.messages.empty() ? "" : dialog.messages.back());
     CPanelSimulator replayed;
@@ -307,6 +324,51 @@ TEST_F(MacroDownload, OverlappingRegionsFailTheBuildNamingThem)
         for (const std::string& part : c.parts)
             EXPECT_NE(dialog.messages[0].find(part), std::string::npos) << dialog.messages[0];
         EXPECT_EQ(dialog.LastStatus().rfind("Macro error: the macros do not build", 0), 0u) << dialog.LastStatus();
+        EXPECT_TRUE(received.empty());
+    }
+}
+
+// A macro table above the flash, or inside RAM, makes the image run from the
+// flash base to the table: an image larger than the panel's macro flash fails
+// the build with both sizes; nothing is sent. The same table inside the flash
+// is sent, and code alone never grows past the flash this way.
+TEST_F(MacroDownload, AnImageLargerThanTheMacroFlashIsRefusedWithBothSizes)
+{
+    AddEmulatorMacros(); // an eight-byte macro table
+    struct Case
+    {
+        const char* name;
+        PanelMacroLayout layout;
+        std::string message; // empty: the image is sent
+    };
+    const Case cases[] = {
+        {"table above the flash", {0x00080000, 0x00020000, 0x40000000, 0x00008000, 0x000A8000},
+         "The macro image of 163848 bytes does not fit in the region FLASH of 131072 bytes at 0x00080000 (the macro "
+         "table at 0x000A8000 lies beyond its end).\r\n"},
+        {"table above a smaller flash", {0x00100000, 0x00010000, 0x00010000, 0x00004000, 0x00113000},
+         "The macro image of 77832 bytes does not fit in the region FLASH of 65536 bytes at 0x00100000 (the macro "
+         "table at 0x00113000 lies beyond its end).\r\n"},
+        {"table inside RAM", {0x00080000, 0x00020000, 0x000A0000, 0x00008000, 0x000A4000},
+         "The macro image of 147464 bytes does not fit in the region FLASH of 131072 bytes at 0x00080000"},
+        {"the simulated panel's table, just past its flash", CPanelSimulator().PanelContent().macroLayout,
+         "The macro image of 131080 bytes does not fit in the region FLASH of 131072 bytes at 0x00080000"},
+        {"table ending at the flash's end", {0x00080000, 0x00020000, 0x40000000, 0x00008000, 0x0009FFF8}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartDownloadState(dialog); // a failed download ends its link: each case on a new one, on purpose
+        dialog.messages.clear();
+        std::vector<uint8_t> received;
+        const DownloadResult result = DownloadTo(c.layout, received);
+        if (c.message.empty()) {
+            EXPECT_EQ(result, Done) << (dialog.messages.empty() ? "" : dialog.messages.back());
+            EXPECT_EQ(received.size(), c.layout.flashSize) << "the table's last byte is the flash's last";
+            continue;
+        }
+        EXPECT_EQ(result, StepMessage);
+        ASSERT_EQ(dialog.messages.size(), 1u);
+        EXPECT_NE(dialog.messages[0].find(c.message), std::string::npos) << dialog.messages[0];
+        EXPECT_EQ(dialog.LastStatus(), "Macro Error!");
         EXPECT_TRUE(received.empty());
     }
 }

@@ -3,45 +3,94 @@
 #include "Lib.h"
 
 #include <stddef.h>
+#include <sys/reent.h>
 
 /* Set by the linker script CallFunc writes: the initialised data in RAM
- * and its copy in the load region, and the zero-initialised data. */
+ * and its copy in the load region, the zero-initialised data, and the
+ * image's own key (a checksum of its source and layout). */
 extern char __macro_data_load[];
 extern char __macro_data_start[];
 extern char __macro_data_end[];
 extern char __macro_bss_start[];
 extern char __macro_bss_end[];
+extern char __macro_image_key[];
 
 /* The library's state. Until InitEnvironment has run, RAM holds whatever the
- * panel left there, so the environment counts only when the word after it
- * holds its complement; the stand-in registers come after both, so a macro
- * that writes past them cannot make the library follow a pointer of its
- * choosing. */
+ * panel left there: a memory test's pattern, zeros, another image's data, or
+ * this image's own state of an earlier start. The environment counts only
+ * when three seal words beside it hold what InitEnvironment computes from it
+ * and the image's key: 96 bits that no fill pattern or random content
+ * matches, and that a macro writing past its own variables destroys rather
+ * than forges. The stand-in registers come after them. */
+#define MACRO_SEAL_WORDS 3
 static struct
 {
     const MacroEnvironment* environment;
-    UINT check;
+    UINT seal[MACRO_SEAL_WORDS];
     WORD noWord[MACRO_NO_PANEL_WORDS];
     BYTE noBit[MACRO_NO_PANEL_WORDS];
 } s_lib;
 
+/* Seal word n of an environment: the environment, the image's key and n,
+ * mixed so that every bit of each changes about half of the result. */
+static UINT Seal(const MacroEnvironment* environment, UINT n)
+{
+    UINT x = (UINT)environment ^ (UINT)__macro_image_key ^ (n * 0x9E3779B9u);
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x ^ ((UINT)__macro_image_key >> n);
+}
+
 static const MacroEnvironment* Environment(void)
 {
     const MacroEnvironment* environment = s_lib.environment;
-    return environment && s_lib.check == ~(UINT)environment ? environment : 0;
+    UINT n;
+    /* The run-time's table is word-aligned. */
+    if (!environment || ((UINT)environment & 3u) != 0)
+        return 0;
+    for (n = 0; n < MACRO_SEAL_WORDS; ++n) {
+        if (s_lib.seal[n] != Seal(environment, n + 1))
+            return 0;
+    }
+    return environment;
 }
+
+/* The C library's per-program state (errno and the like). Its pointer lies
+ * in the image's constants, so the C library reaches the state in the
+ * image's own RAM even before InitEnvironment has copied the initialised
+ * data: strtol, atoi and the math functions set errno there, never through
+ * a pointer RAM happens to hold. The state itself is initialised data that
+ * InitEnvironment gives its values. The linker drops both when the macros
+ * use nothing of the C library that needs them. */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers" /* C library's initialiser leaves the rest zero */
+static struct _reent s_reent __attribute__((used)) = _REENT_INIT(s_reent);
+#pragma GCC diagnostic pop
+__asm__(".section .rodata._impure_ptr, \"a\", %progbits\n"
+        ".balign 4\n"
+        ".global _impure_ptr\n"
+        ".global _global_impure_ptr\n"
+        "_impure_ptr:\n"
+        "_global_impure_ptr:\n"
+        ".word s_reent\n"
+        ".previous\n");
 
 void InitEnvironment(const MacroEnvironment* environment)
 {
     /* What C promises before main: initialised data holds its values (copied
-     * from the load region, unless it runs where it was loaded) and all other
-     * static data is zero. The library's state is among the latter. */
+     * from the load region) and all other static data is zero. The library's
+     * state is among the latter. */
     const UINT dataBytes = (UINT)__macro_data_end - (UINT)__macro_data_start;
+    UINT n;
     if ((UINT)__macro_data_start != (UINT)__macro_data_load)
         memmove(__macro_data_start, __macro_data_load, dataBytes);
     memset(__macro_bss_start, 0, (UINT)__macro_bss_end - (UINT)__macro_bss_start);
     s_lib.environment = environment;
-    s_lib.check = ~(UINT)environment;
+    for (n = 0; n < MACRO_SEAL_WORDS; ++n)
+        s_lib.seal[n] = Seal(environment, n + 1);
 }
 
 const MacroEnvironment* MacroEnv(void)

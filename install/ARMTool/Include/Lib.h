@@ -7,7 +7,11 @@
  * InitEnvironment first gives the image's static data what C promises:
  * initialised data its values, all other static data zeros.
  * A macro function called before InitEnvironment (or with services the
- * run-time does not offer) gets zeros and FALSE back, never a crash. */
+ * run-time does not offer) gets zeros and FALSE back, never a crash, whatever
+ * the panel's RAM holds: the library knows its own state by a seal that only
+ * this image's InitEnvironment writes. The C library's errno (strtol, atoi,
+ * the math functions) lies in the image's own RAM from the start; static data
+ * has its values only from InitEnvironment on. */
 #ifndef KORVINEL_MACRO_LIB_H
 #define KORVINEL_MACRO_LIB_H
 
