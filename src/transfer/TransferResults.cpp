@@ -127,6 +127,22 @@ DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& 
     return code;
 }
 
+DownloadResult ReportTransferAbort(const std::string& text)
+{
+    STransferState& state = Transfer();
+    if (state.InDownloadFileMode()) {
+        if (state.g_DownloadDialog)
+            if (CDownloadFile* file = state.g_DownloadDialog->DownloadFile())
+                file->Discard();
+    } else if (state.g_CePanel) {
+        (void)CeEnd();
+    } else {
+        (void)SendEnd();
+    }
+    ShowLinkResult(text);
+    return StepMessage;
+}
+
 void ShowLinkResult(const std::string& text)
 {
     STransferState& state = Transfer();

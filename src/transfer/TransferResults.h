@@ -16,6 +16,10 @@ std::string DownloadResultText(DownloadResult code);
 DownloadResult ReportDownloadResult(DownloadResult code);
 // As ReportDownloadResult, but StepMessage shows `text` and sends nothing to the panel.
 DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& text);
+// Ends a download that cannot go on (its worker ran out of memory): a
+// download file is discarded, a panel is told that the transfer ends, and
+// `text` is shown. Returns StepMessage.
+DownloadResult ReportTransferAbort(const std::string& text);
 // The common end: the text in the status line, Cancel turned into Close, the link closed.
 void ShowLinkResult(const std::string& text);
 // A status text in the running download or upload dialog; returns when shown.
