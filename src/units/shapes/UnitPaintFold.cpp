@@ -276,9 +276,9 @@ bool CUnitPaintFold::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         m_points.emplace_back(x, y);
     }
     if (version < 4) {
-        CUnitBinding discarded;
-        ReadBinding(r, discarded, ctx);
-        ReadBinding(r, discarded, ctx);
+        // Two bindings the older records held and nothing reads now.
+        SkipBinding(r);
+        SkipBinding(r);
     }
     if (!r.Ok())
         return false;
