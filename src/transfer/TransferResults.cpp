@@ -111,18 +111,18 @@ DownloadResult ReportDownloadFileResult(CDownloadFile& file, DownloadResult code
 }
 
 // Ends a download with `code`; `text`, when given, is shown instead of the
-// code's own text.
-DownloadResult Report(DownloadResult code, const std::string& text)
+// code's own text. A step's own message (`stepText`) tells the panel nothing.
+DownloadResult Report(DownloadResult code, const std::string& text, bool stepText)
 {
     if (Transfer().InDownloadFileMode())
         if (CDownloadFile* file = Transfer().g_DownloadDialog->DownloadFile()) {
-            if (code != StepMessage)
+            if (!stepText)
                 return ReportDownloadFileResult(*file, code);
             file->Discard();
             ShowLinkResult(text, code);
             return code;
         }
-    if (code != Done && code != Cancelled && code != NoReply && code != NoPort && code != StepMessage) {
+    if (code != Done && code != Cancelled && code != NoReply && code != NoPort && !stepText) {
         // The panel waits in its download mode until it is told the transfer
         // ends; its answer does not change what is shown.
         if (Transfer().g_CePanel)
@@ -138,17 +138,17 @@ DownloadResult Report(DownloadResult code, const std::string& text)
 
 DownloadResult ReportDownloadResult(DownloadResult code)
 {
-    return Report(code, std::string());
+    return Report(code, std::string(), false);
 }
 
 DownloadResult ReportDownloadResultText(DownloadResult code, const std::string& text)
 {
-    return Report(code, code == StepMessage ? text : std::string());
+    return Report(code, code == StepMessage ? text : std::string(), code == StepMessage);
 }
 
 DownloadResult ReportDownloadResultAs(DownloadResult code, const std::string& text)
 {
-    return Report(code, text);
+    return Report(code, text, false);
 }
 
 DownloadResult ReportTransferAbort(const std::string& text)

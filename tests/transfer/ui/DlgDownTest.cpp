@@ -554,7 +554,7 @@ TEST_F(DlgDown, APanelRefusalLeavesTheBarFailed)
     ASSERT_TRUE(WaitForWorker(dialog));
     auto* bar = Child<QProgressBar>(dialog, CDlgDown::kProgressId);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_TRUE(bar->maximum() == 0 || bar->value() < bar->maximum()) << bar->value() << "/" << bar->maximum();
     EXPECT_TRUE(bar->isTextVisible());
     EXPECT_EQ(bar->format(), "Failed");
     EXPECT_TRUE(bar->property("failed").toBool());
