@@ -254,10 +254,9 @@ TEST_F(ProjectSaveFailureTest, ANameThatIsNotUtf8IsOpenedAndSavedAsItIs)
         CMainFrame& frame = Start();
         ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
         ProjectSettings().g_ProjectName = "the other file";
-        m_savePath = QString::fromStdString(decoy);
-        ASSERT_TRUE(frame.OnFileSave());
-        ProjectSettings().g_ProjectName = "latin-1";
         std::string error;
+        ASSERT_TRUE(CFileWriter::Save(decoy, ProjectBytes(), &error)) << error;
+        ProjectSettings().g_ProjectName = "latin-1";
         ASSERT_TRUE(CFileWriter::Save(latin1, ProjectBytes(), &error)) << error;
         m_app.reset();
     }
