@@ -584,6 +584,7 @@ void CPicView::OnLButtonUp(QPoint client)
                                   QPoint(r.x() + r.width(), r.y() + r.height()), CUnit::kHandleBottomRight);
             }
         }
+        bool clickDrag = false;
         if (m_nDragMode == kPlacing && point == m_placeFrom
             && !IsPointByPointTool(static_cast<unsigned>(doc->m_nCurTool))) {
             // A click: the unit takes the drag it stands for.
@@ -591,6 +592,7 @@ void CPicView::OnLButtonUp(QPoint client)
             if (corner != point) {
                 doc->m_pNewUnit->TrackCreate(nullptr, corner.x(), corner.y());
                 point = corner;
+                clickDrag = true;
             }
         }
         int mode = m_nDragMode;
@@ -605,6 +607,19 @@ void CPicView::OnLButtonUp(QPoint client)
             m_nDragMode = kIdle;
             Invalidate();
         } else if (mode == kIdle) {
+            if (clickDrag) {
+                // What the drag drew (an arc turned back at an edge sweeps
+                // three quarters of its ellipse) is moved wholly onto the screen.
+                CUnit& placed = *doc->m_pNewUnit;
+                const QRect r = Edges(placed);
+                const int dx = std::max(0, -r.x()) - std::max(0, GdiRect::Right(r) - screen->m_width);
+                const int dy = std::max(0, -r.y()) - std::max(0, GdiRect::Bottom(r) - screen->m_height);
+                if (dx != 0 || dy != 0) {
+                    placed.CommitGeometry();
+                    placed.TrackMove(nullptr, r.topLeft(), r.topLeft() + QPoint(dx, dy));
+                    placed.CommitGeometry();
+                }
+            }
             FitPlacedUnit(*doc->m_pNewUnit);
             CUnit* unit = screen->AddUnit(std::move(doc->m_pNewUnit));
             doc->m_selection.assign(1, unit);
