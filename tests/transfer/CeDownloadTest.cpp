@@ -420,7 +420,7 @@ TEST_F(CeDownload, CCodeActionCallingAnUndefinedFunctionIsNamed)
     EXPECT_EQ(panel->Contents().ceFiles.count("StdCpp.dll"), 0u);
     EXPECT_EQ(panel->Contents().ceFiles.count("RunData.dvm"), 1u);
     const std::string said = dialog.LastStatus();
-    EXPECT_NE(said.find("Screen 2 \"Alarm\", C-code at (10, 20) \"Beep\" (function f2) calls PanelBeep(int)"),
+    EXPECT_NE(said.find("Screen 2 \"Alarm\", C-code at (10, 20) \"Beep\" (function f2) calls PanelBeep, "),
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("Length"), std::string::npos) << said;
