@@ -225,7 +225,9 @@ void CPicView::OnLButtonDown(QPoint client, bool shift)
             m_templateDrag = true;
             m_templateFrom = m_templateTo = point;
         }
-        CreateCompanions(*unit);
+        // Its data objects are made at the release, once the drag has given
+        // it its size: stretching a unit stretches its variable units too,
+        // and a trend curve's variable carries the trend data number.
         doc->m_pFocusUnit = unit;
         doc->m_selection.clear();
         Invalidate();
@@ -595,6 +597,8 @@ void CPicView::OnLButtonUp(QPoint client)
                 clickDrag = true;
             }
         }
+        if (doc->m_pNewUnit->m_templateCode != CUnit::kNoTemplate)
+            CreateCompanions(*doc->m_pNewUnit);
         int mode = m_nDragMode;
         doc->m_pNewUnit->EndTrack(this, point.x(), point.y(), &mode);
         m_nDragMode = mode;

@@ -120,6 +120,9 @@ protected:
         if (!view || !screen)
             return nullptr;
         const int before = screen->GetUnitCount();
+        // The tool goes to the screen window that has the focus.
+        view->setFocus(Qt::MouseFocusReason);
+        EditorState().g_pCurPicView = view;
         EXPECT_TRUE(frame->OnCommand(tool));
         EXPECT_EQ(view->GetDocument()->m_nCurTool, int(tool)) << "the tool is the current one";
         view->OnMouseMove(view->LogicalToClient(from), false);
