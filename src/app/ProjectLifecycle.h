@@ -68,9 +68,6 @@ public:
     // below the program folder); empty when the installation has none.
     static std::string TemplateFile();
 
-    // A file that cannot be opened or is no project file: the message.
-    static void ShowCannotOpen(const std::string& reason);
-
 private:
     bool AskSavePath(std::string& path);
     // Writes the open project to `path`, which becomes its file; `chosen`
@@ -78,9 +75,9 @@ private:
     bool SaveTo(const std::string& path, bool chosen);
     // The project could not be written to `path`: the message.
     static void ShowSaveFailure(const std::string& path, const std::string& reason);
+public:
     // The file `path` cannot be opened or is no project file: the message.
     static void ShowCannotOpen(const std::string& path, const std::string& reason);
-public:
     // The messages, as they are shown (the texts of the two above).
     static QString CannotOpenText(const std::string& path, const std::string& reason);
     static QString SaveFailureText(const std::string& path, const std::string& reason);

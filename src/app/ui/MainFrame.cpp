@@ -356,7 +356,7 @@ void CMainFrame::OnFileOpen()
     std::string why;
     const std::string path = CFileName::FromUser(chosen, &why);
     if (path.empty()) {
-        CProjectLifecycle::ShowCannotOpen(why);
+        CProjectLifecycle::ShowCannotOpen(chosen.toStdString(), why);
         return;
     }
     OpenChosenFile(path);
