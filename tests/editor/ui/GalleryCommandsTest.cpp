@@ -298,7 +298,7 @@ TEST_F(GalleryCommands, InsertUnitTemplateFileTellsOfADamagedFile)
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr) << "the open-file dialog is shown";
             dialog->selectFile(path);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();
         });
         EXPECT_TRUE(frame->OnCommand(ID_INSERT_TEMPLATE_FILE));
     };
