@@ -72,14 +72,9 @@ TEST_P(ItemValueOfEveryProperty, GoesOnlyIntoNumberFields)
         const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(*group, &error);
         if (bytes.empty())
             continue; // a value the class's record refuses, with its reason
-        // The reader normalises some values (a colour to the panel's), so
-        // the record is stable from its first reading on.
         const std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(bytes, CUnitFactory::RecordFactory(), &error);
         ASSERT_TRUE(back) << error;
-        const std::vector<uint8_t> again = CUnitRecord::ToBytes(*back);
-        const std::unique_ptr<CUnit> third = CUnitRecord::FromBytes(again, CUnitFactory::RecordFactory(), &error);
-        ASSERT_TRUE(third) << error;
-        EXPECT_EQ(CUnitRecord::ToBytes(*third), again);
+        EXPECT_EQ(CUnitRecord::ToBytes(*back), bytes);
     }
 }
 
