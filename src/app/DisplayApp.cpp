@@ -4,7 +4,6 @@
 #include "app/ProjectFile.h"
 #include "app/ProjectSnapshot.h"
 #include "app/ShellState.h"
-#include "compile/ZipProjectFile.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
 #include "model/EditorSettings.h"
@@ -27,8 +26,6 @@
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
 #include "platform/FileWriter.h"
-#include "platform/RegularFile.h"
-#include "platform/WinText.h"
 
 #include <QFile>
 
@@ -155,17 +152,19 @@ std::unique_ptr<CUnit> CDisplayApp::LoadUnitFromBuffer(CByteReader& r) { return 
 
 std::unique_ptr<CUnit> CDisplayApp::LoadUnitTemplateFile(const std::string& path, std::string* error)
 {
-    // A unit template is one unit of a project: a file larger than a project
-    // can be is refused from its size, and a FIFO or a device is no file.
-    std::vector<uint8_t> bytes;
-    bool tooLarge = false;
-    std::string why;
-    if (path.empty() || !CRegularFile::ReadWhole(path, size_t(kMaxProjectFileSize), bytes, &why, &tooLarge)) {
+    QFile file(QString::fromStdString(path));
+    if (path.empty() || !file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = path.empty() ? "no file named" : tooLarge ? "the file is larger than a project can be" : why;
+            *error = "cannot open " + path;
         return nullptr;
     }
-    return UnitFromTemplateBytes(bytes, error);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = "cannot read " + path;
+        return nullptr;
+    }
+    return UnitFromTemplateBytes(std::vector<uint8_t>(data.begin(), data.end()), error);
 }
 
 std::unique_ptr<CUnit> CDisplayApp::UnitFromTemplateBytes(const std::vector<uint8_t>& bytes, std::string* error)
@@ -185,19 +184,14 @@ std::unique_ptr<CUnit> CDisplayApp::UnitFromTemplateBytes(const std::vector<uint
             text = "The file is not a unit template file.";
         CMessageService::MessageBox(CCodePage::ToQString(text), MB_OK | MB_ICONSTOP);
         if (error)
-            *error = kNotUnitTemplateError;
+            *error = "not a unit template file";
         return nullptr;
     }
     CByteReader r(bytes.data() + kUnitTemplateMagicSize, bytes.size() - kUnitTemplateMagicSize);
     std::unique_ptr<CUnit> unit = LoadUnitFromBuffer(r);
     if (!unit) {
-        if (error) {
-            const std::string& reason = r.Error();
-            const bool cut = reason.find("end of data") != std::string::npos
-                             || reason.find("past the end") != std::string::npos;
-            *error = (cut ? "the file ends before its unit record does (" : "its unit record is damaged (") + reason
-                     + ")";
-        }
+        if (error)
+            *error = r.Error();
         return nullptr;
     }
     unit->FixDeviceAddress(kRefitAll);

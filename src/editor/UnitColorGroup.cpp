@@ -46,8 +46,8 @@ int CUnitColorGroup::ItemColor(const CUnitItem& item)
         if (ref.IsItemForward()) {
             if (ref.nestedUnit)
                 v = ref.nestedUnit->ReadItemValue(ref.nestedItem);
-        } else if (const void* field = CUnit::ForwardIntField(ref)) {
-            v = FieldValue(field);
+        } else if (ref.valueField) {
+            v = FieldValue(ref.valueField);
         }
         if (v != -1)
             return v;
@@ -99,9 +99,7 @@ int CUnitColorGroup::SetUnits(CUnit* group)
             if (kinds[i] != 0)
                 continue;
             void* field = nullptr;
-            // A colour is a 32-bit number; a field of another kind is no colour.
-            if (!member->GetProperty(static_cast<int>(i), &field, nullptr) || !field
-                || !member->IsIntProperty(static_cast<int>(i)))
+            if (!member->GetProperty(static_cast<int>(i), &field, nullptr) || !field)
                 continue;
             Offer(Piece(type, names[i]), FieldValue(field), true, member, field, nullptr);
         }

@@ -276,9 +276,9 @@ bool CUnitPaintFold::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         m_points.emplace_back(x, y);
     }
     if (version < 4) {
-        // Two bindings the older records held and nothing reads now.
-        SkipBinding(r);
-        SkipBinding(r);
+        CUnitBinding discarded;
+        ReadBinding(r, discarded, ctx);
+        ReadBinding(r, discarded, ctx);
     }
     if (!r.Ok())
         return false;
