@@ -15,7 +15,6 @@
 #include "units/actions/UnitActQueuePick.h"
 #include "units/actions/UnitActRtc.h"
 #include "units/actions/UnitActWindow.h"
-#include "units/data/DataPageSetups.h"
 #include "units/data/UnitText.h"
 
 #include <gtest/gtest.h>
