@@ -27,8 +27,7 @@ using U = CUnitAct;
 using S = SPageActSetup;
 constexpr SPageConvert<U, S> kValueText = {
     [](const U& u, S& s) {
-        s.hex = ValueInHex(u);
-        s.value = COperandText::Show(u.m_operand, s.hex ? COperandText::kHex : COperandText::kDecimal);
+        s.value = COperandText::Show(u.m_operand, ValueInHex(u) ? COperandText::kHex : COperandText::kDecimal);
     },
     [](U& u, const S& s) {
         if (ValueInHex(u))
@@ -57,11 +56,12 @@ void CActionSheet::Run(SPropertySheetRequest& request, const CUnit& action)
     CPropertySheetService::Show(request);
 }
 
-void CActionSheet::RunValuePage(CUnitAct& action, const char* className, int captionId, int labelId,
-                                std::shared_ptr<SPageActSetup> page)
+void CActionSheet::ShowValuePage(CUnitAct& action, const char* className, int captionId, int labelId)
 {
     SPropertySheetRequest request = Begin(action, className, captionId, nullptr);
+    auto page = std::make_shared<SPageActSetup>();
     page->label = UnitServices().LoadString(labelId);
+    UnitRecord::ToPage(action, ValuePage(), *page);
     request.AddPage("CPageAct", std::move(page));
     Run(request, action);
 }

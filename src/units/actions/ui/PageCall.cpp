@@ -2,7 +2,6 @@
 
 #include "inhouse/ui/Property.h"
 #include "units/actions/UnitActCall.h"
-#include "units/actions/ui/DecimalEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -39,8 +38,10 @@ bool CPageCall::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActCall*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_window)
         return true;
-    if (!ReadDecimal(m_window, m_setup.window, m_setup))
-        return false;
+    bool ok = false;
+    const int window = m_window->text().trimmed().toInt(&ok);
+    if (ok)
+        m_setup.window = window;
     UnitRecord::FromPage(*action, CUnitActCall::Page(), m_setup);
     return true;
 }

@@ -49,8 +49,7 @@ bool CPageCounter::OnApply()
         return CPropertyPage::OnApply();
     m_setup.first = m_first->checkedId();
     m_setup.second = m_second->checkedId();
-    if (!ReadDecimal(m_number, m_setup.number, m_setup))
-        return false;
+    ReadDecimal(m_number, m_setup.number);
     UnitRecord::FromPage(*action, CUnitActCounter::Page(), m_setup);
     return CPropertyPage::OnApply();
 }
@@ -88,8 +87,7 @@ bool CPagePulse::OnApply()
         return CPropertyPage::OnApply();
     m_setup.first = m_first->checkedId();
     m_setup.second = m_second->checkedId();
-    if (!ReadDecimal(m_number, m_setup.number, m_setup))
-        return false;
+    ReadDecimal(m_number, m_setup.number);
     m_setup.option = m_option->isChecked();
     UnitRecord::FromPage(*action, CUnitActPulse::Page(), m_setup);
     return CPropertyPage::OnApply();

@@ -132,8 +132,7 @@ bool CPageRtc::OnApply()
         return result;
     if (m_selection->currentIndex() >= 0)
         m_setup.selection = uint8_t(m_selection->currentIndex());
-    if (!ReadDecimal(m_number, m_setup.number, m_setup))
-        return false;
+    ReadDecimal(m_number, m_setup.number);
     UnitRecord::FromPage(*action, CUnitActRtc::Page(), m_setup);
     return result;
 }

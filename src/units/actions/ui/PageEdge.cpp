@@ -38,8 +38,7 @@ bool CPageEdge::OnApply()
     // A stored mode the list does not show stays as it is.
     if (m_mode->currentIndex() >= 0)
         m_setup.mode = uint8_t(m_mode->currentIndex());
-    if (!ReadDecimal(m_value, m_setup.value, m_setup))
-        return false;
+    ReadDecimal(m_value, m_setup.value);
     m_setup.value = m_setup.value != 0 ? 1 : 0;
     UnitRecord::FromPage(*action, CUnitActEdge::Page(), m_setup);
     return result;

@@ -41,23 +41,17 @@ void SQueueEdits::Create(CPropertyPage* page, QFormLayout* form, const SPageQueu
     form->addRow(QObject::tr("Parameter &4:"), params[3]);
 }
 
-bool SQueueEdits::Apply(CPropertyPage* page, SPageQueueSetup& setup) const
+void SQueueEdits::Apply(CPropertyPage* page, SPageQueueSetup& setup) const
 {
     auto* action = Edited<CUnitActQueue>(page);
     if (!action || !operand)
-        return true;
-    if (!ReadDecimal(operand, setup.operand, setup))
-        return false;
-    if (!ReadDecimal(params[0], setup.param1, setup))
-        return false;
-    if (!ReadDecimal(params[1], setup.param2, setup))
-        return false;
-    if (!ReadDecimal(params[2], setup.param3, setup))
-        return false;
-    if (!ReadDecimal(params[3], setup.param4, setup))
-        return false;
+        return;
+    ReadDecimal(operand, setup.operand);
+    ReadDecimal(params[0], setup.param1);
+    ReadDecimal(params[1], setup.param2);
+    ReadDecimal(params[2], setup.param3);
+    ReadDecimal(params[3], setup.param4);
     UnitRecord::FromPage(*action, CUnitActQueue::Page(), setup);
-    return true;
 }
 
 CPageQueue::CPageQueue(const SPageQueueSetup& setup, QWidget* parent)
@@ -71,8 +65,7 @@ void CPageQueue::OnInitDialog() { m_edits.Create(this, new QFormLayout(this), m_
 
 bool CPageQueue::OnApply()
 {
-    if (!m_edits.Apply(this, m_setup))
-        return false;
+    m_edits.Apply(this, m_setup);
     return CPropertyPage::OnApply();
 }
 
@@ -95,10 +88,8 @@ void CPageLocate::OnInitDialog()
 bool CPageLocate::OnApply()
 {
     if (auto* action = Edited<CUnitActQueueLocate>(this); action && m_value1) {
-        if (!ReadDecimal(m_value1, m_setup.value1, m_setup))
-            return false;
-        if (!ReadDecimal(m_value2, m_setup.value2, m_setup))
-            return false;
+        ReadDecimal(m_value1, m_setup.value1);
+        ReadDecimal(m_value2, m_setup.value2);
         UnitRecord::FromPage(*action, CUnitActQueueLocate::Page(), m_setup);
     }
     return CPropertyPage::OnApply();
@@ -134,10 +125,12 @@ bool CPagePick::OnApply()
 {
     auto* action = Edited<CUnitActQueuePick>(this);
     if (action && m_wordA) {
-        if (!ReadDecimal(m_wordA, m_setup.wordA, m_setup) ||
-            !ReadDecimal(m_modeValue, m_setup.modeValue, m_setup) || !m_edits.Apply(this, m_setup.queue))
-            return false;
+        m_edits.Apply(this, m_setup.queue);
+        ReadDecimal(m_wordA, m_setup.wordA);
+        m_setup.wordA &= 0xFFFF;
         m_setup.mode = m_mode->currentIndex() & 0xFF;
+        ReadDecimal(m_modeValue, m_setup.modeValue);
+        m_setup.modeValue &= 0xFFFF;
         UnitRecord::FromPage(*action, CUnitActQueuePick::Page(), m_setup);
     }
     return CPropertyPage::OnApply();

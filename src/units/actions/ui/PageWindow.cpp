@@ -2,7 +2,6 @@
 
 #include "inhouse/ui/Property.h"
 #include "units/actions/UnitActWindow.h"
-#include "units/actions/ui/DecimalEdit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -73,8 +72,10 @@ bool CPageWindow::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActWindow*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_window)
         return true;
-    if (!ReadDecimal(m_window, m_setup.window, m_setup))
-        return false;
+    bool ok = false;
+    const int window = m_window->text().trimmed().toInt(&ok);
+    if (ok)
+        m_setup.window = window;
     if (m_mode->currentIndex() >= 0)
         m_setup.mode = m_mode->currentIndex();
     if (m_option->checkedId() >= 0)

@@ -1,6 +1,6 @@
 #include "units/shapes/ui/PageRoundRect.h"
 
-#include "inhouse/ui/PageFieldCheck.h"
+#include "platform/MessageService.h"
 #include "units/shapes/UnitPaintRectRound.h"
 
 #include <QFormLayout>
@@ -28,7 +28,11 @@ bool CPageRoundRect::SaveData()
     bool ok = false;
     const long long value = m_edit->text().trimmed().toLongLong(&ok, 10);
     if (!ok || value < kMinRadius || value > kMaxRadius) {
-        return PageFieldCheck::Refuse(m_edit, kMinRadius, kMaxRadius);
+        CMessageService::MessageBox(tr("Please enter an integer between %1 and %2.").arg(kMinRadius).arg(kMaxRadius),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        m_edit->setFocus();
+        m_edit->selectAll();
+        return false;
     }
     m_radius = int(value);
     return true;
