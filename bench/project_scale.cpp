@@ -17,6 +17,19 @@
 // named on the command line until its first screen is drawn. OpenMemory gives
 // the heap an open project takes ("heap_MB") and its ratio to the file
 // ("x_file").
+//
+// The First* cases give the same work as the user meets it: as the first
+// work of a new process of this program (one per run), which has no heap
+// pages kept from a run before and has not checked any C code yet. Each
+// reports the child's own milliseconds for the work ("ms"), the child's wall
+// time ("wall_ms"), the ratio to the same work in this (warm) process
+// ("x_warm") and, for the open, the growth against a project of 500 screens
+// opened the same way ("x_linear", 1 is linear). OpenResident gives what an
+// open project adds to a new process's resident memory ("rss_MB", VmRSS of
+// a process that opened it minus one that did not) and its ratio to the
+// file ("x_file"). StartProgramFurnished sets the program's start-up beside
+// a small Qt window furnished like the program's first one
+// ("x_furnished") as well as beside the empty one ("x_start").
 #include "support/BenchProject.h"
 #include "support/BenchReference.h"
 
@@ -28,16 +41,29 @@
 #include "compile/RleCompress.h"
 #include "platform/Dc.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QCryptographicHash>
+#include <QDockWidget>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
+#include <QSplashScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -327,12 +353,16 @@ void BM_StartWithEmptyWindow(benchmark::State& state)
 // the machine alike; a new process's time varies from run to run with how
 // fast the system hands it fresh memory, and the median is not carried off
 // by a slow run of either.
-void NewProcessCase(benchmark::State& state, const char* name, const QStringList& args)
+// With `furnished`, each iteration also runs the furnished reference
+// (--child-furnished) before the case: "x_furnished" and "x_furnished_cpu".
+void NewProcessCase(benchmark::State& state, const char* name, const QStringList& args, bool furnished = false)
 {
-    SChildRuns window, runs;
+    SChildRuns window, reference, runs;
     for (auto _ : state) {
         state.PauseTiming();
         window.Run({"--child-window"});
+        if (furnished && !reference.Run({"--child-furnished"}))
+            state.SkipWithError("the furnished reference failed");
         state.ResumeTiming();
         if (!runs.Run(args))
             state.SkipWithError("the new process failed");
@@ -343,6 +373,11 @@ void NewProcessCase(benchmark::State& state, const char* name, const QStringList
     state.counters["window_ms"] = SChildRuns::Median(window.ms);
     state.counters[std::string("x_") + name] = ms / SChildRuns::Median(window.ms);
     state.counters[std::string("x_") + name + "_cpu"] = cpuMs / SChildRuns::Median(window.cpuMs);
+    if (furnished) {
+        state.counters["furnished_ms"] = SChildRuns::Median(reference.ms);
+        state.counters["x_furnished"] = ms / SChildRuns::Median(reference.ms);
+        state.counters["x_furnished_cpu"] = cpuMs / SChildRuns::Median(reference.cpuMs);
+    }
 }
 
 void BM_StartAndOpen(benchmark::State& state)
@@ -366,6 +401,333 @@ void BM_StartProgramAndOpen(benchmark::State& state)
     NewProcessCase(state, "start", {ProgramStart(), QString::fromStdString(p.path)});
 }
 
+// The program's start-up beside a window furnished like its first one.
+void BM_StartProgramFurnished(benchmark::State& state)
+{
+    NewProcessCase(state, "start", {ProgramStart()}, true);
+}
+
+// ---------------------------------------------------------------- first work of a new process
+
+// Runs this program with `args` and reads the "key value" lines it prints.
+// Empty when the process failed. "wall_ms" is its wall time as seen from here.
+std::map<std::string, double> ChildFigures(const QStringList& args, const QStringList& env = {})
+{
+    QProcess child;
+    if (!env.isEmpty()) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const QString& kv : env)
+            e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+        child.setProcessEnvironment(e);
+    }
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const auto start = benchref::Clock::now();
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(-1);
+    const double wall = benchref::MsSince(start);
+    std::map<std::string, double> figures;
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return figures;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() == 2)
+            figures[parts[0].toStdString()] = parts[1].toDouble();
+    }
+    figures["wall_ms"] = wall;
+    return figures;
+}
+
+// Medians of the figures of runs of a child, key by key.
+struct SFigureRuns
+{
+    std::map<std::string, std::vector<double>> values;
+
+    bool Run(const QStringList& args, const QStringList& env = {})
+    {
+        const std::map<std::string, double> figures = ChildFigures(args, env);
+        for (const auto& [key, value] : figures)
+            values[key].push_back(value);
+        return !figures.empty();
+    }
+    double Median(const std::string& key) const
+    {
+        const auto it = values.find(key);
+        return it == values.end() ? 0 : SChildRuns::Median(it->second);
+    }
+};
+
+// The same work in this process, warm: once first (heap pages, the C-code
+// check), then the median of three.
+double WarmOpenMs()
+{
+    static const double ms = [] {
+        SProjectFixture& p = Project();
+        return benchref::MedianMs(3, [&] { CProjectFile::Open(p.path); });
+    }();
+    return ms;
+}
+
+double WarmCompileMs()
+{
+    static const double ms = [] {
+        CProjectFile::Open(Project().path);
+        auto compile = [] { CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest()); };
+        compile();
+        return benchref::MedianMs(3, compile);
+    }();
+    return ms;
+}
+
+double WarmDownloadMs()
+{
+    static const double ms = [] {
+        CProjectFile::Open(Project().path);
+        auto download = [] {
+            std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
+            if (snapshot)
+                CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest());
+        };
+        download();
+        return benchref::MedianMs(3, download);
+    }();
+    return ms;
+}
+
+// A project of 500 screens (the same units per screen) in a file, written by
+// a new process so that this one's project stays; for the open's growth.
+struct SSmallProject
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("Small.vxp");
+    bool ok = false;
+    SSmallProject()
+    {
+        QProcess child;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("KORVINEL_BENCH_SCREENS", "500");
+        child.setProcessEnvironment(e);
+        child.start(QCoreApplication::applicationFilePath(), {"--write-project", path});
+        child.waitForFinished(-1);
+        ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    }
+};
+
+void FirstWorkCase(benchmark::State& state, const char* mode, double warmMs)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    SChildRuns window;
+    SFigureRuns runs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Run({"--child-window"});
+        state.ResumeTiming();
+        if (!runs.Run({mode, QString::fromStdString(p.path)}))
+            state.SkipWithError("the new process failed");
+    }
+    const double ms = runs.Median("ms");
+    state.counters["ms"] = ms;
+    state.counters["wall_ms"] = runs.Median("wall_ms");
+    state.counters["warm_ms"] = warmMs;
+    state.counters["x_warm"] = warmMs > 0 ? ms / warmMs : 0;
+    state.counters["x_start"] = runs.Median("wall_ms") / SChildRuns::Median(window.ms);
+    state.counters["window_ms"] = SChildRuns::Median(window.ms);
+}
+
+// The project opened as the first work of a new process, beside the warm
+// open and, for the growth, beside a 500-screen project opened the same way
+// in the same iterations.
+void BM_FirstOpen(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    static SSmallProject small;
+    const int screens = EnvInt("KORVINEL_BENCH_SCREENS", 500);
+    const double warm = WarmOpenMs();
+    SChildRuns window;
+    SFigureRuns runs, smallRuns;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Run({"--child-window"});
+        if (small.ok && screens != 500)
+            smallRuns.Run({"--child-first-open", small.path});
+        state.ResumeTiming();
+        if (!runs.Run({"--child-first-open", QString::fromStdString(p.path)}))
+            state.SkipWithError("the new process failed");
+    }
+    const double ms = runs.Median("ms");
+    state.counters["ms"] = ms;
+    state.counters["wall_ms"] = runs.Median("wall_ms");
+    state.counters["warm_ms"] = warm;
+    state.counters["x_warm"] = warm > 0 ? ms / warm : 0;
+    state.counters["x_start"] = runs.Median("wall_ms") / SChildRuns::Median(window.ms);
+    state.counters["window_ms"] = SChildRuns::Median(window.ms);
+    if (screens != 500 && smallRuns.Median("ms") > 0) {
+        state.counters["ms_500"] = smallRuns.Median("ms");
+        state.counters["x_linear"] = (ms / smallRuns.Median("ms")) / (double(screens) / 500.0);
+    }
+}
+
+// The compile as the first one of a new process (its C-code check included),
+// the project opened before it (not timed).
+void BM_FirstCompile(benchmark::State& state) { FirstWorkCase(state, "--child-first-compile", WarmCompileMs()); }
+
+// A download's compile as the first one of a new process: the snapshot taken
+// and compiled, both timed.
+void BM_FirstDownloadCompile(benchmark::State& state)
+{
+    FirstWorkCase(state, "--child-first-download", WarmDownloadMs());
+}
+
+// What an open project adds to a new process's resident memory.
+void BM_OpenResident(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    SFigureRuns none, open;
+    for (auto _ : state) {
+        if (!none.Run({"--child-resident"}) || !open.Run({"--child-resident", QString::fromStdString(p.path)}))
+            state.SkipWithError("the new process failed");
+    }
+    const double file = double(QFileInfo(QString::fromStdString(p.path)).size());
+    const double rss = (open.Median("rss_kB") - none.Median("rss_kB")) * 1024.0;
+    const double peak = (open.Median("maxrss_kB") - none.Median("maxrss_kB")) * 1024.0;
+    state.counters["rss_MB"] = rss / 1e6;
+    state.counters["maxrss_MB"] = peak / 1e6;
+    state.counters["base_rss_MB"] = none.Median("rss_kB") * 1024.0 / 1e6;
+    state.counters["file_MB"] = file / 1e6;
+    state.counters["x_file"] = file > 0 ? rss / file : 0;
+    state.counters["x_file_peak"] = file > 0 ? peak / file : 0;
+}
+
+// ---------------------------------------------------------------- the children's side
+
+// VmRSS of this process in kB.
+double ResidentKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().split(' ').value(0).toDouble();
+    return 0;
+}
+
+double MaxResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss);
+}
+
+// A window like the program's first one: 3 menus of 24 items, 9 toolbars of
+// 114 icon buttons in all, 2 combo boxes, a tree in a dock, 8 status panes,
+// a splash shown first; shown and painted, then closed.
+void ShowFurnishedWindow()
+{
+    QPixmap splashPicture(480, 300);
+    splashPicture.fill(QColor(40, 70, 120));
+    QSplashScreen splash(splashPicture);
+    splash.show();
+    splash.showMessage("Loading...", Qt::AlignBottom | Qt::AlignLeft, Qt::white);
+    QCoreApplication::processEvents();
+
+    QMainWindow window;
+    window.resize(1024, 768);
+    auto icon = [](int i) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor::fromHsv((i * 37) % 360, 200, 220));
+        painter.setPen(Qt::black);
+        if (i % 3 == 0)
+            painter.drawEllipse(2, 2, 12, 12);
+        else if (i % 3 == 1)
+            painter.drawRect(2, 2, 11, 11);
+        else
+            painter.drawPolygon(QPolygon({QPoint(8, 1), QPoint(15, 14), QPoint(1, 14)}));
+        return QIcon(pixmap);
+    };
+    const char* menus[] = {"&File", "&Edit", "&View"};
+    for (int m = 0, item = 0; m < 3; ++m) {
+        QMenu* menu = window.menuBar()->addMenu(menus[m]);
+        for (int i = 0; i < 8; ++i, ++item)
+            menu->addAction(icon(item), QString("Item %1").arg(item));
+    }
+    const int buttons[] = {16, 14, 13, 13, 12, 12, 12, 11, 11}; // 114
+    for (int t = 0, b = 0; t < 9; ++t) {
+        QToolBar* bar = window.addToolBar(QString("Bar %1").arg(t));
+        for (int i = 0; i < buttons[t]; ++i, ++b)
+            bar->addAction(icon(b), QString("Button %1").arg(b));
+        if (t < 2) {
+            auto* combo = new QComboBox(bar);
+            for (int i = 0; i < 8; ++i)
+                combo->addItem(QString("Choice %1").arg(i));
+            bar->addWidget(combo);
+        }
+    }
+    auto* dock = new QDockWidget("Project", &window);
+    auto* tree = new QTreeWidget(dock);
+    tree->setHeaderHidden(true);
+    for (int i = 0; i < 4; ++i) {
+        auto* folder = new QTreeWidgetItem(tree, {QString("Folder %1").arg(i)});
+        for (int j = 0; j < 6; ++j)
+            new QTreeWidgetItem(folder, {QString("Screen %1").arg(i * 6 + j)});
+    }
+    tree->expandAll();
+    dock->setWidget(tree);
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    for (int i = 0; i < 8; ++i)
+        window.statusBar()->addPermanentWidget(new QLabel(QString("Pane %1").arg(i)));
+    window.show();
+    splash.finish(&window);
+    QCoreApplication::processEvents();
+    window.repaint();
+    QCoreApplication::processEvents();
+    window.close();
+    QCoreApplication::processEvents();
+}
+
+// The child modes of the First* and OpenResident cases; prints "key value"
+// lines, ends with 0 when the work succeeded.
+int FirstWorkChild(const std::string& mode, const char* path)
+{
+    if (mode == "--child-resident") {
+        if (path && !CProjectFile::Open(path))
+            return 1;
+        std::printf("rss_kB %.0f\nmaxrss_kB %.0f\n", ResidentKb(), MaxResidentKb());
+        return 0;
+    }
+    if (!path)
+        return 1;
+    if (mode == "--child-first-open") {
+        const auto start = benchref::Clock::now();
+        if (!CProjectFile::Open(path))
+            return 1;
+        std::printf("ms %.3f\n", benchref::MsSince(start));
+        return 0;
+    }
+    if (!CProjectFile::Open(path))
+        return 1;
+    const auto start = benchref::Clock::now();
+    SDownloadImageResult result;
+    if (mode == "--child-first-compile") {
+        result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest());
+    } else {
+        std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
+        if (!snapshot)
+            return 1;
+        result = CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest());
+    }
+    std::printf("ms %.3f\n", benchref::MsSince(start));
+    return result.ok ? 0 : 1;
+}
+
 } // namespace
 
 BENCHMARK(BM_EmptyMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -380,10 +742,29 @@ BENCHMARK(BM_StartWithEmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_StartProgramAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_StartProgramFurnished)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstCompile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstDownloadCompile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "--child-furnished") {
+        PrepareOffscreenProcess();
+        QApplication app(argc, argv);
+        ShowFurnishedWindow();
+        return 0;
+    }
+    if (mode == "--child-first-open" || mode == "--child-first-compile" || mode == "--child-first-download"
+        || mode == "--child-resident") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+        QApplication app(argc, argv);
+        InstallCoreServices();
+        return FirstWorkChild(mode, argc >= 3 ? argv[2] : nullptr);
+    }
     if (mode == "--child-window" || mode == "--child-open" || mode == "--write-project" || mode == "--digests") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
