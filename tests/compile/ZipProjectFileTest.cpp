@@ -135,7 +135,7 @@ TEST(ZipProjectFile, ArchiveFromZipWithAFolderEntry)
     EXPECT_EQ(ReadFile(restored), project);
 }
 
-TEST(ZipProjectFile, DamagedArchivesFailAndLeaveNoProjectFile)
+TEST(ZipProjectFile, DamagedArchivesFailAndLeaveTheOlderProjectFile)
 {
     QTemporaryDir dir;
     const QByteArray project = ProjectBytes(200000);
@@ -167,7 +167,10 @@ TEST(ZipProjectFile, DamagedArchivesFailAndLeaveNoProjectFile)
         QString restored, error;
         EXPECT_FALSE(ZipProjectFile(archive, &restored, false, &error));
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_FALSE(QFile::exists(restored));
+        // The older project of that name is kept as it was, never replaced by part of one.
+        EXPECT_EQ(restored, source);
+        EXPECT_EQ(ReadFile(source), "older project");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no half-written file is left";
     }
 }
 

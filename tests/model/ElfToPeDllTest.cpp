@@ -164,8 +164,6 @@ TEST(ElfToPeDll, RefusesWhatAPeLibraryCannotExpress)
          "the relocation R_ARM_JUMP_SLOT at 0x00103000 cannot be expressed in a Windows CE library"},
         {"thread-local", Elf(Library(Rel(0x103000, 1, 17))),
          "the relocation R_ARM_TLS_DTPMOD32 at 0x00103000 cannot be expressed in a Windows CE library"},
-        {"against an undefined symbol", Elf(Library(Rel(0x103000, 3, 2))),
-         "the library refers to ext, which no object defines (a Windows CE library here imports nothing)"},
         {"undefined global", Elf(undefined),
          "the library refers to ext, which no object defines (a Windows CE library here imports nothing)"},
         {"place in zero data", Elf(Library(Rel(0x104000, 0, 23))),

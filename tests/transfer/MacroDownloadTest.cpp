@@ -368,7 +368,8 @@ TEST_F(MacroDownload, AnImageLargerThanTheMacroFlashIsRefusedWithBothSizes)
         EXPECT_EQ(result, StepMessage);
         ASSERT_EQ(dialog.messages.size(), 1u);
         EXPECT_NE(dialog.messages[0].find(c.message), std::string::npos) << dialog.messages[0];
-        EXPECT_EQ(dialog.LastStatus(), "Macro Error!");
+        EXPECT_EQ(dialog.LastStatus(),
+                  "Macro error: the macros do not build (their errors were shown). Correct them and download again.");
         EXPECT_TRUE(received.empty());
     }
 }

@@ -103,7 +103,7 @@ TEST_F(TransferResults, ADownloadFileThatCannotBeWrittenLeavesTheOldOne)
         EXPECT_EQ(ReportDownloadResult(code), code == Done ? NoReply : code);
         CFileWriter::InstallFault({});
         if (code == Done)
-            EXPECT_EQ(dialog.Statuses().back(), "cannot write " + path.toStdString() + ": No space left on device");
+            EXPECT_EQ(dialog.Statuses().back(), "Cannot write " + path.toStdString() + ": No space left on device.");
         EXPECT_EQ(bytes(), "an older download file");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Export.dat"});
         dialog.downloadFile = nullptr;
