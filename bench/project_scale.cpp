@@ -594,13 +594,10 @@ void BM_OpenResident(benchmark::State& state)
     }
     const double file = double(QFileInfo(QString::fromStdString(p.path)).size());
     const double rss = (open.Median("rss_kB") - none.Median("rss_kB")) * 1024.0;
-    const double peak = (open.Median("maxrss_kB") - none.Median("maxrss_kB")) * 1024.0;
     state.counters["rss_MB"] = rss / 1e6;
-    state.counters["maxrss_MB"] = peak / 1e6;
     state.counters["base_rss_MB"] = none.Median("rss_kB") * 1024.0 / 1e6;
     state.counters["file_MB"] = file / 1e6;
     state.counters["x_file"] = file > 0 ? rss / file : 0;
-    state.counters["x_file_peak"] = file > 0 ? peak / file : 0;
 }
 
 // ---------------------------------------------------------------- the children's side
