@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include "support/RawFiles.h"
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -21,21 +23,6 @@ namespace {
 
 using EStep = CFileWriter::EStep;
 
-// The file's bytes read with the system's calls (the name as bytes).
-std::string Bytes(const std::string& path)
-{
-    std::string out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    char block[4096];
-    ssize_t n;
-    while ((n = ::read(fd, block, sizeof block)) > 0)
-        out.append(block, size_t(n));
-    ::close(fd);
-    return out;
-}
-
 void Put(const std::string& path, const std::string& bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -44,18 +31,8 @@ void Put(const std::string& path, const std::string& bytes)
     ::close(fd);
 }
 
-// The names in a folder as bytes.
-std::set<std::string> Names(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(dir))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.insert(e->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
+using rawfiles::Bytes;
+using rawfiles::Names;
 
 std::string Pattern(size_t size, char seed)
 {

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include "support/RawFiles.h"
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -37,31 +39,8 @@ namespace {
 
 using EStep = CFileWriter::EStep;
 
-std::string Bytes(const std::string& path)
-{
-    std::string out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    char block[65536];
-    ssize_t n;
-    while ((n = ::read(fd, block, sizeof block)) > 0)
-        out.append(block, size_t(n));
-    ::close(fd);
-    return out;
-}
-
-std::set<std::string> Names(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(dir))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.insert(e->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
+using rawfiles::Bytes;
+using rawfiles::Names;
 
 // Removes what a folder holds, whatever the names' bytes (Qt's removal does
 // not see names that are not UTF-8).
