@@ -108,10 +108,11 @@ void CScreenReadAhead::Help(size_t index, bool reserveHeap)
         if (helper.first == kUnknown)
             Publish(helper, kNone);
     }
-    {
-        const std::lock_guard lock(m_mutex);
-        helper.done = true;
-    }
+    // Told under the lock: once the reader sees "done" it may end this
+    // object, condition variable and all, so nothing of it is touched after
+    // the lock is released.
+    const std::lock_guard lock(m_mutex);
+    helper.done = true;
     m_published.notify_all();
 }
 
