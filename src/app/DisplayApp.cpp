@@ -4,6 +4,7 @@
 #include "app/ProjectFile.h"
 #include "app/ProjectSnapshot.h"
 #include "app/ShellState.h"
+#include "compile/ZipProjectFile.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
 #include "model/EditorSettings.h"
@@ -26,6 +27,8 @@
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
 #include "platform/FileWriter.h"
+#include "platform/RegularFile.h"
+#include "platform/WinText.h"
 
 #include <QFile>
 
@@ -152,19 +155,17 @@ std::unique_ptr<CUnit> CDisplayApp::LoadUnitFromBuffer(CByteReader& r) { return 
 
 std::unique_ptr<CUnit> CDisplayApp::LoadUnitTemplateFile(const std::string& path, std::string* error)
 {
-    QFile file(QString::fromStdString(path));
-    if (path.empty() || !file.open(QIODevice::ReadOnly)) {
+    // A unit template is one unit of a project: a file larger than a project
+    // can be is refused from its size, and a FIFO or a device is no file.
+    std::vector<uint8_t> bytes;
+    bool tooLarge = false;
+    std::string why;
+    if (path.empty() || !CRegularFile::ReadWhole(path, size_t(kMaxProjectFileSize), bytes, &why, &tooLarge)) {
         if (error)
-            *error = "cannot open " + path;
+            *error = path.empty() ? "no file named" : tooLarge ? "the file is larger than a project can be" : why;
         return nullptr;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = "cannot read " + path;
-        return nullptr;
-    }
-    return UnitFromTemplateBytes(std::vector<uint8_t>(data.begin(), data.end()), error);
+    return UnitFromTemplateBytes(bytes, error);
 }
 
 std::unique_ptr<CUnit> CDisplayApp::UnitFromTemplateBytes(const std::vector<uint8_t>& bytes, std::string* error)
@@ -184,14 +185,19 @@ std::unique_ptr<CUnit> CDisplayApp::UnitFromTemplateBytes(const std::vector<uint
             text = "The file is not a unit template file.";
         CMessageService::MessageBox(CCodePage::ToQString(text), MB_OK | MB_ICONSTOP);
         if (error)
-            *error = "not a unit template file";
+            *error = kNotUnitTemplateError;
         return nullptr;
     }
     CByteReader r(bytes.data() + kUnitTemplateMagicSize, bytes.size() - kUnitTemplateMagicSize);
     std::unique_ptr<CUnit> unit = LoadUnitFromBuffer(r);
     if (!unit) {
-        if (error)
-            *error = r.Error();
+        if (error) {
+            const std::string& reason = r.Error();
+            const bool cut = reason.find("end of data") != std::string::npos
+                             || reason.find("past the end") != std::string::npos;
+            *error = (cut ? "the file ends before its unit record does (" : "its unit record is damaged (") + reason
+                     + ")";
+        }
         return nullptr;
     }
     unit->FixDeviceAddress(kRefitAll);

@@ -37,6 +37,10 @@ public:
     static constexpr size_t kUnitTemplateMagicSize = 10;
     // Language library string shown for a file that is not a unit template.
     static constexpr int kNotUnitTemplateStringId = 57871;
+    // The reason the unit template readers give for such a file, after its
+    // message has been shown: a caller that tells the user of the other
+    // failures need not tell of this one again.
+    static constexpr const char* kNotUnitTemplateError = "not a unit template file";
 
     CDisplayApp();
     virtual ~CDisplayApp();
@@ -81,9 +85,11 @@ public:
     // references; null (the reader failed with the reason) otherwise.
     virtual std::unique_ptr<CUnit> LoadUnitFromBuffer(CByteReader& r);
     // Reads a unit template file (host path). Null without a message when it
-    // cannot be read; null after the message of string 57871 when it is no
-    // unit template file; null when its record does not read whole. The unit
-    // refits its device addresses to the current configuration.
+    // cannot be read (or is larger than a project can be); null after the
+    // message of string 57871 when it is no unit template file
+    // (kNotUnitTemplateError); null when its record does not read whole.
+    // `error` says which. The unit refits its device addresses to the
+    // current configuration.
     virtual std::unique_ptr<CUnit> LoadUnitTemplateFile(const std::string& path, std::string* error = nullptr);
     // The panel's palette (2, 16 or 256 colours; empty in 16-bit colour
     // mode), colour depth and bits per channel, from the panel settings.

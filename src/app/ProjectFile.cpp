@@ -275,10 +275,10 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
             // The older file is kept beside the new one, before it is replaced.
             const std::string copy = BackupPath(path, software);
             std::vector<uint8_t> content;
-            if (!CRegularFile::Read(path, size_t(kMaxProjectFileSize) + 1, content, &why))
-                return Fail(error, "cannot read " + path + " to keep a copy of it: " + why);
-            if (content.size() > size_t(kMaxProjectFileSize))
-                return Fail(error, "cannot keep a copy of " + path + ": it is larger than a project file can be");
+            bool tooLarge = false;
+            if (!CRegularFile::ReadWhole(path, size_t(kMaxProjectFileSize), content, &why, &tooLarge))
+                return Fail(error, tooLarge ? "cannot keep a copy of " + path + ": it is larger than a project file can be"
+                                            : "cannot read " + path + " to keep a copy of it: " + why);
             if (!CFileWriter::Save(copy, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
                                 &why))
                 return Fail(error, "the copy of the older project file cannot be written: " + why);

@@ -37,17 +37,14 @@ namespace {
 
 bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error)
 {
-    // One byte past the largest project tells a larger file (or a device
-    // without end) from one of the largest size.
-    if (!CRegularFile::Read(path, size_t(kMaxProjectFileSize) + 1, bytes, error))
-        return false;
-    if (bytes.size() > size_t(kMaxProjectFileSize)) {
-        bytes.clear();
-        if (error)
-            *error = path + " is larger than a project file can be";
-        return false;
-    }
-    return true;
+    // A file whose size is larger than the largest project is refused from
+    // its size, before anything is read.
+    bool tooLarge = false;
+    if (CRegularFile::ReadWhole(path, size_t(kMaxProjectFileSize), bytes, error, &tooLarge))
+        return true;
+    if (tooLarge && error)
+        *error = path + " is larger than a project file can be";
+    return false;
 }
 
 bool HasMagic(const std::vector<uint8_t>& bytes, std::string* error)
@@ -102,6 +99,13 @@ std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CPro
     // The path's bytes as they are (a name need not be UTF-8).
     struct stat info {};
     const size_t size = ::stat(path.c_str(), &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
+    // A file larger than a project can be is refused from its size, before
+    // helpers start or memory is set aside for it.
+    if (size > size_t(kMaxProjectFileSize)) {
+        if (error)
+            *error = path + " is larger than a project file can be";
+        return nullptr;
+    }
     // The helper threads that read screens ahead start while the file is
     // read; the heap is made ready for the file's bytes and, as Read says,
     // for what the units take.

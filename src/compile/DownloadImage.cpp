@@ -1,6 +1,7 @@
 #include "compile/DownloadImage.h"
 
 #include "compile/DownNode.h"
+#include "compile/PanelMemoryLayout.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
@@ -54,8 +55,12 @@ std::vector<uint8_t> DownloadImage::SourceBlock(const std::vector<uint8_t>& zip,
 
 bool DownloadImage::Lay(CDownNode& root, const Layout& layout, std::vector<uint8_t>& image, std::string* error)
 {
-    if (layout.blockSize == 0)
-        return Fail(error, "The panel reported a flash block size of 0.");
+    // The image is padded to whole flash blocks and its checksum covers
+    // whole words: a block of another size would pad it without bound or
+    // leave bytes the checksum does not cover.
+    if (!PanelMemoryLayout::IsFlashBlockSize(layout.blockSize))
+        return Fail(error, "The flash block size " + std::to_string(layout.blockSize)
+                               + " is not a power of two from 256 bytes to 1 MiB.");
     root.CalcSize();
     uint64_t unpadded = uint64_t(root.GetTotalSize()) + kReservedEnd;
     if (!layout.pcLayout)

@@ -1,5 +1,7 @@
 #include "compile/DownloadImageBuilder.h"
 
+#include "compile/PanelMemoryLayout.h"
+
 #include "compile/DownloadImage.h"
 #include "compile/DownNode.h"
 #include "compile/ProjectCompiler.h"
@@ -100,8 +102,9 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     CCurrentProjectScope scope(project);
     SDownloadImageResult result;
     const bool pcLayout = request.maxSize == -1;
-    if (request.blockSize == 0) {
-        result.error = "The panel reported a flash block size of 0.";
+    if (!PanelMemoryLayout::IsFlashBlockSize(request.blockSize)) {
+        result.error = "The flash block size " + std::to_string(request.blockSize)
+                       + " is not a power of two from 256 bytes to 1 MiB.";
         return result;
     }
     if (!pcLayout && (request.maxSize < 0 || request.maxSize > int64_t(std::numeric_limits<uint32_t>::max()))) {

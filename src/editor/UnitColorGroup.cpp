@@ -46,8 +46,8 @@ int CUnitColorGroup::ItemColor(const CUnitItem& item)
         if (ref.IsItemForward()) {
             if (ref.nestedUnit)
                 v = ref.nestedUnit->ReadItemValue(ref.nestedItem);
-        } else if (ref.valueField) {
-            v = FieldValue(ref.valueField);
+        } else if (const void* field = CUnit::ForwardIntField(ref)) {
+            v = FieldValue(field);
         }
         if (v != -1)
             return v;
@@ -99,7 +99,9 @@ int CUnitColorGroup::SetUnits(CUnit* group)
             if (kinds[i] != 0)
                 continue;
             void* field = nullptr;
-            if (!member->GetProperty(static_cast<int>(i), &field, nullptr) || !field)
+            // A colour is a 32-bit number; a field of another kind is no colour.
+            if (!member->GetProperty(static_cast<int>(i), &field, nullptr) || !field
+                || !member->IsIntProperty(static_cast<int>(i)))
                 continue;
             Offer(Piece(type, names[i]), FieldValue(field), true, member, field, nullptr);
         }

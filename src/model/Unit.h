@@ -161,6 +161,18 @@ public:
     virtual void ScaleBy(double sx, double sy, int mode);
     virtual void UnlockAll();
 
+    // Whether property `index` keeps its value in a 32-bit number field
+    // (int32_t or uint32_t). A named item's value is such a number, and
+    // GetItemValue, ReadItemValue and SetItemValue read and write no other
+    // field: texts, doubles, bytes and byte strings are reached through
+    // their bindings only. The base answers for the four geometry fields; a
+    // class whose GetProperty hands out other fields says which of them are
+    // 32-bit numbers (the field tables say it of every row).
+    virtual bool IsIntProperty(int index);
+    // The value field of a property forward when it is a 32-bit number
+    // property of the forward's unit (IsIntProperty), else null.
+    static void* ForwardIntField(const CUnitRef& ref);
+
     // ---- editing geometry ---------------------------------------------------
 
     // Handle numbers of HitTest and TrackResize (and the view's drag modes).
@@ -253,9 +265,16 @@ public:
     // ---- project record helpers ---------------------------------------------
 
     static int GetBindingSaveSize(const CUnitBinding& binding);
+    // Whether a binding's link names a property (kind 1) or a named item
+    // (kind 0) of its source, the only links a record keeps.
+    static bool IsWritableLink(const CUnitBinding& binding);
     // Reads one binding in the form this unit's data version selects and
     // queues its references for resolution.
     bool ReadBinding(CByteReader& r, CUnitBinding& out, CUnitLoadContext& ctx) const;
+    // Reads past one binding in the form this unit's data version selects,
+    // keeping nothing of it (a binding an older record held and the class no
+    // longer has): no reference of it is queued.
+    bool SkipBinding(CByteReader& r) const;
     // Reads a type key, creates the unit through the context's factory, lets
     // it read itself. Null (the reader failed) for an unknown key, a nesting
     // too deep or a damaged record; nothing of the failed unit survives.
@@ -264,6 +283,8 @@ public:
     static int IndexOfItem(const ItemTable& items, const CUnitItem* item);
     static void AddIndexFixup(CUnitSaveContext& ctx, size_t place, const CUnit* unit);
 
+    // Whether a link to property `index` of `unit` names one of its properties.
+    static bool LinksToProperty(CUnit& unit, int index);
     // Resolution after a whole record is read, in this order.
     static void ResolveUnitFixups(CUnitLoadContext& ctx);
     static void ResolveLinkFixups(CUnitLoadContext& ctx, const CUnit* topLevel);

@@ -170,15 +170,24 @@ std::unique_ptr<CUnit> CUnit::Clone() const
             CUnitBinding kept;
             if (b->variable) {
                 kept.variable = copyOf(b->variable);
-            } else if (const CUnit* source = b->Source()) {
+            } else if (const CUnit* source = b->Source(); source && IsWritableLink(*b)) {
                 const int kind = uint8_t(b->Kind());
                 kept.SetKind(kind);
                 if (kind != 0)
                     kept.SetPropertyIndex(b->PropertyIndex());
+                // The record keeps a link only to a unit of the tree that has
+                // the property or item it names.
                 CUnit* target = copyOf(source);
-                kept.SetSource(target);
-                if (target)
-                    kept.SetItem(kind != 0 ? nullptr : itemIn(source, target, b->Item()));
+                if (target && kind != 0 && LinksToProperty(*target, b->PropertyIndex()))
+                    kept.SetSource(target);
+                CUnitItem* item = target && kind == 0 ? itemIn(source, target, b->Item()) : nullptr;
+                if (item) {
+                    kept.SetItem(item);
+                    kept.SetSource(target);
+                }
+            } else if (source) {
+                // Written as no link at all.
+                kept = CUnitBinding();
             }
             *b = std::move(kept);
         }
@@ -189,13 +198,18 @@ std::unique_ptr<CUnit> CUnit::Clone() const
             CUnitItem& item = *copy.m_items[i];
             if (src.variable) {
                 item.variable = copyOf(src.variable);
-            } else if (src.source) {
+            } else if (src.source && IsWritableLink(src.Binding())) {
                 item.sourceKind = uint8_t(src.sourceKind);
                 if (item.sourceKind != 0)
                     item.sourcePropertyIndex = src.sourcePropertyIndex;
-                item.source = copyOf(src.source);
-                if (item.source && item.sourceKind == 0)
-                    item.sourceItem = itemIn(src.source, item.source, src.sourceItem);
+                CUnit* target = copyOf(src.source);
+                if (target && item.sourceKind != 0 && LinksToProperty(*target, item.sourcePropertyIndex))
+                    item.source = target;
+                if (target && item.sourceKind == 0) {
+                    item.sourceItem = itemIn(src.source, target, src.sourceItem);
+                    if (item.sourceItem)
+                        item.source = target;
+                }
             }
 
             // A forward survives when its unit was written before the item

@@ -156,6 +156,8 @@ public:
     }
     // The field as an int32_t, null when it is of another type.
     int32_t* IntField(U& u) const { return m_type == kI32 ? &(u.*m_i32) : nullptr; }
+    // Whether the field is a 32-bit number (int32_t, uint32_t or a slot).
+    bool Is32Bits() const { return m_type == kI32 || m_type == kU32 || m_type == kSlot; }
     bool IsDouble() const { return m_type == kDouble; }
     bool IsString() const { return m_type == kString; }
     double& DoubleField(U& u) const { return u.*m_double; }
@@ -275,6 +277,12 @@ template <class U> bool Property(U& u, CUnitFieldTable<U> table, int index, void
     return true;
 }
 
+template <class U> bool IsInt(const U& u, CUnitFieldTable<U> table, int index)
+{
+    const SUnitField<U>* row = Row(u, table, index);
+    return row && row->value.Is32Bits() && row->value.Address(u) != nullptr;
+}
+
 template <class U> int IndexOf(const U& u, CUnitFieldTable<U> table, const void* valueField)
 {
     if (!valueField)
@@ -389,6 +397,10 @@ public:
     CUnitValue GetPropertyValue(int index) override
     {
         return UnitFields::Value(As(Me(), Self::Fields()), Self::Fields(), index);
+    }
+    bool IsIntProperty(int index) override
+    {
+        return UnitFields::IsInt(As(Me(), Self::Fields()), Self::Fields(), index);
     }
     void FoldConstantBindings() override { UnitFields::Fold(As(Me(), Self::Fields()), Self::Fields()); }
 

@@ -8,6 +8,7 @@
 #include "platform/ByteWriter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -94,19 +95,41 @@ bool CUnit::SaveToBuffer(CByteWriter& w, CUnitSaveContext& ctx) const
             WriteBinding(w, item->Binding(), ctx);
             ctx.writtenBindings = written;
         }
-        w.U32(uint32_t(item->forwards.size()));
+        // Forwards name members of this unit, which are saved before the
+        // items, so their indexes are known already. A forward that leaves
+        // the record, or whose unit no longer has the property or item it
+        // names, is left out: the reader would drop it, and no record
+        // carries an index it cannot follow.
+        struct SForward
+        {
+            uint8_t kind;
+            int32_t unit;
+            int32_t index;
+        };
+        std::vector<SForward> forwards;
+        forwards.reserve(item->forwards.size());
         for (const CUnitRef& ref : item->forwards) {
-            // Forwards name members of this unit, which are saved before the
-            // items, so their indexes are known already; -1 (dropped by the
-            // reader) marks a forward that leaves the record.
-            w.U8(uint8_t(ref.kind));
+            const CUnit* unit = ref.IsItemForward() ? ref.nestedUnit : ref.unit;
+            const int32_t unitIndex = ctx.IndexOf(unit);
+            if (unitIndex < 0)
+                continue;
+            int32_t index = -1;
             if (ref.IsItemForward()) {
-                w.I32(ctx.IndexOf(ref.nestedUnit));
-                w.I32(ref.nestedUnit ? IndexOfItem(ref.nestedUnit->m_items, ref.nestedItem) : -1);
+                index = IndexOfItem(ref.nestedUnit->m_items, ref.nestedItem);
             } else {
-                w.I32(ctx.IndexOf(ref.unit));
-                w.I32(ref.unit ? ref.unit->GetPropertyIndex(ref.valueField) : -1);
+                index = ref.unit->GetPropertyIndex(ref.valueField);
+                void* field = nullptr;
+                if (index < 0 || !ref.unit->GetProperty(index, &field, nullptr) || field != ref.valueField)
+                    index = -1;
             }
+            if (index >= 0)
+                forwards.push_back({uint8_t(ref.kind), unitIndex, index});
+        }
+        w.U32(uint32_t(forwards.size()));
+        for (const SForward& f : forwards) {
+            w.U8(f.kind);
+            w.I32(f.unit);
+            w.I32(f.index);
         }
     }
 
@@ -162,7 +185,17 @@ int CUnit::GetBindingSaveSize(const CUnitBinding& binding)
 {
     if (binding.variable)
         return 4;
-    return binding.Source() ? 13 : 8;
+    return binding.Source() && IsWritableLink(binding) ? 13 : 8;
+}
+
+bool CUnit::IsWritableLink(const CUnitBinding& binding)
+{
+    CUnit* source = binding.Source();
+    if (!source)
+        return false;
+    if (binding.Kind() != 0)
+        return LinksToProperty(*source, binding.PropertyIndex());
+    return IndexOfItem(source->m_items, binding.Item()) >= 0;
 }
 
 void CUnit::AddIndexFixup(CUnitSaveContext& ctx, size_t place, const CUnit* unit) { ctx.AddIndexFixup(place, unit); }
@@ -380,8 +413,32 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     return r.Ok();
 }
 
+bool CUnit::SkipBinding(CByteReader& r) const
+{
+    if (m_dataVersion < 4)
+        return r.Skip(5);
+    if (r.I32() != -1 || !r.Ok())
+        return r.Ok();
+    if (r.I32() == -1 || !r.Ok())
+        return r.Ok();
+    r.U8();
+    r.I32();
+    return r.Ok();
+}
+
 bool CUnit::ReadBinding(CByteReader& r, CUnitBinding& out, CUnitLoadContext& ctx) const
 {
+    // A binding that lives in a reader's own frame is gone when the fix-ups
+    // run: a fix-up queued for it would later write into whatever the stack
+    // then holds. Readers read past a binding they do not keep with
+    // SkipBinding; one that does not is read the same way here.
+    volatile char frame = 0;
+    if (ctx.IsReaderLocal(&out, const_cast<const char*>(&frame))) {
+        assert(!"a binding in a reader's frame");
+        out.variable = nullptr;
+        out.SetSource(nullptr);
+        return SkipBinding(r);
+    }
     if (m_dataVersion >= 4) {
         const int32_t variable = r.I32();
         if (!r.Ok())
@@ -434,6 +491,11 @@ bool CUnit::ReadBinding(CByteReader& r, CUnitBinding& out, CUnitLoadContext& ctx
 
 // ---- resolution --------------------------------------------------------------------
 
+bool CUnit::LinksToProperty(CUnit& unit, int index)
+{
+    return index >= 0 && unit.GetProperty(index, nullptr, nullptr);
+}
+
 void CUnit::ResolveUnitFixups(CUnitLoadContext& ctx)
 {
     for (const auto& f : ctx.variableFixups)
@@ -446,13 +508,26 @@ void CUnit::ResolveLinkFixups(CUnitLoadContext& ctx, const CUnit* topLevel)
     const bool combined = topLevel && topLevel->m_dataVersion < 4;
     for (const auto& f : ctx.linkFixups) {
         CUnit* unit = ctx.UnitAt(f.unitIndex);
-        f.binding->SetSource(unit);
+        f.binding->SetSource(nullptr);
         if (!unit)
             continue;
-        int32_t index = f.itemIndex;
-        if (combined)
-            index -= unit->GetPropertyCount();
-        f.binding->SetItem(unit->ItemAt(index));
+        // A link is kept only when the unit has what it names: a property
+        // (kind 1) or a named item (kind 0). Anything else only a damaged
+        // file holds; the binding is left unbound rather than pointing at
+        // nothing (and written back with an index out of range).
+        if (f.binding->Kind() != 0) {
+            if (!LinksToProperty(*unit, f.binding->PropertyIndex()))
+                continue;
+        } else {
+            int32_t index = f.itemIndex;
+            if (combined)
+                index -= unit->GetPropertyCount();
+            CUnitItem* item = unit->ItemAt(index);
+            if (!item)
+                continue;
+            f.binding->SetItem(item);
+        }
+        f.binding->SetSource(unit);
     }
 }
 
@@ -463,11 +538,23 @@ void CUnit::ResolveItemSourceFixups(CUnitLoadContext& ctx)
         if (f.variable) {
             f.item->variable = unit;
             f.item->source = nullptr;
-        } else {
-            f.item->variable = nullptr;
-            f.item->source = unit;
-            f.item->sourceItem = unit ? unit->ItemAt(f.itemIndex) : nullptr;
+            continue;
         }
+        // As for a binding's link: only a property or an item the unit has.
+        f.item->variable = nullptr;
+        f.item->source = nullptr;
+        f.item->sourceItem = nullptr;
+        if (!unit)
+            continue;
+        if (f.item->sourceKind != 0) {
+            if (!LinksToProperty(*unit, f.item->sourcePropertyIndex))
+                continue;
+        } else {
+            f.item->sourceItem = unit->ItemAt(f.itemIndex);
+            if (!f.item->sourceItem)
+                continue;
+        }
+        f.item->source = unit;
     }
 }
 

@@ -86,8 +86,8 @@ int FirstForwardValue(const CUnitItem& item, int (CUnit::*nested)(CUnitItem*))
         if (ref.IsItemForward()) {
             if (ref.nestedUnit)
                 v = (ref.nestedUnit->*nested)(ref.nestedItem);
-        } else if (ref.valueField) {
-            v = ReadI32Field(ref.valueField);
+        } else if (const void* field = CUnit::ForwardIntField(ref)) {
+            v = ReadI32Field(field);
         }
         if (v != -1)
             return v;
@@ -148,6 +148,27 @@ int CUnit::GetPropertyIndex(const void* valueField) const
 CUnitValue CUnit::GetValue() { return CUnitValue::None(VT_NONE); }
 
 CUnitValue CUnit::GetPropertyValue(int index) { return UnitFields::Value<CUnit>(*this, kGeometryFields, index); }
+
+bool CUnit::IsIntProperty(int index)
+{
+    void* field = nullptr;
+    if (!GetProperty(index, &field, nullptr) || !field)
+        return false;
+    return field == &m_x || field == &m_y || field == &m_width || field == &m_height;
+}
+
+void* CUnit::ForwardIntField(const CUnitRef& ref)
+{
+    if (ref.IsItemForward() || !ref.unit || !ref.valueField)
+        return nullptr;
+    // The field must still be the one the unit hands out for that property:
+    // an address is followed only once the unit has said what it is.
+    const int index = ref.unit->GetPropertyIndex(ref.valueField);
+    void* field = nullptr;
+    if (index < 0 || !ref.unit->GetProperty(index, &field, nullptr) || field != ref.valueField)
+        return nullptr;
+    return ref.unit->IsIntProperty(index) ? field : nullptr;
+}
 
 // ---- resolution ---------------------------------------------------------------
 
@@ -435,10 +456,13 @@ void CUnit::SetItemValue(CUnitItem* item, int value)
                 ref.nestedUnit->SetItemValue(ref.nestedItem, value);
             continue;
         }
-        if (!ref.unit || !ref.valueField)
+        // Only a 32-bit number takes the value: a text, a double or a byte
+        // written over with four bytes would be corrupted.
+        void* field = ForwardIntField(ref);
+        if (!field)
             continue;
         const int32_t v = value;
-        std::memcpy(ref.valueField, &v, 4);
+        std::memcpy(field, &v, 4);
         // A picture shows new colour values only after it rebuilt itself.
         if (ref.unit->GetTypeKey() == CUnitPaletteColors::kBitmapUnitTypeKey)
             if (auto* map = dynamic_cast<CUnitPaletteColors*>(ref.unit))

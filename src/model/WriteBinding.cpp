@@ -15,7 +15,10 @@ void WriteBinding(CByteWriter& w, const CUnitBinding& binding, CUnitSaveContext&
         return;
     }
     w.I32(-1);
-    if (!binding.Source()) {
+    // A link that names no property or item of its source (left by a change
+    // of the source) is written as none, as the reader would read it: no
+    // record carries an index out of range.
+    if (!binding.Source() || !CUnit::IsWritableLink(binding)) {
         w.I32(-1);
         return;
     }

@@ -116,6 +116,34 @@ bool CRegularFile::Read(const std::string& path, size_t limit, std::vector<uint8
     return true;
 }
 
+bool CRegularFile::ReadWhole(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes,
+                             std::string* error, bool* tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    bytes.clear();
+    auto refuse = [&](uint64_t size) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        if (tooLarge)
+            *tooLarge = true;
+        return Fail(error, path + " is " + (size > 0 ? std::to_string(size) + " bytes long, " : std::string())
+                               + "larger than the " + std::to_string(maxSize) + " bytes it may be");
+    };
+    // The size the file has is known before anything is read.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+        && uint64_t(st.st_size) > uint64_t(maxSize))
+        return refuse(uint64_t(st.st_size));
+    // One byte past the limit tells a file that grew from one of the
+    // largest size.
+    if (!Read(path, maxSize + 1, bytes, error))
+        return false;
+    if (bytes.size() > maxSize)
+        return refuse(0);
+    return true;
+}
+
 bool CRegularFile::CanReplace(const std::string& path, std::string* error)
 {
     struct stat st {};

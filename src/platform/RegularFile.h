@@ -18,6 +18,14 @@ public:
     static bool Read(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                      std::string* error = nullptr);
 
+    // Reads the whole regular file `path`, which may be at most `maxSize`
+    // bytes long. A file whose size already says it is longer is refused
+    // before a byte is read (a sparse file of gigabytes costs nothing);
+    // one that grows beyond it while it is read is refused too. On both
+    // `tooLarge` (may be null) is set and `error` says so.
+    static bool ReadWhole(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes,
+                          std::string* error = nullptr, bool* tooLarge = nullptr);
+
     // True when a file may be written at `path`: nothing is there yet, or a
     // regular file is (a link to one counts as one). False with a reason
     // when a FIFO, a device, a folder or a socket stands there.

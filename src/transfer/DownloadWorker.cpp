@@ -1,6 +1,10 @@
 #include "transfer/DownloadWorker.h"
 
 #include <chrono>
+#include <exception>
+#include <functional>
+#include <new>
+#include <string>
 
 #include "transfer/DownloadFile.h"
 #include "transfer/FirmwareFiles.h"
@@ -99,6 +103,15 @@ DownloadResult RunPanelDownload(SDownloadJob& job)
         const DownloadResult result = QueryMemoryLayout(layout);
         if (result != Done)
             return ReportDownloadResult(result);
+        // The reply sizes the image built in memory and the addresses the
+        // panel is sent: a layout no panel can have ends the download here,
+        // naming the field, before anything is built. The panel is told
+        // that the transfer ends.
+        std::string why;
+        if (!layout.Check(&why)) {
+            (void)SendEnd();
+            return ReportDownloadResultText(StepMessage, why);
+        }
     }
 
     DownloadResult result = SendMacroBinary(job);
@@ -125,9 +138,31 @@ void CDownloadWorker::Start(SDownloadJob& job)
         return;
     m_finished = false;
     m_thread = std::thread([this, &job] {
-        m_result = DownloadThreadProc(job);
+        m_result = RunGuarded([&job] { return DownloadThreadProc(job); });
         m_finished = true;
     });
+}
+
+DownloadResult CDownloadWorker::RunGuarded(const std::function<DownloadResult()>& run)
+{
+    // Nothing may leave a worker thread: an exception there ends the
+    // program. What runs out of memory (or fails otherwise) ends the
+    // transfer with a message instead; the panel is told that it ends.
+    std::string what;
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        what = "There is not enough memory for the transfer.";
+    } catch (const std::exception& e) {
+        what = std::string("The transfer failed: ") + e.what();
+    } catch (...) {
+        what = "The transfer failed.";
+    }
+    try {
+        return ReportTransferAbort(what);
+    } catch (...) {
+        return StepMessage;
+    }
 }
 
 DownloadResult CDownloadWorker::Join()

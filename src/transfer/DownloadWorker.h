@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "transfer/DownloadJob.h"
@@ -34,6 +35,10 @@ public:
     DownloadResult Join();
     // Cancels the transfer and waits for the worker.
     void CancelAndJoin();
+    // Runs a worker's body so that nothing escapes it: an allocation that
+    // fails (or any other exception) ends the transfer with a message
+    // (ReportTransferAbort) and the result StepMessage.
+    static DownloadResult RunGuarded(const std::function<DownloadResult()>& run);
 
 private:
     std::thread m_thread;

@@ -151,6 +151,22 @@ DownloadResult ReportDownloadResultAs(DownloadResult code, const std::string& te
     return Report(code, text, false);
 }
 
+DownloadResult ReportTransferAbort(const std::string& text)
+{
+    STransferState& state = Transfer();
+    if (state.InDownloadFileMode()) {
+        if (state.g_DownloadDialog)
+            if (CDownloadFile* file = state.g_DownloadDialog->DownloadFile())
+                file->Discard();
+    } else if (state.g_CePanel) {
+        (void)CeEnd();
+    } else {
+        (void)SendEnd();
+    }
+    ShowLinkResult(text, StepMessage);
+    return StepMessage;
+}
+
 void ShowLinkResult(const std::string& text, DownloadResult code)
 {
     STransferState& state = Transfer();

@@ -24,6 +24,10 @@ DownloadResult ReportDownloadResultAs(DownloadResult code, const std::string& te
 void ShowLinkResult(const std::string& text, DownloadResult code = DownloadResults::Done);
 // "Panel found on <port>.": the status once discovery found the panel.
 std::string PanelFoundText(const std::string& port);
+// Ends a download that cannot go on (its worker ran out of memory): a
+// download file is discarded, a panel is told that the transfer ends, and
+// `text` is shown. Returns StepMessage.
+DownloadResult ReportTransferAbort(const std::string& text);
 // A status text in the running download or upload dialog; returns when shown.
 void SetStatusText(const std::string& text);
 // The language library's text for a string id, through the running dialog.

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "compile/ZipProjectFile.h"
 #include "model/AppServices.h"
@@ -90,7 +92,17 @@ DownloadResult CUploadWorker::Run()
     STransferState& state = Transfer();
     state.g_UploadDialog = &m_dialog;
     state.g_TransferIsDownload = 0;
-    m_result = Upload();
+    // Nothing may leave the worker thread: an allocation that fails (or any
+    // other exception) ends the upload with a message.
+    try {
+        m_result = Upload();
+    } catch (const std::bad_alloc&) {
+        m_result = FinishAfterException("There is not enough memory for the upload.");
+    } catch (const std::exception& e) {
+        m_result = FinishAfterException(std::string("The upload failed: ") + e.what());
+    } catch (...) {
+        m_result = FinishAfterException("The upload failed.");
+    }
     state.g_UploadDialog = nullptr;
     if (m_result == Done)
         m_dialog.UploadSucceeded(m_projectPath);
@@ -218,6 +230,18 @@ bool CUploadWorker::StoreProject(const std::vector<uint8_t>& archive, std::strin
         return false;
     }
     return true;
+}
+
+DownloadResult CUploadWorker::FinishAfterException(const std::string& text)
+{
+    try {
+        return Finish(UploadFailed, text);
+    } catch (...) {
+        // Not even the message could be shown: the dialog still learns the end.
+        Transfer().g_LinkAlive = 0;
+        m_finished.Set();
+        return UploadFailed;
+    }
 }
 
 DownloadResult CUploadWorker::Finish(DownloadResult code, const std::string& text)

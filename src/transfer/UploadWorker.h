@@ -57,6 +57,8 @@ private:
     // Ends the upload: tells the panel, closes the link, shows the result
     // (`text` replaces the code's own), offers Close and sets the finish event.
     DownloadResult Finish(DownloadResult code, const std::string& text = std::string());
+    // Finish after the upload threw: UploadFailed with `text`.
+    DownloadResult FinishAfterException(const std::string& text);
 
     IUploadDialog& m_dialog;
     std::string m_uploadDir;

@@ -118,6 +118,49 @@ TEST_F(ProjectLifecycle, DamagedFileLeavesTheOpenProjectOpen)
     EXPECT_EQ(m_titles.back(), "Second");
 }
 
+namespace {
+
+// Bytes this process has read through read() so far (/proc/self/io).
+uint64_t ProcessBytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toULongLong();
+    return 0;
+}
+
+} // namespace
+
+// A file of gigabytes (sparse here, so that it costs no disk) whose size
+// already says it is larger than a project file can be is refused from its
+// size: nothing of it is read, no memory is set aside for it, and the open
+// project stays open. It used to be read up to the 256 MiB limit first.
+TEST_F(ProjectLifecycle, FileLargerThanAProjectIsRefusedFromItsSize)
+{
+    MakeEmptyProject();
+    const std::string first = SaveAs("First.vxp");
+    ASSERT_TRUE(m_lifecycle.OpenFile(first));
+    const Bytes good = CProjectFile::ToBytes();
+    for (const qint64 size : {qint64(2) << 30, qint64(3) << 30, (qint64(4) << 30) - 1}) {
+        SCOPED_TRACE(size);
+        const std::string path = Write("Huge.vxp", good);
+        ASSERT_TRUE(QFile::resize(QString::fromStdString(path), size));
+        m_messages.Clear();
+        const uint64_t before = ProcessBytesRead();
+        EXPECT_FALSE(m_lifecycle.OpenFile(path));
+        EXPECT_LT(ProcessBytesRead() - before, uint64_t(1) << 20) << "read before it was refused";
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_TRUE(m_messages.Calls()[0].text.contains("larger than a project file can be"))
+            << m_messages.Calls()[0].text.toStdString();
+        EXPECT_TRUE(m_lifecycle.IsOpen());
+        EXPECT_EQ(ShellState().g_ProjectPath, first);
+        QFile::remove(QString::fromStdString(path));
+    }
+}
+
 // Cancel on the question keeps the open project; the file read meanwhile is
 // dropped. An unchanged project is closed without a question.
 TEST_F(ProjectLifecycle, OpenAsksAboutTheOpenProjectOnlyAfterTheFileWasRead)

@@ -60,6 +60,7 @@ public:
             *binding = b;
         return true;
     }
+    bool IsIntProperty(int index) override { return (index >= 4 && index <= 6) || CUnit::IsIntProperty(index); }
     int GetPropertyIndex(const void* valueField) const override
     {
         if (valueField == &m_fill)

@@ -406,14 +406,19 @@ TEST(UnitRecordTest, BindingSaveForms)
         bd.variable = u;
         return bd;
     };
+    const std::vector<uint8_t> kUnboundBytes(8, 0xFF);
     CUnitBinding both = link(&b, 1, 3, nullptr);
     both.variable = &a;
     const std::vector<Case> cases = {
         {"unbound", CUnitBinding{}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"variable, first unit", var(&a), {0, 0, 0, 0}},
         {"link, first unit", link(&a, 1, 2, nullptr), {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 2, 0, 0, 0}},
-        {"property 5 of the third unit", link(&c, 1, 5, nullptr),
-         {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 1, 5, 0, 0, 0}},
+        {"property 3 of the third unit", link(&c, 1, 3, nullptr),
+         {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 1, 3, 0, 0, 0}},
+        // A link the source cannot follow (left by a change of the source)
+        // is written as none, as the reader would read it.
+        {"property 5, which the source does not have", link(&c, 1, 5, nullptr), kUnboundBytes},
+        {"an item that is not the source's", link(&b, 0, -1, second), kUnboundBytes},
         {"named item", link(&c, 0, -1, second), {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0, 1, 0, 0, 0}},
         {"variable wins", both, {0, 0, 0, 0}},
         {"variable outside the record", var(&outside), {0xFF, 0xFF, 0xFF, 0x7F}},
@@ -670,8 +675,86 @@ TEST(UnitRecordTest, ReferencesOutsideTheRecordReadAsNone)
     EXPECT_TRUE(u->m_bindX.IsEmpty());
     EXPECT_TRUE(u->m_bindY.IsEmpty());
     EXPECT_TRUE(u->m_bindWidth.IsEmpty());
-    EXPECT_EQ(u->m_bindHeight.Source(), u.get());
-    EXPECT_EQ(u->m_bindHeight.Item(), nullptr) << "item 12 does not exist";
+    EXPECT_TRUE(u->m_bindHeight.IsEmpty()) << "item 12 does not exist";
+}
+
+// A link, an item's source or a forward read from a file names a property or
+// an item its unit has, or the reader drops it; and the writer never writes
+// an index its unit cannot follow (45 accepted template files were written
+// back with such indexes).
+TEST(UnitRecordTest, IndexesOutOfRangeAreDroppedWhenReadAndNeverWritten)
+{
+    Builder B{8, {}};
+    B.Head(kRectKey);
+    B.VarCount(0);
+    B.SubCount(1);
+    {
+        Builder M{8, {}};
+        M.Head(kRectKey);
+        M.VarCount(0);
+        M.SubCount(0);
+        M.ItemCount(1);
+        M.ItemHead("m", 1);
+        M.ItemSourceUnbound();
+        M.Forwards({});
+        M.Tail(Fields{});
+        M.Link(0, 1, 3, 4);  // the top unit's width: kept
+        M.Link(0, 1, 4, 4);  // a fifth property: dropped
+        M.Link(0, 0, 0, 4);  // the top unit's item "i": kept
+        M.Link(1, 0, 1, 4);  // its own second item: dropped
+        B.b.b.insert(B.b.b.end(), M.b.b.begin(), M.b.b.end());
+    }
+    B.ItemCount(3);
+    B.ItemHead("i", 1);
+    B.ItemSourceLink(1, 1, -1); // property -1
+    B.Forwards({{1, 1, 2}, {1, 1, 255}, {0, 1, 0}, {0, 1, 1}});
+    B.ItemHead("j", 1);
+    B.ItemSourceLink(1, 0, 2); // item 2 of the member, which has one
+    B.Forwards({});
+    B.ItemHead("k", 1);
+    B.ItemSourceLink(1, 1, 0); // the member's x: kept
+    B.Forwards({});
+    B.Tail(Fields{});
+    for (int i = 0; i < 4; ++i)
+        B.Unbound();
+    std::string error;
+    auto u = CUnitRecord::FromBytes(B.b.b, Factory, &error);
+    ASSERT_TRUE(u) << error;
+    CUnit& member = *u->m_subUnits[0];
+    EXPECT_EQ(member.m_bindX.Source(), u.get());
+    EXPECT_EQ(member.m_bindX.PropertyIndex(), 3);
+    EXPECT_TRUE(member.m_bindY.IsEmpty());
+    EXPECT_EQ(member.m_bindWidth.Item(), u->m_items[0].get());
+    EXPECT_TRUE(member.m_bindHeight.IsEmpty());
+    EXPECT_EQ(u->m_items[0]->source, nullptr);
+    EXPECT_EQ(u->m_items[1]->source, nullptr);
+    EXPECT_EQ(u->m_items[2]->source, &member);
+    ASSERT_EQ(u->m_items[0]->forwards.size(), 2u) << "the height and the member's item";
+    EXPECT_EQ(u->m_items[0]->forwards[0].valueField, &member.m_height);
+    EXPECT_EQ(u->m_items[0]->forwards[1].nestedItem, member.m_items[0].get());
+
+    // What is left is written in range: read back, it is the same.
+    const std::vector<uint8_t> written = CUnitRecord::ToBytes(*u, &error);
+    ASSERT_FALSE(written.empty()) << error;
+    auto again = CUnitRecord::FromBytes(written, Factory, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(CUnitRecord::ToBytes(*again), written);
+    EXPECT_EQ(again->m_items[0]->forwards.size(), 2u);
+
+    // In memory a link or forward can point where the unit no longer has
+    // anything (a unit whose properties changed); it is not written.
+    member.m_bindY.SetSource(u.get());
+    member.m_bindY.SetKind(1);
+    member.m_bindY.SetPropertyIndex(9);
+    u->m_items[1]->source = &member;
+    u->m_items[1]->sourceKind = 1;
+    u->m_items[1]->sourcePropertyIndex = 17;
+    CUnitRef stray;
+    stray.unit = &member;
+    stray.valueField = &member.m_linkId;
+    u->m_items[0]->forwards.push_back(stray);
+    EXPECT_EQ(CUnitRecord::ToBytes(*u), written);
+    EXPECT_EQ(u->GetSaveSize(), int(written.size()));
 }
 
 TEST(UnitRecordTest, MemberSavedAloneKeepsItsRecordReadable)

@@ -146,3 +146,38 @@ TEST(RegularFile, ReadsLargeFilesAndFilesLongerThanTheirSize)
 }
 
 } // namespace
+
+namespace {
+
+// ReadWhole: a file within its limit is read whole; one whose size is
+// already beyond it is refused from the size (a sparse file of gigabytes
+// here), with a reason that names it, and nothing of it is kept.
+TEST(RegularFile, ReadWholeRefusesALargerFileFromItsSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("file.bin");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0123456789");
+    file.close();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    bool tooLarge = true;
+    ASSERT_TRUE(CRegularFile::ReadWhole(path.toStdString(), 10, bytes, &error, &tooLarge)) << error;
+    EXPECT_EQ(bytes.size(), 10u);
+    EXPECT_FALSE(tooLarge);
+    EXPECT_FALSE(CRegularFile::ReadWhole(path.toStdString(), 9, bytes, &error, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_NE(error.find(path.toStdString()), std::string::npos) << error;
+
+    ASSERT_TRUE(QFile::resize(path, qint64(3) << 30));
+    EXPECT_FALSE(CRegularFile::ReadWhole(path.toStdString(), size_t(256) << 20, bytes, &error, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(bytes.capacity(), 0u) << "nothing was read into memory";
+    EXPECT_NE(error.find("3221225472 bytes"), std::string::npos) << error;
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 
 #include <QTemporaryDir>
 
@@ -527,4 +528,28 @@ TEST_F(SeriesDefaults, OlderPanelGetsTheFirmwareSizedByTheSeries)
     ASSERT_GE(got.hmiImage.size(), 600u);
     EXPECT_EQ(got.hmiImage[0], 0xE1);
     EXPECT_EQ(got.projectFiles.size(), 400u);
+}
+
+// An allocation that fails on the download's worker thread (here the
+// compile) must not leave the thread: it would end the program. The
+// download ends with a message, the panel is told that the transfer ends,
+// and the link is closed.
+TEST_F(DownloadSequence, AllocationFailureOnTheWorkerEndsTheDownloadWithAMessage)
+{
+    CCompileFunctionProject throwing;
+    throwing.compile = [](const SDownloadImageRequest&) -> SDownloadImageResult { throw std::bad_alloc(); };
+    job.project = &throwing;
+    StartPanel();
+
+    CDownloadWorker worker;
+    worker.Start(job);
+    EXPECT_EQ(RunOnWorker([&worker] { return worker.Join(); }), StepMessage);
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_NE(dialog.LastStatus().find("not enough memory"), std::string::npos) << dialog.LastStatus();
+    const std::vector<uint8_t> commands = Commands(panel.Requests());
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), PanelCommand::End);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), PanelCommand::BeginPictureData), 0);
+    EXPECT_EQ(Transfer().g_LinkAlive, 0);
+    EXPECT_FALSE(Links().Serial().IsOpen());
 }

@@ -7,6 +7,7 @@
 
 #include "app/EmptyProject.h"
 #include "compile/DownloadCache.h"
+#include "compile/DownloadImage.h"
 #include "compile/ProjectDownload.h"
 #include "model/PanelFamily.h"
 #include "platform/ByteReader.h"
@@ -15,12 +16,14 @@
 #include "transfer/FirmwareFiles.h"
 #include "transfer/LinkTestSupport.h"
 #include "transfer/PanelCommands.h"
+#include "transfer/PanelFrame.h"
 #include "transfer/SocketPairUsbTransfer.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace DownloadResults;
@@ -41,6 +44,8 @@ struct SDownloaded
     CPanelSimulator::Received got;
     Bytes systemBlock;
     std::vector<std::string> messages;
+    std::string lastStatus;
+    std::vector<uint8_t> commands; // of every request the panel received, in order
 };
 
 class InstalledPanelDownload : public CProgramStateTest
@@ -48,7 +53,8 @@ class InstalledPanelDownload : public CProgramStateTest
 protected:
     // Opens `panel`'s template project from the installation and downloads
     // it to a simulated panel on a pseudo-terminal that answers with `info`.
-    SDownloaded Download(const std::string& panel, const PanelInfo& info)
+    SDownloaded Download(const std::string& panel, const PanelInfo& info,
+                         const PanelMemoryLayout& layout = {0x01040000, 1, 0x100000, 0, 0x1000})
     {
         SDownloaded out;
         std::string error;
@@ -64,7 +70,7 @@ protected:
         Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
         CPanelSimulator sim;
         sim.PanelContent().panelInfo = info;
-        sim.PanelContent().memoryLayout = {0x01040000, 1, 0x100000, 0, 0x1000};
+        sim.PanelContent().memoryLayout = layout;
         // A panel of a USB family is found on the USB link, the others on
         // their serial port.
         if (IsUsbPanelName(panel)) {
@@ -94,6 +100,9 @@ protected:
                 out.systemBlock.insert(out.systemBlock.end(), data.begin(), data.end());
         out.systemBlock.resize(512);
         out.messages = dialog.messages;
+        out.lastStatus = dialog.LastStatus();
+        for (const Bytes& request : sim.Requests())
+            out.commands.push_back(request.size() > 1 ? request[1] : 0);
         ResetTransferState();
         return out;
     }
@@ -224,4 +233,68 @@ TEST_F(InstalledPanelDownload, OlderSeparateFirmwareComesFromTheInstallation)
     EXPECT_EQ(U32At(d.got.hmiImage, 2097152 - 8), FirmwareChecksum(d.got.hmiImage, 2097152 / 4 - 2));
     ASSERT_EQ(d.got.projectFiles.size(), 131072u + 16384u);
     ExpectHolds(d.got.projectFiles, 0, InstalledFile("English\\Panel\\RF85\\RF85-T10\\Project.dat"));
+}
+
+// The panel's memory-layout reply sizes the image the download builds in
+// memory and the addresses the panel is sent. Each field at 0, 3, 2^31 and
+// all ones (the flags byte at 0, 3, 0x80 and 0xFF): a value no panel can
+// have ends the download before anything is built, with a message naming
+// the field, and the panel is told that the transfer ends; a value a panel
+// can have (an image base of 2^31, as the RF85's 0xA0400000 lies above it,
+// the flags 0 with a data area of its own, no data area beside an image that
+// keeps its data behind it) gives an image the panel can check. A flash block
+// of all ones built a 4 GiB image; one of 3 an image whose checksum left
+// bytes out, reported as a success.
+TEST_F(InstalledPanelDownload, MemoryLayoutsNoPanelCanHaveEndTheDownloadNamingTheField)
+{
+    PanelInfo info{};
+    info[0] = 41; // an RF85 on the USB link: the image goes unpacked
+    info[1] = 2;
+    info[16] = 22; // versions not compared: no firmware
+    const PanelMemoryLayout sound{0x01040000, 1, 0x100000, 0x10000, 0x1000};
+    enum EField { Base, Flags, ImageArea, DataArea, FlashBlock };
+    struct Case
+    {
+        EField field;
+        uint32_t value;
+        const char* named; // nullptr: a layout a panel can have
+    };
+    const Case cases[] = {
+        {Base, 0, "image base address"},        {Base, 3, "image base address"},
+        {Base, 0x80000000u, nullptr},            {Base, 0xFFFFFFFFu, "image base address"},
+        {Flags, 0, nullptr},                     {Flags, 3, "flags"},
+        {Flags, 0x80, "flags"},                  {Flags, 0xFF, "flags"},
+        {ImageArea, 0, "image area size"},       {ImageArea, 3, "image area size"},
+        {ImageArea, 0x80000000u, "image area size"}, {ImageArea, 0xFFFFFFFFu, "image area size"},
+        {DataArea, 0, nullptr},                  {DataArea, 3, "data area size"},
+        {DataArea, 0x80000000u, "data area size"}, {DataArea, 0xFFFFFFFFu, "data area size"},
+        {FlashBlock, 0, "flash block size"},     {FlashBlock, 3, "flash block size"},
+        {FlashBlock, 0x80000000u, "flash block size"}, {FlashBlock, 0xFFFFFFFFu, "flash block size"},
+    };
+    for (const Case& c : cases) {
+        PanelMemoryLayout layout = sound;
+        switch (c.field) {
+        case Base: layout.imageBase = c.value; break;
+        case Flags: layout.flags = uint8_t(c.value); break;
+        case ImageArea: layout.imageArea = c.value; break;
+        case DataArea: layout.dataArea = c.value; break;
+        case FlashBlock: layout.flashBlock = c.value; break;
+        }
+        SCOPED_TRACE(testing::Message() << "field " << int(c.field) << " at 0x" << std::hex << c.value);
+        const SDownloaded d = Download("\\Panel\\RF85\\RF85-T10", info, layout);
+        if (!c.named) {
+            ASSERT_EQ(d.result, Done) << d.lastStatus;
+            std::string why;
+            EXPECT_TRUE(DownloadImage::Verify(d.got.pictureData, &why)) << why;
+            EXPECT_EQ(d.got.pictureData.size() % 4, 0u);
+            EXPECT_EQ((d.got.pictureData.size() + 512) % layout.flashBlock, 0u);
+            continue;
+        }
+        EXPECT_EQ(d.result, StepMessage);
+        EXPECT_NE(d.lastStatus.find(c.named), std::string::npos) << d.lastStatus;
+        // Nothing was built or sent of the picture; the panel heard the end.
+        EXPECT_EQ(std::count(d.commands.begin(), d.commands.end(), PanelCommand::BeginPictureData), 0);
+        ASSERT_FALSE(d.commands.empty());
+        EXPECT_EQ(d.commands.back(), PanelCommand::End);
+    }
 }

@@ -39,6 +39,7 @@
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitPaintArc.h"
 #include "units/shapes/UnitMoveAnimal.h"
+#include "units/shapes/UnitPaintFold.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -111,6 +112,17 @@ Bytes I32(int32_t v)
     CByteWriter w;
     w.I32(v);
     return w.Take();
+}
+
+// Replaces the first occurrence of `from` by `to` (of any length).
+Bytes Replaced(Bytes b, const Bytes& from, const Bytes& to)
+{
+    const auto at = std::search(b.begin(), b.end(), from.begin(), from.end());
+    if (at == b.end())
+        Die("a replacement found nothing to change");
+    const auto place = b.erase(at, at + std::ptrdiff_t(from.size()));
+    b.insert(place, to.begin(), to.end());
+    return b;
 }
 
 std::string Name(const CUnitFactory::ClassKey& k) { return k.className; }
@@ -254,6 +266,71 @@ Bytes ScreenBody(const CPic& screen)
     return w.Take();
 }
 
+// A group whose item forwards first to a rectangle's x, which gives the
+// value, and then to both texts of an Assign action: setting the value the
+// item reads wrote four bytes over the texts.
+std::unique_ptr<CUnit> AssignTextsBehindAnItem()
+{
+    std::unique_ptr<CUnit> u = Create("CUnitGroup");
+    CUnit* rect = u->AddSubUnit(Create("CUnitPaintRect"));
+    CUnit* assign = u->AddSubUnit(Create("CUnitActDataAssign"));
+    auto* a = dynamic_cast<CUnitActDataAssign*>(assign);
+    a->m_width = CUnitActDataAssign::kText;
+    a->m_first = "the first operand, longer than a string keeps in place";
+    a->m_second = "second";
+    auto item = std::make_unique<CUnitItem>();
+    item->name = "Value";
+    item->kind = 0;
+    for (auto [unit, index] : {std::pair<CUnit*, int>{rect, 0}, {assign, 0}, {assign, 1}}) {
+        CUnitRef ref;
+        ref.unit = unit;
+        unit->GetProperty(index, &ref.valueField, nullptr);
+        item->forwards.push_back(ref);
+    }
+    u->AddItem(std::move(item));
+    return u;
+}
+
+// A polyline whose record is of version 3, with its two unused bindings
+// linked to the polyline itself: their fix-ups were queued for a binding
+// local to the reader, gone when the links were resolved. `record` is the
+// version 4 record (open, reserved word 0x5A5A5A5A, no vertices) inside
+// whatever holds it.
+Bytes FoldWithLinkedOldBindings(const Bytes& record)
+{
+    CByteWriter v4;
+    v4.U16(4);
+    v4.U8(1);
+    v4.U32(0x5A5A5A5A);
+    v4.U32(0);
+    CByteWriter v3;
+    v3.U16(3);
+    v3.U8(1);    // fill on
+    v3.U8(0);    // solid
+    v3.U8(0);
+    v3.U32(0x00445566);
+    v3.U8(1);    // open
+    v3.U32(0x5A5A5A5A);
+    v3.U8(0);    // no vertices
+    for (int binding = 0; binding < 2; ++binding) {
+        v3.I32(-1);
+        v3.I32(0);  // the polyline, the first unit of its record
+        v3.U8(1);
+        v3.I32(0);  // its x
+    }
+    return Replaced(record, v4.Take(), v3.Take());
+}
+
+std::unique_ptr<CUnit> ReservedFold()
+{
+    std::unique_ptr<CUnit> fold = Create("CUnitPaintFold");
+    auto& f = dynamic_cast<CUnitPaintFold&>(*fold);
+    f.m_points.clear();
+    f.m_bOpen = 1;
+    f.m_crReserved = 0x5A5A5A5A;
+    return fold;
+}
+
 // Named items whose forwards double at every level: 40 items, each
 // forwarding twice to the next, the last twice to itself.
 std::unique_ptr<CUnit> DoublingForwards()
@@ -390,6 +467,13 @@ void Units()
     a->m_width = CUnitActDataAssign::kText;
     a->m_length = 0;
     Put("unit_record", "regress-assign-empty-text", Record(*a));
+
+    const std::unique_ptr<CUnit> texts = AssignTextsBehindAnItem();
+    Put("unit_record", "regress-assign-texts-behind-an-item", Record(*texts));
+    Put("unit_template", "regress-assign-texts-behind-an-item", DisplayApp().UnitTemplateBytes(*texts));
+    const std::unique_ptr<CUnit> fold = ReservedFold();
+    Put("unit_copy", "regress-fold-linking-unused-bindings",
+        FoldWithLinkedOldBindings(CUnitCopyRecord::Write({fold.get()}, nullptr)));
 }
 
 void Screens()
@@ -437,6 +521,10 @@ void Screens()
     jump->m_width = 0x5A5A;
     wide.AddUnit(std::move(jump));
     Put("screen_body", "regress-action-of-huge-width", Patched(ScreenBody(wide), I32(0x5A5A), I32(0x7FFFFFFF)));
+
+    CPic folded;
+    folded.AddUnit(ReservedFold());
+    Put("screen_body", "regress-fold-linking-unused-bindings", FoldWithLinkedOldBindings(ScreenBody(folded)));
 }
 
 void Projects(QTemporaryDir& temp)

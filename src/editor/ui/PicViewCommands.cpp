@@ -21,11 +21,13 @@
 #include "model/UnitFactory.h"
 #include "model/UnitGroup.h"
 #include "platform/CommandIds.h"
+#include "platform/CodePage.h"
 #include "platform/GdiRect.h"
 #include "platform/MessageService.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -341,12 +343,18 @@ void CPicView::OnInsertTemplateFile(const QString& chosen)
                                             CLanguageLibrary::LoadString(57920) + " (*.dvt)");
     if (path.isEmpty())
         return;
-    // The loader tells the user about a file that is no unit template.
-    if (std::unique_ptr<CUnit> unit = DisplayApp().LoadUnitTemplateFile(QFile::encodeName(path).toStdString())) {
+    std::string why;
+    if (std::unique_ptr<CUnit> unit = DisplayApp().LoadUnitTemplateFile(QFile::encodeName(path).toStdString(), &why)) {
         unit->m_templateCode = CUnit::kNoTemplate;
         unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(0, 0));
         unit->CommitGeometry();
         screen->AddUnit(std::move(unit));
+    } else if (why != CDisplayApp::kNotUnitTemplateError) {
+        // The loader has told the user of a file that is no unit template;
+        // a file that cannot be read, or whose unit is damaged, is told here.
+        CMessageService::MessageBox(QStringLiteral("The unit template file %1 cannot be inserted: %2.")
+                                        .arg(QDir::toNativeSeparators(path), CCodePage::ToQString(why)),
+                                    MB_OK | MB_ICONSTOP);
     }
     m_pDocument->m_nCurTool = CPicDoc::ID_TOOL_ARROW;
     Invalidate();

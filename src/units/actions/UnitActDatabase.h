@@ -43,6 +43,8 @@ public:
     int GetPropertyCount() const override { return int(m_fields.size()) + 1; }
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
+    // Every property is a 32-bit number.
+    bool IsIntProperty(int index) override { return GetProperty(index, nullptr, nullptr); }
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     // The operand's as every action answers it; the fields have no value on the PC.
     CUnitValue GetPropertyValue(int index) override;

@@ -39,6 +39,13 @@ bool CUnitActSpell::GetProperty(int index, void** valueField, CUnitBinding** bin
     return true;
 }
 
+bool CUnitActSpell::IsIntProperty(int index)
+{
+    if (index < kTableRows)
+        return CUnitFields::IsIntProperty(index);
+    return size_t(index - kTableRows) < m_slots.size();
+}
+
 int CUnitActSpell::GetPropertyIndex(const void* valueField) const
 {
     const int row = CUnitFields::GetPropertyIndex(valueField);

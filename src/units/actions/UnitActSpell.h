@@ -42,6 +42,8 @@ public:
     int GetPropertyCount() const override;
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
+    // The table's rows as the table says; the slots are 32-bit numbers.
+    bool IsIntProperty(int index) override;
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     CUnitValue GetPropertyValue(int index) override;
 

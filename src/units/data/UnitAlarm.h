@@ -37,6 +37,8 @@ public:
     int GetPropertyCount() const override { return int(m_messages.size()) + 4; }
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
+    // Every property is a 32-bit number.
+    bool IsIntProperty(int index) override { return GetProperty(index, nullptr, nullptr); }
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     // 0 and 1 as the base; the flags have no value on the PC (17); every
     // message answers on (1, type 16).

@@ -27,6 +27,9 @@ public:
     int GetPropertyCount() const override { return int(m_items.size()) + 2; }
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
+    // Only the index is a 32-bit number: the table value is a byte and the
+    // elements are byte strings.
+    bool IsIntProperty(int index) override { return index == 0; }
     CUnitValue GetPropertyValue(int index) override;
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
 

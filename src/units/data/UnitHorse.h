@@ -38,6 +38,8 @@ public:
     int GetPropertyCount() const override { return int(m_messages.size()) + 1; }
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
+    // Every property is a 32-bit number.
+    bool IsIntProperty(int index) override { return GetProperty(index, nullptr, nullptr); }
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     // The binding's value, else the field as on/off (type 16).
     CUnitValue GetPropertyValue(int index) override;

@@ -78,6 +78,8 @@ public:
     int GetPropertyCount() const override;
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
+    // Every property is a 32-bit number.
+    bool IsIntProperty(int index) override { return GetProperty(index, nullptr, nullptr); }
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     CUnitValue GetPropertyValue(int index) override;
 

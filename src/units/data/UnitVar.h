@@ -63,6 +63,8 @@ public:
     int GetPropertyCount() const override;
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
+    // The station and the address components: 32-bit numbers.
+    bool IsIntProperty(int index) override { return GetProperty(index, nullptr, nullptr); }
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;
     int HitTest(int x, int y) override;

@@ -112,6 +112,11 @@ bool CUnitVarWrite::GetProperty(int index, void** valueField, CUnitBinding** bin
     return CUnitVar::GetProperty(index, valueField, binding);
 }
 
+bool CUnitVarWrite::IsIntProperty(int index)
+{
+    return index != CUnitVar::GetPropertyCount() && CUnitVar::IsIntProperty(index);
+}
+
 int CUnitVarWrite::GetPropertyIndex(const void* valueField) const
 {
     const int index = CUnitVar::GetPropertyIndex(valueField);

@@ -29,6 +29,8 @@ public:
     int GetPropertyCount() const override;
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;
     int GetPropertyIndex(const void* valueField) const override;
+    // The value text is no number; the address's properties are.
+    bool IsIntProperty(int index) override;
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::unique_ptr<CUnit> CopySelf() const override { return CopyOf(*this); }
     void ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const override;

@@ -157,10 +157,8 @@ bool CUnitMap::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     m_pMask.clear();
     if (version == 1) {
         // A second binding of the first version is read past; nothing of it
-        // is kept, so its references go to a scratch context.
-        CUnitLoadContext scratch(ctx.factory);
-        CUnitBinding skipped;
-        if (!ReadBinding(r, skipped, scratch))
+        // is kept.
+        if (!SkipBinding(r))
             return false;
         if (HasDib() && (m_bTransparent || m_bindTransparent.IsBound())) {
             // The mask from the stored colour: every pixel of exactly that

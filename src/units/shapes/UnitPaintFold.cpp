@@ -264,6 +264,12 @@ bool CUnitPaintFold::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
             m_crFill = styleValue;
         else if (style == FillMeek)
             m_nFill2 = styleValue;
+        // As the shape's own part reads the fill value of each style: a
+        // colour the panel's, the gradient's a byte.
+        if (style == FillSolid || style == FillMeek || style == FillHatch || style == FillCenter)
+            ToPanelColor(m_crFill);
+        else if (style == FillLinear)
+            m_crFill = uint8_t(m_crFill);
     }
     if (r.Ok() && count > r.Remaining() / 8) {
         r.Fail("polyline vertex count " + std::to_string(count) + " exceeds the record");
@@ -276,9 +282,9 @@ bool CUnitPaintFold::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         m_points.emplace_back(x, y);
     }
     if (version < 4) {
-        CUnitBinding discarded;
-        ReadBinding(r, discarded, ctx);
-        ReadBinding(r, discarded, ctx);
+        // Two bindings the older records held and nothing reads now.
+        SkipBinding(r);
+        SkipBinding(r);
     }
     if (!r.Ok())
         return false;

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -271,4 +272,54 @@ TEST_F(GalleryCommands, AUnitSavedIntoTheGalleryComesBackOnAScreen)
     EXPECT_EQ(picture->FieldRect(), QRect(0, 0, 48, 32));
     EXPECT_TRUE(picture->HasDib());
     EXPECT_TRUE(m_messages.Calls().empty());
+}
+
+// Insert Unit Template File, the view's command through its file dialog: a
+// file cut to half its length (its magic intact) is told of, naming the file
+// and what is wrong; a file of another kind gets the loader's own message,
+// once; a sound file is inserted at the top-left corner.
+TEST_F(GalleryCommands, InsertUnitTemplateFileTellsOfADamagedFile)
+{
+    CPicDoc* doc = OpenScreen();
+    ASSERT_NE(doc, nullptr);
+    const std::vector<uint8_t> whole = DisplayApp().UnitTemplateBytes(*FrameAt(50, 60, 30, 20));
+    ASSERT_GT(whole.size(), 20u);
+    auto write = [this](const char* name, const std::vector<uint8_t>& bytes) {
+        QFile file(m_data.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return file.fileName();
+    };
+    const QString half = write("half.dvt", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)));
+    const QString other = write("other.dvt", std::vector<uint8_t>(40, 'x'));
+    const QString sound = write("sound.dvt", whole);
+    auto insert = [this](const QString& path) {
+        QTimer::singleShot(0, [path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "the open-file dialog is shown";
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_TRUE(frame->OnCommand(ID_INSERT_TEMPLATE_FILE));
+    };
+
+    m_messages.Clear();
+    insert(half);
+    EXPECT_EQ(screen->GetUnitCount(), 0);
+    ASSERT_EQ(m_messages.Calls().size(), 1u) << "the damaged file is told of";
+    const QString told = m_messages.Calls()[0].text;
+    EXPECT_TRUE(told.contains(half)) << told.toStdString();
+    EXPECT_TRUE(told.contains("ends before its unit record")) << told.toStdString();
+    EXPECT_EQ(doc->m_nCurTool, CPicDoc::ID_TOOL_ARROW);
+
+    m_messages.Clear();
+    insert(other);
+    EXPECT_EQ(screen->GetUnitCount(), 0);
+    EXPECT_EQ(m_messages.Calls().size(), 1u) << "one message for a file of another kind";
+
+    m_messages.Clear();
+    insert(sound);
+    EXPECT_TRUE(m_messages.Calls().empty());
+    ASSERT_EQ(screen->GetUnitCount(), 1);
+    EXPECT_EQ(screen->m_units.back()->FieldRect(), QRect(0, 0, 30, 20));
 }

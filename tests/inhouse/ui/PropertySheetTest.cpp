@@ -47,7 +47,23 @@ public:
         text->kind = 3;
         AddItem(std::move(text));
     }
-    int GetPropertyCount() const override { return 4; }
+    // The geometry and the fill (property 4), which the "Fill" item forwards to.
+    int GetPropertyCount() const override { return 5; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override
+    {
+        if (index != 4)
+            return CUnit::GetProperty(index, valueField, binding);
+        if (valueField)
+            *valueField = &m_fill;
+        if (binding)
+            *binding = &m_bindFill;
+        return true;
+    }
+    int GetPropertyIndex(const void* valueField) const override
+    {
+        return valueField == &m_fill ? 4 : CUnit::GetPropertyIndex(valueField);
+    }
+    bool IsIntProperty(int index) override { return index == 4 || CUnit::IsIntProperty(index); }
     uint32_t GetTypeKey() const override { return 32802; }
     void ListProperties(std::vector<std::string>&, std::vector<int>&) const override {}
     std::string GetTypeName() const override { return "Box"; }
@@ -65,6 +81,7 @@ public:
 
     int32_t m_fill = 0x0000FF;
     int32_t m_line = 0x000000;
+    CUnitBinding m_bindFill;
     int moves = 0;
 };
 

@@ -27,10 +27,51 @@ constexpr size_t kHeadWithChild = 12;
 // A binding to property 0 of the first child, in the download form.
 inline const Bytes kBound0 = {0x02, 0x01, 0x00, 0x00};
 
+// A no-operation child whose properties a link may name. A NOP has none,
+// and a link to a property its source lacks is dropped when a record is
+// read or written; this one has kCount 32-bit number properties and the
+// NOP's record (its key alone), and MakeLinkable makes it for that key.
+class CLinkableNop : public CUnitNop
+{
+public:
+    static constexpr int kCount = 64;
+    int GetPropertyCount() const override { return kCount; }
+    bool GetProperty(int index, void** valueField, CUnitBinding** binding) override
+    {
+        if (index < 0 || index >= kCount)
+            return false;
+        if (valueField)
+            *valueField = &m_values[index];
+        if (binding)
+            *binding = &m_bindings[index];
+        return true;
+    }
+    int GetPropertyIndex(const void* valueField) const override
+    {
+        for (int i = 0; i < kCount; ++i)
+            if (valueField == &m_values[i])
+                return i;
+        return 0xFF;
+    }
+    bool IsIntProperty(int index) override { return index >= 0 && index < kCount; }
+
+private:
+    int32_t m_values[kCount] = {};
+    CUnitBinding m_bindings[kCount];
+};
+
+// The factory of records whose bindings name properties of such children.
+inline std::unique_ptr<CUnit> MakeLinkable(uint32_t key)
+{
+    if (key == CUnitNop::kTypeKey)
+        return std::make_unique<CLinkableNop>();
+    return Make(key);
+}
+
 // Binds `b` to property `index` of a new no-operation child of `unit`.
 inline void BindToChild(CUnit& unit, CUnitBinding& b, int index)
 {
-    CUnit* nop = unit.AddSubUnit(std::make_unique<CUnitNop>());
+    CUnit* nop = unit.AddSubUnit(std::make_unique<CLinkableNop>());
     b.SetSource(nop);
     b.SetPropertyIndex(index);
 }
@@ -97,13 +138,13 @@ inline void ExpectRecordsRoundTrip(std::initializer_list<CUnit*> units)
         std::string error;
         const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
         ASSERT_FALSE(bytes.empty()) << error;
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        auto copy = CUnitRecord::FromBytes(bytes, MakeLinkable, &error);
         ASSERT_TRUE(copy) << error;
         EXPECT_EQ(copy->GetTypeKey(), unit->GetTypeKey());
         EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
         EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
         for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), MakeLinkable)) << cut;
     }
 }
 

@@ -156,7 +156,7 @@ TEST_F(SpellAction, SlotsAreBindableButNotKept)
     EXPECT_EQ(spell.GetPropertyValue(0).Code(), VT_INT);
     EXPECT_EQ(spell.GetPropertyValue(5).Code(), VT_RUNTIME);
     EXPECT_EQ(spell.GetPropertyValue(6).Code(), VT_MISSING);
-    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(spell), Make);
+    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(spell), MakeLinkable);
     ASSERT_TRUE(again);
     auto& copy = static_cast<CUnitActSpell&>(*again);
     ASSERT_EQ(copy.m_slots.size(), 4u);
@@ -177,6 +177,6 @@ TEST_F(SpellAction, SlotCountsBeyondTheCountByteAreRefused)
     const size_t count = bytes.size() - 4;
     for (const Bytes& stored : {Bytes{0x00, 0x01, 0, 0}, Bytes{0xFF, 0xFF, 0xFF, 0xFF}, Bytes{0, 0, 0, 0x7F}}) {
         std::copy(stored.begin(), stored.end(), bytes.begin() + long(count));
-        EXPECT_FALSE(CUnitRecord::FromBytes(bytes, Make, &error));
+        EXPECT_FALSE(CUnitRecord::FromBytes(bytes, MakeLinkable, &error));
     }
 }

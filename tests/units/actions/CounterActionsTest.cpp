@@ -79,7 +79,7 @@ TEST(CounterActions, RecordsRoundTripVersionsAndTruncation)
     const size_t head = plain.size() - (2 + 2 + 2 * binding + 1);
     EXPECT_EQ(Bytes(counterBytes.begin() + long(head), counterBytes.begin() + long(head) + 7),
               (Bytes{0x01, 0x00, 0x01, 0x01, 0xEF, 0xBE, 0xC8}));
-    auto copy = CUnitRecord::FromBytes(counterBytes, Make);
+    auto copy = CUnitRecord::FromBytes(counterBytes, MakeLinkable);
     ASSERT_TRUE(copy);
     EXPECT_EQ(static_cast<CUnitActCounter&>(*copy).m_settingByte, 0xC8);
     EXPECT_EQ(static_cast<CUnitActCounter&>(*copy).m_setting16, 0xBEEF);
@@ -90,7 +90,7 @@ TEST(CounterActions, RecordsRoundTripVersionsAndTruncation)
     EXPECT_EQ(old.back(), 0x00);
     old[head] = 0x01;
     old.pop_back();
-    auto older = CUnitRecord::FromBytes(old, Make);
+    auto older = CUnitRecord::FromBytes(old, MakeLinkable);
     ASSERT_TRUE(older);
     EXPECT_EQ(static_cast<CUnitActPulse&>(*older).m_option, 1);
     EXPECT_EQ(static_cast<CUnitActPulse&>(*older).m_switch1, 1);

@@ -142,7 +142,7 @@ TEST(DatabaseCodeActions, DatabaseRecordByHandRoundTripAndLimits)
               Cat(Bytes{0x00, 0x00, 0x02, 0x00, 'A', 0, 0x01, 0, 0, 0x01, 0, 0, 0x01, 0, 0, 0x03, 0, 'o', 'p', 0,
                         0x00, 0x03, 0x01, 0x02, 'F', 0, 0x02, 0x00, 0x02, 0x01, 0x04, 0x03},
                   kUnbound));
-    auto back = CUnitRecord::FromBytes(bytes, Make);
+    auto back = CUnitRecord::FromBytes(bytes, MakeLinkable);
     ASSERT_TRUE(back);
     const auto& b = static_cast<CUnitActDatabase&>(*back);
     EXPECT_EQ(b.m_fields.at(0).number, 0x0102);
@@ -153,11 +153,11 @@ TEST(DatabaseCodeActions, DatabaseRecordByHandRoundTripAndLimits)
     Bytes badType = bytes;
     badType[at + 26] = 5;
     std::string error;
-    EXPECT_FALSE(CUnitRecord::FromBytes(badType, Make, &error));
+    EXPECT_FALSE(CUnitRecord::FromBytes(badType, MakeLinkable, &error));
     EXPECT_NE(error.find("type 5"), std::string::npos) << error;
     Bytes badCount = bytes;
     badCount[at + 22] = 200;
-    EXPECT_FALSE(CUnitRecord::FromBytes(badCount, Make, &error));
+    EXPECT_FALSE(CUnitRecord::FromBytes(badCount, MakeLinkable, &error));
 
     // More fields or longer names than the record counts are refused.
     CUnitActDatabase many;
@@ -221,7 +221,7 @@ TEST(DatabaseCodeActions, CodeRecordByHandAndRoundTrip)
     EXPECT_EQ(Bytes(bytes.begin() + long(at), bytes.end()),
               Cat(Bytes{0x00, 0x00, 0x02, 'T', 0, 0x0E, 0x00}, Bytes{'P', 'S', 'W', '(', '1', ')', ' ', '=', ' ',
                                                                       '2', ';', '\r', '\n', 0}));
-    auto back = CUnitRecord::FromBytes(bytes, Make);
+    auto back = CUnitRecord::FromBytes(bytes, MakeLinkable);
     ASSERT_TRUE(back);
     EXPECT_EQ(static_cast<CUnitActCode&>(*back).m_code, code.m_code);
     EXPECT_EQ(static_cast<CUnitActCode&>(*back).m_operand, 0);

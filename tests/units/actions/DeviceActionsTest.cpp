@@ -88,7 +88,7 @@ TEST(DeviceActions, ProjectRecordsByHand)
     EXPECT_EQ(KindFields(light), (Bytes{0x01, 0x00, 7, 44}));
     EXPECT_EQ(KindFields(CUnitActLight()), (Bytes{0x01, 0x00}));
     ExpectRecordsRoundTrip({&beep, &rtc, &light, &lcd});
-    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(light), Make);
+    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(light), MakeLinkable);
     ASSERT_TRUE(again);
     EXPECT_EQ(static_cast<CUnitActLight&>(*again).Bytes(), (std::vector<uint8_t>{7, 44}));
 }
@@ -113,9 +113,9 @@ TEST(DeviceActions, LightCountsBeyondTheCountByteAreRefused)
     bytes[operand] = 0x00;
     bytes[operand + 1] = 0x01;
     bytes.push_back(3);
-    EXPECT_FALSE(CUnitRecord::FromBytes(bytes, Make, &error));
+    EXPECT_FALSE(CUnitRecord::FromBytes(bytes, MakeLinkable, &error));
     bytes[operand + 3] = 0x40;
-    EXPECT_FALSE(CUnitRecord::FromBytes(bytes, Make, &error));
+    EXPECT_FALSE(CUnitRecord::FromBytes(bytes, MakeLinkable, &error));
 }
 
 // A byte-string source replaces the list and stays bound; other values

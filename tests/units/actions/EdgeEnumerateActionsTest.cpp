@@ -103,7 +103,7 @@ TEST(EnumerateAction, ProjectRecordKeepsEverything)
         tail = Cat(tail, {uint8_t(n), 0, 0, 0});
     EXPECT_EQ(Bytes(bytes.end() - long(tail.size()), bytes.end()), tail);
     ExpectRecordsRoundTrip({&e});
-    auto again = CUnitRecord::FromBytes(bytes, Make);
+    auto again = CUnitRecord::FromBytes(bytes, MakeLinkable);
     ASSERT_TRUE(again);
     auto& copy = static_cast<CUnitActEnumerate&>(*again);
     EXPECT_EQ(copy.GetPath(), "a");

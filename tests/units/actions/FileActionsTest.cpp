@@ -96,7 +96,7 @@ TEST(FileActions, ProjectRecordsByHand)
     b.m_firstPath = "c:\\data";
     b.m_option = 9;
     ExpectRecordsRoundTrip({&copy, &a, &b});
-    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(copy), Make);
+    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(copy), MakeLinkable);
     ASSERT_TRUE(again);
     auto& c = static_cast<CUnitActCopyFile&>(*again);
     EXPECT_EQ(c.GetFirstPath(), "ab");
@@ -131,7 +131,7 @@ TEST(FileActions, PathsLongerThanTheirLengthByteAreRefused)
     at[0] = 0x00;
     at[1] = 0x01;
     bad.insert(at + 4, 'p');
-    EXPECT_FALSE(CUnitRecord::FromBytes(bad, Make, &error));
+    EXPECT_FALSE(CUnitRecord::FromBytes(bad, MakeLinkable, &error));
 }
 
 TEST(FileActions, PathsAreTextPropertiesThatStayBound)

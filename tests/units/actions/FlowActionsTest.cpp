@@ -114,7 +114,7 @@ TEST_F(FlowActions, RecordsRoundTripAndTruncation)
     ASSERT_EQ(callBytes.size(), action + 2 + 4 + 11 + 4);
     EXPECT_EQ(Bytes(callBytes.begin() + long(action), callBytes.begin() + long(action) + 6),
               (Bytes{0x00, 0x00, 0x0B, 0x00, 0x00, 0x00}));
-    auto copy = CUnitRecord::FromBytes(callBytes, Make);
+    auto copy = CUnitRecord::FromBytes(callBytes, MakeLinkable);
     ASSERT_TRUE(copy);
     const auto& c = static_cast<CUnitActCallMacro&>(*copy);
     EXPECT_EQ(c.GetMacroName(), "Start Motor");
@@ -126,7 +126,7 @@ TEST_F(FlowActions, RecordsRoundTripAndTruncation)
     spare.m_spare = 9;
     CUnitNop other;
     spare.m_bindSpare.SetSource(&other);
-    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(spare), Make);
+    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(spare), MakeLinkable);
     ASSERT_TRUE(back);
     EXPECT_EQ(static_cast<CUnitActFor&>(*back).m_spare, 0);
     EXPECT_TRUE(static_cast<CUnitActFor&>(*back).m_bindSpare.IsEmpty());

@@ -115,10 +115,10 @@ TEST_F(IOActions, ProjectRecordsByHand)
     // Spare bindings are not kept.
     CUnitActIOImport spare;
     BindToChild(spare, spare.m_bindSpare2, 0);
-    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(spare), Make);
+    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(spare), MakeLinkable);
     ASSERT_TRUE(again);
     EXPECT_TRUE(static_cast<CUnitActIOImport&>(*again).m_bindSpare2.IsEmpty());
-    auto copy = CUnitRecord::FromBytes(bytes, Make);
+    auto copy = CUnitRecord::FromBytes(bytes, MakeLinkable);
     ASSERT_TRUE(copy);
     EXPECT_EQ(static_cast<CUnitActIOExport&>(*copy).m_entries, e.m_entries);
 }
@@ -149,7 +149,7 @@ TEST_F(IOActions, EntryLimits)
     ASSERT_NE(at, stored.end());
     at[-2] = 0x00;
     at[-1] = 0x01; // 256 entries
-    EXPECT_FALSE(CUnitRecord::FromBytes(stored, Make, &error));
+    EXPECT_FALSE(CUnitRecord::FromBytes(stored, MakeLinkable, &error));
 }
 
 TEST_F(IOActions, Properties)

@@ -104,7 +104,7 @@ TEST(InputActions, RecordsRoundTripVersionsAndTruncation)
     const size_t at = CUnitRecord::ToBytes(CUnitActInput()).size(); // after the action part
     EXPECT_EQ(Bytes(dataBytes.begin() + long(at), dataBytes.begin() + long(at) + 11),
               (Bytes{0x02, 0x00, 0x00, 0x03, 0x01, 0xC8, 0x09, 0x02, 0xF0, 0x06, 0x05}));
-    auto back = CUnitRecord::FromBytes(dataBytes, Make);
+    auto back = CUnitRecord::FromBytes(dataBytes, MakeLinkable);
     ASSERT_TRUE(back);
     const auto& d = static_cast<CUnitActInputdata&>(*back);
     EXPECT_EQ(d.m_number1, 200); // widened without sign
@@ -116,20 +116,20 @@ TEST(InputActions, RecordsRoundTripVersionsAndTruncation)
     Bytes old = dataBytes;
     old[at] = 0x01;
     old.erase(old.begin() + long(at) + 10);
-    auto older = CUnitRecord::FromBytes(old, Make);
+    auto older = CUnitRecord::FromBytes(old, MakeLinkable);
     ASSERT_TRUE(older);
     EXPECT_EQ(static_cast<CUnitActInputdata&>(*older).m_list2, 0);
     EXPECT_EQ(static_cast<CUnitActInputdata&>(*older).m_spare, 6);
 
     // The character input keeps the value's low byte and its binding.
-    auto charsBack = CUnitRecord::FromBytes(CUnitRecord::ToBytes(chars), Make);
+    auto charsBack = CUnitRecord::FromBytes(CUnitRecord::ToBytes(chars), MakeLinkable);
     ASSERT_TRUE(charsBack);
     const auto& c = static_cast<CUnitActInputchar&>(*charsBack);
     EXPECT_EQ(c.m_value, 44);
     EXPECT_EQ(c.m_width, 50);
     CUnitActInputchar bound;
     BindToChild(bound, bound.m_bindValue, 0);
-    auto boundBack = CUnitRecord::FromBytes(CUnitRecord::ToBytes(bound), Make);
+    auto boundBack = CUnitRecord::FromBytes(CUnitRecord::ToBytes(bound), MakeLinkable);
     ASSERT_TRUE(boundBack);
     const auto& b = static_cast<CUnitActInputchar&>(*boundBack);
     ASSERT_FALSE(b.m_bindValue.IsEmpty());

@@ -126,7 +126,7 @@ TEST(QueueActions, RecordsRoundTripVersionsAndTruncation)
     EXPECT_EQ(Bytes(recordBytes.begin() + long(action), recordBytes.begin() + long(action) + 18),
               (Bytes{0x00, 0x00, 0x04, 0x03, 0x02, 0x01, 0x2C, 0x01, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0xFF, 0xFF,
                      0xFF, 0xFF}));
-    auto back = CUnitRecord::FromBytes(recordBytes, Make);
+    auto back = CUnitRecord::FromBytes(recordBytes, MakeLinkable);
     EXPECT_EQ(static_cast<CUnitActQueue&>(*back).m_param1, 300);
     EXPECT_EQ(static_cast<CUnitActQueue&>(*back).m_param2, 0x01020304);
 
@@ -135,7 +135,7 @@ TEST(QueueActions, RecordsRoundTripVersionsAndTruncation)
     const Bytes queueOnly = CUnitRecord::ToBytes(CUnitActQueuePick());
     Bytes v1(queueOnly.begin(), queueOnly.begin() + long(base));
     v1 = Cat(Cat(v1, {0x01, 0x00, 0x02, 0x10, 0x00, 0x05, 0x20, 0x00}), Cat(kUnbound, kUnbound));
-    auto old = CUnitRecord::FromBytes(v1, Make);
+    auto old = CUnitRecord::FromBytes(v1, MakeLinkable);
     ASSERT_TRUE(old);
     const auto& p = static_cast<CUnitActQueuePick&>(*old);
     EXPECT_EQ(p.m_mode, 2);
@@ -147,7 +147,7 @@ TEST(QueueActions, RecordsRoundTripVersionsAndTruncation)
     EXPECT_EQ(p.m_byteF, 1);
     EXPECT_EQ(p.m_longE, 0);
     EXPECT_EQ(p.GetNoCompanionFlag(), 1);
-    auto pickBack = CUnitRecord::FromBytes(CUnitRecord::ToBytes(pick), Make);
+    auto pickBack = CUnitRecord::FromBytes(CUnitRecord::ToBytes(pick), MakeLinkable);
     EXPECT_EQ(static_cast<CUnitActQueuePick&>(*pickBack).GetNoCompanionFlag(), 0);
 
     // A version 0 locate record has no fifth value.
@@ -157,7 +157,7 @@ TEST(QueueActions, RecordsRoundTripVersionsAndTruncation)
     v0 = Cat(v0, Bytes(24, 0x01));
     for (int i = 0; i < 6; ++i)
         v0 = Cat(v0, kUnbound);
-    auto oldLocate = CUnitRecord::FromBytes(v0, Make);
+    auto oldLocate = CUnitRecord::FromBytes(v0, MakeLinkable);
     ASSERT_TRUE(oldLocate);
     EXPECT_EQ(static_cast<CUnitActQueueLocate&>(*oldLocate).m_value5, 0);
     EXPECT_EQ(static_cast<CUnitActQueueLocate&>(*oldLocate).m_value1, 0x01010101);

@@ -150,7 +150,7 @@ SLayoutResult ExerciseIn(const std::function<void(U&)>& prepare, EFill what = EF
     std::string error;
     const Bytes bytes = CUnitRecord::ToBytes(bound, &error);
     EXPECT_FALSE(bytes.empty()) << error;
-    auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+    auto copy = CUnitRecord::FromBytes(bytes, MakeLinkable, &error);
     EXPECT_TRUE(copy) << error;
     if (copy) {
         EXPECT_EQ(copy->GetTypeKey(), bound.GetTypeKey());

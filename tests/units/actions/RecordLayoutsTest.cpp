@@ -622,7 +622,7 @@ TEST(RecordLayouts, TextLimitsFailTheSaveAsTheHandWrittenWritersDid)
         const Bytes good = CUnitRecord::ToBytes(*longest, &error);
         ASSERT_FALSE(good.empty()) << error;
         EXPECT_EQ(longest->GetSaveSize(), int(good.size()));
-        auto copy = CUnitRecord::FromBytes(good, Make, &error);
+        auto copy = CUnitRecord::FromBytes(good, MakeLinkable, &error);
         ASSERT_TRUE(copy) << error;
         EXPECT_EQ(CUnitRecord::ToBytes(*copy), good);
 
@@ -634,7 +634,7 @@ TEST(RecordLayouts, TextLimitsFailTheSaveAsTheHandWrittenWritersDid)
 
         const Bytes bad = OneCharacterLonger(good, c.most, c.countBytes);
         error.clear();
-        auto read = CUnitRecord::FromBytes(bad, Make, &error);
+        auto read = CUnitRecord::FromBytes(bad, MakeLinkable, &error);
         if (c.loadError) {
             EXPECT_FALSE(read);
             EXPECT_NE(error.find(c.loadError), std::string::npos) << error;

@@ -84,7 +84,7 @@ TEST(RotateActions, ProjectRecordsAndVersionZero)
     list.m_mode = 0;
     list.m_values = {1, -2, 3};
     ExpectRecordsRoundTrip({&rotate, &list});
-    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(list), Make);
+    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(list), MakeLinkable);
     ASSERT_TRUE(again);
     EXPECT_EQ(static_cast<CUnitActAnimal&>(*again).m_values, (std::vector<int32_t>{1, -2, 3}));
 
@@ -93,7 +93,7 @@ TEST(RotateActions, ProjectRecordsAndVersionZero)
     Bytes old = bytes;
     old[at] = 0x00;
     old.erase(old.begin() + long(at) + 6);
-    auto older = CUnitRecord::FromBytes(old, Make);
+    auto older = CUnitRecord::FromBytes(old, MakeLinkable);
     ASSERT_TRUE(older);
     auto& r = static_cast<CUnitActAnimal&>(*older);
     EXPECT_EQ(r.m_optionValue, 0);
@@ -103,7 +103,7 @@ TEST(RotateActions, ProjectRecordsAndVersionZero)
     ex.m_optionValue = 1;
     Bytes exOld = CUnitRecord::ToBytes(ex);
     exOld[RotatePartAt(exOld, ex)] = 0x00;
-    auto exRead = CUnitRecord::FromBytes(exOld, Make);
+    auto exRead = CUnitRecord::FromBytes(exOld, MakeLinkable);
     ASSERT_TRUE(exRead);
     EXPECT_EQ(static_cast<CUnitActAnimal&>(*exRead).m_optionValue, 1);
 }
@@ -127,9 +127,9 @@ TEST(RotateActions, ListsLongerThanTheCountByteAreRefused)
     bytes[count] = 0x00;
     bytes[count + 1] = 0x01;
     bytes.insert(bytes.end(), {1, 0, 0, 0});
-    EXPECT_FALSE(CUnitRecord::FromBytes(bytes, Make, &error));
+    EXPECT_FALSE(CUnitRecord::FromBytes(bytes, MakeLinkable, &error));
     bytes[count + 3] = 0x7F;
-    EXPECT_FALSE(CUnitRecord::FromBytes(bytes, Make, &error));
+    EXPECT_FALSE(CUnitRecord::FromBytes(bytes, MakeLinkable, &error));
 }
 
 TEST(RotateActions, ValueListText)

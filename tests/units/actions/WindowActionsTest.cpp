@@ -98,7 +98,7 @@ TEST(WindowActions, RecordsRoundTripAndOlderWindowRecords)
         std::string error;
         const Bytes bytes = CUnitRecord::ToBytes(call, &error);
         ASSERT_FALSE(bytes.empty()) << error;
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        auto copy = CUnitRecord::FromBytes(bytes, MakeLinkable, &error);
         ASSERT_TRUE(copy) << error;
         EXPECT_EQ(copy->GetTypeKey(), call.GetTypeKey());
         EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
@@ -113,7 +113,7 @@ TEST(WindowActions, RecordsRoundTripAndOlderWindowRecords)
     const Bytes jumpPart = CUnitRecord::ToBytes(CUnitActJump());
     v1.resize(jumpPart.size() + 3);
     v1[jumpPart.size()] = 1;
-    auto old = CUnitRecord::FromBytes(v1, Make);
+    auto old = CUnitRecord::FromBytes(v1, MakeLinkable);
     ASSERT_TRUE(old);
     const auto& w = static_cast<CUnitActWindow&>(*old);
     EXPECT_EQ(w.m_mode, 2);
@@ -210,11 +210,11 @@ TEST(WindowActions, ForwardsKeepTheirFieldInEveryMode)
         std::string error;
         const Bytes first = CUnitRecord::ToBytes(group, &error);
         ASSERT_FALSE(first.empty()) << error;
-        auto read = CUnitRecord::FromBytes(first, Make, &error);
+        auto read = CUnitRecord::FromBytes(first, MakeLinkable, &error);
         ASSERT_TRUE(read) << error;
         const Bytes second = CUnitRecord::ToBytes(*read);
         EXPECT_EQ(second, first);
-        auto again = CUnitRecord::FromBytes(second, Make, &error);
+        auto again = CUnitRecord::FromBytes(second, MakeLinkable, &error);
         ASSERT_TRUE(again) << error;
         auto& w2 = static_cast<CUnitActWindow&>(*again->m_subUnits.at(0));
         const auto& forwards = again->m_items.at(0)->forwards;

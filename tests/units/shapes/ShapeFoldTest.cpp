@@ -1,6 +1,8 @@
 #include "ShapeTestSupport.h"
 
 #include "model/ImageSource.h"
+#include "model/UnitLoadContext.h"
+#include "platform/ByteReader.h"
 #include "platform/Dc.h"
 #include "units/shapes/ShadeColor.h"
 #include "units/shapes/UnitPaintBlockEx.h"
@@ -157,6 +159,36 @@ TEST_F(ShapeFold, RecordByHandAndOlderVersions)
     ASSERT_NE(old, nullptr) << error;
     EXPECT_EQ(dynamic_cast<CUnitPaintFold*>(old.get())->m_bOpen, 1);
     EXPECT_EQ(dynamic_cast<CUnitPaintFold*>(old.get())->m_nFill2, 30u);
+}
+
+// Records before version 4 carry two bindings that nothing reads now. When
+// they were linked (to the unit itself here), their fix-ups were queued for
+// a binding local to the reader, gone when the fix-ups ran: the link
+// resolution then wrote into the stack (found by the screen body and unit
+// copy fuzzers). They are read past now; no reference of them is queued.
+TEST_F(ShapeFold, OldRecordsReadPastTheirUnusedBindings)
+{
+    auto fold = Clicked({{10, 10}, {110, 10}, {110, 60}, {10, 10}});
+    // The record without its version 4 part (11 bytes and three vertices).
+    const Bytes full = CUnitRecord::ToBytes(*fold);
+    const Bytes head(full.begin(), full.end() - std::ptrdiff_t(11 + 3 * 8));
+    const Bytes linkToSelf = I32(-1) + I32(0) + B(1) + I32(0);
+    for (const Bytes& unused : {linkToSelf + linkToSelf, I32(0) + linkToSelf}) {
+        const Bytes v3 = head + U16(3) + B(1, FillSolid, 0) + U32(kFill) + B(1) + U32(7) + B(0) + unused;
+        CByteReader r(v3);
+        CUnitLoadContext ctx(&Factory);
+        std::unique_ptr<CUnit> read = CUnit::ReadChildUnit(r, ctx);
+        ASSERT_NE(read, nullptr) << r.Error();
+        EXPECT_EQ(r.Pos(), v3.size());
+        EXPECT_TRUE(ctx.linkFixups.empty());
+        EXPECT_TRUE(ctx.variableFixups.empty());
+
+        std::string error;
+        auto back = CUnitRecord::FromBytes(v3, &Factory, &error);
+        ASSERT_NE(back, nullptr) << error;
+        const Bytes written = CUnitRecord::ToBytes(*back);
+        EXPECT_EQ(CUnitRecord::ToBytes(*CUnitRecord::FromBytes(written, &Factory)), written);
+    }
 }
 
 TEST_F(ShapeFold, NativeRecordsByHand)

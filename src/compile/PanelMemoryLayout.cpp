@@ -1,0 +1,46 @@
+#include "compile/PanelMemoryLayout.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Number(uint32_t v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%u (0x%X)", v, v);
+    return text;
+}
+
+bool Refuse(std::string* why, const std::string& text)
+{
+    if (why)
+        *why = "The panel reports a memory layout no panel can have: " + text + ".";
+    return false;
+}
+
+} // namespace
+
+bool PanelMemoryLayout::Check(std::string* why) const
+{
+    if (!IsFlashBlockSize(flashBlock))
+        return Refuse(why, "the flash block size " + Number(flashBlock) + " is not a power of two from "
+                               + std::to_string(kMinFlashBlock) + " bytes to 1 MiB");
+    if (imageArea < kMinImageArea || imageArea > kMaxArea)
+        return Refuse(why, "the image area size " + Number(imageArea) + " is not from "
+                               + std::to_string(kMinImageArea) + " bytes to 256 MiB");
+    if (imageBase == 0 || imageBase % flashBlock != 0)
+        return Refuse(why, "the image base address " + Number(imageBase)
+                               + " is not a flash block boundary above 0");
+    if (uint64_t(imageBase) + imageArea > (uint64_t(1) << 32))
+        return Refuse(why, "the image base address " + Number(imageBase) + " with the image area size "
+                               + Number(imageArea) + " ends beyond the 32-bit address space");
+    if ((flags & ~kKnownFlags) != 0)
+        return Refuse(why, "the flags " + Number(flags) + " have bits besides bit 0 set");
+    if (dataArea > kMaxArea || dataArea % 2 != 0)
+        return Refuse(why, "the data area size " + Number(dataArea)
+                               + " is not an even number of bytes up to 256 MiB");
+    if (!(flags & 1) && dataArea < kSystemBlockSize)
+        return Refuse(why, "the data area size " + Number(dataArea) + " cannot hold the "
+                               + std::to_string(kSystemBlockSize) + "-byte system block");
+    return true;
+}
