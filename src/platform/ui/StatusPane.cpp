@@ -18,9 +18,14 @@ CStatusPane::CStatusPane(QWidget* parent, int nominalWidth)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+int CStatusPane::WidthFor(const QFontMetrics& metrics, const QString& text)
+{
+    return text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 2 * kPadding;
+}
+
 int CStatusPane::TextWidth() const
 {
-    return text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 2 * kPadding;
+    return WidthFor(fontMetrics(), text());
 }
 
 QSize CStatusPane::sizeHint() const
