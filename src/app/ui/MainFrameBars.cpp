@@ -260,7 +260,7 @@ void CMainFrame::CreateStatusBar()
     // Where the bar is too narrow for all, texts are cut at their end
     // rather than drawn over one another.
     const int w = fontMetrics().horizontalAdvance("0000000");
-    const int position = CStatusPane::WidthFor(fontMetrics(), QStringLiteral("X:-0000,Y:-0000"));
+    const int position = CStatusPane::WidthFor(font(), QStringLiteral("X:-0000,Y:-0000"));
     const int widths[] = {0, w, w, w, w, position};
     for (int i = 1; i <= 5; ++i) {
         m_panes[i] = new CStatusPane(this, widths[i]);
