@@ -254,11 +254,14 @@ void CMainFrame::CreateStatusBar()
     bar->setObjectName("StatusBar");
     // The panes take the width of their texts (the panel model's and the
     // devices' names are shown whole at the window's first size); pane 1
-    // stays narrow and the position pane keeps a width while it changes.
+    // stays narrow and the position pane keeps the width of four-digit
+    // positions while it changes (no wider: the panel's and devices' names
+    // and a simulation's pane share the bar of a window 1280 pixels wide).
     // Where the bar is too narrow for all, texts are cut at their end
     // rather than drawn over one another.
     const int w = fontMetrics().horizontalAdvance("0000000");
-    const int widths[] = {0, w, w, w, w, 4 * w};
+    const int position = CStatusPane::WidthFor(font(), QStringLiteral("X:-0000,Y:-0000"));
+    const int widths[] = {0, w, w, w, w, position};
     for (int i = 1; i <= 5; ++i) {
         m_panes[i] = new CStatusPane(this, widths[i]);
         m_panes[i]->setObjectName(QString("pane%1").arg(i));

@@ -311,7 +311,27 @@ void CDlgOption::UpdateLinkOrder()
     for (int i = 0; i < steps.size(); ++i)
         text += QString("%1. %2\n").arg(i + 1).arg(steps[i]);
     m_linkOrder->setText(text.trimmed());
-    m_linkOrder->updateGeometry();
+    FitLinkOrder();
+}
+
+void CDlgOption::FitLinkOrder()
+{
+    if (!isVisible() || !layout())
+        return;
+    // The pages' explanations wrap, so the dialog's layout sizes them by
+    // height for width: the least size alone does not hold the longer list,
+    // and a window is not grown to its height for width by itself.
+    // The list's new size goes up to the dialog at once rather than a
+    // layout a turn of the event loop: each widget from the list to the
+    // tab pages drops its parent layout's remembered sizes.
+    for (QWidget* w = m_linkOrder; w && w != this; w = w->parentWidget())
+        w->updateGeometry();
+    layout()->activate();
+    QSize need = size().expandedTo(minimumSizeHint());
+    if (hasHeightForWidth())
+        need.setHeight(std::max(need.height(), heightForWidth(need.width())));
+    if (need != size())
+        resize(need);
 }
 
 void CDlgOption::InitDialog()

@@ -49,6 +49,8 @@ private:
     QWidget* MakeLinkPage();
     // Shows where a download looks for the panel with the values shown.
     void UpdateLinkOrder();
+    // Grows the dialog to show the whole list of where the panel is looked for.
+    void FitLinkOrder();
     // The link values shown; false (with a message) for a USB id that is no id.
     bool ReadLinkFields(SLinkOptions& link, bool tell);
 

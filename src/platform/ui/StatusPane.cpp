@@ -1,9 +1,11 @@
 #include "platform/ui/StatusPane.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,9 +20,16 @@ CStatusPane::CStatusPane(QWidget* parent, int nominalWidth)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+int CStatusPane::WidthFor(const QFont& font, const QString& text)
+{
+    // The text's width rounded up to whole pixels (rounded to the nearest,
+    // as QFontMetrics gives it, it can be a fraction short of the text).
+    return text.isEmpty() ? 0 : static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 2 * kPadding;
+}
+
 int CStatusPane::TextWidth() const
 {
-    return text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 2 * kPadding;
+    return WidthFor(font(), text());
 }
 
 QSize CStatusPane::sizeHint() const
@@ -43,7 +52,10 @@ void CStatusPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect area = contentsRect().adjusted(kPadding, 0, -kPadding, 0);
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, area.width()));
+    // Cut only what does not fit (elidedText's own measure is finer than
+    // whole pixels and would cut a text that fits to the pixel).
+    const QString shown = TextElided() ? fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, area.width()))
+                                       : text();
     style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
 }

@@ -15,6 +15,8 @@ public:
     QSize minimumSizeHint() const override;
     // The width the whole text takes in this pane.
     int TextWidth() const;
+    // The width a pane in `font` takes to show `text` whole.
+    static int WidthFor(const QFont& font, const QString& text);
     // The text does not fit and is shown cut.
     bool TextElided() const;
 

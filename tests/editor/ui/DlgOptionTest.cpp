@@ -201,8 +201,7 @@ namespace {
 // The list of where the panel is looked for takes a line per port: typing
 // further ports grows the dialog with it, and no line is cut, at the
 // dialog's first size or after.
-// Open: the dialog does not yet grow with the list as ports are typed.
-TEST_F(DlgOptionTest, DISABLED_TheLinkListShowsEveryLineAsPortsAreTyped)
+TEST_F(DlgOptionTest, TheLinkListShowsEveryLineAsPortsAreTyped)
 {
     QTemporaryDir devices;
     CDlgOption dialog;

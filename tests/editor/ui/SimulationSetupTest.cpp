@@ -137,12 +137,11 @@ TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->isVisible());
     EXPECT_TRUE(pane->text().startsWith("Simulation running")) << pane->text().toStdString();
-    // At the window's first width the simulation's pane lies beside the
-    // panel's and the devices' names, never over them.
+    // In a window 1280 pixels wide the simulation's pane lies beside the
+    // panel's and the devices' names, and each shows its whole text.
     frame->showNormal();
     frame->resize(1280, 860);
-    for (const std::string& fault : StatusBarFaults(*frame))
-        EXPECT_EQ(fault.find("lies over"), std::string::npos) << fault;
+    EXPECT_EQ(StatusBarFaults(*frame), std::vector<std::string>{});
 
     // The run-time ends: the status bar says so.
     QProcess* simulator = commands->Runtime().Simulator();

@@ -1,0 +1,67 @@
+#include "platform/ui/StatusPane.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace {
+
+// What the pane draws at `width`, its own height.
+QImage Drawn(CStatusPane& pane, int width)
+{
+    pane.resize(width, pane.sizeHint().height());
+    return pane.grab().toImage();
+}
+
+// A pane given the width it asks for draws its whole text: what it shows is
+// what it shows with room to spare. (The texts' widths in this font are not
+// whole pixels; a width rounded down by a fraction had the pane cut the text
+// it had room for, "Slave device: (non...".)
+TEST(StatusPaneTest, AtItsOwnWidthThePaneDrawsItsWholeText)
+{
+    const QString texts[] = {
+        "Slave device: (none)",
+        "Main device: Compact PLC KPL100",
+        "Main device: Remote I/O station KRIO16",
+        "Main device: Drive controller KDRV20",
+        "TK30-S5  5.7\" 320x240, 256 colours, two serial ports",
+        "RF85-T10  10.4\" 800x600, 65536 colours, USB",
+        "Simulation running since 10:18:56",
+        "Simulation ended at 23:59:59 (exit code 1)",
+        "X: 799,Y: 599",
+        "il1",
+        "W",
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        CStatusPane pane;
+        pane.setText(text);
+        const int width = pane.sizeHint().width();
+        const QImage tight = Drawn(pane, width);
+        EXPECT_FALSE(pane.TextElided());
+        const QImage roomy = Drawn(pane, width + 40).copy(0, 0, tight.width(), tight.height());
+        EXPECT_EQ(tight, roomy);
+        // Narrower, it says that the text is cut, and draws less of it.
+        const QImage cut = Drawn(pane, width - 12);
+        EXPECT_TRUE(pane.TextElided());
+        EXPECT_NE(cut, roomy.copy(0, 0, cut.width(), cut.height()));
+    }
+}
+
+// The least width a pane asks for holds what a changing text needs (the
+// position pane): a shorter text keeps that width, a longer one widens it.
+TEST(StatusPaneTest, ThePaneKeepsItsNominalWidthAndGrowsBeyondIt)
+{
+    const int nominal = CStatusPane::WidthFor(CStatusPane().font(), "X:-0000,Y:-0000");
+    CStatusPane pane(nullptr, nominal);
+    EXPECT_EQ(pane.sizeHint().width(), nominal);
+    pane.setText("X:  17,Y:  23");
+    EXPECT_EQ(pane.sizeHint().width(), nominal);
+    pane.setText("X:-99999,Y:-99999");
+    EXPECT_EQ(pane.sizeHint().width(), pane.TextWidth());
+    EXPECT_GT(pane.TextWidth(), nominal);
+}
+
+} // namespace
