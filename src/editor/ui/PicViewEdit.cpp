@@ -225,9 +225,8 @@ void CPicView::OnLButtonDown(QPoint client, bool shift)
             m_templateDrag = true;
             m_templateFrom = m_templateTo = point;
         }
-        // Its data objects are made at the release, once the drag has given
-        // it its size: stretching a unit stretches its variable units too,
-        // and a trend curve's variable carries the trend data number.
+        // Its data objects are made at the release, when the drag has
+        // placed it.
         doc->m_pFocusUnit = unit;
         doc->m_selection.clear();
         Invalidate();

@@ -452,6 +452,29 @@ int CUnitVar::HitTest(int x, int y)
 
 void CUnitVar::TrackResize(CWnd*, QPoint, QPoint, int) {}
 
+// Stretching a unit reaches its variable units through the base, which
+// scales every rectangle it meets. A variable's rectangle is no part of the
+// unit's look: its size is that of its label (fitted to the type name when
+// it is made; its handles do not change it), and a trend curve's first
+// variable carries the curve's trend data number in its width field, the
+// number that pairs the curve with its data object in the PickSave screen.
+// So a variable moves with its unit and keeps both extents.
+void CUnitVar::ScaleAbout(int originX, int originY, double sx, double sy)
+{
+    const int32_t width = m_width, height = m_height;
+    CUnit::ScaleAbout(originX, originY, sx, sy);
+    m_width = width;
+    m_height = height;
+}
+
+void CUnitVar::ApplyProportions(const QRect& parent)
+{
+    const int32_t width = m_width, height = m_height;
+    CUnit::ApplyProportions(parent);
+    m_width = width;
+    m_height = height;
+}
+
 // The dashed outline and type name in the background's contrast colour come
 // with the editor's drawing wrapper.
 // A dashed outline and the type name ("READ", "WRITE") in the colour that

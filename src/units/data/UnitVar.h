@@ -69,6 +69,11 @@ public:
     void EndTrack(CWnd* view, int x, int y, int* trackMode) override;
     int HitTest(int x, int y) override;
     void TrackResize(CWnd* view, QPoint from, QPoint to, int handle) override;
+    // A resize of the unit the variable belongs to moves it and keeps its
+    // size: the size is its label's, and the width field of a trend curve's
+    // first variable is the curve's trend data number.
+    void ScaleAbout(int originX, int originY, double sx, double sy) override;
+    void ApplyProportions(const QRect& parent) override;
     void Draw(CDC* dc, bool flag) override;
     void ReplaceVariable(CUnit* from, CUnit* to) override;
 

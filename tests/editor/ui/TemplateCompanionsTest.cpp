@@ -16,15 +16,20 @@
 #include "editor/ui/ChildFrame.h"
 #include "editor/ui/PicDocTemplate.h"
 #include "editor/ui/PicView.h"
+#include "inhouse/SystemTemplateLibrary.h"
 #include "inhouse/templates/ChartParts.h"
 #include "inhouse/templates/TemplateParts.h"
 #include "inhouse/ui/Property.h"
+#include "model/PanelSettings.h"
+#include "model/PanelSettingsBlock.h"
 #include "model/PicCompanions.h"
 #include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "model/UnitRecord.h"
+#include "model/UnitSaveObjects.h"
+#include "platform/CommandIds.h"
 #include "platform/ui/PropertyPage.h"
 #include "support/ChildWidget.h"
 #include "support/MainFrameFixture.h"
@@ -37,14 +42,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -403,3 +413,276 @@ INSTANTIATE_TEST_SUITE_P(Orders, TimeTrendAndHistoryTableRun,
                          ::testing::Values("TCDH", "TCHD", "THCD", "HTCD", "tCDH", "tHCD", "HtCD", "TCDHh", "HTCDh",
                                            "THcDCD", "TXH", "HTX", "tTCDH", "TtCDH", "HhTCD", "TCDtH", "tCDTH",
                                            "THhCD", "TCHDh", "HCTD", "HtH", "tHh", "tTXH", "TXtH", "tTCDHh"));
+
+namespace {
+
+// The save objects of the program's function library, with the units the
+// compile gave each place to: the views (a trend curve, an XY curve, a time
+// trend or history table) and the data objects given the same place.
+class SaveObjectWitness final : public IUnitSaveObjects
+{
+public:
+    struct SCall
+    {
+        const CUnit* unit;
+        int start;
+    };
+    explicit SaveObjectWitness(IUnitSaveObjects& library) : m_library(library) {}
+    std::optional<int> CallView(std::string_view name, CUnit& view, int start) override
+    {
+        const std::optional<int> used = m_library.CallView(name, view, start);
+        if (used)
+            views.push_back({&view, start});
+        return used;
+    }
+    bool CallPick(std::string_view name, CUnit& companion, int start) override
+    {
+        const bool given = m_library.CallPick(name, companion, start);
+        if (given)
+            picks.push_back({&companion, start});
+        return given;
+    }
+    CUnit* FindUnit(CUnit& unit, int a, int b, int c, int d) override { return m_library.FindUnit(unit, a, b, c, d); }
+
+    // The data object given the place of `view`; null when the view got no
+    // place or its place went to no data object.
+    const CUnit* DataOf(const CUnit* view) const
+    {
+        for (const SCall& v : views)
+            if (v.unit == view)
+                for (const SCall& p : picks)
+                    if (p.start == v.start)
+                        return p.unit;
+        return nullptr;
+    }
+    std::vector<SCall> views, picks;
+
+private:
+    IUnitSaveObjects& m_library;
+};
+
+struct SChartKind
+{
+    const char* name;
+    unsigned tool;
+    // The part the chart shows its data in: the save object's view for a
+    // trend chart and an XY trend, a drawn part of the others.
+    const char* part;
+};
+
+enum class EResize { HandleGrow, HandleShrink, Sheet, Group, PanelChange };
+constexpr const char* kResizeNames[] = {"HandleGrow", "HandleShrink", "Sheet", "Group", "PanelChange"};
+
+void PrintTo(const SChartKind& kind, std::ostream* out) { *out << kind.name; }
+void PrintTo(EResize how, std::ostream* out) { *out << kResizeNames[int(how)]; }
+
+class ChartResize : public TemplateCompanionsTest,
+                    public ::testing::WithParamInterface<std::tuple<SChartKind, EResize>>
+{
+protected:
+    void TearDown() override
+    {
+        CSystemTemplateLibrary::SetDialog(nullptr);
+        TemplateCompanionsTest::TearDown();
+    }
+
+    CUnit* PlaceChart(const SChartKind& kind, QPoint from, QPoint to)
+    {
+        return kind.tool == kTcTimeTrendTool ? PlaceRecordingTimeTrend(1, from, to) : Place(1, kind.tool, from, to);
+    }
+    // A click inside the unit selects it alone.
+    static void Select(CPicView& view, const CUnit& unit)
+    {
+        const QPoint inside = view.LogicalToClient(unit.FieldRect().center());
+        view.OnLButtonDown(inside, false);
+        view.OnLButtonUp(inside);
+        ASSERT_EQ(view.GetDocument()->m_selection, std::vector<CUnit*>{const_cast<CUnit*>(&unit)});
+    }
+    // A drag of the selected unit's handle at `from`.
+    static void DragHandle(CPicView& view, QPoint from, QPoint to)
+    {
+        view.OnLButtonDown(view.LogicalToClient(from), false);
+        view.OnMouseMove(view.LogicalToClient((from + to) / 2), true);
+        view.OnMouseMove(view.LogicalToClient(to), true);
+        view.OnLButtonUp(view.LogicalToClient(to));
+    }
+    // The project compiled through the function library; the body of screen
+    // 65535, which carries the PickSave screen's data objects, read back from
+    // the image.
+    PickBytes Compile(SaveObjectWitness& witness) const
+    {
+        SDownloadImageRequest request = projectimage::Request();
+        request.saveObjects = &witness;
+        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+        EXPECT_TRUE(result.ok) << result.error;
+        CDownloadImageReader reader;
+        std::string error;
+        EXPECT_TRUE(reader.Read(result.image, request.base, false, &error)) << error;
+        const CDownloadImageReader::SScreen* screen = reader.Screen(65535);
+        EXPECT_NE(screen, nullptr);
+        return screen ? screen->body : PickBytes{};
+    }
+};
+
+// The rectangle `r` of a part as a resize from `before` to `after` maps it.
+QRect Mapped(QRect r, QRect before, QRect after)
+{
+    const double sx = double(after.width()) / before.width(), sy = double(after.height()) / before.height();
+    return QRect(after.x() + int((r.x() - before.x()) * sx), after.y() + int((r.y() - before.y()) * sy),
+                 int(r.width() * sx), int(r.height() * sy));
+}
+
+std::string ChartResizeName(const ::testing::TestParamInfo<std::tuple<SChartKind, EResize>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + kResizeNames[int(std::get<1>(info.param))];
+}
+
+void ExpectNear(QRect actual, QRect expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1);
+    EXPECT_NEAR(actual.y(), expected.y(), 1);
+    EXPECT_NEAR(actual.width(), expected.width(), 1);
+    EXPECT_NEAR(actual.height(), expected.height(), 1);
+}
+
+} // namespace
+
+// A placed chart resized by the user: by its handles (grown and shrunk), by
+// the Position page of its sheet, as the member of a group whose handles
+// are dragged, and by a change to a panel twice the size. Its parts take
+// the new size; the numbers that pair it with its data objects (a trend
+// curve's trend data number, the link ids) stay, so it keeps the same data
+// objects, no other is made, and the compile gives its view's place to its
+// own data object.
+TEST_P(ChartResize, KeepsItsDataObjectsWhileItsPartsScale)
+{
+    const auto& [kind, how] = GetParam();
+    // A chart first: the one resized then has a trend data number other than
+    // 0, the one number that no factor changes.
+    ASSERT_NE(PlaceChart(kind, {0, 0}, {150, 100}), nullptr);
+    CUnit* chart = PlaceChart(kind, {20, 120}, {120, 180});
+    ASSERT_NE(chart, nullptr);
+    CUnit* part = FindTemplatePart(*chart, kind.part);
+    ASSERT_NE(part, nullptr);
+    const bool trendChart = kind.tool == kTcTrendChartTool;
+    const CUnit* view = trendChart || kind.tool == kTcXYTrendTool ? part : chart;
+    int32_t number = 0;
+    if (trendChart) {
+        ASSERT_TRUE(CPicCompanions::TrendDataNumber(*part, &number));
+        ASSERT_NE(number, 0);
+    }
+    const std::vector<CUnit*> data = CPicCompanions::Collect(*chart, m_pickSave);
+    ASSERT_EQ(data.size(), 1u);
+    const int32_t linkId = chart->m_linkId, linkId2 = chart->m_linkId2;
+    const size_t pickSaveUnits = m_pickSave->m_units.size();
+    const PickBytes pickSaveBytes = PickSaveBytes();
+    SaveObjectWitness before(*SaveObjectFunctions());
+    const PickBytes compiledBefore = Compile(before);
+    EXPECT_EQ(before.DataOf(view), data[0]);
+
+    CPicView* editor = Open(1);
+    ASSERT_NE(editor, nullptr);
+    const QRect was = chart->FieldRect(), partWas = part->FieldRect();
+    const QPoint topLeft = was.topLeft(), bottomRight(was.x() + was.width(), was.y() + was.height());
+    QRect expected;
+    switch (how) {
+    case EResize::HandleGrow:
+        Select(*editor, *chart);
+        DragHandle(*editor, bottomRight, bottomRight + QPoint(150, 50));
+        expected = QRect(was.x(), was.y(), was.width() + 150, was.height() + 50);
+        break;
+    case EResize::HandleShrink:
+        Select(*editor, *chart);
+        DragHandle(*editor, topLeft, topLeft + QPoint(50, 30));
+        expected = QRect(was.x() + 50, was.y() + 30, was.width() - 50, was.height() - 30);
+        break;
+    case EResize::Sheet: {
+        Select(*editor, *chart);
+        m_sheets.edit = [&](CProperty& sheet) {
+            auto* width = Child<QSpinBox>(sheet, "PosWidth");
+            auto* height = Child<QSpinBox>(sheet, "PosHeight");
+            ASSERT_TRUE(width && height);
+            width->setValue(2 * was.width());
+            height->setValue(was.height() + 40);
+        };
+        editor->OnLButtonDblClk(editor->LogicalToClient(was.center()));
+        m_sheets.edit = nullptr;
+        EXPECT_NE(std::find(m_sheets.pages.begin(), m_sheets.pages.end(), "CPagePosStdCommon"), m_sheets.pages.end());
+        expected = QRect(was.x(), was.y(), 2 * was.width(), was.height() + 40);
+        break;
+    }
+    case EResize::Group: {
+        Select(*editor, *chart);
+        // The group may offer the chart's colours as its own: taken.
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        EXPECT_TRUE(editor->OnCmdMsg(ID_GROUP));
+        CUnit* group = editor->GetDocument()->m_pFocusUnit;
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->m_subUnits.size(), 1u);
+        ASSERT_EQ(group->m_subUnits.front().get(), chart);
+        DragHandle(*editor, bottomRight, bottomRight + QPoint(150, 50));
+        EXPECT_NEAR(group->m_width, was.width() + 150, 1);
+        EXPECT_TRUE(editor->OnCmdMsg(ID_UNGROUP));
+        ASSERT_EQ(Screen(1)->m_units.back().get(), chart) << "the chart is a unit of the screen again";
+        expected = QRect(was.x(), was.y(), was.width() + 150, was.height() + 50);
+        break;
+    }
+    case EResize::PanelChange: {
+        const std::string x8 = std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/Panel/TK30/TK30-X8/hmi.ini";
+        CSystemTemplateLibrary::SetDialog([&](CTreeNode*, CTreeNode*, SPanelSettingsBlock& block, QWidget*,
+                                              CSystemTemplateLibrary::SIniPaths& paths) {
+            paths.panel = x8;
+            block.scalingMode = 1; // sizes scale with the panel
+            return 1;
+        });
+        EXPECT_TRUE(frame->OnCommand(32905));
+        ASSERT_EQ(PanelSettings().g_PanelWidth, 640);
+        expected = QRect(2 * was.x(), 2 * was.y(), 2 * was.width(), 2 * was.height());
+        break;
+    }
+    }
+
+    // The geometry scaled, the part with the chart.
+    ExpectNear(chart->FieldRect(), expected);
+    ExpectNear(part->FieldRect(), Mapped(partWas, was, chart->FieldRect()));
+    // The numbers that pair it did not.
+    if (trendChart) {
+        int32_t now = -1;
+        EXPECT_TRUE(CPicCompanions::TrendDataNumber(*part, &now));
+        EXPECT_EQ(now, number) << "the trend data number is no size";
+    }
+    EXPECT_EQ(chart->m_linkId, linkId);
+    EXPECT_EQ(chart->m_linkId2, linkId2);
+    EXPECT_EQ(CPicCompanions::Collect(*chart, m_pickSave), data) << "the same data object";
+    EXPECT_EQ(m_pickSave->m_units.size(), pickSaveUnits) << "and no other";
+    ExpectEveryDataObjectPaired();
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
+
+    // The compile gives the chart's view the place of its own data object,
+    // and every view a data object.
+    SaveObjectWitness after(*SaveObjectFunctions());
+    const PickBytes compiledAfter = Compile(after);
+    EXPECT_EQ(after.DataOf(view), data[0]);
+    EXPECT_EQ(after.views.size(), before.views.size());
+    for (const SaveObjectWitness::SCall& v : after.views)
+        EXPECT_NE(after.DataOf(v.unit), nullptr) << "a view without its data object at " << v.start;
+    // The data objects themselves are as they were (a panel change moves
+    // them with the rest).
+    if (how != EResize::PanelChange) {
+        EXPECT_EQ(PickSaveBytes(), pickSaveBytes);
+        EXPECT_EQ(compiledAfter, compiledBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndWays, ChartResize,
+    ::testing::Combine(::testing::Values(SChartKind{"TrendChart", kTcTrendChartTool, ChartParts::kCurve},
+                                         SChartKind{"XYTrend", kTcXYTrendTool, ChartParts::kCurve},
+                                         SChartKind{"TimeTrend", kTcTimeTrendTool, ChartParts::kChart},
+                                         SChartKind{"HistoryTable", kTcHistoryTableTool, ChartParts::kTable}),
+                       ::testing::Values(EResize::HandleGrow, EResize::HandleShrink, EResize::Sheet, EResize::Group,
+                                         EResize::PanelChange)),
+    ChartResizeName);

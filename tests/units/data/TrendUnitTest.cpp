@@ -2,7 +2,9 @@
 // the editor's preview.
 
 #include "units/data/ChartTestSupport.h"
+#include "model/UnitGroup.h"
 #include "units/data/UnitTrend.h"
+#include "units/data/UnitVarRead.h"
 
 using namespace charttest;
 
@@ -150,6 +152,56 @@ TEST_F(TrendUnit, PreviewDrawsTheChosenStyle)
     t->m_drawStyle = 0;
     t->m_display = 0;
     EXPECT_EQ(Render(*t, 40, 40).pixel(18, 8), white);
+}
+
+// A trend chart stretched as every resize does it (its handles, its sheet's
+// Position page and a panel change all go through TrackResize), in both
+// layout modes: its curves take the new rectangle, their variables move with
+// them, and each curve's trend data number (its first variable's width
+// field) stays what it was.
+TEST_F(TrendUnit, StretchingAChartKeepsItsCurvesTrendDataNumbers)
+{
+    struct Case
+    {
+        int layoutMode;
+        QPoint corner; // where the bottom-right handle goes from (110, 80)
+        QRect curve;   // the second curve afterwards
+        QPoint var;    // its variable's place afterwards
+    };
+    const Case cases[] = {
+        // Scaled about the top-left corner: 2 x 11/6, 1/2 x 1/2, to nothing.
+        {1, {210, 130}, {10, 20, 200, 110}, {30, 38}},
+        {1, {60, 50}, {10, 20, 50, 30}, {15, 25}},
+        {1, {10, 20}, {10, 20, 0, 0}, {10, 20}},
+        // Placed by their proportions of the chart's rectangle.
+        {0, {210, 130}, {10, 20, 200, 110}, {30, 38}},
+        {0, {60, 50}, {10, 20, 50, 30}, {15, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layout mode " << c.layoutMode << " to " << c.corner.x() << ", "
+                                        << c.corner.y());
+        auto chart = Make<CUnitGroup>(10, 20, 100, 60);
+        chart->m_templateCode = 31;
+        for (int32_t number : {0, 7}) {
+            CUnitTrend* curve = static_cast<CUnitTrend*>(chart->AddSubUnit(Make<CUnitTrend>(10, 20, 100, 60)));
+            CUnit* source = curve->AddVariable(Make<CUnitVarRead>(20, 30, 0, 0));
+            source->m_width = number;
+            source->m_height = 16;
+            source->CommitGeometry();
+        }
+        if (c.layoutMode == 0)
+            chart->StoreProportions(0, nullptr);
+        chart->TrackResize(nullptr, QPoint(110, 80), c.corner, CUnit::kHandleBottomRight);
+        int mode = CUnit::kHandleBottomRight;
+        chart->EndTrack(nullptr, c.corner.x(), c.corner.y(), &mode);
+
+        EXPECT_EQ(chart->m_subUnits[1]->FieldRect(), c.curve);
+        const CUnit& var = *chart->m_subUnits[1]->m_vars.front();
+        EXPECT_EQ(QPoint(var.m_x, var.m_y), c.var);
+        EXPECT_EQ(chart->m_subUnits[0]->m_vars.front()->m_width, 0);
+        EXPECT_EQ(var.m_width, 7) << "the trend data number";
+        EXPECT_EQ(var.m_height, 16);
+    }
 }
 
 } // namespace
