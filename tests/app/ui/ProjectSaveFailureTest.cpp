@@ -26,7 +26,6 @@
 #include "support/RawFiles.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,13 +186,9 @@ TEST_F(ProjectSaveFailureTest, CtrlSOnARealFullFileSystemKeepsTheFile)
 {
     const std::string mount = Folder() + "/full";
     ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
-    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    struct SUnmount
-    {
-        std::string path;
-        ~SUnmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{mount};
+    const rawfiles::CTmpfsScope tmpfs(mount);
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
 
     CMainFrame& frame = Start();
     ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
@@ -202,14 +197,7 @@ TEST_F(ProjectSaveFailureTest, CtrlSOnARealFullFileSystemKeepsTheFile)
     ASSERT_TRUE(frame.OnFileSave());
     const std::string old = Bytes(path);
     ASSERT_LT(old.size(), 16384u);
-    {
-        const int fd = ::open((mount + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        ::close(fd);
-    }
+    tmpfs.Fill();
     const QString title = frame.windowTitle();
     ProjectSettings().g_ProjectName = "changed on a full disk";
     m_messages.Clear();
