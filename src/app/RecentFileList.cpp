@@ -1,10 +1,10 @@
 #include "app/RecentFileList.h"
 
 #include "platform/FileName.h"
+#include "platform/SettingsFile.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ namespace {
 
 QString KeyOf(int index)
 {
-    return QStringLiteral("File%1").arg(index + 1);
+    return QString::fromLatin1(CRecentFileList::kGroup) + QStringLiteral("/File%1").arg(index + 1);
 }
 
 bool SameBytes(const std::string& a, const std::string& b)
@@ -91,12 +91,11 @@ int CRecentFileList::IndexOf(const QString& path) const
     return IndexOfPath(QFile::encodeName(path).toStdString());
 }
 
-void CRecentFileList::Read(QSettings& settings)
+void CRecentFileList::Read(const CSettingsFile& settings)
 {
     m_paths.clear();
-    settings.beginGroup(kGroup);
     for (int i = 0; i < m_maxSize; ++i) {
-        const QVariant value = settings.value(KeyOf(i));
+        const QVariant value = settings.Value(KeyOf(i));
         // A byte array holds a name that is not UTF-8, as it was written.
         const std::string path = value.typeId() == QMetaType::QByteArray
                                      ? value.toByteArray().toStdString()
@@ -106,24 +105,21 @@ void CRecentFileList::Read(QSettings& settings)
         if (IndexOfPath(path) < 0)
             m_paths.push_back(CFileName::Absolute(path));
     }
-    settings.endGroup();
 }
 
-void CRecentFileList::Write(QSettings& settings) const
+bool CRecentFileList::Write(CSettingsFile& settings, std::string* error) const
 {
-    settings.beginGroup(kGroup);
     for (int i = 0; i < m_maxSize; ++i) {
         if (i < Size()) {
             const std::string& path = m_paths[size_t(i)];
             const QString shown = CFileName::Shown(path);
             if (QFile::encodeName(shown).toStdString() == path)
-                settings.setValue(KeyOf(i), shown);
+                settings.SetValue(KeyOf(i), shown);
             else
-                settings.setValue(KeyOf(i), QByteArray::fromStdString(path));
+                settings.SetValue(KeyOf(i), QByteArray::fromStdString(path));
         } else {
-            settings.remove(KeyOf(i));
+            settings.Remove(KeyOf(i));
         }
     }
-    settings.endGroup();
-    settings.sync();
+    return settings.Write(error);
 }

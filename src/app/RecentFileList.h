@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class QSettings;
+class CSettingsFile;
 
 // The recent-file list of the File menu: at most a few project files, the
 // most recently used first, each file once. Paths are compared as the host's
@@ -46,9 +46,11 @@ public:
 
     // Reads File1..FileN of the group; empty, missing and repeated entries
     // are skipped.
-    void Read(QSettings& settings);
-    // Writes the list over File1..FileN; keys past the list are removed.
-    void Write(QSettings& settings) const;
+    void Read(const CSettingsFile& settings);
+    // Writes the list over File1..FileN (keys past the list are removed)
+    // and the settings file with it; false, with the reason, when the file
+    // cannot be written (it stays as it was).
+    bool Write(CSettingsFile& settings, std::string* error = nullptr) const;
 
     static bool SamePath(const QString& a, const QString& b);
 

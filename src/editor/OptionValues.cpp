@@ -62,12 +62,12 @@ bool COptionValues::ApplyToSettings(const std::string& optionFile, std::string* 
     for (const auto& [key, value] : values)
         if (!CIniStore::WriteString(optionFile, "software", key, value, &linkError)) {
             if (stored && error)
-                *error = "The options cannot be saved: " + linkError;
+                *error = linkError;
             return false;
         }
     if (!link.Write(optionFile, &linkError)) {
         if (stored && error)
-            *error = "The link settings cannot be written to " + optionFile + ": " + linkError;
+            *error = "the link settings cannot be written to " + optionFile + ": " + linkError;
         stored = false;
     }
     return stored;

@@ -69,6 +69,14 @@ struct SElfSymbol
     uint16_t section = 0;
 };
 
+// One entry of a relocation table without addends.
+struct SElfRelocation
+{
+    uint32_t place = 0;
+    uint32_t type = 0;
+    uint32_t symbol = 0;
+};
+
 std::string RelocationName(uint32_t type)
 {
     switch (type) {
@@ -176,6 +184,42 @@ public:
             symbols.push_back(s);
         }
         return symbols;
+    }
+
+    // The entries of a relocation table without addends (a dynamic one or
+    // one the linker kept).
+    std::vector<SElfRelocation> Relocations(const SElfSection& table) const
+    {
+        std::vector<SElfRelocation> relocations;
+        CByteReader r(Data(table).data(), Data(table).size());
+        while (r.Remaining() >= 8) {
+            SElfRelocation rel;
+            rel.place = r.U32();
+            const uint32_t info = r.U32();
+            rel.type = info & 0xFF;
+            rel.symbol = info >> 8;
+            relocations.push_back(rel);
+        }
+        return relocations;
+    }
+
+    // The symbol a relocation refers to; null, with the reason said, when
+    // it names none or one that no object defines. A weak reference nothing
+    // defines is the address 0 (`*nowhere` is set then).
+    const SElfSymbol* Target(const std::vector<SElfSymbol>& symbols, const SElfRelocation& rel, bool* nowhere)
+    {
+        if (rel.symbol >= symbols.size()) {
+            Fail("the relocation at " + CPeDllWriter::Hex(rel.place) + " names no symbol");
+            return nullptr;
+        }
+        const SElfSymbol& target = symbols[rel.symbol];
+        *nowhere = target.section == kUndefined && target.bind == kBindWeak;
+        if (target.section == kUndefined && !*nowhere) {
+            Fail("the library refers to " + target.name +
+                 ", which no object defines (a Windows CE library here imports nothing)");
+            return nullptr;
+        }
+        return &target;
     }
 
     std::span<const uint8_t> Data(const SElfSection& s) const
@@ -310,12 +354,9 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
         if (table.link >= elf.Sections().size())
             return elf.Fail("the relocations " + table.name + " name no symbol table");
         const std::vector<SElfSymbol> symbols = elf.Symbols(elf.Sections()[table.link]);
-        CByteReader r(elf.Data(table).data(), table.size);
-        while (r.Remaining() >= 8) {
-            const uint32_t place = r.U32();
-            const uint32_t info = r.U32();
-            const uint32_t type = info & 0xFF;
-            const uint32_t symbol = info >> 8;
+        for (const SElfRelocation& rel : elf.Relocations(table)) {
+            const uint32_t place = rel.place;
+            const uint32_t type = rel.type;
             if (type == kRelNone)
                 continue;
             if (type != kRelRelative && type != kRelAbs32 && type != kRelGlobDat)
@@ -332,21 +373,18 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
                                 " is not in the library's initialised data");
             uint8_t* at = section->data.data() + (place - options.imageBase - section->rva);
             if (type != kRelRelative) {
-                if (symbol >= symbols.size())
-                    return elf.Fail("the relocation at " + CPeDllWriter::Hex(place) + " names no symbol");
-                const SElfSymbol& target = symbols[symbol];
                 // A weak reference nothing defines is the address 0, which
                 // stays where the library is loaded.
-                const bool nowhere = target.section == kUndefined && target.bind == kBindWeak;
-                if (target.section == kUndefined && !nowhere)
-                    return elf.Fail("the library refers to " + target.name +
-                                    ", which no object defines (a Windows CE library here imports nothing)");
-                uint32_t value = nowhere ? 0 : target.value;
+                bool nowhere = false;
+                const SElfSymbol* target = elf.Target(symbols, rel, &nowhere);
+                if (!target)
+                    return false;
+                uint32_t value = nowhere ? 0 : target->value;
                 if (type == kRelAbs32)
                     value += uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
                 for (int i = 0; i < 4; ++i)
                     at[i] = static_cast<uint8_t>(value >> (8 * i));
-                if (nowhere || target.section == kAbsolute)
+                if (nowhere || target->section == kAbsolute)
                     continue;
             }
             relocated.insert(place - options.imageBase);
@@ -368,23 +406,18 @@ bool CElfToPeDll::Layout(const std::vector<uint8_t>& bytes, const SOptions& opti
         if (std::none_of(placed.begin(), placed.end(), placedHere))
             continue; // the relocations of debugging information and the like
         const std::vector<SElfSymbol> symbols = elf.Symbols(elf.Sections()[table.link]);
-        CByteReader r(elf.Data(table).data(), table.size);
-        while (r.Remaining() >= 8) {
-            const uint32_t place = r.U32();
-            const uint32_t info = r.U32();
-            const uint32_t type = info & 0xFF;
-            const uint32_t symbol = info >> 8;
+        for (const SElfRelocation& rel : elf.Relocations(table)) {
+            const uint32_t place = rel.place;
+            const uint32_t type = rel.type;
             // No symbol: the word holds a constant, not an address.
-            if ((!IsAbsoluteWord(type) && !IsAbsolutePart(type)) || symbol == 0)
+            if ((!IsAbsoluteWord(type) && !IsAbsolutePart(type)) || rel.symbol == 0)
                 continue;
-            if (symbol >= symbols.size())
-                return elf.Fail("the relocation at " + CPeDllWriter::Hex(place) + " names no symbol");
-            const SElfSymbol& to = symbols[symbol];
-            if (to.section == kAbsolute || (to.section == kUndefined && to.bind == kBindWeak))
-                continue; // a fixed address, or 0: nothing moves
-            if (to.section == kUndefined)
-                return elf.Fail("the library refers to " + to.name +
-                                ", which no object defines (a Windows CE library here imports nothing)");
+            bool nowhere = false;
+            const SElfSymbol* to = elf.Target(symbols, rel, &nowhere);
+            if (!to)
+                return false;
+            if (nowhere || to->section == kAbsolute)
+                continue; // 0 or a fixed address: nothing moves
             if (IsAbsolutePart(type))
                 return elf.Fail("the relocation " + RelocationName(type) + " at " + CPeDllWriter::Hex(place) +
                                 " in " + target.name + " cannot be expressed in a Windows CE library");

@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 
 #include "compile/ProjectDownload.h"
 #include "compile/ProjectRunData.h"
 #include "compile/RunDataFile.h"
 #include "model/AppServices.h"
 #include "model/CodeToolChain.h"
+#include "platform/SettingsFile.h"
 #include "model/DeviceConfig.h"
 #include "platform/FileWriter.h"
 #include "platform/HostPath.h"
@@ -55,10 +55,10 @@ bool PlainName(const std::string& name)
 
 std::string CPcRuntime::InstalledDir()
 {
-    QSettings settings(QStringLiteral("MORVATH"), QStringLiteral("Korvinel"));
-    // A value edited in the file by hand while the program runs is read too.
-    settings.sync();
-    return QFile::encodeName(settings.value(QStringLiteral("SelvanePath")).toString().left(MaxDirLength))
+    // Read at each call: a value edited in the file by hand while the
+    // program runs is seen too.
+    const CSettingsFile settings(QStringLiteral("MORVATH"), QStringLiteral("Korvinel"));
+    return QFile::encodeName(settings.Value(QStringLiteral("SelvanePath")).toString().left(MaxDirLength))
         .toStdString();
 }
 
@@ -67,19 +67,19 @@ bool CPcRuntime::SetInstalledDir(const std::string& dir, std::string* error)
     const QString value = Q(dir);
     if (value.size() > MaxDirLength) {
         if (error)
-            *error = "The folder name is longer than " + std::to_string(MaxDirLength) + " characters.";
+            *error = "the PC run-time folder's name is longer than " + std::to_string(MaxDirLength) + " characters";
         return false;
     }
-    QSettings settings(QStringLiteral("MORVATH"), QStringLiteral("Korvinel"));
+    CSettingsFile settings(QStringLiteral("MORVATH"), QStringLiteral("Korvinel"));
     if (value.isEmpty())
-        settings.remove(QStringLiteral("SelvanePath"));
+        settings.Remove(QStringLiteral("SelvanePath"));
     else
-        settings.setValue(QStringLiteral("SelvanePath"), value);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+        settings.SetValue(QStringLiteral("SelvanePath"), value);
+    // Written only when the folder changed; the file stays whole either way.
+    std::string why;
+    if (!settings.Write(&why)) {
         if (error)
-            *error = "The settings file " + QFile::encodeName(settings.fileName()).toStdString()
-                + " cannot be written.";
+            *error = "the PC run-time folder cannot be kept: " + why;
         return false;
     }
     return true;

@@ -1,7 +1,9 @@
 #include "app/RecentFileList.h"
+#include "platform/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -50,13 +52,18 @@ TEST(RecentFileListTest, WriteAndReadRoundTripInTheRecentFileGroup)
     ASSERT_TRUE(dir.isValid());
     const QString ini = dir.filePath("settings.ini");
     {
+        // A file Qt's settings class wrote, as earlier versions did.
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue("Recent File List/File4", "/stale/left.vxp");
         settings.setValue("Settings/Other", 7);
+    }
+    {
+        CSettingsFile file(QFile::encodeName(ini).toStdString());
         CRecentFileList list;
         list.Add("/p/a.vxp");
         list.Add("/p/b.vxp");
-        list.Write(settings);
+        std::string error;
+        ASSERT_TRUE(list.Write(file, &error)) << error;
     }
     QSettings settings(ini, QSettings::IniFormat);
     EXPECT_EQ(settings.value("Recent File List/File1").toString(), "/p/b.vxp");
@@ -65,7 +72,7 @@ TEST(RecentFileListTest, WriteAndReadRoundTripInTheRecentFileGroup)
     EXPECT_FALSE(settings.contains("Recent File List/File4"));
     EXPECT_EQ(settings.value("Settings/Other").toInt(), 7);
     CRecentFileList read;
-    read.Read(settings);
+    read.Read(CSettingsFile(QFile::encodeName(ini).toStdString()));
     EXPECT_EQ(read.Files(), (QStringList{"/p/b.vxp", "/p/a.vxp"}));
 }
 
@@ -73,16 +80,18 @@ TEST(RecentFileListTest, ReadSkipsGapsRepeatsAndEntriesPastTheSize)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
-    settings.beginGroup(CRecentFileList::kGroup);
-    settings.setValue("File1", "/p/a.vxp");
-    settings.setValue("File2", "");
-    settings.setValue("File3", "/p/./a.vxp");
-    settings.setValue("File4", "/p/c.vxp");
-    settings.setValue("File5", "/p/e.vxp");
-    settings.endGroup();
+    {
+        QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+        settings.beginGroup(CRecentFileList::kGroup);
+        settings.setValue("File1", "/p/a.vxp");
+        settings.setValue("File2", "");
+        settings.setValue("File3", "/p/./a.vxp");
+        settings.setValue("File4", "/p/c.vxp");
+        settings.setValue("File5", "/p/e.vxp");
+        settings.endGroup();
+    }
     CRecentFileList list;
-    list.Read(settings);
+    list.Read(CSettingsFile(QFile::encodeName(dir.filePath("settings.ini")).toStdString()));
     EXPECT_EQ(list.Files(), (QStringList{"/p/a.vxp", "/p/c.vxp"}));
 }
 

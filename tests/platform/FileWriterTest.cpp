@@ -15,7 +15,6 @@
 #include "support/RawFiles.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,26 +257,15 @@ TEST(FileWriterTest, AFullFileSystemLeavesTheOldFileAsItWas)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string mount = dir.path().toStdString();
-    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    struct SUnmount
-    {
-        std::string path;
-        ~SUnmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{mount};
+    const rawfiles::CTmpfsScope tmpfs(mount);
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
 
     const std::string path = mount + "/Project.vxp";
     const std::string old = Pattern(5133, 'p');
     ASSERT_TRUE(CFileWriter::Save(path, old));
     // Everything else the file system can hold goes to a filler file.
-    {
-        const int fd = ::open((mount + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        ::close(fd);
-    }
+    tmpfs.Fill();
     for (const size_t size : {size_t(5133), size_t(20000)}) {
         SCOPED_TRACE(size);
         std::string error;

@@ -4,8 +4,10 @@
 // with U+FFFD, or not at all).
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
@@ -39,5 +41,55 @@ inline std::set<std::string> Names(const std::string& folder)
     }
     return names;
 }
+
+// A small tmpfs mounted on an existing folder for the length of a scope, so
+// that a test can fill a real file system; mounting needs root and a sandbox
+// that allows it, so a test skips when Mounted() is false.
+class CTmpfsScope
+{
+public:
+    explicit CTmpfsScope(std::string folder, const char* size = "64k") : m_folder(std::move(folder))
+    {
+        const std::string options = std::string("size=") + size + ",mode=0755";
+        m_mounted = ::mount("tmpfs", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (!m_mounted)
+            m_error = std::strerror(errno);
+    }
+    ~CTmpfsScope()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    CTmpfsScope(const CTmpfsScope&) = delete;
+    CTmpfsScope& operator=(const CTmpfsScope&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    // Why the mount failed.
+    const std::string& Error() const { return m_error; }
+    const std::string& Folder() const { return m_folder; }
+
+    // Gives all the room the file system still has to the file `name`,
+    // less `leave` bytes (whole pages): from then on a write that needs
+    // more fails.
+    void Fill(const std::string& name = "filler", off_t leave = 0) const
+    {
+        const int fd = ::open((m_folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        const std::string block(4096, 'f');
+        off_t size = 0;
+        ssize_t n;
+        while ((n = ::write(fd, block.data(), block.size())) > 0)
+            size += n;
+        if (leave > 0 && ::ftruncate(fd, size > leave ? size - leave : 0) != 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    std::string m_folder;
+    std::string m_error;
+    bool m_mounted = false;
+};
 
 } // namespace rawfiles

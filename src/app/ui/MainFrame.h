@@ -67,7 +67,8 @@ public:
 
     // ---- recent files ------------------------------------------------------
     // Reads the list from the user's settings; from then on every change is
-    // written back. Until then the list lives in memory only.
+    // written back (a write that fails is told to the user, once until one
+    // succeeds again). Until then the list lives in memory only.
     void LoadRecentFiles();
     CRecentFileList& RecentFiles() { return m_recent; }
     // Opens entry `index` of the list; a file that does not open any more
@@ -191,6 +192,7 @@ private:
     CRecentFileList m_recent;
     std::unique_ptr<QPrinter> m_printer;
     bool m_recentStored = false;
+    std::string m_recentError; // why the list last could not be stored, once told
     std::unique_ptr<CPicDocTemplate> m_docTemplate;
     CProjectLifecycle m_lifecycle;
 };

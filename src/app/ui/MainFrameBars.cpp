@@ -44,6 +44,7 @@
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
+#include "platform/SettingsFile.h"
 #include "platform/OptionFile.h"
 #include "transfer/ui/DlgDown.h"
 #include "transfer/ui/DlgDownOption.h"
@@ -380,8 +381,7 @@ void CMainFrame::UpdateRecentFileAction(QAction* action, int index)
 
 void CMainFrame::LoadRecentFiles()
 {
-    QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
-    m_recent.Read(settings);
+    m_recent.Read(CSettingsFile(CRecentFileList::kOrganisation, QCoreApplication::applicationName()));
     m_recentStored = true;
     UpdateCommandUI();
 }
@@ -389,8 +389,17 @@ void CMainFrame::LoadRecentFiles()
 void CMainFrame::StoreRecentFiles()
 {
     if (m_recentStored) {
-        QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
-        m_recent.Write(settings);
+        CSettingsFile settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
+        std::string error;
+        if (m_recent.Write(settings, &error)) {
+            m_recentError.clear();
+        } else if (error != m_recentError) {
+            // The list in the menu stays as it is; the file keeps the last
+            // list that could be written.
+            m_recentError = error;
+            CMessageService::MessageBox(tr("The recent-file list cannot be kept: %1.").arg(QString::fromStdString(error)),
+                                        MB_OK | MB_ICONWARNING);
+        }
     }
     UpdateCommandUI();
 }

@@ -446,8 +446,7 @@ bool CDlgOption::EditOptions(QWidget* parent, COptionValues* before, COptionValu
         return false;
     std::string error;
     if (!dialog.m_values.ApplyToSettings(COptionFile::Path(), &error))
-        CMessageService::MessageBox(tr("The options cannot be kept in %1: %2.")
-                                        .arg(QString::fromStdString(COptionFile::Path()), QString::fromStdString(error)),
+        CMessageService::MessageBox(tr("The options cannot be kept: %1.").arg(QString::fromStdString(error)),
                                     MB_OK | MB_ICONSTOP);
     if (after)
         *after = dialog.m_values;

@@ -3,6 +3,7 @@
 #include "app/DisplayApp.h"
 #include "app/ProjectFile.h"
 #include "app/RecentFileList.h"
+#include "platform/SettingsFile.h"
 #include "app/ShellState.h"
 #include "app/SystemScreens.h"
 #include "app/SystemSettings.h"
@@ -433,12 +434,12 @@ TEST_F(MainFrameTest, RecentFilesFollowOpenAndSaveAsAndOpenFromTheFileMenu)
     // A program name of its own keeps the list apart from other runs and tests.
     const QString program = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("KorvinelRecentTest%1").arg(QCoreApplication::applicationPid()));
+    // Read from the file itself at each call.
     auto stored = [] {
-        QSettings settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
-        settings.beginGroup(CRecentFileList::kGroup);
+        const CSettingsFile settings(CRecentFileList::kOrganisation, QCoreApplication::applicationName());
         QStringList files;
         for (const char* key : {"File1", "File2", "File3", "File4"})
-            files << settings.value(key).toString();
+            files << settings.Value(QString(CRecentFileList::kGroup) + "/" + key).toString();
         return files;
     };
     {

@@ -5,6 +5,7 @@
 #include "macros/MacroManager.h"
 #include "model/ProjectSettings.h"
 #include "platform/FileWriter.h"
+#include "platform/SettingsFile.h"
 
 #include "support/MainFrameFixture.h"
 
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -26,7 +28,6 @@
 #include "support/RawFiles.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,13 +188,9 @@ TEST_F(ProjectSaveFailureTest, CtrlSOnARealFullFileSystemKeepsTheFile)
 {
     const std::string mount = Folder() + "/full";
     ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
-    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
-    struct SUnmount
-    {
-        std::string path;
-        ~SUnmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{mount};
+    const rawfiles::CTmpfsScope tmpfs(mount);
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
 
     CMainFrame& frame = Start();
     ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
@@ -202,14 +199,7 @@ TEST_F(ProjectSaveFailureTest, CtrlSOnARealFullFileSystemKeepsTheFile)
     ASSERT_TRUE(frame.OnFileSave());
     const std::string old = Bytes(path);
     ASSERT_LT(old.size(), 16384u);
-    {
-        const int fd = ::open((mount + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        ::close(fd);
-    }
+    tmpfs.Fill();
     const QString title = frame.windowTitle();
     ProjectSettings().g_ProjectName = "changed on a full disk";
     m_messages.Clear();
@@ -220,6 +210,80 @@ TEST_F(ProjectSaveFailureTest, CtrlSOnARealFullFileSystemKeepsTheFile)
     EXPECT_EQ(Bytes(path), old);
     EXPECT_EQ(frame.windowTitle(), title);
     EXPECT_EQ(Names(mount), (std::set<std::string>{"kept.vxp", "filler"}));
+}
+
+// The recent-file list lives in the user's settings file (where Qt's
+// settings class keeps it). Save As while that file's file system is full:
+// the project is saved (it lies elsewhere), the settings file keeps every
+// byte, and the user is told, once until the list can be kept again.
+TEST_F(ProjectSaveFailureTest, ARecentFileListThatCannotBeKeptLeavesItsFileAndIsTold)
+{
+    const std::string mount = Folder() + "/config";
+    ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
+    const rawfiles::CTmpfsScope tmpfs(mount);
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
+    // The user's settings go to the tmpfs for the length of the test.
+    struct SUserPath
+    {
+        QString before = QFileInfo(QFileInfo(QSettings("MORVATH", "Korvinel").fileName()).path()).path();
+        ~SUserPath() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before); }
+    } userPath;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(mount));
+    const std::string conf =
+        CSettingsFile(CRecentFileList::kOrganisation, QCoreApplication::applicationName()).Path();
+    ASSERT_EQ(conf.rfind(mount + "/", 0), 0u) << conf;
+
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    const auto saveAs = [&](const char* name) {
+        m_savePath = QString::fromStdString(Folder() + "/" + name);
+        m_messages.Clear();
+        EXPECT_TRUE(frame.OnFileSaveAs());
+        EXPECT_EQ(Bytes(Folder() + "/" + name), ProjectBytes());
+    };
+    saveAs("a.vxp");
+    EXPECT_TRUE(m_messages.Calls().empty());
+    {
+        // A file larger than the page left free below (where Qt's settings
+        // class puts its lock file, then loses the file without a word).
+        CSettingsFile other(conf);
+        other.SetValue("Other/Long", QString(5000, u'x'));
+        std::string error;
+        ASSERT_TRUE(other.Write(&error)) << error;
+    }
+    const std::string old = Bytes(conf);
+    ASSERT_GT(old.size(), 5000u);
+    tmpfs.Fill("filler", 4096);
+
+    saveAs("b.vxp");
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    const QString text = m_messages.Calls()[0].text;
+    EXPECT_TRUE(text.contains("recent-file list")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString("cannot write " + conf + ": No space left on device")))
+        << text.toStdString();
+    EXPECT_EQ(Bytes(conf), old);
+    EXPECT_EQ(Names(mount + "/" + CRecentFileList::kOrganisation),
+              std::set<std::string>{conf.substr(conf.rfind('/') + 1)});
+    // The menu keeps the list all the same.
+    const QString a = QString::fromStdString(Folder() + "/a.vxp");
+    const QString b = QString::fromStdString(Folder() + "/b.vxp");
+    EXPECT_EQ(frame.RecentFiles().Files(), (QStringList{b, a}));
+
+    // Told once: the same failure again says nothing more.
+    saveAs("c.vxp");
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(Bytes(conf), old);
+
+    // With room again the whole list is kept.
+    ASSERT_EQ(::unlink((mount + "/filler").c_str()), 0);
+    saveAs("d.vxp");
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    CRecentFileList kept;
+    kept.Read(CSettingsFile(conf));
+    const QString c = QString::fromStdString(Folder() + "/c.vxp");
+    const QString d = QString::fromStdString(Folder() + "/d.vxp");
+    EXPECT_EQ(kept.Files(), (QStringList{d, c, b, a}));
 }
 
 // A name that is not UTF-8 (a Latin-1 letter) from the command line: that

@@ -9,10 +9,13 @@
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
+#include "platform/SettingsFile.h"
 #include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
 #include "support/ProgramState.h"
+#include "support/RawFiles.h"
 #include "transfer/LibusbTransfer.h"
+#include "transfer/PcRuntime.h"
 #include "transfer/LinkDiscovery.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/TransferState.h"
@@ -24,11 +27,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QFile>
@@ -36,6 +42,10 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <set>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -162,6 +172,78 @@ TEST_F(DlgOptionTest, OkOnAFullDiskKeepsTheOptionFileAndSaysWhy)
         EXPECT_TRUE(text.contains(QString::fromStdString(option) + ": No space left on device")) << text.toStdString();
         EXPECT_EQ(bytes(), before);
     }
+}
+
+// The PC run-time folder lives in the user's settings file (where Qt's
+// settings class keeps it). Options > OK with a new folder when that file's
+// file system is full: the file keeps every byte, and the user is told what
+// failed and where.
+TEST_F(DlgOptionTest, OkOnAFullSettingsFolderKeepsTheRunTimeFolderAndSaysWhy)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const std::string mount = QFile::encodeName(config.path()).toStdString();
+    const rawfiles::CTmpfsScope tmpfs(mount);
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
+    // The user's settings go to the tmpfs for the length of the test.
+    struct SUserPath
+    {
+        QString before = QFileInfo(QFileInfo(QSettings("MORVATH", "Korvinel").fileName()).path()).path();
+        ~SUserPath() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before); }
+    } userPath;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    const std::string path = mount + "/MORVATH/Korvinel.conf";
+    ASSERT_EQ(QSettings("MORVATH", "Korvinel").fileName(), QFile::decodeName(path.c_str()));
+
+    const QString first = m_data.path() + "/first run-time";
+    const QString second = m_data.path() + "/second run-time";
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+    std::string error;
+    ASSERT_TRUE(CPcRuntime::SetInstalledDir(QFile::encodeName(first).toStdString(), &error)) << error;
+    {
+        // A file larger than the page left free below (where Qt's settings
+        // class puts its lock file, then loses the file without a word).
+        CSettingsFile other(path);
+        other.SetValue("Other/Long", QString(5000, u'x'));
+        ASSERT_TRUE(other.Write(&error)) << error;
+    }
+    const std::string old = rawfiles::Bytes(path);
+    ASSERT_GT(old.size(), 5000u);
+    tmpfs.Fill("filler", 4096);
+
+    const auto ok = [](const QString& folder) {
+        QTimer::singleShot(0, [folder] {
+            auto* dialog = dynamic_cast<CDlgOption*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            Child<QLineEdit>(*dialog, "RuntimeFolder")->setText(folder);
+            Child<QPushButton>(*dialog, "1")->click();
+        });
+        ASSERT_TRUE(CDlgOption::EditOptions(nullptr));
+    };
+    // The folder unchanged: nothing to write, nothing to say.
+    m_messages.Clear();
+    ok(first);
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(rawfiles::Bytes(path), old);
+
+    m_messages.Clear();
+    ok(second);
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    const QString text = m_messages.Calls()[0].text;
+    EXPECT_TRUE(text.contains("PC run-time folder")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString("cannot write " + path + ": No space left on device")))
+        << text.toStdString();
+    EXPECT_EQ(rawfiles::Bytes(path), old);
+    EXPECT_EQ(rawfiles::Names(mount + "/MORVATH"), std::set<std::string>{"Korvinel.conf"});
+    EXPECT_EQ(CPcRuntime::InstalledDir(), QFile::encodeName(first).toStdString());
+
+    // With room again the next OK keeps the new folder.
+    ASSERT_EQ(::unlink((mount + "/filler").c_str()), 0);
+    m_messages.Clear();
+    ok(second);
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(CPcRuntime::InstalledDir(), QFile::encodeName(second).toStdString());
 }
 
 TEST_F(DlgOptionTest, UserModeButtonWritesTheNextStartsModeAndTellsTheUser)
