@@ -114,7 +114,12 @@ std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CPro
     std::vector<uint8_t> bytes;
     if (!LoadFile(path, bytes, error))
         return nullptr;
-    return Read(bytes, old, error);
+    std::unique_ptr<CProject> project = Read(bytes, old, error);
+    // The units were made after the file's bytes, so their block stays in
+    // the middle of the heap: an open project holds its units, not the
+    // memory of its file.
+    CHeapReserve::GiveBack(bytes.data(), bytes.capacity());
+    return project;
 }
 
 bool CProjectFile::Verify(const std::vector<uint8_t>& bytes, std::string* error)

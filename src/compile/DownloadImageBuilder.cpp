@@ -8,17 +8,64 @@
 #include "compile/ProjectSystemBlock.h"
 #include "compile/ZipProjectFile.h"
 #include "model/AppServices.h"
+#include "model/Pic.h"
 #include "model/PollDevices.h"
 #include "model/Project.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
 #include "model/UnitCompileContext.h"
 #include "model/UnitSaveObjects.h"
 #include "platform/FileWriter.h"
+#include "units/actions/UnitActCode.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <limits>
+#include <optional>
+#include <unordered_set>
+
+namespace {
+
+std::atomic<bool> g_checkCodeAhead{true};
+
+void CollectCheckedCode(const CUnit& unit, std::unordered_set<std::string>& seen, std::vector<std::string>& codes)
+{
+    if (unit.GetTypeKey() == CUnitActCode::kTypeKey)
+        if (const auto* action = dynamic_cast<const CUnitActCode*>(&unit);
+            action && seen.insert(action->m_code).second && CUnitActCode::CompilesAlikeUnderAnyNumber(action->m_code))
+            codes.push_back(action->m_code);
+    for (const auto& u : unit.m_vars)
+        CollectCheckedCode(*u, seen, codes);
+    for (const auto& u : unit.m_subUnits)
+        CollectCheckedCode(*u, seen, codes);
+}
+
+// The distinct C code of the project's actions that a compile whose objects
+// nobody links only checks, screens before windows as the compile meets
+// them (a code the compile then leaves out is checked for nothing).
+std::vector<std::string> CodeToCheck(const CProject& project)
+{
+    const SProjectNodes& nodes = project.nodes;
+    std::vector<CPic*> pics;
+    for (const CTreeNode* node : {nodes.CommonLayerNode.get(), nodes.ScreenFolder.get(), nodes.SystemScreenFolder.get(),
+                                  nodes.AlarmNode.get(), nodes.PrintNode.get(), nodes.PickSaveNode.get(),
+                                  nodes.WindowFolder.get(), nodes.AlarmWindowFolder.get(),
+                                  nodes.PrintWindowFolder.get(), nodes.SystemWindowFolder.get()})
+        if (node)
+            node->CollectScreens(pics);
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> codes;
+    for (const CPic* pic : pics)
+        for (const auto& unit : pic->m_units)
+            CollectCheckedCode(*unit, seen, codes);
+    return codes;
+}
+
+} // namespace
 
 DownloadResult SDownloadImageResult::CheckPanelLimits(uint32_t imageArea, uint32_t dataArea,
                                                       uint32_t pswWords) const
@@ -80,6 +127,8 @@ bool CDownloadImageBuilder::PackProjectSource(const CProject& source, std::vecto
     return true;
 }
 
+void CDownloadImageBuilder::SetCheckCodeAhead(bool ahead) { g_checkCodeAhead = ahead; }
+
 SDownloadImageResult CDownloadImageBuilder::BuildDownloadImage(CProject& project,
                                                                const SDownloadImageRequest& request)
 {
@@ -124,6 +173,17 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     ctx.renderPicturesOnce = request.renderPicturesOnce;
     ctx.copyUnitsMemberwise = request.copyUnitsMemberwise;
     ctx.codeObjectsLinked = request.codeObjects;
+    // A compile that only checks the C code checks it beside the compile
+    // (the compiler takes a while to start) and numbers the actions at its
+    // end; one that links the objects compiles each where it is written.
+    std::optional<CCodeCheckAhead> checks;
+    if (!request.codeObjects && g_checkCodeAhead.load()) {
+        const std::vector<std::string> codes = CodeToCheck(project);
+        if (!codes.empty()) {
+            checks.emplace(CUnitActCode::ToolChainOf(ctx.Panel().panelModelName), codes);
+            ctx.deferCodeChecks = checks->Started();
+        }
+    }
 
     CProjectCompiler compiler(ctx);
     CProjectCompiler::Options options;
@@ -140,6 +200,8 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     if (unitsTaken)
         *unitsTaken = takeUnits;
     std::unique_ptr<CDownNode> root = compiler.CompileProject(options, &result.error);
+    // Codes the compile did not ask for are not checked further.
+    checks.reset();
     result.warnings = compiler.Warnings();
     result.warnings.insert(result.warnings.end(), ctx.unitWarnings.begin(), ctx.unitWarnings.end());
     if (!root) {

@@ -40,6 +40,12 @@ public:
     // the project cannot be written or zipped.
     static bool PackProjectSource(const CProject& project, std::vector<uint8_t>& block, std::string* error = nullptr);
 
+    // Whether a compile that only checks the C code (no objects) checks it
+    // beside the compile and numbers the actions at its end (true, the
+    // default) or checks each code where its first action is written; the
+    // results are the same (tests compare them).
+    static void SetCheckCodeAhead(bool ahead);
+
 private:
     static SDownloadImageResult Build(CProject& project, const SDownloadImageRequest& request, bool takeUnits,
                                       bool* unitsTaken);

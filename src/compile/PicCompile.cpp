@@ -389,6 +389,14 @@ std::vector<uint8_t> CPic::CompileToBuffer(CUnitCompileContext& ctx)
     WriteDownColor(w, m_background, ctx.Panel());
     const std::vector<CUnit*> order = WritingOrder(m_units);
     w.U16(uint16_t(order.size()));
+    // The C-code actions written into these bytes may leave their numbers
+    // for later (the caller places the bytes).
+    struct SScreenWriter
+    {
+        CUnitCompileContext& ctx;
+        ~SScreenWriter() { ctx.codeScreenWriter = nullptr; }
+    } screenWriter{ctx};
+    ctx.codeScreenWriter = ctx.deferCodeChecks ? &w : nullptr;
     for (CUnit* u : order) {
         // The entry is 2 + the record's size: the record, then zeros for the
         // bytes its size counts but its writer leaves out.

@@ -13,6 +13,7 @@
 #include "model/UnitCompileContext.h"
 #include "model/UnitServices.h"
 #include "platform/ByteWriter.h"
+#include "units/actions/UnitActCode.h"
 
 #include <algorithm>
 #include <set>
@@ -195,6 +196,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
     m_ctx.g_ChineseFontNeeded = false;
     m_ctx.g_CodeNumbers.clear();
     m_ctx.codeActions.clear();
+    m_ctx.deferredCodes.clear();
     m_ctx.g_PicturePool.RemoveAll();
     m_fontTable.RemoveAll();
     m_ctx.fontTable = &m_fontTable;
@@ -330,7 +332,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         if (cancelled())
             return nullptr;
         m_ctx.place = place;
-        AddEntry(*screenSection, U16Bytes(uint16_t(copy->m_number)), copy->CompileToBuffer(m_ctx));
+        AddEntry(*screenSection, U16Bytes(uint16_t(copy->m_number)), CompiledNode(*copy));
     }
 
     // 9. Only the windows a compiled screen or window opens, found by number
@@ -382,7 +384,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         report(50 + int(10 * i / windowCopies.size()), "Compiling window " + std::to_string(copy->m_number));
         m_ctx.place = places[copy.get()];
         std::vector<uint8_t> entry = WindowEntry(*copy);
-        AddEntry(*windowSection, std::move(entry), copy->CompileToBuffer(m_ctx));
+        AddEntry(*windowSection, std::move(entry), CompiledNode(*copy));
         copy.reset();
     }
     m_ctx.place.clear();
@@ -474,6 +476,16 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         root->AddChild(m_dataBase.CreateDownNode());
         m_dataBase.RemoveAll();
     }
+    // The C-code actions whose checks ran beside the compile.
+    CUnitActCode::NumberDeferredActions(m_ctx);
     report(100, "Compiled");
     return root;
+}
+
+std::unique_ptr<CDownNode> CProjectCompiler::CompiledNode(CPic& copy)
+{
+    auto node = std::make_unique<CDownNode>(DownNodeRecord, copy.CompileToBuffer(m_ctx));
+    // The node's bytes stay where they are until the image is laid.
+    m_ctx.PlaceDeferredCodes(node->m_OwnBytes);
+    return node;
 }

@@ -97,6 +97,9 @@ public:
     static bool StationList(const std::string& text, std::vector<uint8_t>& out);
 
 private:
+    // A screen's or window's download copy compiled to a record node.
+    std::unique_ptr<CDownNode> CompiledNode(CPic& copy);
+
     CUnitCompileContext& m_ctx;
     CDownloadFontTable m_fontTable;
     CDataBaseTable m_dataBase;

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -38,18 +39,49 @@ std::string FunctionName(int number)
     return "f" + std::to_string(number);
 }
 
+// A check's outcome with what its compile left for the reports of the work
+// folder; a check made ahead has not written them yet (`told` false).
+struct SChecked
+{
+    CCodeToolChain::SCompile result;
+    bool told = true;
+    // The compiler wrote an output file, and what it said.
+    bool hadOutput = false;
+    std::string output;
+};
+
+// A check begun or waiting on a CCodeCheckAhead's thread.
+struct SFlight
+{
+    // Not begun yet: a Check that asks for it takes it over.
+    bool queued = true;
+    bool done = false;
+    SChecked checked;
+};
+
 // The checks remembered while the program runs, by tool chain identity and
-// code; a compile may run on the download worker.
+// code, and the checks under way; a compile may run on the download worker.
 struct SCheckMemory
 {
     std::mutex lock;
-    std::unordered_map<std::string, CCodeToolChain::SCompile> checks;
+    std::condition_variable changed;
+    std::unordered_map<std::string, SChecked> checks;
+    std::unordered_map<std::string, std::shared_ptr<SFlight>> flights;
 };
 
 SCheckMemory& CheckMemory()
 {
     static SCheckMemory memory;
     return memory;
+}
+
+// The work folder's files are written and the tools run one at a time: a
+// check made ahead shares the folder (and the source's name) with the
+// compile that asked for it.
+std::mutex& WorkFolderLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 // A file's path, size and modification time, or its path and "-" when it is
@@ -196,8 +228,20 @@ std::string CCodeToolChain::Driver(const char* name, std::string* error) const
     return found.path;
 }
 
+struct CCodeToolChain::SQuiet
+{
+    bool hadOutput = false;
+    std::string output;
+};
+
 CCodeToolChain::SCompile CCodeToolChain::Compile(int number, const std::string& code)
 {
+    return Run(number, code, nullptr);
+}
+
+CCodeToolChain::SCompile CCodeToolChain::Run(int number, const std::string& code, SQuiet* quiet)
+{
+    const std::lock_guard<std::mutex> folder(WorkFolderLock());
     SCompile result;
     const std::string work = WorkDirectory(&result.failure);
     if (work.empty())
@@ -232,13 +276,19 @@ CCodeToolChain::SCompile CCodeToolChain::Compile(int number, const std::string& 
     }
     result.ok = result.failure.empty() && ObjectFileExists(number);
     const std::string compilerOutput = ReadFile(output);
-    if (QFile::exists(Q(output)))
-        CFileWriter::Save(work + "/CompileResult1.txt", compilerOutput);
-    else
-        QFile::remove(Q(work + "/CompileResult1.txt"));
-    if (!result.ok) {
+    const bool hadOutput = QFile::exists(Q(output));
+    if (!result.ok)
         result.errorList = MapCompileErrors(compilerOutput, source);
-        CFileWriter::Save(errorList, result.errorList);
+    if (quiet) {
+        quiet->hadOutput = hadOutput;
+        quiet->output = compilerOutput;
+    } else {
+        if (hadOutput)
+            CFileWriter::Save(work + "/CompileResult1.txt", compilerOutput);
+        else
+            QFile::remove(Q(work + "/CompileResult1.txt"));
+        if (!result.ok)
+            CFileWriter::Save(errorList, result.errorList);
     }
     if (result.ok && number == 0)
         QFile::remove(Q(ObjectPath(0)));
@@ -269,31 +319,101 @@ std::string CCodeToolChain::Identity() const
     return id;
 }
 
+namespace {
+
+// What a compile of a checked code leaves in the work folder: the
+// compiler's output, and the error list when it failed. `all` false: only
+// the error list, as a check remembered from an earlier compile gives it.
+void TellReports(const std::string& work, const SChecked& checked, bool all)
+{
+    if (work.empty())
+        return;
+    const std::lock_guard<std::mutex> folder(WorkFolderLock());
+    if (all) {
+        if (checked.hadOutput)
+            CFileWriter::Save(work + "/CompileResult1.txt", checked.output);
+        else
+            QFile::remove(Q(work + "/CompileResult1.txt"));
+    }
+    if (!checked.result.ok)
+        CFileWriter::Save(work + "/CompileError.txt", checked.result.errorList);
+}
+
+} // namespace
+
 CCodeToolChain::SCompile CCodeToolChain::Check(const std::string& code)
 {
     // __DATE__ and __TIME__ change an object's bytes, not whether the code
     // compiles, and a check keeps no object.
     const std::string key = Identity() + '\0' + code;
     SCheckMemory& memory = CheckMemory();
+    std::shared_ptr<SFlight> flight;
     {
-        std::lock_guard<std::mutex> hold(memory.lock);
-        const auto found = memory.checks.find(key);
-        if (found != memory.checks.end()) {
-            SCompile known = found->second;
-            if (!known.ok) {
-                const std::string work = WorkDirectory();
-                if (!work.empty())
-                    CFileWriter::Save(work + "/CompileError.txt", known.errorList);
+        std::unique_lock<std::mutex> hold(memory.lock);
+        for (;;) {
+            const auto found = memory.checks.find(key);
+            if (found != memory.checks.end()) {
+                // Remembered; one checked ahead is told now, as if compiled here.
+                const bool all = !found->second.told;
+                found->second.told = true;
+                const SChecked known = found->second;
+                hold.unlock();
+                if (all || !known.result.ok)
+                    TellReports(WorkDirectory(), known, all);
+                return known.result;
             }
-            return known;
+            const auto ahead = memory.flights.find(key);
+            if (ahead == memory.flights.end())
+                break;
+            if (ahead->second->queued) {
+                // Not begun on the thread ahead: checked here.
+                ahead->second->queued = false;
+                flight = ahead->second;
+                break;
+            }
+            const std::shared_ptr<SFlight> running = ahead->second;
+            memory.changed.wait(hold, [&] { return running->done; });
+            if (running->checked.result.failure.empty())
+                continue;
+            // The compiler did not run to its end there: that is this
+            // check's outcome, told as if it ran here.
+            const SChecked failed = running->checked;
+            hold.unlock();
+            TellReports(WorkDirectory(), failed, true);
+            return failed.result;
+        }
+        if (!flight) {
+            flight = std::make_shared<SFlight>();
+            flight->queued = false;
+            memory.flights[key] = flight;
         }
     }
-    SCompile checked = Compile(0, code);
-    if (checked.failure.empty()) {
-        std::lock_guard<std::mutex> hold(memory.lock);
-        memory.checks.emplace(key, checked);
+    SChecked checked;
+    try {
+        checked.result = Compile(0, code);
+    } catch (...) {
+        // Whoever waits for it is not left waiting.
+        {
+            std::lock_guard<std::mutex> hold(memory.lock);
+            flight->done = true;
+            flight->checked.result.failure = "the code could not be checked";
+            if (const auto it = memory.flights.find(key); it != memory.flights.end() && it->second == flight)
+                memory.flights.erase(it);
+        }
+        memory.changed.notify_all();
+        throw;
     }
-    return checked;
+    {
+        std::lock_guard<std::mutex> hold(memory.lock);
+        flight->done = true;
+        flight->checked = checked;
+        if (const auto it = memory.flights.find(key); it != memory.flights.end() && it->second == flight)
+            memory.flights.erase(it);
+        if (checked.result.failure.empty())
+            memory.checks.emplace(key, checked);
+    }
+    memory.changed.notify_all();
+    return checked.result;
 }
 
 void CCodeToolChain::ForgetChecks()
@@ -321,6 +441,7 @@ bool CCodeToolChain::RunLinker(const std::string& commandFile, std::string* erro
     run.workFolder = work;
     run.outputFile = work + "/Link_Result.txt";
     run.timeoutMs = timeoutMs;
+    const std::lock_guard<std::mutex> folder(WorkFolderLock());
     if (CToolProcess::Run(run, &why) != CToolProcess::EResult::Finished) {
         // The report says why the library is missing or old.
         CFileWriter::Save(run.outputFile, ReadFile(run.outputFile) + "\r\nThe C-code library was not linked: " + why +
@@ -389,4 +510,102 @@ std::string CCodeToolChain::DescribeLinkFailure(const std::string& report, const
             text += "\n" + line;
     text += "\nThe linker's report: " + reportPath;
     return text;
+}
+
+// ---- checks ahead ---------------------------------------------------------------
+
+struct CCodeCheckAhead::SItem
+{
+    std::string key;
+    std::string code;
+    std::shared_ptr<SFlight> flight;
+};
+
+CCodeCheckAhead::CCodeCheckAhead(const CCodeToolChain& chain, const std::vector<std::string>& codes)
+    : m_chain(chain)
+{
+    if (codes.empty())
+        return;
+    const std::string identity = m_chain.Identity();
+    SCheckMemory& memory = CheckMemory();
+    {
+        std::lock_guard<std::mutex> hold(memory.lock);
+        for (const std::string& code : codes) {
+            std::string key = identity + '\0' + code;
+            if (memory.checks.count(key) != 0 || memory.flights.count(key) != 0)
+                continue;
+            auto item = std::make_unique<SItem>();
+            item->flight = std::make_shared<SFlight>();
+            memory.flights[key] = item->flight;
+            item->key = std::move(key);
+            item->code = code;
+            m_items.push_back(std::move(item));
+        }
+    }
+    if (m_items.empty())
+        return;
+    try {
+        m_thread = std::thread([this] { Work(); });
+    } catch (...) {
+        // No thread to be had: each Check runs its compiler itself.
+        std::lock_guard<std::mutex> hold(memory.lock);
+        for (const auto& item : m_items)
+            if (const auto it = memory.flights.find(item->key); it != memory.flights.end() && it->second == item->flight)
+                memory.flights.erase(it);
+    }
+}
+
+CCodeCheckAhead::~CCodeCheckAhead()
+{
+    SCheckMemory& memory = CheckMemory();
+    {
+        std::lock_guard<std::mutex> hold(memory.lock);
+        m_stop = true;
+        for (const auto& item : m_items)
+            if (item->flight->queued) {
+                item->flight->queued = false;
+                if (const auto it = memory.flights.find(item->key);
+                    it != memory.flights.end() && it->second == item->flight)
+                    memory.flights.erase(it);
+            }
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CCodeCheckAhead::Work()
+{
+    SCheckMemory& memory = CheckMemory();
+    for (const auto& item : m_items) {
+        {
+            std::lock_guard<std::mutex> hold(memory.lock);
+            if (m_stop)
+                return;
+            // Taken over by a Check, or dropped.
+            if (!item->flight->queued)
+                continue;
+            item->flight->queued = false;
+        }
+        SChecked checked;
+        checked.told = false;
+        CCodeToolChain::SQuiet quiet;
+        try {
+            checked.result = m_chain.Run(0, item->code, &quiet);
+        } catch (...) {
+            checked.result = CCodeToolChain::SCompile();
+            checked.result.failure = "the code could not be checked";
+        }
+        checked.hadOutput = quiet.hadOutput;
+        checked.output = std::move(quiet.output);
+        {
+            std::lock_guard<std::mutex> hold(memory.lock);
+            item->flight->done = true;
+            item->flight->checked = checked;
+            if (const auto it = memory.flights.find(item->key); it != memory.flights.end() && it->second == item->flight)
+                memory.flights.erase(it);
+            if (checked.result.failure.empty())
+                memory.checks.emplace(item->key, std::move(checked));
+        }
+        memory.changed.notify_all();
+    }
 }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The tool chains of the C-code actions. The installation's code folder
@@ -80,7 +82,8 @@ public:
     // code folder, and path, size and time of every file that can change
     // what a compile says.
     std::string Identity() const;
-    // Forgets every remembered check (tests).
+    // Forgets every remembered check (tests). Checks under way are not
+    // stopped.
     static void ForgetChecks();
     std::string ObjectPath(int number) const;
     bool ObjectFileExists(int number) const;
@@ -99,10 +102,48 @@ public:
                                            const std::string& reportPath);
 
 private:
+    friend class CCodeCheckAhead;
+    struct SQuiet;
+    // Compile's work; with `quiet`, the compiler's output and error list stay
+    // in `quiet` instead of going to CompileResult1.txt and CompileError.txt.
+    SCompile Run(int number, const std::string& code, SQuiet* quiet);
     // A driver of the installation's code folder; empty with the reason when missing.
     std::string Driver(const char* name, std::string* error) const;
 
     bool m_ce;
     std::string m_codeDir;
     std::string m_workDir;
+};
+
+// Checks C code on a thread of its own while a compile goes on, so that the
+// compile's own Check of the same code finds it remembered (or waits for the
+// one under way) instead of starting the compiler then. The checks run in
+// the order given, one after another; a code that a Check asks for before
+// this thread has begun it is checked by the caller, as it would be without
+// this object. A check made here writes nothing to the work folder's reports
+// (CompileResult1.txt, CompileError.txt): the first Check that takes its
+// result writes them as its own compile would have, so code that no compile
+// asks for leaves the reports as they were.
+class CCodeCheckAhead
+{
+public:
+    // Starts checking `codes` (those remembered already are left out) with
+    // a copy of `chain`.
+    CCodeCheckAhead(const CCodeToolChain& chain, const std::vector<std::string>& codes);
+    // Drops the codes not begun yet and waits for the check under way.
+    ~CCodeCheckAhead();
+    CCodeCheckAhead(const CCodeCheckAhead&) = delete;
+    CCodeCheckAhead& operator=(const CCodeCheckAhead&) = delete;
+
+    // A thread was started: some code was not remembered.
+    bool Started() const { return m_thread.joinable(); }
+
+private:
+    struct SItem;
+    void Work();
+
+    CCodeToolChain m_chain;
+    std::vector<std::unique_ptr<SItem>> m_items;
+    bool m_stop = false; // under the check memory's lock
+    std::thread m_thread;
 };

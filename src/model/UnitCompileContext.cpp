@@ -41,6 +41,21 @@ void CUnitCompileContext::Warn(const std::string& text)
         unitWarnings.push_back(text);
 }
 
+bool CUnitCompileContext::WarnAt(size_t index, const std::string& text)
+{
+    if (std::find(unitWarnings.begin(), unitWarnings.end(), text) != unitWarnings.end())
+        return false;
+    unitWarnings.insert(unitWarnings.begin() + std::ptrdiff_t(std::min(index, unitWarnings.size())), text);
+    return true;
+}
+
+void CUnitCompileContext::PlaceDeferredCodes(std::vector<uint8_t>& bytes)
+{
+    for (SDeferredCode& deferred : deferredCodes)
+        if (!deferred.bytes)
+            deferred.bytes = &bytes;
+}
+
 std::string CUnitCompileContext::DescribeUnit(const CUnit& unit) const
 {
     std::string who = unit.GetTypeName();

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CByteWriter;
 class IDataBaseTable; // the compiler's database definitions
 class CPic;
 class CUnit;
@@ -141,6 +142,36 @@ public:
     // The first error line of each C code that did not compile, by code, so
     // that an action whose code was checked before is reported alike.
     std::unordered_map<std::string, std::string> codeErrors;
+    // The compile does not wait where a C-code action is written for a check
+    // that runs beside it (CCodeCheckAhead): the action's function number
+    // goes in as 0 and is filled in when the compile has written every
+    // screen and window (CUnitActCode::NumberDeferredActions), in the order
+    // of the actions, with the numbers, notes and warnings it would have had
+    // then. Only for actions written straight into a screen's or window's
+    // bytes (`codeScreenWriter`, set while its units are written); the
+    // compiler tells where those bytes went (PlaceDeferredCodes).
+    bool deferCodeChecks = false;
+    CByteWriter* codeScreenWriter = nullptr;
+    struct SDeferredCode
+    {
+        std::string code;
+        std::string title;
+        // The action as DescribeUnit named it where it was written.
+        std::string who;
+        // Where its number goes: in `bytes` once placed, before that in
+        // `codeScreenWriter`'s bytes.
+        size_t offset = 0;
+        std::vector<uint8_t>* bytes = nullptr;
+        // Where a warning about it goes among `unitWarnings`.
+        size_t warningAt = 0;
+    };
+    std::vector<SDeferredCode> deferredCodes;
+    // The actions of the screen or window just written have their number's
+    // place in `bytes` (which stay where they are until the image is laid).
+    void PlaceDeferredCodes(std::vector<uint8_t>& bytes);
+    // A note like Warn, at `index` among the notes (where it would have come
+    // when the action was written); false when the text is there already.
+    bool WarnAt(size_t index, const std::string& text);
 
 private:
     PanelFormat m_panel;

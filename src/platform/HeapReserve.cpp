@@ -51,6 +51,18 @@ void CHeapReserve::KeepLargeBlocks()
 #endif
 }
 
+void CHeapReserve::GiveBack(void* block, size_t bytes)
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    const uintptr_t start = Up(uintptr_t(block), kPage), end = Down(uintptr_t(block) + bytes, kPage);
+    if (block && end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 CHeapReserve::CHeapReserve(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE

@@ -26,6 +26,13 @@ public:
     // where a reserve works (glibc, no sanitizer).
     static void KeepLargeBlocks();
 
+    // Gives the system the whole pages of a heap block that is about to be
+    // freed (a project file's bytes, read once): the heap keeps the block's
+    // place for the next allocations but not its memory, which a block in
+    // the middle of the heap would otherwise keep resident for good. The
+    // block's bytes read as zeros afterwards.
+    static void GiveBack(void* block, size_t bytes);
+
     explicit CHeapReserve(size_t bytes);
     // A reserve of the calling thread's own heap (glibc gives each thread
     // that allocates at the same time as others a heap of its own): for a

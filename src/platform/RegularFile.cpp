@@ -31,14 +31,21 @@ std::string NotRegular(const std::string& path, mode_t mode)
 
 // Makes the pages of a large fresh buffer present with one call (Linux 5.14
 // and later; older kernels refuse it and the pages fault in as they are
-// written).
+// written), on huge pages where the system gives them to a process that
+// asks: a buffer whose pages were given back after an earlier read is
+// faulted in again a few megabytes at a time, not page by page.
 void PrefaultForWrite(void* data, size_t size)
 {
     constexpr size_t kLeast = size_t(1) << 20;
     constexpr uintptr_t kPage = 4096;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
     constexpr int kPopulateWrite = 23;
     if (size < kLeast)
         return;
+    const uintptr_t hugeStart = (uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t hugeEnd = (uintptr_t(data) + size) & ~(kHugePage - 1);
+    if (hugeEnd > hugeStart)
+        ::madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
     const uintptr_t start = (uintptr_t(data) + kPage - 1) & ~(kPage - 1);
     const uintptr_t end = (uintptr_t(data) + size) & ~(kPage - 1);
     if (end > start)

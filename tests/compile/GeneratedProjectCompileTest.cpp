@@ -11,6 +11,7 @@
 #include "compile/ProjectDownload.h"
 #include "compile/RleCompress.h"
 #include "model/CodeToolChain.h"
+#include "model/DeviceConfig.h"
 #include "model/Pic.h"
 #include "model/Project.h"
 #include "model/ProjectNodes.h"
@@ -21,6 +22,8 @@
 #include "support/TempInstall.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <cstdlib>
 
@@ -194,6 +197,74 @@ TEST_F(GeneratedProjectCompile, RememberedCodeChecksGiveTheSameImage)
     ASSERT_TRUE(remembered.ok) << remembered.error;
     EXPECT_TRUE(remembered.image == checked.image) << "the images differ";
     EXPECT_EQ(remembered.codeNumbers, checked.codeNumbers);
+}
+
+// A compile that only checks the C code checks it beside the compile and
+// numbers the actions at its end: it gives the image, the numbers, the
+// actions' names, the notes in their order and the code work folder's error
+// report that checking each code where its first action is written gives.
+// The actions are spread over screens, with code that fails, code met
+// again, and code that could name its own function (compiled under its
+// number where it is written, which numbers the actions before it first).
+TEST_F(GeneratedProjectCompile, CheckingCodeBesideTheCompileGivesTheSameResult)
+{
+    std::string error;
+    ASSERT_TRUE(benchproject::MakeProject(4, 100, &error)) << error;
+    std::vector<CPic*> screens;
+    ProjectNodes().ScreenFolder->CollectScreens(screens);
+    ASSERT_GE(screens.size(), 4u);
+    const std::vector<std::pair<size_t, const char*>> actions = {
+        {0, "PSW(1) = 2;"},        {0, "PSW(1) = missing;"}, {1, "PSW(2) = 3;"},
+        {1, "f1(psb,psw,pfw);"},   {2, "PSW(1) = 2;"},       {2, "PSW(3) = other_missing;"},
+        {3, "PSW(1) = missing;"},  {3, "PSW(4) = 5;"},
+    };
+    for (size_t i = 0; i < actions.size(); ++i) {
+        auto action = std::make_unique<CUnitActCode>();
+        action->m_code = actions[i].second;
+        action->m_title = "code " + std::to_string(i);
+        action->m_x = int32_t(10 * i);
+        screens[actions[i].first]->AddUnit(std::move(action));
+    }
+    const QString errorReport = QString::fromStdString(CUnitActCode::ToolChainOf(DeviceConfig().g_Panel.GetName())
+                                                           .WorkDirectory()) + "/CompileError.txt";
+    SDownloadImageRequest request = Request(true);
+    request.codeObjects = false;
+    struct SRestore
+    {
+        ~SRestore() { CDownloadImageBuilder::SetCheckCodeAhead(true); }
+    } restore;
+    auto compile = [&](bool ahead, std::string& report) {
+        CCodeToolChain::ForgetChecks();
+        QFile::remove(errorReport);
+        CDownloadImageBuilder::SetCheckCodeAhead(ahead);
+        SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+        QFile file(errorReport);
+        report = file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
+        return result;
+    };
+    std::string inPlaceReport, besideReport;
+    const SDownloadImageResult inPlace = compile(false, inPlaceReport);
+    ASSERT_TRUE(inPlace.ok) << inPlace.error;
+    const size_t deferredBefore = CUnitActCode::DeferredInAll();
+    const SDownloadImageResult beside = compile(true, besideReport);
+    ASSERT_TRUE(beside.ok) << beside.error;
+    EXPECT_GE(CUnitActCode::DeferredInAll() - deferredBefore, 3u) << "the actions were numbered at the end";
+
+    EXPECT_TRUE(beside.image == inPlace.image) << "the images differ";
+    EXPECT_EQ(beside.codeNumbers, inPlace.codeNumbers);
+    EXPECT_EQ(beside.codeActions, inPlace.codeActions);
+    EXPECT_EQ(beside.warnings, inPlace.warnings);
+    EXPECT_EQ(besideReport, inPlaceReport);
+    // What both agree on is what the actions are: four compile; four fail
+    // and are named (the one calling f1 fails as function 3, the code met
+    // again fails again), and the report holds the errors of the last code
+    // checked that failed.
+    EXPECT_EQ(inPlace.codeNumbers, (std::vector<int32_t>{1, 2, 3, 4}));
+    size_t failures = 0;
+    for (const std::string& warning : inPlace.warnings)
+        failures += warning.find("does not compile") != std::string::npos;
+    EXPECT_EQ(failures, 4u);
+    EXPECT_NE(inPlaceReport.find("other_missing"), std::string::npos) << "the last failing code's errors";
 }
 
 // The text pictures a compile leaves kept in the drawing layer draw what

@@ -20,6 +20,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -213,6 +214,110 @@ TEST(CodeToolChainRun, ACheckIsRememberedPerCodeAndToolChain)
     ce.SetCodeDirectory(tools.path().toStdString());
     ce.SetWorkDirectory(work.path().toStdString());
     EXPECT_NE(ce.Identity(), chain.Identity());
+    CCodeToolChain::ForgetChecks();
+}
+
+// Code checked ahead on a thread of its own while a compile goes on: each
+// code runs the compiler once, whichever side gets to it first (a Check of
+// a code the thread has not begun checks it itself; one of a code under way
+// waits for it). The thread's checks leave the work folder's reports alone;
+// the Check that takes a result writes them as its own compile would have,
+// so code that no Check asks for leaves them as they were. A driver that
+// notes its runs stands in for the compiler.
+TEST(CodeToolChainRun, CodeCheckedAheadIsReportedByTheCheckThatTakesIt)
+{
+    CCodeToolChain::ForgetChecks();
+    QTemporaryDir tools, work;
+    ASSERT_TRUE(tools.isValid() && work.isValid());
+    CCodeToolChain chain(false);
+    chain.SetCodeDirectory(tools.path().toStdString());
+    chain.SetWorkDirectory(work.path().toStdString());
+    {
+        QFile driver(tools.path() + "/cl");
+        ASSERT_TRUE(driver.open(QIODevice::WriteOnly));
+        driver.write("#!/bin/sh\necho run >> runs.txt\n"
+                     "if grep -q slow f0.cpp; then sleep 2; fi\n"
+                     "echo f0.cpp\ngrep -o 'PSW([0-9])' f0.cpp | head -n 1\n"
+                     "if grep -q missing f0.cpp; then echo \"$PWD/f0.cpp(15) : error: 'missing' was not declared\"; "
+                     "exit 1; fi\n"
+                     "mkdir -p Release && : > Release/f0.obj\n");
+        driver.close();
+        driver.setPermissions(driver.permissions() | QFileDevice::ExeOwner);
+    }
+    const QString runs = work.path() + "/runs.txt";
+    auto runCount = [&] {
+        const std::string text = ReadText(runs);
+        return text == "<missing>" ? 0 : int(std::count(text.begin(), text.end(), '\n'));
+    };
+    const QString errors = work.path() + "/CompileError.txt", output = work.path() + "/CompileResult1.txt";
+    auto setReports = [&](const char* text) {
+        for (const QString& path : {errors, output}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        }
+    };
+    const std::string good = "PSW(1) = 2;", bad = "PSW(2) = missing;", unasked = "PSW(3) = missing;";
+    const std::string badErrors = "Line1: error: 'missing' was not declared\r\n";
+
+    setReports("before\n");
+    {
+        CCodeCheckAhead ahead(chain, {good, bad, unasked});
+        ASSERT_TRUE(ahead.Started());
+        for (int i = 0; i < 600 && runCount() < 3; ++i)
+            QThread::msleep(100);
+        ASSERT_EQ(runCount(), 3);
+        EXPECT_EQ(ReadText(errors), "before\n") << "nothing reported before a Check takes it";
+        EXPECT_EQ(ReadText(output), "before\n");
+
+        const CCodeToolChain::SCompile failed = chain.Check(bad);
+        EXPECT_FALSE(failed.ok);
+        EXPECT_TRUE(failed.failure.empty()) << failed.failure;
+        EXPECT_EQ(failed.errorList, badErrors);
+        EXPECT_EQ(ReadText(errors), badErrors);
+        EXPECT_NE(ReadText(output).find("PSW(2)"), std::string::npos) << ReadText(output);
+        EXPECT_TRUE(chain.Check(good).ok);
+        EXPECT_NE(ReadText(output).find("PSW(1)"), std::string::npos) << "the compiler's output of the code taken";
+        EXPECT_EQ(ReadText(errors), badErrors) << "the error report of the last code that failed";
+        EXPECT_EQ(runCount(), 3) << "no code was checked twice";
+    }
+    // The code no Check asked for left the reports alone; asked for now, it
+    // is reported without running the compiler again.
+    EXPECT_NE(ReadText(output).find("PSW(1)"), std::string::npos);
+    EXPECT_FALSE(chain.Check(unasked).ok);
+    EXPECT_NE(ReadText(output).find("PSW(3)"), std::string::npos);
+    EXPECT_EQ(runCount(), 3);
+
+    // A Check of a code the thread has not begun (it is busy with a slow
+    // one) and of the one under way: each runs once, the reports are those
+    // of the code checked last.
+    setReports("before\n");
+    const std::string slow = "PSW(4) = 1; // slow", queued = "PSW(5) = missing;";
+    {
+        CCodeCheckAhead ahead(chain, {slow, queued});
+        ASSERT_TRUE(ahead.Started());
+        EXPECT_FALSE(chain.Check(queued).ok);
+        EXPECT_NE(ReadText(output).find("PSW(5)"), std::string::npos);
+        EXPECT_TRUE(chain.Check(slow).ok);
+        EXPECT_NE(ReadText(output).find("PSW(4)"), std::string::npos);
+        EXPECT_EQ(ReadText(errors), badErrors) << "PSW(5)'s line, which the driver words alike";
+    }
+    EXPECT_EQ(runCount(), 5);
+
+    // Ended at once, the thread checks no code it has not begun (at most
+    // the slow first one), and a Check then runs the compiler itself.
+    {
+        CCodeCheckAhead ahead(chain, {"PSW(6) = 1; // slow", "PSW(7) = 1;"});
+    }
+    const int afterEnd = runCount();
+    EXPECT_LE(afterEnd, 6);
+    EXPECT_TRUE(chain.Check("PSW(7) = 1;").ok);
+    EXPECT_EQ(runCount(), afterEnd + 1);
+    // What is remembered is not checked ahead again.
+    {
+        CCodeCheckAhead ahead(chain, {good, bad});
+        EXPECT_FALSE(ahead.Started());
+    }
     CCodeToolChain::ForgetChecks();
 }
 

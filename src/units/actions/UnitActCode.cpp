@@ -13,9 +13,12 @@
 #include "units/actions/CodePageSetup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
 
 namespace {
+
+std::atomic<size_t> g_deferredInAll{0};
 
 // What the warning of a failed compile quotes: the error list's first line,
 // else why the compiler did not run to its end.
@@ -35,6 +38,44 @@ std::string FirstErrorLine(const CCodeToolChain::SCompile& result)
         start = end + 1;
     }
     return result.failure.empty() ? "the compiler gave no message" : result.failure;
+}
+
+// Whether code that compiles alike under any number compiles, checked once
+// per compile; a compiler that did not run to its end is asked again next time.
+bool CheckedAlike(CUnitCompileContext& compile, CCodeToolChain& chain, const std::string& code)
+{
+    const auto found = compile.checkedCode.find(code);
+    if (found != compile.checkedCode.end())
+        return found->second;
+    const CCodeToolChain::SCompile checked = chain.Check(code);
+    if (!checked.ok)
+        compile.codeErrors[code] = FirstErrorLine(checked);
+    if (checked.failure.empty())
+        compile.checkedCode.emplace(code, checked.ok);
+    return checked.ok;
+}
+
+// The action's function number once it is known whether its code compiles
+// (`number` when it does, else 0), with what the compile keeps of it; `who`
+// names it as DescribeUnit does. The warning of code that does not compile
+// goes at `*warningAt` among the notes (null: after them); true when it was
+// added.
+int32_t NumberAction(CUnitCompileContext& compile, bool ok, int32_t number, const std::string& who,
+                     const std::string& title, const std::string& code, const size_t* warningAt, bool* warned)
+{
+    if (ok) {
+        compile.g_CodeNumbers.push_back(number);
+        compile.codeActions[number] = who + (title.empty() ? std::string() : " \"" + title + "\"");
+        return number;
+    }
+    const std::string text = who + ": its C code \"" + title + "\" does not compile, so the panel gets no function "
+                             "for it (function 0): " + compile.codeErrors[code];
+    if (warningAt) {
+        *warned = compile.WarnAt(*warningAt, text);
+    } else {
+        compile.Warn(text);
+    }
+    return 0;
 }
 
 } // namespace
@@ -131,24 +172,30 @@ void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
     WriteDownloadHead(w, ctx, kDownloadTypeCode);
     if (!ctx.IsSizing() && !w.IsCounting()) {
         CUnitCompileContext& compile = ctx.Compile();
+        const bool alike = !compile.codeObjectsLinked && CompilesAlikeUnderAnyNumber(m_code);
+        if (alike && compile.deferCodeChecks && &w == compile.codeScreenWriter
+            && (!compile.deferredCodes.empty() || compile.checkedCode.count(m_code) == 0)) {
+            // Its check runs beside the compile: numbered at the end.
+            CUnitCompileContext::SDeferredCode deferred;
+            deferred.code = m_code;
+            deferred.title = m_title;
+            deferred.who = compile.DescribeUnit(*this);
+            deferred.offset = w.Pos();
+            deferred.warningAt = compile.unitWarnings.size();
+            compile.deferredCodes.push_back(std::move(deferred));
+            m_operand = 0;
+            w.I32(0);
+            return;
+        }
+        // The numbers of the actions before this one first.
+        NumberDeferredActions(compile);
         const int32_t number = NextCodeNumber(compile.g_CodeNumbers);
         CCodeToolChain chain = ToolChainOf(compile.Panel().panelModelName);
         bool ok = false;
-        if (!compile.codeObjectsLinked && CompilesAlikeUnderAnyNumber(m_code)) {
+        if (alike) {
             // No object of this compile is linked: the number only needs
             // the code to compile, which equal code does under any number.
-            // A compiler that did not run to its end is asked again next time.
-            const auto found = compile.checkedCode.find(m_code);
-            if (found != compile.checkedCode.end()) {
-                ok = found->second;
-            } else {
-                const CCodeToolChain::SCompile checked = chain.Check(m_code);
-                ok = checked.ok;
-                if (!ok)
-                    compile.codeErrors[m_code] = FirstErrorLine(checked);
-                if (checked.failure.empty())
-                    compile.checkedCode.emplace(m_code, ok);
-            }
+            ok = CheckedAlike(compile, chain, m_code);
         } else {
             m_operand = number;
             const CCodeToolChain::SCompile made = Compile(chain);
@@ -156,18 +203,43 @@ void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
             if (!ok)
                 compile.codeErrors[m_code] = FirstErrorLine(made);
         }
-        m_operand = ok ? number : 0;
-        if (ok) {
-            compile.g_CodeNumbers.push_back(m_operand);
-            compile.codeActions[m_operand] =
-                compile.DescribeUnit(*this) + (m_title.empty() ? std::string() : " \"" + m_title + "\"");
-        }
-        else
-            compile.WarnUnit(*this, "its C code \"" + m_title + "\" does not compile, so the panel gets no function "
-                                    "for it (function 0): " + compile.codeErrors[m_code]);
+        m_operand = NumberAction(compile, ok, number, compile.DescribeUnit(*this), m_title, m_code, nullptr, nullptr);
     }
     w.I32(m_operand);
 }
+
+void CUnitActCode::NumberDeferredActions(CUnitCompileContext& compile)
+{
+    if (compile.deferredCodes.empty())
+        return;
+    std::vector<CUnitCompileContext::SDeferredCode> deferred = std::move(compile.deferredCodes);
+    compile.deferredCodes.clear();
+    CCodeToolChain chain = ToolChainOf(compile.Panel().panelModelName);
+    for (size_t i = 0; i < deferred.size(); ++i) {
+        const CUnitCompileContext::SDeferredCode& action = deferred[i];
+        const int32_t number = NextCodeNumber(compile.g_CodeNumbers);
+        const bool ok = CheckedAlike(compile, chain, action.code);
+        bool warned = false;
+        const int32_t operand =
+            NumberAction(compile, ok, number, action.who, action.title, action.code, &action.warningAt, &warned);
+        // The notes of the actions after it move up with it.
+        if (warned)
+            for (size_t j = i + 1; j < deferred.size(); ++j)
+                if (deferred[j].warningAt >= action.warningAt)
+                    ++deferred[j].warningAt;
+        if (action.bytes) {
+            std::vector<uint8_t>& bytes = *action.bytes;
+            if (action.offset + 4 <= bytes.size())
+                for (int k = 0; k < 4; ++k)
+                    bytes[action.offset + size_t(k)] = uint8_t(uint32_t(operand) >> (8 * k));
+        } else if (compile.codeScreenWriter) {
+            compile.codeScreenWriter->PatchU32(action.offset, uint32_t(operand));
+        }
+    }
+    g_deferredInAll.fetch_add(deferred.size(), std::memory_order_relaxed);
+}
+
+size_t CUnitActCode::DeferredInAll() { return g_deferredInAll.load(std::memory_order_relaxed); }
 
 void CUnitActCode::ListProperties(std::vector<std::string>& names, std::vector<int>& kinds) const
 {

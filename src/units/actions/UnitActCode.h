@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CUnitCompileContext;
+
 // A piece of the user's C code that the panel runs as an action. The code is
 // compiled on the PC into the object of function f<N> in the code work
 // folder; the download record carries only N, which the download writer
@@ -48,6 +50,14 @@ public:
     CUnitValue GetValue() override { return CUnitValue::None(VT_NONE); }
     bool ShowPropertyDialog(CWnd* parent) override;
 
+    // Gives the actions whose numbers the compile left for later
+    // (CUnitCompileContext::deferredCodes) their numbers, in their order,
+    // waiting for the checks still under way; their bytes, the compile's
+    // numbers, notes and warnings become what they would have been had each
+    // been numbered where it was written.
+    static void NumberDeferredActions(CUnitCompileContext& compile);
+    // The actions numbered that way, in all (tests).
+    static size_t DeferredInAll();
     // The number the next C-code action of a compile gets: the largest of
     // `numbers` above 0, + 1.
     static int32_t NextCodeNumber(const std::vector<int32_t>& numbers);
