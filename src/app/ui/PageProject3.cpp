@@ -5,6 +5,8 @@
 #include "app/ui/WizardPicture.h"
 #include "app/ui/WizardSheet.h"
 #include "inhouse/LanguageLibrary.h"
+#include "model/ProjectSettings.h"
+#include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -27,6 +29,8 @@ void CPageProject3::OnInitDialog()
 {
     m_edit = new QLineEdit(m_name, this);
     m_edit->setObjectName("1000");
+    // The project file keeps the name behind a length byte.
+    m_edit->setMaxLength(int(kMaxProjectText));
     auto* label = new QLabel(tr("Project &name:"), this);
     label->setBuddy(m_edit);
     auto* hint = new QLabel(tr("Press Finish to create the project."), this);
@@ -67,6 +71,17 @@ bool CPageProject3::OnWizardFinish()
                                     CLanguageLibrary::LoadString(2));
         if (m_edit)
             m_edit->setFocus();
+        return false;
+    }
+    // A name the project file cannot keep would make every save fail.
+    const size_t bytes = CCodePage::FromQString(m_name).size();
+    if (bytes > kMaxProjectText) {
+        CMessageService::MessageBox(tr("Project name: At most %1 bytes; this name has %2.").arg(kMaxProjectText).arg(bytes),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        if (m_edit) {
+            m_edit->setFocus();
+            m_edit->selectAll();
+        }
         return false;
     }
     return true;

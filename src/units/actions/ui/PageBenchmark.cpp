@@ -1,8 +1,8 @@
 #include "units/actions/ui/PageBenchmark.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/MessageBoxCodes.h"
-#include "platform/MessageService.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActBenchmark.h"
 #include "units/actions/ui/DecimalEdit.h"
@@ -135,12 +135,8 @@ bool CPageBenchmark::OnKillActive()
         return true;
     int count = 0;
     for (const SGroupEdits* g : {&m_a, &m_b})
-        if (!CountOf(g->count, count)) {
-            CMessageService::MessageBox(tr("Please enter an integer between 1 and %1.").arg(kMaxCount),
-                                        MB_OK | MB_ICONEXCLAMATION);
-            g->count->setFocus();
-            return false;
-        }
+        if (!CountOf(g->count, count))
+            return PageFieldCheck::Refuse(g->count, 1, kMaxCount);
     return true;
 }
 

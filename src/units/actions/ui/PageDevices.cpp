@@ -132,7 +132,8 @@ bool CPageRtc::OnApply()
         return result;
     if (m_selection->currentIndex() >= 0)
         m_setup.selection = uint8_t(m_selection->currentIndex());
-    ReadDecimal(m_number, m_setup.number);
+    if (!ReadDecimal(m_number, m_setup.number, m_setup))
+        return false;
     UnitRecord::FromPage(*action, CUnitActRtc::Page(), m_setup);
     return result;
 }
