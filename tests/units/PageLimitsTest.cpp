@@ -90,8 +90,9 @@ TEST_F(PageLimitsTest, SetupsGetTheLimitsTheRecordsHold)
         // The value page's text, limited by the class that shows it.
         {"input value", [] { return LimitOf<CUnitActInput>(CActionSheet::ValuePage(), &SPageActSetup::value); },
          SSeen{0, 0xFF, ""}},
+        // The jump's screen number goes to the panel in 16 bits.
         {"jump value", [] { return LimitOf<CUnitActJump>(CActionSheet::ValuePage(), &SPageActSetup::value); },
-         SSeen{INT32_MIN, INT32_MAX, ""}},
+         SSeen{0, 0xFFFF, ""}},
         // A byte member, and the text unit's byte properties with their names.
         {"assign length", [] { return LimitOf<CUnitActDataAssign>(CUnitActDataAssign::Page(), &SPageAssignSetup::length); },
          SSeen{0, 0xFF, ""}},
@@ -110,8 +111,9 @@ TEST_F(PageLimitsTest, SetupsGetTheLimitsTheRecordsHold)
             continue;
         EXPECT_EQ(seen->low, c.expect->low);
         EXPECT_EQ(seen->high, c.expect->high);
-        if (!c.expect->name.empty())
+        if (!c.expect->name.empty()) {
             EXPECT_EQ(seen->name, c.expect->name);
+        }
     }
 }
 

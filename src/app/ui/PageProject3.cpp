@@ -29,8 +29,6 @@ void CPageProject3::OnInitDialog()
 {
     m_edit = new QLineEdit(m_name, this);
     m_edit->setObjectName("1000");
-    // The project file keeps the name behind a length byte.
-    m_edit->setMaxLength(int(kMaxProjectText));
     auto* label = new QLabel(tr("Project &name:"), this);
     label->setBuddy(m_edit);
     auto* hint = new QLabel(tr("Press Finish to create the project."), this);
@@ -73,7 +71,9 @@ bool CPageProject3::OnWizardFinish()
             m_edit->setFocus();
         return false;
     }
-    // A name the project file cannot keep would make every save fail.
+    // A name the project file cannot keep (it keeps the name behind a
+    // length byte) would make every save fail: it is refused here as typed,
+    // never cut at the edit.
     const size_t bytes = CCodePage::FromQString(m_name).size();
     if (bytes > kMaxProjectText) {
         CMessageService::MessageBox(tr("Project name: At most %1 bytes; this name has %2.").arg(kMaxProjectText).arg(bytes),

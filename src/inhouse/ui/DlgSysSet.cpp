@@ -184,9 +184,8 @@ QWidget* CDlgSysSet::ProjectPage()
     m_textC = text("ProjectTextC", m_block.projectTextC);
     m_stations = text("MultiPanelStations", m_block.multiPanelStations);
     // The project file keeps the name and the second text behind a length
-    // byte: no more characters can be typed, and OK checks the bytes.
-    m_name->setMaxLength(int(kMaxProjectText));
-    m_textB->setMaxLength(int(kMaxProjectText));
+    // byte: OK refuses more bytes (CheckValues); the edits do not cut what
+    // is typed or pasted.
     m_multiMode = new QComboBox(page);
     m_multiMode->setObjectName("MultiPanelMode");
     m_multiMode->addItems({tr("Single panel"), tr("Host panel"), tr("Slave panel")});

@@ -88,7 +88,11 @@ bool LeadingNumber(const QString& text, int base, long long& out)
     return true;
 }
 
-bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup)
+namespace {
+
+// The whole decimal number typed into `edit` that differs from `into`;
+// false when there is none to check.
+bool TypedNumber(const QLineEdit* edit, int32_t into, long long& value)
 {
     // Only a whole decimal number is taken, as before; one too long for 64
     // bits is still a number out of range.
@@ -96,14 +100,32 @@ bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup
     bool whole = !t.isEmpty();
     for (int i = 0; i < t.size(); ++i)
         whole = whole && (t[i].isDigit() || (i == 0 && t.size() > 1 && (t[i] == '-' || t[i] == '+')));
-    long long value = 0;
     if (!whole || !LeadingNumber(t, 10, value))
-        return true;
+        return false;
     // The value the page was given goes back as it came, even one a file
     // held beyond the limit; only what is typed is checked.
-    if (value == into)
+    return value != into;
+}
+
+} // namespace
+
+bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup)
+{
+    long long value = 0;
+    if (!TypedNumber(edit, into, value))
         return true;
     if (!Accepts(edit, value, setup, &into))
+        return false;
+    into = int32_t(value);
+    return true;
+}
+
+bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high)
+{
+    long long value = 0;
+    if (!TypedNumber(edit, into, value))
+        return true;
+    if (!InRange(edit, value, low < INT32_MIN ? INT32_MIN : low, high > INT32_MAX ? INT32_MAX : high))
         return false;
     into = int32_t(value);
     return true;

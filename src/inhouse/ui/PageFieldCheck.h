@@ -44,4 +44,8 @@ bool LeadingNumber(const QString& text, int base, long long& out);
 // it came).
 bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup);
 
+// The same against a range the page knows itself (named by the control's
+// label).
+bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high);
+
 } // namespace PageFieldCheck

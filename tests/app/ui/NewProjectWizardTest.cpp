@@ -408,18 +408,28 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
     EXPECT_EQ(remote->RemoteIp(), 0xFFFFFFFFu);
     EXPECT_EQ(remote->RemotePort(), 65535);
 
-    // The name: no more than 254 characters can be typed, and a name of
-    // fewer characters but more bytes is refused.
+    // The name: one of 300 characters, or of fewer characters but more
+    // bytes, is refused as typed (not cut) and the page stays.
     auto* name = sheet.GetActivePage()->findChild<QLineEdit*>("1000");
     ASSERT_NE(name, nullptr);
-    name->setText(QString(300, QChar('n')));
-    EXPECT_EQ(name->text().size(), 254);
-    name->setText(QString(200, QChar(0x6C34))); // two bytes each in the code page
-    m_messages.Clear();
-    Click(sheet, ID_WIZFINISH);
-    EXPECT_TRUE(sheet.isVisible());
-    ASSERT_EQ(m_messages.Calls().size(), 1u);
-    EXPECT_TRUE(m_messages.Calls()[0].text.startsWith("Project name: At most 254 bytes"));
+    const struct
+    {
+        QString typed;
+        const char* message;
+    } names[] = {
+        {QString(300, QChar('n')), "Project name: At most 254 bytes; this name has 300."},
+        {QString(200, QChar(0x6C34)), "Project name: At most 254 bytes; this name has 400."}, // two bytes each
+    };
+    for (const auto& n : names) {
+        name->setText(n.typed);
+        m_messages.Clear();
+        Click(sheet, ID_WIZFINISH);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_NE(sheet.result(), ID_WIZFINISH);
+        EXPECT_EQ(name->text(), n.typed);
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_EQ(m_messages.Calls()[0].text, n.message);
+    }
     name->setText(QString(127, QChar(0x6C34)));
     Click(sheet, ID_WIZFINISH);
     EXPECT_EQ(sheet.result(), ID_WIZFINISH);

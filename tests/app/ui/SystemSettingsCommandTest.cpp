@@ -206,8 +206,8 @@ TEST_F(SystemSettingsCommandTest, TemplateThatCannotBeReadLeavesEmptySystemFolde
 }
 
 // What the project file or the panel cannot keep is refused on OK with the
-// field named, and nothing of the block changes; the name cannot be typed
-// longer than 254 characters, and a name of more bytes is refused too.
+// field named, and nothing of the block changes; a name longer than 254
+// characters, or of more bytes, is refused as typed, not cut.
 TEST_F(SystemSettingsCommandTest, DialogRefusesWhatTheProjectCannotKeep)
 {
     Start("TK30-S5");
@@ -218,14 +218,13 @@ TEST_F(SystemSettingsCommandTest, DialogRefusesWhatTheProjectCannotKeep)
     CSystemTemplateLibrary::SIniPaths paths = CSystemSettings::CurrentIniPaths();
     CDlgSysSet dialog(block, paths);
     auto* nameEdit = dialog.findChild<QLineEdit*>("ProjectName");
-    nameEdit->setText(QString(300, QChar('n')));
-    EXPECT_EQ(nameEdit->text().size(), 254);
     const struct
     {
         const char* control;
         QString typed;
         const char* message;
     } refused[] = {
+        {"ProjectName", QString(300, QChar('n')), "Project name: At most 254 bytes; this text has 300."},
         {"ProjectName", QString(200, QChar(0x6C34)), "Project name: At most 254 bytes; this text has 400."},
         {"MultiPanelStations", "1,2,300", "Stations: "},
         {"ShortA", "70000", "Short word A: "},
@@ -244,6 +243,7 @@ TEST_F(SystemSettingsCommandTest, DialogRefusesWhatTheProjectCannotKeep)
         ASSERT_EQ(messages.Calls().size(), 1u);
         EXPECT_TRUE(messages.Calls()[0].text.startsWith(r.message)) << messages.Calls()[0].text.toStdString();
         EXPECT_EQ(ProjectSettings().g_ProjectName, name);
+        EXPECT_EQ(edit->text(), r.typed); // kept as typed for the user to change
         edit->setText(before);
     }
     nameEdit->setText(QString(127, QChar(0x6C34)));

@@ -5,6 +5,8 @@
 
 #include "SheetDriver.h"
 
+#include "units/actions/UnitActAnimalRotate.h"
+#include "units/actions/UnitActBenchmark.h"
 #include "units/actions/UnitActCall.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActEdge.h"
@@ -13,6 +15,7 @@
 #include "units/actions/UnitActQueuePick.h"
 #include "units/actions/UnitActRtc.h"
 #include "units/actions/UnitActSpecial.h"
+#include "units/actions/UnitActStruct.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/actions/ui/ActionPages.h"
 #include "units/data/UnitText.h"
@@ -72,7 +75,7 @@ TEST_F(PageLimitsPagesTest, OnePastTheLimitIsRefusedAndTheLimitKept)
          Read(&CUnitActPulse::m_operand)},
         {"clock number", Make<CUnitActRtc>(), "1323", "Number", "[0 - 255]", "256", "255", 255,
          Read(&CUnitActRtc::m_operand)},
-        {"edge value", Make<CUnitActEdge>(), "1323", "Value", "[0 - 255]", "256", "255", 255,
+        {"edge value (on or off)", Make<CUnitActEdge>(), "1323", "Value", "[0 - 1]", "2", "1", 1,
          Read(&CUnitActEdge::m_operand)},
         {"input value (hexadecimal)", Make<CUnitActInput>(), "1000", "S", "[0 - 255]", "100", "ff", 255,
          Read(&CUnitActInput::m_operand)},
@@ -84,6 +87,18 @@ TEST_F(PageLimitsPagesTest, OnePastTheLimitIsRefusedAndTheLimitKept)
              Choose(Child<QComboBox>(sheet, "1272"), CUnitActDataAssign::kText);
              Type(Child<QLineEdit>(sheet, "1270"), QString(400, QChar('x')));
          }},
+        // Pages that write the action themselves, by the widths its
+        // download record holds.
+        {"benchmark further value 1", Make<CUnitActBenchmark>(), "1354", "Further value 1", "[0 - 65535]", "65536",
+         "65535", 65535, Read(&CUnitActBenchmark::m_further1)},
+        {"rotate range start", Make<CUnitActAnimalRotate>(), "1017", "Start", "[0 - 65535]", "-1", "65535", 65535,
+         Read(&CUnitActAnimalRotate::m_rangeStart),
+         [](CProperty& sheet) { Child<QAbstractButton>(sheet, "9141")->click(); }},
+        {"rotate range end", Make<CUnitActAnimalRotate>(), "1116", "End", "[0 - 65535]", "65536", "65535", 65535,
+         Read(&CUnitActAnimalRotate::m_rangeEnd),
+         [](CProperty& sheet) { Child<QAbstractButton>(sheet, "9141")->click(); }},
+        {"struct operand", Make<CUnitActStruct>(), "1299", "Operand", "[0 - 255]", "256", "255", 255,
+         Read(&CUnitActStruct::m_operand)},
         {"text width", Make<CUnitText>(), "9029", "Width", "[0 - 255]", "300", "255", 255, Read(&CUnitText::m_textWidth),
          [](CProperty& sheet) { Child<QAbstractButton>(sheet, "9027")->click(); }},
         {"text decimals", Make<CUnitText>(), "9030", "Decimals", "[0 - 255]", "256", "255", 255,

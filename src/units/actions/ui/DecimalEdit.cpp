@@ -25,3 +25,8 @@ bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup
 {
     return PageFieldCheck::ReadDecimal(edit, into, setup);
 }
+
+bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high)
+{
+    return PageFieldCheck::ReadDecimal(edit, into, low, high);
+}

@@ -17,3 +17,5 @@ void ReadDecimal(const QLineEdit* edit, int32_t& into);
 // setup gives it: false (with the field's message, the focus on the edit and
 // the member as it was) for a number the action cannot keep as typed.
 bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup);
+// The same against a range the page knows itself.
+bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high);
