@@ -8,6 +8,7 @@
 #include "units/actions/UnitActAnimalRotate.h"
 #include "units/actions/UnitActBenchmark.h"
 #include "units/actions/UnitActCall.h"
+#include "units/actions/UnitActDatabase.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActEdge.h"
 #include "units/actions/UnitActInput.h"
@@ -21,6 +22,7 @@
 #include "units/data/UnitText.h"
 
 #include <QAbstractButton>
+#include <QListWidget>
 
 #include <functional>
 #include <memory>
@@ -151,6 +153,30 @@ TEST_F(PageLimitsPagesTest, TextWidthOfABoundDisplayIsCheckedToo)
     });
     EXPECT_TRUE(m_refused);
     EXPECT_NE(bound.m_textWidth, 44);
+}
+
+// A database field's number is written in 16 bits: Add refuses one past it
+// with the field's name and range and adds nothing; the limit is added.
+TEST_F(PageLimitsPagesTest, DatabaseFieldNumberPastSixteenBitsIsRefused)
+{
+    CUnitActDatabase db;
+    Edit(db, [&](CProperty& sheet) {
+        auto* list = Child<QListWidget>(sheet, "1129");
+        Type(Child<QLineEdit>(sheet, "1000"), "F");
+        Choose(Child<QComboBox>(sheet, "9501"), 1);
+        Type(Child<QLineEdit>(sheet, "1323"), "65536");
+        m_messages.texts.clear();
+        Child<QPushButton>(sheet, "3003")->click();
+        EXPECT_EQ(list->count(), 0);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_EQ(m_messages.texts.front(), "Number: S57872! [1 - 65535]");
+        Type(Child<QLineEdit>(sheet, "1323"), "65535");
+        Child<QPushButton>(sheet, "3003")->click();
+        EXPECT_EQ(list->count(), 1);
+    });
+    EXPECT_FALSE(m_refused);
+    ASSERT_EQ(db.m_fields.size(), 1u);
+    EXPECT_EQ(db.m_fields[0].number, 65535);
 }
 
 } // namespace
