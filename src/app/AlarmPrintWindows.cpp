@@ -324,6 +324,8 @@ CTreeNode* CAlarmPrintWindows::NewAlarmWindow(std::string* error)
     values.colour = PanelSettings().g_ProjectBackground;
     auto setup = std::make_shared<SPageWarnSetup>();
     setup->values = &values;
+    setup->panelWidth = PanelSettings().g_PanelWidth;
+    setup->panelHeight = PanelSettings().g_PanelHeight;
     if (!RunSheet(CLanguageLibrary::LoadString(kAlarmCaption), parts.trigger, "CPageWarn", setup, nullptr))
         return nullptr; // the entry and the node go with their owners
 
@@ -367,6 +369,8 @@ int CAlarmPrintWindows::AlarmWindowProperties(CTreeNode& node, std::string* erro
     values.colour = screen->m_background;
     auto setup = std::make_shared<SPageWarnSetup>();
     setup->values = &values;
+    setup->panelWidth = PanelSettings().g_PanelWidth;
+    setup->panelHeight = PanelSettings().g_PanelHeight;
     if (!RunSheet(CLanguageLibrary::LoadString(kAlarmCaption), AlarmTrigger(*entry), "CPageWarn", setup, nullptr))
         return 2;
     node.m_name = TextOrNone(values.name);
@@ -418,6 +422,8 @@ CTreeNode* CAlarmPrintWindows::NewPrintWindow(QObject* owner, std::string* error
     values.name = LanguageText(kPrintDefaultName);
     auto setup = std::make_shared<SPagePrintWindowSetup>();
     setup->values = &values;
+    setup->panelWidth = PanelSettings().g_PanelWidth;
+    setup->panelHeight = PanelSettings().g_PanelHeight;
     if (!RunSheet("Print", trigger, "CPagePrintWindow", setup, owner))
         return nullptr;
 
@@ -503,6 +509,8 @@ int CAlarmPrintWindows::PrintWindowProperties(CTreeNode& node, QObject* owner, s
     values.text2 = node.m_text2.value_or(std::string());
     auto setup = std::make_shared<SPagePrintWindowSetup>();
     setup->values = &values;
+    setup->panelWidth = PanelSettings().g_PanelWidth;
+    setup->panelHeight = PanelSettings().g_PanelHeight;
     if (!RunSheet("Print", trigger, "CPagePrintWindow", setup, owner))
         return 2;
     node.m_name = values.name;

@@ -18,4 +18,8 @@ struct SPagePrintWindowSetup final : SPropertyPageSetup
         std::string name;
     };
     SValues* values = nullptr; // not owned
+    // The panel's size: a window is at most as wide and as high, so that
+    // its entry unit, centred on the panel, stays on it (0: not checked).
+    int32_t panelWidth = 0;
+    int32_t panelHeight = 0;
 };

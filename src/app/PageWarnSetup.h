@@ -19,4 +19,8 @@ struct SPageWarnSetup final : SPropertyPageSetup
         uint32_t colour = 0;  // COLORREF
     };
     SValues* values = nullptr; // not owned
+    // The panel's size: a window is at most as wide and as high, so that
+    // its entry unit, centred on the panel, stays on it (0: not checked).
+    int32_t panelWidth = 0;
+    int32_t panelHeight = 0;
 };

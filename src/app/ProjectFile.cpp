@@ -36,9 +36,10 @@ bool Fail(std::string* error, const std::string& why)
 // A text with a one-byte length that counts its zero byte: 254 characters.
 bool WriteText8(CByteWriter& w, const std::string& text, const char* what, std::string* error)
 {
-    if (text.size() > 254)
-        return Fail(error, std::string(what) + " of " + std::to_string(text.size())
-                               + " bytes is longer than the 254 the project file can hold");
+    if (text.size() > kMaxProjectText)
+        return Fail(error, std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than the " +
+                               std::to_string(kMaxProjectText) +
+                               " the project file can hold; shorten it in System Settings (Project page)");
     w.U8(uint8_t(text.size() + 1));
     w.Bytes(text);
     w.U8(0);

@@ -1,10 +1,13 @@
 #include "model/DeviceField.h"
 
 #include "model/AppServices.h"
+#include "model/RangeMessage.h"
 #include "model/UnitServices.h"
 
 #include <QString>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -66,11 +69,16 @@ bool Scan(std::string_view text, int base, int& out)
         digits = true;
     }
     uint32_t total = 0;
+    bool over = false;
     for (; i < text.size(); ++i) {
         const int d = DigitValue(text[i]);
         if (d >= base)
             break;
-        total = total * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+        const uint64_t next = uint64_t(total) * uint64_t(base) + uint64_t(d);
+        // A number too long for 32 bits stays out of every range rather
+        // than wrapping into one.
+        over = over || next > UINT32_MAX;
+        total = over ? UINT32_MAX : uint32_t(next);
         digits = true;
     }
     if (!digits)
@@ -209,7 +217,7 @@ int CDeviceField::ParseEditText(const std::string& text) const
     return Scan(text, base, v) ? v : -1;
 }
 
-std::string CDeviceField::CheckText(const std::string& text, int mode) const
+std::string CDeviceField::CheckText(const std::string& text, int mode, const std::string& field) const
 {
     if (IsListType())
         return {};
@@ -227,7 +235,5 @@ std::string CDeviceField::CheckText(const std::string& text, int mode) const
     auto shown = [base](int n) {
         return base == 10 ? Format("%d", n) : FormatU(base == 8 ? "%o" : "%x", static_cast<unsigned>(n));
     };
-    const std::string range = "![" + shown(m_min) + " - " + shown(m_max) + "]";
-    const std::string message = UnitServices().LoadString(57872);
-    return (message.empty() ? std::string("The number is out of range") : message) + range;
+    return RangeMessage(field, shown(m_min), shown(m_max));
 }

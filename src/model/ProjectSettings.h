@@ -3,9 +3,15 @@
 #include "model/LogFont.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The most bytes of the project name and of its second text: the project
+// file keeps each behind a length byte that counts the closing zero. The
+// wizard, the system settings and the save hold the same limit.
+constexpr size_t kMaxProjectText = 254;
 
 // The panel's memory layout as the project keeps it.
 struct SMemoryLayout

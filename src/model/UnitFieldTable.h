@@ -154,6 +154,12 @@ public:
         default: return 0;
         }
     }
+    // The member of a 32-bit signed field, named through a class derived
+    // from U; null for a field of another type.
+    template <class A> constexpr int32_t A::* I32As() const
+    {
+        return m_type == kI32 ? static_cast<int32_t A::*>(m_i32) : nullptr;
+    }
     // The field as an int32_t, null when it is of another type.
     int32_t* IntField(U& u) const { return m_type == kI32 ? &(u.*m_i32) : nullptr; }
     // Whether the field is a 32-bit number (int32_t, uint32_t or a slot).

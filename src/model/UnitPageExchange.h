@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +43,42 @@ public:
 
     constexpr bool IsText() const { return m_text != nullptr; }
     constexpr bool IsReal() const { return m_float != nullptr; }
+    // A whole number the page edits (not a switch, a float or a text).
+    constexpr bool IsWhole() const { return m_i32 || m_u8 || m_array9; }
+    constexpr bool IsByte() const { return m_u8 != nullptr; }
+
+    // The same member named through a class derived from T.
+    template <class A> constexpr CPageMember<A> As() const
+    {
+        CPageMember<A> m;
+        m.m_i32 = m_i32;
+        m.m_u8 = m_u8;
+        m.m_bool = m_bool;
+        m.m_float = m_float;
+        m.m_text = m_text;
+        m.m_array9 = m_array9;
+        m.m_element = m_element;
+        return m;
+    }
+    constexpr int32_t T::* I32() const { return m_i32; }
+    constexpr uint8_t T::* U8() const { return m_u8; }
+    constexpr Array9 T::* Array() const { return m_array9; }
+    constexpr int Element() const { return m_element; }
+    // Where the member lies in `t`.
+    const void* Address(const T& t) const
+    {
+        if (m_i32)
+            return &(t.*m_i32);
+        if (m_array9)
+            return &(t.*m_array9)[size_t(m_element)];
+        if (m_u8)
+            return &(t.*m_u8);
+        if (m_bool)
+            return &(t.*m_bool);
+        if (m_float)
+            return &(t.*m_float);
+        return m_text ? &(t.*m_text) : nullptr;
+    }
 
     int64_t Int(const T& t) const
     {
@@ -91,6 +128,8 @@ public:
     }
 
 private:
+    template <class> friend class CPageMember;
+
     int32_t T::* m_i32 = nullptr;
     uint8_t T::* m_u8 = nullptr;
     bool T::* m_bool = nullptr;
@@ -133,6 +172,8 @@ public:
             m_unit.CopyFrom(u, s, m_setup);
     }
     constexpr bool Converts() const { return m_convert.toPage != nullptr; }
+    constexpr const CPageMember<U>& UnitMember() const { return m_unit; }
+    constexpr const CPageMember<S>& SetupMember() const { return m_setup; }
 
 private:
     CPageMember<U> m_unit;
@@ -181,12 +222,8 @@ inline constexpr SPageConvert<U, S> kFlagKept = {
 
 namespace UnitRecord {
 
-// The unit may be of a class derived from the one the pairs name.
-template <class U, class S> void ToPage(const std::type_identity_t<U>& u, CUnitPageExchange<U, S> pairs, S& setup)
-{
-    for (const SPagePair<U, S>& pair : pairs)
-        pair.ToPage(u, setup);
-}
+// ToPage, which also gives the setup the limits of its numbers, is in
+// UnitRecordLayout.h beside the record layouts the limits come from.
 
 template <class U, class S> void FromPage(std::type_identity_t<U>& u, CUnitPageExchange<U, S> pairs, const S& setup)
 {

@@ -10,7 +10,9 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -145,6 +147,12 @@ public:
     constexpr bool IsSet() const
     {
         return m_i32 || m_u32 || m_u16 || m_u8 || m_double || m_string || m_binding || m_array9;
+    }
+    // Whether the item writes the member a page edits.
+    constexpr bool Names(const CPageMember<U>& m) const
+    {
+        return (m.I32() && m.I32() == m_i32) || (m.U8() && m.U8() == m_u8) ||
+               (m.Array() && m.Array() == m_array9 && m.Element() == m_element);
     }
     // The member as a 32-bit number (integer members only).
     int32_t Get(const U& u) const
@@ -651,3 +659,106 @@ template <class U> struct UnitDownItem : DownloadItem<U>
         return DownloadItem<U>::Of(ERecordForm::U32, m, b, true);
     }
 };
+
+// ---- What a page may store ----
+// A number typed into a page reaches the unit as typed or not at all: the
+// page is given, with its setup, the values each number can take, and
+// refuses any other with a message naming the field. The values come from
+// where the unit keeps the member: its type (a byte), the property its field
+// table makes of it (an 8- or 16-bit value) and the widths its project and
+// download records write it in, so that the save and the compile hold the
+// same limits the page checks.
+namespace UnitRecord {
+
+// The values a form keeps as they are; false for a form that keeps every
+// 32-bit number.
+constexpr bool FormRange(ERecordForm form, long long& low, long long& high)
+{
+    switch (form) {
+    case ERecordForm::U8: low = 0, high = 0xFF; return true;
+    case ERecordForm::U16: low = 0, high = 0xFFFF; return true;
+    default: return false;
+    }
+}
+
+struct SMemberLimit
+{
+    bool narrowed = false; // narrower than a 32-bit number
+    long long low = INT32_MIN;
+    long long high = INT32_MAX;
+    std::string name; // of the property the field table makes of the member
+};
+
+// The limit of a whole-number member of the unit `u` (of its class A).
+template <class A> SMemberLimit MemberLimit(const A& u, const CPageMember<A>& m)
+{
+    SMemberLimit l;
+    if (!m.IsWhole())
+        return l;
+    auto narrow = [&l](long long low, long long high) {
+        l.low = std::max(l.low, low);
+        l.high = std::min(l.high, high);
+        l.narrowed = true;
+    };
+    if (m.IsByte())
+        narrow(0, 0xFF);
+    if constexpr (requires { A::Fields(); }) {
+        for (const auto& row : A::Fields()) {
+            if (!m.I32() || row.value.template I32As<A>() != m.I32())
+                continue;
+            if (l.name.empty())
+                l.name = row.name.Load();
+            if (row.answer == EFieldValue::U8)
+                narrow(0, 0xFF);
+            else if (row.answer == EFieldValue::U16)
+                narrow(0, 0xFFFF);
+        }
+    }
+    long long low = 0, high = 0;
+    if constexpr (requires {
+                      { A::Record() } -> std::same_as<CUnitRecordLayout<A>>;
+                  }) {
+        for (const SRecordItem<A>& item : A::Record())
+            if (item.member.Names(m) && FormRange(item.form, low, high))
+                narrow(low, high);
+    }
+    auto downloadItems = [&](const SDownloadLayout<A>& layout) {
+        for (const SDownloadItem<A>& item : layout.items)
+            if (item.member.Names(m) && FormRange(item.form, low, high))
+                narrow(low, high);
+    };
+    if constexpr (requires {
+                      { A::Download() } -> std::same_as<SDownloadLayout<A>>;
+                  })
+        downloadItems(A::Download());
+    if constexpr (requires {
+                      { A::Download(u) } -> std::same_as<SDownloadLayout<A>>;
+                  })
+        downloadItems(A::Download(u));
+    return l;
+}
+
+// Copies the members the pairs name into the setup, and gives the setup the
+// limits of the numbers it shows. The unit may be of a class derived from
+// the one the pairs name; its own layouts give the limits.
+template <class U, class S, class A>
+    requires std::derived_from<A, U>
+void ToPage(const A& u, CUnitPageExchange<U, S> pairs, S& setup)
+{
+    for (const SPagePair<U, S>& pair : pairs)
+        pair.ToPage(u, setup);
+    for (const SPagePair<U, S>& pair : pairs) {
+        const CPageMember<S>& shown = pair.SetupMember();
+        // A number, or a text the page reads as the number it stands for.
+        if (!shown.IsWhole() && !(shown.IsText() && pair.Converts()))
+            continue;
+        const CPageMember<A> member = pair.UnitMember().template As<A>();
+        if (!member.IsWhole())
+            continue;
+        const SMemberLimit l = MemberLimit(u, member);
+        if (l.narrowed || shown.IsText())
+            setup.SetLimit(shown.Address(setup), l.low, l.high, l.name);
+    }
+}
+
+} // namespace UnitRecord

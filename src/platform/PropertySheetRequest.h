@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,49 @@ class QObject;
 struct SPropertyPageSetup
 {
     virtual ~SPropertyPageSetup() = default;
+
+    // The values a number of the setup may take so that the unit keeps it
+    // as typed (the width its record or its panel record holds it in), and
+    // the name of the field where the unit's properties name it. A text
+    // member that a page reads as a number has its limit too.
+    struct SLimit
+    {
+        std::ptrdiff_t offset = 0; // of the member in the setup
+        long long low = 0;
+        long long high = 0;
+        std::string name;
+    };
+    std::vector<SLimit> limits;
+
+    // The limit of `member`, a member of this setup; null when it has none.
+    const SLimit* LimitOf(const void* member) const
+    {
+        const std::ptrdiff_t at = OffsetOf(member);
+        for (const SLimit& l : limits)
+            if (l.offset == at)
+                return &l;
+        return nullptr;
+    }
+    // Narrows the limit of `member` (the first name given stays).
+    void SetLimit(const void* member, long long low, long long high, const std::string& name = {})
+    {
+        const std::ptrdiff_t at = OffsetOf(member);
+        for (SLimit& l : limits)
+            if (l.offset == at) {
+                l.low = low > l.low ? low : l.low;
+                l.high = high < l.high ? high : l.high;
+                if (l.name.empty())
+                    l.name = name;
+                return;
+            }
+        limits.push_back({at, low, high, name});
+    }
+
+private:
+    std::ptrdiff_t OffsetOf(const void* member) const
+    {
+        return static_cast<const char*>(member) - reinterpret_cast<const char*>(this);
+    }
 };
 
 // What core code hands the property-sheet service when a unit (or another

@@ -226,6 +226,11 @@ TEST_F(AlarmPrintWindowsTest, NewAlarmWindowsAreNumberedCentredAndFollowTheTrigg
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->itemWidth, 20);
     EXPECT_EQ(address->variable, request.subject);
+    // The page checks the window against the panel it is centred on.
+    const auto* warn = dynamic_cast<const SPageWarnSetup*>(request.SetupOf(1));
+    ASSERT_NE(warn, nullptr);
+    EXPECT_EQ(warn->panelWidth, 320);
+    EXPECT_EQ(warn->panelHeight, 240);
 
     EXPECT_EQ(first->m_pic->m_number, 61001);
     EXPECT_EQ(first->m_name, "Boiler");

@@ -113,7 +113,7 @@ TEST_F(DeviceField, CheckText)
     const CDeviceField byte = LoadField(m_install, "format=10\nMinNumber=0\nMaxNumber=255\n");
     const CDeviceField hex = LoadField(m_install, "format=16\nMinNumber=0\nMaxNumber=FF\n");
     const CDeviceField oct = LoadField(m_install, "format=8\nMinNumber=0\nMaxNumber=17\n");
-    const std::string prefix = "The number is out of range";
+    const std::string prefix = "Out of range";
     const struct {
         const CDeviceField* field;
         const char* text;
@@ -130,9 +130,10 @@ TEST_F(DeviceField, CheckText)
         SCOPED_TRACE(std::string(c.text) + " mode " + std::to_string(c.mode));
         EXPECT_EQ(c.field->CheckText(c.text, c.mode).empty(), c.accepted);
     }
-    EXPECT_EQ(byte.CheckText("256", 2), prefix + "![0 - 255]");
-    EXPECT_EQ(hex.CheckText("100", 2), prefix + "![0 - ff]");
-    EXPECT_EQ(oct.CheckText("20", 2), prefix + "![0 - 17]");
+    EXPECT_EQ(byte.CheckText("256", 2), prefix + "! [0 - 255]");
+    EXPECT_EQ(hex.CheckText("100", 2), prefix + "! [0 - ff]");
+    EXPECT_EQ(oct.CheckText("20", 2), prefix + "! [0 - 17]");
+    EXPECT_EQ(byte.CheckText("256", 2, "A&ddress:"), "Address: " + prefix + "! [0 - 255]");
 }
 
 TEST_F(DeviceField, NumberTexts)

@@ -487,6 +487,20 @@ TEST_F(ProjectFile, FullProjectRoundTripsByteForByte)
     }
 }
 
+// A name longer than its length byte can say is refused by the save, which
+// says where the name is changed; 254 bytes are kept.
+TEST_F(ProjectFile, ANameLongerThanTheFileKeepsIsRefusedNamingWhereToChangeIt)
+{
+    projtest::MakeEmptyProject();
+    ProjectSettings().g_ProjectName = std::string(255, 'n');
+    std::string error;
+    EXPECT_TRUE(CProjectFile::ToBytes(&error).empty());
+    EXPECT_NE(error.find("the project name of 255 bytes"), std::string::npos) << error;
+    EXPECT_NE(error.find("System Settings"), std::string::npos) << error;
+    ProjectSettings().g_ProjectName = std::string(254, 'n');
+    EXPECT_FALSE(CProjectFile::ToBytes(&error).empty()) << error;
+}
+
 TEST_F(ProjectFile, TruncatedOrDamagedFilesLeaveTheOpenProjectAsItWas)
 {
     MakeFullProject();

@@ -720,8 +720,10 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
         {"a static text is as wide as itself", [&] { return textData(1, false, "abcdef", "9", 3); }, "abcdef|6|2|0"},
         {"a display's text is cut to its width", [&] { return textData(1, true, "abcdef", "9", 3); }, "abc|3|2|0"},
         {"no kind chosen keeps the text kind", [&] { return textData(-1, false, "ab", "9", 3); }, "ab|2|2|0"},
-        {"a number keeps the text and takes width and decimals in a byte",
-         [&] { return textData(0, false, "abc", "12.7", 300); }, "old|44|2|12"},
+        // The page refuses a width or decimals a byte cannot hold; what it
+        // hands over is stored as it is, never cut to a byte.
+        {"a number keeps the text and takes width and decimals as given",
+         [&] { return textData(0, false, "abc", "12.7", 300); }, "old|300|258|12"},
         {"the lock reaches the members; the layout mode only shows",
          [] {
              CUnitText u;

@@ -1,6 +1,7 @@
 #include "app/ui/PagePrintWindow.h"
 
 #include "inhouse/LanguageLibrary.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/CodePage.h"
 
@@ -13,7 +14,9 @@
 
 namespace {
 
-constexpr int kMaxSize = 10000;
+// Window sizes are panel pixels, 16 bits in the download; the page checks
+// them against the panel itself.
+constexpr int kMaxSize = 65535;
 
 QSpinBox* SizeBox(const char* id, QWidget* parent)
 {
@@ -28,6 +31,8 @@ QSpinBox* SizeBox(const char* id, QWidget* parent)
 CPagePrintWindow::CPagePrintWindow(const SPagePrintWindowSetup& setup, QWidget* parent)
     : CPropertyPage(CLanguageLibrary::LoadString(57691), parent)
     , m_values(setup.values)
+    , m_panelWidth(setup.panelWidth)
+    , m_panelHeight(setup.panelHeight)
 {
     setObjectName(QString::number(IDD));
 }
@@ -70,6 +75,13 @@ bool CPagePrintWindow::OnApply()
 {
     if (!m_values || !IsInitialized())
         return true;
+    // A window larger than the panel would put its entry unit off the panel;
+    // a size kept as it came is not asked about.
+    auto fits = [](QSpinBox* box, int before, int most) {
+        return most <= 0 || box->value() == before || PageFieldCheck::InRange(box, box->value(), 1, most);
+    };
+    if (!fits(m_width, m_values->width, m_panelWidth) || !fits(m_height, m_values->height, m_panelHeight))
+        return false;
     m_values->height = m_height->value();
     m_values->text2 = CCodePage::FromQString(m_text2->text());
     m_values->width = m_width->value();

@@ -26,6 +26,8 @@ public:
 
 private:
     SPagePrintWindowSetup::SValues* m_values = nullptr;
+    int m_panelWidth = 0;
+    int m_panelHeight = 0;
     QSpinBox* m_height = nullptr;
     QLineEdit* m_text2 = nullptr;
     QSpinBox* m_width = nullptr;

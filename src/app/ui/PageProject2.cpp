@@ -4,6 +4,7 @@
 #include "app/ui/WizardSheet.h"
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
@@ -42,18 +43,12 @@ ComInfo DefaultComInfo()
     return c;
 }
 
-// The leading decimal number of a text, 0 when it has none (as "%d" reads).
-long LeadingNumber(const QString& text)
+// The leading decimal number of a text, 0 when it has none (as "%d"
+// reads), held at the 64-bit limits rather than wrapped.
+long long LeadingNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-        negative = t[i++] == '-';
-    long value = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i)
-        value = (value * 10 + t[i].digitValue()) % 0x100000000L;
-    return negative ? -value : value;
+    long long value = 0;
+    return PageFieldCheck::LeadingNumber(text, 10, value) ? value : 0;
 }
 
 } // namespace
@@ -201,6 +196,11 @@ void CPageProject2::OnSelChange()
     // default): Next takes the field, so both agree.
     m_station->setText(QString::number(m_comInfo.StationNo));
     const bool withStation = !ini.empty() && CIniStore::ReadInt(ini, "StationNo", "PanelWithStationNo", 0) != 0;
+    m_minStation = ini.empty() ? 0 : CIniStore::ReadInt(ini, "StationNo", "DeviceMinStationNo", 0);
+    m_maxStation = ini.empty() ? 0 : CIniStore::ReadInt(ini, "StationNo", "DeviceMaxStationNo", 0);
+    if ((m_minStation == 0 && m_maxStation == 0) || m_minStation > m_maxStation || m_minStation < 0 ||
+        m_maxStation > 0xFFFF)
+        m_minStation = 0, m_maxStation = 0xFFFF;
     m_station->setVisible(withStation);
     m_stationLabel->setVisible(withStation);
     m_summary->setText(Summary(m_comInfo));
@@ -218,7 +218,8 @@ void CPageProject2::OnPortSettings()
         return;
     // The field's station goes into the settings dialog, and what the dialog
     // set comes back into the field.
-    m_comInfo.StationNo = static_cast<uint16_t>(static_cast<unsigned long>(LeadingNumber(m_station->text())));
+    if (!TakeStation())
+        return;
     if (library->OnComInfoSet(m_comInfo, this) != 0) {
         m_summary->setText(Summary(m_comInfo));
         m_station->setText(QString::number(m_comInfo.StationNo));
@@ -232,11 +233,30 @@ bool CPageProject2::OnSetActive()
     return true;
 }
 
+bool CPageProject2::TakeStation()
+{
+    const long long station = LeadingNumber(m_station->text());
+    // A hidden field holds the device's default, which the user cannot
+    // change here; it goes on as it is, in the field's 16 bits.
+    if (!m_station->isHidden() && m_chosenIndex >= 0 &&
+        !PageFieldCheck::InRange(m_station, station, m_minStation, m_maxStation))
+        return false;
+    if (station < 0 || station > 0xFFFF)
+        return PageFieldCheck::Refuse(m_station, 0, 0xFFFF);
+    m_comInfo.StationNo = static_cast<uint16_t>(station);
+    return true;
+}
+
 int CPageProject2::OnWizardNext()
 {
-    m_comInfo.StationNo = static_cast<uint16_t>(static_cast<unsigned long>(LeadingNumber(m_station->text())));
+    if (!TakeStation())
+        return -1;
     return CWizardSheet::StepNext(GetSheet(), PagePosition());
 }
+
+// Finish here takes the station typed on this page, as Next would, so that
+// the project gets what the field shows.
+bool CPageProject2::OnWizardFinish() { return !IsInitialized() || TakeStation(); }
 
 int CPageProject2::OnWizardBack()
 {

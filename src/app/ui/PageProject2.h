@@ -46,11 +46,15 @@ public:
     bool OnSetActive() override;
     int OnWizardNext() override;
     int OnWizardBack() override;
+    bool OnWizardFinish() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The typed station into the port settings; false (with a message
+    // naming the field and the device's range) when the device cannot take it.
+    bool TakeStation();
     void OnSelChange();
     void OnPortSettings();
     int PagePosition() const;
@@ -69,6 +73,11 @@ private:
     QRect m_pictureRect;
     QPixmap m_devicePicture;
     int m_chosenIndex = -1;
+    // The stations the chosen device answers to ([StationNo]
+    // "DeviceMinStationNo" and "DeviceMaxStationNo"; a device that gives
+    // neither takes what the 16-bit field holds).
+    int m_minStation = 0;
+    int m_maxStation = 0xFFFF;
     int m_portKind = 0;
     ComInfo m_comInfo;
 };

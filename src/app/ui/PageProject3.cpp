@@ -5,6 +5,8 @@
 #include "app/ui/WizardPicture.h"
 #include "app/ui/WizardSheet.h"
 #include "inhouse/LanguageLibrary.h"
+#include "model/ProjectSettings.h"
+#include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -67,6 +69,19 @@ bool CPageProject3::OnWizardFinish()
                                     CLanguageLibrary::LoadString(2));
         if (m_edit)
             m_edit->setFocus();
+        return false;
+    }
+    // A name the project file cannot keep (it keeps the name behind a
+    // length byte) would make every save fail: it is refused here as typed,
+    // never cut at the edit.
+    const size_t bytes = CCodePage::FromQString(m_name).size();
+    if (bytes > kMaxProjectText) {
+        CMessageService::MessageBox(tr("Project name: At most %1 bytes; this name has %2.").arg(kMaxProjectText).arg(bytes),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        if (m_edit) {
+            m_edit->setFocus();
+            m_edit->selectAll();
+        }
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/ui/WizardSheet.h"
 #include "inhouse/LanguageLibrary.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -165,7 +166,9 @@ bool CPageProject4::TakeRecord(bool rewriteDashes, bool moveFocus, RemoteDeviceR
         return refuse(CLanguageLibrary::LoadString(58086), m_netName);
     const std::string nameBytes = CCodePage::FromQString(name);
     if (nameBytes.size() > RemoteDeviceRecord::kMaxNetName)
-        return refuse(tr("The net name is too long: at most %1 characters.").arg(RemoteDeviceRecord::kMaxNetName),
+        return refuse(tr("Net name: At most %1 bytes; this name has %2.")
+                          .arg(RemoteDeviceRecord::kMaxNetName)
+                          .arg(nameBytes.size()),
                       m_netName);
     // 5.
     const int device = m_device->currentIndex();
@@ -272,11 +275,30 @@ void CPageProject4::focusInEvent(QFocusEvent* event)
 
 int CPageProject4::OnWizardNext()
 {
+    // The address and the port go on as typed or not at all: a number of
+    // the address beyond a byte, or a port beyond 16 bits, is refused
+    // rather than stored as 0.0.0.0 or cut.
     uint32_t address = 0;
-    m_remoteIp = ParseAddress(m_address->text(), address) ? address : 0;
-    bool ok = false;
-    const int port = m_port->text().trimmed().toInt(&ok);
-    m_remotePort = ok ? port : 0;
+    if (!ParseAddress(m_address->text(), address)) {
+        const QStringList parts = m_address->text().trimmed().split('.');
+        if (parts.size() == 4)
+            return PageFieldCheck::Refuse(m_address, 0, 255) ? 0 : -1;
+        CMessageService::MessageBox(tr("%1: Enter four numbers from 0 to 255 joined by dots.")
+                                        .arg(PageFieldCheck::FieldName(m_address).remove('&').remove(':')),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        m_address->setFocus();
+        m_address->selectAll();
+        return -1;
+    }
+    long long port = 0;
+    const QString portText = m_port->text().trimmed();
+    bool whole = !portText.isEmpty();
+    for (const QChar c : portText)
+        whole = whole && c.isDigit();
+    if (!whole || !PageFieldCheck::LeadingNumber(portText, 10, port) || port < 1 || port > 0xFFFF)
+        return PageFieldCheck::Refuse(m_port, 1, 0xFFFF) ? 0 : -1;
+    m_remoteIp = address;
+    m_remotePort = int(port);
     return 0;
 }
 

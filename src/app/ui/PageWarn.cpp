@@ -2,6 +2,7 @@
 
 #include "app/DisplayApp.h"
 #include "inhouse/LanguageLibrary.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/ColorComboBox.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/CodePage.h"
@@ -14,8 +15,9 @@
 namespace {
 
 constexpr int kFirstIntervalString = 57697;
-// Window sizes are panel pixels; the largest panels are far below this.
-constexpr int kMaxSize = 10000;
+// Window sizes are panel pixels, 16 bits in the download; the page checks
+// them against the panel itself.
+constexpr int kMaxSize = 65535;
 
 QSpinBox* SizeBox(const char* id, QWidget* parent)
 {
@@ -30,6 +32,8 @@ QSpinBox* SizeBox(const char* id, QWidget* parent)
 CPageWarn::CPageWarn(const SPageWarnSetup& setup, QWidget* parent)
     : CPropertyPage(CLanguageLibrary::LoadString(57696), parent)
     , m_values(setup.values)
+    , m_panelWidth(setup.panelWidth)
+    , m_panelHeight(setup.panelHeight)
 {
     setObjectName(QString::number(IDD));
 }
@@ -76,6 +80,13 @@ bool CPageWarn::OnApply()
 {
     if (!m_values || !IsInitialized())
         return true;
+    // A window larger than the panel would put its entry unit off the panel;
+    // a size kept as it came is not asked about.
+    auto fits = [](QSpinBox* box, int before, int most) {
+        return most <= 0 || box->value() == before || PageFieldCheck::InRange(box, box->value(), 1, most);
+    };
+    if (!fits(m_width, m_values->width, m_panelWidth) || !fits(m_height, m_values->height, m_panelHeight))
+        return false;
     m_values->name = CCodePage::FromQString(m_name->text());
     m_values->text2 = CCodePage::FromQString(m_text2->text());
     m_values->height = m_height->value();

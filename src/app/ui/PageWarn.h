@@ -32,6 +32,8 @@ public:
 
 private:
     SPageWarnSetup::SValues* m_values = nullptr;
+    int m_panelWidth = 0;
+    int m_panelHeight = 0;
     QComboBox* m_interval = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_text2 = nullptr;

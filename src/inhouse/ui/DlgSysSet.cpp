@@ -2,9 +2,12 @@
 
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "model/PanelSettingsBlock.h"
+#include "model/ProjectSettings.h"
 #include "model/WizardInstall.h"
 #include "platform/CodePage.h"
+#include "platform/MessageService.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,6 +18,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -179,9 +183,9 @@ QWidget* CDlgSysSet::ProjectPage()
     m_textB = text("ProjectTextB", m_block.projectTextB);
     m_textC = text("ProjectTextC", m_block.projectTextC);
     m_stations = text("MultiPanelStations", m_block.multiPanelStations);
-    // The project file keeps the name and the second text behind a length byte.
-    m_name->setMaxLength(254);
-    m_textB->setMaxLength(254);
+    // The project file keeps the name and the second text behind a length
+    // byte: OK refuses more bytes (CheckValues); the edits do not cut what
+    // is typed or pasted.
     m_multiMode = new QComboBox(page);
     m_multiMode->setObjectName("MultiPanelMode");
     m_multiMode->addItems({tr("Single panel"), tr("Host panel"), tr("Slave panel")});
@@ -211,8 +215,70 @@ QWidget* CDlgSysSet::WordsPage()
     return page;
 }
 
+bool CDlgSysSet::CheckValues()
+{
+    auto tab = [this](QWidget* control) {
+        // The page that holds the field comes to the front before the message.
+        if (auto* tabs = findChild<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(control))
+                    tabs->setCurrentIndex(i);
+    };
+    // The name and the second text: the project file keeps at most 254
+    // bytes behind a length byte (a character of the code page may take two).
+    for (QLineEdit* edit : {m_name, m_textB}) {
+        const size_t bytes = CCodePage::FromQString(edit->text()).size();
+        if (bytes <= kMaxProjectText)
+            continue;
+        tab(edit);
+        CMessageService::MessageBox(tr("%1: At most %2 bytes; this text has %3.")
+                                        .arg(PageFieldCheck::FieldName(edit).remove('&').remove(':'))
+                                        .arg(kMaxProjectText)
+                                        .arg(bytes),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    // The station list goes to the panel as a count byte and one byte per
+    // station.
+    const QStringList stations = m_stations->text().split(QRegularExpression("[^0-9]"));
+    if (stations.size() > 255) {
+        tab(m_stations);
+        CMessageService::MessageBox(tr("%1: At most 255 stations; this list has %2.")
+                                        .arg(PageFieldCheck::FieldName(m_stations).remove(':'))
+                                        .arg(stations.size()),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        m_stations->setFocus();
+        return false;
+    }
+    for (const QString& station : stations) {
+        long long number = 0;
+        if (PageFieldCheck::LeadingNumber(station, 10, number) && number > 255) {
+            tab(m_stations);
+            return PageFieldCheck::Refuse(m_stations, 0, 255);
+        }
+    }
+    // The system words: 32 bits each, the two short words 16.
+    auto word = [&](QLineEdit* edit, long long most) {
+        long long number = 0;
+        if (!PageFieldCheck::LeadingNumber(edit->text(), 10, number) || number <= most)
+            return true;
+        tab(edit);
+        return PageFieldCheck::Refuse(edit, 0, most);
+    };
+    if (!word(m_headWord, 0xFFFFFFFFLL) || !word(m_shortA, 0xFFFF) || !word(m_shortB, 0xFFFF))
+        return false;
+    for (QLineEdit* edit : m_params)
+        if (!word(edit, 0xFFFFFFFFLL))
+            return false;
+    return true;
+}
+
 void CDlgSysSet::accept()
 {
+    if (!CheckValues())
+        return;
     // An unchanged choice hands back the path as it came, so that the same
     // file spelled another way is not taken for another panel or device.
     auto chosen = [](QComboBox* combo, std::string& path) {

@@ -33,6 +33,9 @@ public:
     static void Install();
 
 private:
+    // The values typed, checked against what the project and the panel keep;
+    // false (with a message naming the field, on its page) when one cannot be kept.
+    bool CheckValues();
     QWidget* PanelPage();
     QWidget* DevicePage();
     QWidget* MemoryPage();

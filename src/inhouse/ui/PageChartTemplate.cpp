@@ -1,7 +1,7 @@
 #include "inhouse/ui/PageChartTemplate.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "platform/CodePage.h"
-#include "platform/MessageService.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -15,13 +15,8 @@ bool ReadNumber(QLineEdit* edit, const SPageChartTemplateSetup::SNumber& row, in
 {
     bool ok = false;
     const qlonglong v = edit->text().trimmed().toLongLong(&ok, 10);
-    if (!ok || v < row.low || v > row.high) {
-        CMessageService::MessageBox(QObject::tr("Please enter an integer between %1 and %2.").arg(row.low).arg(row.high),
-                                    MB_OK | MB_ICONEXCLAMATION);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
+    if (!ok || v < row.low || v > row.high)
+        return PageFieldCheck::Refuse(edit, row.low, row.high, row.label);
     *out = int32_t(v);
     return true;
 }

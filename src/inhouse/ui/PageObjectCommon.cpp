@@ -3,6 +3,7 @@
 #include "model/DeviceConfig.h"
 #include "model/DeviceField.h"
 #include "model/DeviceObject.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -124,7 +125,8 @@ void CPageObjectCommon::OnInitDialog()
         const CDeviceObject* object = m_work->GetDeviceObject();
         const CDeviceField* field = object ? object->GetField1() : nullptr;
         m_addressTyped = true;
-        if (field && CheckNumber(field, text).isEmpty())
+        m_addressProblem = field ? CheckNumber(field, text, m_address) : QString();
+        if (field && m_addressProblem.isEmpty())
             m_work->SetPart(0, static_cast<uint32_t>(field->ParseEditText(CCodePage::FromQString(text))));
         Changed();
     });
@@ -132,7 +134,8 @@ void CPageObjectCommon::OnInitDialog()
         const CDeviceObject* object = m_work->GetDeviceObject();
         const CDeviceField* field = object ? object->GetField2() : nullptr;
         m_subTyped = true;
-        if (field && CheckNumber(field, text).isEmpty())
+        m_subProblem = field ? CheckNumber(field, text, m_subEdit) : QString();
+        if (field && m_subProblem.isEmpty())
             m_work->SetPart(1, static_cast<uint32_t>(field->ParseEditText(CCodePage::FromQString(text))));
         Changed();
     });
@@ -164,7 +167,9 @@ void CPageObjectCommon::Changed()
 {
     if (m_refreshing)
         return;
-    m_text->setText(CCodePage::ToQString(m_work->FormatAddress()));
+    // A number out of range is not shown as the address it would be cut to.
+    const QString problem = !m_addressProblem.isEmpty() ? m_addressProblem : m_subProblem;
+    m_text->setText(problem.isEmpty() ? CCodePage::ToQString(m_work->FormatAddress()) : problem);
     SetModified();
 }
 
@@ -252,6 +257,8 @@ void CPageObjectCommon::Refresh()
     m_refreshing = true;
     m_addressTyped = false;
     m_subTyped = false;
+    m_addressProblem.clear();
+    m_subProblem.clear();
     FillPorts();
     FillKinds();
     FillObjects();
@@ -360,15 +367,16 @@ void CPageObjectCommon::OnObjectChanged(int index)
     SetModified();
 }
 
-QString CPageObjectCommon::CheckNumber(const CDeviceField* field, const QString& text) const
+QString CPageObjectCommon::CheckNumber(const CDeviceField* field, const QString& text, const QLineEdit* edit) const
 {
     const std::string typed = CCodePage::FromQString(text.trimmed());
     const int value = field->ParseEditText(typed);
-    const std::string message = field->CheckText(typed, 2);
+    const QString name = PageFieldCheck::FieldName(edit).remove('&').remove(':');
+    const std::string message = field->CheckText(typed, 2, CCodePage::FromQString(name));
     if (!message.empty())
         return CCodePage::ToQString(message);
     if (value < 0)
-        return tr("The address is not a number.");
+        return tr("%1: Not a number.").arg(name);
     return {};
 }
 
@@ -380,7 +388,7 @@ bool CPageObjectCommon::CheckTyped()
     auto check = [this](const CDeviceField* field, QLineEdit* edit) {
         if (!field)
             return true;
-        const QString message = CheckNumber(field, edit->text());
+        const QString message = CheckNumber(field, edit->text(), edit);
         if (message.isEmpty())
             return true;
         CMessageService::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);

@@ -58,7 +58,9 @@ private:
     void OnKindChanged(int index);
     void OnObjectChanged(int index);
     // Checks a typed address number; an empty text when it fits its field.
-    QString CheckNumber(const CDeviceField* field, const QString& text) const;
+    // Empty when `text` is a number of the field's range, else the message
+    // (naming the field by the label of `edit`).
+    QString CheckNumber(const CDeviceField* field, const QString& text, const QLineEdit* edit) const;
     bool CheckTyped();
     void Changed();
 
@@ -67,6 +69,10 @@ private:
     bool m_refreshing = false;
     bool m_addressTyped = false;
     bool m_subTyped = false;
+    // What is wrong with the number typed in each edit: the preview says
+    // it instead of showing an address the unit does not get.
+    QString m_addressProblem;
+    QString m_subProblem;
 
     QComboBox* m_port = nullptr;
     QComboBox* m_kind = nullptr;

@@ -1,7 +1,10 @@
 #include "inhouse/ui/PageTextTemplate.h"
 
 #include "inhouse/LanguageLibrary.h"
+#include "inhouse/ui/PageFieldCheck.h"
+#include "model/RangeMessage.h"
 #include "platform/CodePage.h"
+#include "platform/MessageService.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -10,6 +13,10 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +41,9 @@ enum : unsigned {
     kTimeFormat = 61218,
     kSelection = 61219,
 };
+
+// The format entry of a float (the range action's float format).
+constexpr int kFloatFormat = 2;
 
 QString Text(unsigned id) { return CLanguageLibrary::LoadString(id); }
 
@@ -168,8 +178,59 @@ void CPageTextTemplate::OnInitDialog()
     layout->addStretch(1);
 }
 
+bool CPageTextTemplate::CheckLimits() const
+{
+    if (!m_lower || !m_upper)
+        return true;
+    const STextTemplateValues& v = *m_setup.values;
+    bool ok = false;
+    double lower = m_lower->text().trimmed().toDouble(&ok);
+    if (!ok)
+        lower = v.lower;
+    double upper = m_upper->text().trimmed().toDouble(&ok);
+    if (!ok)
+        upper = v.upper;
+    // A whole-number entry keeps its limits in 32 bits, a float entry in a
+    // float; a number beyond that is refused, not held at the edge.
+    const bool isFloat = m_format ? m_format->currentIndex() == kFloatFormat : v.format == kFloatFormat;
+    const double most = isFloat ? double(FLT_MAX) : 2147483647.0;
+    const double least = isFloat ? -double(FLT_MAX) : -2147483648.0;
+    for (QLineEdit* edit : {m_lower, m_upper}) {
+        const double value = edit == m_lower ? lower : upper;
+        if (std::isfinite(value) && value >= least && value <= most)
+            continue;
+        if (isFloat) {
+            CMessageService::MessageBox(
+                QString::fromStdString(RangeMessage(PageFieldCheck::FieldName(edit).toStdString(),
+                                                    QString::number(least).toStdString(),
+                                                    QString::number(most).toStdString())),
+                MB_OK | MB_ICONEXCLAMATION);
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+        return PageFieldCheck::Refuse(edit, INT32_MIN, INT32_MAX);
+    }
+    if (lower <= upper)
+        return true;
+    // The range check of the entry would let no value through.
+    const QString text = tr("%1 is above %2: %3 > %4.")
+                             .arg(PageFieldCheck::FieldName(m_lower).remove('&').remove(':'),
+                                  PageFieldCheck::FieldName(m_upper).remove('&').remove(':').toLower())
+                             .arg(lower)
+                             .arg(upper);
+    CMessageService::MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    m_lower->setFocus();
+    m_lower->selectAll();
+    return false;
+}
+
+bool CPageTextTemplate::OnKillActive() { return CheckLimits(); }
+
 bool CPageTextTemplate::OnApply()
 {
+    if (!CheckLimits())
+        return false;
     STextTemplateValues& v = *m_setup.values;
     if (m_text)
         v.text = CCodePage::FromQString(m_text->text());

@@ -20,8 +20,12 @@ public:
 
     void OnInitDialog() override;
     bool OnApply() override;
+    bool OnKillActive() override;
 
 private:
+    // The limits typed: each a number the entry can hold, the lower not
+    // above the upper; else a message and false.
+    bool CheckLimits() const;
     QSpinBox* Spin(const char* name, int min, int max, int value);
     QLineEdit* Limit(const char* name, double value);
     void UpdateDecimals();

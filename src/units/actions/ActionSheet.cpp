@@ -27,7 +27,8 @@ using U = CUnitAct;
 using S = SPageActSetup;
 constexpr SPageConvert<U, S> kValueText = {
     [](const U& u, S& s) {
-        s.value = COperandText::Show(u.m_operand, ValueInHex(u) ? COperandText::kHex : COperandText::kDecimal);
+        s.hex = ValueInHex(u);
+        s.value = COperandText::Show(u.m_operand, s.hex ? COperandText::kHex : COperandText::kDecimal);
     },
     [](U& u, const S& s) {
         if (ValueInHex(u))
@@ -56,12 +57,11 @@ void CActionSheet::Run(SPropertySheetRequest& request, const CUnit& action)
     CPropertySheetService::Show(request);
 }
 
-void CActionSheet::ShowValuePage(CUnitAct& action, const char* className, int captionId, int labelId)
+void CActionSheet::RunValuePage(CUnitAct& action, const char* className, int captionId, int labelId,
+                                std::shared_ptr<SPageActSetup> page)
 {
     SPropertySheetRequest request = Begin(action, className, captionId, nullptr);
-    auto page = std::make_shared<SPageActSetup>();
     page->label = UnitServices().LoadString(labelId);
-    UnitRecord::ToPage(action, ValuePage(), *page);
     request.AddPage("CPageAct", std::move(page));
     Run(request, action);
 }

@@ -26,7 +26,13 @@ public:
     // The sheet of the actions that edit one value: the generic action page
     // with a label (a language string) and the operand (ValuePage). These
     // sheets have no owner window.
-    static void ShowValuePage(CUnitAct& action, const char* className, int captionId, int labelId);
+    // The action's own class gives the limit of the value.
+    template <class A> static void ShowValuePage(A& action, const char* className, int captionId, int labelId)
+    {
+        auto page = std::make_shared<SPageActSetup>();
+        UnitRecord::ToPage(action, ValuePage(), *page);
+        RunValuePage(action, className, captionId, labelId, std::move(page));
+    }
 
     // What the generic action page shows of any action: the operand as text,
     // hexadecimal for the input and data-location input actions, decimal for
@@ -34,4 +40,8 @@ public:
     // hexadecimal digit keeps the operand, decimal text is read as atoi does
     // (a text that is no number gives 0).
     static CUnitPageExchange<CUnitAct, SPageActSetup> ValuePage();
+
+private:
+    static void RunValuePage(CUnitAct& action, const char* className, int captionId, int labelId,
+                             std::shared_ptr<SPageActSetup> page);
 };

@@ -11,4 +11,5 @@ struct SPageActSetup final : SPropertyPageSetup
 {
     std::string label;
     std::string value;
+    bool hex = false; // the value is read in hexadecimal
 };

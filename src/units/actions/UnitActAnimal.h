@@ -19,6 +19,8 @@ public:
     static constexpr int kTypeNameId = 57999;
     // The list travels with a count byte.
     static constexpr size_t kMaxValues = 255;
+    // The range form's first and last value go to the panel in 16 bits.
+    static constexpr int32_t kMaxRangeValue = 0xFFFF;
 
     std::string GetTypeName() const override;
 

@@ -54,8 +54,7 @@ bool CUnitActCall::ShowPropertyDialog(CWnd* parent)
         return true;
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActCall", kTypeNameId, nullptr);
     auto page = std::make_shared<SPageCallSetup>();
-    page->window = m_operand;
-    page->callMode = m_callMode;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageCall", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -26,6 +26,8 @@ public:
     // zero) in one byte, and a text's bytes (with the zero) in 16 bits.
     static constexpr size_t kMaxFields = 255;
     static constexpr size_t kMaxFieldName = 254;
+    // A field's number is written in 16 bits.
+    static constexpr int kMaxFieldNumber = 0xFFFF;
     static constexpr size_t kMaxText = 0xFFFE;
 
     uint32_t GetTypeKey() const override { return kTypeKey; }

@@ -35,8 +35,7 @@ bool CUnitActEdge::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActEdge", kCaptionId, parent);
     auto page = std::make_shared<SPageEdgeSetup>();
-    page->mode = m_mode;
-    page->value = m_operand;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageEdge", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

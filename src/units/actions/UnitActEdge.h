@@ -13,6 +13,8 @@ public:
     static constexpr uint8_t kModeZeroCode = 0x2C;
     static constexpr uint8_t kOtherModeCode = 0x2D;
     static constexpr uint16_t kKindVersion = 1;
+    // The value is on (1) or off (0).
+    static constexpr int32_t kMaxValue = 1;
     static constexpr int kCaptionId = 38;
     static constexpr const char* kTypeName = " Edge ";
 

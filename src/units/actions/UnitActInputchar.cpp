@@ -67,7 +67,7 @@ bool CUnitActInputchar::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActInputchar", kCaptionId, parent);
     auto page = std::make_shared<SPageInputcharSetup>();
-    page->value = m_value;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageInputchar", std::move(page));
     auto position = std::make_shared<SPagePosStdCommonSetup>();
     UnitRecord::ToPage(*this, PositionPage(), *position);

@@ -25,8 +25,7 @@ bool CUnitActRtc::ShowPropertyDialog(CWnd* parent)
 {
     SPropertySheetRequest request = CActionSheet::Begin(*this, "CUnitActRtc", kCaptionId, parent);
     auto page = std::make_shared<SPageRtcSetup>();
-    page->selection = m_selection;
-    page->number = m_operand;
+    UnitRecord::ToPage(*this, Page(), *page);
     request.AddPage("CPageRtc", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

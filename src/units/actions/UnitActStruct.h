@@ -21,6 +21,8 @@ public:
     static constexpr uint16_t kFullValues = 1;
     // The panel record counts members in one byte.
     static constexpr size_t kMaxMembers = 255;
+    // The operand goes to the panel in a byte.
+    static constexpr int32_t kMaxOperand = 0xFF;
     // The panel record gives a text member's length in 16 bits.
     static constexpr int32_t kMaxTextLength = 0xFFFF;
     static constexpr int kTypeNameId = 106;

@@ -67,24 +67,26 @@ constexpr SPageConvert<U, S> kText = {
     },
 };
 
-// The width typed, in a byte, for a number or a display; a static text is as
-// wide as the text just stored.
+// The width typed for a number or a display (the page refuses a width the
+// record's byte cannot hold); a static text is as wide as the text just
+// stored, held at the widest a byte says rather than wrapped.
 constexpr SPageConvert<U, S> kWidth = {
     [](const U& u, S& s) { s.width = u.m_textWidth; },
     [](U& u, const S& s) {
         if (StoresNumber(u) || u.m_bindValue.IsBound())
-            u.m_textWidth = s.width & 0xFF;
+            u.m_textWidth = s.width;
         else
-            u.m_textWidth = int32_t(u.m_text.size() & 0xFF);
+            u.m_textWidth = int32_t(std::min<size_t>(u.m_text.size(), 0xFF));
     },
 };
 
-// The decimals of a number, in a byte; a text keeps them.
+// The decimals of a number (the page refuses what a byte cannot hold); a
+// text keeps them.
 constexpr SPageConvert<U, S> kDecimals = {
     [](const U& u, S& s) { s.decimals = u.m_decimals; },
     [](U& u, const S& s) {
         if (StoresNumber(u))
-            u.m_decimals = s.decimals & 0xFF;
+            u.m_decimals = s.decimals;
     },
 };
 

@@ -4,6 +4,7 @@
 #include "inhouse/ui/ColorComboBox.h"
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
+#include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
 #include "support/ChildWidget.h"
 #include "support/CurrentEnglish.h"
@@ -113,6 +114,73 @@ TEST_F(AlarmPrintPagesTest, SheetsOfBothPagesHaveNoApplyButton)
         EXPECT_FALSE(sheet->Button(12321)->isVisible());
         EXPECT_TRUE(sheet->Button(1)->isVisible());
     }
+}
+
+// A window larger than the panel would put its entry unit off the panel
+// (5000 wide on a 320-pixel panel centres it at x -2340): OK is refused with
+// the field and the panel's range, and the sheet stays open; the panel's
+// own size is taken.
+TEST_F(AlarmPrintPagesTest, WindowSizesAreCheckedAgainstThePanel)
+{
+    CPageWarn::Register();
+    CPagePrintWindow::Register();
+    CMessageRecorder messages;
+    messages.Install();
+    SPageWarnSetup::SValues warn;
+    warn.width = 200;
+    warn.height = 100;
+    SPagePrintWindowSetup::SValues print;
+    print.width = 120;
+    print.height = 50;
+    auto warnSetup = std::make_shared<SPageWarnSetup>();
+    warnSetup->values = &warn;
+    auto printSetup = std::make_shared<SPagePrintWindowSetup>();
+    printSetup->values = &print;
+    for (auto* setup : {static_cast<SPropertyPageSetup*>(warnSetup.get()), static_cast<SPropertyPageSetup*>(printSetup.get())}) {
+        if (auto* w = dynamic_cast<SPageWarnSetup*>(setup))
+            w->panelWidth = 320, w->panelHeight = 240;
+        if (auto* p = dynamic_cast<SPagePrintWindowSetup*>(setup))
+            p->panelWidth = 320, p->panelHeight = 240;
+    }
+    const struct
+    {
+        const char* control;
+        int typed;
+        const char* message; // empty: taken
+    } cases[] = {
+        {"1233", 5000, "Width: "}, {"1233", 321, "Width: "},  {"1234", 241, "Height: "},
+        {"1234", 0, "Height: "},   {"1233", 320, ""},          {"1234", 240, ""},
+    };
+    for (const auto& [page, setup] : {std::pair<std::string, std::shared_ptr<const SPropertyPageSetup>>{"CPageWarn", warnSetup},
+                                      {"CPagePrintWindow", printSetup}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(page + " " + c.control + " " + std::to_string(c.typed));
+            SPropertySheetRequest request;
+            request.caption = "Window";
+            request.applyButton = false;
+            request.AddPage(page, setup);
+            std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request);
+            sheet->show();
+            Child<QSpinBox>(*sheet, c.control)->setValue(c.typed);
+            messages.Clear();
+            sheet->PressOk();
+            const bool refused = *c.message != 0;
+            EXPECT_EQ(sheet->isVisible(), refused);
+            if (refused) {
+                ASSERT_EQ(messages.Calls().size(), 1u);
+                const QString text = messages.Calls()[0].text;
+                EXPECT_TRUE(text.startsWith(c.message)) << text.toStdString();
+                EXPECT_TRUE(text.endsWith(c.control == std::string("1233") ? "! [1 - 320]" : "! [1 - 240]"))
+                    << text.toStdString();
+            } else {
+                EXPECT_TRUE(messages.Calls().empty());
+            }
+        }
+    }
+    EXPECT_EQ(warn.width, 320);
+    EXPECT_EQ(warn.height, 240);
+    EXPECT_EQ(print.width, 320);
+    EXPECT_EQ(print.height, 240);
 }
 
 } // namespace

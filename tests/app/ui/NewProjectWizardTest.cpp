@@ -8,6 +8,7 @@
 #include "inhouse/ui/DlgComInfo.h"
 #include "model/DeviceConfig.h"
 #include "platform/AppFolders.h"
+#include "platform/CodePage.h"
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
 #include "platform/OptionFile.h"
@@ -308,12 +309,13 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(name->text(), "Valve 2");
 
+    // The address and the port go on as typed or not at all.
     page->findChild<QLineEdit*>("9514")->setText("10.1.2.3");
-    page->findChild<QLineEdit*>("9471")->setText("port");
+    page->findChild<QLineEdit*>("9471")->setText("8080");
     Click(sheet, ID_WIZNEXT);
     EXPECT_EQ(sheet.GetActiveIndex(), 5);
     EXPECT_EQ(page->RemoteIp(), 0x0A010203u);
-    EXPECT_EQ(page->RemotePort(), 0);
+    EXPECT_EQ(page->RemotePort(), 8080);
 
     // The final page refuses an empty name and stays.
     auto* project = sheet.findChild<QLineEdit*>("1000", Qt::FindChildrenRecursively);
@@ -333,6 +335,105 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
     EXPECT_EQ(c.projectName, "Line 4");
     ASSERT_EQ(c.remoteDevices.size(), 2u);
     EXPECT_EQ(c.remoteDevices[1].netName, "Valve 2");
+}
+
+// What the wizard's fields cannot hand on as typed is refused on the page
+// with the field's name and range: the station outside the device's range,
+// an address number beyond a byte, a port beyond 16 bits or not a number, a
+// project name the project file cannot keep.
+TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
+{
+    CNewProjectWizard wizard;
+    CPropertySheet& sheet = Start(wizard);
+    SelectModel(sheet, "TK30-X8");
+    Click(sheet, ID_WIZNEXT);
+    auto* main = dynamic_cast<CPageProject2*>(sheet.GetActivePage());
+    ASSERT_NE(main, nullptr);
+    auto* station = main->findChild<QLineEdit*>("1323");
+    // KPL100 answers to stations 0 to 31; 99999 would wrap to 34463 in 16 bits.
+    for (const char* typed : {"99999", "32", "-1", "99999999999999999999"}) {
+        SCOPED_TRACE(typed);
+        m_messages.Clear();
+        station->setText(typed);
+        Click(sheet, ID_WIZNEXT);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_TRUE(m_messages.Calls()[0].text.startsWith("Station number: "));
+        EXPECT_TRUE(m_messages.Calls()[0].text.endsWith("! [0 - 31]")) << m_messages.Calls()[0].text.toStdString();
+    }
+    // Finish takes the field as Next does.
+    station->setText("40");
+    m_messages.Clear();
+    Click(sheet, ID_WIZFINISH);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    station->setText("31");
+    Click(sheet, ID_WIZNEXT);
+    EXPECT_EQ(main->GetComInfo().StationNo, 31);
+
+    while (sheet.GetActiveIndex() != 4)
+        Click(sheet, ID_WIZNEXT);
+    auto* remote = dynamic_cast<CPageProject4*>(sheet.GetActivePage());
+    ASSERT_NE(remote, nullptr);
+    auto* address = remote->findChild<QLineEdit*>("9514");
+    auto* port = remote->findChild<QLineEdit*>("9471");
+    const struct
+    {
+        const char* address;
+        const char* port;
+        const char* message;
+    } refused[] = {
+        {"999.1.1.1", "502", "Remote server address: "},
+        {"10.1.2", "502", "Remote server address: "},
+        {"10.1.2.3", "99999", "Remote server port: "},
+        {"10.1.2.3", "0", "Remote server port: "},
+        {"10.1.2.3", "port", "Remote server port: "},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.address) + " " + r.port);
+        m_messages.Clear();
+        address->setText(r.address);
+        port->setText(r.port);
+        Click(sheet, ID_WIZNEXT);
+        EXPECT_EQ(sheet.GetActiveIndex(), 4);
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_TRUE(m_messages.Calls()[0].text.startsWith(r.message)) << m_messages.Calls()[0].text.toStdString();
+    }
+    EXPECT_EQ(remote->RemoteIp(), CPageProject4::kDefaultRemoteIp);
+    EXPECT_EQ(remote->RemotePort(), 502);
+    address->setText("255.255.255.255");
+    port->setText("65535");
+    Click(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheet.GetActiveIndex(), 5);
+    EXPECT_EQ(remote->RemoteIp(), 0xFFFFFFFFu);
+    EXPECT_EQ(remote->RemotePort(), 65535);
+
+    // The name: one of 300 characters, or of fewer characters but more
+    // bytes, is refused as typed (not cut) and the page stays.
+    auto* name = sheet.GetActivePage()->findChild<QLineEdit*>("1000");
+    ASSERT_NE(name, nullptr);
+    const struct
+    {
+        QString typed;
+        const char* message;
+    } names[] = {
+        {QString(300, QChar('n')), "Project name: At most 254 bytes; this name has 300."},
+        {QString(200, QChar(0x6C34)), "Project name: At most 254 bytes; this name has 400."}, // two bytes each
+    };
+    for (const auto& n : names) {
+        name->setText(n.typed);
+        m_messages.Clear();
+        Click(sheet, ID_WIZFINISH);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_NE(sheet.result(), ID_WIZFINISH);
+        EXPECT_EQ(name->text(), n.typed);
+        ASSERT_EQ(m_messages.Calls().size(), 1u);
+        EXPECT_EQ(m_messages.Calls()[0].text, n.message);
+    }
+    name->setText(QString(127, QChar(0x6C34)));
+    Click(sheet, ID_WIZFINISH);
+    EXPECT_EQ(sheet.result(), ID_WIZFINISH);
+    EXPECT_EQ(CCodePage::FromQString(wizard.Choices().projectName).size(), 254u);
 }
 
 } // namespace

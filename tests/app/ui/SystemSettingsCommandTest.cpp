@@ -205,6 +205,55 @@ TEST_F(SystemSettingsCommandTest, TemplateThatCannotBeReadLeavesEmptySystemFolde
     EXPECT_TRUE(ProjectNodes().SystemScreenFolder->m_children.empty());
 }
 
+// What the project file or the panel cannot keep is refused on OK with the
+// field named, and nothing of the block changes; a name longer than 254
+// characters, or of more bytes, is refused as typed, not cut.
+TEST_F(SystemSettingsCommandTest, DialogRefusesWhatTheProjectCannotKeep)
+{
+    Start("TK30-S5");
+    CMessageRecorder messages;
+    messages.Install();
+    const std::string name = ProjectSettings().g_ProjectName;
+    SPanelSettingsBlock block = CSystemSettings::FillBlock(2);
+    CSystemTemplateLibrary::SIniPaths paths = CSystemSettings::CurrentIniPaths();
+    CDlgSysSet dialog(block, paths);
+    auto* nameEdit = dialog.findChild<QLineEdit*>("ProjectName");
+    const struct
+    {
+        const char* control;
+        QString typed;
+        const char* message;
+    } refused[] = {
+        {"ProjectName", QString(300, QChar('n')), "Project name: At most 254 bytes; this text has 300."},
+        {"ProjectName", QString(200, QChar(0x6C34)), "Project name: At most 254 bytes; this text has 400."},
+        {"MultiPanelStations", "1,2,300", "Stations: "},
+        {"ShortA", "70000", "Short word A: "},
+        {"Param3", "4294967296", "Parameter 4: "},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.control);
+        auto* edit = dialog.findChild<QLineEdit*>(r.control);
+        ASSERT_NE(edit, nullptr);
+        const QString before = edit->text();
+        edit->setText(r.typed);
+        messages.Clear();
+        dialog.setResult(0);
+        dialog.accept();
+        EXPECT_NE(dialog.result(), int(QDialog::Accepted));
+        ASSERT_EQ(messages.Calls().size(), 1u);
+        EXPECT_TRUE(messages.Calls()[0].text.startsWith(r.message)) << messages.Calls()[0].text.toStdString();
+        EXPECT_EQ(ProjectSettings().g_ProjectName, name);
+        EXPECT_EQ(edit->text(), r.typed); // kept as typed for the user to change
+        edit->setText(before);
+    }
+    nameEdit->setText(QString(127, QChar(0x6C34)));
+    messages.Clear();
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(messages.Calls().empty());
+    EXPECT_EQ(ProjectSettings().g_ProjectName.size(), 254u);
+}
+
 } // namespace
 
 namespace {
@@ -234,6 +283,7 @@ TEST_F(SystemSettingsCommandTest, PanelChangeReadsTheNewPanelsTemplateProject)
     EXPECT_NE(ProjectNodes().SystemWindowFolder->FindScreen(60001), nullptr);
     EXPECT_TRUE(m_messages.Calls().empty());
 }
+
 
 } // namespace
 
@@ -266,5 +316,6 @@ TEST_F(SystemSettingsCommandTest, DialogShowsTheBlockAndWritesBackWhatChanged)
     EXPECT_EQ(paths.mainDevice, before.mainDevice);
     EXPECT_NE(paths.slaveDevice, before.slaveDevice);
 }
+
 
 } // namespace

@@ -310,3 +310,44 @@ TEST_F(TextTemplatePages, TextListsKeepTheirBounds)
         EXPECT_EQ(unit->m_subUnits.size(), b.texts);
     }
 }
+
+// The numeric input's entry limits: a lower limit above the upper one (the
+// entry would take nothing) or a limit beyond the entry's 32 bits is refused
+// on OK with the fields named, and the unit keeps its limits.
+TEST_F(TextTemplatePages, EntryLimitsOutOfOrderOrRangeAreRefused)
+{
+    std::unique_ptr<CUnit> unit = CUnitFactory::Create(32896);
+    ASSERT_NE(unit, nullptr);
+    const Bytes before = CUnitRecord::ToBytes(*unit);
+    const struct
+    {
+        const char* lower;
+        const char* upper;
+        const char* message;
+    } refused[] = {
+        {"50000", "32767", " is above "},
+        {"0", "3000000000", "! [-2147483648 - 2147483647]"},
+        {"-3000000000", "0", "! [-2147483648 - 2147483647]"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.lower);
+        m_messages.texts.clear();
+        m_service.edit = [&](CProperty& s) {
+            Type(Child<QLineEdit>(s, "lower"), r.lower);
+            Type(Child<QLineEdit>(s, "upper"), r.upper);
+        };
+        unit->ShowPropertyDialog(nullptr);
+        EXPECT_TRUE(m_service.refused);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_TRUE(m_messages.texts[0].contains(r.message)) << m_messages.texts[0].toStdString();
+        EXPECT_EQ(CUnitRecord::ToBytes(*unit), before);
+    }
+    m_messages.texts.clear();
+    m_service.edit = [](CProperty& s) {
+        Type(Child<QLineEdit>(s, "lower"), "32767");
+        Type(Child<QLineEdit>(s, "upper"), "32767");
+    };
+    unit->ShowPropertyDialog(nullptr);
+    EXPECT_FALSE(m_service.refused);
+    EXPECT_TRUE(m_messages.texts.empty());
+}

@@ -124,10 +124,21 @@ TEST_F(ActionKindPagesTest, ComsendPage)
 
 TEST_F(ActionKindPagesTest, EdgeAndEnumeratePages)
 {
+    // The edge value is on or off: 5 is refused naming the field, nothing is
+    // stored; 1 is taken.
     CUnitActEdge edge;
     Edit(edge, [](CProperty& sheet) {
         Child<QComboBox>(sheet, "9023")->setCurrentIndex(1);
         Type(sheet, "1323", "5");
+    });
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts.front(), "Value: S57872! [0 - 1]");
+    EXPECT_EQ(edge.m_mode, 0);
+    EXPECT_EQ(edge.m_operand, 0);
+    m_messages.texts.clear();
+    Edit(edge, [](CProperty& sheet) {
+        Child<QComboBox>(sheet, "9023")->setCurrentIndex(1);
+        Type(sheet, "1323", "1");
     });
     EXPECT_EQ(edge.m_mode, 1);
     EXPECT_EQ(edge.m_operand, 1);
@@ -144,9 +155,21 @@ TEST_F(ActionKindPagesTest, EdgeAndEnumeratePages)
         Child<QComboBox>(sheet, "1012")->setCurrentIndex(2);
         Type(sheet, "9526", "70000");
     });
+    // Parameter 1 goes to the panel in 16 bits: 70000 is refused naming the
+    // field, and nothing of the page is stored.
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts.front(), "Parameter 1: S57872! [0 - 65535]");
+    EXPECT_EQ(e.GetParam4(), 0);
+    EXPECT_EQ(e.GetParam1(), 0);
+    m_messages.texts.clear();
+    Edit(e, [](CProperty& sheet) {
+        Child<QComboBox>(sheet, "1012")->setCurrentIndex(2);
+        Type(sheet, "9526", "65535");
+    });
+    EXPECT_TRUE(m_messages.texts.empty());
     EXPECT_EQ(e.GetFilter(), "txt");
     EXPECT_EQ(e.GetParam4(), 2);
-    EXPECT_EQ(e.GetParam1(), 70000);
+    EXPECT_EQ(e.GetParam1(), 65535);
     e.SetFilter("mc");
     Edit(e, [](CProperty& sheet) { EXPECT_EQ(Child<QComboBox>(sheet, "1009")->currentIndex(), 2); });
 }
@@ -184,47 +207,78 @@ TEST_F(ActionKindPagesTest, RotatePages)
     EXPECT_EQ(ex.m_optionValue, 1);
 }
 
+// Each entry is a byte of the panel: 300 is refused naming the field and
+// its range, with its row chosen, and nothing is stored; 255 is kept.
 TEST_F(ActionKindPagesTest, LightPage)
 {
     CUnitActLight light;
-    Edit(light, [](CProperty& sheet) {
-        auto* add = Child<QPushButton>(sheet, "3003");
-        auto* del = Child<QPushButton>(sheet, "3004");
-        EXPECT_FALSE(del->isEnabled());
-        add->click();
-        add->click();
-        add->click();
-        EXPECT_TRUE(del->isEnabled());
-        auto* list = Child<QListWidget>(sheet, "1129");
-        ASSERT_EQ(list->count(), 3);
-        list->item(0)->setText("7");
-        list->item(1)->setText("300");
-        list->setCurrentRow(-1);
-        del->click(); // the last entry
-    });
-    EXPECT_EQ(light.Bytes(), (std::vector<uint8_t>{7, 44}));
-    EXPECT_EQ(light.m_operand, 2);
+    for (const char* second : {"300", "255"}) {
+        SCOPED_TRACE(second);
+        m_messages.texts.clear();
+        Edit(light, [second](CProperty& sheet) {
+            auto* add = Child<QPushButton>(sheet, "3003");
+            auto* del = Child<QPushButton>(sheet, "3004");
+            EXPECT_FALSE(del->isEnabled());
+            add->click();
+            add->click();
+            add->click();
+            EXPECT_TRUE(del->isEnabled());
+            auto* list = Child<QListWidget>(sheet, "1129");
+            ASSERT_EQ(list->count(), 3);
+            list->item(0)->setText("7");
+            list->item(1)->setText(second);
+            list->setCurrentRow(-1);
+            del->click(); // the last entry
+            if (std::string(second) == "300") {
+                sheet.Button(IDOK)->click(); // refused: the sheet stays
+                EXPECT_TRUE(sheet.isVisible());
+                EXPECT_EQ(list->currentRow(), 1);
+            }
+        });
+        if (std::string(second) == "300") {
+            ASSERT_FALSE(m_messages.texts.empty());
+            for (const QString& text : m_messages.texts)
+                EXPECT_EQ(text, "Bytes: S57872! [0 - 255]");
+            EXPECT_TRUE(light.Bytes().empty());
+            continue;
+        }
+        EXPECT_TRUE(m_messages.texts.empty());
+        EXPECT_EQ(light.Bytes(), (std::vector<uint8_t>{7, 255}));
+        EXPECT_EQ(light.m_operand, 2);
+    }
 }
 
 TEST_F(ActionKindPagesTest, BenchmarkPage)
 {
     CUnitActBenchmark b;
-    Edit(b, [](CProperty& sheet) {
-        EXPECT_EQ(Child<QLineEdit>(sheet, "9021")->text(), "100");
-        Type(sheet, "9021", "1000");
-        Type(sheet, "9022", "100");
-        Type(sheet, "23012", "3");
-        Child<QComboBox>(sheet, "9016")->setCurrentIndex(1);
-        Type(sheet, "23013", "ff");
-        Type(sheet, "1354", "70000");
-    });
+    // Further value 1 goes to the panel in 16 bits: 70000 is refused naming
+    // the field, and nothing of the page is stored; 65535 is kept.
+    for (const char* further : {"70000", "65535"}) {
+        m_messages.texts.clear();
+        Edit(b, [further](CProperty& sheet) {
+            EXPECT_EQ(Child<QLineEdit>(sheet, "9021")->text(), "100");
+            Type(sheet, "9021", "1000");
+            Type(sheet, "9022", "100");
+            Type(sheet, "23012", "3");
+            Child<QComboBox>(sheet, "9016")->setCurrentIndex(1);
+            Type(sheet, "23013", "ff");
+            Type(sheet, "1354", further);
+        });
+        if (std::string(further) == "70000") {
+            ASSERT_EQ(m_messages.texts.size(), 1u);
+            EXPECT_EQ(m_messages.texts.front(), "Further value 1: S57872! [0 - 65535]");
+            EXPECT_EQ(b.m_firstA, 100);
+            EXPECT_EQ(b.m_further1, 0);
+        }
+    }
+    EXPECT_TRUE(m_messages.texts.empty());
     EXPECT_EQ(b.m_firstA, 1000);
     EXPECT_EQ(b.m_countA, 3);
     EXPECT_EQ(b.m_stepA, 300);
     EXPECT_EQ(b.m_formatB, 1);
     EXPECT_EQ(b.m_firstB, 255);
     EXPECT_EQ(b.m_stepB, 255);
-    EXPECT_EQ(b.m_further1, 70000);
+    EXPECT_EQ(b.m_further1, 65535);
 
     const std::vector<uint8_t> before = CUnitRecord::ToBytes(b);
     Edit(b, [](CProperty& sheet) { Type(sheet, "9328", "256"); });

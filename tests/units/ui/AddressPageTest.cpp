@@ -146,12 +146,20 @@ TEST_F(AddressPageTest, AnAddressOutsideItsAreaIsRefusedAndCancelKeepsTheUnit)
     CUnitVarRead unit;
     SetAddress(unit, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {12});
     const std::vector<uint8_t> before = CUnitRecord::ToBytes(unit);
-    for (const char* typed : {"1000", "abc", ""}) {
+    for (const char* typed : {"1000", "abc", "", "999999999", "99999999999999"}) {
         SCOPED_TRACE(typed);
         m_messages.texts.clear();
-        Edit(unit, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "ObjAddress"), typed); });
+        QString preview;
+        Edit(unit, [&](CProperty& sheet) {
+            Type(Child<QLineEdit>(sheet, "ObjAddress"), typed);
+            preview = Child<QLabel>(sheet, "ObjAddressText")->text();
+        });
         EXPECT_TRUE(m_refused);
         ASSERT_EQ(m_messages.texts.size(), 1u);
+        // The message names the field; the preview says the same rather
+        // than showing an address the unit would not get.
+        EXPECT_TRUE(m_messages.texts[0].startsWith("Address: ")) << m_messages.texts[0].toStdString();
+        EXPECT_EQ(preview, m_messages.texts[0]);
         EXPECT_EQ(CUnitRecord::ToBytes(unit), before);
     }
     // A good address and Cancel: nothing changes either.

@@ -107,7 +107,7 @@ TEST_F(DataSheetsTest, StaticTextWidthFollowsTheTextUnlessTheValueIsBound)
     CUnitText text;
     Edit(text, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1097"), long300); });
     EXPECT_EQ(text.m_text.size(), 300u);
-    EXPECT_EQ(text.m_textWidth, 300 % 256);
+    EXPECT_EQ(text.m_textWidth, 255); // the widest a byte says, not wrapped to 44
 
     CUnitText bound;
     bound.m_bindValue.variable = bound.AddVariable(std::make_unique<CUnitVarRead>());

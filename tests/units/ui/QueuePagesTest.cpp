@@ -65,12 +65,12 @@ TEST_F(QueuePagesTest, PagesStoreTheirValues)
     Edit(pick, [](CProperty& sheet) {
         EXPECT_EQ(sheet.findChild<QLineEdit*>("1348")->text(), "65535");
         sheet.findChild<QComboBox*>("9014")->setCurrentIndex(4);
-        sheet.findChild<QLineEdit*>("1348")->setText("70000"); // keeps the low 16 bits
+        sheet.findChild<QLineEdit*>("1348")->setText("4464"); // past 65535 is refused (PageLimitsPagesTest)
         sheet.findChild<QLineEdit*>("1295")->setText("8");
         sheet.findChild<QLineEdit*>("1296")->setText("3");
     });
     EXPECT_EQ(pick.m_mode, 4);
-    EXPECT_EQ(pick.m_modeValue, 70000 & 0xFFFF);
+    EXPECT_EQ(pick.m_modeValue, 4464);
     EXPECT_EQ(pick.m_wordA, 8);
     EXPECT_EQ(pick.m_param1, 3);
 

@@ -1,5 +1,6 @@
 #include "units/actions/ui/DecimalEdit.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "platform/ui/PropertyPage.h"
 
 #include <QLineEdit>
@@ -18,4 +19,14 @@ void ReadDecimal(const QLineEdit* edit, int32_t& into)
     const int value = edit->text().trimmed().toInt(&ok);
     if (ok)
         into = value;
+}
+
+bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup)
+{
+    return PageFieldCheck::ReadDecimal(edit, into, setup);
+}
+
+bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high)
+{
+    return PageFieldCheck::ReadDecimal(edit, into, low, high);
 }

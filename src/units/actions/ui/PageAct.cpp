@@ -1,5 +1,6 @@
 #include "units/actions/ui/PageAct.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/UnitAct.h"
 #include "units/actions/ActionSheet.h"
@@ -35,6 +36,13 @@ bool CPageAct::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitAct*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return true;
+    // The number the text stands for, read as the action reads it, must
+    // fit where the action keeps it.
+    long long number = 0;
+    if (m_value->text().toStdString() != m_setup.value &&
+        PageFieldCheck::LeadingNumber(m_value->text(), m_setup.hex ? 16 : 10, number) &&
+        !PageFieldCheck::Accepts(m_value, number, m_setup, &m_setup.value))
+        return false;
     m_setup.value = m_value->text().toStdString();
     UnitRecord::FromPage(*action, CActionSheet::ValuePage(), m_setup);
     update();

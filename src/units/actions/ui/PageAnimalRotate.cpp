@@ -111,6 +111,12 @@ bool CPageAnimalRotate::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActAnimal*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_list)
         return result;
+    // The range's ends as typed, within the 16 bits the panel holds them in;
+    // nothing is stored while one is refused.
+    int32_t start = action->m_rangeStart, end = action->m_rangeEnd;
+    if (m_rangeForm->isChecked() && (!ReadDecimal(m_start, start, 0, CUnitActAnimal::kMaxRangeValue) ||
+                                     !ReadDecimal(m_end, end, 0, CUnitActAnimal::kMaxRangeValue)))
+        return false;
     action->m_second = m_second->isChecked() ? 1 : 0;
     action->m_flag = m_flag->isChecked() ? 1 : 0;
     if (m_extended) {
@@ -123,8 +129,8 @@ bool CPageAnimalRotate::OnApply()
     ReadDecimal(m_number, action->m_number);
     if (m_rangeForm->isChecked()) {
         action->m_mode = 1;
-        ReadDecimal(m_start, action->m_rangeStart);
-        ReadDecimal(m_end, action->m_rangeEnd);
+        action->m_rangeStart = start;
+        action->m_rangeEnd = end;
     } else {
         action->m_mode = 0;
         std::vector<int32_t> values = CUnitActAnimal::ParseValueList(m_list->text().toStdString());

@@ -1,5 +1,6 @@
 #include "units/actions/ui/PageAssign.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "units/actions/UnitActDataAssign.h"
 
@@ -84,6 +85,9 @@ bool CPageAssign::OnApply()
     int length = m_length->text().trimmed().toInt(&ok);
     if (!ok)
         length = m_setup.length;
+    else if (width == CUnitActDataAssign::kText && length != m_setup.length &&
+             !PageFieldCheck::Accepts(m_length, length, m_setup, &m_setup.length))
+        return false;
     std::string second = m_second->text().toStdString();
     m_setup.format = m_format->checkedId();
     m_setup.width = width;

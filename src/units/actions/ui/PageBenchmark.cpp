@@ -1,8 +1,9 @@
 #include "units/actions/ui/PageBenchmark.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
+#include "model/UnitRecordLayout.h"
 #include "platform/MessageBoxCodes.h"
-#include "platform/MessageService.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActBenchmark.h"
 #include "units/actions/ui/DecimalEdit.h"
@@ -135,12 +136,8 @@ bool CPageBenchmark::OnKillActive()
         return true;
     int count = 0;
     for (const SGroupEdits* g : {&m_a, &m_b})
-        if (!CountOf(g->count, count)) {
-            CMessageService::MessageBox(tr("Please enter an integer between 1 and %1.").arg(kMaxCount),
-                                        MB_OK | MB_ICONEXCLAMATION);
-            g->count->setFocus();
-            return false;
-        }
+        if (!CountOf(g->count, count))
+            return PageFieldCheck::Refuse(g->count, 1, kMaxCount);
     return true;
 }
 
@@ -151,6 +148,18 @@ bool CPageBenchmark::OnApply()
     int countA = 0, countB = 0;
     if (!action || !m_a.count || !CountOf(m_a.count, countA) || !CountOf(m_b.count, countB))
         return CPropertyPage::OnApply();
+    // The further values as typed, each within what the action's download
+    // record holds it in (the first in 16 bits); nothing is stored while
+    // one is refused.
+    using B = CUnitActBenchmark;
+    int32_t further[3] = {action->m_further1, action->m_further2, action->m_further3};
+    QLineEdit* edits[3] = {m_further1, m_further2, m_further3};
+    int32_t B::* const members[3] = {&B::m_further1, &B::m_further2, &B::m_further3};
+    for (int i = 0; i < 3; ++i) {
+        const UnitRecord::SMemberLimit limit = UnitRecord::MemberLimit(*action, CPageMember<B>(members[i]));
+        if (!ReadDecimal(edits[i], further[i], limit.low, limit.high))
+            return false;
+    }
     auto group = [](const SGroupEdits& e, int count, int32_t& format, int32_t& first, int32_t& second,
                     int32_t& countField, int32_t& step) {
         if (e.format->currentIndex() >= 0)
@@ -163,8 +172,8 @@ bool CPageBenchmark::OnApply()
     };
     group(m_a, countA, action->m_formatA, action->m_firstA, action->m_secondA, action->m_countA, action->m_stepA);
     group(m_b, countB, action->m_formatB, action->m_firstB, action->m_secondB, action->m_countB, action->m_stepB);
-    ReadDecimal(m_further1, action->m_further1);
-    ReadDecimal(m_further2, action->m_further2);
-    ReadDecimal(m_further3, action->m_further3);
+    action->m_further1 = further[0];
+    action->m_further2 = further[1];
+    action->m_further3 = further[2];
     return CPropertyPage::OnApply();
 }

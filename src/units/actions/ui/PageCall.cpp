@@ -2,6 +2,7 @@
 
 #include "inhouse/ui/Property.h"
 #include "units/actions/UnitActCall.h"
+#include "units/actions/ui/DecimalEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -38,10 +39,8 @@ bool CPageCall::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActCall*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_window)
         return true;
-    bool ok = false;
-    const int window = m_window->text().trimmed().toInt(&ok);
-    if (ok)
-        m_setup.window = window;
+    if (!ReadDecimal(m_window, m_setup.window, m_setup))
+        return false;
     UnitRecord::FromPage(*action, CUnitActCall::Page(), m_setup);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "units/actions/ui/PageConvertEx.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
-#include "platform/MessageService.h"
 #include "units/actions/UnitActConvertEx.h"
 
 #include <QFormLayout>
@@ -42,9 +42,7 @@ bool CPageConvertEx::OnKillActive()
     int percent = 0;
     if (!m_percent || Percent(percent))
         return true;
-    CMessageService::MessageBox(tr("Please enter an integer between 0 and %1.").arg(kMaxPercent), MB_OK | MB_ICONEXCLAMATION);
-    m_percent->setFocus();
-    return false;
+    return PageFieldCheck::Refuse(m_percent, 0, kMaxPercent);
 }
 
 bool CPageConvertEx::OnApply()

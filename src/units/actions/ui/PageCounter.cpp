@@ -49,7 +49,8 @@ bool CPageCounter::OnApply()
         return CPropertyPage::OnApply();
     m_setup.first = m_first->checkedId();
     m_setup.second = m_second->checkedId();
-    ReadDecimal(m_number, m_setup.number);
+    if (!ReadDecimal(m_number, m_setup.number, m_setup))
+        return false;
     UnitRecord::FromPage(*action, CUnitActCounter::Page(), m_setup);
     return CPropertyPage::OnApply();
 }
@@ -87,7 +88,8 @@ bool CPagePulse::OnApply()
         return CPropertyPage::OnApply();
     m_setup.first = m_first->checkedId();
     m_setup.second = m_second->checkedId();
-    ReadDecimal(m_number, m_setup.number);
+    if (!ReadDecimal(m_number, m_setup.number, m_setup))
+        return false;
     m_setup.option = m_option->isChecked();
     UnitRecord::FromPage(*action, CUnitActPulse::Page(), m_setup);
     return CPropertyPage::OnApply();

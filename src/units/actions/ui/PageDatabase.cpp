@@ -1,5 +1,6 @@
 #include "units/actions/ui/PageDatabase.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/actions/UnitActDatabase.h"
@@ -86,6 +87,10 @@ bool CPageDatabase::Entered(DatabaseField& out) const
     const int number = m_number->text().trimmed().toInt(&ok);
     if (m_name->text().isEmpty() || m_type->currentIndex() < 0 || !ok || number == 0)
         return false;
+    // The field's number goes to the file and the panel in 16 bits: one
+    // beyond is refused, not cut.
+    if (number < 0 || number > CUnitActDatabase::kMaxFieldNumber)
+        return PageFieldCheck::Refuse(m_number, 1, CUnitActDatabase::kMaxFieldNumber);
     out.name = CCodePage::FromQString(m_name->text());
     if (out.name.size() > CUnitActDatabase::kMaxFieldName)
         return false;

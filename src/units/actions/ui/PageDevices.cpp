@@ -1,5 +1,6 @@
 #include "units/actions/ui/PageDevices.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "units/actions/UnitActBeep.h"
 #include "units/actions/UnitActLcd.h"
@@ -132,7 +133,8 @@ bool CPageRtc::OnApply()
         return result;
     if (m_selection->currentIndex() >= 0)
         m_setup.selection = uint8_t(m_selection->currentIndex());
-    ReadDecimal(m_number, m_setup.number);
+    if (!ReadDecimal(m_number, m_setup.number, m_setup))
+        return false;
     UnitRecord::FromPage(*action, CUnitActRtc::Page(), m_setup);
     return result;
 }
@@ -231,6 +233,15 @@ bool CPageLight::OnApply()
     auto* action = ActionOf<CUnitActLight>(this);
     if (action && m_list) {
         EndEdit();
+        // Each entry is a byte of the panel: one beyond it is refused, its
+        // row chosen, rather than cut (an entry that is no number reads 0).
+        for (int i = 0; i < m_list->count(); ++i) {
+            long long value = 0;
+            if (PageFieldCheck::LeadingNumber(m_list->item(i)->text(), 10, value) && (value < 0 || value > 0xFF)) {
+                m_list->setCurrentRow(i);
+                return PageFieldCheck::Refuse(m_list, 0, 0xFF);
+            }
+        }
         std::vector<uint8_t> bytes;
         for (int i = 0; i < m_list->count(); ++i)
             bytes.push_back(ByteOf(m_list->item(i)->text()));

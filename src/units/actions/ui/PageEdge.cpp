@@ -38,7 +38,10 @@ bool CPageEdge::OnApply()
     // A stored mode the list does not show stays as it is.
     if (m_mode->currentIndex() >= 0)
         m_setup.mode = uint8_t(m_mode->currentIndex());
-    ReadDecimal(m_value, m_setup.value);
+    // The value is on or off: a typed number other than 0 or 1 is refused
+    // rather than taken as on; a stored one goes back as on or off.
+    if (!ReadDecimal(m_value, m_setup.value, 0, CUnitActEdge::kMaxValue))
+        return false;
     m_setup.value = m_setup.value != 0 ? 1 : 0;
     UnitRecord::FromPage(*action, CUnitActEdge::Page(), m_setup);
     return result;

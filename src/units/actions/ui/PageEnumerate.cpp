@@ -74,7 +74,8 @@ bool CPageEnumerate::OnApply()
     // parameter 4, keeps the stored value.
     for (size_t i = 0; i < m_params.size(); ++i)
         if (m_params[i])
-            ReadDecimal(m_params[i], m_setup.params[i]);
+            if (!ReadDecimal(m_params[i], m_setup.params[i], m_setup))
+                return false;
     if (m_param4->currentIndex() >= 0)
         m_setup.params[3] = m_param4->currentIndex();
     UnitRecord::FromPage(*action, CUnitActEnumerate::Page(), m_setup);

@@ -31,9 +31,12 @@ bool CPageFor::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActFor*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_first)
         return true;
-    ReadDecimal(m_first, m_setup.first);
-    ReadDecimal(m_second, m_setup.second);
-    ReadDecimal(m_third, m_setup.third);
+    if (!ReadDecimal(m_first, m_setup.first, m_setup))
+        return false;
+    if (!ReadDecimal(m_second, m_setup.second, m_setup))
+        return false;
+    if (!ReadDecimal(m_third, m_setup.third, m_setup))
+        return false;
     UnitRecord::FromPage(*action, CUnitActFor::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();

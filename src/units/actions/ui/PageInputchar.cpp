@@ -26,7 +26,8 @@ bool CPageInputchar::OnApply()
     CProperty* sheet = CProperty::Of(this);
     auto* element = sheet ? dynamic_cast<CUnitActInputchar*>(sheet->m_pUnit) : nullptr;
     if (element && m_value) {
-        ReadDecimal(m_value, m_setup.value);
+        if (!ReadDecimal(m_value, m_setup.value, m_setup))
+            return false;
         UnitRecord::FromPage(*element, CUnitActInputchar::Page(), m_setup);
     }
     return CPropertyPage::OnApply();

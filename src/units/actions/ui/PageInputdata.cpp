@@ -64,8 +64,10 @@ bool CPageInputdata::OnApply()
         m_setup.list1 = m_list1->currentIndex();
         m_setup.mode = m_mode->checkedId();
         m_setup.choice = m_choice->checkedId();
-        ReadDecimal(m_number1, m_setup.number1);
-        ReadDecimal(m_number2, m_setup.number2);
+        if (!ReadDecimal(m_number1, m_setup.number1, m_setup))
+            return false;
+        if (!ReadDecimal(m_number2, m_setup.number2, m_setup))
+            return false;
         m_setup.list2 = m_list2->currentIndex();
         UnitRecord::FromPage(*action, CUnitActInputdata::Page(), m_setup);
     }

@@ -41,17 +41,23 @@ void SQueueEdits::Create(CPropertyPage* page, QFormLayout* form, const SPageQueu
     form->addRow(QObject::tr("Parameter &4:"), params[3]);
 }
 
-void SQueueEdits::Apply(CPropertyPage* page, SPageQueueSetup& setup) const
+bool SQueueEdits::Apply(CPropertyPage* page, SPageQueueSetup& setup) const
 {
     auto* action = Edited<CUnitActQueue>(page);
     if (!action || !operand)
-        return;
-    ReadDecimal(operand, setup.operand);
-    ReadDecimal(params[0], setup.param1);
-    ReadDecimal(params[1], setup.param2);
-    ReadDecimal(params[2], setup.param3);
-    ReadDecimal(params[3], setup.param4);
+        return true;
+    if (!ReadDecimal(operand, setup.operand, setup))
+        return false;
+    if (!ReadDecimal(params[0], setup.param1, setup))
+        return false;
+    if (!ReadDecimal(params[1], setup.param2, setup))
+        return false;
+    if (!ReadDecimal(params[2], setup.param3, setup))
+        return false;
+    if (!ReadDecimal(params[3], setup.param4, setup))
+        return false;
     UnitRecord::FromPage(*action, CUnitActQueue::Page(), setup);
+    return true;
 }
 
 CPageQueue::CPageQueue(const SPageQueueSetup& setup, QWidget* parent)
@@ -65,7 +71,8 @@ void CPageQueue::OnInitDialog() { m_edits.Create(this, new QFormLayout(this), m_
 
 bool CPageQueue::OnApply()
 {
-    m_edits.Apply(this, m_setup);
+    if (!m_edits.Apply(this, m_setup))
+        return false;
     return CPropertyPage::OnApply();
 }
 
@@ -88,8 +95,10 @@ void CPageLocate::OnInitDialog()
 bool CPageLocate::OnApply()
 {
     if (auto* action = Edited<CUnitActQueueLocate>(this); action && m_value1) {
-        ReadDecimal(m_value1, m_setup.value1);
-        ReadDecimal(m_value2, m_setup.value2);
+        if (!ReadDecimal(m_value1, m_setup.value1, m_setup))
+            return false;
+        if (!ReadDecimal(m_value2, m_setup.value2, m_setup))
+            return false;
         UnitRecord::FromPage(*action, CUnitActQueueLocate::Page(), m_setup);
     }
     return CPropertyPage::OnApply();
@@ -125,12 +134,10 @@ bool CPagePick::OnApply()
 {
     auto* action = Edited<CUnitActQueuePick>(this);
     if (action && m_wordA) {
-        m_edits.Apply(this, m_setup.queue);
-        ReadDecimal(m_wordA, m_setup.wordA);
-        m_setup.wordA &= 0xFFFF;
+        if (!ReadDecimal(m_wordA, m_setup.wordA, m_setup) ||
+            !ReadDecimal(m_modeValue, m_setup.modeValue, m_setup) || !m_edits.Apply(this, m_setup.queue))
+            return false;
         m_setup.mode = m_mode->currentIndex() & 0xFF;
-        ReadDecimal(m_modeValue, m_setup.modeValue);
-        m_setup.modeValue &= 0xFFFF;
         UnitRecord::FromPage(*action, CUnitActQueuePick::Page(), m_setup);
     }
     return CPropertyPage::OnApply();

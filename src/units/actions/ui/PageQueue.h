@@ -14,8 +14,8 @@ struct SQueueEdits
 {
     void Create(CPropertyPage* page, QFormLayout* form, const SPageQueueSetup& setup);
     // Reads them into `setup` and stores it into the queue action the sheet
-    // edits.
-    void Apply(CPropertyPage* page, SPageQueueSetup& setup) const;
+    // edits; false (nothing stored) when a number is refused.
+    bool Apply(CPropertyPage* page, SPageQueueSetup& setup) const;
 
     QLineEdit* operand = nullptr;
     QLineEdit* params[4] = {};

@@ -1,8 +1,8 @@
 #include "units/actions/ui/PageSpell.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/MessageBoxCodes.h"
-#include "platform/MessageService.h"
 #include "units/actions/UnitActSpell.h"
 #include "units/actions/ui/DecimalEdit.h"
 #include "units/actions/ui/RadioRow.h"
@@ -44,10 +44,7 @@ bool CPageSpell::OnKillActive()
     int slots = 0;
     if (!m_slots || SlotsOf(slots))
         return true;
-    CMessageService::MessageBox(tr("Please enter an integer between 0 and %1.").arg(CUnitActSpell::kMaxSlots),
-                                MB_OK | MB_ICONEXCLAMATION);
-    m_slots->setFocus();
-    return false;
+    return PageFieldCheck::Refuse(m_slots, 0, (long long)CUnitActSpell::kMaxSlots);
 }
 
 bool CPageSpell::OnApply()

@@ -136,8 +136,11 @@ bool CPageStruct::OnApply()
     CProperty* sheet = CProperty::Of(this);
     auto* action = sheet ? dynamic_cast<CUnitActStruct*>(sheet->m_pUnit) : nullptr;
     if (action && m_operand) {
+        int32_t operand = action->m_operand;
+        if (!ReadDecimal(m_operand, operand, 0, CUnitActStruct::kMaxOperand))
+            return false;
         action->SetMembers(m_setup.members);
-        ReadDecimal(m_operand, action->m_operand);
+        action->m_operand = operand;
     }
     return CPropertyPage::OnApply();
 }

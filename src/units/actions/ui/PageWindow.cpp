@@ -2,6 +2,7 @@
 
 #include "inhouse/ui/Property.h"
 #include "units/actions/UnitActWindow.h"
+#include "units/actions/ui/DecimalEdit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -72,10 +73,8 @@ bool CPageWindow::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActWindow*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_window)
         return true;
-    bool ok = false;
-    const int window = m_window->text().trimmed().toInt(&ok);
-    if (ok)
-        m_setup.window = window;
+    if (!ReadDecimal(m_window, m_setup.window, m_setup))
+        return false;
     if (m_mode->currentIndex() >= 0)
         m_setup.mode = m_mode->currentIndex();
     if (m_option->checkedId() >= 0)

@@ -1,6 +1,6 @@
 #include "units/data/ui/PageNumberInput.h"
 
-#include "platform/MessageService.h"
+#include "inhouse/ui/PageFieldCheck.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,13 +30,8 @@ bool ReadEdit(QLineEdit* edit, int& value, int low, int high)
         return true;
     bool ok = false;
     const int v = text.toInt(&ok, 10);
-    if (!ok || v < low || v > high) {
-        CMessageService::MessageBox(QObject::tr("Please enter an integer between %1 and %2.").arg(low).arg(high),
-                                    MB_OK | MB_ICONEXCLAMATION);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
+    if (!ok || v < low || v > high)
+        return PageFieldCheck::Refuse(edit, low, high);
     value = v;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "units/data/ui/PageTextData.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/UnitRecordLayout.h"
 #include "platform/CodePage.h"
@@ -15,11 +16,20 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
 int TextToInt(const QString& text) { return std::atoi(text.toLatin1().constData()); }
+
+// A number typed where the page reads it as atoi does: what it stands for
+// must fit the member's limit (a text without a number reads as 0).
+bool Accepts(QLineEdit* edit, const QString& text, const SPropertyPageSetup& setup, const void* member)
+{
+    long long value = 0;
+    return !PageFieldCheck::LeadingNumber(text, 10, value) || PageFieldCheck::Accepts(edit, value, setup, member);
+}
 
 // The text as the unit's bytes, cut at a character so that it fits `limit` bytes.
 std::string BytesWithin(QString text, int limit)
@@ -168,8 +178,28 @@ bool CPageTextData::OnApply()
     m_setup.displayMode = m_displayMode->currentIndex();
     m_setup.timeFormat = m_timeFormat->currentIndex();
     m_setup.leadingZeros = m_leadingZeros->isChecked() ? 1 : 0;
-    m_setup.width = TextToInt(m_width->text());
-    m_setup.decimals = TextToInt(m_decimals->text());
+    // The numbers that apply are kept as typed or refused: the width of a
+    // number or of a display, the decimals and the number itself.
+    const bool number = m_setup.kind == CUnitText::KindNumber;
+    const int width = TextToInt(m_width->text());
+    const int decimals = TextToInt(m_decimals->text());
+    // A value shown as it was stored goes back unchecked.
+    if ((number || text->m_bindValue.IsBound()) && width != m_setup.width &&
+        !Accepts(m_width, m_width->text(), m_setup, &m_setup.width))
+        return false;
+    if (number && decimals != m_setup.decimals && !Accepts(m_decimals, m_decimals->text(), m_setup, &m_setup.decimals))
+        return false;
+    if (number && m_setup.format != 2 && m_number->text().toLatin1().toStdString() != m_setup.numberText) {
+        long long typed = 0;
+        const bool isNumber = PageFieldCheck::LeadingNumber(m_number->text(), 10, typed);
+        // An unsigned number takes the 32 bits its text can say.
+        if (isNumber && m_setup.format == 3 ? !PageFieldCheck::InRange(m_number, typed, 0, UINT32_MAX)
+            : isNumber                      ? !PageFieldCheck::Accepts(m_number, typed, m_setup, &m_setup.numberText)
+                                            : false)
+            return false;
+    }
+    m_setup.width = width;
+    m_setup.decimals = decimals;
     m_setup.numberText = m_number->text().toLatin1().toStdString();
     m_setup.text = BytesWithin(m_text->text(), kMaxTextBytes);
     UnitRecord::FromPage(*text, CUnitText::Page(), m_setup);

@@ -1,7 +1,7 @@
 #include "units/data/ui/PageTrendData.h"
 
 #include "inhouse/ui/Property.h"
-#include "platform/MessageService.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "units/actions/ui/RadioRow.h"
 #include "units/data/UnitTrend.h"
 
@@ -86,13 +86,8 @@ bool CPageTrendData::SaveData()
     if (text != QString::number(m_setup.numeric1)) {
         bool ok = false;
         const int v = text.toInt(&ok, 10);
-        if (!ok || v < 0 || v > 65535) {
-            CMessageService::MessageBox(tr("The sample period must be a whole number from 0 to 65535."),
-                                        MB_OK | MB_ICONEXCLAMATION);
-            m_numeric1->setFocus();
-            m_numeric1->selectAll();
-            return false;
-        }
+        if (!ok || v < 0 || v > 65535)
+            return PageFieldCheck::Refuse(m_numeric1, 0, 65535);
         m_setup.numeric1 = v;
     }
     if (m_exponent->checkedId() >= 0)

@@ -1,8 +1,8 @@
 #include "units/shapes/ui/PageLineStyle.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "model/UnitServices.h"
 #include "platform/CodePage.h"
-#include "platform/MessageService.h"
 #include "units/shapes/UnitPaint.h"
 #include "units/shapes/UnitPaintLine.h"
 
@@ -70,18 +70,12 @@ bool CPageLineStyle::SaveData()
         return true;
     long long width = 0;
     if (!ParseInt(m_width->text(), width) || width < 0 || width > 255) {
-        CMessageService::MessageBox(tr("Please enter an integer between 0 and 255."), MB_OK | MB_ICONEXCLAMATION);
-        m_width->setFocus();
-        m_width->selectAll();
-        return false;
+        return PageFieldCheck::Refuse(m_width, 0, 255);
     }
     m_lineWidth = uint8_t(width);
     long long shade = 0;
     if (!ParseInt(m_shade->text(), shade) || shade < INT32_MIN || shade > INT32_MAX) {
-        CMessageService::MessageBox(tr("Please enter an integer."), MB_OK | MB_ICONEXCLAMATION);
-        m_shade->setFocus();
-        m_shade->selectAll();
-        return false;
+        return PageFieldCheck::Refuse(m_shade, INT32_MIN, INT32_MAX);
     }
     m_shadePercent = int(shade);
     return true;

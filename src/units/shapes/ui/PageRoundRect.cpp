@@ -1,6 +1,6 @@
 #include "units/shapes/ui/PageRoundRect.h"
 
-#include "platform/MessageService.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "units/shapes/UnitPaintRectRound.h"
 
 #include <QFormLayout>
@@ -28,11 +28,7 @@ bool CPageRoundRect::SaveData()
     bool ok = false;
     const long long value = m_edit->text().trimmed().toLongLong(&ok, 10);
     if (!ok || value < kMinRadius || value > kMaxRadius) {
-        CMessageService::MessageBox(tr("Please enter an integer between %1 and %2.").arg(kMinRadius).arg(kMaxRadius),
-                                    MB_OK | MB_ICONEXCLAMATION);
-        m_edit->setFocus();
-        m_edit->selectAll();
-        return false;
+        return PageFieldCheck::Refuse(m_edit, kMinRadius, kMaxRadius);
     }
     m_radius = int(value);
     return true;

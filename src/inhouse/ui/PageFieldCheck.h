@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/PropertySheetRequest.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QLineEdit;
+class QWidget;
+
+// The one way pages refuse a value they cannot store as typed: a message
+// that names the field and its range ("Width: Out of range! [0 - 255]"),
+// the focus on the control with its text selected, and the page kept open
+// (its OnApply, OnWizardNext or OnKillActive returns false).
+namespace PageFieldCheck {
+
+// The field's name as its label shows it, without the marks of its
+// shortcut: the label of its row in a form, or a label whose buddy it is;
+// empty when it has none.
+QString FieldName(const QWidget* control);
+
+// Shows the message for `control` (named `field`, or by its label when
+// `field` is empty), focuses it and returns false.
+bool Refuse(QWidget* control, long long low, long long high, const QString& field = QString());
+
+// True when `value` lies in [low, high]; else refuses as above.
+bool InRange(QWidget* control, long long value, long long low, long long high, const QString& field = QString());
+
+// `value` for the member of `setup` that `member` points at: true when the
+// setup gives the member no limit or the value lies in it (named by the
+// limit's property name, else by the control's label); else refuses.
+bool Accepts(QWidget* control, long long value, const SPropertyPageSetup& setup, const void* member);
+
+// The number at the start of `text` in `base` (10: an optional sign and
+// digits, as atoi reads; 16: hexadecimal digits after an optional "0x"),
+// held at the 64-bit limits rather than wrapped; false when there is none.
+bool LeadingNumber(const QString& text, int base, long long& out);
+
+// Reads a decimal number into `into`, a member of `setup`: a text that is no
+// number leaves it as it was; a number outside the member's limit (or
+// outside 32 bits) is refused and leaves it too. The number the member
+// already holds is taken unchecked (a value read from a file goes back as
+// it came).
+bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup);
+
+// The same against a range the page knows itself (named by the control's
+// label).
+bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high);
+
+} // namespace PageFieldCheck
