@@ -40,11 +40,39 @@ enum : unsigned {
 QString Text(unsigned id) { return CLanguageLibrary::LoadString(id); }
 
 // "<part> colour", "<part> text": the language's pattern with the part's name.
+// A row's title: the pattern ("%1 text") around the part's name in words
+// ("OffText" is "Off text", not "OffText text"; "StateText1" is "State 1
+// text"; "KeypadLabel" is "Keypad label text").
 QString PartTitle(unsigned patternId, const std::string& part)
 {
+    QStringList words;
+    QString word;
+    for (const QChar c : QString::fromStdString(part)) {
+        const bool starts = word.isEmpty() ? false
+                            : c.isUpper()  ? !word.back().isUpper()
+                                           : c.isDigit() != word.back().isDigit();
+        if (starts) {
+            words << word;
+            word.clear();
+        }
+        word += c;
+    }
+    if (!word.isEmpty())
+        words << word;
     const QString pattern = Text(patternId);
-    const QString name = QString::fromStdString(part);
-    return pattern.contains(QLatin1String("%1")) ? pattern.arg(name) : name;
+    const bool around = pattern.contains(QLatin1String("%1"));
+    // The pattern's own word is not said twice ("Color" and "colour" alike).
+    const QString said = around ? pattern.section(QLatin1Char(' '), -1).toLower() : QString();
+    if (words.size() > 1 && !said.isEmpty())
+        words.removeIf([&said](const QString& w) {
+            const QString lower = w.toLower();
+            return lower == said || (lower == QLatin1String("color") && said == QLatin1String("colour"));
+        });
+    for (qsizetype i = 1; i < words.size(); ++i)
+        if (words[i] != words[i].toUpper())
+            words[i] = words[i].toLower();
+    const QString name = words.join(QLatin1Char(' '));
+    return around ? pattern.arg(name) : name;
 }
 
 } // namespace

@@ -23,7 +23,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -177,4 +181,36 @@ TEST_F(ButtonTemplatePagesTest, ToggleReadsTheBitTheAddressPageSets)
     const std::vector<CUnit*> copies = ButtonParts::FindParts(*unit, ButtonParts::kAddressCopy);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(Record(*copies.front()), Record(*ButtonParts::PanelBitRead(99)));
+}
+
+// The rows of the parts' texts and colours are titled in words: "Off text",
+// never the part's own name run into the title ("OffText text").
+TEST_F(ButtonTemplatePagesTest, PartRowsAreTitledInWords)
+{
+    std::vector<QString> titles;
+    m_service.edit = [&titles](CProperty& s) {
+        for (QWidget* field : s.findChildren<QWidget*>()) {
+            if (!field->objectName().startsWith("ButtonText") && !field->objectName().startsWith("ButtonColor"))
+                continue;
+            auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
+            QWidget* label = form ? form->labelForField(field) : nullptr;
+            if (auto* l = qobject_cast<QLabel*>(label))
+                titles.push_back(l->text());
+        }
+    };
+    // Every lamp, key and switch of the installation.
+    for (unsigned type : {110u, 111u, 105u, 98u, 97u, 130u, 109u, 12u, 66u, 107u, 85u, 60u, 61u, 104u, 13u, 59u}) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<CUnit> unit = TemplateLibrary::Build(type);
+        ASSERT_NE(unit, nullptr);
+        unit->ShowPropertyDialog(nullptr);
+    }
+    ASSERT_FALSE(titles.empty());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), QString("Off text")), titles.end());
+    for (const QString& t : titles) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_FALSE(t.contains(QRegularExpression("[a-z][A-Z]"))) << "a name run together";
+        const QStringList words = t.toLower().split(' ');
+        EXPECT_EQ(QSet<QString>(words.begin(), words.end()).size(), words.size()) << "a word said twice";
+    }
 }
