@@ -20,6 +20,8 @@
 #include "units/actions/UnitActWindow.h"
 #include "units/actions/ui/ActionPages.h"
 #include "units/data/UnitText.h"
+#include "units/shapes/UnitBlock.h"
+#include "units/shapes/ui/ShapePages.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -38,6 +40,7 @@ protected:
     {
         RegisterActionPages();
         RegisterDataPages();
+        RegisterShapePages();
         SheetTest::SetUp();
     }
 };
@@ -111,6 +114,12 @@ TEST_F(PageLimitsPagesTest, OnePastTheLimitIsRefusedAndTheLimitKept)
              Child<QAbstractButton>(sheet, "9027")->click();
              Child<QAbstractButton>(sheet, "9003")->click(); // decimal
          }},
+        // The block's size goes to the panel in its value width (16 bits
+        // here, signed).
+        {"block height", Make<CUnitBlock>(), "1234", "Block height", "[-32768 - 32767]", "32768", "32767", 32767,
+         Read(&CUnitBlock::m_nBlockHeight)},
+        {"block width", Make<CUnitBlock>(), "1233", "Block width", "[-32768 - 32767]", "-32769", "-32768", -32768,
+         Read(&CUnitBlock::m_nBlockWidth)},
     };
     for (const SFieldCase& c : cases) {
         SCOPED_TRACE(c.what);
