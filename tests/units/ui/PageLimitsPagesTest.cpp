@@ -120,6 +120,8 @@ TEST_F(PageLimitsPagesTest, OnePastTheLimitIsRefusedAndTheLimitKept)
         // here, signed).
         {"block height", Make<CUnitBlock>(), "1234", "Block height", "[-32768 - 32767]", "32768", "32767", 32767,
          Read(&CUnitBlock::m_nBlockHeight)},
+        {"block height past 32 bits", Make<CUnitBlock>(), "1234", "Block height", "[-32768 - 32767]", "99999999999",
+         "-32768", -32768, Read(&CUnitBlock::m_nBlockHeight)},
         {"block width", Make<CUnitBlock>(), "1233", "Block width", "[-32768 - 32767]", "-32769", "-32768", -32768,
          Read(&CUnitBlock::m_nBlockWidth)},
     };

@@ -55,12 +55,13 @@ bool ReadInt(QLineEdit* edit, int& out)
 // file goes back as it came).
 bool ReadLimited(QLineEdit* edit, int& into, const SPropertyPageSetup& setup)
 {
-    int v = 0;
-    if (!ReadInt(edit, v))
-        return false;
+    bool ok = false;
+    const long long v = edit->text().trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        return ReadInt(edit, into);
     if (v != into && !PageFieldCheck::Accepts(edit, v, setup, &into))
         return false;
-    into = v;
+    into = int(v);
     return true;
 }
 
