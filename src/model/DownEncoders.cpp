@@ -20,6 +20,16 @@ void WriteDownValue(CByteWriter& out, int32_t value, const PanelFormat& panel)
     }
 }
 
+bool PanelValueRange(const PanelFormat& panel, long long& low, long long& high)
+{
+    const int bytes = panel.g_CoordBits / 8;
+    if (bytes != 1 && bytes != 2 && bytes != 4)
+        return false;
+    high = (1LL << (8 * bytes - 1)) - 1;
+    low = -high - 1;
+    return true;
+}
+
 void WriteDownColor(CByteWriter& out, uint32_t colour, const PanelFormat& panel)
 {
     const uint8_t r = ColorRed(colour), g = ColorGreen(colour), b = ColorBlue(colour);

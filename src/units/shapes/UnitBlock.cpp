@@ -1,6 +1,7 @@
 #include "units/shapes/UnitBlock.h"
 
 #include "model/AppServices.h"
+#include "model/DownEncoders.h"
 #include "model/PageColorCommonSetup.h"
 #include "model/PanelSettings.h"
 #include "model/UnitDownloadContext.h"
@@ -214,6 +215,13 @@ bool CUnitBlock::ShowPropertyDialog(CWnd* parent)
     request.owner = dynamic_cast<QObject*>(parent);
     auto block = std::make_shared<SPageBlockSetup>();
     UnitRecord::ToPage(*this, Page(), *block);
+    // The block's size goes to the panel in its value width, which cuts a
+    // larger number: the page takes none past it.
+    long long low = 0, high = 0;
+    if (PanelValueRange(PanelSettings(), low, high)) {
+        block->SetLimit(&block->blockHeight, low, high);
+        block->SetLimit(&block->blockWidth, low, high);
+    }
     request.AddPage("CPageBlock", block);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorName)), &m_crColor, 1);

@@ -20,9 +20,13 @@
 #include "units/actions/UnitActWindow.h"
 #include "units/actions/ui/ActionPages.h"
 #include "units/data/UnitText.h"
+#include "units/shapes/UnitBlock.h"
+#include "units/shapes/UnitPaintFold.h"
+#include "units/shapes/ui/ShapePages.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -38,6 +42,7 @@ protected:
     {
         RegisterActionPages();
         RegisterDataPages();
+        RegisterShapePages();
         SheetTest::SetUp();
     }
 };
@@ -111,6 +116,14 @@ TEST_F(PageLimitsPagesTest, OnePastTheLimitIsRefusedAndTheLimitKept)
              Child<QAbstractButton>(sheet, "9027")->click();
              Child<QAbstractButton>(sheet, "9003")->click(); // decimal
          }},
+        // The block's size goes to the panel in its value width (16 bits
+        // here, signed).
+        {"block height", Make<CUnitBlock>(), "1234", "Block height", "[-32768 - 32767]", "32768", "32767", 32767,
+         Read(&CUnitBlock::m_nBlockHeight)},
+        {"block height past 32 bits", Make<CUnitBlock>(), "1234", "Block height", "[-32768 - 32767]", "99999999999",
+         "-32768", -32768, Read(&CUnitBlock::m_nBlockHeight)},
+        {"block width", Make<CUnitBlock>(), "1233", "Block width", "[-32768 - 32767]", "-32769", "-32768", -32768,
+         Read(&CUnitBlock::m_nBlockWidth)},
     };
     for (const SFieldCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,6 +190,60 @@ TEST_F(PageLimitsPagesTest, DatabaseFieldNumberPastSixteenBitsIsRefused)
     EXPECT_FALSE(m_refused);
     ASSERT_EQ(db.m_fields.size(), 1u);
     EXPECT_EQ(db.m_fields[0].number, 65535);
+}
+
+// A polygon's points go to the panel in its value width (16 bits here,
+// signed): a point typed past it is refused when it is entered and the list
+// keeps its lines; the limit itself is entered and applied.
+TEST_F(PageLimitsPagesTest, PolygonPointPastThePanelValueWidthIsRefused)
+{
+    CUnitPaintFold fold;
+    fold.m_x = 10;
+    fold.m_y = 10;
+    fold.m_width = 100;
+    fold.m_height = 100;
+    fold.m_points = {{0, 0}, {1000000, 0}, {0, 1000000}};
+    fold.CommitGeometry();
+    const std::vector<QPoint> before = fold.m_points;
+    Edit(fold, [&](CProperty& sheet) {
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            if (sheet.GetPage(i)->objectName() == "CPagePolygon")
+                sheet.SetActivePage(i);
+        auto* list = Child<QListWidget>(sheet, "1129");
+        auto* x = Child<QLineEdit>(sheet, "1016");
+        auto* y = Child<QLineEdit>(sheet, "1115");
+        ASSERT_EQ(list->count(), 4);
+        const struct
+        {
+            const char* x;
+            const char* y;
+            const char* field;
+        } over[] = {{"32768", "5", "X"}, {"5", "-32769", "Y"}, {"99999999999", "5", "X"}};
+        for (const auto& o : over) {
+            SCOPED_TRACE(o.field);
+            m_messages.texts.clear();
+            list->setCurrentRow(3);
+            x->setText(o.x);
+            y->setText(o.y);
+            QTest::keyClick(x, Qt::Key_Return);
+            EXPECT_EQ(list->count(), 4);
+            ASSERT_EQ(m_messages.texts.size(), 1u);
+            const QString message = m_messages.texts.front();
+            EXPECT_TRUE(message.startsWith(o.field)) << message.toStdString();
+            EXPECT_TRUE(message.endsWith("! [-32768 - 32767]")) << message.toStdString();
+        }
+        m_messages.texts.clear();
+        list->setCurrentRow(3);
+        x->setText("32767");
+        y->setText("5");
+        QTest::keyClick(x, Qt::Key_Return);
+        EXPECT_TRUE(m_messages.texts.empty());
+        ASSERT_EQ(list->count(), 5);
+        EXPECT_EQ(list->item(3)->text(), "P4=[32767,5]");
+    });
+    EXPECT_FALSE(m_refused);
+    ASSERT_EQ(fold.m_points.size(), 4u);
+    EXPECT_NE(fold.m_points, before);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "units/shapes/ui/PageBlock.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "platform/MessageService.h"
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitPaintBlockEx.h"
@@ -49,6 +50,21 @@ bool ReadInt(QLineEdit* edit, int& out)
     return true;
 }
 
+// An integer typed into `edit` for `into`, a member of `setup`: one other
+// than the member holds must lie in the member's limit (a size read from a
+// file goes back as it came).
+bool ReadLimited(QLineEdit* edit, int& into, const SPropertyPageSetup& setup)
+{
+    bool ok = false;
+    const long long v = edit->text().trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        return ReadInt(edit, into);
+    if (v != into && !PageFieldCheck::Accepts(edit, v, setup, &into))
+        return false;
+    into = int(v);
+    return true;
+}
+
 } // namespace
 
 CPageBlock::CPageBlock(const SPageBlockSetup& setup, CUnitBlock* unit, QWidget* parent)
@@ -84,7 +100,7 @@ bool CPageBlock::SaveData()
     if (!m_height)
         return true;
     SPageBlockSetup v = m_values;
-    if (!ReadInt(m_height, v.blockHeight) || !ReadInt(m_width, v.blockWidth))
+    if (!ReadLimited(m_height, v.blockHeight, v) || !ReadLimited(m_width, v.blockWidth, v))
         return false;
     v.hAlign = m_h->checkedId();
     v.vAlign = m_v->checkedId();

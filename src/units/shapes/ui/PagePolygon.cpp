@@ -1,5 +1,8 @@
 #include "units/shapes/ui/PagePolygon.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
+#include "model/DownEncoders.h"
+#include "model/PanelSettings.h"
 #include "units/shapes/UnitPaintFold.h"
 
 #include <QCheckBox>
@@ -183,11 +186,18 @@ bool CPagePolygon::OnListKey(int key, bool shift)
 void CPagePolygon::OnEnter()
 {
     bool okX = false, okY = false;
-    const int x = m_editX->text().trimmed().toInt(&okX), y = m_editY->text().trimmed().toInt(&okY);
+    const long long x = m_editX->text().trimmed().toLongLong(&okX), y = m_editY->text().trimmed().toLongLong(&okY);
     const int sel = m_list->currentRow();
     if (sel < 0)
         return;
-    const int xv = okX ? x : 0, yv = okY ? y : 0;
+    // The points go to the panel in its value width, which would cut a
+    // larger number: one past it is refused and the list stays as it was.
+    long long low = INT32_MIN, high = INT32_MAX;
+    PanelValueRange(PanelSettings(), low, high);
+    if ((okX && !PageFieldCheck::InRange(m_editX, x, low, high)) ||
+        (okY && !PageFieldCheck::InRange(m_editY, y, low, high)))
+        return;
+    const int xv = okX ? int(x) : 0, yv = okY ? int(y) : 0;
     if (sel == VertexLines()) {
         if (xv <= 0 && yv <= 0)
             return;
