@@ -161,8 +161,11 @@ TEST(SettingsFileTest, KeepsWhatItDoesNotChange)
         qt.setValue("Other/Number", 7);
         qt.setValue("SelvanePath", "/old");
     }
+    // The new value is longer than the old: Qt's class re-reads a file only when its size or
+    // its time (to the millisecond) changed, and a rewrite within the same millisecond
+    // would otherwise be read from its cache.
     CSettingsFile file(Local(path));
-    file.SetValue("SelvanePath", QString("/new"));
+    file.SetValue("SelvanePath", QString("/new/folder"));
     ASSERT_TRUE(file.Write());
     {
         QSettings qt(path, QSettings::IniFormat);
@@ -170,7 +173,7 @@ TEST(SettingsFileTest, KeepsWhatItDoesNotChange)
         EXPECT_EQ(qt.value("Other/When"), QVariant(when));
         EXPECT_EQ(qt.value("Other/List"), QVariant(QStringList{"a", "b,c"}));
         EXPECT_EQ(qt.value("Other/Number").toInt(), 7);
-        EXPECT_EQ(qt.value("SelvanePath"), QVariant(QString("/new")));
+        EXPECT_EQ(qt.value("SelvanePath"), QVariant(QString("/new/folder")));
     }
 
     // A value set to what the file holds, or a key removed that it does not
@@ -178,7 +181,7 @@ TEST(SettingsFileTest, KeepsWhatItDoesNotChange)
     struct stat before {};
     ASSERT_EQ(::stat(Local(path).c_str(), &before), 0);
     CSettingsFile same(Local(path));
-    same.SetValue("SelvanePath", QString("/new"));
+    same.SetValue("SelvanePath", QString("/new/folder"));
     same.Remove("Recent File List/File4");
     ASSERT_TRUE(same.Write());
     struct stat after {};
