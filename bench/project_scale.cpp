@@ -512,6 +512,21 @@ struct SSmallProject
     }
 };
 
+// The figures of a new process's first work: its time beside the warm one
+// and its start-up beside a new process that only shows its window. The
+// median time of the work.
+double ReportFirstWork(benchmark::State& state, const SFigureRuns& runs, const SChildRuns& window, double warmMs)
+{
+    const double ms = runs.Median("ms");
+    state.counters["ms"] = ms;
+    state.counters["wall_ms"] = runs.Median("wall_ms");
+    state.counters["warm_ms"] = warmMs;
+    state.counters["x_warm"] = warmMs > 0 ? ms / warmMs : 0;
+    state.counters["x_start"] = runs.Median("wall_ms") / SChildRuns::Median(window.ms);
+    state.counters["window_ms"] = SChildRuns::Median(window.ms);
+    return ms;
+}
+
 void FirstWorkCase(benchmark::State& state, const char* mode, double warmMs)
 {
     SProjectFixture& p = Project();
@@ -526,13 +541,7 @@ void FirstWorkCase(benchmark::State& state, const char* mode, double warmMs)
         if (!runs.Run({mode, QString::fromStdString(p.path)}))
             state.SkipWithError("the new process failed");
     }
-    const double ms = runs.Median("ms");
-    state.counters["ms"] = ms;
-    state.counters["wall_ms"] = runs.Median("wall_ms");
-    state.counters["warm_ms"] = warmMs;
-    state.counters["x_warm"] = warmMs > 0 ? ms / warmMs : 0;
-    state.counters["x_start"] = runs.Median("wall_ms") / SChildRuns::Median(window.ms);
-    state.counters["window_ms"] = SChildRuns::Median(window.ms);
+    ReportFirstWork(state, runs, window, warmMs);
 }
 
 // The project opened as the first work of a new process, beside the warm
@@ -557,13 +566,7 @@ void BM_FirstOpen(benchmark::State& state)
         if (!runs.Run({"--child-first-open", QString::fromStdString(p.path)}))
             state.SkipWithError("the new process failed");
     }
-    const double ms = runs.Median("ms");
-    state.counters["ms"] = ms;
-    state.counters["wall_ms"] = runs.Median("wall_ms");
-    state.counters["warm_ms"] = warm;
-    state.counters["x_warm"] = warm > 0 ? ms / warm : 0;
-    state.counters["x_start"] = runs.Median("wall_ms") / SChildRuns::Median(window.ms);
-    state.counters["window_ms"] = SChildRuns::Median(window.ms);
+    const double ms = ReportFirstWork(state, runs, window, warm);
     if (screens != 500 && smallRuns.Median("ms") > 0) {
         state.counters["ms_500"] = smallRuns.Median("ms");
         state.counters["x_linear"] = (ms / smallRuns.Median("ms")) / (double(screens) / 500.0);

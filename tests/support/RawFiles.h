@@ -2,6 +2,10 @@
 // Files and folders read with the system's own calls, so that a name is
 // reached by its bytes even where they are not UTF-8 (Qt shows such names
 // with U+FFFD, or not at all).
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -90,6 +94,24 @@ private:
     std::string m_folder;
     std::string m_error;
     bool m_mounted = false;
+};
+
+// The user's settings files (Qt's user scope) lie below `folder` for the
+// length of a scope, and where they lay before afterwards.
+class CUserSettingsFolderScope
+{
+public:
+    explicit CUserSettingsFolderScope(const QString& folder)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    }
+    ~CUserSettingsFolderScope() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_before); }
+    CUserSettingsFolderScope(const CUserSettingsFolderScope&) = delete;
+    CUserSettingsFolderScope& operator=(const CUserSettingsFolderScope&) = delete;
+
+private:
+    // The folder above "<organisation>/<application>.conf".
+    QString m_before = QFileInfo(QFileInfo(QSettings("MORVATH", "Korvinel").fileName()).path()).path();
 };
 
 } // namespace rawfiles

@@ -224,12 +224,7 @@ TEST_F(ProjectSaveFailureTest, ARecentFileListThatCannotBeKeptLeavesItsFileAndIs
     if (!tmpfs.Mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
     // The user's settings go to the tmpfs for the length of the test.
-    struct SUserPath
-    {
-        QString before = QFileInfo(QFileInfo(QSettings("MORVATH", "Korvinel").fileName()).path()).path();
-        ~SUserPath() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before); }
-    } userPath;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(mount));
+    const rawfiles::CUserSettingsFolderScope userPath(QString::fromStdString(mount));
     const std::string conf =
         CSettingsFile(CRecentFileList::kOrganisation, QCoreApplication::applicationName()).Path();
     ASSERT_EQ(conf.rfind(mount + "/", 0), 0u) << conf;

@@ -187,12 +187,7 @@ TEST_F(DlgOptionTest, OkOnAFullSettingsFolderKeepsTheRunTimeFolderAndSaysWhy)
     if (!tmpfs.Mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
     // The user's settings go to the tmpfs for the length of the test.
-    struct SUserPath
-    {
-        QString before = QFileInfo(QFileInfo(QSettings("MORVATH", "Korvinel").fileName()).path()).path();
-        ~SUserPath() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before); }
-    } userPath;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    const rawfiles::CUserSettingsFolderScope userPath(config.path());
     const std::string path = mount + "/MORVATH/Korvinel.conf";
     ASSERT_EQ(QSettings("MORVATH", "Korvinel").fileName(), QFile::decodeName(path.c_str()));
 
