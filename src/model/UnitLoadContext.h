@@ -62,11 +62,6 @@ public:
     explicit CUnitLoadContext(UnitFactory factory) : factory(std::move(factory)) {}
 
     UnitFactory factory;
-    // The address of a local of the frame that reads the whole record (0:
-    // not known). The stack grows down: an address between a reader's own
-    // frame and this one is a local of some reader of the record, gone
-    // before the fix-ups run, and a binding there gets none (ReadBinding).
-    uintptr_t readerFrame = 0;
     std::vector<CUnit*> loadedUnits;
     std::vector<VariableFixup> variableFixups;
     std::vector<LinkFixup> linkFixups;
@@ -79,21 +74,12 @@ public:
     void Clear()
     {
         factory = nullptr;
-        readerFrame = 0;
         loadedUnits.clear();
         variableFixups.clear();
         linkFixups.clear();
         itemSourceFixups.clear();
         itemForwardFixups.clear();
         depth = 0;
-    }
-
-    // Whether `place` lies on the stack between `frame` (an address in the
-    // asking reader's frame) and the frame that reads the record.
-    bool IsReaderLocal(const void* place, const void* frame) const
-    {
-        const uintptr_t at = reinterpret_cast<uintptr_t>(place);
-        return readerFrame != 0 && at >= reinterpret_cast<uintptr_t>(frame) && at < readerFrame;
     }
 
     // The loaded unit at a stored index, null for an index outside the list.

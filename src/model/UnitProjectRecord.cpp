@@ -6,6 +6,7 @@
 #include "model/WriteBinding.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/ThreadStack.h"
 
 #include <algorithm>
 #include <cassert>
@@ -428,12 +429,11 @@ bool CUnit::SkipBinding(CByteReader& r) const
 
 bool CUnit::ReadBinding(CByteReader& r, CUnitBinding& out, CUnitLoadContext& ctx) const
 {
-    // A binding that lives in a reader's own frame is gone when the fix-ups
-    // run: a fix-up queued for it would later write into whatever the stack
-    // then holds. Readers read past a binding they do not keep with
-    // SkipBinding; one that does not is read the same way here.
-    volatile char frame = 0;
-    if (ctx.IsReaderLocal(&out, const_cast<const char*>(&frame))) {
+    // A binding on the stack is a reader's local, gone when the fix-ups run:
+    // a fix-up queued for it would later write into whatever the stack then
+    // holds. Readers read past a binding they do not keep with SkipBinding;
+    // one that does not is read the same way here.
+    if (IsOnThreadStack(&out)) {
         assert(!"a binding in a reader's frame");
         out.variable = nullptr;
         out.SetSource(nullptr);

@@ -40,12 +40,7 @@ thread_local SReusedContext t_reused;
 
 std::unique_ptr<CUnit> ReadRecord(CByteReader& r, CUnitLoadContext& ctx)
 {
-    // Every frame of the record's readers lies below this one.
-    volatile char frame = 0;
-    const uintptr_t outer = ctx.readerFrame;
-    ctx.readerFrame = reinterpret_cast<uintptr_t>(&frame);
     std::unique_ptr<CUnit> unit = CUnit::ReadChildUnit(r, ctx);
-    ctx.readerFrame = outer;
     if (!unit)
         return nullptr;
     CUnit::ResolveUnitFixups(ctx);

@@ -1,0 +1,38 @@
+#include "platform/ThreadStack.h"
+
+#include <pthread.h>
+
+#include <cstdint>
+
+namespace {
+
+struct SStackBounds
+{
+    uintptr_t low = 0;
+    uintptr_t high = 0; // 0: not known
+};
+
+SStackBounds AskStackBounds()
+{
+    SStackBounds bounds;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return bounds;
+    void* base = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &base, &size) == 0 && base && size) {
+        bounds.low = reinterpret_cast<uintptr_t>(base);
+        bounds.high = bounds.low + size;
+    }
+    pthread_attr_destroy(&attr);
+    return bounds;
+}
+
+} // namespace
+
+bool IsOnThreadStack(const void* place)
+{
+    thread_local const SStackBounds t_bounds = AskStackBounds();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(place);
+    return t_bounds.high != 0 && at >= t_bounds.low && at < t_bounds.high;
+}
