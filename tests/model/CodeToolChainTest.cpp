@@ -119,30 +119,54 @@ TEST(CodeToolChainText, SourceOptionsAndErrorMapping)
               "Line1: error: first line\r\nLine0: error: brace\r\nLine7: error: 'a:b' here\r\n");
 }
 
+// A tool chain of the PC run-time over a folder of its own, whose compiler
+// driver a test writes: a script standing in for the compiler. Drivers that
+// note their runs add a line to "runs.txt" of the work folder.
+struct SStandInChain
+{
+    QTemporaryDir tools, work;
+    CCodeToolChain chain{false};
+
+    SStandInChain()
+    {
+        chain.SetCodeDirectory(tools.path().toStdString());
+        chain.SetWorkDirectory(work.path().toStdString());
+    }
+    bool Valid() const { return tools.isValid() && work.isValid(); }
+    // Writes a file of the code folder; the driver "cl" is made executable.
+    bool WriteTool(const QString& name, const QByteArray& text) const
+    {
+        QFile file(tools.path() + "/" + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return false;
+        file.close();
+        return name != "cl" || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    int RunCount() const
+    {
+        const std::string text = ReadText(work.path() + "/runs.txt");
+        return text == "<missing>" ? 0 : int(std::count(text.begin(), text.end(), '\n'));
+    }
+};
+
 // A missing driver or a driver that does not come back fails the compile
 // with the reason; nothing is taken for success.
 TEST(CodeToolChainRun, MissingOrHangingCompiler)
 {
-    QTemporaryDir tools, work;
-    ASSERT_TRUE(tools.isValid() && work.isValid());
-    CCodeToolChain chain(false);
-    chain.SetCodeDirectory(tools.path().toStdString());
-    chain.SetWorkDirectory(work.path().toStdString());
+    SStandInChain s;
+    ASSERT_TRUE(s.Valid());
+    CCodeToolChain& chain = s.chain;
     CCodeToolChain::SCompile result = chain.Compile(1, "x;");
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.failure.find("missing"), std::string::npos) << result.failure;
 
     // This one would leave the object, but only after the limit.
-    QFile driver(tools.path() + "/cl");
-    ASSERT_TRUE(driver.open(QIODevice::WriteOnly));
-    driver.write("#!/bin/sh\nsleep 20\nmkdir -p Release && : > Release/f1.obj\n");
-    driver.close();
-    driver.setPermissions(driver.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(s.WriteTool("cl", "#!/bin/sh\nsleep 20\nmkdir -p Release && : > Release/f1.obj\n"));
     chain.timeoutMs = 300;
     result = chain.Compile(1, "x;");
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.failure.find("did not finish"), std::string::npos) << result.failure;
-    EXPECT_FALSE(QFileInfo::exists(work.path() + "/Release/f1.obj"));
+    EXPECT_FALSE(QFileInfo::exists(s.work.path() + "/Release/f1.obj"));
 }
 
 // The check remembers what it found per code text and tool chain: equal code
@@ -154,33 +178,20 @@ TEST(CodeToolChainRun, MissingOrHangingCompiler)
 TEST(CodeToolChainRun, ACheckIsRememberedPerCodeAndToolChain)
 {
     CCodeToolChain::ForgetChecks();
-    QTemporaryDir tools, work;
-    ASSERT_TRUE(tools.isValid() && work.isValid());
-    CCodeToolChain chain(false);
-    chain.SetCodeDirectory(tools.path().toStdString());
-    chain.SetWorkDirectory(work.path().toStdString());
-    const QString runs = work.path() + "/runs.txt";
-    auto runCount = [&] {
-        const std::string text = ReadText(runs);
-        return text == "<missing>" ? 0 : int(std::count(text.begin(), text.end(), '\n'));
-    };
-    auto writeFile = [&](const QString& name, const QByteArray& text, bool executable) {
-        QFile file(tools.path() + "/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
-        if (executable)
-            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    };
+    SStandInChain s;
+    ASSERT_TRUE(s.Valid());
+    CCodeToolChain& chain = s.chain;
+    const QTemporaryDir& work = s.work;
+    auto runCount = [&s] { return s.RunCount(); };
+    auto writeFile = [&s](const QString& name, const QByteArray& text) { ASSERT_TRUE(s.WriteTool(name, text)); };
 
     // No driver yet: not remembered.
     EXPECT_FALSE(chain.Check("PSW(1) = 2;").failure.empty());
     writeFile("cl",
               "#!/bin/sh\necho run >> runs.txt\necho f0.cpp\n"
               "if grep -q missing f0.cpp; then echo \"$PWD/f0.cpp(16) : error: 'missing' was not declared\"; exit 1; fi\n"
-              "mkdir -p Release && : > Release/f0.obj\n",
-              true);
-    writeFile("Register.h", "// one\n", false);
+              "mkdir -p Release && : > Release/f0.obj\n");
+    writeFile("Register.h", "// one\n");
 
     const CCodeToolChain::SCompile first = chain.Check("PSW(1) = 2;");
     EXPECT_TRUE(first.ok) << first.failure;
@@ -202,7 +213,7 @@ TEST(CodeToolChainRun, ACheckIsRememberedPerCodeAndToolChain)
 
     // A header of the code folder changes: the chain is another one.
     const std::string before = chain.Identity();
-    writeFile("Register.h", "// two, longer\n", false);
+    writeFile("Register.h", "// two, longer\n");
     EXPECT_NE(chain.Identity(), before);
     EXPECT_TRUE(chain.Check("PSW(1) = 2;").ok);
     EXPECT_EQ(runCount(), 3);
@@ -211,7 +222,7 @@ TEST(CodeToolChainRun, ACheckIsRememberedPerCodeAndToolChain)
 
     // The Windows CE chain of the same folder is another chain too.
     CCodeToolChain ce(true);
-    ce.SetCodeDirectory(tools.path().toStdString());
+    ce.SetCodeDirectory(s.tools.path().toStdString());
     ce.SetWorkDirectory(work.path().toStdString());
     EXPECT_NE(ce.Identity(), chain.Identity());
     CCodeToolChain::ForgetChecks();
@@ -227,28 +238,17 @@ TEST(CodeToolChainRun, ACheckIsRememberedPerCodeAndToolChain)
 TEST(CodeToolChainRun, CodeCheckedAheadIsReportedByTheCheckThatTakesIt)
 {
     CCodeToolChain::ForgetChecks();
-    QTemporaryDir tools, work;
-    ASSERT_TRUE(tools.isValid() && work.isValid());
-    CCodeToolChain chain(false);
-    chain.SetCodeDirectory(tools.path().toStdString());
-    chain.SetWorkDirectory(work.path().toStdString());
-    {
-        QFile driver(tools.path() + "/cl");
-        ASSERT_TRUE(driver.open(QIODevice::WriteOnly));
-        driver.write("#!/bin/sh\necho run >> runs.txt\n"
-                     "if grep -q slow f0.cpp; then sleep 2; fi\n"
-                     "echo f0.cpp\ngrep -o 'PSW([0-9])' f0.cpp | head -n 1\n"
-                     "if grep -q missing f0.cpp; then echo \"$PWD/f0.cpp(15) : error: 'missing' was not declared\"; "
-                     "exit 1; fi\n"
-                     "mkdir -p Release && : > Release/f0.obj\n");
-        driver.close();
-        driver.setPermissions(driver.permissions() | QFileDevice::ExeOwner);
-    }
-    const QString runs = work.path() + "/runs.txt";
-    auto runCount = [&] {
-        const std::string text = ReadText(runs);
-        return text == "<missing>" ? 0 : int(std::count(text.begin(), text.end(), '\n'));
-    };
+    SStandInChain s;
+    ASSERT_TRUE(s.Valid());
+    CCodeToolChain& chain = s.chain;
+    const QTemporaryDir& work = s.work;
+    ASSERT_TRUE(s.WriteTool("cl", "#!/bin/sh\necho run >> runs.txt\n"
+                                  "if grep -q slow f0.cpp; then sleep 2; fi\n"
+                                  "echo f0.cpp\ngrep -o 'PSW([0-9])' f0.cpp | head -n 1\n"
+                                  "if grep -q missing f0.cpp; then echo \"$PWD/f0.cpp(15) : error: 'missing' was not declared\"; "
+                                  "exit 1; fi\n"
+                                  "mkdir -p Release && : > Release/f0.obj\n"));
+    auto runCount = [&s] { return s.RunCount(); };
     const QString errors = work.path() + "/CompileError.txt", output = work.path() + "/CompileResult1.txt";
     auto setReports = [&](const char* text) {
         for (const QString& path : {errors, output}) {
