@@ -86,7 +86,9 @@ void CRuntimeCommands::ShowStarted()
     QProcess* process = Runtime().Simulator();
     if (!process)
         return;
-    ShowText(tr("Simulation running since %1").arg(QTime::currentTime().toString("HH:mm:ss")));
+    // Short, so that it stands whole beside the panel's and the devices'
+    // longest names in a window 1280 pixels wide.
+    ShowText(tr("Simulating since %1").arg(QTime::currentTime().toString("HH:mm:ss")));
     if (m_pane)
         m_pane->setToolTip(process->program());
     QObject::disconnect(m_finished);
