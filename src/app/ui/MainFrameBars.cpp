@@ -257,10 +257,10 @@ void CMainFrame::CreateStatusBar()
     // devices' names are shown whole at the window's first size) and the
     // position pane keeps the width of four-digit positions while it
     // changes (no wider: the panel's and devices' longest names and a
-    // simulation's pane share the bar of a window 1280 pixels wide). Pane 1
-    // is kept for whoever gives it a text but takes no room while it has
-    // none, which is always. Where the bar is too narrow for all, texts are
-    // cut rather than drawn over one another.
+    // simulation's pane share the bar of a window 1280 pixels wide). Pane 1,
+    // which nothing fills, is kept but hidden, so that it takes no room.
+    // Where the bar is too narrow for all, texts are cut rather than drawn
+    // over one another.
     const int w = fontMetrics().horizontalAdvance("0000000");
     const int position = CStatusPane::WidthFor(font(), QStringLiteral("X:-0000,Y:-0000"));
     const int widths[] = {0, 0, w, w, w, position};
