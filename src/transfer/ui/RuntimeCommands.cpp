@@ -79,6 +79,8 @@ void CRuntimeCommands::ShowText(const QString& text)
         window->statusBar()->insertPermanentWidget(0, m_pane);
     }
     m_pane->setText(text);
+    // The whole text, should the bar be short of room for it, and the program.
+    m_pane->setToolTip(m_program.isEmpty() ? text : text + "\n" + m_program);
 }
 
 void CRuntimeCommands::ShowStarted()
@@ -88,9 +90,8 @@ void CRuntimeCommands::ShowStarted()
         return;
     // Short, so that it stands whole beside the panel's and the devices'
     // longest names in a window 1280 pixels wide.
+    m_program = process->program();
     ShowText(tr("Simulating since %1").arg(QTime::currentTime().toString("HH:mm:ss")));
-    if (m_pane)
-        m_pane->setToolTip(process->program());
     QObject::disconnect(m_finished);
     m_finished = connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QString at = QTime::currentTime().toString("HH:mm:ss");

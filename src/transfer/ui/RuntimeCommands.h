@@ -53,5 +53,7 @@ private:
     QWidget* m_frame;
     std::unique_ptr<CPcRuntime> m_runtime;
     QPointer<QLabel> m_pane;
+    // The simulator's program, named in the pane's tool tip.
+    QString m_program;
     QMetaObject::Connection m_finished;
 };

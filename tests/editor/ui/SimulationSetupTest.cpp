@@ -236,6 +236,8 @@ TEST_F(SimulationSetupTest, TheLongestNamesShowWholeBesideTheSimulation)
         for (int i = 2; i <= 8; ++i)
             EXPECT_TRUE(frame->StatusPane(i)->isVisible() && frame->StatusPane(i)->width() > 0) << i;
         EXPECT_TRUE(pane->isVisible() && pane->width() > 0);
+        // Its tool tip holds the whole text and names the run-time.
+        EXPECT_EQ(pane->toolTip(), pane->text() + "\n" + m_runtime.filePath("Selvane"));
     };
     EXPECT_TRUE(pane->text().startsWith("Simulating since")) << pane->text().toStdString();
     shownWhole("running");
