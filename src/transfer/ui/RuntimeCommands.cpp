@@ -66,7 +66,7 @@ void CRuntimeCommands::SetRuntime(std::unique_ptr<CPcRuntime> runtime)
     m_runtime = std::move(runtime);
 }
 
-void CRuntimeCommands::ShowText(const QString& text)
+void CRuntimeCommands::ShowText(const QString& text, const QString& whole)
 {
     if (!m_pane) {
         auto* window = qobject_cast<QMainWindow*>(m_frame);
@@ -80,7 +80,8 @@ void CRuntimeCommands::ShowText(const QString& text)
     }
     m_pane->setText(text);
     // The whole text, should the bar be short of room for it, and the program.
-    m_pane->setToolTip(m_program.isEmpty() ? text : text + "\n" + m_program);
+    const QString tip = whole.isEmpty() ? text : whole;
+    m_pane->setToolTip(m_program.isEmpty() ? tip : tip + "\n" + m_program);
 }
 
 void CRuntimeCommands::ShowStarted()
@@ -98,7 +99,10 @@ void CRuntimeCommands::ShowStarted()
         if (status == QProcess::CrashExit)
             ShowText(tr("Simulation stopped at %1").arg(at));
         else if (code != 0)
-            ShowText(tr("Simulation ended at %1 (exit code %2)").arg(at).arg(code));
+            // The exit code rather than the time, which the tool tip keeps:
+            // both do not fit beside the devices' longest names.
+            ShowText(tr("Simulation ended (code %1)").arg(code),
+                     tr("Simulation ended at %1 (exit code %2)").arg(at).arg(code));
         else
             ShowText(tr("Simulation ended at %1").arg(at));
     });

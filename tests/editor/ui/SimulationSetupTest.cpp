@@ -249,6 +249,28 @@ TEST_F(SimulationSetupTest, TheLongestNamesShowWholeBesideTheSimulation)
     simulator->kill();
     ASSERT_TRUE(WaitFor([&] { return !pane->text().startsWith("Simulating since"); })) << pane->text().toStdString();
     shownWhole(pane->text().toStdString());
+
+    // A run-time that ends by itself with the longest exit code: the pane
+    // says the code, its tool tip also when, and it still fits.
+    const QString program = m_runtime.filePath("Selvane");
+    {
+        ASSERT_TRUE(QFile::remove(program));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nwhile [ ! -e end ]; do sleep 0.05; done\nexit 255\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+    frame->Action(ID_SIMULATE_OFFLINE)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return pane->text().startsWith("Simulating since"); })) << pane->text().toStdString();
+    QFile end(m_runtime.filePath("end"));
+    ASSERT_TRUE(end.open(QIODevice::WriteOnly));
+    end.close();
+    ASSERT_TRUE(WaitFor([&] { return !pane->text().startsWith("Simulating since"); })) << pane->text().toStdString();
+    EXPECT_EQ(pane->text(), "Simulation ended (code 255)");
+    EXPECT_EQ(StatusBarFaults(*frame), std::vector<std::string>{});
+    EXPECT_TRUE(pane->toolTip().startsWith("Simulation ended at ")) << pane->toolTip().toStdString();
+    EXPECT_TRUE(pane->toolTip().endsWith(" (exit code 255)\n" + program)) << pane->toolTip().toStdString();
 }
 
 // The folder set by hand in the settings file while the program runs counts

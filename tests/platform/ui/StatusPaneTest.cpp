@@ -31,7 +31,7 @@ TEST(StatusPaneTest, AtItsOwnWidthThePaneDrawsItsWholeText)
         "RF85-T10  10.4\" 800x600, 65536 colours, USB",
         "Simulating since 10:18:56",
         "Simulation stopped at 23:59:59",
-        "Simulation ended at 23:59:59 (exit code 1)",
+        "Simulation ended (code 255)",
         "X: 799,Y: 599",
         "il1",
         "W",
