@@ -254,20 +254,22 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     // The panes take the width of their texts (the panel model's and the
-    // devices' names are shown whole at the window's first size); pane 1
-    // stays narrow and the position pane keeps the width of four-digit
-    // positions while it changes (no wider: the panel's and devices' names
-    // and a simulation's pane share the bar of a window 1280 pixels wide).
-    // Where the bar is too narrow for all, texts are cut at their end
-    // rather than drawn over one another.
+    // devices' names are shown whole at the window's first size) and the
+    // position pane keeps the width of four-digit positions while it
+    // changes (no wider: the panel's and devices' longest names and a
+    // simulation's pane share the bar of a window 1280 pixels wide). Pane 1,
+    // which nothing fills, is kept but hidden, so that it takes no room.
+    // Where the bar is too narrow for all, texts are cut rather than drawn
+    // over one another.
     const int w = fontMetrics().horizontalAdvance("0000000");
     const int position = CStatusPane::WidthFor(font(), QStringLiteral("X:-0000,Y:-0000"));
-    const int widths[] = {0, w, w, w, w, position};
+    const int widths[] = {0, 0, w, w, w, position};
     for (int i = 1; i <= 5; ++i) {
         m_panes[i] = new CStatusPane(this, widths[i]);
         m_panes[i]->setObjectName(QString("pane%1").arg(i));
         bar->addPermanentWidget(m_panes[i]);
     }
+    m_panes[1]->hide();
     const char* locks[] = {"CAP", "NUM", "SCRL"};
     for (int i = 6; i < 9; ++i) {
         m_panes[i] = new QLabel(locks[i - 6], this);

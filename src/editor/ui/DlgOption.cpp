@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -318,6 +319,7 @@ void CDlgOption::FitLinkOrder()
 {
     if (!isVisible() || !layout())
         return;
+    m_fitting = true;
     // The pages' explanations wrap, so the dialog's layout sizes them by
     // height for width: the least size alone does not hold the longer list,
     // and a window is not grown to its height for width by itself.
@@ -327,11 +329,31 @@ void CDlgOption::FitLinkOrder()
     for (QWidget* w = m_linkOrder; w && w != this; w = w->parentWidget())
         w->updateGeometry();
     layout()->activate();
-    QSize need = size().expandedTo(minimumSizeHint());
+    // A shorter list gives back what a longer one took, down to the size
+    // the user had.
+    QSize need = (m_chosenSize.isValid() ? m_chosenSize : size()).expandedTo(minimumSizeHint());
     if (hasHeightForWidth())
         need.setHeight(std::max(need.height(), heightForWidth(need.width())));
-    if (need != size())
+    if (need != size()) {
+        m_fittedSize = need;
         resize(need);
+    }
+    m_fitting = false;
+}
+
+void CDlgOption::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_chosenSize.isValid())
+        m_chosenSize = size();
+}
+
+void CDlgOption::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Sizes the layout and FitLinkOrder set are not the user's.
+    if (isVisible() && !m_fitting && m_chosenSize.isValid() && event->size() != m_fittedSize)
+        m_chosenSize = event->size();
 }
 
 void CDlgOption::InitDialog()

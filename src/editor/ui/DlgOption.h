@@ -44,12 +44,18 @@ public:
     // Cancel.
     static bool EditOptions(QWidget* parent, COptionValues* before = nullptr, COptionValues* after = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void OnUserMode();
     QWidget* MakeLinkPage();
     // Shows where a download looks for the panel with the values shown.
     void UpdateLinkOrder();
-    // Grows the dialog to show the whole list of where the panel is looked for.
+    // Sizes the dialog to show the whole list of where the panel is looked
+    // for: grown for a longer list, and back to the size it was opened or
+    // last given by the user (no smaller) for a shorter one.
     void FitLinkOrder();
     // The link values shown; false (with a message) for a USB id that is no id.
     bool ReadLinkFields(SLinkOptions& link, bool tell);
@@ -76,4 +82,9 @@ private:
     QLineEdit* m_ceDevice = nullptr;
     QLabel* m_linkOrder = nullptr;
     bool m_linkFieldsFilled = false;
+    // The size the dialog opened at or the user last gave it, and the size
+    // FitLinkOrder last gave it (a resize to any other size is the user's).
+    QSize m_chosenSize;
+    QSize m_fittedSize;
+    bool m_fitting = false;
 };

@@ -66,7 +66,7 @@ void CRuntimeCommands::SetRuntime(std::unique_ptr<CPcRuntime> runtime)
     m_runtime = std::move(runtime);
 }
 
-void CRuntimeCommands::ShowText(const QString& text)
+void CRuntimeCommands::ShowText(const QString& text, const QString& whole)
 {
     if (!m_pane) {
         auto* window = qobject_cast<QMainWindow*>(m_frame);
@@ -79,6 +79,9 @@ void CRuntimeCommands::ShowText(const QString& text)
         window->statusBar()->insertPermanentWidget(0, m_pane);
     }
     m_pane->setText(text);
+    // The whole text, should the bar be short of room for it, and the program.
+    const QString tip = whole.isEmpty() ? text : whole;
+    m_pane->setToolTip(m_program.isEmpty() ? tip : tip + "\n" + m_program);
 }
 
 void CRuntimeCommands::ShowStarted()
@@ -86,16 +89,20 @@ void CRuntimeCommands::ShowStarted()
     QProcess* process = Runtime().Simulator();
     if (!process)
         return;
-    ShowText(tr("Simulation running since %1").arg(QTime::currentTime().toString("HH:mm:ss")));
-    if (m_pane)
-        m_pane->setToolTip(process->program());
+    // Short, so that it stands whole beside the panel's and the devices'
+    // longest names in a window 1280 pixels wide.
+    m_program = process->program();
+    ShowText(tr("Simulating since %1").arg(QTime::currentTime().toString("HH:mm:ss")));
     QObject::disconnect(m_finished);
     m_finished = connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QString at = QTime::currentTime().toString("HH:mm:ss");
         if (status == QProcess::CrashExit)
             ShowText(tr("Simulation stopped at %1").arg(at));
         else if (code != 0)
-            ShowText(tr("Simulation ended at %1 (exit code %2)").arg(at).arg(code));
+            // The exit code rather than the time, which the tool tip keeps:
+            // both do not fit beside the devices' longest names.
+            ShowText(tr("Simulation ended (code %1)").arg(code),
+                     tr("Simulation ended at %1 (exit code %2)").arg(at).arg(code));
         else
             ShowText(tr("Simulation ended at %1").arg(at));
     });

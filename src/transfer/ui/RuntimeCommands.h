@@ -46,12 +46,15 @@ private:
     bool Report(int result);
     // Shows the simulator started last in the status bar and follows it.
     void ShowStarted();
-    void ShowText(const QString& text);
+    // `whole`, when given, is the longer text of the tool tip.
+    void ShowText(const QString& text, const QString& whole = QString());
     // Shows the last build's compile warnings, when there are any.
     void ShowWarnings();
 
     QWidget* m_frame;
     std::unique_ptr<CPcRuntime> m_runtime;
     QPointer<QLabel> m_pane;
+    // The simulator's program, named in the pane's tool tip.
+    QString m_program;
     QMetaObject::Connection m_finished;
 };

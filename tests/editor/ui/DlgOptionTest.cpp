@@ -300,6 +300,7 @@ TEST_F(DlgOptionTest, TheLinkListShowsEveryLineAsPortsAreTyped)
             << inDialog.bottom() << " > " << dialog.height() << " or " << inDialog.right() << " > " << dialog.width();
     };
     wholeAndInside("at the first size");
+    const QSize opened = dialog.size();
     QStringList typed;
     for (int i = 0; i < 6; ++i) {
         const QString port = devices.path() + QString("/ttyPanel%1").arg(i);
@@ -313,6 +314,29 @@ TEST_F(DlgOptionTest, TheLinkListShowsEveryLineAsPortsAreTyped)
     for (const QString& port : typed)
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.trimmed() == port; }), 1)
             << port.toStdString();
+    EXPECT_GT(dialog.height(), opened.height());
+
+    // Deleted again, the ports give back the room they took: the dialog
+    // ends at the size it opened at, every line still whole.
+    auto* ports = Child<QLineEdit>(dialog, "SerialPorts");
+    while (!typed.isEmpty()) {
+        typed.removeLast();
+        ports->setText(typed.join("; "));
+        wholeAndInside("deleted down to " + std::to_string(typed.size()));
+    }
+    EXPECT_EQ(dialog.size(), opened);
+
+    // A size the user gives it is where it shrinks back to.
+    const QSize dragged = opened + QSize(60, 40);
+    dialog.resize(dragged);
+    for (int i = 0; i < 6; ++i)
+        typed << devices.path() + QString("/ttyPanel%1").arg(i);
+    ports->setText(typed.join("; "));
+    wholeAndInside("typed again");
+    EXPECT_GT(dialog.height(), dragged.height());
+    ports->clear();
+    wholeAndInside("cleared");
+    EXPECT_EQ(dialog.size(), dragged);
 }
 
 TEST_F(DlgOptionTest, LinkSettingsAreWhatTheNextDiscoveryUses)

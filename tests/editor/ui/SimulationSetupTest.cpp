@@ -7,6 +7,10 @@
 #include "app/ui/MyTree.h"
 #include "editor/ui/DlgOption.h"
 #include "editor/ui/PicDocTemplate.h"
+#include "app/ui/NewProjectWizard.h"
+#include "app/ui/PageProject2.h"
+#include "model/WizardInstall.h"
+#include "platform/ui/PropertySheet.h"
 #include "model/LanguageStrings.h"
 #include "platform/CommandIds.h"
 #include "transfer/PcRuntime.h"
@@ -22,6 +26,9 @@
 #include <functional>
 
 #include <QAction>
+#include <QComboBox>
+#include <QStatusBar>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -136,7 +143,7 @@ TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
     QLabel* pane = frame->findChild<QLabel*>("SimulationPane");
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->isVisible());
-    EXPECT_TRUE(pane->text().startsWith("Simulation running")) << pane->text().toStdString();
+    EXPECT_TRUE(pane->text().startsWith("Simulating since")) << pane->text().toStdString();
     // In a window 1280 pixels wide the simulation's pane lies beside the
     // panel's and the devices' names, and each shows its whole text.
     frame->showNormal();
@@ -149,6 +156,121 @@ TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
     simulator->terminate();
     ASSERT_TRUE(WaitFor([&] { return pane->text().startsWith("Simulation ended"); })) << pane->text().toStdString();
     EXPECT_TRUE(ReadFile(m_runtime.filePath("Selvane.log")).contains("asked to exit"));
+}
+
+namespace {
+
+// The longest device caption the installation offers, and its position in
+// the wizard's device list.
+std::pair<int, QString> LongestDevice()
+{
+    std::pair<int, QString> longest{-1, QString()};
+    const std::vector<CWizardInstall::SDevice> devices = CWizardInstall::Devices();
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const QString caption = QString::fromStdString(devices[i].caption);
+        if (caption.size() > longest.second.size())
+            longest = {int(i), caption};
+    }
+    return longest;
+}
+
+} // namespace
+
+// A new project on the panel whose model text is the longest ("... two serial
+// ports"), with the device of
+// the longest name on both its ports, simulated in a window 1280 pixels
+// wide: every pane of the status bar shows its whole text beside the others,
+// while the simulation runs and after it ended.
+TEST_F(SimulationSetupTest, TheLongestNamesShowWholeBesideTheSimulation)
+{
+    const auto [device, caption] = LongestDevice();
+    ASSERT_GE(device, 0);
+    SNewProjectChoices choices;
+    {
+        CNewProjectWizard wizard;
+        CPropertySheet& sheet = wizard.Sheet();
+        sheet.show();
+        auto* tree = sheet.findChild<QTreeWidget*>("1104");
+        const auto found = tree->findItems("TK30-S5", Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found.front());
+        // The main port's list starts with the devices, the slave port's
+        // with "none".
+        for (int port = 0; port < 2; ++port) {
+            sheet.Button(ID_WIZNEXT)->click();
+            auto* page = dynamic_cast<CPageProject2*>(sheet.GetActivePage());
+            ASSERT_NE(page, nullptr);
+            ASSERT_EQ(page->PortKind(), port);
+            page->findChild<QComboBox*>("1129")->setCurrentIndex(device + port);
+            ASSERT_EQ(page->SelectedIndex(), device);
+        }
+        sheet.Button(ID_WIZFINISH)->click();
+        ASSERT_EQ(sheet.result(), ID_WIZFINISH);
+        choices = wizard.Choices();
+    }
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(frame->CreateProject(choices));
+    EXPECT_TRUE(frame->StatusPane(2)->text().endsWith("two serial ports")) << frame->StatusPane(2)->text().toStdString();
+    EXPECT_TRUE(frame->StatusPane(3)->text().endsWith(caption)) << frame->StatusPane(3)->text().toStdString();
+    EXPECT_TRUE(frame->StatusPane(4)->text().endsWith(caption)) << frame->StatusPane(4)->text().toStdString();
+
+    // Screen 1 open, as the program opens it after the wizard.
+    Q_EMIT frame->TreeBar()->Tree()->itemClicked(frame->TreeBar()->ScreensRoot()->child(0), 0);
+    ASSERT_NE(frame->DocTemplate()->ActiveView(), nullptr);
+    CopySampleRuntime();
+    ASSERT_TRUE(CPcRuntime::SetInstalledDir(QFile::encodeName(m_runtime.path()).toStdString()));
+    m_messages.Clear();
+    frame->Action(ID_SIMULATE_OFFLINE)->trigger();
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(m_runtime.filePath("Selvane.log")).contains("running\n"); }));
+    QLabel* pane = frame->findChild<QLabel*>("SimulationPane");
+    ASSERT_NE(pane, nullptr);
+
+    frame->showNormal();
+    frame->resize(1280, 860);
+    ASSERT_EQ(frame->width(), 1280);
+    auto shownWhole = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(StatusBarFaults(*frame), std::vector<std::string>{});
+        // Every pane with a text is there to be seen.
+        for (int i = 2; i <= 8; ++i)
+            EXPECT_TRUE(frame->StatusPane(i)->isVisible() && frame->StatusPane(i)->width() > 0) << i;
+        EXPECT_TRUE(pane->isVisible() && pane->width() > 0);
+        // Its tool tip holds the whole text and names the run-time.
+        EXPECT_EQ(pane->toolTip(), pane->text() + "\n" + m_runtime.filePath("Selvane"));
+    };
+    EXPECT_TRUE(pane->text().startsWith("Simulating since")) << pane->text().toStdString();
+    shownWhole("running");
+
+    // Stopped, the pane says when (the longest of the texts that end a
+    // simulation the run-time did not end by itself).
+    QProcess* simulator = CRuntimeCommands::For(frame)->Runtime().Simulator();
+    ASSERT_NE(simulator, nullptr);
+    simulator->kill();
+    ASSERT_TRUE(WaitFor([&] { return !pane->text().startsWith("Simulating since"); })) << pane->text().toStdString();
+    shownWhole(pane->text().toStdString());
+
+    // A run-time that ends by itself with the longest exit code: the pane
+    // says the code, its tool tip also when, and it still fits.
+    const QString program = m_runtime.filePath("Selvane");
+    {
+        ASSERT_TRUE(QFile::remove(program));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nwhile [ ! -e end ]; do sleep 0.05; done\nexit 255\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+    frame->Action(ID_SIMULATE_OFFLINE)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return pane->text().startsWith("Simulating since"); })) << pane->text().toStdString();
+    QFile end(m_runtime.filePath("end"));
+    ASSERT_TRUE(end.open(QIODevice::WriteOnly));
+    end.close();
+    ASSERT_TRUE(WaitFor([&] { return !pane->text().startsWith("Simulating since"); })) << pane->text().toStdString();
+    EXPECT_EQ(pane->text(), "Simulation ended (code 255)");
+    EXPECT_EQ(StatusBarFaults(*frame), std::vector<std::string>{});
+    EXPECT_TRUE(pane->toolTip().startsWith("Simulation ended at ")) << pane->toolTip().toStdString();
+    EXPECT_TRUE(pane->toolTip().endsWith(" (exit code 255)\n" + program)) << pane->toolTip().toStdString();
 }
 
 // The folder set by hand in the settings file while the program runs counts
