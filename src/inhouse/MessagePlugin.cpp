@@ -144,6 +144,8 @@ SPageMessagesSetup SPageMessagesSetup::Of(CUnit& unit)
         s.marquee = true;
         s.scroll = horse->m_scrollFlag;
         s.length = horse->m_lengthSetting;
+        // The length goes to the panel in its value width.
+        UnitRecord::LimitShown(*horse, CPageMember<CUnitHorse>(&CUnitHorse::m_lengthSetting), s, &s.length);
         s.byteSetting = horse->m_byteSetting;
     }
     const auto runs = Runs(*messages, unit.m_subUnits.size());

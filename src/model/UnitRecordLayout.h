@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/DownEncoders.h"
+#include "model/PanelSettings.h"
 #include "model/Text16Record.h"
 #include "model/Unit.h"
 #include "model/UnitDownloadContext.h"
@@ -666,8 +668,17 @@ template <class U> struct UnitDownItem : DownloadItem<U>
 // refuses any other with a message naming the field. The values come from
 // where the unit keeps the member: its type (a byte), the property its field
 // table makes of it (an 8- or 16-bit value) and the widths its project and
-// download records write it in, so that the save and the compile hold the
-// same limits the page checks.
+// download records write it in (a number in the panel's value width takes
+// what the current panel's width holds), so that the save and the compile
+// hold the same limits the page checks.
+//
+// A class whose download record is written by hand names the members it
+// writes narrower than 32 bits once, as items of their forms:
+//
+//   static std::span<const SDownloadItem<CUnitTable>> DownloadWidths();
+//   // {D::U16(&U::m_rowCount), D::Panel(&U::m_setting2), ...}
+//
+// Only the limits read them; the record is still written by its own code.
 namespace UnitRecord {
 
 // The values a form keeps as they are; false for a form that keeps every
@@ -722,20 +733,37 @@ template <class A> SMemberLimit MemberLimit(const A& u, const CPageMember<A>& m)
             if (item.member.Names(m) && FormRange(item.form, low, high))
                 narrow(low, high);
     }
-    auto downloadItems = [&](const SDownloadLayout<A>& layout) {
-        for (const SDownloadItem<A>& item : layout.items)
-            if (item.member.Names(m) && FormRange(item.form, low, high))
+    auto downloadItems = [&](std::span<const SDownloadItem<A>> items) {
+        for (const SDownloadItem<A>& item : items) {
+            if (!item.member.Names(m))
+                continue;
+            if (item.form == ERecordForm::Panel ? PanelValueRange(PanelSettings(), low, high)
+                                                : FormRange(item.form, low, high))
                 narrow(low, high);
+        }
     };
     if constexpr (requires {
                       { A::Download() } -> std::same_as<SDownloadLayout<A>>;
                   })
-        downloadItems(A::Download());
+        downloadItems(A::Download().items);
     if constexpr (requires {
                       { A::Download(u) } -> std::same_as<SDownloadLayout<A>>;
                   })
-        downloadItems(A::Download(u));
+        downloadItems(A::Download(u).items);
+    if constexpr (requires {
+                      { A::DownloadWidths() } -> std::same_as<std::span<const SDownloadItem<A>>>;
+                  })
+        downloadItems(A::DownloadWidths());
     return l;
+}
+
+// Gives `setup` the limit of `shown`, its copy of the unit's member `m`,
+// where a page's setup is filled by hand rather than by ToPage.
+template <class A, class S> void LimitShown(const A& u, const CPageMember<A>& m, S& setup, const void* shown)
+{
+    const SMemberLimit l = MemberLimit(u, m);
+    if (l.narrowed)
+        setup.SetLimit(shown, l.low, l.high, l.name);
 }
 
 // Copies the members the pairs name into the setup, and gives the setup the

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 
+#include <QAbstractButton>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,9 +19,14 @@ QString FieldName(const QWidget* control)
     if (!control)
         return {};
     for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
-        for (const QFormLayout* form : w->findChildren<QFormLayout*>())
-            if (auto* label = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(control))))
-                return label->text();
+        for (const QFormLayout* form : w->findChildren<QFormLayout*>()) {
+            QWidget* label = form->labelForField(const_cast<QWidget*>(control));
+            if (auto* text = qobject_cast<QLabel*>(label))
+                return text->text();
+            // A row led by a check box that switches the field on.
+            if (auto* box = qobject_cast<QAbstractButton*>(label))
+                return box->text();
+        }
         for (const QLabel* label : w->findChildren<QLabel*>())
             if (label->buddy() == control)
                 return label->text();

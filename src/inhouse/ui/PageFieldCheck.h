@@ -16,8 +16,8 @@ class QWidget;
 namespace PageFieldCheck {
 
 // The field's name as its label shows it, without the marks of its
-// shortcut: the label of its row in a form, or a label whose buddy it is;
-// empty when it has none.
+// shortcut: the label (or the check box) of its row in a form, or a label
+// whose buddy it is; empty when it has none.
 QString FieldName(const QWidget* control);
 
 // Shows the message for `control` (named `field`, or by its label when

@@ -72,7 +72,11 @@ void CPageMessages::OnInitDialog()
             m_edit.scroll = on ? 1 : 0;
             Changed();
         });
-        m_length = SpinBox("length", 0, 65535, m_edit.length, settings);
+        // The length is stored in 16 bits and goes to the panel in its
+        // value width: the box takes what both hold.
+        const SPropertyPageSetup::SLimit* lengthLimit = m_edit.LimitOf(&m_edit.length);
+        const int lengthMost = lengthLimit ? int(std::min<long long>(65535, lengthLimit->high)) : 65535;
+        m_length = SpinBox("length", 0, lengthMost, m_edit.length, settings);
         m_byteSetting = SpinBox("byteSetting", 0, 255, m_edit.byteSetting, settings);
         form->addRow(QString(), m_scroll);
         form->addRow(tr("&Length:"), m_length);

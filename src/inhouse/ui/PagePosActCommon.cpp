@@ -19,10 +19,12 @@ CPagePosActCommon::CPagePosActCommon(const SPagePosActCommonSetup& setup, QWidge
 
 void CPagePosActCommon::OnInitDialog()
 {
-    auto spin = [this](const char* name, int value) {
+    int low = CPagePosStdCommon::kMin, high = CPagePosStdCommon::kMax;
+    CPagePosStdCommon::Range(low, high);
+    auto spin = [this, low, high](const char* name, int value) {
         auto* s = new QSpinBox(this);
         s->setObjectName(name);
-        s->setRange(CPagePosStdCommon::kMin, CPagePosStdCommon::kMax);
+        s->setRange(low, high);
         s->setValue(value);
         connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { SetModified(); });
         return s;

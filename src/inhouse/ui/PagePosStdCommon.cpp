@@ -1,6 +1,8 @@
 #include "inhouse/ui/PagePosStdCommon.h"
 
 #include "inhouse/ui/Property.h"
+#include "model/DownEncoders.h"
+#include "model/PanelSettings.h"
 #include "model/Unit.h"
 #include "model/UnitRecordLayout.h"
 
@@ -10,18 +12,31 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-QSpinBox* MakeSpin(QWidget* parent, const char* name, int min, int value)
+QSpinBox* MakeSpin(QWidget* parent, const char* name, int min, int max, int value)
 {
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(name);
-    spin->setRange(min, CPagePosStdCommon::kMax);
+    spin->setRange(min, max);
     spin->setValue(value);
     return spin;
 }
 
 } // namespace
+
+void CPagePosStdCommon::Range(int& low, int& high)
+{
+    low = kMin;
+    high = kMax;
+    long long panelLow = 0, panelHigh = 0;
+    if (PanelValueRange(PanelSettings(), panelLow, panelHigh)) {
+        low = int(std::max<long long>(low, panelLow));
+        high = int(std::min<long long>(high, panelHigh));
+    }
+}
 
 CPagePosStdCommon::CPagePosStdCommon(const SPagePosStdCommonSetup& setup, QWidget* parent)
     : CPropertyPage(tr("Position"), parent)
@@ -32,10 +47,12 @@ CPagePosStdCommon::CPagePosStdCommon(const SPagePosStdCommonSetup& setup, QWidge
 
 void CPagePosStdCommon::OnInitDialog()
 {
-    m_x = MakeSpin(this, "PosX", kMin, m_setup.x);
-    m_y = MakeSpin(this, "PosY", kMin, m_setup.y);
-    m_width = MakeSpin(this, "PosWidth", 0, m_setup.width);
-    m_height = MakeSpin(this, "PosHeight", 0, m_setup.height);
+    int low = kMin, high = kMax;
+    Range(low, high);
+    m_x = MakeSpin(this, "PosX", low, high, m_setup.x);
+    m_y = MakeSpin(this, "PosY", low, high, m_setup.y);
+    m_width = MakeSpin(this, "PosWidth", 0, high, m_setup.width);
+    m_height = MakeSpin(this, "PosHeight", 0, high, m_setup.height);
     // What the spin boxes show (a line's negative extent shows as 0) is what
     // counts as unchanged on apply.
     m_setup.x = m_x->value();

@@ -23,9 +23,12 @@ public:
     void OnInitDialog() override;
     bool OnApply() override;
 
-    // Coordinates the page accepts: the panel's 16-bit coordinate range.
+    // Coordinates the page accepts: the 16-bit coordinate range, narrowed to
+    // what the current panel's value width holds (the position goes to the
+    // panel in it); sizes from 0 to the same top.
     static constexpr int kMin = -32768;
     static constexpr int kMax = 32767;
+    static void Range(int& low, int& high);
 
 private:
     SPagePosStdCommonSetup m_setup;

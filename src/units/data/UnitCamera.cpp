@@ -69,6 +69,12 @@ bool CUnitCamera::ShowPropertyDialog(CWnd* parent)
     page->option = GetOption();
     page->videoWidth = GetVideoSize().width();
     page->videoHeight = GetVideoSize().height();
+    // The number goes to the panel in 16 bits, the video size in its value
+    // width.
+    using PM = CPageMember<CUnitCamera>;
+    UnitRecord::LimitShown(*this, PM(&CUnitCamera::m_number), *page, &page->number);
+    UnitRecord::LimitShown(*this, PM(&CUnitCamera::m_videoWidth), *page, &page->videoWidth);
+    UnitRecord::LimitShown(*this, PM(&CUnitCamera::m_videoHeight), *page, &page->videoHeight);
     page->byteValue = GetByteValue();
     page->background = GetBackColor();
     page->palette = AppServices().GetPalette();

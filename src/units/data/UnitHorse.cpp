@@ -58,6 +58,12 @@ int CUnitHorse::BindingBytes() const
     return bytes;
 }
 
+namespace {
+constexpr SDownloadItem<CUnitHorse> kDownloadWidths[] = {UnitDownItem<CUnitHorse>::Panel(&CUnitHorse::m_lengthSetting)};
+} // namespace
+
+std::span<const SDownloadItem<CUnitHorse>> CUnitHorse::DownloadWidths() { return kDownloadWidths; }
+
 void CUnitHorse::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {
     m_dynamic = BindingBytes() == int(m_messages.size()) + 1 ? 0 : 255;

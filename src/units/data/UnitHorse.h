@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Unit.h"
+#include "model/UnitRecordLayout.h"
 #include "platform/PropertySheetRequest.h"
 #include "units/data/AlarmMessageItem.h"
 
@@ -34,6 +35,8 @@ public:
     // width, byte setting, then per message the value byte (binding when
     // dynamic), its unit count and the widths of its members.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // The members that record writes narrower than 32 bits, for the page's limits.
+    static std::span<const SDownloadItem<CUnitHorse>> DownloadWidths();
 
     int GetPropertyCount() const override { return int(m_messages.size()) + 1; }
     bool GetProperty(int index, void** valueField, CUnitBinding** binding) override;

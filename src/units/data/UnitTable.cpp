@@ -191,6 +191,11 @@ void CUnitTable::Draw(CDC* dc, bool)
 namespace {
 using PU = CUnitTable;
 using PS = SPageTableSetup;
+using PD = UnitDownItem<PU>;
+constexpr SDownloadItem<PU> kDownloadWidths[] = {
+    PD::U16(&PU::m_rowCount),   PD::U16(&PU::m_setting1),  PD::Panel(&PU::m_setting2), PD::Panel(&PU::m_setting5),
+    PD::Panel(&PU::m_setting4), PD::Panel(&PU::m_setting3), PD::U16(&PU::m_cellValue), PD::U16(&PU::m_hitCellValue),
+};
 constexpr SPagePair<PU, PS> kPage[] = {
     {&PU::m_check3, &PS::check3, PageConvert::kFlagKept<PU, PS, &PU::m_check3, &PS::check3>},
     {&PU::m_check5, &PS::check5, PageConvert::kFlagKept<PU, PS, &PU::m_check5, &PS::check5>},
@@ -208,6 +213,7 @@ constexpr SPagePair<PU, PS> kPage[] = {
 };
 } // namespace
 
+std::span<const SDownloadItem<CUnitTable>> CUnitTable::DownloadWidths() { return kDownloadWidths; }
 CUnitPageExchange<CUnitTable, SPageTableSetup> CUnitTable::Page() { return kPage; }
 
 bool CUnitTable::ShowPropertyDialog(CWnd* parent)

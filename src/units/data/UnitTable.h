@@ -33,6 +33,8 @@ public:
     bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override;
     // Type 0x53, always dynamic.
     void WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx) override;
+    // The members that record writes narrower than 32 bits, for the page's limits.
+    static std::span<const SDownloadItem<CUnitTable>> DownloadWidths();
     static CUnitFieldTable<CUnitTable> Fields();
     uint32_t GetTypeKey() const override { return kTypeKey; }
     std::string GetTypeName() const override;

@@ -1,7 +1,6 @@
 #include "units/shapes/UnitBlock.h"
 
 #include "model/AppServices.h"
-#include "model/DownEncoders.h"
 #include "model/PageColorCommonSetup.h"
 #include "model/PanelSettings.h"
 #include "model/UnitDownloadContext.h"
@@ -214,14 +213,9 @@ bool CUnitBlock::ShowPropertyDialog(CWnd* parent)
     request.subject = this;
     request.owner = dynamic_cast<QObject*>(parent);
     auto block = std::make_shared<SPageBlockSetup>();
+    // The block's size goes to the panel in its value width: its download
+    // layout gives the page that limit.
     UnitRecord::ToPage(*this, Page(), *block);
-    // The block's size goes to the panel in its value width, which cuts a
-    // larger number: the page takes none past it.
-    long long low = 0, high = 0;
-    if (PanelValueRange(PanelSettings(), low, high)) {
-        block->SetLimit(&block->blockHeight, low, high);
-        block->SetLimit(&block->blockWidth, low, high);
-    }
     request.AddPage("CPageBlock", block);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     colours->AddItem(CCodePage::ToQString(services.LoadString(kColorName)), &m_crColor, 1);

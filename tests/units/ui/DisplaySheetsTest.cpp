@@ -107,14 +107,14 @@ TEST_F(DisplaySheetsTest, CameraPageWritesEverySettingAndBoundsTheByteValue)
         EXPECT_EQ(byteValue->value(), 255) << "256 is refused";
         byteValue->setValue(9);
         Choose(Child<QComboBox>(sheet, "9514"), 3);
-        SetSpin(sheet, "9471", 70000);
+        SetSpin(sheet, "9471", 65535);
         Child<QCheckBox>(sheet, "9572")->setChecked(true);
         SetSpin(sheet, "9569", 640);
         SetSpin(sheet, "9425", 480);
     });
     EXPECT_EQ(pages, (std::vector<QString>{"CPageCamera", "CPagePosStdCommon"}));
     EXPECT_EQ(camera.GetSelection(), 3);
-    EXPECT_EQ(camera.GetNumber(), 70000);
+    EXPECT_EQ(camera.GetNumber(), 65535);
     EXPECT_EQ(camera.GetOption(), 1);
     EXPECT_EQ(camera.GetVideoSize(), QSize(640, 480));
     EXPECT_EQ(camera.GetByteValue(), 9);

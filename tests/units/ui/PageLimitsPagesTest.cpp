@@ -5,6 +5,9 @@
 
 #include "SheetDriver.h"
 
+#include "model/PanelSettings.h"
+#include "model/UnitCompileContext.h"
+#include "support/RecordBytes.h"
 #include "units/actions/UnitActAnimalRotate.h"
 #include "units/actions/UnitActBenchmark.h"
 #include "units/actions/UnitActCall.h"
@@ -19,13 +22,20 @@
 #include "units/actions/UnitActStruct.h"
 #include "units/actions/UnitActWindow.h"
 #include "units/actions/ui/ActionPages.h"
+#include "units/data/UnitCamera.h"
+#include "units/data/UnitHorse.h"
+#include "units/data/UnitTable.h"
 #include "units/data/UnitText.h"
+#include "units/data/UnitWindow.h"
 #include "units/shapes/UnitBlock.h"
+#include "units/shapes/UnitMoveAnimal.h"
+#include "units/shapes/UnitPaintBlockEx.h"
 #include "units/shapes/UnitPaintFold.h"
 #include "units/shapes/ui/ShapePages.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTest>
 
 #include <functional>
@@ -124,6 +134,23 @@ TEST_F(PageLimitsPagesTest, OnePastTheLimitIsRefusedAndTheLimitKept)
          "-32768", -32768, Read(&CUnitBlock::m_nBlockHeight)},
         {"block width", Make<CUnitBlock>(), "1233", "Block width", "[-32768 - 32767]", "-32769", "-32768", -32768,
          Read(&CUnitBlock::m_nBlockWidth)},
+        // Members a download layout writes in the panel's value width.
+        {"level polygon level", Make<CUnitPaintBlockEx>(), "1323", "Level", "[-32768 - 32767]", "32768", "32767",
+         32767, Read(&CUnitPaintBlockEx::m_nLevel)},
+        // The table's record is written by hand: its rows and first setting
+        // in 16 bits, the other settings in the panel's value width.
+        {"table rows", Make<CUnitTable>(), "4008", "Rows", "[0 - 65535]", "65536", "65535", 65535,
+         Read(&CUnitTable::m_rowCount)},
+        {"table setting 1", Make<CUnitTable>(), "4007", "Setting 1", "[0 - 65535]", "-1", "65535", 65535,
+         Read(&CUnitTable::m_setting1)},
+        {"table setting 2", Make<CUnitTable>(), "9333", "Setting 2", "[-32768 - 32767]", "32768", "32767", 32767,
+         Read(&CUnitTable::m_setting2)},
+        {"table setting 3", Make<CUnitTable>(), "9334", "Setting 3", "[-32768 - 32767]", "-32769", "-32768", -32768,
+         Read(&CUnitTable::m_setting3)},
+        {"table setting 4 (named by its check box)", Make<CUnitTable>(), "9335", "Use setting 4", "[-32768 - 32767]",
+         "70000", "32767", 32767, Read(&CUnitTable::m_setting4)},
+        {"table setting 5 past 32 bits", Make<CUnitTable>(), "9336", "Use setting 5", "[-32768 - 32767]",
+         "99999999999", "-32768", -32768, Read(&CUnitTable::m_setting5)},
     };
     for (const SFieldCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,6 +271,150 @@ TEST_F(PageLimitsPagesTest, PolygonPointPastThePanelValueWidthIsRefused)
     EXPECT_FALSE(m_refused);
     ASSERT_EQ(fold.m_points.size(), 4u);
     EXPECT_NE(fold.m_points, before);
+}
+
+// Spin boxes take any 32-bit number; those the unit's download writes in
+// the panel's value width refuse one past it on OK, name the field and its
+// range, and store nothing; the limit itself is stored.
+TEST_F(PageLimitsPagesTest, SpinBoxesPastThePanelValueWidthAreRefused)
+{
+    struct SSpinCase
+    {
+        const char* what;
+        std::function<std::unique_ptr<CUnit>()> make;
+        const char* control;
+        const char* field;
+        const char* range;
+        int over;
+        int limit;
+        std::function<long long(const CUnit&)> read;
+    };
+    const SSpinCase cases[] = {
+        {"window area extent", Make<CUnitWindow>(), "1000", "Area extent", "[-32768 - 32767]", 32768, 32767,
+         Read(&CUnitWindow::m_areaExtent)},
+        {"window extent", Make<CUnitWindow>(), "1323", "Window extent", "[-32768 - 32767]", -32769, -32768,
+         Read(&CUnitWindow::m_windowExtent)},
+        {"camera video width", Make<CUnitCamera>(), "9569", "Video width", "[-32768 - 32767]", 70000, 32767,
+         Read(&CUnitCamera::m_videoWidth)},
+        {"camera video height", Make<CUnitCamera>(), "9425", "Video height", "[-32768 - 32767]", 32768, 32767,
+         Read(&CUnitCamera::m_videoHeight)},
+        // Its number goes to the panel in 16 bits.
+        {"camera number", Make<CUnitCamera>(), "9471", "Number", "[0 - 65535]", 70000, 65535,
+         Read(&CUnitCamera::m_number)},
+    };
+    for (const SSpinCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CUnit> unit = c.make();
+        const long long before = c.read(*unit);
+        m_messages.texts.clear();
+        Edit(*unit, [&](CProperty& sheet) { Child<QSpinBox>(sheet, c.control)->setValue(c.over); });
+        EXPECT_TRUE(m_refused);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_EQ(m_messages.texts.front(), QString(c.field) + ": S57872! " + c.range);
+        EXPECT_EQ(c.read(*unit), before);
+
+        m_messages.texts.clear();
+        Edit(*unit, [&](CProperty& sheet) { Child<QSpinBox>(sheet, c.control)->setValue(c.limit); });
+        EXPECT_FALSE(m_refused);
+        EXPECT_TRUE(m_messages.texts.empty());
+        EXPECT_EQ(c.read(*unit), c.limit);
+    }
+}
+
+// What the page took is what the panel gets: the extents typed at the
+// limits go to the panel as typed, and one read from a file that the width
+// cannot hold is kept while the user changes another field.
+TEST_F(PageLimitsPagesTest, ExtentsTypedAtTheLimitsAreDownloadedAsTyped)
+{
+    ASSERT_EQ(PanelSettings().g_CoordBits, 16);
+    CUnitWindow unit;
+    Edit(unit, [&](CProperty& sheet) {
+        Child<QSpinBox>(sheet, "1000")->setValue(-32768);
+        Child<QSpinBox>(sheet, "1323")->setValue(32767);
+    });
+    ASSERT_FALSE(m_refused);
+    CUnitCompileContext compile(PanelSettings());
+    const recordbytes::Bytes bytes = recordbytes::Download(unit, compile);
+    // The head (6 bytes) and the four geometry values come first.
+    ASSERT_GE(bytes.size(), 18u);
+    EXPECT_EQ(int16_t(bytes[14] | bytes[15] << 8), -32768);
+    EXPECT_EQ(int16_t(bytes[16] | bytes[17] << 8), 32767);
+
+    CUnitWindow stored;
+    stored.m_areaExtent = 70000; // as an older file may hold it
+    Edit(stored, [&](CProperty& sheet) { Child<QSpinBox>(sheet, "9471")->setValue(3); });
+    EXPECT_FALSE(m_refused);
+    EXPECT_EQ(stored.m_areaExtent, 70000);
+    EXPECT_EQ(stored.m_windowNumber, 3);
+}
+
+// A path goes to the panel as its first point and then the step from each
+// point to the next, all in the panel's value width: a point typed so that
+// it or its step does not fit is refused on OK with the range its
+// coordinate may take, and the path stays as it was; the limit is taken.
+TEST_F(PageLimitsPagesTest, PathPointPastThePanelValueWidthIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        int row; // the point's entry in the list
+        const char* control;
+        const char* typed;
+        const char* message; // empty: taken
+        QPoint stored;
+    } cases[] = {
+        // The first point's x may take -32737 .. 32767 (the next point's x is 30).
+        {"first point past the width", 0, "1016", "32768", "X: S57872! [-32737 - 32767]", {}},
+        {"first point past 32 bits", 0, "1115", "99999999999", "Y: S57872! [-32727 - 32767]", {}},
+        {"a step past the width", 4, "1016", "-32760", "X: S57872! [-32738 - 32767]", {}},
+        {"the step to the next point past the width", 0, "1016", "-32768", "X: S57872! [-32737 - 32767]", {}},
+        {"the first point at the limit", 0, "1016", "32767", "", {32767, 0}},
+        {"a step at the limit", 4, "1115", "32767", "", {30, 32767}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUnitMoveAnimal unit;
+        ASSERT_TRUE(unit.SetPath({{0, 0}, {30, 40}, {30, 50}}, {50, 10}));
+        unit.FitRectToPath();
+        unit.CommitGeometry();
+        const std::vector<QPoint> before = unit.m_aPoints;
+        m_messages.texts.clear();
+        Edit(unit, [&](CProperty& sheet) {
+            Child<QListWidget>(sheet, "1129")->setCurrentRow(c.row);
+            Type(Child<QLineEdit>(sheet, c.control), c.typed);
+        });
+        if (*c.message) {
+            EXPECT_TRUE(m_refused);
+            ASSERT_EQ(m_messages.texts.size(), 1u);
+            EXPECT_EQ(m_messages.texts.front(), c.message);
+            EXPECT_EQ(unit.m_aPoints, before);
+            continue;
+        }
+        EXPECT_FALSE(m_refused);
+        EXPECT_TRUE(m_messages.texts.empty());
+        ASSERT_EQ(unit.m_aPoints.size(), 3u);
+        EXPECT_EQ(unit.m_aPoints[size_t(c.row / 2)], c.stored);
+    }
+}
+
+// A marquee's length is stored in 16 bits and goes to the panel in its
+// value width: the box goes no further than both hold, and a length read
+// from a file past it stays while another field changes.
+TEST_F(PageLimitsPagesTest, MarqueeLengthStopsAtThePanelValueWidth)
+{
+    CUnitHorse horse;
+    horse.m_lengthSetting = 40000; // as an older file may hold it
+    Edit(horse, [&](CProperty& sheet) {
+        auto* length = Child<QSpinBox>(sheet, "length");
+        EXPECT_EQ(length->maximum(), 32767);
+        Child<QSpinBox>(sheet, "byteSetting")->setValue(7);
+    });
+    EXPECT_FALSE(m_refused);
+    EXPECT_EQ(horse.m_lengthSetting, 40000);
+    EXPECT_EQ(horse.m_byteSetting, 7);
+    horse.m_lengthSetting = 20;
+    Edit(horse, [&](CProperty& sheet) { Child<QSpinBox>(sheet, "length")->setValue(32767); });
+    EXPECT_EQ(horse.m_lengthSetting, 32767);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "units/data/ui/PageCamera.h"
 
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "units/data/UnitCamera.h"
 
@@ -75,13 +76,23 @@ bool CPageCamera::OnApply()
     auto* camera = sheet ? dynamic_cast<CUnitCamera*>(sheet->m_pUnit) : nullptr;
     if (!camera || !m_selection || !IsModified())
         return true;
+    // The number goes to the panel in 16 bits, the video size in its value
+    // width: one typed past them is refused and nothing is stored; one read
+    // from a file stays as it came.
+    const int number = m_number->value(), videoWidth = m_videoWidth->value(), videoHeight = m_videoHeight->value();
+    if ((number != m_setup.number && !PageFieldCheck::Accepts(m_number, number, m_setup, &m_setup.number)) ||
+        (videoWidth != m_setup.videoWidth &&
+         !PageFieldCheck::Accepts(m_videoWidth, videoWidth, m_setup, &m_setup.videoWidth)) ||
+        (videoHeight != m_setup.videoHeight &&
+         !PageFieldCheck::Accepts(m_videoHeight, videoHeight, m_setup, &m_setup.videoHeight)))
+        return false;
     if (m_selection->currentIndex() >= 0)
         camera->SetSelection(m_selection->currentIndex());
-    camera->SetNumber(m_number->value());
+    camera->SetNumber(number);
     // A check box shows any stored value but 0 as checked; such a value stays.
     if (m_option->isChecked() != (camera->GetOption() != 0))
         camera->SetOption(m_option->isChecked() ? 1 : 0);
-    camera->SetVideoSize(QSize(m_videoWidth->value(), m_videoHeight->value()));
+    camera->SetVideoSize(QSize(videoWidth, videoHeight));
     // A stored value outside 1 to 255 stays until the user sets another.
     if (m_byteValue->value() != std::clamp(m_setup.byteValue, 1, 255))
         camera->SetByteValue(m_byteValue->value());

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QObject>
 
+#include <climits>
+
 namespace PageNumberInput {
 
 QLineEdit* Edit(QWidget* page, const char* name, int value)
@@ -33,6 +35,23 @@ bool ReadEdit(QLineEdit* edit, int& value, int low, int high)
     if (!ok || v < low || v > high)
         return PageFieldCheck::Refuse(edit, low, high);
     value = v;
+    return true;
+}
+
+bool ReadEdit(QLineEdit* edit, int& value, const SPropertyPageSetup& setup)
+{
+    const QString text = edit->text().trimmed();
+    if (text == QString::number(value))
+        return true;
+    const SPropertyPageSetup::SLimit* limit = setup.LimitOf(&value);
+    const long long low = limit ? limit->low : INT32_MIN, high = limit ? limit->high : INT32_MAX;
+    bool ok = false;
+    const long long v = text.toLongLong(&ok, 10);
+    if (!ok || v < INT32_MIN || v > INT32_MAX)
+        return PageFieldCheck::Refuse(edit, low, high);
+    if (!PageFieldCheck::Accepts(edit, v, setup, &value))
+        return false;
+    value = int(v);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-#include <limits>
 
 using namespace PageNumberInput;
 
@@ -60,11 +59,11 @@ bool CPageTable::SaveData()
     if (!m_columns)
         return true;
     SPageTableSetup v = m_setup;
-    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-    if (!ReadEdit(m_columns, v.columnCount, 0, CUnitTable::kMaxColumns) || !ReadEdit(m_rows, v.rowCount, kMin, kMax) ||
-        !ReadEdit(m_setting1, v.setting1, kMin, kMax) || !ReadEdit(m_setting2, v.setting2, kMin, kMax) ||
-        !ReadEdit(m_setting3, v.setting3, kMin, kMax) || !ReadEdit(m_setting4, v.setting4, kMin, kMax) ||
-        !ReadEdit(m_setting5, v.setting5, kMin, kMax))
+    // The rows and settings in the widths the table's download holds them in.
+    if (!ReadEdit(m_columns, v.columnCount, 0, CUnitTable::kMaxColumns) || !ReadEdit(m_rows, v.rowCount, v) ||
+        !ReadEdit(m_setting1, v.setting1, v) || !ReadEdit(m_setting2, v.setting2, v) ||
+        !ReadEdit(m_setting3, v.setting3, v) || !ReadEdit(m_setting4, v.setting4, v) ||
+        !ReadEdit(m_setting5, v.setting5, v))
         return false;
     v.check3 = m_check3->isChecked() ? 1 : 0;
     v.check4 = m_check4->isChecked() ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "units/data/ui/PageWinpos.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "units/data/UnitWindow.h"
 
@@ -61,10 +62,16 @@ bool CPageWinpos::OnApply()
     auto* unit = sheet ? dynamic_cast<CUnitWindow*>(sheet->m_pUnit) : nullptr;
     if (!unit || !m_area || !IsModified())
         return true;
+    // The extents go to the panel in its value width: one typed past it is
+    // refused and nothing is stored; one read from a file stays as it came.
+    const int window = m_window->value(), area = m_area->value();
+    if ((area != m_setup.areaExtent && !PageFieldCheck::Accepts(m_area, area, m_setup, &m_setup.areaExtent)) ||
+        (window != m_setup.windowExtent && !PageFieldCheck::Accepts(m_window, window, m_setup, &m_setup.windowExtent)))
+        return false;
     // An anchor the radio group shows as it is stays as stored.
     m_setup.anchor = m_anchor->checkedId();
-    m_setup.windowExtent = m_window->value();
-    m_setup.areaExtent = m_area->value();
+    m_setup.windowExtent = window;
+    m_setup.areaExtent = area;
     m_setup.windowNumber = m_number->value();
     UnitRecord::FromPage(*unit, CUnitWindow::Page(), m_setup);
     return true;

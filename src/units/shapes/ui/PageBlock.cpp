@@ -150,7 +150,7 @@ bool CPageBlockEx::SaveData()
     if (!m_level)
         return true;
     SPageBlockExSetup v = m_values;
-    if (!ReadInt(m_level, v.level))
+    if (!ReadLimited(m_level, v.level, v))
         return false;
     v.direction = m_direction->checkedId();
     m_values = v;

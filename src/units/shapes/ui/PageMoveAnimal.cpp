@@ -1,6 +1,9 @@
 #include "units/shapes/ui/PageMoveAnimal.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
+#include "model/DownEncoders.h"
 #include "model/PageObjectCommonSetup.h"
+#include "model/PanelSettings.h"
 #include "model/UnitServices.h"
 #include "platform/CodePage.h"
 #include "platform/PropertySheetService.h"
@@ -17,10 +20,20 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 constexpr int kPointTextId = 58003, kSegmentTextId = 58004;
 constexpr int kReadVariableCode = 0x1C;
+
+// A coordinate as typed; one past 32 bits is held at their limit, so that
+// the check on apply refuses it rather than taking a cut number.
+int Typed(const QString& text)
+{
+    bool ok = false;
+    const long long v = text.trimmed().toLongLong(&ok);
+    return ok ? int(std::clamp<long long>(v, INT_MIN, INT_MAX)) : 0;
+}
 
 // A language text with its "%d" / "%f" style fields filled in order.
 QString Format(int id, std::initializer_list<QString> args)
@@ -108,14 +121,14 @@ void CPageMoveAnimal::OnInitDialog()
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int) { SelectionChanged(); });
     connect(m_x, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (m_selected % 2 == 0 && size_t(m_selected / 2) < m_points.size()) {
-            m_points[size_t(m_selected / 2)].setX(t.toInt());
+            m_points[size_t(m_selected / 2)].setX(Typed(t));
             RefreshEntry(m_selected);
             SetModified();
         }
     });
     connect(m_y, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (m_selected % 2 == 0 && size_t(m_selected / 2) < m_points.size()) {
-            m_points[size_t(m_selected / 2)].setY(t.toInt());
+            m_points[size_t(m_selected / 2)].setY(Typed(t));
             RefreshEntry(m_selected);
             SetModified();
         }
@@ -159,10 +172,46 @@ void CPageMoveAnimal::SelectionChanged()
     }
 }
 
+bool CPageMoveAnimal::PathFits()
+{
+    long long low = 0, high = 0;
+    if (!m_unit || !PanelValueRange(PanelSettings(), low, high))
+        return true;
+    const std::vector<QPoint>& stored = m_unit->m_aPoints;
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        // Points as read from the file, and the steps between them, go back
+        // as they came; a point typed is held to the width and to the steps
+        // from the point before it and to the point after it.
+        if (i < stored.size() && stored[i] == m_points[i])
+            continue;
+        for (int axis = 0; axis < 2; ++axis) {
+            auto at = [axis](const QPoint& p) { return (long long)(axis == 0 ? p.x() : p.y()); };
+            long long least = low, most = high;
+            if (i > 0) {
+                least = std::max(least, at(m_points[i - 1]) + low);
+                most = std::min(most, at(m_points[i - 1]) + high);
+            }
+            if (i + 1 < m_points.size()) {
+                least = std::max(least, at(m_points[i + 1]) - high);
+                most = std::min(most, at(m_points[i + 1]) - low);
+            }
+            const long long v = at(m_points[i]);
+            if (v >= least && v <= most)
+                continue;
+            m_list->setCurrentRow(int(i * 2));
+            return PageFieldCheck::Refuse(axis == 0 ? m_x : m_y, least, most, axis == 0 ? m_xLabel->text()
+                                                                                         : m_yLabel->text());
+        }
+    }
+    return true;
+}
+
 bool CPageMoveAnimal::OnApply()
 {
     if (!m_unit || m_points.empty())
         return true;
+    if (!PathFits())
+        return false;
     m_unit->SetPath(m_points, m_times);
     m_unit->FitRectToPath();
     return true;

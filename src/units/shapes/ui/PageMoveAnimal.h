@@ -41,6 +41,11 @@ private:
     QString EntryText(int entry) const;
     void RefreshEntry(int entry);
     void SelectionChanged();
+    // The path goes to the panel in its value width: the first point, then
+    // each point as its step from the one before. False (the point selected,
+    // a message with the range its coordinate may take) for a point typed
+    // that the width, or its step from or to a neighbour, cannot hold.
+    bool PathFits();
 
     CUnitMoveAnimal* m_unit = nullptr;
     std::vector<QPoint> m_points;
