@@ -15,6 +15,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/FileName.h"
 #include "platform/FileWriter.h"
+#include "platform/HeapReserve.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
@@ -197,6 +198,15 @@ bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* e
 std::vector<uint8_t> CProjectFile::ToBytes(const CProject& project, std::string* error)
 {
     CByteWriter w;
+    // About the size of the file the project was read from, with room for
+    // what edits added, in one buffer made ready at once: growing it step by
+    // step would copy the bytes each time and fault in every new buffer's
+    // pages one by one (in a new process that is most of the writing).
+    if (project.fileBytes != 0) {
+        const size_t expected = project.fileBytes + project.fileBytes / 8 + (size_t(64) << 10);
+        w.Reserve(expected);
+        CHeapReserve::MakeReady(const_cast<uint8_t*>(w.Buffer().data()), expected);
+    }
     if (!Write(project, w, error))
         return {};
     return w.Take();

@@ -89,12 +89,17 @@ std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, 
         DisplayApp().PanelChanged();
         return nullptr;
     }
+    project->fileBytes = bytes.size();
     // The time setting stays what it was before: no reader takes it back.
     project->settings.g_SysTimeMs = old.settings.g_SysTimeMs;
     return project;
 }
 
-std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CProject& old, std::string* error)
+namespace {
+
+// Load's reading, with the helpers and the heap made ready for it; they are
+// gone when it returns.
+std::unique_ptr<CProject> LoadReady(const std::string& path, const CProject& old, std::string* error)
 {
     // The path's bytes as they are (a name need not be UTF-8).
     struct stat info {};
@@ -114,11 +119,23 @@ std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CPro
     std::vector<uint8_t> bytes;
     if (!LoadFile(path, bytes, error))
         return nullptr;
-    std::unique_ptr<CProject> project = Read(bytes, old, error);
+    std::unique_ptr<CProject> project = CProjectFile::Read(bytes, old, error);
     // The units were made after the file's bytes, so their block stays in
     // the middle of the heap: an open project holds its units, not the
     // memory of its file.
     CHeapReserve::GiveBack(bytes.data(), bytes.capacity());
+    return project;
+}
+
+} // namespace
+
+std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CProject& old, std::string* error)
+{
+    std::unique_ptr<CProject> project = LoadReady(path, old, error);
+    // What the reading made ready and did not use, and what the helper
+    // threads' heaps hold free, goes back to the system: an open project
+    // keeps the memory of its units, not of its reading.
+    CHeapReserve::GiveBackFree();
     return project;
 }
 

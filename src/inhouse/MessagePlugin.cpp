@@ -160,7 +160,7 @@ SPageMessagesSetup SPageMessagesSetup::Of(CUnit& unit)
             e.color = text->m_textColor;
         }
         e.value = *m.value & 0xFF;
-        if (const auto* var = dynamic_cast<const CUnitVar*>(m.binding->variable)) {
+        if (const auto* var = dynamic_cast<const CUnitVar*>(m.binding->variable.Get())) {
             e.followsBit = true;
             e.variable = CopyOf(*var);
         }
@@ -227,7 +227,7 @@ void SPageMessagesSetup::Apply(CUnit& unit, const SPageMessagesSetup& edit)
 
         CUnitBinding& binding = *item.binding;
         if (e.followsBit && e.variable) {
-            auto* var = dynamic_cast<CUnitVar*>(binding.variable);
+            auto* var = dynamic_cast<CUnitVar*>(binding.variable.Get());
             if (!var) {
                 std::unique_ptr<CUnit> made = unit.CreateUnitByCode(kReadVariableCode);
                 var = dynamic_cast<CUnitVar*>(made.get());

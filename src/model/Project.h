@@ -30,6 +30,9 @@ public:
     std::unique_ptr<IProjectMacros> macros;
     // The project option that switches undo recording on (g_bUndoEnabled).
     bool undoEnabled = true;
+    // The size of the file image the project was read from (0: none): the
+    // writer makes room for about that much at once.
+    size_t fileBytes = 0;
     SProjectNodes nodes;
 };
 

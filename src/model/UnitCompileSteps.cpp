@@ -209,7 +209,7 @@ const IDeviceAddress* StoredVariable(const CUnit& companion)
     if (companion.m_subUnits.empty())
         return nullptr;
     const auto* act = dynamic_cast<const CUnitAct*>(companion.m_subUnits.front().get());
-    return act ? dynamic_cast<const IDeviceAddress*>(act->m_bindOperand.variable) : nullptr;
+    return act ? dynamic_cast<const IDeviceAddress*>(act->m_bindOperand.variable.Get()) : nullptr;
 }
 
 // One assignment: the view object from the cursor's place, the cursor moved

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UnitBinding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,7 +10,6 @@
 
 class CUnit;
 class CUnitItem;
-struct CUnitBinding;
 
 // Creates a new unit of the class with that type key, or null for a key that
 // names no unit class. The unit factory provides it; tests plug in their own.
@@ -24,7 +25,7 @@ class CUnitLoadContext
 public:
     struct VariableFixup
     {
-        CUnit** place;
+        CUnitBinding::CVariable* place;
         int32_t unitIndex;
     };
     struct LinkFixup

@@ -109,6 +109,12 @@ void CByteWriter::PatchU16(size_t pos, uint16_t v)
     m_buf[pos + 1] = uint8_t(v >> 8);
 }
 
+void CByteWriter::Reserve(size_t bytes)
+{
+    if (!m_counting)
+        m_buf.reserve(bytes);
+}
+
 std::vector<uint8_t> CByteWriter::Take()
 {
     m_pos = 0;

@@ -32,6 +32,10 @@ public:
     void Bytes(std::string_view s) { Bytes(s.data(), s.size()); }
     void Fill(size_t n, uint8_t value = 0);
 
+    // Makes room for `bytes` in all, so that writing up to that many moves
+    // no bytes to a larger buffer.
+    void Reserve(size_t bytes);
+
     // Moves the cursor; writing past the end extends the buffer with zeros.
     void Seek(size_t pos);
     // Overwrites already written bytes without moving the cursor (back-patching

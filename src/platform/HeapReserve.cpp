@@ -63,6 +63,32 @@ void CHeapReserve::GiveBack(void* block, size_t bytes)
 #endif
 }
 
+void CHeapReserve::GiveBackFree()
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    if (g_active.load() == 0)
+        malloc_trim(0);
+#endif
+}
+
+void CHeapReserve::MakeReady(void* block, size_t bytes)
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    const uintptr_t start = uintptr_t(block), end = start + bytes;
+    if (!block || bytes < kLeast)
+        return;
+    const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
+    if (hugeEnd > hugeStart)
+        madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
+    const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
+    if (pageEnd > pageStart)
+        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 CHeapReserve::CHeapReserve(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
@@ -147,5 +173,15 @@ CHeapReserve::~CHeapReserve()
     if (m_counted)
         g_active.fetch_sub(1);
     free(m_pad);
+    if (m_reserved != 0 && m_thisThread) {
+        // The free top of this thread's heap, which the system's trim leaves
+        // alone in a thread's heap: on huge pages, the last one the thread's
+        // allocations reached is resident whole. A block taken from the top
+        // gives its pages back and returns to it.
+        if (void* top = malloc(kPiece)) {
+            GiveBack(top, kPiece);
+            free(top);
+        }
+    }
 #endif
 }

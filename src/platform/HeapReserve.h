@@ -32,6 +32,16 @@ public:
     // the middle of the heap would otherwise keep resident for good. The
     // block's bytes read as zeros afterwards.
     static void GiveBack(void* block, size_t bytes);
+    // Faults in the whole pages of a heap block about to be written from its
+    // start (on huge pages where given) with one call, instead of one fault
+    // per page as the writing reaches it.
+    static void MakeReady(void* block, size_t bytes);
+
+    // Gives the system the free memory of every heap (the threads' heaps
+    // included, of threads that ended too), whole pages, as far as no
+    // reserve is alive: for after a burst of allocations whose leftovers
+    // nothing will reuse soon.
+    static void GiveBackFree();
 
     explicit CHeapReserve(size_t bytes);
     // A reserve of the calling thread's own heap (glibc gives each thread

@@ -471,7 +471,14 @@ TEST_F(ProjectFile, FullProjectRoundTripsByteForByte)
         EXPECT_EQ(v.m_addr.IsOut, i == 0 ? 0 : 1) << i;
     }
     EXPECT_EQ(static_cast<const CUnitVarRead&>(*nop.m_vars[4]).m_addr.ComNO, 3) << "network device 0";
+    // The writer makes room for the size of the image the project was read
+    // from; an image larger or much smaller than that room is written whole.
+    EXPECT_EQ(CurrentProject().fileBytes, first.size());
     ProjectSettings().g_SysTimeMs = 45000;
+    for (const size_t room : {size_t(1), size_t(8) << 20}) {
+        CurrentProject().fileBytes = room;
+        EXPECT_EQ(CProjectFile::ToBytes(), first) << "room for " << room << " bytes";
+    }
     const std::vector<uint8_t> second = CProjectFile::ToBytes();
     EXPECT_EQ(second.size(), first.size());
     const auto diff = std::mismatch(second.begin(), second.end(), first.begin(), first.end());

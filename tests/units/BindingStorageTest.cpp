@@ -120,3 +120,49 @@ TEST(BindingCopyTest, ACopyKeepsItsOwnLinkWhenTheOriginalChanges)
     EXPECT_FALSE(assigned.HasLinkRecord());
     EXPECT_FALSE(assigned.IsBound());
 }
+
+TEST(BindingCopyTest, TheVariableStaysBesideALinkRecordThroughCopyMoveAndClear)
+{
+    CUnitText text, variable, other, source;
+    variable.m_x = 7;
+    CUnitBinding b;
+    b.variable = &variable;
+    EXPECT_FALSE(b.HasLinkRecord());
+    // The link record, made after the variable was set, keeps it.
+    b.SetSource(&source);
+    b.SetPropertyIndex(4);
+    ASSERT_TRUE(b.HasLinkRecord());
+    EXPECT_EQ(b.variable.Get(), &variable);
+    EXPECT_EQ(b.variable->m_x, 7);
+    EXPECT_TRUE(b.IsBound());
+
+    // A copy has both; a new variable of the original leaves the copy alone.
+    CUnitBinding copy = b;
+    b.variable = &other;
+    EXPECT_EQ(copy.variable.Get(), &variable);
+    EXPECT_EQ(copy.Source(), &source);
+    EXPECT_EQ(copy.PropertyIndex(), 4);
+    EXPECT_EQ(b.variable.Get(), &other);
+    EXPECT_EQ(b.Source(), &source);
+
+    // Moved: the new binding has both, the old one its variable alone.
+    CUnitBinding moved = std::move(copy);
+    EXPECT_EQ(moved.variable.Get(), &variable);
+    EXPECT_EQ(moved.Source(), &source);
+    EXPECT_EQ(copy.variable.Get(), &variable); // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(copy.HasLinkRecord());
+    CUnitBinding target;
+    target.SetSource(&text);
+    target = std::move(moved);
+    EXPECT_EQ(target.variable.Get(), &variable);
+    EXPECT_EQ(target.Source(), &source);
+
+    // Cleared: no variable nor source, the link details stay.
+    target.Clear();
+    EXPECT_FALSE(target.IsBound());
+    EXPECT_EQ(target.variable.Get(), nullptr);
+    EXPECT_EQ(target.PropertyIndex(), 4);
+    target.variable = &variable;
+    EXPECT_TRUE(target.IsBound());
+    EXPECT_EQ(target.Source(), nullptr);
+}

@@ -113,7 +113,7 @@ CUnitVar* StoredVariable(CUnit& store)
     if (store.m_subUnits.empty())
         return nullptr;
     auto* record = dynamic_cast<CUnitActQueueRecord*>(store.m_subUnits.front().get());
-    return record ? dynamic_cast<CUnitVar*>(record->m_bindOperand.variable) : nullptr;
+    return record ? dynamic_cast<CUnitVar*>(record->m_bindOperand.variable.Get()) : nullptr;
 }
 
 bool LayOutCells(CUnitTable& table, int rows, int columns, bool heading, uint32_t lineColor)

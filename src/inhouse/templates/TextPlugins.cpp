@@ -363,11 +363,11 @@ void CTextTemplateEdit::Write()
         first->m_format = v.format;
         first->m_textWidth = v.digits;
         first->m_decimals = v.decimals;
-        auto* firstValue = dynamic_cast<CUnitVar*>(first->m_bindValue.variable);
+        auto* firstValue = dynamic_cast<CUnitVar*>(first->m_bindValue.variable.Get());
         for (size_t i = 1; i < now.size(); ++i) {
             CopyLook(*first, *now[i], true);
             CopyNumber(*first, *now[i]);
-            auto* value = dynamic_cast<CUnitVar*>(now[i]->m_bindValue.variable);
+            auto* value = dynamic_cast<CUnitVar*>(now[i]->m_bindValue.variable.Get());
             if (firstValue && value) {
                 FollowAddress(firstValue, value);
                 const uint32_t step = firstValue->m_addr.DataType == TYPE_DWORD ? 2 : 1;

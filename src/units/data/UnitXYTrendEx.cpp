@@ -120,7 +120,7 @@ bool CUnitXYTrendEx::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
 void CUnitXYTrendEx::WriteSourceFormat(CByteWriter& w, CUnitDownloadContext& ctx, const CUnitBinding& source,
                                        int property) const
 {
-    if (const auto* var = dynamic_cast<const CUnitVar*>(source.variable)) {
+    if (const auto* var = dynamic_cast<const CUnitVar*>(source.variable.Get())) {
         w.U8(uint8_t(var->GetAddressStep(0)));
         w.U8(uint8_t(var->GetRegisterBitLength()));
         return;

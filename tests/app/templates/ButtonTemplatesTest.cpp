@@ -177,16 +177,16 @@ TEST(ButtonTemplates, IncrementButtonChecksItsLimits)
 {
     std::unique_ptr<CUnit> unit = TemplateLibrary::Build(85);
     auto& check = dynamic_cast<CUnitAlterIf&>(*unit->m_subUnits[2]);
-    auto* range = dynamic_cast<CUnitActRange*>(check.m_bindCondition.variable);
+    auto* range = dynamic_cast<CUnitActRange*>(check.m_bindCondition.variable.Get());
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(range->m_name, kRange);
-    auto* sum = dynamic_cast<CUnitActOpteGeneral*>(range->m_bindOperand.variable);
+    auto* sum = dynamic_cast<CUnitActOpteGeneral*>(range->m_bindOperand.variable.Get());
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(sum->m_operator, CUnitActOpteGeneral::kAdd);
-    EXPECT_EQ(Address(dynamic_cast<CUnitVar*>(sum->m_bindOperand.variable)), "1/1/4/1000");
+    EXPECT_EQ(Address(dynamic_cast<CUnitVar*>(sum->m_bindOperand.variable.Get())), "1/1/4/1000");
     auto& write = dynamic_cast<CUnitVarWrite&>(*check.m_subUnits[0]);
     EXPECT_EQ(write.m_name, kAddress);
-    EXPECT_EQ(dynamic_cast<CUnitActOpteGeneral*>(write.m_valueBinding.variable)->m_name, kStep);
+    EXPECT_EQ(dynamic_cast<CUnitActOpteGeneral*>(write.m_valueBinding.variable.Get())->m_name, kStep);
     EXPECT_NE(dynamic_cast<CUnitNop*>(check.m_subUnits[1].get()), nullptr);
 
     SButtonTemplateSettings s = SButtonTemplateSettings::Of(*unit);
@@ -231,10 +231,10 @@ TEST(ButtonTemplates, BitKeyModesKeepTheWrittenAddress)
         ASSERT_EQ(key.m_subUnits[2].get(), write);
         EXPECT_EQ(write->m_valueText, c.pressValue);
         EXPECT_EQ(Address(write), "0/0/1/42");
-        auto* inverse = dynamic_cast<CUnitActNot*>(write->m_valueBinding.variable);
+        auto* inverse = dynamic_cast<CUnitActNot*>(write->m_valueBinding.variable.Get());
         EXPECT_EQ(inverse != nullptr, c.inverse);
         if (inverse) {
-            EXPECT_EQ(Address(dynamic_cast<CUnitVar*>(inverse->m_bindOperand.variable)), "0/0/1/42");
+            EXPECT_EQ(Address(dynamic_cast<CUnitVar*>(inverse->m_bindOperand.variable.Get())), "0/0/1/42");
             EXPECT_EQ(write->m_vars.size(), 1u) << "one inverse, the old ones gone";
         } else {
             EXPECT_TRUE(write->m_vars.empty());

@@ -124,7 +124,7 @@ const SType kTypes[] = {
          for (size_t i = 0; i < 4; ++i) {
              auto* row = dynamic_cast<CUnitText*>(u.m_subUnits[i].get());
              ASSERT_NE(row, nullptr);
-             auto* var = dynamic_cast<CUnitVar*>(row->m_bindValue.variable);
+             auto* var = dynamic_cast<CUnitVar*>(row->m_bindValue.variable.Get());
              ASSERT_NE(var, nullptr);
              EXPECT_EQ(var->m_addr.SegValue[0], 310 + i) << "consecutive words";
              EXPECT_EQ(row->m_y, int(i) * row->m_height);

@@ -126,7 +126,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
              auto reference = TemplateLibrary::Build(116);
              auto* text = static_cast<CUnitText*>(reference.get());
              text->m_format = 1, text->m_textWidth = 6, text->m_textColor = kRed;
-             static_cast<CUnitVar*>(text->m_bindValue.variable)->m_addr.SegValue = {305};
+             static_cast<CUnitVar*>(text->m_bindValue.variable.Get())->m_addr.SegValue = {305};
              EXPECT_EQ(Compiled(*reference), record);
          }},
         {"warning display", 32894,

@@ -371,7 +371,7 @@ TEST_F(PicturePages, TheControlPageAddsEditsAndDropsTheEnableAndResetVariables)
     EXPECT_EQ(unit->m_bindEnable.variable, nullptr) << "nothing written before OK";
     sheet->Button(IDOK)->click();
     EXPECT_EQ(unit->m_bOption, 0);
-    auto* var = dynamic_cast<CUnitVar*>(unit->m_bindEnable.variable);
+    auto* var = dynamic_cast<CUnitVar*>(unit->m_bindEnable.variable.Get());
     ASSERT_NE(var, nullptr);
     EXPECT_EQ(var->m_addr.SegValue, std::vector<uint32_t>{42});
     EXPECT_EQ(unit->m_vars.size(), 1u);

@@ -247,7 +247,7 @@ void CPageMoveCtrl::SetUnit(CUnitMoveAnimal* unit)
     m_resetVar = unit->CreateUnitByCode(kReadVariableCode);
     auto take = [](CUnit* copy, const CUnitBinding& binding, int& used) {
         auto* to = dynamic_cast<CUnitVar*>(copy);
-        auto* from = dynamic_cast<const CUnitVar*>(binding.variable);
+        auto* from = dynamic_cast<const CUnitVar*>(binding.variable.Get());
         if (to && from) {
             to->CopyFrom(from);
             used = 1;
@@ -336,7 +336,7 @@ bool CPageMoveCtrl::OnApply()
                 return;
             binding.variable = m_unit->AddVariable(std::move(made));
         }
-        auto* to = dynamic_cast<CUnitVar*>(binding.variable);
+        auto* to = dynamic_cast<CUnitVar*>(binding.variable.Get());
         auto* from = dynamic_cast<const CUnitVar*>(edited.get());
         if (to && from)
             to->CopyFrom(from);
