@@ -203,6 +203,9 @@ TEST_F(LinkDiscovery, SilentPortTriedThreeAttemptsAtBothRates)
     Transfer().timing.readTimeoutMs = 20;
 
     EXPECT_EQ(OpenPanelLink(), NoReply);
+    // The simulator reads on a thread of its own: the last attempt can
+    // still be on its way to it when the search gives up.
+    EXPECT_TRUE(silent.WaitForRequests(6, std::chrono::seconds(10)));
     EXPECT_EQ(silent.CountRequests(PanelCommand::Connect), 6u);
     EXPECT_FALSE(Links().Serial().IsOpen());
 }
