@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,60 @@ TEST_P(CodeToolChain, ErrorsAreListedByTheLineOfTheCode)
     EXPECT_EQ(result.errorList.rfind("Line2: error: ", 0), 0u) << result.errorList;
     EXPECT_NE(result.errorList.find("'missing'"), std::string::npos) << result.errorList;
     EXPECT_EQ(ReadText(Work("CompileError.txt")), result.errorList);
+}
+
+// The common header is precompiled into the work folder by the first
+// compile and used by the next ones; a changed header makes it again, and
+// one the compiler cannot use is passed over: the code still compiles and
+// its errors keep their lines.
+TEST_P(CodeToolChain, TheCommonHeaderIsPrecompiledOnceAndMadeAgainWhenItChanges)
+{
+    // A copy of the code folders whose header the test can change (the
+    // Windows CE header includes the PC one).
+    QTemporaryDir copy;
+    ASSERT_TRUE(copy.isValid());
+    for (const char* folder : {"Code", "CeCode"}) {
+        const QDir installed(QString::fromStdString(Install(folder)));
+        ASSERT_TRUE(QDir(copy.path()).mkdir(folder));
+        for (const QString& name : installed.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(installed.filePath(name), copy.path() + "/" + folder + "/" + name))
+                << name.toStdString();
+    }
+    const QDir code(copy.path() + (GetParam() ? "/CeCode" : "/Code"));
+    m_chain.SetCodeDirectory(code.path().toStdString());
+
+    const QString pch = Work("Stdafx.h.gch"), stamp = Work("Stdafx.h.gch.id");
+    ASSERT_TRUE(m_chain.Compile(1, "PSW(1) = 2;").ok) << ReadText(Work("CompileResult1.txt"));
+    ASSERT_TRUE(QFileInfo(pch).isFile());
+    const std::string made = ReadText(stamp);
+    EXPECT_NE(made.find("#define KORVINEL_CODE_STDAFX_H"), std::string::npos) << "the header's text is in its stamp";
+    const QDateTime madeAt = QFileInfo(pch).lastModified();
+    QThread::msleep(20);
+    ASSERT_TRUE(m_chain.Compile(2, "PSW(2) = 3;").ok);
+    EXPECT_EQ(QFileInfo(pch).lastModified(), madeAt) << "made once";
+
+    // The header, or the one the Windows CE header includes, changes: made
+    // again.
+    {
+        QFile header(copy.path() + "/Code/Stdafx.h");
+        ASSERT_TRUE(header.open(QIODevice::Append));
+        header.write("// changed\n");
+    }
+    ASSERT_TRUE(m_chain.Compile(3, "PSW(3) = 4;").ok);
+    EXPECT_NE(ReadText(stamp), made);
+    EXPECT_NE(ReadText(stamp).find("// changed"), std::string::npos);
+
+    // Spoiled under a right stamp: the compiler reads the header instead.
+    {
+        QFile spoiled(pch);
+        ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        spoiled.write(QByteArray("gpch.014") + QByteArray(4096, '\x5a'));
+    }
+    EXPECT_TRUE(m_chain.Compile(4, "PSW(4) = sqrt(16.0);").ok) << ReadText(Work("CompileResult1.txt"));
+    EXPECT_TRUE(QFileInfo(Work("Release/f4.obj")).isFile());
+    const CCodeToolChain::SCompile failed = m_chain.Compile(5, "PSW(1) = 1;\r\nPSW(2) = missing;");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.errorList.rfind("Line2: error: ", 0), 0u) << failed.errorList;
 }
 
 INSTANTIATE_TEST_SUITE_P(PcAndWindowsCe, CodeToolChain, testing::Values(false, true),

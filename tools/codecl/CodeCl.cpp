@@ -199,6 +199,130 @@ void MapLine(const std::string& line, const std::string& source, std::string& ou
         out += line + "\n";
 }
 
+// Runs `command` with its output and messages in `said`, and waits for its
+// end; false (the reason in `said`) when it cannot be started.
+bool Run(std::vector<std::string> command, std::string& said, int& status)
+{
+    std::vector<char*> args;
+    for (std::string& a : command)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        said = std::string("cl: ") + std::strerror(errno) + "\n";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        said = std::string("cl: ") + args[0] + " cannot be started: " + std::strerror(spawned) + "\n";
+        return false;
+    }
+    g_compiler = child;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n > 0)
+            said.append(buffer, size_t(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(pipeEnds[0]);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    g_compiler = 0;
+    return true;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The text of a header and of every header it includes in quotes, found
+// beside the one that includes it: what a precompiled header was made of.
+void HeaderTexts(const std::string& path, std::string& out, int depth = 0)
+{
+    const std::string text = ReadFile(path);
+    out += path + "\n" + text + "\n";
+    if (depth > 16)
+        return;
+    static const std::regex quoted("^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"");
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        if (std::regex_search(line, m, quoted)) {
+            const std::string included = DirectoryOf(path) + "/" + m[1].str();
+            if (IsFile(included))
+                HeaderTexts(included, out, depth + 1);
+        }
+    }
+}
+
+// The code folder's "Stdafx.h", which every generated source includes first,
+// precompiled into the source's folder, where the compiler looks for
+// "Stdafx.h.gch" before it looks for the header. Reading the header's
+// system headers takes most of a small code's compile. The precompiled
+// header is made again when the compiler, its options or the text of the
+// header or of a header it includes in quotes differ from those it was made
+// with (they stand in "Stdafx.h.gch.id");
+// one the compiler cannot use it passes over and reads the header instead.
+// Nothing here fails the compile: without a precompiled header it reads
+// the header as before.
+void PrecompileHeader(const std::vector<std::string>& options, const std::string& headers,
+                      const std::string& sourceFolder)
+{
+    const std::string header = headers + "/Stdafx.h";
+    if (!IsFile(header))
+        return;
+    const std::string target = sourceFolder + "/Stdafx.h.gch";
+    std::string id;
+    for (const std::string& o : options)
+        id += o + "\n";
+    id += "--\n";
+    HeaderTexts(header, id);
+    if (IsFile(target) && ReadFile(target + ".id") == id)
+        return;
+    // Made under names of this run's own, then put in place whole: a check
+    // and a compile can run side by side in the folder.
+    const std::string own = "." + std::to_string(getpid());
+    std::vector<std::string> command = options;
+    command.insert(command.end(), {"-x", "c++-header", header, "-o", target + own});
+    std::string said;
+    int status = 0;
+    if (!Run(command, said, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        unlink((target + own).c_str());
+        return;
+    }
+    {
+        std::ofstream stamp(target + ".id" + own, std::ios::binary);
+        stamp << id;
+        if (!stamp.flush()) {
+            unlink((target + own).c_str());
+            unlink((target + ".id" + own).c_str());
+            return;
+        }
+    }
+    // The stamp goes last: a precompiled header without its stamp, or with
+    // another's, is made again.
+    unlink((target + ".id").c_str());
+    if (rename((target + own).c_str(), target.c_str()) != 0
+        || rename((target + ".id" + own).c_str(), (target + ".id").c_str()) != 0) {
+        unlink((target + own).c_str());
+        unlink((target + ".id" + own).c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -278,54 +402,21 @@ int main(int argc, char** argv)
         command.push_back(a);
     command.insert(command.end(), defines.begin(), defines.end());
     command.insert(command.end(), includes.begin(), includes.end());
+    signal(SIGTERM, PassOnSignal);
+    signal(SIGINT, PassOnSignal);
+    PrecompileHeader(command, headers, DirectoryOf(source));
     for (const char* a : {"-fdiagnostics-plain-output", "-fno-diagnostics-show-caret", "-fno-diagnostics-show-option",
                           "-c"})
         command.push_back(a);
     command.push_back(source);
     command.push_back("-o");
     command.push_back(objects + "/" + name + ".obj");
-    std::vector<char*> args;
-    for (std::string& a : command)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        std::printf("cl: %s\n", std::strerror(errno));
-        return 1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    signal(SIGTERM, PassOnSignal);
-    signal(SIGINT, PassOnSignal);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        std::printf("cl: %s cannot be started: %s\n", args[0], std::strerror(spawned));
-        return 1;
-    }
-    g_compiler = child;
     std::string said;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
-        if (n > 0)
-            said.append(buffer, size_t(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    close(pipeEnds[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (!Run(command, said, status)) {
+        std::printf("%s", said.c_str());
+        return 1;
     }
-    g_compiler = 0;
 
     std::string out;
     for (const std::string& line : Lines(said))
