@@ -16,6 +16,7 @@
 #include "model/Unit.h"
 #include "model/UnitCompileContext.h"
 #include "model/UnitSaveObjects.h"
+#include "platform/Dc.h"
 #include "platform/FileWriter.h"
 #include "units/actions/UnitActCode.h"
 
@@ -149,6 +150,9 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
 {
     // Whatever the compile's parts read by the program-wide names is this project.
     CCurrentProjectScope scope(project);
+    // A compile renders each text once and keeps what it rendered; pictures
+    // of lines made for a next compile would only cost this one and that.
+    CDC::CStraightTextScope straightTexts;
     SDownloadImageResult result;
     const bool pcLayout = request.maxSize == -1;
     if (!PanelMemoryLayout::IsFlashBlockSize(request.blockSize)) {

@@ -20,16 +20,18 @@ public:
     explicit PixelSource(const QImage& image)
         : m_Image(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
                       ? image
-                      : image.convertToFormat(QImage::Format_RGB32))
+                      : image.convertToFormat(QImage::Format_RGB32)),
+          m_bits(m_Image.constBits()), m_stride(size_t(m_Image.bytesPerLine())), m_width(m_Image.width()),
+          m_height(m_Image.height())
     {
     }
 
     // kInvalidColor outside the picture, as a device context answers there.
     uint32_t At(int x, int y) const
     {
-        if (x < 0 || y < 0 || x >= m_Image.width() || y >= m_Image.height())
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
             return kInvalidColor;
-        const QRgb p = reinterpret_cast<const QRgb*>(m_Image.constScanLine(y))[x];
+        const QRgb p = reinterpret_cast<const QRgb*>(m_bits + m_stride * size_t(y))[x];
         return MakeColorRef(uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p)));
     }
 
@@ -42,6 +44,11 @@ public:
 
 private:
     QImage m_Image;
+    // Read once: a pixel is read many times over.
+    const uchar* m_bits;
+    size_t m_stride;
+    int m_width;
+    int m_height;
 };
 
 // Pictures hold few distinct colours; remembering their codes saves the

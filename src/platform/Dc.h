@@ -152,6 +152,19 @@ public:
     // Whether the calling thread keeps text pictures and extents (on by
     // default); off, every line is shaped again, for comparing the two.
     static void KeepTextPictures(bool keep);
+    // While one lives, the calling thread draws its lines straight and
+    // makes no pictures of them; extents are still kept. For work that
+    // draws each line once however often it runs (a compile keeps what it
+    // rendered itself): a picture only pays for itself when the same line
+    // is drawn again and again, as a screen is painted.
+    class CStraightTextScope
+    {
+    public:
+        CStraightTextScope();
+        ~CStraightTextScope();
+        CStraightTextScope(const CStraightTextScope&) = delete;
+        CStraightTextScope& operator=(const CStraightTextScope&) = delete;
+    };
     // Text bytes of the model (the active code page).
     bool TextOut(int x, int y, const std::string& bytes);
     // Width and height of the text's cell in logical units (kept per thread

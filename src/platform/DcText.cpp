@@ -187,10 +187,15 @@ private:
 
 thread_local CTextPictures t_textPictures;
 thread_local bool t_keepTextPictures = true;
+thread_local int t_straightTexts = 0; // scopes alive on the thread
 
 } // namespace
 
 void CDC::KeepTextPictures(bool keep) { t_keepTextPictures = keep; }
+
+CDC::CStraightTextScope::CStraightTextScope() { ++t_straightTexts; }
+
+CDC::CStraightTextScope::~CStraightTextScope() { --t_straightTexts; }
 
 bool CDC::TextOut(int x, int y, const QString& text)
 {
@@ -204,7 +209,7 @@ bool CDC::TextOut(int x, int y, const QString& text)
     const QColor fore = ToQColor(m_state.textColor), back = ToQColor(m_state.bkColor);
     // The kept picture stands for the text on a raster target that maps one
     // to one, at full opacity.
-    if (t_keepTextPictures && !text.isEmpty() && TakesKeptPictures(*m_painter)
+    if (t_keepTextPictures && t_straightTexts == 0 && !text.isEmpty() && TakesKeptPictures(*m_painter)
         && m_painter->worldTransform().type() == QTransform::TxNone) {
         const STextPictureKey key{cached.font,
                                   cached.scale,
