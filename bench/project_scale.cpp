@@ -22,9 +22,13 @@
 // work of a new process of this program (one per run), which has no heap
 // pages kept from a run before and has not checked any C code yet. Each
 // reports the child's own milliseconds for the work ("ms"), the child's wall
-// time ("wall_ms"), the ratio to the same work in this (warm) process
-// ("x_warm") and, for the open, the growth against a project of 500 screens
-// opened the same way ("x_linear", 1 is linear). OpenResident gives what an
+// time up to the end of it ("wall_ms"), and the ratio to the same work done
+// warm ("x_warm"): the child does it three times more and takes the median
+// ("warm_ms"), so that both come from one moment of the machine, and the
+// ratio is the median of the children's. "x_warm_here" sets the first work
+// beside the same work warm in this process ("warm_here_ms"). The open
+// also gives the growth against a project of 500 screens opened the same
+// way ("x_linear", 1 is linear). OpenResident gives what an
 // open project adds to a new process's resident memory ("rss_MB", VmRSS of
 // a process that opened it minus one that did not) and its ratio to the
 // file ("x_file"). StartProgramFurnished sets the program's start-up beside
@@ -444,7 +448,10 @@ struct SFigureRuns
 
     bool Run(const QStringList& args, const QStringList& env = {})
     {
-        const std::map<std::string, double> figures = ChildFigures(args, env);
+        std::map<std::string, double> figures = ChildFigures(args, env);
+        // A child that did more after its first work says how long it took.
+        if (figures.count("rest_ms") && figures.count("wall_ms"))
+            figures["first_wall_ms"] = figures["wall_ms"] - figures["rest_ms"];
         for (const auto& [key, value] : figures)
             values[key].push_back(value);
         return !figures.empty();
@@ -519,10 +526,12 @@ double ReportFirstWork(benchmark::State& state, const SFigureRuns& runs, const S
 {
     const double ms = runs.Median("ms");
     state.counters["ms"] = ms;
-    state.counters["wall_ms"] = runs.Median("wall_ms");
-    state.counters["warm_ms"] = warmMs;
-    state.counters["x_warm"] = warmMs > 0 ? ms / warmMs : 0;
-    state.counters["x_start"] = runs.Median("wall_ms") / SChildRuns::Median(window.ms);
+    state.counters["wall_ms"] = runs.Median("first_wall_ms");
+    state.counters["warm_ms"] = runs.Median("warm_ms");
+    state.counters["x_warm"] = runs.Median("x_warm");
+    state.counters["warm_here_ms"] = warmMs;
+    state.counters["x_warm_here"] = warmMs > 0 ? ms / warmMs : 0;
+    state.counters["x_start"] = runs.Median("first_wall_ms") / SChildRuns::Median(window.ms);
     state.counters["window_ms"] = SChildRuns::Median(window.ms);
     return ms;
 }
@@ -705,27 +714,35 @@ int FirstWorkChild(const std::string& mode, const char* path)
     }
     if (!path)
         return 1;
+    // The work timed once as the first, then warm: the median of three
+    // more in this process ("warm_ms"), so that the ratio of the two comes
+    // from one moment of the machine.
+    bool ok = true;
+    std::function<void()> work;
     if (mode == "--child-first-open") {
-        const auto start = benchref::Clock::now();
+        work = [&] { ok = CProjectFile::Open(path) && ok; };
+    } else {
         if (!CProjectFile::Open(path))
             return 1;
-        std::printf("ms %.3f\n", benchref::MsSince(start));
-        return 0;
+        if (mode == "--child-first-compile") {
+            work = [&] { ok = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest()).ok && ok; };
+        } else {
+            work = [&] {
+                std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
+                ok = snapshot && CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest()).ok && ok;
+            };
+        }
     }
-    if (!CProjectFile::Open(path))
-        return 1;
     const auto start = benchref::Clock::now();
-    SDownloadImageResult result;
-    if (mode == "--child-first-compile") {
-        result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest());
-    } else {
-        std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
-        if (!snapshot)
-            return 1;
-        result = CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest());
-    }
-    std::printf("ms %.3f\n", benchref::MsSince(start));
-    return result.ok ? 0 : 1;
+    work();
+    const double ms = benchref::MsSince(start);
+    if (!ok)
+        return 1;
+    const auto rest = benchref::Clock::now();
+    const double warmMs = benchref::MedianMs(3, work);
+    std::printf("ms %.3f\nwarm_ms %.3f\nx_warm %.4f\nrest_ms %.3f\n", ms, warmMs, warmMs > 0 ? ms / warmMs : 0,
+                benchref::MsSince(rest));
+    return ok ? 0 : 1;
 }
 
 } // namespace
@@ -743,9 +760,9 @@ BENCHMARK(BM_StartAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_StartProgramAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_StartProgramFurnished)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
-BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_FirstCompile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_FirstDownloadCompile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK(BM_FirstCompile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK(BM_FirstDownloadCompile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 BENCHMARK(BM_OpenResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv)
