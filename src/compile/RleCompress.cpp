@@ -33,8 +33,8 @@ constexpr size_t kWindow = 4096;             // units per window of flags
 constexpr size_t kWords = kWindow / 64 + 2;  // flag words, with the end flag and a spare
 constexpr size_t kMaxRun = 129, kMaxLiteral = 128;
 // Past the end of a pair, the fast path needs this many units of input left:
-// its fixed copies read and write up to 16 bytes past a block.
-constexpr size_t kSlack = 16;
+// its fixed copies read and write up to 32 bytes past a block.
+constexpr size_t kSlack = 32;
 
 // The number of set bits: the processor's instruction with `Bits` (only in
 // code compiled for it), else without the library call that std::popcount
@@ -114,13 +114,14 @@ private:
             const size_t literal = a - 1 - cur, run = b - a + 1;
             if (literal < kMaxLiteral - 1 && run <= kMaxRun && b + kSlack <= left) [[likely]] {
                 // A literal (none when the pair follows at once) and a run:
-                // the literal's header and first 16 bytes are written even
+                // the literal's header and first 32 bytes are written even
                 // when it is empty, and the run then writes over them.
                 const uint8_t* s = in + cur * U;
                 d[0] = uint8_t(literal - 1);
                 Copy16(d + 1, s);
-                if (literal * U > 16) [[unlikely]]
-                    for (size_t i = 16; i < literal * U; i += 16)
+                Copy16(d + 17, s + 16);
+                if (literal * U > 32) [[unlikely]]
+                    for (size_t i = 32; i < literal * U; i += 16)
                         Copy16(d + 1 + i, s + i);
                 d += literal * U + size_t(literal != 0);
                 d[0] = uint8_t(run + 126);

@@ -165,6 +165,8 @@ public:
         CStraightTextScope(const CStraightTextScope&) = delete;
         CStraightTextScope& operator=(const CStraightTextScope&) = delete;
     };
+    // The line pictures the calling thread keeps.
+    static size_t KeptTextPictureCount();
     // Text bytes of the model (the active code page).
     bool TextOut(int x, int y, const std::string& bytes);
     // Width and height of the text's cell in logical units (kept per thread

@@ -181,6 +181,14 @@ private:
         return made;
     }
 
+public:
+    // The pictures made.
+    size_t Made() const
+    {
+        return size_t(std::count_if(m_pictures.begin(), m_pictures.end(), [](const auto& e) { return e.second.made; }));
+    }
+
+private:
     std::unordered_map<STextPictureKey, STextPicture, STextPictureKeyHash> m_pictures;
     qsizetype m_bytes = 0;
 };
@@ -196,6 +204,8 @@ void CDC::KeepTextPictures(bool keep) { t_keepTextPictures = keep; }
 CDC::CStraightTextScope::CStraightTextScope() { ++t_straightTexts; }
 
 CDC::CStraightTextScope::~CStraightTextScope() { --t_straightTexts; }
+
+size_t CDC::KeptTextPictureCount() { return t_textPictures.Made(); }
 
 bool CDC::TextOut(int x, int y, const QString& text)
 {

@@ -289,7 +289,12 @@ TEST_F(GeneratedProjectCompile, ScreensDrawTheSameWhateverTheProgramDrewBefore)
     EXPECT_TRUE(draw(true) == straight) << "pictures kept";
     for (int compile = 1; compile <= 2; ++compile) {
         SCOPED_TRACE(compile);
-        ASSERT_TRUE(Compile(true).ok);
+        // A compile draws each text once: it makes no pictures of lines,
+        // which would only cost the compiles after it.
+        const size_t kept = CDC::KeptTextPictureCount();
+        const SDownloadImageResult compiled = Compile(true);
+        ASSERT_TRUE(compiled.ok);
+        EXPECT_EQ(CDC::KeptTextPictureCount(), kept);
         EXPECT_TRUE(draw(false) == straight) << "straight";
         EXPECT_TRUE(draw(true) == straight) << "pictures kept";
     }

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -528,4 +529,46 @@ TEST(DcTest, KeptTextPicturesDrawAsShapingEveryTime)
         const QImage shaped = draw(mappings[1], false);
         EXPECT_EQ(draw(mappings[1], true), shaped);
     }
+}
+
+// Within a straight-text scope a line drawn again and again makes no
+// picture and draws what it draws without one; the scope's end brings the
+// pictures back, for this thread only.
+TEST(DcTest, AStraightTextScopeMakesNoPicturesOfLines)
+{
+    const CFont font(QStringLiteral("Arial"), -14);
+    const QString text = QStringLiteral("Straight 12.5");
+    auto draw = [&] {
+        QImage image(160, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CDC dc(&image);
+            dc.SelectObject(font);
+            dc.SetTextColor(kBlue);
+            dc.SetBkMode(TRANSPARENT);
+            dc.TextOut(4, 6, text);
+        }
+        return image;
+    };
+    const size_t before = CDC::KeptTextPictureCount();
+    const QImage first = draw();
+    {
+        CDC::CStraightTextScope straight;
+        {
+            CDC::CStraightTextScope inner;
+            EXPECT_EQ(draw(), first);
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(draw(), first) << i;
+        EXPECT_EQ(CDC::KeptTextPictureCount(), before);
+        size_t otherThread = 0;
+        std::thread([&] {
+            draw();
+            draw();
+            otherThread = CDC::KeptTextPictureCount();
+        }).join();
+        EXPECT_EQ(otherThread, 1u) << "another thread keeps its pictures";
+    }
+    EXPECT_EQ(draw(), first);
+    EXPECT_EQ(CDC::KeptTextPictureCount(), before + 1);
 }
