@@ -1,5 +1,6 @@
 #include "platform/ByteWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 CByteWriter CByteWriter::Counter()
@@ -73,10 +74,13 @@ void CByteWriter::Fill(size_t n, uint8_t value)
         Put(nullptr, n);
         return;
     }
+    // Bytes past the end are made with the value at once; only those that
+    // were there already are written over.
+    const size_t inside = m_pos < m_buf.size() ? std::min(n, m_buf.size() - m_pos) : 0;
+    if (inside)
+        std::memset(m_buf.data() + m_pos, value, inside);
     if (m_pos + n > m_buf.size())
-        m_buf.resize(m_pos + n);
-    if (n)
-        std::memset(m_buf.data() + m_pos, value, n);
+        m_buf.resize(m_pos + n, value);
     m_pos += n;
 }
 

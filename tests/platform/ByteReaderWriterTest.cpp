@@ -42,6 +42,22 @@ TEST(ByteWriter, CounterAgreesWithWriterAndPatchesInPlace)
     EXPECT_EQ(real.Pos(), real.Size());
 }
 
+// A fill writes its value over bytes already there and past the end alike.
+TEST(ByteWriter, FillWritesOverAndPastTheEnd)
+{
+    CByteWriter w;
+    w.Bytes("abcdef", 6);
+    w.Seek(4);
+    w.Fill(4, 0x2A); // two over "ef", two past the end
+    w.Seek(1);
+    w.Fill(2); // inside only
+    w.Seek(8);
+    w.Fill(0, 0x55);
+    const std::vector<uint8_t> expect = {'a', 0, 0, 'd', 0x2A, 0x2A, 0x2A, 0x2A};
+    EXPECT_EQ(w.Buffer(), expect);
+    EXPECT_EQ(w.Pos(), 8u);
+}
+
 TEST(ByteReader, RoundTripOfEveryWidth)
 {
     CByteWriter w;
