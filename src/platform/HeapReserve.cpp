@@ -10,6 +10,7 @@
 #define KORVINEL_HEAP_RESERVE 1
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -100,9 +101,13 @@ CHeapReserve::CHeapReserve(size_t bytes)
     m_counted = true;
     bytes = std::min(bytes, kMost);
     // A heap with that much free already (a project read after another was
-    // closed) reuses it; growing it would fault in new pages for nothing.
-    if (mallinfo2().fordblks >= bytes)
+    // closed, a copy read after the free memory went back to the system)
+    // reuses it: its free memory is made ready where it lies, and the heap
+    // is not grown, which would fault in new pages for nothing.
+    if (mallinfo2().fordblks >= bytes) {
+        ReadyFree(bytes);
         return;
+    }
     // The thresholds of KeepLargeBlocks; the trim threshold is raised so that
     // the freed pieces stay.
     if (mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold)) != 1
@@ -119,6 +124,32 @@ CHeapReserve::CHeapReserve(size_t bytes, EThisThread) : m_thisThread(true)
 #ifdef KORVINEL_HEAP_RESERVE
     if (bytes >= kLeast)
         Grow(std::min(bytes, kMost));
+#else
+    (void)bytes;
+#endif
+}
+
+void CHeapReserve::ReadyFree(size_t bytes)
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    // Only the main heap ends where the program break is; elsewhere a piece
+    // cannot be told from new memory, and nothing is done.
+    const uintptr_t end = uintptr_t(sbrk(0));
+    std::vector<char*> pieces;
+    pieces.reserve(bytes / kPiece + 1);
+    for (size_t got = 0; got < bytes; got += kPiece) {
+        char* piece = static_cast<char*>(malloc(kPiece));
+        if (!piece)
+            break;
+        pieces.push_back(piece);
+        const uintptr_t start = uintptr_t(piece);
+        if (start + kPiece > end)
+            break; // from beyond the heap's end, or not from the main heap
+        const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + kPiece, kPage);
+        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+    }
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        free(*it);
 #else
     (void)bytes;
 #endif

@@ -61,6 +61,9 @@ public:
 private:
     // Grows the calling thread's heap by `bytes`, on huge pages where given.
     void Grow(size_t bytes);
+    // Faults in up to `bytes` of the free memory the main heap holds, in
+    // place, without growing it.
+    static void ReadyFree(size_t bytes);
 
     size_t m_reserved = 0;
     void* m_pad = nullptr;
