@@ -17,6 +17,7 @@
 #include "model/UnitCompileContext.h"
 #include "model/UnitSaveObjects.h"
 #include "platform/Dc.h"
+#include "platform/HeapReserve.h"
 #include "platform/FileWriter.h"
 #include "units/actions/UnitActCode.h"
 
@@ -153,6 +154,10 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     // A compile renders each text once and keeps what it rendered; pictures
     // of lines made for a next compile would only cost this one and that.
     CDC::CStraightTextScope straightTexts;
+    // The compile's copies, records and image take about the size of the
+    // project's file; the free memory the heap holds for them is faulted in
+    // at once.
+    CHeapReserve::ReadyFree(project.fileBytes);
     SDownloadImageResult result;
     const bool pcLayout = request.maxSize == -1;
     if (!PanelMemoryLayout::IsFlashBlockSize(request.blockSize)) {

@@ -36,6 +36,12 @@ public:
     // start (on huge pages where given) with one call, instead of one fault
     // per page as the writing reaches it.
     static void MakeReady(void* block, size_t bytes);
+    // Faults in, with a few calls, up to `bytes` of the free memory the
+    // program's main heap holds below its end (memory given back to the
+    // system after an open, which the work to come would otherwise fault
+    // in page by page), without growing the heap. Does nothing on a heap of
+    // a thread of its own.
+    static void ReadyFree(size_t bytes);
 
     // Gives the system the free memory of every heap (the threads' heaps
     // included, of threads that ended too), whole pages, as far as no
@@ -61,9 +67,7 @@ public:
 private:
     // Grows the calling thread's heap by `bytes`, on huge pages where given.
     void Grow(size_t bytes);
-    // Faults in up to `bytes` of the free memory the main heap holds, in
-    // place, without growing it.
-    static void ReadyFree(size_t bytes);
+
 
     size_t m_reserved = 0;
     void* m_pad = nullptr;
