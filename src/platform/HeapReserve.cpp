@@ -40,6 +40,31 @@ std::atomic<int> g_active{0};
 // An address rounded up or down to a multiple of `unit` (a power of two).
 uintptr_t Up(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
 uintptr_t Down(uintptr_t at, uintptr_t unit) { return at & ~(unit - 1); }
+
+// Takes pieces of the heap, up to `bytes`, showing each to `each` (by its
+// address) as it comes; stops early when it says so. The pieces taken, to
+// go back with FreePieces.
+template <class F> std::vector<char*> TakePieces(size_t bytes, F each)
+{
+    std::vector<char*> pieces;
+    pieces.reserve(bytes / kPiece + 1);
+    for (size_t got = 0; got < bytes; got += kPiece) {
+        char* piece = static_cast<char*>(malloc(kPiece));
+        if (!piece)
+            break;
+        pieces.push_back(piece);
+        if (!each(uintptr_t(piece)))
+            break;
+    }
+    return pieces;
+}
+
+// The pieces back to the heap, the last taken first.
+void FreePieces(const std::vector<char*>& pieces)
+{
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        free(*it);
+}
 #endif
 
 } // namespace
@@ -135,21 +160,13 @@ void CHeapReserve::ReadyFree(size_t bytes)
     // Only the main heap ends where the program break is; elsewhere a piece
     // cannot be told from new memory, and nothing is done.
     const uintptr_t end = uintptr_t(sbrk(0));
-    std::vector<char*> pieces;
-    pieces.reserve(bytes / kPiece + 1);
-    for (size_t got = 0; got < bytes; got += kPiece) {
-        char* piece = static_cast<char*>(malloc(kPiece));
-        if (!piece)
-            break;
-        pieces.push_back(piece);
-        const uintptr_t start = uintptr_t(piece);
+    FreePieces(TakePieces(bytes, [end](uintptr_t start) {
         if (start + kPiece > end)
-            break; // from beyond the heap's end, or not from the main heap
+            return false; // from beyond the heap's end, or not from the main heap
         const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + kPiece, kPage);
         madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
-    }
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
-        free(*it);
+        return true;
+    }));
 #else
     (void)bytes;
 #endif
@@ -158,27 +175,22 @@ void CHeapReserve::ReadyFree(size_t bytes)
 void CHeapReserve::Grow(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
-    std::vector<char*> pieces;
-    pieces.reserve(bytes / kPiece + 1);
-    for (size_t got = 0; got < bytes; got += kPiece) {
-        char* piece = static_cast<char*>(malloc(kPiece));
-        if (!piece)
-            break;
-        pieces.push_back(piece);
+    const bool populate = !m_thisThread;
+    const std::vector<char*> pieces = TakePieces(bytes, [populate](uintptr_t start) {
         // Each piece on its own: the pieces need not lie side by side.
-        const uintptr_t start = uintptr_t(piece), end = start + kPiece;
+        const uintptr_t end = start + kPiece;
         const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
         if (hugeEnd > hugeStart)
             madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
         const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
         // A helper thread's pages fault in as it touches them: threads
         // faulting in whole reserves at once only wait for each other.
-        if (!m_thisThread)
+        if (populate)
             madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
-    }
+        return true;
+    });
     m_reserved = pieces.size() * kPiece;
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
-        free(*it);
+    FreePieces(pieces);
     // The pieces start where the heap ended (a thread's heap, after its own
     // header), seldom on a huge page's boundary: the part before the first
     // boundary is on small pages, each faulted in on its own when first
