@@ -49,6 +49,21 @@ template <bool Bits> inline size_t BitCount(uint64_t v)
     return size_t((v * 0x0101010101010101ull) >> 56);
 }
 
+// The set bits of each byte value, lowest first, and how many there are.
+struct SBytePlaces
+{
+    uint8_t at[256][8] = {};
+    uint8_t count[256] = {};
+    constexpr SBytePlaces()
+    {
+        for (int v = 0; v < 256; ++v)
+            for (int bit = 0; bit < 8; ++bit)
+                if (v >> bit & 1)
+                    at[v][count[v]++] = uint8_t(bit);
+    }
+};
+constexpr SBytePlaces kBytePlaces;
+
 template <size_t U, bool Bits> class RlePacker
 {
 public:
@@ -87,6 +102,23 @@ private:
             const size_t c = BitCount<Bits>(t);
             uint16_t* p = changes + count;
             const uint16_t at = uint16_t(w * 64);
+#if defined(__SSE2__)
+            if (c > 8) {
+                // A busy word (a photograph's has 10 to 24 changes) byte by
+                // byte from a table, with no branch on how many there are:
+                // each byte writes eight places and moves on by its own.
+                for (int byte = 0; byte < 8; ++byte) {
+                    const unsigned v = unsigned(t >> (8 * byte)) & 0xFF;
+                    const __m128i places = _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBytePlaces.at[v])), _mm_setzero_si128());
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                                     _mm_add_epi16(places, _mm_set1_epi16(short(at + 8 * byte))));
+                    p += kBytePlaces.count[v];
+                }
+                count += c;
+                continue;
+            }
+#endif
             for (int k = 0; k < 8; ++k) {
                 p[k] = uint16_t(at + std::countr_zero(t));
                 t &= t - 1;
