@@ -15,7 +15,6 @@
 #include "platform/ByteWriter.h"
 #include "platform/FileName.h"
 #include "platform/FileWriter.h"
-#include "platform/HeapReserve.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
@@ -202,11 +201,8 @@ std::vector<uint8_t> CProjectFile::ToBytes(const CProject& project, std::string*
     // what edits added, in one buffer made ready at once: growing it step by
     // step would copy the bytes each time and fault in every new buffer's
     // pages one by one (in a new process that is most of the writing).
-    if (project.fileBytes != 0) {
-        const size_t expected = project.fileBytes + project.fileBytes / 8 + (size_t(64) << 10);
-        w.Reserve(expected);
-        CHeapReserve::MakeReady(const_cast<uint8_t*>(w.Buffer().data()), expected);
-    }
+    if (project.fileBytes != 0)
+        w.Reserve(project.fileBytes + project.fileBytes / 8 + (size_t(64) << 10));
     if (!Write(project, w, error))
         return {};
     return w.Take();

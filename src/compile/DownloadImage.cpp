@@ -4,7 +4,6 @@
 #include "compile/PanelMemoryLayout.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "platform/HeapReserve.h"
 
 #include <limits>
 
@@ -75,7 +74,6 @@ bool DownloadImage::Lay(CDownNode& root, const Layout& layout, std::vector<uint8
     // One buffer of the image's length, its pages faulted in at once rather
     // than one by one as the zeros reach them.
     w.Reserve(size_t(length));
-    CHeapReserve::MakeReady(const_cast<uint8_t*>(w.Buffer().data()), size_t(length));
     w.Fill(size_t(length));
     w.Seek(0);
     w.U32(uint32_t(length - 8));

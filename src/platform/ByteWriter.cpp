@@ -1,5 +1,7 @@
 #include "platform/ByteWriter.h"
 
+#include "platform/HeapReserve.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -115,8 +117,10 @@ void CByteWriter::PatchU16(size_t pos, uint16_t v)
 
 void CByteWriter::Reserve(size_t bytes)
 {
-    if (!m_counting)
-        m_buf.reserve(bytes);
+    if (m_counting)
+        return;
+    m_buf.reserve(bytes);
+    CHeapReserve::MakeReady(m_buf.data(), bytes);
 }
 
 std::vector<uint8_t> CByteWriter::Take()

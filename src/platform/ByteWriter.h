@@ -33,7 +33,9 @@ public:
     void Fill(size_t n, uint8_t value = 0);
 
     // Makes room for `bytes` in all, so that writing up to that many moves
-    // no bytes to a larger buffer.
+    // no bytes to a larger buffer; a large room's pages are faulted in at
+    // once (CHeapReserve::MakeReady) rather than one by one as the writing
+    // reaches them.
     void Reserve(size_t bytes);
 
     // Moves the cursor; writing past the end extends the buffer with zeros.

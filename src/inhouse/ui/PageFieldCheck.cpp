@@ -65,6 +65,11 @@ bool Accepts(QWidget* control, long long value, const SPropertyPageSetup& setup,
     return InRange(control, value, limit->low, limit->high, name);
 }
 
+bool AcceptsChange(QWidget* control, long long value, const SPropertyPageSetup& setup, const int* member)
+{
+    return value == *member || Accepts(control, value, setup, member);
+}
+
 bool LeadingNumber(const QString& text, int base, long long& out)
 {
     const QString t = text.trimmed();

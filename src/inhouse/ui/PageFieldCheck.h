@@ -31,6 +31,9 @@ bool InRange(QWidget* control, long long value, long long low, long long high, c
 // setup gives the member no limit or the value lies in it (named by the
 // limit's property name, else by the control's label); else refuses.
 bool Accepts(QWidget* control, long long value, const SPropertyPageSetup& setup, const void* member);
+// The same for a value the user may have left as the page showed it: that
+// value (one read from a file may lie past the limit) is taken as it is.
+bool AcceptsChange(QWidget* control, long long value, const SPropertyPageSetup& setup, const int* member);
 
 // The number at the start of `text` in `base` (10: an optional sign and
 // digits, as atoi reads; 16: hexadecimal digits after an optional "0x"),

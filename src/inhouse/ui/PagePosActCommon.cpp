@@ -19,8 +19,7 @@ CPagePosActCommon::CPagePosActCommon(const SPagePosActCommonSetup& setup, QWidge
 
 void CPagePosActCommon::OnInitDialog()
 {
-    int low = CPagePosStdCommon::kMin, high = CPagePosStdCommon::kMax;
-    CPagePosStdCommon::Range(low, high);
+    const auto [low, high] = CPagePosStdCommon::Range();
     auto spin = [this, low, high](const char* name, int value) {
         auto* s = new QSpinBox(this);
         s->setObjectName(name);

@@ -27,15 +27,12 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int min, int max, int valu
 
 } // namespace
 
-void CPagePosStdCommon::Range(int& low, int& high)
+std::pair<int, int> CPagePosStdCommon::Range()
 {
-    low = kMin;
-    high = kMax;
-    long long panelLow = 0, panelHigh = 0;
-    if (PanelValueRange(PanelSettings(), panelLow, panelHigh)) {
-        low = int(std::max<long long>(low, panelLow));
-        high = int(std::min<long long>(high, panelHigh));
-    }
+    long long low = 0, high = 0;
+    if (!PanelValueRange(PanelSettings(), low, high))
+        return {kMin, kMax};
+    return {int(std::max<long long>(kMin, low)), int(std::min<long long>(kMax, high))};
 }
 
 CPagePosStdCommon::CPagePosStdCommon(const SPagePosStdCommonSetup& setup, QWidget* parent)
@@ -47,8 +44,7 @@ CPagePosStdCommon::CPagePosStdCommon(const SPagePosStdCommonSetup& setup, QWidge
 
 void CPagePosStdCommon::OnInitDialog()
 {
-    int low = kMin, high = kMax;
-    Range(low, high);
+    const auto [low, high] = Range();
     m_x = MakeSpin(this, "PosX", low, high, m_setup.x);
     m_y = MakeSpin(this, "PosY", low, high, m_setup.y);
     m_width = MakeSpin(this, "PosWidth", 0, high, m_setup.width);

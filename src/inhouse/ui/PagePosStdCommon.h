@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 class QCheckBox;
 class QSpinBox;
 
@@ -28,7 +30,7 @@ public:
     // panel in it); sizes from 0 to the same top.
     static constexpr int kMin = -32768;
     static constexpr int kMax = 32767;
-    static void Range(int& low, int& high);
+    static std::pair<int, int> Range();
 
 private:
     SPagePosStdCommonSetup m_setup;

@@ -80,11 +80,9 @@ bool CPageCamera::OnApply()
     // width: one typed past them is refused and nothing is stored; one read
     // from a file stays as it came.
     const int number = m_number->value(), videoWidth = m_videoWidth->value(), videoHeight = m_videoHeight->value();
-    if ((number != m_setup.number && !PageFieldCheck::Accepts(m_number, number, m_setup, &m_setup.number)) ||
-        (videoWidth != m_setup.videoWidth &&
-         !PageFieldCheck::Accepts(m_videoWidth, videoWidth, m_setup, &m_setup.videoWidth)) ||
-        (videoHeight != m_setup.videoHeight &&
-         !PageFieldCheck::Accepts(m_videoHeight, videoHeight, m_setup, &m_setup.videoHeight)))
+    if (!PageFieldCheck::AcceptsChange(m_number, number, m_setup, &m_setup.number) ||
+        !PageFieldCheck::AcceptsChange(m_videoWidth, videoWidth, m_setup, &m_setup.videoWidth) ||
+        !PageFieldCheck::AcceptsChange(m_videoHeight, videoHeight, m_setup, &m_setup.videoHeight))
         return false;
     if (m_selection->currentIndex() >= 0)
         camera->SetSelection(m_selection->currentIndex());

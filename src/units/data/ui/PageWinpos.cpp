@@ -65,8 +65,8 @@ bool CPageWinpos::OnApply()
     // The extents go to the panel in its value width: one typed past it is
     // refused and nothing is stored; one read from a file stays as it came.
     const int window = m_window->value(), area = m_area->value();
-    if ((area != m_setup.areaExtent && !PageFieldCheck::Accepts(m_area, area, m_setup, &m_setup.areaExtent)) ||
-        (window != m_setup.windowExtent && !PageFieldCheck::Accepts(m_window, window, m_setup, &m_setup.windowExtent)))
+    if (!PageFieldCheck::AcceptsChange(m_area, area, m_setup, &m_setup.areaExtent) ||
+        !PageFieldCheck::AcceptsChange(m_window, window, m_setup, &m_setup.windowExtent))
         return false;
     // An anchor the radio group shows as it is stays as stored.
     m_setup.anchor = m_anchor->checkedId();

@@ -59,7 +59,7 @@ bool ReadLimited(QLineEdit* edit, int& into, const SPropertyPageSetup& setup)
     const long long v = edit->text().trimmed().toLongLong(&ok, 10);
     if (!ok)
         return ReadInt(edit, into);
-    if (v != into && !PageFieldCheck::Accepts(edit, v, setup, &into))
+    if (!PageFieldCheck::AcceptsChange(edit, v, setup, &into))
         return false;
     into = int(v);
     return true;
