@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QWindow>
 
 CKorvinelApp::CKorvinelApp() = default;
@@ -162,7 +163,14 @@ bool CKorvinelApp::InitInstance(int argc, const char* const* argv, std::string* 
     }
     // The recent-file list of the File menu, from the user's settings.
     m_frame->LoadRecentFiles();
-    m_frame->resize(1280, 860);
+    // Shown maximized; its size when the user restores it is 1280 x 860, or
+    // what the screen has room for beside the window's frame. A frame shown
+    // larger than the screen would also be drawn at that size first.
+    QSize normal(1280, 860);
+    m_frame->winId();
+    if (const QWindow* window = m_frame->windowHandle(); window && window->screen())
+        normal = normal.boundedTo(window->screen()->availableGeometry().size().shrunkBy(window->frameMargins()));
+    m_frame->resize(normal);
     m_frame->showMaximized();
 
     // The project file becomes the project's file only when it opens: a

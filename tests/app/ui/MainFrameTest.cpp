@@ -57,11 +57,14 @@
 #include <QPrinter>
 #include <QSvgRenderer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cstring>
 #include <memory>
@@ -225,6 +228,36 @@ TEST_F(MainFrameTest, HiddenToolbarsComeWhereTheyStoodAndFollowTheirCommands)
         m_app.reset();
         ResetProgramState();
     }
+}
+
+// The program's window comes up maximized at its final size, without being
+// laid out and drawn at its restore size first; the restore size fits the
+// screen beside the window's frame.
+TEST_F(MainFrameTest, FrameComesUpMaximizedAtItsFinalSizeAlone)
+{
+    struct SResizes : QObject
+    {
+        std::vector<QSize> sizes;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize && dynamic_cast<CMainFrame*>(watched))
+                sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+            return false;
+        }
+    } resizes;
+    qApp->installEventFilter(&resizes);
+    CMainFrame& frame = StartApp();
+    QApplication::processEvents();
+    qApp->removeEventFilter(&resizes);
+
+    EXPECT_TRUE(frame.isMaximized());
+    ASSERT_FALSE(resizes.sizes.empty());
+    for (const QSize& size : resizes.sizes)
+        EXPECT_EQ(size, frame.size());
+    const QWindow* window = frame.windowHandle();
+    ASSERT_TRUE(window && window->screen());
+    const QSize room = window->screen()->availableGeometry().size().shrunkBy(window->frameMargins());
+    EXPECT_EQ(frame.normalGeometry().size(), QSize(1280, 860).boundedTo(room));
 }
 
 TEST_F(MainFrameTest, MissingLanguageFolderOrFunctionLibraryIsToldNotCrashed)
