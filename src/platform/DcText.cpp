@@ -145,6 +145,11 @@ public:
         }
         return entry.usable ? &entry : nullptr;
     }
+    // The pictures made.
+    size_t Made() const
+    {
+        return size_t(std::count_if(m_pictures.begin(), m_pictures.end(), [](const auto& e) { return e.second.made; }));
+    }
 
 private:
     static constexpr size_t kMaxPictures = 8192;
@@ -181,14 +186,6 @@ private:
         return made;
     }
 
-public:
-    // The pictures made.
-    size_t Made() const
-    {
-        return size_t(std::count_if(m_pictures.begin(), m_pictures.end(), [](const auto& e) { return e.second.made; }));
-    }
-
-private:
     std::unordered_map<STextPictureKey, STextPicture, STextPictureKeyHash> m_pictures;
     qsizetype m_bytes = 0;
 };

@@ -68,7 +68,6 @@ private:
     // Grows the calling thread's heap by `bytes`, on huge pages where given.
     void Grow(size_t bytes);
 
-
     size_t m_reserved = 0;
     void* m_pad = nullptr;
     bool m_counted = false;
