@@ -24,8 +24,10 @@
 // reports the child's own milliseconds for the work ("ms"), the child's wall
 // time up to the end of it ("wall_ms"), and the ratio to the same work done
 // warm ("x_warm"): the child does it three times more and takes the median
-// ("warm_ms"), so that both come from one moment of the machine, and the
-// ratio is the median of the children's. "x_warm_here" sets the first work
+// ("warm_ms"), so that both come from one moment of the machine and, for
+// its main thread, from one processor; the ratio is the median of the
+// children's. A download's compile runs on a worker thread, as the download
+// dialog runs it. "x_warm_here" sets the first work
 // beside the same work warm in this process ("warm_here_ms"). The open
 // also gives the growth against a project of 500 screens opened the same
 // way ("x_linear", 1 is linear). OpenResident gives what an
@@ -63,11 +65,15 @@
 #include <QTreeWidget>
 
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -485,17 +491,14 @@ double WarmCompileMs()
     return ms;
 }
 
+bool DownloadCompile();
+
 double WarmDownloadMs()
 {
     static const double ms = [] {
         CProjectFile::Open(Project().path);
-        auto download = [] {
-            std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
-            if (snapshot)
-                CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest());
-        };
-        download();
-        return benchref::MedianMs(3, download);
+        DownloadCompile();
+        return benchref::MedianMs(3, DownloadCompile);
     }();
     return ms;
 }
@@ -587,7 +590,7 @@ void BM_FirstOpen(benchmark::State& state)
 void BM_FirstCompile(benchmark::State& state) { FirstWorkCase(state, "--child-first-compile", WarmCompileMs()); }
 
 // A download's compile as the first one of a new process: the snapshot taken
-// and compiled, both timed.
+// and compiled on a worker thread, as the download dialog does, both timed.
 void BM_FirstDownloadCompile(benchmark::State& state)
 {
     FirstWorkCase(state, "--child-first-download", WarmDownloadMs());
@@ -631,6 +634,62 @@ double MaxResidentKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss);
+}
+
+// Keeps the calling thread on one processor.
+void KeepToProcessor(int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+}
+
+// Keeps the calling thread on the processor it runs on now, while the threads
+// it starts from then on may run on every processor the process had. On a
+// virtual machine the processors need not be alike: on this one, one of them
+// ran a compile 1.5 x slower than the others, and the scheduler had moved a
+// child's main thread onto it after its first work in most children, so that
+// the first run and the warm ones measured two processors, not the work.
+// Everything the program runs beside its main thread (the screen readers,
+// the C-code check and its compiler) still spreads as it would.
+void StayOnThisProcessor()
+{
+    cpu_set_t all;
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || sched_getaffinity(0, sizeof all, &all) != 0)
+        return;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0)
+        return;
+    const bool spread =
+        pthread_attr_setaffinity_np(&attr, sizeof all, &all) == 0 && pthread_setattr_default_np(&attr) == 0;
+    pthread_attr_destroy(&attr);
+    if (spread)
+        KeepToProcessor(cpu);
+}
+
+// Runs `work` on a new thread, as the download dialog compiles on a worker of
+// its own, and waits for it; the worker keeps to the caller's processor.
+void OnWorkerThread(const std::function<void()>& work)
+{
+    const int cpu = sched_getcpu();
+    std::thread([&] {
+        if (cpu >= 0)
+            KeepToProcessor(cpu);
+        work();
+    }).join();
+}
+
+// A download as the dialog makes it: the snapshot taken on the user-interface
+// thread, its compile on a worker thread.
+bool DownloadCompile()
+{
+    std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
+    bool built = false;
+    if (snapshot)
+        OnWorkerThread([&] { built = CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest()).ok; });
+    return built;
 }
 
 // A window like the program's first one: 3 menus of 24 items, 9 toolbars of
@@ -716,7 +775,9 @@ int FirstWorkChild(const std::string& mode, const char* path)
         return 1;
     // The work timed once as the first, then warm: the median of three
     // more in this process ("warm_ms"), so that the ratio of the two comes
-    // from one moment of the machine.
+    // from one moment of the machine and, for the main thread, from one
+    // processor.
+    StayOnThisProcessor();
     bool ok = true;
     std::function<void()> work;
     if (mode == "--child-first-open") {
@@ -727,10 +788,7 @@ int FirstWorkChild(const std::string& mode, const char* path)
         if (mode == "--child-first-compile") {
             work = [&] { ok = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest()).ok && ok; };
         } else {
-            work = [&] {
-                std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
-                ok = snapshot && CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest()).ok && ok;
-            };
+            work = [&] { ok = DownloadCompile() && ok; };
         }
     }
     const auto start = benchref::Clock::now();

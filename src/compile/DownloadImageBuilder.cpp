@@ -156,7 +156,7 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     CDC::CStraightTextScope straightTexts;
     // The compile's copies, records and image take about the size of the
     // project's file; the free memory the heap holds for them is faulted in
-    // at once.
+    // at once (on a download's worker thread, that much of its own heap).
     CHeapReserve::ReadyFree(project.fileBytes);
     SDownloadImageResult result;
     const bool pcLayout = request.maxSize == -1;

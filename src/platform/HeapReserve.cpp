@@ -59,6 +59,20 @@ template <class F> std::vector<char*> TakePieces(size_t bytes, F each)
     return pieces;
 }
 
+// Puts a piece of the heap taken by TakePieces on huge pages where the system
+// gives them; with `populate`, faults its pages in with one call.
+void ReadyPiece(uintptr_t start, bool populate)
+{
+    // Each piece on its own: the pieces need not lie side by side.
+    const uintptr_t end = start + kPiece;
+    const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
+    if (hugeEnd > hugeStart)
+        madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
+    const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
+    if (populate)
+        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+}
+
 // The pieces back to the heap, the last taken first.
 void FreePieces(const std::vector<char*>& pieces)
 {
@@ -157,6 +171,17 @@ CHeapReserve::CHeapReserve(size_t bytes, EThisThread) : m_thisThread(true)
 void CHeapReserve::ReadyFree(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
+    // A thread of its own (a download's worker) allocates from a heap of its
+    // own, which the reserves of an open never made ready: there the whole
+    // amount is made ready, on huge pages where given, as free memory or as
+    // new, since the work to come will take it either way.
+    if (gettid() != getpid()) {
+        FreePieces(TakePieces(bytes, [](uintptr_t start) {
+            ReadyPiece(start, true);
+            return true;
+        }));
+        return;
+    }
     // Only the main heap ends where the program break is; elsewhere a piece
     // cannot be told from new memory, and nothing is done.
     const uintptr_t end = uintptr_t(sbrk(0));
@@ -176,17 +201,10 @@ void CHeapReserve::Grow(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
     const bool populate = !m_thisThread;
+    // A helper thread's pages fault in as it touches them: threads faulting
+    // in whole reserves at once only wait for each other.
     const std::vector<char*> pieces = TakePieces(bytes, [populate](uintptr_t start) {
-        // Each piece on its own: the pieces need not lie side by side.
-        const uintptr_t end = start + kPiece;
-        const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
-        if (hugeEnd > hugeStart)
-            madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-        const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
-        // A helper thread's pages fault in as it touches them: threads
-        // faulting in whole reserves at once only wait for each other.
-        if (populate)
-            madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+        ReadyPiece(start, populate);
         return true;
     });
     m_reserved = pieces.size() * kPiece;

@@ -39,8 +39,9 @@ public:
     // Faults in, with a few calls, up to `bytes` of the free memory the
     // program's main heap holds below its end (memory given back to the
     // system after an open, which the work to come would otherwise fault
-    // in page by page), without growing the heap. Does nothing on a heap of
-    // a thread of its own.
+    // in page by page), without growing the heap. On a thread other than the
+    // main one, whose heap is its own, makes `bytes` of that heap ready, on
+    // huge pages where given, growing it where it has less free.
     static void ReadyFree(size_t bytes);
 
     // Gives the system the free memory of every heap (the threads' heaps

@@ -1,0 +1,65 @@
+#include "platform/HeapReserve.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// The share of the whole pages of a block that are in memory.
+double ResidentShare(const void* block, size_t bytes)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
+    if (end <= start)
+        return 0;
+    std::vector<unsigned char> pages((end - start) / page);
+    if (mincore(reinterpret_cast<void*>(start), end - start, pages.data()) != 0)
+        return -1;
+    size_t resident = 0;
+    for (unsigned char p : pages)
+        resident += p & 1;
+    return double(resident) / double(pages.size());
+}
+
+// A thread of its own (a download's worker compiles on one) allocates from a
+// heap of its own. Made ready, the memory its work then takes is in memory
+// already, though the heap's free memory had gone back to the system; left
+// alone, it is not, and each page faults in as the work first writes it.
+TEST(HeapReserve, AThreadsHeapMadeReadyHoldsItsNextBlocksInMemory)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is not glibc's own";
+#endif
+    CHeapReserve::KeepLargeBlocks();
+    constexpr size_t kGivenBack = size_t(24) << 20, kReady = size_t(16) << 20, kBlock = size_t(8) << 20;
+    auto onThread = [&](bool ready) {
+        double share = -1;
+        std::thread([&] {
+            // The free memory at the heap's top goes back to the system.
+            void* spent = std::malloc(kGivenBack);
+            ASSERT_NE(spent, nullptr);
+            CHeapReserve::GiveBack(spent, kGivenBack);
+            std::free(spent);
+            if (ready)
+                CHeapReserve::ReadyFree(kReady);
+            void* block = std::malloc(kBlock);
+            ASSERT_NE(block, nullptr);
+            share = ResidentShare(block, kBlock);
+            std::free(block);
+        }).join();
+        return share;
+    };
+    EXPECT_LT(onThread(false), 0.1);
+    EXPECT_GT(onThread(true), 0.99);
+    EXPECT_LT(onThread(false), 0.1);
+}
+
+} // namespace
