@@ -24,11 +24,11 @@
 // reports the child's own milliseconds for the work ("ms"), the child's wall
 // time up to the end of it ("wall_ms"), and the ratio to the same work done
 // warm ("x_warm"): the child does it three times more and takes the median
-// ("warm_ms"), so that both come from one moment of the machine and, for
-// its main thread, from one processor; the ratio is the median of the
-// children's. A download's compile runs on a worker thread, as the download
-// dialog runs it. "x_warm_here" sets the first work
-// beside the same work warm in this process ("warm_here_ms"). The open
+// ("warm_ms"), so that both come from one moment of the machine and, for a
+// compile, from one processor; the ratio is the median of the children's. A
+// download's compile runs on a worker thread, as the download dialog runs
+// it. "x_warm_here" sets the first work beside the same work warm in this
+// process ("warm_here_ms"). The open
 // also gives the growth against a project of 500 screens opened the same
 // way ("x_linear", 1 is linear). OpenResident gives what an
 // open project adds to a new process's resident memory ("rss_MB", VmRSS of
@@ -651,8 +651,8 @@ void KeepToProcessor(int cpu)
 // ran a compile 1.5 x slower than the others, and the scheduler had moved a
 // child's main thread onto it after its first work in most children, so that
 // the first run and the warm ones measured two processors, not the work.
-// Everything the program runs beside its main thread (the screen readers,
-// the C-code check and its compiler) still spreads as it would.
+// Everything the program runs beside its main thread (the C-code check and
+// its compiler) still spreads as it would.
 void StayOnThisProcessor()
 {
     cpu_set_t all;
@@ -775,9 +775,11 @@ int FirstWorkChild(const std::string& mode, const char* path)
         return 1;
     // The work timed once as the first, then warm: the median of three
     // more in this process ("warm_ms"), so that the ratio of the two comes
-    // from one moment of the machine and, for the main thread, from one
-    // processor.
-    StayOnThisProcessor();
+    // from one moment of the machine and, for a compile, which the main
+    // thread (or the worker beside it) does alone, from one processor. An
+    // open spreads over helper threads that read ahead of the main thread:
+    // there a main thread kept to one processor would share it with a
+    // helper for the whole open.
     bool ok = true;
     std::function<void()> work;
     if (mode == "--child-first-open") {
@@ -785,6 +787,7 @@ int FirstWorkChild(const std::string& mode, const char* path)
     } else {
         if (!CProjectFile::Open(path))
             return 1;
+        StayOnThisProcessor();
         if (mode == "--child-first-compile") {
             work = [&] { ok = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest()).ok && ok; };
         } else {
