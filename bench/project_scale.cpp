@@ -41,6 +41,7 @@
 
 #include "app/ProjectFile.h"
 #include "app/ProjectSaver.h"
+#include "app/ScreenReadAhead.h"
 #include "compile/DownloadImageBuilder.h"
 #include "model/AppServices.h"
 #include "model/Project.h"
@@ -652,7 +653,7 @@ void KeepToProcessor(int cpu)
 // child's main thread onto it after its first work in most children, so that
 // the first run and the warm ones measured two processors, not the work.
 // Everything the program runs beside its main thread (the C-code check and
-// its compiler) still spreads as it would.
+// its compiler, a snapshot's reading helpers) still spreads as it would.
 void StayOnThisProcessor()
 {
     cpu_set_t all;
@@ -787,6 +788,12 @@ int FirstWorkChild(const std::string& mode, const char* path)
     } else {
         if (!CProjectFile::Open(path))
             return 1;
+        // A download's snapshot reads its screens with as many helper
+        // threads as the processors of the reading thread allow. The program
+        // keeps no thread to a processor, so its snapshot has them all; kept
+        // to one below, the main thread would read alone.
+        const auto fileBytes = size_t(QFileInfo(QString::fromLocal8Bit(path)).size());
+        CScreenReadAhead::SetHelpers(CScreenReadAhead::HelpersFor(fileBytes));
         StayOnThisProcessor();
         if (mode == "--child-first-compile") {
             work = [&] { ok = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest()).ok && ok; };

@@ -43,8 +43,8 @@ public:
     // The helpers worth starting for `bytes` of nodes on this machine: none
     // for a small file or a single processor.
     static int HelpersFor(size_t bytes);
-    // Makes HelpersFor give `helpers` whatever the size (tests); -1: back to
-    // what the machine and the size say.
+    // Makes HelpersFor give `helpers` whatever the size (tests, benchmarks);
+    // -1: back to what the machine and the size say.
     static void SetHelpers(int helpers);
     // The heap the reader's own thread takes for the units of a file of
     // `bytes` (the helpers make ready their own).
