@@ -5,6 +5,7 @@
 #include "model/PanelPixelData.h"
 #include "platform/ByteWriter.h"
 #include "platform/CodePage.h"
+#include "platform/PanelTextFont.h"
 
 #include <QBrush>
 #include <QFont>
@@ -130,26 +131,17 @@ QString CPanelGlyphRenderer::SubstituteFace(const QString& face)
 
 QFont CPanelGlyphRenderer::MakeFont(const SLogFont& f)
 {
-    QFont font;
     const QString face = SubstituteFace(CCodePage::ToQString(f.FaceName()));
-    if (!face.isEmpty())
-        font.setFamily(face);
     const int64_t height = std::llabs(int64_t(f.lfHeight));
     const int pixels = height == 0 ? kDefaultFontPixels : int(std::min<int64_t>(height, kMaxFontPixels));
-    font.setPixelSize(pixels);
-    const int weight = f.lfWeight <= 0 ? 400 : std::clamp(f.lfWeight, 1, 1000);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    font.setItalic(f.lfItalic != 0);
-    font.setUnderline(f.lfUnderline != 0);
-    font.setStrikeOut(f.lfStrikeOut != 0);
     // Panel glyphs are bitmaps: no smoothed edges, so every pixel is ink or
     // not. A character the face lacks (the control codes) is measured and
     // drawn with the face's own glyph for it, never with a glyph borrowed from
     // another installed face: which face Qt would borrow from depends on the
     // faces the process has loaded before, so the same project would compile
     // to other glyph widths after an earlier compile had drawn CJK texts.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
-    return font;
+    return CPanelTextFont::Make(face, pixels, f.lfWeight <= 0 ? 400 : f.lfWeight, f.lfItalic != 0,
+                                f.lfUnderline != 0, f.lfStrikeOut != 0);
 }
 
 bool CPanelGlyphRenderer::HasCjkFont()
@@ -196,12 +188,10 @@ QString CPanelGlyphRenderer::CjkText(uint16_t code)
 
 QFont CPanelGlyphRenderer::CjkFont() const
 {
-    QFont font = MakeFont(m_systemFont);
     // The system font may name a face without CJK glyphs; the panel's CJK
-    // face stands behind it, named, so it is the one that fills in.
-    font.setFamilies({font.family(), QString::fromLatin1(kCjkFace)});
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    // face is the first that stands in for them (CPanelTextFont), measured
+    // and drawn with the system font's base line and height.
+    return MakeFont(m_systemFont);
 }
 
 qreal CPanelGlyphRenderer::TextAdvance(const QFont& font, const QString& text)
@@ -238,16 +228,23 @@ namespace {
 
 // Draws the text at the top-left of a width x height image of the
 // background colour and encodes the pixels of `ink` as set bits.
-std::vector<uint8_t> PlainGlyph(const QFont& font, const QString& text, int width, int height, QColor background,
-                                QColor ink, uint32_t inkRef, const PanelFormat& panel)
+// Characters the face lacks are drawn with its missing-character glyph, or
+// with a stand-in face's glyph when `standIns` (CPanelTextFont).
+std::vector<uint8_t> PlainGlyph(const QFont& font, const QString& text, bool standIns, int width, int height,
+                                QColor background, QColor ink, uint32_t inkRef, const PanelFormat& panel)
 {
     QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     image.fill(background);
     if (!text.isEmpty()) {
         QPainter p(&image);
-        p.setFont(font);
         p.setPen(ink);
-        p.drawText(QPointF(0, QFontMetricsF(font).ascent()), text);
+        const QPointF baseline(0, QFontMetricsF(font).ascent());
+        if (standIns) {
+            CPanelTextFont::Draw(p, baseline, font, text);
+        } else {
+            p.setFont(font);
+            p.drawText(baseline, text);
+        }
     }
     return MakeColorMask(inkRef, image, width, height, panel);
 }
@@ -256,8 +253,8 @@ std::vector<uint8_t> PlainGlyph(const QFont& font, const QString& text, int widt
 
 std::vector<uint8_t> CPanelGlyphRenderer::RenderGlyph(uint8_t c, const SLogFont& font, uint16_t height)
 {
-    return PlainGlyph(MakeFont(font), CharText(c), GetCharWidth(c, font), height, Qt::black, Qt::white, 0xFFFFFF,
-                      m_panel);
+    return PlainGlyph(MakeFont(font), CharText(c), false, GetCharWidth(c, font), height, Qt::black, Qt::white,
+                      0xFFFFFF, m_panel);
 }
 
 uint16_t CPanelGlyphRenderer::GetCjkCharHeight()
@@ -267,13 +264,13 @@ uint16_t CPanelGlyphRenderer::GetCjkCharHeight()
 
 uint16_t CPanelGlyphRenderer::GetCjkCharWidth()
 {
-    return uint16_t(std::max(0, RoundAway(QFontMetricsF(CjkFont()).horizontalAdvance(CjkText(kCjkSample)))));
+    return uint16_t(std::max(0, RoundAway(CPanelTextFont::AdvanceF(CjkFont(), CjkText(kCjkSample)))));
 }
 
 std::vector<uint8_t> CPanelGlyphRenderer::RenderCjkGlyph(uint16_t code, uint16_t width, uint16_t height)
 {
     // Black ink on white, as the system font draws by default.
-    return PlainGlyph(CjkFont(), CjkText(code), width, height, Qt::white, Qt::black, 0x000000, m_panel);
+    return PlainGlyph(CjkFont(), CjkText(code), true, width, height, Qt::white, Qt::black, 0x000000, m_panel);
 }
 
 // ---- colour glyphs ---------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "compile/DownNode.h"
 #include "compile/PanelGlyphRenderer.h"
 #include "model/DeviceConfig.h"
+#include "model/PanelSettings.h"
 #include "model/ImageSource.h"
 #include "model/Pic.h"
 #include "model/Project.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -89,6 +91,30 @@ bool Fail(std::string* error, const std::string& why)
     if (error)
         *error = why;
     return false;
+}
+
+// Notes what of a screen or window the panel cannot show: the window itself
+// when it is larger than the panel, and every top-level unit that reaches
+// beyond the panel's area (as a screen pasted from a larger panel's project
+// would keep them). A panel of no size notes nothing.
+void NoteBeyondPanel(const CPic& pic, bool window, const SPanelSettings& panel, CUnitCompileContext& ctx)
+{
+    const int width = panel.g_PanelWidth, height = panel.g_PanelHeight;
+    if (width <= 0 || height <= 0)
+        return;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (window && (pic.m_width > width || pic.m_height > height))
+        ctx.Warn(ctx.place + ": the window is " + std::to_string(pic.m_width) + " x " + std::to_string(pic.m_height) +
+                 ", larger than the panel (" + size + ").");
+    for (const auto& unit : pic.m_units) {
+        if (!unit)
+            continue;
+        const int64_t x = unit->m_x, y = unit->m_y;
+        const int64_t left = std::min(x, x + unit->m_width), right = std::max(x, x + unit->m_width);
+        const int64_t top = std::min(y, y + unit->m_height), bottom = std::max(y, y + unit->m_height);
+        if (left < 0 || top < 0 || right > width || bottom > height)
+            ctx.WarnUnit(*unit, "lies beyond the panel (" + size + "); the panel does not show it whole.");
+    }
 }
 
 // Releases every library the compile loaded, whatever way it ends.
@@ -286,8 +312,12 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
             ++uses[pic];
     }
     std::vector<uint16_t> windowNumbers;
-    auto downloadCopy = [&](CPic& pic, const char* kind) {
+    // `shown`: the screen or window is laid out on the panel as it stands
+    // (not one whose units join another's).
+    auto downloadCopy = [&](CPic& pic, const char* kind, bool shown = true) {
         m_ctx.place = PlaceOf(pic, kind);
+        if (shown)
+            NoteBeyondPanel(pic, std::string_view(kind) == "Window", project.panel, m_ctx);
         return options.takeUnits && uses[&pic] == 1 ? pic.TakeDownloadCopy(windowNumbers, m_ctx)
                                                     : pic.BuildDownloadCopy(windowNumbers, m_ctx, error);
     };
@@ -322,7 +352,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
             for (CPic* extra : {ScreenOf(nodes.AlarmNode), ScreenOf(nodes.PrintNode), ScreenOf(nodes.PickSaveNode)}) {
                 if (!extra)
                     continue;
-                std::unique_ptr<CPic> more = downloadCopy(*extra, "Screen");
+                std::unique_ptr<CPic> more = downloadCopy(*extra, "Screen", false);
                 if (!more)
                     return nullptr;
                 for (auto& u : more->m_units)

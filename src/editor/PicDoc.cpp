@@ -93,6 +93,29 @@ bool PanelIsRb()
     return dir.find("RB") != std::string::npos || dir.find("rb") != std::string::npos;
 }
 
+// ---- where pasted units go ----------------------------------------------------------
+
+// Moves a pasted unit `d` pixels right and down from where it was copied,
+// less where that would take it over the screen's right or bottom edge, and
+// never over its left or top edge; a unit larger than the screen is then cut
+// to the screen's edge as a panel change cuts it (a locked unit stays where
+// it was copied).
+void PlacePasted(CUnit& unit, int d, int screenWidth, int screenHeight)
+{
+    const SEdges r = EdgesOf(unit);
+    const int dx = std::max(std::min(d, screenWidth - r.right), -r.left);
+    const int dy = std::max(std::min(d, screenHeight - r.bottom), -r.top);
+    unit.TrackMove(nullptr, QPoint(0, 0), QPoint(dx, dy));
+    unit.CommitGeometry();
+    const SEdges moved = EdgesOf(unit);
+    if (moved.right <= screenWidth && moved.bottom <= screenHeight)
+        return;
+    const QPoint corner(moved.right, moved.bottom);
+    unit.TrackResize(nullptr, corner, QPoint(std::min(moved.right, screenWidth), std::min(moved.bottom, screenHeight)),
+                     CUnit::kHandleBottomRight);
+    unit.CommitGeometry();
+}
+
 // ---- fresh ids of pasted template units and their companions --------------------
 
 int32_t LargestLinkId(const CPic& pickSave, int templateType, int32_t plus)
@@ -415,12 +438,8 @@ void CPicDoc::OnEditPaste()
             AssignPasteIds(*entry.unit, companions, *pickSave);
         }
         CUnit& unit = *entry.unit;
-        const SEdges r = EdgesOf(unit);
-        const int dx = std::min(d, m_pPic->m_width - r.right);
-        const int dy = std::min(d, m_pPic->m_height - r.bottom);
         unit.CommitGeometry();
-        unit.TrackMove(nullptr, QPoint(0, 0), QPoint(dx, dy));
-        unit.CommitGeometry();
+        PlacePasted(unit, d, m_pPic->m_width, m_pPic->m_height);
         CUnit* added = m_pPic->AddUnit(std::move(entry.unit));
         m_selection.push_back(added);
         m_pFocusUnit = added;

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/DcConvert.h"
 #include "platform/KeptPicture.h"
+#include "platform/PanelTextFont.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -23,20 +24,13 @@ namespace {
 // The default size of a font selected without a height.
 constexpr int kDefaultFontPixels = 12;
 
+// Panel fonts are bitmaps without smoothed edges, drawn with their own
+// face's glyphs (CPanelTextFont says why and what stands in for the others).
 QFont ToQFont(const CFont& f, double scale)
 {
-    QFont font;
-    if (!f.Face().isEmpty())
-        font.setFamily(f.Face());
     const int logical = f.Height() == 0 ? kDefaultFontPixels : std::abs(f.Height());
-    font.setPixelSize(std::max(1, RoundAway(logical * std::abs(scale))));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(f.Weight() == 0 ? FW_NORMAL : f.Weight(), 1, 1000)));
-    font.setItalic(f.Italic());
-    font.setUnderline(f.Underline());
-    font.setStrikeOut(f.StrikeOut());
-    // Panel fonts are bitmaps: no smoothed edges, so colours stay exact.
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    return CPanelTextFont::Make(f.Face(), RoundAway(logical * std::abs(scale)), f.Weight() == 0 ? FW_NORMAL : f.Weight(),
+                                f.Italic(), f.Underline(), f.StrikeOut());
 }
 
 } // namespace
@@ -61,10 +55,9 @@ void DrawTextLine(QPainter& painter, QPoint at, const QString& text, const QFont
 {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (opaque)
-        painter.fillRect(QRect(at.x(), at.y(), metrics.horizontalAdvance(text), metrics.height()), back);
-    painter.setFont(font);
+        painter.fillRect(QRect(at.x(), at.y(), CPanelTextFont::Advance(font, text), metrics.height()), back);
     painter.setPen(fore);
-    painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
+    CPanelTextFont::Draw(painter, QPointF(at.x(), at.y() + metrics.ascent()), font, text);
 }
 
 // Lines of text drawn once into pictures and drawn again from them. Panel
@@ -161,9 +154,9 @@ private:
         made.made = true;
         // The ink of the glyphs and the background, with room to spare; a
         // picture with ink on its edge took too little and is not used.
-        QRect area = metrics.boundingRect(key.text).translated(0, metrics.ascent());
+        QRect area = CPanelTextFont::BoundingRect(font, key.text).translated(0, metrics.ascent());
         if (key.opaque)
-            area |= QRect(0, 0, metrics.horizontalAdvance(key.text), metrics.height());
+            area |= QRect(0, 0, CPanelTextFont::Advance(font, key.text), metrics.height());
         const int margin = 2 + metrics.height() / 4;
         area.adjust(-margin, -margin, margin, margin);
         if (area.isEmpty() || qint64(area.width()) * area.height() > 1024 * 1024)
@@ -264,15 +257,15 @@ thread_local std::unordered_map<STextExtentKey, QSize, STextExtentKeyHash> t_tex
 QSize CDC::GetTextExtent(const QString& text) const
 {
     if (!t_keepTextPictures) {
-        const QFontMetrics& metrics = TextFontAt(1.0).metrics;
-        return QSize(metrics.horizontalAdvance(text), metrics.height());
+        const TextFont& cached = TextFontAt(1.0);
+        return QSize(CPanelTextFont::Advance(cached.qfont, text), cached.metrics.height());
     }
     STextExtentKey key{m_state.font, text};
     const auto found = t_textExtents.find(key);
     if (found != t_textExtents.end())
         return found->second;
-    const QFontMetrics& metrics = TextFontAt(1.0).metrics;
-    const QSize extent(metrics.horizontalAdvance(text), metrics.height());
+    const TextFont& cached = TextFontAt(1.0);
+    const QSize extent(CPanelTextFont::Advance(cached.qfont, text), cached.metrics.height());
     if (t_textExtents.size() >= 16384)
         t_textExtents.clear();
     t_textExtents.emplace(std::move(key), extent);

@@ -225,12 +225,17 @@ TEST_F(PicDocTest, PastesStepAwayFromTheCopiedPlaceWithinTheScreen)
         bool locked;
         std::vector<int> expectedX; // after each paste
         std::vector<int> expectedY;
+        int expectedWidth = 0;      // 0: the width copied
     };
+    // (The screen is 800 pixels wide.) A unit never goes past the screen's
+    // left edge: one wider than the screen is cut to it.
     const Case cases[] = {
         {"twice in an ordinary screen", false, 100, 20, false, {110, 120}, {110, 120}},
         {"in a system screen", true, 100, 20, false, {120}, {120}},
         {"five pixels from the right edge", false, 775, 20, false, {780}, {110}},
         {"reaching beyond the right edge", false, 790, 40, false, {760}, {110}},
+        {"far beyond the right edge, from a larger screen", false, 1500, 60, false, {740}, {110}},
+        {"wider than the screen", false, 100, 900, false, {0, 0}, {110, 120}, 800},
         {"locked", false, 100, 20, true, {100}, {100}},
     };
     for (const Case& c : cases) {
@@ -250,6 +255,7 @@ TEST_F(PicDocTest, PastesStepAwayFromTheCopiedPlaceWithinTheScreen)
             EXPECT_EQ(pasted, doc->m_pFocusUnit);
             EXPECT_EQ(pasted->m_x, c.expectedX[i]) << "paste " << i;
             EXPECT_EQ(pasted->m_y, c.expectedY[i]) << "paste " << i;
+            EXPECT_EQ(pasted->m_width, c.expectedWidth ? c.expectedWidth : c.width) << "paste " << i;
         }
         m_template.CloseDocument(doc);
     }

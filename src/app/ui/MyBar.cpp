@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
 #include "app/NodeClipboardRecord.h"
+#include "app/PastedScreenFit.h"
 #include "app/ui/MyTree.h"
 #include "editor/DocTemplate.h"
 #include "editor/EditorState.h"
@@ -675,6 +676,7 @@ bool CMyBar::PasteNode()
             return false;
         }
         addCompanions();
+        CPastedScreenFit::FitToOpenPanel(*node->m_pic, false);
         QTreeWidgetItem* placed = InsertNodeItem(*node, item);
         item->setExpanded(true);
         m_tree->setCurrentItem(placed);
@@ -685,6 +687,8 @@ bool CMyBar::PasteNode()
     addCompanions();
     CTreeNode& node = *pasted.node;
     node.m_pic->m_number = CNodeClipboardRecord::PasteNumber(node.m_pic->m_number, folder, systemFolder);
+    // A screen or window of another panel's project takes this panel's size.
+    CPastedScreenFit::FitToOpenPanel(*node.m_pic, screens);
     QTreeWidgetItem* placed = PlaceLeaf(std::move(pasted.node), folder, systemFolder, item);
     item->setExpanded(true);
     m_tree->setCurrentItem(placed);

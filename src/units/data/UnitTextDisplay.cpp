@@ -3,6 +3,7 @@
 #include "platform/Dc.h"
 #include "platform/Font.h"
 #include "platform/KeptPicture.h"
+#include "platform/PanelTextFont.h"
 
 #include "model/AppServices.h"
 #include "platform/CodePage.h"
@@ -158,17 +159,9 @@ QColor ToQColor(uint32_t colorRef) { return QColor(GetRValue(colorRef), GetGValu
 // so the panel picture's colours stay exact.
 QFont EffectsQFont(const SLogFont& f)
 {
-    QFont font;
-    const QString face = QString::fromLatin1(f.FaceName().c_str());
-    if (!face.isEmpty())
-        font.setFamily(face);
-    font.setPixelSize(std::max(1, f.lfHeight == 0 ? 12 : std::abs(f.lfHeight)));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(f.lfWeight == 0 ? 400 : int(f.lfWeight), 1, 1000)));
-    font.setItalic(f.lfItalic != 0);
-    font.setUnderline(f.lfUnderline != 0);
-    font.setStrikeOut(f.lfStrikeOut != 0);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    return CPanelTextFont::Make(QString::fromLatin1(f.FaceName().c_str()), f.lfHeight == 0 ? 12 : std::abs(f.lfHeight),
+                                f.lfWeight == 0 ? 400 : int(f.lfWeight), f.lfItalic != 0, f.lfUnderline != 0,
+                                f.lfStrikeOut != 0);
 }
 
 } // namespace
@@ -350,9 +343,9 @@ QPainterPath TextPath(const std::vector<std::string>& lines, int lineHeight, con
     int y = t.top() + shift.y();
     for (const std::string& line : lines) {
         const QString q = CCodePage::ToQString(line);
-        const int width = metrics.horizontalAdvance(q);
+        const int width = CPanelTextFont::Advance(font, q);
         const int x = hAlign == 1 ? t.left() + (t.width() - width) / 2 : hAlign == 2 ? t.left() + t.width() - width : t.left();
-        path.addText(QPointF(x + shift.x(), y + metrics.ascent()), font, q);
+        CPanelTextFont::AddToPath(path, QPointF(x + shift.x(), y + metrics.ascent()), font, q);
         y += lineHeight;
     }
     return path;

@@ -18,6 +18,7 @@
 #include "platform/Dc.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageService.h"
+#include "platform/PanelTextFont.h"
 #include "platform/PropertySheetService.h"
 #include "units/shapes/ShapeSheet.h"
 
@@ -433,6 +434,8 @@ void CUnitMap::DrawWatermark(CDC* dc, int x, int y) const
     font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans")});
     font.setPixelSize(12); // 9 points on a 96-dpi screen
+    // The first of the faces the system has, whatever the process drew before.
+    CPanelTextFont::UseOwnGlyphsOnly(font);
     p->setFont(font);
     p->setPen(QColor(96, 96, 96, 128));
     const int rows = (m_height + kMarkCellHeight - 1) / kMarkCellHeight;
