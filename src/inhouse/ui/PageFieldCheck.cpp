@@ -99,6 +99,25 @@ bool LeadingNumber(const QString& text, int base, long long& out)
     return true;
 }
 
+bool WholeNumber(const QString& text, int base, long long& out)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (base == 10 && t.size() > 1 && (t[0] == '-' || t[0] == '+'))
+        i = 1;
+    if (base == 16 && t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+        i = 2;
+    if (i >= t.size())
+        return false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i].toLower();
+        const bool digit = (c >= '0' && c <= '9') || (base == 16 && c >= 'a' && c <= 'f');
+        if (!digit)
+            return false;
+    }
+    return LeadingNumber(t, base, out);
+}
+
 namespace {
 
 // The whole decimal number typed into `edit` that differs from `into`;
@@ -118,10 +137,23 @@ bool TypedNumber(const QLineEdit* edit, int32_t into, long long& value)
     return value != into;
 }
 
+// A text that is no whole number where a number was shown: the field's
+// limit is what it takes.
+bool NotANumber(const QLineEdit* edit, int32_t into)
+{
+    long long value = 0;
+    return !WholeNumber(edit->text(), 10, value) && edit->text().trimmed() != QString::number(into);
+}
+
 } // namespace
 
 bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup)
 {
+    if (NotANumber(edit, into)) {
+        const SPropertyPageSetup::SLimit* limit = setup.LimitOf(&into);
+        return Refuse(edit, limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX,
+                      limit && FieldName(edit).isEmpty() ? CCodePage::ToQString(limit->name) : QString());
+    }
     long long value = 0;
     if (!TypedNumber(edit, into, value))
         return true;
@@ -133,6 +165,8 @@ bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup
 
 bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high)
 {
+    if (NotANumber(edit, into))
+        return Refuse(edit, low < INT32_MIN ? INT32_MIN : low, high > INT32_MAX ? INT32_MAX : high);
     long long value = 0;
     if (!TypedNumber(edit, into, value))
         return true;

@@ -62,6 +62,13 @@ bool CUnitKey::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     return true;
 }
 
+std::span<const SDownloadItem<CUnitKey>> CUnitKey::DownloadWidths()
+{
+    static constexpr SDownloadItem<CUnitKey> kWidths[] = {UnitDownItem<CUnitKey>::Panel(&CUnitKey::m_width),
+                                                          UnitDownItem<CUnitKey>::Panel(&CUnitKey::m_height)};
+    return kWidths;
+}
+
 void CUnitKey::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {
     if (m_touchArea != 0) {
@@ -145,6 +152,10 @@ bool CUnitKey::ShowPropertyDialog(CWnd* parent)
     request.owner = dynamic_cast<QObject*>(parent);
     auto page = std::make_shared<SPageKeySetup>();
     UnitRecord::ToPage(*this, Page(), *page);
+    // A size is never negative, and a record holds no geometry past its
+    // range: the save would fail for every later change.
+    page->SetLimit(&page->width, 0, CUnitLoadContext::kMaxCoordinate);
+    page->SetLimit(&page->height, 0, CUnitLoadContext::kMaxCoordinate);
     request.AddPage("CPageKey", page);
     auto variables = std::make_shared<SPageSubVarCommonSetup>();
     variables->AddUnit(this);

@@ -1,5 +1,6 @@
 #include "units/data/ui/PageArray.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/UnitServices.h"
 #include "platform/CodePage.h"
@@ -103,10 +104,17 @@ bool CPageArray::OnApply()
     auto* array = sheet ? dynamic_cast<CUnitArrayBase*>(sheet->m_pUnit) : nullptr;
     if (!array || !m_kind || !IsModified())
         return true;
-    bool indexOk = false, countOk = false;
-    const int index = m_index->text().trimmed().toInt(&indexOk);
-    const int count = m_count->text().trimmed().toInt(&countOk);
-    if (!indexOk || !countOk || index < 0 || count <= index || count > CUnitArrayBase::kMaxCount) {
+    // The count first, named with what it can be: one past the table's
+    // limit is the count's fault, not the index's.
+    long long typedCount = 0;
+    if (!PageFieldCheck::WholeNumber(m_count->text(), 10, typedCount) || typedCount < 1 ||
+        typedCount > CUnitArrayBase::kMaxCount)
+        return PageFieldCheck::Refuse(m_count, 1, CUnitArrayBase::kMaxCount);
+    const int count = int(typedCount);
+    long long typedIndex = 0;
+    const bool indexOk = PageFieldCheck::WholeNumber(m_index->text(), 10, typedIndex);
+    const int index = indexOk && typedIndex >= 0 && typedIndex < count ? int(typedIndex) : -1;
+    if (index < 0) {
         const QString text = CCodePage::ToQString(UnitServices().LoadString(57689));
         const QString caption = CCodePage::ToQString(UnitServices().LoadString(57690));
         return Refuse(text.isEmpty() ? tr("The index must lie below the number of elements.") : text, m_index,

@@ -1,0 +1,467 @@
+// Every editable field of every sheet the sheet service opens, for every
+// class of the unit factory and every template tool, swept with values a
+// user may type that the unit cannot hold: each is either refused with a
+// message naming the field (the sheet staying open, the unit as it was) or
+// comes back as typed from the sheet, from the unit's saved record read
+// again, and from its compiled record.
+
+#include "app/ProjectTestSupport.h"
+#include "app/templates/TemplateLibrary.h"
+#include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/TemplatePages.h"
+#include "model/PanelSettings.h"
+#include "model/UnitCompileContext.h"
+#include "model/UnitFactory.h"
+#include "model/UnitRecord.h"
+#include "platform/CodePage.h"
+#include "support/RecordBytes.h"
+#include "support/TemplatePagesFixture.h"
+#include "units/actions/ui/ActionPages.h"
+#include "units/data/ui/DataPages.h"
+#include "units/data/ui/KeyPages.h"
+#include "units/shapes/ui/ShapePages.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTextEdit>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a row of the value table is about; the text rows wait for the code
+// page checks of typed texts and are switched on with them.
+enum class EValueKind { Number, Text };
+constexpr bool kTextRowsOn = false;
+
+struct SHostile
+{
+    const char* what;
+    QString typed;
+    EValueKind kind;
+};
+
+std::vector<SHostile> HostileValues()
+{
+    return {
+        {"past a byte", "256", EValueKind::Number},
+        {"past 16 bits", "65536", EValueKind::Number},
+        {"minus one", "-1", EValueKind::Number},
+        {"past 31 bits", "2147483648", EValueKind::Number},
+        {"past 32 bits", "4294967296", EValueKind::Number},
+        {"eleven digits", "99999999999", EValueKind::Number},
+        {"a number and letters", "12abc", EValueKind::Number},
+        {"300 x", QString(300, QChar('x')), EValueKind::Text},
+        {"200 Chinese characters", QString(200, QChar(0x6C34)), EValueKind::Text},
+    };
+}
+
+// One field a user can type into: the page it is on and its place among the
+// page's editable controls, in the order the page holds them.
+struct SField
+{
+    int page = 0;
+    int ordinal = 0;
+    QString control; // object name, to find it again
+    QString label;   // as the field's label reads, without its marks
+};
+
+// The controls of `page` a user types into, in a fixed order.
+std::vector<QWidget*> Editable(QWidget* page)
+{
+    std::vector<QWidget*> out;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || !w->isEnabledTo(page) || !w->isEnabled())
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // A spin box's own edit is the spin box; an editable combo box's
+            // edit is typed into.
+            if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) || edit->isReadOnly())
+                continue;
+            out.push_back(w);
+        } else if (qobject_cast<QSpinBox*>(w) || qobject_cast<QDoubleSpinBox*>(w)) {
+            if (!static_cast<QAbstractSpinBox*>(w)->isReadOnly())
+                out.push_back(w);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            if (!plain->isReadOnly())
+                out.push_back(w);
+        } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+            if (!rich->isReadOnly())
+                out.push_back(w);
+        }
+    }
+    return out;
+}
+
+QString Shown(const QWidget* w)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text();
+    if (auto* spin = qobject_cast<const QSpinBox*>(w))
+        return QString::number(spin->value());
+    if (auto* spin = qobject_cast<const QDoubleSpinBox*>(w))
+        return QString::number(spin->value(), 'g', 17);
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<const QTextEdit*>(w))
+        return rich->toPlainText();
+    return {};
+}
+
+std::optional<long long> WholeNumber(const QString& text)
+{
+    static const QRegularExpression whole("^[-+]?[0-9]{1,18}$");
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    return text.toLongLong();
+}
+
+// Types `text` as a user would; false when the control cannot take it at all
+// (a spin box keeps to its range and to numbers: the field holds it).
+bool Enter(QWidget* w, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setFocus();
+        edit->setText(text);
+        Q_EMIT edit->textEdited(text);
+        if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget()))
+            Q_EMIT combo->editTextChanged(text);
+        return edit->text() == text;
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        const std::optional<long long> n = WholeNumber(text);
+        if (!n || *n < spin->minimum() || *n > spin->maximum())
+            return false;
+        spin->setValue(int(*n));
+        return true;
+    }
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok || d < spin->minimum() || d > spin->maximum())
+            return false;
+        spin->setValue(d);
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        plain->setPlainText(text);
+        return true;
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        rich->setPlainText(text);
+        return true;
+    }
+    return false;
+}
+
+// The same value, as a page may show it again: the text itself, or the same
+// number (a float field shows its decimals).
+bool SameValue(const QString& typed, const QString& shown)
+{
+    if (typed == shown)
+        return true;
+    bool a = false, b = false;
+    const double x = typed.toDouble(&a), y = shown.toDouble(&b);
+    return a && b && x == y && WholeNumber(typed).has_value();
+}
+
+// Runs each sheet as the program's service does, every page set up, lets
+// `edit` work on it, then presses OK (or Cancel when `cancel`).
+class SweepSheetService final : public CPropertySheetService
+{
+public:
+    std::function<void(CProperty&)> edit;
+    bool cancel = false;
+    bool refused = false;
+
+    bool Run(const SPropertySheetRequest& request) override
+    {
+        std::vector<std::string> missing;
+        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request, &missing);
+        sheet->show();
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            sheet->SetActivePage(i);
+        sheet->SetActivePage(0);
+        if (edit)
+            edit(*sheet);
+        if (cancel) {
+            sheet->PressCancel();
+            return false;
+        }
+        sheet->PressOk();
+        refused = sheet->isVisible();
+        if (refused)
+            sheet->PressCancel();
+        return !refused;
+    }
+};
+
+// A sheet's unit: one factory class or one template tool.
+struct SSubject
+{
+    std::string name;
+    std::function<std::unique_ptr<CUnit>()> make;
+};
+
+class SheetFieldSweepTest : public CTemplatePagesTest<SweepSheetService>
+{
+protected:
+    void SetUp() override
+    {
+        RegisterShapePages();
+        RegisterActionPages();
+        RegisterDataPages();
+        RegisterKeyPages();
+        CTemplatePagesTest::SetUp();
+        DisplayAppState().unitFactory = [](uint32_t key) { return CUnitFactory::Create(key); };
+        UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
+    }
+
+    std::vector<SSubject> Subjects()
+    {
+        std::vector<SSubject> out;
+        for (const CUnitFactory::ClassKey& key : CUnitFactory::ClassKeys()) {
+            if (!key.create)
+                continue;
+            auto create = key.create;
+            out.push_back({key.className, [create] {
+                               std::unique_ptr<CUnit> unit = create();
+                               unit->m_x = 24, unit->m_y = 32, unit->m_width = 60, unit->m_height = 20;
+                               unit->CommitGeometry();
+                               return unit;
+                           }});
+        }
+        for (const TemplateLibrary::SEntry& entry : TemplateLibrary::Entries()) {
+            if (!entry.file || !TemplateLibrary::Build(entry.type))
+                continue;
+            const unsigned key = entry.key;
+            out.push_back({"template " + std::to_string(key), [key] { return CUnitFactory::Create(key); }});
+        }
+        return out;
+    }
+
+    // The fields of the unit's sheet as it opens.
+    std::vector<SField> Fields(CUnit& unit)
+    {
+        std::vector<SField> fields;
+        m_service.edit = [&](CProperty& sheet) {
+            for (int p = 0; p < sheet.GetPageCount(); ++p) {
+                const std::vector<QWidget*> controls = Editable(sheet.GetPage(p));
+                for (int i = 0; i < int(controls.size()); ++i) {
+                    QString label = PageFieldCheck::FieldName(controls[size_t(i)]);
+                    label.remove('&');
+                    while (label.endsWith(':') || label.endsWith(' '))
+                        label.chop(1);
+                    fields.push_back({p, i, controls[size_t(i)]->objectName(), label});
+                }
+            }
+        };
+        m_service.cancel = true;
+        unit.ShowPropertyDialog(nullptr);
+        m_service.cancel = false;
+        return fields;
+    }
+
+    // The control of `field` in an open sheet; null when the sheet no longer
+    // has it.
+    static QWidget* Find(CProperty& sheet, const SField& field)
+    {
+        if (field.page >= sheet.GetPageCount())
+            return nullptr;
+        const std::vector<QWidget*> controls = Editable(sheet.GetPage(field.page));
+        if (field.ordinal >= int(controls.size()) || controls[size_t(field.ordinal)]->objectName() != field.control)
+            return nullptr;
+        return controls[size_t(field.ordinal)];
+    }
+
+    // What the unit's sheet shows in `field`; nullopt when it is gone.
+    std::optional<QString> ShownIn(CUnit& unit, const SField& field)
+    {
+        std::optional<QString> shown;
+        m_service.edit = [&](CProperty& sheet) {
+            if (QWidget* w = Find(sheet, field))
+                shown = Shown(w);
+        };
+        m_service.cancel = true;
+        unit.ShowPropertyDialog(nullptr);
+        m_service.cancel = false;
+        return shown;
+    }
+
+    static recordbytes::Bytes Image(CUnit& unit)
+    {
+        CUnitCompileContext compile(PanelSettings());
+        return recordbytes::Download(unit, compile);
+    }
+};
+
+// Whether the record `after` holds `value` where it differs from `before`:
+// a whole number in 1, 2, 4 or 8 bytes (signed or not) or as a float or
+// double, or the text in the project's code page.
+bool ImageHolds(const recordbytes::Bytes& before, const recordbytes::Bytes& after, const QString& typed)
+{
+    const std::string text = CCodePage::FromQString(typed);
+    if (!text.empty() && std::search(after.begin(), after.end(), text.begin(), text.end()) != after.end())
+        return true;
+    const std::optional<long long> n = WholeNumber(typed);
+    if (!n || before.size() != after.size())
+        return false;
+    size_t first = 0, last = 0;
+    bool differs = false;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (before[i] != after[i]) {
+            last = i;
+            if (!differs)
+                first = i;
+            differs = true;
+        }
+    if (!differs)
+        return false;
+    for (size_t width : {1u, 2u, 4u, 8u}) {
+        if (last - first + 1 > width)
+            continue;
+        for (size_t at = last + 1 >= width ? last + 1 - width : 0; at <= first && at + width <= after.size(); ++at) {
+            unsigned long long u = 0;
+            for (size_t k = 0; k < width; ++k)
+                u |= (unsigned long long)after[at + k] << (8 * k);
+            long long s = width == 8 ? (long long)u : (long long)(u ^ (1ULL << (8 * width - 1))) - (1LL << (8 * width - 1));
+            if ((long long)u == *n || s == *n)
+                return true;
+            if (width == 4) {
+                float f;
+                uint32_t bits = uint32_t(u);
+                std::memcpy(&f, &bits, 4);
+                if (double(f) == double(*n))
+                    return true;
+            }
+            if (width == 8) {
+                double d;
+                std::memcpy(&d, &u, 8);
+                if (d == double(*n))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The limit a refusal names: "<field>: ...! [low - high]".
+std::optional<std::pair<long long, long long>> RangeIn(const QString& message)
+{
+    static const QRegularExpression range("\\[(-?[0-9]+) - (-?[0-9]+)\\]$");
+    const QRegularExpressionMatch m = range.match(message);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::make_pair(m.captured(1).toLongLong(), m.captured(2).toLongLong());
+}
+
+} // namespace
+
+TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
+{
+    const UnitFactory factory = [](uint32_t key) { return CUnitFactory::Create(key); };
+    int fieldsVisited = 0, sheets = 0, refusals = 0, kept = 0, held = 0, textRowsOff = 0;
+    for (const SSubject& subject : Subjects()) {
+        SCOPED_TRACE(subject.name);
+        std::unique_ptr<CUnit> probe = subject.make();
+        ASSERT_TRUE(probe);
+        const std::vector<SField> fields = Fields(*probe);
+        ++sheets;
+        for (const SField& field : fields) {
+            SCOPED_TRACE("page " + std::to_string(field.page) + " field " + field.control.toStdString() + " \"" +
+                         field.label.toStdString() + "\"");
+            ++fieldsVisited;
+            std::vector<SHostile> values = HostileValues();
+            std::set<QString> tried;
+            for (size_t v = 0; v < values.size(); ++v) {
+                const SHostile value = values[v];
+                if (!tried.insert(value.typed).second)
+                    continue;
+                if (value.kind == EValueKind::Text && !kTextRowsOn) {
+                    ++textRowsOff;
+                    continue;
+                }
+                SCOPED_TRACE(std::string(value.what) + ": " + value.typed.left(24).toStdString());
+                std::unique_ptr<CUnit> unit = subject.make();
+                std::string error;
+                const std::vector<uint8_t> before = CUnitRecord::ToBytes(*unit, &error);
+                const recordbytes::Bytes imageBefore = Image(*unit);
+                bool entered = false, found = false;
+                QString boxMaximum;
+                m_messages.texts.clear();
+                m_service.edit = [&](CProperty& sheet) {
+                    QWidget* w = Find(sheet, field);
+                    found = w != nullptr;
+                    if (!w)
+                        return;
+                    if (auto* spin = qobject_cast<QSpinBox*>(w))
+                        boxMaximum = QString::number(spin->maximum());
+                    entered = Enter(w, value.typed);
+                };
+                unit->ShowPropertyDialog(nullptr);
+                ASSERT_TRUE(found) << "the field is where it was";
+                // The box's own maximum is typed as well.
+                if (!boxMaximum.isEmpty() && !tried.count(boxMaximum))
+                    values.push_back({"the box's maximum", boxMaximum, EValueKind::Number});
+                if (!entered) {
+                    ++held; // the field itself does not take it
+                    EXPECT_EQ(CUnitRecord::ToBytes(*unit), before);
+                    continue;
+                }
+                if (m_service.refused) {
+                    ++refusals;
+                    ASSERT_EQ(m_messages.texts.size(), 1u) << "one message tells why";
+                    const QString message = m_messages.texts.front();
+                    if (!field.label.isEmpty())
+                        EXPECT_TRUE(message.contains(field.label)) << "the message names the field: "
+                                                                   << message.toStdString();
+                    EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "a refusal stores nothing";
+                    // One past the limit the message gives and the limit
+                    // itself are typed too.
+                    if (const auto range = RangeIn(message)) {
+                        for (long long n : {range->first - 1, range->first, range->second, range->second + 1})
+                            if (!tried.count(QString::number(n)))
+                                values.push_back({"at or past the limit", QString::number(n), EValueKind::Number});
+                    }
+                    continue;
+                }
+                ++kept;
+                const std::optional<QString> shown = ShownIn(*unit, field);
+                ASSERT_TRUE(shown) << "the field is there when the sheet opens again";
+                EXPECT_TRUE(SameValue(value.typed, *shown))
+                    << "the sheet shows it again as typed, not " << shown->left(40).toStdString();
+                const std::vector<uint8_t> saved = CUnitRecord::ToBytes(*unit, &error);
+                ASSERT_FALSE(saved.empty()) << "a value the page took is saved: " << error;
+                std::unique_ptr<CUnit> reread = CUnitRecord::FromBytes(saved, factory, &error);
+                ASSERT_TRUE(reread) << error;
+                const std::optional<QString> again = ShownIn(*reread, field);
+                ASSERT_TRUE(again) << "the field is there after the record is read again";
+                EXPECT_TRUE(SameValue(value.typed, *again))
+                    << "the saved record brings it back as typed, not " << again->left(40).toStdString();
+                const recordbytes::Bytes image = Image(*reread);
+                if (image != imageBefore)
+                    EXPECT_TRUE(ImageHolds(imageBefore, image, value.typed))
+                        << "the compiled record holds it as typed";
+            }
+        }
+    }
+    std::cout << "[ sweep ] " << sheets << " sheets, " << fieldsVisited << " fields: " << kept << " kept, " << refusals
+              << " refused, " << held << " held by the field, " << textRowsOff << " text tries off" << std::endl;
+    EXPECT_GT(sheets, 100);
+    EXPECT_GT(fieldsVisited, 300);
+}
