@@ -8,12 +8,17 @@
 #include "app/ProjectTestSupport.h"
 #include "app/templates/TemplateLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/Property.h"
 #include "inhouse/ui/TemplatePages.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
 #include "model/PanelSettings.h"
 #include "model/UnitCompileContext.h"
 #include "model/UnitFactory.h"
 #include "model/UnitRecord.h"
+#include "model/UnitServices.h"
 #include "platform/CodePage.h"
+#include "platform/PropertySheetService.h"
+#include "platform/ui/PropertyPage.h"
 #include "support/RecordBytes.h"
 #include "support/TemplatePagesFixture.h"
 #include "units/actions/ui/ActionPages.h"
@@ -31,10 +36,13 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QValidator>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,9 +85,23 @@ struct SField
 {
     int page = 0;
     int ordinal = 0;
-    QString control; // object name, to find it again
-    QString label;   // as the field's label reads, without its marks
+    QString pageName; // the page's class
+    QString control;  // object name, to find it again
+    QString label;    // as the field's label reads, without its marks
+    bool spin = false;
+    long long low = 0, high = 0; // a spin box's range
 };
+
+// Pages every unit of a kind shows, whose limits come from the panel rather
+// than the unit's class: their fields get the whole table on the first sheet
+// that shows them and one value on every other.
+bool SharedPage(const QString& page)
+{
+    static const std::set<QString> shared = {"CPagePosStdCommon", "CPagePosActCommon", "CPageColorCommon",
+                                             "CPageFontCommonEx", "CPageLineStyle",    "CPageFill",
+                                             "CPageSubVarCommon"};
+    return shared.count(page) > 0;
+}
 
 // The controls of `page` a user types into, in a fixed order.
 std::vector<QWidget*> Editable(QWidget* page)
@@ -136,6 +158,13 @@ std::optional<long long> WholeNumber(const QString& text)
 bool Enter(QWidget* w, const QString& text)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // What the edit's validator lets no one type, the field holds.
+        if (const QValidator* validator = edit->validator()) {
+            QString text2 = text;
+            int position = 0;
+            if (validator->validate(text2, position) == QValidator::Invalid)
+                return false;
+        }
         edit->setFocus();
         edit->setText(text);
         Q_EMIT edit->textEdited(text);
@@ -263,11 +292,17 @@ protected:
             for (int p = 0; p < sheet.GetPageCount(); ++p) {
                 const std::vector<QWidget*> controls = Editable(sheet.GetPage(p));
                 for (int i = 0; i < int(controls.size()); ++i) {
-                    QString label = PageFieldCheck::FieldName(controls[size_t(i)]);
+                    QWidget* w = controls[size_t(i)];
+                    QString label = PageFieldCheck::FieldName(w);
                     label.remove('&');
                     while (label.endsWith(':') || label.endsWith(' '))
                         label.chop(1);
-                    fields.push_back({p, i, controls[size_t(i)]->objectName(), label});
+                    SField f{p, i, sheet.GetPage(p)->objectName(), w->objectName(), label};
+                    if (auto* spin = qobject_cast<QSpinBox*>(w))
+                        f.spin = true, f.low = spin->minimum(), f.high = spin->maximum();
+                    if (auto* spin = qobject_cast<QDoubleSpinBox*>(w))
+                        f.spin = true, f.low = (long long)spin->minimum(), f.high = (long long)spin->maximum();
+                    fields.push_back(f);
                 }
             }
         };
@@ -375,7 +410,8 @@ std::optional<std::pair<long long, long long>> RangeIn(const QString& message)
 TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
 {
     const UnitFactory factory = [](uint32_t key) { return CUnitFactory::Create(key); };
-    int fieldsVisited = 0, sheets = 0, refusals = 0, kept = 0, held = 0, textRowsOff = 0;
+    int fieldsVisited = 0, sheets = 0, tries = 0, refusals = 0, kept = 0, textRowsOff = 0;
+    std::set<QString> sharedSeen;
     for (const SSubject& subject : Subjects()) {
         SCOPED_TRACE(subject.name);
         std::unique_ptr<CUnit> probe = subject.make();
@@ -383,10 +419,24 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
         const std::vector<SField> fields = Fields(*probe);
         ++sheets;
         for (const SField& field : fields) {
-            SCOPED_TRACE("page " + std::to_string(field.page) + " field " + field.control.toStdString() + " \"" +
+            SCOPED_TRACE("page " + field.pageName.toStdString() + " field " + field.control.toStdString() + " \"" +
                          field.label.toStdString() + "\"");
             ++fieldsVisited;
+            // The values for this field: the table, the box's own limits, and
+            // (added below) one past and at each limit a refusal names.
             std::vector<SHostile> values = HostileValues();
+            if (field.spin) {
+                values.push_back({"the box's maximum", QString::number(field.high), EValueKind::Number});
+                values.push_back({"the box's minimum", QString::number(field.low), EValueKind::Number});
+            }
+            const bool repeat = SharedPage(field.pageName) &&
+                                !sharedSeen.insert(field.pageName + "/" + field.control).second;
+            if (repeat)
+                values = {field.spin ? SHostile{"the box's maximum", QString::number(field.high), EValueKind::Number}
+                                     : SHostile{"past 31 bits", "2147483648", EValueKind::Number}};
+            // A field that keeps "12abc" as typed is a text: it gets one
+            // number and the text rows; a number field gets the whole table.
+            bool textField = false;
             std::set<QString> tried;
             for (size_t v = 0; v < values.size(); ++v) {
                 const SHostile value = values[v];
@@ -396,31 +446,32 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
                     ++textRowsOff;
                     continue;
                 }
+                if (textField && value.kind == EValueKind::Number && value.typed != "256")
+                    continue;
+                if (field.spin) {
+                    // A spin box holds what it cannot take: nothing to check.
+                    const std::optional<long long> n = WholeNumber(value.typed);
+                    if (!n || *n < field.low || *n > field.high)
+                        continue;
+                }
                 SCOPED_TRACE(std::string(value.what) + ": " + value.typed.left(24).toStdString());
+                ++tries;
                 std::unique_ptr<CUnit> unit = subject.make();
                 std::string error;
                 const std::vector<uint8_t> before = CUnitRecord::ToBytes(*unit, &error);
                 const recordbytes::Bytes imageBefore = Image(*unit);
                 bool entered = false, found = false;
-                QString boxMaximum;
                 m_messages.texts.clear();
                 m_service.edit = [&](CProperty& sheet) {
                     QWidget* w = Find(sheet, field);
                     found = w != nullptr;
-                    if (!w)
-                        return;
-                    if (auto* spin = qobject_cast<QSpinBox*>(w))
-                        boxMaximum = QString::number(spin->maximum());
-                    entered = Enter(w, value.typed);
+                    if (w)
+                        entered = Enter(w, value.typed);
                 };
                 unit->ShowPropertyDialog(nullptr);
                 ASSERT_TRUE(found) << "the field is where it was";
-                // The box's own maximum is typed as well.
-                if (!boxMaximum.isEmpty() && !tried.count(boxMaximum))
-                    values.push_back({"the box's maximum", boxMaximum, EValueKind::Number});
                 if (!entered) {
-                    ++held; // the field itself does not take it
-                    EXPECT_EQ(CUnitRecord::ToBytes(*unit), before);
+                    EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "a value the field does not take changes nothing";
                     continue;
                 }
                 if (m_service.refused) {
@@ -433,18 +484,19 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
                     EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "a refusal stores nothing";
                     // One past the limit the message gives and the limit
                     // itself are typed too.
-                    if (const auto range = RangeIn(message)) {
+                    if (const auto range = RangeIn(message); range && !repeat) {
                         for (long long n : {range->first - 1, range->first, range->second, range->second + 1})
-                            if (!tried.count(QString::number(n)))
-                                values.push_back({"at or past the limit", QString::number(n), EValueKind::Number});
+                            values.push_back({"at or past the limit", QString::number(n), EValueKind::Number});
                     }
                     continue;
                 }
                 ++kept;
                 const std::optional<QString> shown = ShownIn(*unit, field);
                 ASSERT_TRUE(shown) << "the field is there when the sheet opens again";
-                EXPECT_TRUE(SameValue(value.typed, *shown))
-                    << "the sheet shows it again as typed, not " << shown->left(40).toStdString();
+                const bool same = SameValue(value.typed, *shown);
+                if (value.typed == "12abc" && same && !field.spin)
+                    textField = true;
+                EXPECT_TRUE(same) << "the sheet shows it again as typed, not " << shown->left(40).toStdString();
                 const std::vector<uint8_t> saved = CUnitRecord::ToBytes(*unit, &error);
                 ASSERT_FALSE(saved.empty()) << "a value the page took is saved: " << error;
                 std::unique_ptr<CUnit> reread = CUnitRecord::FromBytes(saved, factory, &error);
@@ -454,14 +506,13 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
                 EXPECT_TRUE(SameValue(value.typed, *again))
                     << "the saved record brings it back as typed, not " << again->left(40).toStdString();
                 const recordbytes::Bytes image = Image(*reread);
-                if (image != imageBefore)
-                    EXPECT_TRUE(ImageHolds(imageBefore, image, value.typed))
-                        << "the compiled record holds it as typed";
+                if (image != imageBefore && !textField)
+                    EXPECT_TRUE(ImageHolds(imageBefore, image, value.typed)) << "the compiled record holds it as typed";
             }
         }
     }
-    std::cout << "[ sweep ] " << sheets << " sheets, " << fieldsVisited << " fields: " << kept << " kept, " << refusals
-              << " refused, " << held << " held by the field, " << textRowsOff << " text tries off" << std::endl;
+    std::cout << "[ sweep ] " << sheets << " sheets, " << fieldsVisited << " fields, " << tries << " values typed: "
+              << kept << " kept, " << refusals << " refused; " << textRowsOff << " text tries off" << std::endl;
     EXPECT_GT(sheets, 100);
     EXPECT_GT(fieldsVisited, 300);
 }

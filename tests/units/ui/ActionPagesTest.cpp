@@ -48,8 +48,9 @@ class ActionPagesTest : public ActionSheetFixture
 {
 };
 
-// The generic page: decimal with atoi for the jump (no number gives 0),
-// hexadecimal for the input action (no hexadecimal digit keeps the value).
+// The generic page: decimal for the jump, hexadecimal for the input action;
+// a text that is not all one number ("abc", "7x", "zz") is refused and the
+// value stays.
 TEST_F(ActionPagesTest, GenericPageReadsDecimalOrHexadecimal)
 {
     const struct
@@ -57,7 +58,7 @@ TEST_F(ActionPagesTest, GenericPageReadsDecimalOrHexadecimal)
         bool input;
         const char* typed;
         int32_t expect;
-    } cases[] = {{false, "12", 12}, {false, "abc", 0}, {false, "7x", 7}, {true, "ff", 255}, {true, "zz", 5}};
+    } cases[] = {{false, "12", 12}, {false, "abc", 5}, {false, "7x", 5}, {true, "ff", 255}, {true, "zz", 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         CUnitActJump jump;
@@ -209,18 +210,24 @@ TEST_F(ActionPagesTest, PasswordPageStoresTheLevel)
     EXPECT_EQ(open.m_operand, -5);
 }
 
-// Text that is not a number leaves that number as it was.
+// Text that is not a number is refused: nothing is stored; the numbers
+// typed are.
 TEST_F(ActionPagesTest, LoopPageStoresThreeNumbers)
 {
     CUnitActFor loop;
     loop.m_operand = 1;
     loop.m_second = 10;
     Edit(loop, [](CProperty& sheet) {
+        sheet.findChild<QLineEdit*>("9022")->setText("-2");
+        sheet.findChild<QLineEdit*>("9021")->setText("x");
+    });
+    EXPECT_EQ(loop.m_operand, 1);
+    EXPECT_EQ(loop.m_second, 10);
+    Edit(loop, [](CProperty& sheet) {
         EXPECT_EQ(sheet.findChild<QLineEdit*>("9022")->text(), "1");
         EXPECT_EQ(sheet.findChild<QLineEdit*>("9021")->text(), "10");
         EXPECT_EQ(sheet.findChild<QLineEdit*>("1323")->text(), "1");
         sheet.findChild<QLineEdit*>("9022")->setText("-2");
-        sheet.findChild<QLineEdit*>("9021")->setText("x");
         sheet.findChild<QLineEdit*>("1323")->setText("3");
     });
     EXPECT_EQ(loop.m_operand, -2);
