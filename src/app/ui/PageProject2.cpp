@@ -5,6 +5,7 @@
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"

@@ -3,6 +3,7 @@
 #include "app/ui/WizardSheet.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"

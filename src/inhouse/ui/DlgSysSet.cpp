@@ -3,6 +3,7 @@
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/PanelSettingsBlock.h"
 #include "model/ProjectSettings.h"
 #include "model/WizardInstall.h"

@@ -40,12 +40,6 @@ bool AcceptsChange(QWidget* control, long long value, const SPropertyPageSetup& 
 // held at the 64-bit limits rather than wrapped; false when there is none.
 bool LeadingNumber(const QString& text, int base, long long& out);
 
-// The number that is all of `text` (blanks around it aside) in `base` (10:
-// an optional sign and digits; 16: hexadecimal digits after an optional
-// "0x"), held at the 64-bit limits; false when the text holds anything else
-// ("12abc", "1..2", an empty text).
-bool WholeNumber(const QString& text, int base, long long& out);
-
 // Reads a decimal number into `into`, a member of `setup`: a text that is no
 // number leaves it as it was; a number outside the member's limit (or
 // outside 32 bits) is refused and leaves it too. The number the member

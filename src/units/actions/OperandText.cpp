@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -162,21 +161,3 @@ int32_t COperandText::FromFloat(float value)
     return stored;
 }
 
-std::pair<std::string, std::string> COperandText::Range(int format, bool prefixed)
-{
-    switch (format) {
-    case kHex:
-        return {"0", "ffffffff"};
-    case kFloat: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%g", double(std::numeric_limits<float>::max()));
-        return {std::string("-") + buffer, buffer};
-    }
-    case kUnsigned:
-        if (!prefixed)
-            return {"0", "4294967295"};
-        [[fallthrough]];
-    default:
-        return {"-2147483648", "2147483647"};
-    }
-}

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 // The text forms of an action's constant operand. The operand is kept as 32
 // bits beside its OperandFormat: a signed int, or (format 2) the four bytes
@@ -20,18 +19,13 @@ public:
     static std::string Show(int32_t stored, int format, bool unsignedAsU = false);
 
     // The prefixed form: format 1 puts "0x" before the text and reads it as
-    // hexadecimal (so a typed "0x1A" is no number: the second prefix stops
+    // hexadecimal (so a typed "0x1A" reads as 0: the second prefix stops
     // it); formats 0 and 3 read decimal, "0x" hexadecimal or leading-0 octal
-    // ("%i"), in 32 signed bits; format 2 a float. False, `stored`
-    // unchanged, when the text is not one number in the format that 32 bits
-    // hold ("12abc", 2147483648 in decimal) or the format is outside 0 to 3.
+    // ("%i"); format 2 a float. False, `stored` unchanged, when nothing
+    // converts or the format is outside 0 to 3.
     static bool ReadPrefixed(const std::string& text, int format, int32_t& stored);
-    // The plain form: format 0 decimal (signed), 1 hexadecimal, 2 float, 3
-    // unsigned, each in 32 bits.
+    // The plain form: format 0 decimal, 1 hexadecimal, 2 float, 3 unsigned.
     static bool ReadPlain(const std::string& text, int format, int32_t& stored);
-    // The values a form reads in a format, as a page names them ("0",
-    // "ffffffff" for hexadecimal).
-    static std::pair<std::string, std::string> Range(int format, bool prefixed);
 
     // The bits of a float operand and back.
     static float AsFloat(int32_t stored);

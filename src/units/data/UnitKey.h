@@ -41,9 +41,6 @@ public:
     static CUnitFieldTable<CUnitKey> Fields();
     // The record after the unit record (see above).
     static CUnitRecordLayout<CUnitKey> Record();
-    // The touch area sends its size in the panel's value width (written by
-    // hand): the limits of the page.
-    static std::span<const SDownloadItem<CUnitKey>> DownloadWidths();
     // The key code's value: none for a touch area; else the bound value or
     // the code as a byte.
     CUnitValue KeyCodeValue() const;

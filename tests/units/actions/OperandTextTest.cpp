@@ -94,11 +94,3 @@ TEST(OperandText, ReadBackInBothForms)
 
 } // namespace
 
-TEST(OperandText, RangeNamesWhatEachFormatReads)
-{
-    EXPECT_EQ(COperandText::Range(0, true), std::make_pair(std::string("-2147483648"), std::string("2147483647")));
-    EXPECT_EQ(COperandText::Range(1, false), std::make_pair(std::string("0"), std::string("ffffffff")));
-    EXPECT_EQ(COperandText::Range(3, false), std::make_pair(std::string("0"), std::string("4294967295")));
-    EXPECT_EQ(COperandText::Range(3, true).second, "2147483647");
-    EXPECT_EQ(COperandText::Range(2, false).second, "3.40282e+38");
-}

@@ -11,10 +11,34 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <utility>
 
 namespace OperandCheck {
 
 namespace {
+
+// The values a form reads in a format, as the message names them ("0",
+// "ffffffff" for hexadecimal).
+std::pair<std::string, std::string> Range(int format, bool prefixed)
+{
+    switch (format) {
+    case COperandText::kHex:
+        return {"0", "ffffffff"};
+    case COperandText::kFloat: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", double(std::numeric_limits<float>::max()));
+        return {std::string("-") + buffer, buffer};
+    }
+    case COperandText::kUnsigned:
+        if (!prefixed)
+            return {"0", "4294967295"};
+        [[fallthrough]];
+    default:
+        return {"-2147483648", "2147483647"};
+    }
+}
 
 bool Refuse(QLineEdit* edit, const std::string& low, const std::string& high)
 {
@@ -39,7 +63,7 @@ bool Check(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetup*
         // either, as before.
         if (format < COperandText::kDecimal || format > COperandText::kUnsigned)
             return true;
-        const auto [low, high] = COperandText::Range(format, prefixed);
+        const auto [low, high] = Range(format, prefixed);
         return Refuse(edit, low, high);
     }
     const SPropertyPageSetup::SLimit* limit = setup ? setup->LimitOf(&shown) : nullptr;

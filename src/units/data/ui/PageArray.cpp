@@ -2,6 +2,7 @@
 
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/UnitServices.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
