@@ -66,14 +66,15 @@ struct SHostile
 
 std::vector<SHostile> HostileValues()
 {
+    // "12abc" first: a field that keeps it as typed is a text field.
     return {
+        {"a number and letters", "12abc", EValueKind::Number},
         {"past a byte", "256", EValueKind::Number},
         {"past 16 bits", "65536", EValueKind::Number},
         {"minus one", "-1", EValueKind::Number},
         {"past 31 bits", "2147483648", EValueKind::Number},
         {"past 32 bits", "4294967296", EValueKind::Number},
         {"eleven digits", "99999999999", EValueKind::Number},
-        {"a number and letters", "12abc", EValueKind::Number},
         {"300 x", QString(300, QChar('x')), EValueKind::Text},
         {"200 Chinese characters", QString(200, QChar(0x6C34)), EValueKind::Text},
     };
