@@ -206,7 +206,7 @@ TEST_F(DataSheetsTest, ArrayPageResizesAndRefusesAnIndexOutsideTheTable)
 
         // A count the table cannot have is the count's fault: its own name
         // and range, not the index's message.
-        for (const char* count : {"65536", "0", "12abc"}) {
+        for (const char* count : {"65536", "-1", "12abc"}) {
             SCOPED_TRACE(count);
             m_messages.texts.clear();
             Edit(*array, [count](CProperty& sheet) {
@@ -214,7 +214,7 @@ TEST_F(DataSheetsTest, ArrayPageResizesAndRefusesAnIndexOutsideTheTable)
                 Type(Child<QLineEdit>(sheet, "1164"), "0");
             });
             EXPECT_TRUE(m_refused);
-            EXPECT_EQ(m_messages.texts, std::vector<QString>{"Count: S57872! [1 - 65535]"});
+            EXPECT_EQ(m_messages.texts, std::vector<QString>{"Count: S57872! [0 - 65535]"});
             EXPECT_TRUE(array->m_items.empty());
         }
 

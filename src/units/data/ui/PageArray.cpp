@@ -105,12 +105,12 @@ bool CPageArray::OnApply()
     auto* array = sheet ? dynamic_cast<CUnitArrayBase*>(sheet->m_pUnit) : nullptr;
     if (!array || !m_kind || !IsModified())
         return true;
-    // The count first, named with what it can be: one past the table's
-    // limit is the count's fault, not the index's.
+    // A count that is no number or past the table's limit is the count's
+    // fault, named with what it can be, not the index's.
     long long typedCount = 0;
-    if (!PageFieldCheck::WholeNumber(m_count->text(), 10, typedCount) || typedCount < 1 ||
+    if (!PageFieldCheck::WholeNumber(m_count->text(), 10, typedCount) || typedCount < 0 ||
         typedCount > CUnitArrayBase::kMaxCount)
-        return PageFieldCheck::Refuse(m_count, 1, CUnitArrayBase::kMaxCount);
+        return PageFieldCheck::Refuse(m_count, 0, CUnitArrayBase::kMaxCount);
     const int count = int(typedCount);
     long long typedIndex = 0;
     const bool indexOk = PageFieldCheck::WholeNumber(m_index->text(), 10, typedIndex);
