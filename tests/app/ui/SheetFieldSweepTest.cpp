@@ -268,12 +268,16 @@ constexpr SComputed kComputed[] = {
     {"", "CPageDatabase", "1323", "an entry field of the list, taken by its Add button"},
     {"", "CPageStruct", "1323", "the selected member's value, taken into the list as it is typed"},
     {"", "CPagePolygon", "", "the point entry, taken into the list by Enter"},
+    {"", "CPageMoveAnimal", "1016", "the point entry of the path"},
+    {"", "CPageMoveAnimal", "1115", "the point entry of the path"},
+    {"", "CPageTimeChart", "xMarkValues", "a list of label values, shown with one value for every mark"},
+    {"template", "CPagePosStdCommon", "", "a template unit's parts reach past its rectangle: a place near the range's edge is refused by the save"},
 };
 
 const SComputed* Computed(const std::string& subject, const QString& page, const QString& control)
 {
     for (const SComputed& c : kComputed)
-        if ((!*c.subject || subject == c.subject) && page == c.page && (!*c.control || control == c.control))
+        if ((!*c.subject || subject.rfind(c.subject, 0) == 0) && page == c.page && (!*c.control || control == c.control))
             return &c;
     return nullptr;
 }
@@ -496,7 +500,10 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
                     textField = true;
                 EXPECT_TRUE(same) << "the sheet shows it again as typed, not " << shown->left(40).toStdString();
                 const std::vector<uint8_t> saved = CUnitRecord::ToBytes(*unit, &error);
-                ASSERT_FALSE(saved.empty()) << "a value the page took is saved: " << error;
+                if (saved.empty()) {
+                    ADD_FAILURE() << "a value the page took is saved: " << error;
+                    continue;
+                }
                 std::unique_ptr<CUnit> reread = CUnitRecord::FromBytes(saved, factory, &error);
                 ASSERT_TRUE(reread) << error;
                 const std::optional<QString> again = ShownIn(*reread, field);

@@ -198,7 +198,8 @@ TEST_F(DataSheetsTest, ArrayPageResizesAndRefusesAnIndexOutsideTheTable)
         });
         EXPECT_EQ(pages, (std::vector<QString>{"CPageArray", "CPagePosActCommon"}));
         EXPECT_TRUE(m_refused);
-        EXPECT_EQ(m_messages.texts, std::vector<QString>{"S57689"});
+        // The count typed below the index is named with the counts it allows.
+        EXPECT_EQ(m_messages.texts, std::vector<QString>{"Count: S57872! [4 - 65535]"});
         EXPECT_TRUE(array->m_items.empty());
 
         Edit(*array, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1164"), "-1"); Type(Child<QLineEdit>(sheet, "1323"), "2"); });

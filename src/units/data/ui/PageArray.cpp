@@ -116,10 +116,19 @@ bool CPageArray::OnApply()
     const bool indexOk = PageFieldCheck::WholeNumber(m_index->text(), 10, typedIndex);
     const int index = indexOk && typedIndex >= 0 && typedIndex < count ? int(typedIndex) : -1;
     if (index < 0) {
+        // The field the user typed is named: a count typed below a good
+        // index, else the index with the indexes the count allows.
+        const bool countTyped = m_count->text().trimmed() != QString::number(m_setup.count);
+        if (countTyped && indexOk && typedIndex >= 0 && typedIndex < CUnitArrayBase::kMaxCount)
+            return PageFieldCheck::Refuse(m_count, typedIndex + 1, CUnitArrayBase::kMaxCount);
+        if (count > 0)
+            return PageFieldCheck::Refuse(m_index, 0, count - 1);
         const QString text = CCodePage::ToQString(UnitServices().LoadString(57689));
         const QString caption = CCodePage::ToQString(UnitServices().LoadString(57690));
-        return Refuse(text.isEmpty() ? tr("The index must lie below the number of elements.") : text, m_index,
-                      caption);
+        const QString name = PageFieldCheck::FieldName(m_index).remove('&').remove(':');
+        return Refuse((name.isEmpty() ? QString() : name + ": ") +
+                          (text.isEmpty() ? tr("The index must lie below the number of elements.") : text),
+                      m_index, caption);
     }
     const int kind = m_kind->currentIndex() >= 0 ? m_kind->currentIndex() : array->m_elementKind;
     SetRowCount(count);
