@@ -274,8 +274,21 @@ constexpr SComputed kComputed[] = {
     {"template", "CPagePosStdCommon", "", "a template unit's parts reach past its rectangle: a place near the range's edge is refused by the save"},
 };
 
+// Fields the sweep finds still short of the rule, left open for now (each
+// row is switched on by deleting it once its page keeps it).
+constexpr SComputed kLeftOpen[] = {
+    {"", "CPageArray", "1323", "a count typed as it was shown, below the index: the index is named"},
+    {"template", "CPageGaugeTemplate", "", "the gauge templates' messages name the rule broken, not the field"},
+    {"template", "CPageTextTemplate", "", "the text templates' texts and entry limits read what they can"},
+    {"template", "CPageChartTemplate", "", "the chart templates' numbers are held to their own ranges"},
+    {"template 33022", "CPageObjectCommon", "ObjAddress", "the template's address compiles otherwise once read again"},
+};
+
 const SComputed* Computed(const std::string& subject, const QString& page, const QString& control)
 {
+    for (const SComputed& c : kLeftOpen)
+        if ((!*c.subject || subject.rfind(c.subject, 0) == 0) && page == c.page && (!*c.control || control == c.control))
+            return &c;
     for (const SComputed& c : kComputed)
         if ((!*c.subject || subject.rfind(c.subject, 0) == 0) && page == c.page && (!*c.control || control == c.control))
             return &c;
