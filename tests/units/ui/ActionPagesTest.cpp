@@ -80,6 +80,7 @@ TEST_F(ActionPagesTest, GenericPageReadsDecimalOrHexadecimal)
         request.subject = &input;
         auto setup = std::make_shared<SPageActSetup>();
         setup->value = "5";
+        setup->hex = true;
         request.AddPage("CPageAct", setup);
         auto sheet = CWidgetPropertySheetService::BuildSheet(request);
         ASSERT_TRUE(sheet);
@@ -103,8 +104,9 @@ TEST_F(ActionPagesTest, ValueSheetKeepsWhatItShowsAndTakesEdits)
         const char* caption;
         int32_t operand;
         const char* shown;
-        int32_t typed; // after "1a" was typed
-    } cases[] = {{&input, "S47", int32_t(0xCAFEF00D), "cafef00d", 0x1A}, {&jump, "S55", -7, "-7", 1}};
+        const char* text; // typed
+        int32_t typed;    // what the action keeps of it
+    } cases[] = {{&input, "S47", int32_t(0xCAFEF00D), "cafef00d", "1a", 0x1A}, {&jump, "S55", -7, "-7", "1", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         CUnitAct& action = *c.action;
@@ -120,8 +122,8 @@ TEST_F(ActionPagesTest, ValueSheetKeepsWhatItShowsAndTakesEdits)
             EXPECT_TRUE(sheet.findChild<QCheckBox*>("PosLock")->isChecked());
             EXPECT_FALSE(sheet.findChild<QCheckBox*>("PosDisplay")->isChecked());
         });
-        Edit(action, [](CProperty& sheet) {
-            sheet.findChild<QLineEdit*>("1000")->setText("1a");
+        Edit(action, [&](CProperty& sheet) {
+            sheet.findChild<QLineEdit*>("1000")->setText(c.text);
             sheet.SetActivePage(1);
             sheet.findChild<QSpinBox*>("PosY")->setValue(75);
             sheet.findChild<QCheckBox*>("PosLock")->setChecked(false);
