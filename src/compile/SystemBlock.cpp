@@ -1,6 +1,7 @@
 #include "compile/SystemBlock.h"
 
 #include "model/DownEncoders.h"
+#include "model/PanelSettingsBlock.h"
 #include "platform/ByteWriter.h"
 
 namespace {
@@ -71,6 +72,8 @@ std::vector<uint8_t> BuildSystemBlock(const SystemBlockInput& input, const Panel
     const SystemBlockInput::Memory& m = input.memory;
 
     w.Seek(2);
+    // The head word in the 16 bits the settings dialog lets the user type.
+    static_assert(SPanelSettingsBlock::kHeadWordMax == 0xFFFF);
     w.U16(uint16_t(s.field1));
     WriteDownColor(w, s.BackGround, panel);
     w.Seek(20);

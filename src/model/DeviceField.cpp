@@ -87,6 +87,29 @@ bool Scan(std::string_view text, int base, int& out)
     return true;
 }
 
+// A typed text read in `base`: the number must be all of it (blanks around
+// it aside), so "378" in an octal field or "12abc" is no number rather than
+// the digits before the first other character.
+bool ScanWhole(std::string_view text, int base, int& out)
+{
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
+        --end;
+    size_t i = 0;
+    while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    if (i < end && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (base == 16 && i + 1 < end && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        i += 2;
+    if (i == end)
+        return false;
+    for (; i < end; ++i)
+        if (DigitValue(text[i]) >= base)
+            return false;
+    return Scan(text.substr(0, end), base, out);
+}
+
 } // namespace
 
 bool CDeviceField::Load(int objIndex, int fieldIndex, const std::string& iniPath)
@@ -214,7 +237,7 @@ int CDeviceField::ParseEditText(const std::string& text) const
 {
     const int base = m_base == 10 ? 10 : m_base == 16 ? 16 : 8;
     int v = 0;
-    return Scan(text, base, v) ? v : -1;
+    return ScanWhole(text, base, v) ? v : -1;
 }
 
 std::string CDeviceField::CheckText(const std::string& text, int mode, const std::string& field) const
@@ -223,7 +246,7 @@ std::string CDeviceField::CheckText(const std::string& text, int mode, const std
         return {};
     const int base = m_base == 8 ? 8 : m_base == 16 ? 16 : 10;
     int v = 0;
-    if (!Scan(text, base, v))
+    if (!ScanWhole(text, base, v))
         v = -1;
     bool ok = m_min <= v && v <= m_max;
     if (mode == 0 && v <= 6)

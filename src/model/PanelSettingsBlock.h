@@ -27,6 +27,10 @@ struct SLogFont;
 struct SPanelSettingsBlock
 {
     static constexpr size_t kSize = 216;
+    // The most the panel keeps of the head word: its system block holds it
+    // in 16 bits (the project file in 32). The parameter words go to the
+    // panel in 32 bits.
+    static constexpr uint32_t kHeadWordMax = 0xFFFF;
 
     uint32_t sysHeadWord = 0;
     std::array<uint32_t, 9> sysParamWords{};

@@ -124,7 +124,8 @@ TEST_F(DeviceField, CheckText)
         {&dec, "7", 0, false},  {&dec, "21", 0, false},  {&dec, "35", 1, true},  {&dec, "40", 1, true},
         {&dec, "37", 1, false}, {&dec, "71", 1, true},   {&dec, "5", 1, false},  {&dec, "abc", 1, false},
         {&hex, "ff", 2, true},  {&hex, "100", 2, false}, {&oct, "17", 2, true},  {&oct, "20", 2, false},
-        {&byte, "256", 2, false},
+        {&byte, "256", 2, false}, {&oct, "378", 2, false}, {&oct, "37", 2, false}, {&dec, "12abc", 2, false},
+        {&dec, "1..2", 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " mode " + std::to_string(c.mode));
@@ -133,6 +134,7 @@ TEST_F(DeviceField, CheckText)
     EXPECT_EQ(byte.CheckText("256", 2), prefix + "! [0 - 255]");
     EXPECT_EQ(hex.CheckText("100", 2), prefix + "! [0 - ff]");
     EXPECT_EQ(oct.CheckText("20", 2), prefix + "! [0 - 17]");
+    EXPECT_EQ(oct.CheckText("18", 2), prefix + "! [0 - 17]") << "an 8 is no octal digit";
     EXPECT_EQ(byte.CheckText("256", 2, "A&ddress:"), "Address: " + prefix + "! [0 - 255]");
 }
 
@@ -154,8 +156,14 @@ TEST_F(DeviceField, NumberTexts)
     EXPECT_EQ(hex.EditText(255), "FF");
     EXPECT_EQ(oct.EditText(9), "11");
     EXPECT_EQ(odd.EditText(9), "");
-    EXPECT_EQ(dec.ParseEditText("42x"), 42);
+    // A typed number is all of the text: the digits before another
+    // character are no number (an octal "378" is not 037).
+    EXPECT_EQ(dec.ParseEditText("42x"), -1);
+    EXPECT_EQ(dec.ParseEditText(" 42 "), 42);
     EXPECT_EQ(dec.ParseEditText("x"), -1);
+    EXPECT_EQ(oct.ParseEditText("378"), -1);
+    EXPECT_EQ(hex.ParseEditText("0x1f"), 31);
+    EXPECT_EQ(hex.ParseEditText("1fg"), -1);
     EXPECT_EQ(hex.ParseEditText("1f"), 31);
     EXPECT_EQ(oct.ParseEditText("17"), 15);
     EXPECT_EQ(odd.ParseEditText("17"), 15) << "any other base reads octal";

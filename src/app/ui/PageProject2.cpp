@@ -5,6 +5,7 @@
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
@@ -235,11 +236,17 @@ bool CPageProject2::OnSetActive()
 
 bool CPageProject2::TakeStation()
 {
-    const long long station = LeadingNumber(m_station->text());
     // A hidden field holds the device's default, which the user cannot
-    // change here; it goes on as it is, in the field's 16 bits.
-    if (!m_station->isHidden() && m_chosenIndex >= 0 &&
-        !PageFieldCheck::InRange(m_station, station, m_minStation, m_maxStation))
+    // change here; it goes on as it is, in the field's 16 bits. A shown one
+    // is taken only as a whole number ("12abc" is refused, not read as 12).
+    const bool checked = !m_station->isHidden() && m_chosenIndex >= 0;
+    long long station = 0;
+    if (!PageFieldCheck::WholeNumber(m_station->text(), 10, station)) {
+        if (checked)
+            return PageFieldCheck::Refuse(m_station, m_minStation, m_maxStation);
+        station = LeadingNumber(m_station->text());
+    }
+    if (checked && !PageFieldCheck::InRange(m_station, station, m_minStation, m_maxStation))
         return false;
     if (station < 0 || station > 0xFFFF)
         return PageFieldCheck::Refuse(m_station, 0, 0xFFFF);

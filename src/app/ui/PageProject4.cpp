@@ -3,6 +3,7 @@
 #include "app/ui/WizardSheet.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -53,9 +54,9 @@ bool CPageProject4::ParseAddress(const QString& text, uint32_t& address)
         return false;
     uint32_t out = 0;
     for (const QString& part : parts) {
-        bool ok = false;
-        const int v = part.trimmed().isEmpty() ? 0 : part.trimmed().toInt(&ok);
-        if ((!ok && !part.trimmed().isEmpty()) || v < 0 || v > 255)
+        // Every part is a number: "1..2.3" is no address (not 1.0.2.3).
+        long long v = 0;
+        if (!PageFieldCheck::WholeNumber(part, 10, v) || part.trimmed().startsWith('+') || v < 0 || v > 255)
             return false;
         out = (out << 8) | static_cast<uint32_t>(v);
     }
@@ -280,8 +281,14 @@ int CPageProject4::OnWizardNext()
     // rather than stored as 0.0.0.0 or cut.
     uint32_t address = 0;
     if (!ParseAddress(m_address->text(), address)) {
+        // Four numbers, one past a byte: the range says what is wrong.
         const QStringList parts = m_address->text().trimmed().split('.');
-        if (parts.size() == 4)
+        bool numbers = parts.size() == 4;
+        for (const QString& part : parts) {
+            long long v = 0;
+            numbers = numbers && PageFieldCheck::WholeNumber(part, 10, v);
+        }
+        if (numbers)
             return PageFieldCheck::Refuse(m_address, 0, 255) ? 0 : -1;
         CMessageService::MessageBox(tr("%1: Enter four numbers from 0 to 255 joined by dots.")
                                         .arg(PageFieldCheck::FieldName(m_address).remove('&').remove(':')),

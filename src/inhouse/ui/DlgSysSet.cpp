@@ -3,6 +3,7 @@
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/PanelSettingsBlock.h"
 #include "model/ProjectSettings.h"
 #include "model/WizardInstall.h"
@@ -259,18 +260,23 @@ bool CDlgSysSet::CheckValues()
             return PageFieldCheck::Refuse(m_stations, 0, 255);
         }
     }
-    // The system words: 32 bits each, the two short words 16.
-    auto word = [&](QLineEdit* edit, long long most) {
+    // The system words: the head word as the panel keeps it (16 bits), the
+    // parameter words 32 bits each, the two short words 16. A word is a whole
+    // number ("12abc" and "-1" are refused, not stored as 0); one read from a
+    // file past its width goes back as it came while it is not changed.
+    auto word = [&](QLineEdit* edit, long long most, uint32_t stored) {
         long long number = 0;
-        if (!PageFieldCheck::LeadingNumber(edit->text(), 10, number) || number <= most)
+        if (PageFieldCheck::WholeNumber(edit->text(), 10, number) &&
+            (number == stored || (number >= 0 && number <= most)))
             return true;
         tab(edit);
         return PageFieldCheck::Refuse(edit, 0, most);
     };
-    if (!word(m_headWord, 0xFFFFFFFFLL) || !word(m_shortA, 0xFFFF) || !word(m_shortB, 0xFFFF))
+    if (!word(m_headWord, SPanelSettingsBlock::kHeadWordMax, m_block.sysHeadWord) ||
+        !word(m_shortA, 0xFFFF, m_block.sysShortA) || !word(m_shortB, 0xFFFF, m_block.sysShortB))
         return false;
-    for (QLineEdit* edit : m_params)
-        if (!word(edit, 0xFFFFFFFFLL))
+    for (size_t i = 0; i < m_params.size(); ++i)
+        if (!word(m_params[i], 0xFFFFFFFFLL, m_block.sysParamWords[i]))
             return false;
     return true;
 }
@@ -307,11 +313,17 @@ void CDlgSysSet::accept()
     if (m_block.multiPanelStations)
         *m_block.multiPanelStations = CCodePage::FromQString(m_stations->text());
     m_block.multiPanelMode = uint32_t(m_multiMode->currentIndex());
-    m_block.sysHeadWord = m_headWord->text().toUInt();
-    m_block.sysShortA = uint16_t(m_shortA->text().toUInt());
-    m_block.sysShortB = uint16_t(m_shortB->text().toUInt());
+    // CheckValues took each word as a whole number in its range.
+    auto typed = [](const QLineEdit* edit) {
+        long long number = 0;
+        PageFieldCheck::WholeNumber(edit->text(), 10, number);
+        return uint32_t(number);
+    };
+    m_block.sysHeadWord = typed(m_headWord);
+    m_block.sysShortA = uint16_t(typed(m_shortA));
+    m_block.sysShortB = uint16_t(typed(m_shortB));
     for (size_t i = 0; i < m_params.size(); ++i)
-        m_block.sysParamWords[i] = m_params[i]->text().toUInt();
+        m_block.sysParamWords[i] = typed(m_params[i]);
     QDialog::accept();
 }
 

@@ -1,5 +1,7 @@
 #include "inhouse/ui/PageFieldCheck.h"
 
+#include "inhouse/ui/WholeNumber.h"
+
 #include "model/RangeMessage.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -118,10 +120,23 @@ bool TypedNumber(const QLineEdit* edit, int32_t into, long long& value)
     return value != into;
 }
 
+// A text that is no whole number where a number was shown: the field's
+// limit is what it takes.
+bool NotANumber(const QLineEdit* edit, int32_t into)
+{
+    long long value = 0;
+    return !WholeNumber(edit->text(), 10, value) && edit->text().trimmed() != QString::number(into);
+}
+
 } // namespace
 
 bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup)
 {
+    if (NotANumber(edit, into)) {
+        const SPropertyPageSetup::SLimit* limit = setup.LimitOf(&into);
+        return Refuse(edit, limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX,
+                      limit && FieldName(edit).isEmpty() ? CCodePage::ToQString(limit->name) : QString());
+    }
     long long value = 0;
     if (!TypedNumber(edit, into, value))
         return true;
@@ -133,6 +148,8 @@ bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup
 
 bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high)
 {
+    if (NotANumber(edit, into))
+        return Refuse(edit, low < INT32_MIN ? INT32_MIN : low, high > INT32_MAX ? INT32_MAX : high);
     long long value = 0;
     if (!TypedNumber(edit, into, value))
         return true;

@@ -1,5 +1,6 @@
 #include "inhouse/ui/PageIOData.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/actions/UnitActIOExport.h"
@@ -14,14 +15,6 @@
 #include <QTableWidget>
 
 namespace {
-
-void ReadInt(const QLineEdit* edit, int32_t& into)
-{
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    if (ok)
-        into = value;
-}
 
 std::string Cut(std::string text, size_t max)
 {
@@ -143,10 +136,21 @@ bool CPageIOData::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActIO*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_option1)
         return CPropertyPage::OnApply();
-    ReadInt(m_option1, action->m_option1);
-    ReadInt(m_option2, action->m_option2);
-    ReadInt(m_number1, action->m_number1);
-    ReadInt(m_number16, action->m_number16);
+    // Every number as typed, within the width the action keeps and sends
+    // it in, or refused with nothing stored.
+    const std::pair<QLineEdit*, int*> numbers[] = {
+        {m_option1, &m_setup.option1}, {m_option2, &m_setup.option2},     {m_number1, &m_setup.number1},
+        {m_number16, &m_setup.number16}, {m_extra1, &m_setup.extra1},     {m_extra2, &m_setup.extra2},
+        {m_boundByte, &m_setup.boundByte}, {m_mode, &m_setup.mode},       {m_number2, &m_setup.number2},
+        {m_tail1, &m_setup.tail1},     {m_tail2, &m_setup.tail2},         {m_number3, &m_setup.number3},
+    };
+    for (const auto& [edit, into] : numbers)
+        if (edit && !PageFieldCheck::ReadDecimal(edit, *into, m_setup))
+            return false;
+    action->m_option1 = m_setup.option1;
+    action->m_option2 = m_setup.option2;
+    action->m_number1 = m_setup.number1;
+    action->m_number16 = m_setup.number16;
     std::vector<CUnitActIO::SEntry> entries;
     for (int row = 0; row < m_entries->rowCount() && entries.size() < CUnitActIO::kMaxEntries; ++row) {
         CUnitActIO::SEntry e;
@@ -158,18 +162,18 @@ bool CPageIOData::OnApply()
     }
     action->m_entries = std::move(entries);
     action->m_extraFlag = m_extraFlag->isChecked() ? 1 : 0;
-    ReadInt(m_extra1, action->m_extra1);
-    ReadInt(m_extra2, action->m_extra2);
-    ReadInt(m_boundByte, action->m_boundByte);
+    action->m_extra1 = m_setup.extra1;
+    action->m_extra2 = m_setup.extra2;
+    action->m_boundByte = m_setup.boundByte;
     action->m_text = Cut(CCodePage::FromQString(m_text->text()), CUnitActIO::kMaxText);
     action->m_operand = m_operand->isChecked() ? 1 : 0;
-    ReadInt(m_mode, action->m_mode);
-    ReadInt(m_number2, action->m_number2);
+    action->m_mode = m_setup.mode;
+    action->m_number2 = m_setup.number2;
     if (auto* ex = dynamic_cast<CUnitActIOExport*>(action); ex && m_tail1) {
-        ReadInt(m_tail1, ex->m_tail1);
-        ReadInt(m_tail2, ex->m_tail2);
+        ex->m_tail1 = m_setup.tail1;
+        ex->m_tail2 = m_setup.tail2;
     }
     if (auto* im = dynamic_cast<CUnitActIOImport*>(action); im && m_number3)
-        ReadInt(m_number3, im->m_number3);
+        im->m_number3 = m_setup.number3;
     return CPropertyPage::OnApply();
 }

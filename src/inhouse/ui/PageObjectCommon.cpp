@@ -1,10 +1,10 @@
 #include "inhouse/ui/PageObjectCommon.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/Property.h"
 #include "model/DeviceConfig.h"
 #include "model/DeviceField.h"
 #include "model/DeviceObject.h"
-#include "inhouse/ui/PageFieldCheck.h"
-#include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "units/data/UnitVar.h"
@@ -266,9 +266,12 @@ void CPageObjectCommon::Refresh()
 
     const VarAddress& a = m_work->m_addr;
     const CDeviceInfo* device = Device();
-    const int low = device ? std::min(device->GetMinStation(), a.StationNO) : a.StationNO;
-    const int high = device ? std::max(device->GetMaxStation(), a.StationNO) : a.StationNO;
-    m_station->setRange(std::min(low, 0), std::max(high, 255));
+    // The stations the device answers to, as the panel's byte holds them;
+    // a station read from a file outside them stays until another is
+    // chosen.
+    const int low = device ? std::min(std::max(device->GetMinStation(), 0), a.StationNO) : a.StationNO;
+    const int high = device ? std::max(std::min(device->GetMaxStation(), 0xFF), a.StationNO) : a.StationNO;
+    m_station->setRange(low, high);
     m_station->setValue(a.StationNO);
     m_station->setEnabled(device && device->IsWithStation() != 0);
 

@@ -6,36 +6,76 @@
 
 namespace {
 
-// Reads one integer the way the C library's scanf conversions do (leading
-// blanks skipped, a sign allowed); false when no digit converts.
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Reads one integer as the C library's scanf conversions do ("%d" decimal,
+// "%u" unsigned decimal, "%x" hexadecimal after an optional "0x", "%i"
+// decimal, "0x" hexadecimal or leading-0 octal; blanks around it), but only
+// a number that is the whole text and that the conversion's 32 bits hold:
+// "12abc" or 2147483648 in "%d" is no number, rather than 12 or a wrapped
+// value.
 bool ScanInt(const std::string& text, const char* conversion, int32_t& out)
 {
-    if (std::strcmp(conversion, "%d") == 0 || std::strcmp(conversion, "%i") == 0) {
-        int value = 0;
-        if (std::sscanf(text.c_str(), conversion, &value) != 1)
+    size_t i = 0, end = text.size();
+    while (i < end && Blank(text[i]))
+        ++i;
+    while (end > i && Blank(text[end - 1]))
+        --end;
+    const char kind = conversion[1];
+    bool minus = false;
+    if (kind != 'u' && kind != 'x' && i < end && (text[i] == '+' || text[i] == '-')) {
+        minus = text[i] == '-';
+        ++i;
+    } else if (kind == 'u' && i < end && text[i] == '+') {
+        ++i;
+    }
+    int base = kind == 'x' ? 16 : 10;
+    if ((kind == 'x' || kind == 'i') && end - i > 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (kind == 'i' && end - i > 1 && text[i] == '0') {
+        base = 8;
+    }
+    if (i == end)
+        return false;
+    unsigned long long total = 0;
+    for (; i < end; ++i) {
+        const char c = text[i];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : 99;
+        if (d >= base)
             return false;
-        out = value;
+        total = total * unsigned(base) + unsigned(d);
+        if (total > 0xFFFFFFFFULL)
+            return false;
+    }
+    if (kind == 'u' || kind == 'x') {
+        out = static_cast<int32_t>(static_cast<uint32_t>(total));
         return true;
     }
-    unsigned value = 0;
-    if (std::sscanf(text.c_str(), conversion, &value) != 1)
+    if (total > (minus ? 0x80000000ULL : 0x7FFFFFFFULL))
         return false;
-    out = static_cast<int32_t>(value);
+    out = static_cast<int32_t>(minus ? 0 - static_cast<long long>(total) : static_cast<long long>(total));
     return true;
 }
 
 // "%f" without the user's locale: the panel's numbers always use a point.
+// The whole text must be the number, and a float must hold it.
 bool ScanFloat(const std::string& text, int32_t& out)
 {
     const char* p = text.c_str();
     const char* end = p + text.size();
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
+    while (p < end && Blank(*p))
         ++p;
+    while (end > p && Blank(end[-1]))
+        --end;
     if (p < end && *p == '+')
         ++p;
     float value = 0;
     const auto [next, ec] = std::from_chars(p, end, value);
-    if (ec != std::errc() || next == p)
+    if (ec != std::errc() || next == p || next != end)
         return false;
     out = COperandText::FromFloat(value);
     return true;
@@ -72,8 +112,15 @@ std::string COperandText::Show(int32_t stored, int format, bool unsignedAsU)
 bool COperandText::ReadPrefixed(const std::string& text, int format, int32_t& stored)
 {
     switch (format) {
-    case kHex:
-        return ScanInt("0x" + text, "%x", stored);
+    case kHex: {
+        // The page's own prefix: a typed "0x" after it is no number.
+        size_t i = 0;
+        while (i < text.size() && Blank(text[i]))
+            ++i;
+        if (text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+            return false;
+        return ScanInt(text.substr(i), "%x", stored);
+    }
     case kFloat:
         return ScanFloat(text, stored);
     case kDecimal:
@@ -113,3 +160,4 @@ int32_t COperandText::FromFloat(float value)
     std::memcpy(&stored, &value, sizeof stored);
     return stored;
 }
+

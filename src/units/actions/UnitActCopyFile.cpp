@@ -53,6 +53,8 @@ bool CUnitActCopyFile::ShowPropertyDialog(CWnd* parent)
     page->option = m_option;
     page->option2 = GetOption2();
     page->copyOption = GetCopyOption();
+    // Option2 goes to the panel in 16 bits, as for the other file actions.
+    UnitRecord::LimitShown<CUnitActFile>(*this, &CUnitActFile::m_option2, *page, &page->option2);
     request.AddPage("CPageCopyFile", std::move(page));
     CActionSheet::Run(request, *this);
     return true;

@@ -37,6 +37,12 @@ constexpr SRecordItem<U> kRecord[] = {
 
 CUnitRecordLayout<CUnitActFile> CUnitActFile::Record() { return kRecord; }
 
+std::span<const SDownloadItem<CUnitActFile>> CUnitActFile::DownloadWidths()
+{
+    static constexpr SDownloadItem<U> kWidths[] = {DownloadItem<U>::U16(&U::m_option2)};
+    return kWidths;
+}
+
 void CUnitActFile::WriteFileDownload(CByteWriter& w, CUnitDownloadContext& ctx) const
 {
     UnitRecord::WriteText8(w, m_firstPath);
@@ -57,6 +63,7 @@ void CUnitActFile::ShowFileSheet(CWnd* parent, const char* className, int captio
     page->option2 = GetOption2();
     page->showExtra = extraOption != nullptr;
     page->extraOption = extraOption ? *extraOption : 0;
+    UnitRecord::LimitShown<CUnitActFile>(*this, &CUnitActFile::m_option2, *page, &page->option2);
     request.AddPage("CPageOptFile", std::move(page));
     CActionSheet::Run(request, *this);
 }

@@ -34,6 +34,8 @@ public:
     // Version 1, first path (32-bit length and characters), its binding,
     // second path, its binding, Option, Option2.
     static CUnitRecordLayout<CUnitActFile> Record();
+    // The download writes Option2 in 16 bits (by hand): the pages' limit.
+    static std::span<const SDownloadItem<CUnitActFile>> DownloadWidths();
     // Not evaluated on the PC.
     CUnitValue GetValue() override { return CUnitValue::None(VT_RUNTIME); }
 

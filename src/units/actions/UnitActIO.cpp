@@ -119,6 +119,17 @@ bool CUnitActIO::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     return ReadText16(r, m_text);
 }
 
+std::span<const SDownloadItem<CUnitActIO>> CUnitActIO::DownloadWidths()
+{
+    using D = DownloadItem<CUnitActIO>;
+    static constexpr SDownloadItem<CUnitActIO> kWidths[] = {
+        D::U8(&CUnitActIO::m_option1), D::U8(&CUnitActIO::m_option2),   D::U16(&CUnitActIO::m_number16),
+        D::U8(&CUnitActIO::m_extra1),  D::U8(&CUnitActIO::m_extra2),    D::U8(&CUnitActIO::m_boundByte),
+        D::U8(&CUnitActIO::m_mode),
+    };
+    return kWidths;
+}
+
 void CUnitActIO::WriteCommonDownload(CByteWriter& w, CUnitDownloadContext& ctx) const
 {
     w.U8(uint8_t(m_option1));

@@ -70,6 +70,10 @@ public:
     // number, the entries, the extra flag and values, the bound byte, the
     // text, the operand and the mode.
     void WriteCommonDownload(CByteWriter& w, CUnitDownloadContext& ctx) const;
+    // The members the common part sends narrower than 32 bits (the two
+    // options, the extra values, the bound byte and the mode in a byte, the
+    // 16-bit number in 16 bits): the limits of the page.
+    static std::span<const SDownloadItem<CUnitActIO>> DownloadWidths();
 };
 
 // The download items the kinds start with: the common part, whose bindings

@@ -1,9 +1,11 @@
 #include "units/data/UnitKey.h"
 
 #include "model/AppServices.h"
+#include "model/DownEncoders.h"
 #include "model/PageColorCommonSetup.h"
 #include "model/PagePosActCommonSetup.h"
 #include "model/PageSubVarCommonSetup.h"
+#include "model/PanelSettings.h"
 #include "model/PreviewState.h"
 #include "model/UnitAct.h"
 #include "model/UnitDownloadContext.h"
@@ -145,6 +147,14 @@ bool CUnitKey::ShowPropertyDialog(CWnd* parent)
     request.owner = dynamic_cast<QObject*>(parent);
     auto page = std::make_shared<SPageKeySetup>();
     UnitRecord::ToPage(*this, Page(), *page);
+    // A size is never negative, a record holds no geometry past its range
+    // (the save would fail for every later change), and a touch area sends
+    // its size in the panel's value width.
+    long long low = 0, high = CUnitLoadContext::kMaxCoordinate;
+    if (!PanelValueRange(PanelSettings(), low, high) || high > CUnitLoadContext::kMaxCoordinate)
+        high = CUnitLoadContext::kMaxCoordinate;
+    page->SetLimit(&page->width, 0, high);
+    page->SetLimit(&page->height, 0, high);
     request.AddPage("CPageKey", page);
     auto variables = std::make_shared<SPageSubVarCommonSetup>();
     variables->AddUnit(this);

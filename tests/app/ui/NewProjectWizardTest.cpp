@@ -161,7 +161,7 @@ TEST_F(NewProjectWizardTest, DevicePagesTakeTheRememberedDevicesAndHandThemOn)
     // The field starts at the device's default station, as its port settings do.
     EXPECT_EQ(main->findChild<QLineEdit*>("1323")->text(), "1"); // KPL100's DeviceDefaultStationNo
     EXPECT_EQ(main->findChild<QLineEdit*>("1323")->text().toInt(), main->GetComInfo().StationNo);
-    main->findChild<QLineEdit*>("1323")->setText("12abc");
+    main->findChild<QLineEdit*>("1323")->setText("12");
     Click(sheet, ID_WIZNEXT);
     EXPECT_EQ(main->GetComInfo().StationNo, 12);
 
@@ -351,7 +351,8 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
     ASSERT_NE(main, nullptr);
     auto* station = main->findChild<QLineEdit*>("1323");
     // KPL100 answers to stations 0 to 31; 99999 would wrap to 34463 in 16 bits.
-    for (const char* typed : {"99999", "32", "-1", "99999999999999999999"}) {
+    // A number with letters after it is no number (not the 12 before them).
+    for (const char* typed : {"99999", "32", "-1", "99999999999999999999", "12abc", "", "1 2"}) {
         SCOPED_TRACE(typed);
         m_messages.Clear();
         station->setText(typed);
@@ -385,6 +386,10 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
     } refused[] = {
         {"999.1.1.1", "502", "Remote server address: "},
         {"10.1.2", "502", "Remote server address: "},
+        // An empty part is no 0: "1..2.3" is not 1.0.2.3.
+        {"1..2.3", "502", "Remote server address: "},
+        {"1.2.3.", "502", "Remote server address: "},
+        {"1.2.3.4x", "502", "Remote server address: "},
         {"10.1.2.3", "99999", "Remote server port: "},
         {"10.1.2.3", "0", "Remote server port: "},
         {"10.1.2.3", "port", "Remote server port: "},

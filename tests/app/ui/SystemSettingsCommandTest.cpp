@@ -229,6 +229,11 @@ TEST_F(SystemSettingsCommandTest, DialogRefusesWhatTheProjectCannotKeep)
         {"MultiPanelStations", "1,2,300", "Stations: "},
         {"ShortA", "70000", "Short word A: "},
         {"Param3", "4294967296", "Parameter 4: "},
+        // The panel keeps the head word in 16 bits; a word is a whole number.
+        {"HeadWord", "65536", "Head word: "},
+        {"HeadWord", "4294967295", "Head word: "},
+        {"HeadWord", "", "Head word: "},
+        {"ShortB", "", "Short word B: "},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.control);
@@ -305,17 +310,50 @@ TEST_F(SystemSettingsCommandTest, DialogShowsTheBlockAndWritesBackWhatChanged)
     pfw->setValue(700);
     dialog.findChild<QLineEdit*>("ProjectName")->setText("Plant 2");
     dialog.findChild<QLineEdit*>("Param8")->setText("4000000000");
+    dialog.findChild<QLineEdit*>("HeadWord")->setText("65535");
     auto* slave = dialog.findChild<QComboBox*>("SlaveDevice");
     ASSERT_GT(slave->count(), 1);
     slave->setCurrentIndex(slave->currentIndex() == 1 ? 2 % slave->count() : 1);
     dialog.accept();
     EXPECT_EQ(block.memory.PFW_Number, 700u);
     EXPECT_EQ(block.sysParamWords[8], 4000000000u);
+    EXPECT_EQ(block.sysHeadWord, 65535u);
     EXPECT_EQ(ProjectSettings().g_ProjectName, "Plant 2"); // edited in place
     EXPECT_EQ(paths.panel, before.panel);                 // unchanged choices keep their spelling
     EXPECT_EQ(paths.mainDevice, before.mainDevice);
     EXPECT_NE(paths.slaveDevice, before.slaveDevice);
 }
 
+
+} // namespace
+
+namespace {
+
+// A head word a project file holds past the panel's 16 bits goes back as it
+// was read while the user leaves it; typed again, it is checked.
+TEST_F(SystemSettingsCommandTest, HeadWordReadPastSixteenBitsIsKeptUntilTyped)
+{
+    Start("TK30-S5");
+    CMessageRecorder messages;
+    messages.Install();
+    SPanelSettingsBlock block = CSystemSettings::FillBlock(2);
+    block.sysHeadWord = 70000;
+    CSystemTemplateLibrary::SIniPaths paths = CSystemSettings::CurrentIniPaths();
+    CDlgSysSet dialog(block, paths);
+    auto* head = dialog.findChild<QLineEdit*>("HeadWord");
+    EXPECT_EQ(head->text(), "70000");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(messages.Calls().empty());
+    EXPECT_EQ(block.sysHeadWord, 70000u);
+
+    CDlgSysSet again(block, paths);
+    again.findChild<QLineEdit*>("HeadWord")->setText("70001");
+    again.accept();
+    EXPECT_NE(again.result(), int(QDialog::Accepted));
+    ASSERT_EQ(messages.Calls().size(), 1u);
+    EXPECT_TRUE(messages.Calls()[0].text.endsWith("! [0 - 65535]")) << messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(block.sysHeadWord, 70000u);
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -31,7 +32,9 @@ TEST(OperandText, ShownByFormat)
 }
 
 // The prefixed form puts its own "0x" before hexadecimal text, so a typed
-// prefix stops the conversion; decimal formats read C's "%i".
+// prefix is no number; decimal formats read C's "%i". Only a text that is
+// one number the format's 32 bits hold converts: nothing is cut at the first
+// other character or wrapped.
 TEST(OperandText, ReadBackInBothForms)
 {
     constexpr int32_t kKept = 12345;
@@ -43,24 +46,40 @@ TEST(OperandText, ReadBackInBothForms)
         int32_t expect; // kKept: nothing converted
     } cases[] = {
         {true, 1, "1A", 26},
-        {true, 1, "0x1A", 0},
-        {true, 1, "zz", 0}, // "0xzz": the page's own "0" converts
+        {true, 1, "0x1A", kKept},
+        {true, 1, "zz", kKept},
+        {true, 1, "ffffffff", -1},
+        {true, 1, "100000000", kKept},
         {true, 0, "010", 8},
         {true, 0, "0x10", 16},
         {true, 0, " -42", -42},
         {true, 3, "17", 17},
         {true, 0, "abc", kKept},
+        {true, 0, "2147483647", 2147483647},
+        {true, 0, "2147483648", kKept},
+        {true, 0, "4294967296", kKept},
+        {true, 0, "99999999999", kKept},
+        {true, 0, "-2147483648", INT32_MIN},
+        {true, 0, "08", kKept},
         {true, 2, "1.5", COperandText::FromFloat(1.5f)},
         {true, 2, "-0.25e1", COperandText::FromFloat(-2.5f)},
         {true, 2, "x", kKept},
         {true, 7, "1", kKept},
         {false, 0, "010", 10},
-        {false, 0, "12abc", 12},
+        {false, 0, "12abc", kKept},
+        {false, 0, "2147483648", kKept},
+        {false, 0, "-2147483649", kKept},
+        {false, 0, " 7 ", 7},
         {false, 1, "ff", 255},
         {false, 1, "0x1A", 26},
         {false, 3, "4294967295", -1},
+        {false, 3, "4294967296", kKept},
+        {false, 3, "-1", kKept},
+        {false, 1, "-1", kKept},
         {false, 2, " +3.25", COperandText::FromFloat(3.25f)},
         {false, 2, "", kKept},
+        {false, 2, "1.5x", kKept},
+        {false, 2, "1e39", kKept},
         {false, 5, "1", kKept},
     };
     for (const auto& c : cases) {
@@ -74,3 +93,4 @@ TEST(OperandText, ReadBackInBothForms)
 }
 
 } // namespace
+

@@ -72,7 +72,8 @@ void Type(CProperty& sheet, const char* name, const QString& text)
 } // namespace
 
 // A new A shows empty paths, zeros and its extra option; B hides the extra
-// option and its label. Paths stop at 255 characters.
+// option and its label. Paths stop at 255 characters; Option 2 goes to the
+// panel in 16 bits.
 TEST_F(ActionKindPagesTest, FileOperationPages)
 {
     CUnitActFileOpA a;
@@ -82,11 +83,11 @@ TEST_F(ActionKindPagesTest, FileOperationPages)
         EXPECT_EQ(Child<QLineEdit>(sheet, "1018")->maxLength(), 255);
         EXPECT_FALSE(Child<QLineEdit>(sheet, "9550")->isHidden());
         Type(sheet, "1018", "\\data\\in.csv");
-        Type(sheet, "9471", "70000");
+        Type(sheet, "9471", "65535");
         Type(sheet, "9550", "12");
     });
     EXPECT_EQ(a.GetFirstPath(), "\\data\\in.csv");
-    EXPECT_EQ(a.GetOption2(), 70000);
+    EXPECT_EQ(a.GetOption2(), 65535);
     EXPECT_EQ(a.GetExtraOption(), 12);
 
     CUnitActFileOpB b;

@@ -48,8 +48,9 @@ class ActionPagesTest : public ActionSheetFixture
 {
 };
 
-// The generic page: decimal with atoi for the jump (no number gives 0),
-// hexadecimal for the input action (no hexadecimal digit keeps the value).
+// The generic page: decimal for the jump, hexadecimal for the input action;
+// a text that is not all one number ("abc", "7x", "zz") is refused and the
+// value stays.
 TEST_F(ActionPagesTest, GenericPageReadsDecimalOrHexadecimal)
 {
     const struct
@@ -57,7 +58,7 @@ TEST_F(ActionPagesTest, GenericPageReadsDecimalOrHexadecimal)
         bool input;
         const char* typed;
         int32_t expect;
-    } cases[] = {{false, "12", 12}, {false, "abc", 0}, {false, "7x", 7}, {true, "ff", 255}, {true, "zz", 5}};
+    } cases[] = {{false, "12", 12}, {false, "abc", 5}, {false, "7x", 5}, {true, "ff", 255}, {true, "zz", 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         CUnitActJump jump;
@@ -79,6 +80,7 @@ TEST_F(ActionPagesTest, GenericPageReadsDecimalOrHexadecimal)
         request.subject = &input;
         auto setup = std::make_shared<SPageActSetup>();
         setup->value = "5";
+        setup->hex = true;
         request.AddPage("CPageAct", setup);
         auto sheet = CWidgetPropertySheetService::BuildSheet(request);
         ASSERT_TRUE(sheet);
@@ -102,8 +104,9 @@ TEST_F(ActionPagesTest, ValueSheetKeepsWhatItShowsAndTakesEdits)
         const char* caption;
         int32_t operand;
         const char* shown;
-        int32_t typed; // after "1a" was typed
-    } cases[] = {{&input, "S47", int32_t(0xCAFEF00D), "cafef00d", 0x1A}, {&jump, "S55", -7, "-7", 1}};
+        const char* text; // typed
+        int32_t typed;    // what the action keeps of it
+    } cases[] = {{&input, "S47", int32_t(0xCAFEF00D), "cafef00d", "1a", 0x1A}, {&jump, "S55", -7, "-7", "1", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         CUnitAct& action = *c.action;
@@ -119,8 +122,8 @@ TEST_F(ActionPagesTest, ValueSheetKeepsWhatItShowsAndTakesEdits)
             EXPECT_TRUE(sheet.findChild<QCheckBox*>("PosLock")->isChecked());
             EXPECT_FALSE(sheet.findChild<QCheckBox*>("PosDisplay")->isChecked());
         });
-        Edit(action, [](CProperty& sheet) {
-            sheet.findChild<QLineEdit*>("1000")->setText("1a");
+        Edit(action, [&](CProperty& sheet) {
+            sheet.findChild<QLineEdit*>("1000")->setText(c.text);
             sheet.SetActivePage(1);
             sheet.findChild<QSpinBox*>("PosY")->setValue(75);
             sheet.findChild<QCheckBox*>("PosLock")->setChecked(false);
@@ -209,18 +212,24 @@ TEST_F(ActionPagesTest, PasswordPageStoresTheLevel)
     EXPECT_EQ(open.m_operand, -5);
 }
 
-// Text that is not a number leaves that number as it was.
+// Text that is not a number is refused: nothing is stored; the numbers
+// typed are.
 TEST_F(ActionPagesTest, LoopPageStoresThreeNumbers)
 {
     CUnitActFor loop;
     loop.m_operand = 1;
     loop.m_second = 10;
     Edit(loop, [](CProperty& sheet) {
+        sheet.findChild<QLineEdit*>("9022")->setText("-2");
+        sheet.findChild<QLineEdit*>("9021")->setText("x");
+    });
+    EXPECT_EQ(loop.m_operand, 1);
+    EXPECT_EQ(loop.m_second, 10);
+    Edit(loop, [](CProperty& sheet) {
         EXPECT_EQ(sheet.findChild<QLineEdit*>("9022")->text(), "1");
         EXPECT_EQ(sheet.findChild<QLineEdit*>("9021")->text(), "10");
         EXPECT_EQ(sheet.findChild<QLineEdit*>("1323")->text(), "1");
         sheet.findChild<QLineEdit*>("9022")->setText("-2");
-        sheet.findChild<QLineEdit*>("9021")->setText("x");
         sheet.findChild<QLineEdit*>("1323")->setText("3");
     });
     EXPECT_EQ(loop.m_operand, -2);

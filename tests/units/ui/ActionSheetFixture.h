@@ -36,6 +36,8 @@ protected:
         CProgramStateTest::TearDown();
     }
 
+    bool m_refused = false; // the last Edit's OK was refused
+
     // Opens the unit's sheet, lets `edit` change its controls, presses OK.
     void Edit(CUnit& unit, const std::function<void(CProperty&)>& edit)
     {
@@ -49,7 +51,8 @@ protected:
                 EXPECT_EQ(sheet->m_pUnit, &unit);
                 edit(*sheet);
                 sheet->Button(IDOK)->click();
-                if (sheet->isVisible()) // the page refused: leave with Cancel
+                m_refused = sheet->isVisible();
+                if (m_refused) // the page refused: leave with Cancel
                     sheet->Button(IDCANCEL)->click();
             }
         });

@@ -162,6 +162,25 @@ TEST_F(AddressPageTest, AnAddressOutsideItsAreaIsRefusedAndCancelKeepsTheUnit)
         EXPECT_EQ(preview, m_messages.texts[0]);
         EXPECT_EQ(CUnitRecord::ToBytes(unit), before);
     }
+    // In an octal area ([0 - 377]) an 8 is no digit: "378" is refused, not
+    // taken as X37; a number with letters after it is no number either.
+    CUnitVarRead bits;
+    SetAddress(bits, 1, 1, VAR_KIND_BIT, 0, TYPE_BIT, {12});
+    const std::vector<uint8_t> bitsBefore = CUnitRecord::ToBytes(bits);
+    for (const char* typed : {"378", "12abc", "3 7"}) {
+        SCOPED_TRACE(typed);
+        m_messages.texts.clear();
+        Edit(bits, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "ObjAddress"), typed); });
+        EXPECT_TRUE(m_refused);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_TRUE(m_messages.texts[0].startsWith("Address: ")) << m_messages.texts[0].toStdString();
+        EXPECT_TRUE(m_messages.texts[0].endsWith("[0 - 377]")) << m_messages.texts[0].toStdString();
+        EXPECT_EQ(CUnitRecord::ToBytes(bits), bitsBefore);
+    }
+    Edit(bits, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "ObjAddress"), "377"); });
+    EXPECT_FALSE(m_refused);
+    EXPECT_EQ(bits.m_addr.SegValue[0], 0377u);
+
     // A good address and Cancel: nothing changes either.
     Edit(
         unit, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "ObjAddress"), "13"); }, IDCANCEL);

@@ -198,11 +198,26 @@ TEST_F(DataSheetsTest, ArrayPageResizesAndRefusesAnIndexOutsideTheTable)
         });
         EXPECT_EQ(pages, (std::vector<QString>{"CPageArray", "CPagePosActCommon"}));
         EXPECT_TRUE(m_refused);
-        EXPECT_EQ(m_messages.texts, std::vector<QString>{"S57689"});
+        // The count typed below the index is named with the counts it allows.
+        EXPECT_EQ(m_messages.texts, std::vector<QString>{"Count: S57872! [4 - 65535]"});
         EXPECT_TRUE(array->m_items.empty());
 
         Edit(*array, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1164"), "-1"); Type(Child<QLineEdit>(sheet, "1323"), "2"); });
         EXPECT_TRUE(m_refused) << "a negative index is refused";
+
+        // A count the table cannot have is the count's fault: its own name
+        // and range, not the index's message.
+        for (const char* count : {"65536", "-1", "12abc"}) {
+            SCOPED_TRACE(count);
+            m_messages.texts.clear();
+            Edit(*array, [count](CProperty& sheet) {
+                Type(Child<QLineEdit>(sheet, "1323"), count);
+                Type(Child<QLineEdit>(sheet, "1164"), "0");
+            });
+            EXPECT_TRUE(m_refused);
+            EXPECT_EQ(m_messages.texts, std::vector<QString>{"Count: S57872! [0 - 65535]"});
+            EXPECT_TRUE(array->m_items.empty());
+        }
 
         Edit(*array, [](CProperty& sheet) {
             Choose(Child<QComboBox>(sheet, "9014"), CUnitArrayBase::KindText);

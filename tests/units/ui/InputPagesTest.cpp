@@ -92,8 +92,14 @@ TEST_F(InputPagesTest, CounterAndPulsePagesStoreTheirSwitches)
         EXPECT_TRUE(sheet.findChild<QCheckBox*>("1253")->isChecked());
         Click(sheet, "9041");
         sheet.findChild<QCheckBox*>("1253")->setChecked(false);
-        sheet.findChild<QLineEdit*>("1323")->setText("x"); // not a number: kept
     });
+    // A number field holding no number is refused: nothing is stored.
+    CUnitActPulse refused;
+    Edit(refused, [](CProperty& sheet) {
+        sheet.findChild<QCheckBox*>("1253")->setChecked(false);
+        sheet.findChild<QLineEdit*>("1323")->setText("x");
+    });
+    EXPECT_EQ(CUnitRecord::ToBytes(refused), CUnitRecord::ToBytes(CUnitActPulse()));
     EXPECT_EQ(pulse.m_switch1, 1);
     EXPECT_EQ(pulse.m_switch2, 0);
     EXPECT_EQ(pulse.m_option, 0);

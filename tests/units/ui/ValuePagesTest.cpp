@@ -19,7 +19,7 @@ class ValuePagesTest : public ActionSheetFixture
 };
 
 // The value is shown by its format and read back in the prefixed form; a
-// text that does not convert keeps the value.
+// text that is not one number of the format is refused and nothing changes.
 TEST_F(ValuePagesTest, DataPageShowsAndReadsByFormat)
 {
     const struct
@@ -32,7 +32,7 @@ TEST_F(ValuePagesTest, DataPageShowsAndReadsByFormat)
         int32_t expect;
     } cases[] = {
         {1, 255, "ff", 1, "1A", 26},
-        {1, 255, "ff", 1, "0x1A", 0}, // the page's own prefix comes first
+        {1, 255, "ff", 1, "0x1A", 255}, // the page's own prefix comes first: refused
         {0, -3, "-3", 0, "010", 8},
         {0, 5, "5", 0, "0x10", 16},
         {3, 7, "7", 0, "abc", 7},
@@ -54,7 +54,9 @@ TEST_F(ValuePagesTest, DataPageShowsAndReadsByFormat)
             format->setCurrentIndex(c.newFormat);
             text->setText(c.typed);
         });
-        EXPECT_EQ(value.m_format, c.newFormat);
+        const bool refused = c.expect == c.stored && std::string(c.typed) != c.shown;
+        EXPECT_EQ(m_refused, refused);
+        EXPECT_EQ(value.m_format, refused ? c.format : c.newFormat);
         EXPECT_EQ(value.m_operand, c.expect);
     }
 }
@@ -126,8 +128,16 @@ TEST_F(ValuePagesTest, ComparePageReadsBothOperandsByOneFormat)
         op->setCurrentIndex(5);
         format->setCurrentIndex(0);
         first->setText("010");
-        second->setText("none"); // does not convert: kept
+        second->setText("none"); // no number: refused
     });
+    EXPECT_TRUE(m_refused);
+    EXPECT_EQ(compare.m_operator, 2);
+    Edit(compare, [](CProperty& sheet) {
+        sheet.findChild<QComboBox*>("9013")->setCurrentIndex(5);
+        sheet.findChild<QComboBox*>("9014")->setCurrentIndex(0);
+        sheet.findChild<QLineEdit*>("9009")->setText("010");
+    });
+    EXPECT_FALSE(m_refused);
     EXPECT_EQ(compare.m_operator, 5);
     EXPECT_EQ(compare.m_format, 0);
     EXPECT_EQ(compare.m_operand, 8);
@@ -162,7 +172,8 @@ TEST_F(ValuePagesTest, ArithPageReadsEachOperandByItsFormat)
     EXPECT_EQ(arith.m_second, COperandText::FromFloat(0.25f));
 }
 
-// Logic: operands become bits; Not has no second operand to edit.
+// Logic: operands are bits (another number is refused, not taken as 1);
+// Not has no second operand to edit.
 TEST_F(ValuePagesTest, LogicPageStoresBitsAndDisablesTheSecondForNot)
 {
     CUnitActOpteLogic logic;
@@ -178,6 +189,14 @@ TEST_F(ValuePagesTest, LogicPageStoresBitsAndDisablesTheSecondForNot)
         sheet.findChild<QLineEdit*>("9009")->setText("5");
         second->setText("0");
     });
+    EXPECT_TRUE(m_refused);
+    EXPECT_EQ(logic.m_operator, 2);
+    Edit(logic, [](CProperty& sheet) {
+        sheet.findChild<QComboBox*>("9035")->setCurrentIndex(1);
+        sheet.findChild<QLineEdit*>("9009")->setText("1");
+        sheet.findChild<QLineEdit*>("9010")->setText("0");
+    });
+    EXPECT_FALSE(m_refused);
     EXPECT_EQ(logic.m_operator, 1);
     EXPECT_EQ(logic.m_operand, 1);
     EXPECT_EQ(logic.m_second, 0);
@@ -190,9 +209,12 @@ TEST_F(ValuePagesTest, LogicPageStoresBitsAndDisablesTheSecondForNot)
         auto* value = sheet.findChild<QLineEdit*>("1000");
         ASSERT_TRUE(value);
         EXPECT_EQ(value->text(), "4");
-        value->setText("abc"); // atoi: 0
+        value->setText("abc"); // no number: refused, not read as 0
     });
-    EXPECT_EQ(notAction.m_operand, 0);
+    EXPECT_TRUE(m_refused);
+    EXPECT_EQ(notAction.m_operand, 4);
+    Edit(notAction, [](CProperty& sheet) { sheet.findChild<QLineEdit*>("1000")->setText("-7"); });
+    EXPECT_EQ(notAction.m_operand, -7);
 }
 
 } // namespace

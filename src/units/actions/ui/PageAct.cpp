@@ -2,12 +2,15 @@
 
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/UnitAct.h"
 #include "units/actions/ActionSheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <cstdint>
 
 CPageAct::CPageAct(const SPageActSetup& setup, QWidget* parent)
     : CPropertyPage(tr("Action"), parent)
@@ -37,12 +40,17 @@ bool CPageAct::OnApply()
     if (!action || !m_value)
         return true;
     // The number the text stands for, read as the action reads it, must
-    // fit where the action keeps it.
+    // fit where the action keeps it; a text that is not all one number
+    // ("12abc", "abc") is refused, not read up to its first other character.
     long long number = 0;
-    if (m_value->text().toStdString() != m_setup.value &&
-        PageFieldCheck::LeadingNumber(m_value->text(), m_setup.hex ? 16 : 10, number) &&
-        !PageFieldCheck::Accepts(m_value, number, m_setup, &m_setup.value))
-        return false;
+    if (m_value->text().toStdString() != m_setup.value) {
+        if (!PageFieldCheck::WholeNumber(m_value->text(), m_setup.hex ? 16 : 10, number)) {
+            const SPropertyPageSetup::SLimit* limit = m_setup.LimitOf(&m_setup.value);
+            return PageFieldCheck::Refuse(m_value, limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX);
+        }
+        if (!PageFieldCheck::Accepts(m_value, number, m_setup, &m_setup.value))
+            return false;
+    }
     m_setup.value = m_value->text().toStdString();
     UnitRecord::FromPage(*action, CActionSheet::ValuePage(), m_setup);
     update();

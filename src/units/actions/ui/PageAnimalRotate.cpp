@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <climits>
+
 namespace {
 
 QCheckBox* Check(CPropertyPage* page, const char* id, const QString& text, int value)
@@ -113,9 +115,12 @@ bool CPageAnimalRotate::OnApply()
         return result;
     // The range's ends as typed, within the 16 bits the panel holds them in;
     // nothing is stored while one is refused.
-    int32_t start = action->m_rangeStart, end = action->m_rangeEnd;
+    int32_t start = action->m_rangeStart, end = action->m_rangeEnd, number = action->m_number;
     if (m_rangeForm->isChecked() && (!ReadDecimal(m_start, start, 0, CUnitActAnimal::kMaxRangeValue) ||
                                      !ReadDecimal(m_end, end, 0, CUnitActAnimal::kMaxRangeValue)))
+        return false;
+    // The number is kept in 32 bits, as the panel gets it.
+    if (!ReadDecimal(m_number, number, INT32_MIN, INT32_MAX))
         return false;
     action->m_second = m_second->isChecked() ? 1 : 0;
     action->m_flag = m_flag->isChecked() ? 1 : 0;
@@ -126,7 +131,7 @@ bool CPageAnimalRotate::OnApply()
         action->m_optionValue = m_option->isChecked() ? 1 : 0;
     }
     action->m_operand = m_operand->isChecked() ? 1 : 0;
-    ReadDecimal(m_number, action->m_number);
+    action->m_number = number;
     if (m_rangeForm->isChecked()) {
         action->m_mode = 1;
         action->m_rangeStart = start;

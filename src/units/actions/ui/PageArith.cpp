@@ -4,6 +4,7 @@
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/ui/FormatItems.h"
+#include "units/actions/ui/OperandCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -53,6 +54,9 @@ bool CPageArith::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActOpteGeneral*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_op)
         return true;
+    if (!OperandCheck::Accepts(m_first, m_firstFormat->currentIndex(), true, m_setup, m_setup.first) ||
+        !OperandCheck::Accepts(m_second, m_secondFormat->currentIndex(), true, m_setup, m_setup.second))
+        return false;
     m_setup.op = m_op->currentIndex();
     m_setup.firstFormat = m_firstFormat->currentIndex();
     m_setup.secondFormat = m_secondFormat->currentIndex();

@@ -7,6 +7,7 @@
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActBenchmark.h"
 #include "units/actions/ui/DecimalEdit.h"
+#include "units/actions/ui/OperandCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -48,36 +49,8 @@ QString CPageBenchmark::Show(int format, int32_t bits)
 
 bool CPageBenchmark::Read(int format, const QString& text, int32_t& bits)
 {
-    const std::string s = text.trimmed().toStdString();
-    switch (format) {
-    case COperandText::kHex: {
-        unsigned v = 0;
-        if (std::sscanf(s.c_str(), "%X", &v) != 1)
-            return false;
-        bits = int32_t(v);
-        return true;
-    }
-    case COperandText::kFloat: {
-        float f = 0;
-        if (std::sscanf(s.c_str(), "%f", &f) != 1)
-            return false;
-        std::memcpy(&bits, &f, sizeof bits);
-        return true;
-    }
-    case COperandText::kUnsigned: {
-        unsigned v = 0;
-        if (std::sscanf(s.c_str(), "%u", &v) != 1)
-            return false;
-        bits = int32_t(v);
-        return true;
-    }
-    default: {
-        bool ok = false;
-        const int v = text.trimmed().toInt(&ok);
-        bits = ok ? v : 0;
-        return ok;
-    }
-    }
+    // The whole text, in the format's 32 bits (see COperandText).
+    return COperandText::ReadPlain(text.trimmed().toStdString(), format, bits);
 }
 
 CPageBenchmark::SGroupEdits CPageBenchmark::MakeGroup(const SPageBenchmarkSetup::SGroup& g, const char* format,
@@ -160,6 +133,17 @@ bool CPageBenchmark::OnApply()
         if (!ReadDecimal(edits[i], further[i], limit.low, limit.high))
             return false;
     }
+    // The values of each group as the page showed them, or one number the
+    // chosen format reads whole in its 32 bits.
+    auto typed = [](const SGroupEdits& e, int32_t storedFormat, int32_t first, int32_t second, int32_t step) {
+        const int format = e.format->currentIndex() >= 0 ? e.format->currentIndex() : storedFormat;
+        return OperandCheck::Accepts(e.first, format, false, Show(storedFormat, first).toStdString()) &&
+               OperandCheck::Accepts(e.second, format, false, Show(storedFormat, second).toStdString()) &&
+               OperandCheck::Accepts(e.step, format, false, Show(storedFormat, step).toStdString());
+    };
+    if (!typed(m_a, action->m_formatA, action->m_firstA, action->m_secondA, action->m_stepA) ||
+        !typed(m_b, action->m_formatB, action->m_firstB, action->m_secondB, action->m_stepB))
+        return false;
     auto group = [](const SGroupEdits& e, int count, int32_t& format, int32_t& first, int32_t& second,
                     int32_t& countField, int32_t& step) {
         if (e.format->currentIndex() >= 0)

@@ -4,6 +4,7 @@
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActOpteCompare.h"
 #include "units/actions/ui/FormatItems.h"
+#include "units/actions/ui/OperandCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -49,6 +50,9 @@ bool CPageCompare::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActOpteCompare*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_op)
         return true;
+    if (!OperandCheck::Accepts(m_first, m_format->currentIndex(), true, m_setup, m_setup.first) ||
+        !OperandCheck::Accepts(m_second, m_format->currentIndex(), true, m_setup, m_setup.second))
+        return false;
     m_setup.op = m_op->currentIndex();
     m_setup.format = m_format->currentIndex();
     m_setup.first = m_first->text().toStdString();

@@ -4,6 +4,7 @@
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActConvert.h"
 #include "units/actions/ui/FormatItems.h"
+#include "units/actions/ui/OperandCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -56,6 +57,13 @@ bool CPageConvert::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActConvert*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return true;
+    const int in = m_inFormat->currentIndex(), out = m_outFormat->currentIndex();
+    if (!OperandCheck::Accepts(m_inMin, in, true, m_setup, m_setup.inMin) ||
+        !OperandCheck::Accepts(m_inMax, in, true, m_setup, m_setup.inMax) ||
+        !OperandCheck::Accepts(m_value, in, true, m_setup, m_setup.value) ||
+        !OperandCheck::Accepts(m_outMin, out, true, m_setup, m_setup.outMin) ||
+        !OperandCheck::Accepts(m_outMax, out, true, m_setup, m_setup.outMax))
+        return false;
     m_setup.inFormat = m_inFormat->currentIndex();
     m_setup.inMax = m_inMax->text().toStdString();
     m_setup.inMin = m_inMin->text().toStdString();

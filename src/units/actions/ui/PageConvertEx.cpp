@@ -47,7 +47,8 @@ bool CPageConvertEx::OnKillActive()
 
 bool CPageConvertEx::OnApply()
 {
-    CPageConvert::OnApply();
+    if (!CPageConvert::OnApply())
+        return false;
     CProperty* sheet = CProperty::Of(this);
     auto* action = sheet ? dynamic_cast<CUnitActConvertEx*>(sheet->m_pUnit) : nullptr;
     int percent = 0;

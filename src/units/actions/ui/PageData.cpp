@@ -4,6 +4,7 @@
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActData.h"
 #include "units/actions/ui/FormatItems.h"
+#include "units/actions/ui/OperandCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -38,6 +39,8 @@ bool CPageData::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActData*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_format)
         return true;
+    if (!OperandCheck::Accepts(m_value, m_format->currentIndex(), true, m_setup, m_setup.value))
+        return false;
     m_setup.format = m_format->currentIndex();
     m_setup.value = m_value->text().toStdString();
     UnitRecord::FromPage(*action, CUnitActData::Page(), m_setup);

@@ -4,6 +4,7 @@
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActExponent.h"
 #include "units/actions/ui/FormatItems.h"
+#include "units/actions/ui/OperandCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -47,6 +48,9 @@ bool CPageExponent::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActExponent*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_first)
         return CPropertyPage::OnApply();
+    if (!OperandCheck::Accepts(m_first, m_firstFormat->currentIndex(), false, m_setup, m_setup.first) ||
+        !OperandCheck::Accepts(m_second, m_secondFormat->currentIndex(), false, m_setup, m_setup.second))
+        return false;
     m_setup.firstFormat = m_firstFormat->currentIndex();
     m_setup.secondFormat = m_secondFormat->currentIndex();
     m_setup.first = m_first->text().toStdString();

@@ -70,19 +70,19 @@ bool CPageOptFile::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActFile*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_first)
         return CPropertyPage::OnApply();
+    // The options as typed or not at all: each checked before anything is
+    // stored (Option2 against the 16 bits the panel gets).
+    auto* a = dynamic_cast<CUnitActFileOpA*>(action);
+    const bool extra = a && a->GetTypeKey() == CUnitActFileOpA::kTypeKey;
+    if (!ReadDecimal(m_option, m_setup.option, m_setup) || !ReadDecimal(m_option2, m_setup.option2, m_setup) ||
+        (extra && !ReadDecimal(m_extra, m_setup.extraOption, m_setup)))
+        return false;
     action->SetFirstPath(PathOf(m_first));
     action->SetSecondPath(PathOf(m_second));
-    int32_t option = action->GetOption();
-    ReadDecimal(m_option, option);
-    action->SetOption(option);
-    int32_t option2 = action->GetOption2();
-    ReadDecimal(m_option2, option2);
-    action->SetOption2(option2);
-    if (auto* a = dynamic_cast<CUnitActFileOpA*>(action); a && a->GetTypeKey() == CUnitActFileOpA::kTypeKey) {
-        int32_t extra = a->GetExtraOption();
-        ReadDecimal(m_extra, extra);
-        a->SetExtraOption(extra);
-    }
+    action->SetOption(m_setup.option);
+    action->SetOption2(m_setup.option2);
+    if (extra)
+        a->SetExtraOption(m_setup.extraOption);
     return CPropertyPage::OnApply();
 }
 
@@ -116,15 +116,14 @@ bool CPageCopyFile::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActCopyFile*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_first)
         return CPropertyPage::OnApply();
+    if (!ReadDecimal(m_option, m_setup.option, m_setup) || !ReadDecimal(m_option2, m_setup.option2, m_setup) ||
+        !ReadDecimal(m_copyOption, m_setup.copyOption, m_setup))
+        return false;
     action->SetFirstPath(PathOf(m_first));
     action->SetSecondPath(PathOf(m_second));
     action->SetThirdPath(PathOf(m_third));
-    ReadDecimal(m_option, action->m_option);
-    int32_t option2 = action->GetOption2();
-    ReadDecimal(m_option2, option2);
-    action->SetOption2(option2);
-    int32_t copy = action->GetCopyOption();
-    ReadDecimal(m_copyOption, copy);
-    action->SetCopyOption(copy);
+    action->m_option = m_setup.option;
+    action->SetOption2(m_setup.option2);
+    action->SetCopyOption(m_setup.copyOption);
     return CPropertyPage::OnApply();
 }

@@ -2,6 +2,7 @@
 
 #include "inhouse/ui/Property.h"
 #include "units/actions/UnitActOpteLogic.h"
+#include "units/actions/ui/DecimalEdit.h"
 #include "units/actions/ui/FormatItems.h"
 
 #include <QComboBox>
@@ -49,9 +50,11 @@ bool CPageLogic::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActOpteLogic*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_op)
         return true;
+    // Each operand is a bit: 0 or 1 as typed, any other number refused
+    // rather than stored as 1.
+    if (!ReadDecimal(m_first, m_setup.first, 0, 1) || !ReadDecimal(m_second, m_setup.second, 0, 1))
+        return false;
     m_setup.op = m_op->currentIndex();
-    m_setup.first = m_first->text().trimmed().toInt() != 0 ? 1 : 0;
-    m_setup.second = m_second->text().trimmed().toInt() != 0 ? 1 : 0;
     UnitRecord::FromPage(*action, CUnitActOpteLogic::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();

@@ -3,6 +3,8 @@
 #include "inhouse/ui/Property.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActRange.h"
+#include "units/actions/ui/DecimalEdit.h"
+#include "units/actions/ui/OperandCheck.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -83,15 +85,21 @@ bool CPageRange::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActRange*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return true;
+    // The bounds as the page showed them go back as they came; typed ones
+    // are read in the format chosen, whole and in its 32 bits, or refused.
+    const int shownFormat = BoundFormat(m_setup.format);
+    const std::string lowerShown = COperandText::Show(m_setup.lower, shownFormat, true);
+    const std::string upperShown = COperandText::Show(m_setup.upper, shownFormat, true);
+    const int format = BoundFormat(m_format->checkedId() >= 0 ? m_format->checkedId() : m_setup.format);
+    if (!OperandCheck::Accepts(m_lower, format, false, lowerShown) ||
+        !OperandCheck::Accepts(m_upper, format, false, upperShown) || !ReadDecimal(m_value, m_setup.value, m_setup))
+        return false;
     if (m_format->checkedId() >= 0)
         m_setup.format = m_format->checkedId();
-    const int format = BoundFormat(m_setup.format);
-    COperandText::ReadPlain(m_lower->text().trimmed().toStdString(), format, m_setup.lower);
-    COperandText::ReadPlain(m_upper->text().trimmed().toStdString(), format, m_setup.upper);
-    bool ok = false;
-    const int value = m_value->text().trimmed().toInt(&ok);
-    if (ok)
-        m_setup.value = value;
+    if (m_lower->text().toStdString() != lowerShown || format != shownFormat)
+        COperandText::ReadPlain(m_lower->text().trimmed().toStdString(), format, m_setup.lower);
+    if (m_upper->text().toStdString() != upperShown || format != shownFormat)
+        COperandText::ReadPlain(m_upper->text().trimmed().toStdString(), format, m_setup.upper);
     m_setup.upperCheck = m_upperCheck->isChecked();
     m_setup.lowerCheck = m_lowerCheck->isChecked();
     UnitRecord::FromPage(*action, CUnitActRange::Page(), m_setup);

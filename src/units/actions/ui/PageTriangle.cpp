@@ -3,6 +3,7 @@
 #include "inhouse/ui/Property.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActTriangle.h"
+#include "units/actions/ui/OperandCheck.h"
 #include "units/actions/ui/RadioRow.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,9 @@ bool CPageTriangle::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActTriangle*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return CPropertyPage::OnApply();
+    if (!OperandCheck::Accepts(m_value, m_format->checkedId() >= 0 ? m_format->checkedId() : m_setup.format, false,
+                               m_setup, m_setup.value))
+        return false;
     m_setup.format = m_format->checkedId();
     m_setup.function = m_function->checkedId();
     m_setup.value = m_value->text().toStdString();

@@ -1,6 +1,8 @@
 #include "units/data/ui/PageArray.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "model/UnitServices.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -103,14 +105,30 @@ bool CPageArray::OnApply()
     auto* array = sheet ? dynamic_cast<CUnitArrayBase*>(sheet->m_pUnit) : nullptr;
     if (!array || !m_kind || !IsModified())
         return true;
-    bool indexOk = false, countOk = false;
-    const int index = m_index->text().trimmed().toInt(&indexOk);
-    const int count = m_count->text().trimmed().toInt(&countOk);
-    if (!indexOk || !countOk || index < 0 || count <= index || count > CUnitArrayBase::kMaxCount) {
+    // A count that is no number or past the table's limit is the count's
+    // fault, named with what it can be, not the index's.
+    long long typedCount = 0;
+    if (!PageFieldCheck::WholeNumber(m_count->text(), 10, typedCount) || typedCount < 0 ||
+        typedCount > CUnitArrayBase::kMaxCount)
+        return PageFieldCheck::Refuse(m_count, 0, CUnitArrayBase::kMaxCount);
+    const int count = int(typedCount);
+    long long typedIndex = 0;
+    const bool indexOk = PageFieldCheck::WholeNumber(m_index->text(), 10, typedIndex);
+    const int index = indexOk && typedIndex >= 0 && typedIndex < count ? int(typedIndex) : -1;
+    if (index < 0) {
+        // The field the user typed is named: a count typed below a good
+        // index, else the index with the indexes the count allows.
+        const bool countTyped = m_count->text().trimmed() != QString::number(m_setup.count);
+        if (countTyped && indexOk && typedIndex >= 0 && typedIndex < CUnitArrayBase::kMaxCount)
+            return PageFieldCheck::Refuse(m_count, typedIndex + 1, CUnitArrayBase::kMaxCount);
+        if (count > 0)
+            return PageFieldCheck::Refuse(m_index, 0, count - 1);
         const QString text = CCodePage::ToQString(UnitServices().LoadString(57689));
         const QString caption = CCodePage::ToQString(UnitServices().LoadString(57690));
-        return Refuse(text.isEmpty() ? tr("The index must lie below the number of elements.") : text, m_index,
-                      caption);
+        const QString name = PageFieldCheck::FieldName(m_index).remove('&').remove(':');
+        return Refuse((name.isEmpty() ? QString() : name + ": ") +
+                          (text.isEmpty() ? tr("The index must lie below the number of elements.") : text),
+                      m_index, caption);
     }
     const int kind = m_kind->currentIndex() >= 0 ? m_kind->currentIndex() : array->m_elementKind;
     SetRowCount(count);

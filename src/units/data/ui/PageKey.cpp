@@ -1,5 +1,6 @@
 #include "units/data/ui/PageKey.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/AppServices.h"
 #include "platform/CodePage.h"
@@ -101,13 +102,11 @@ bool CPageKey::OnApply()
     if (!key || !m_kind || !m_changed)
         return true;
     const int kind = m_kind->currentIndex();
-    bool ok = false;
-    const int width = m_width->text().trimmed().toInt(&ok);
-    if (ok)
-        m_setup.width = width;
-    const int height = m_height->text().trimmed().toInt(&ok);
-    if (ok)
-        m_setup.height = height;
+    // The size as typed, within what the record and the panel hold, or
+    // refused with nothing stored.
+    if (!PageFieldCheck::ReadDecimal(m_width, m_setup.width, m_setup) ||
+        !PageFieldCheck::ReadDecimal(m_height, m_setup.height, m_setup))
+        return false;
     m_setup.kind = kind;
     int32_t code = CUnitKey::kNoKey;
     const int s = m_names->currentIndex();

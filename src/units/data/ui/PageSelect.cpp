@@ -1,5 +1,6 @@
 #include "units/data/ui/PageSelect.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/UnitServices.h"
 #include "platform/CodePage.h"
@@ -120,11 +121,10 @@ bool CPageSelect::OnApply()
     auto* unit = sheet ? dynamic_cast<CUnitAlterSwitch*>(sheet->m_pUnit) : nullptr;
     if (!unit || !m_index)
         return true;
+    // The index as typed, within the byte the unit keeps it in, or refused.
+    if (!PageFieldCheck::ReadDecimal(m_index->lineEdit(), m_setup.index, m_setup))
+        return false;
     m_setup.closed = m_closed->isChecked() ? 1 : 0;
-    bool ok = false;
-    const int index = m_index->currentText().trimmed().toInt(&ok);
-    if (ok)
-        m_setup.index = index;
     UnitRecord::FromPage(*unit, CUnitAlterSwitch::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();

@@ -1,6 +1,7 @@
 #include "units/data/ui/PageTextData.h"
 
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/WholeNumber.h"
 #include "inhouse/ui/Property.h"
 #include "model/UnitRecordLayout.h"
 #include "platform/CodePage.h"
@@ -17,18 +18,23 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <climits>
 #include <cstdlib>
 
 namespace {
 
 int TextToInt(const QString& text) { return std::atoi(text.toLatin1().constData()); }
 
-// A number typed where the page reads it as atoi does: what it stands for
-// must fit the member's limit (a text without a number reads as 0).
+// A number typed where the page reads it: all of the text must be one
+// number, and it must fit the member's limit.
 bool Accepts(QLineEdit* edit, const QString& text, const SPropertyPageSetup& setup, const void* member)
 {
     long long value = 0;
-    return !PageFieldCheck::LeadingNumber(text, 10, value) || PageFieldCheck::Accepts(edit, value, setup, member);
+    if (!PageFieldCheck::WholeNumber(text, 10, value)) {
+        const SPropertyPageSetup::SLimit* limit = setup.LimitOf(member);
+        return PageFieldCheck::Refuse(edit, limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX);
+    }
+    return PageFieldCheck::Accepts(edit, value, setup, member);
 }
 
 // The text as the unit's bytes, cut at a character so that it fits `limit` bytes.

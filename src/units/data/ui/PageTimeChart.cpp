@@ -1,6 +1,7 @@
 #include "units/data/ui/PageTimeChart.h"
 
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/AppServices.h"
 #include "model/PanelSettings.h"
@@ -318,8 +319,12 @@ bool CPageTimeChart::ReadValues(QLineEdit* edit, std::vector<int32_t>& values, i
             bool ok = false;
             const int v = part.trimmed().toInt(&ok, 10);
             if (!ok) {
-                CMessageService::MessageBox(tr("Please enter the label values as integers separated by commas."),
-                                            MB_OK | MB_ICONEXCLAMATION);
+                // Named by the field, as every refusal is.
+                const QString name = PageFieldCheck::FieldName(edit).remove('&').remove(':');
+                CMessageService::MessageBox(
+                    (name.isEmpty() ? QString() : name + ": ") +
+                        tr("Please enter the label values as integers separated by commas."),
+                    MB_OK | MB_ICONEXCLAMATION);
                 edit->setFocus();
                 return false;
             }

@@ -1,5 +1,6 @@
 #include "units/shapes/ui/PageArc.h"
 
+#include "inhouse/ui/PageFieldCheck.h"
 #include "model/PanelSettings.h"
 #include "platform/GdiRect.h"
 #include "platform/MessageService.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 // Controls in the order of the page's fields.
@@ -61,12 +63,8 @@ bool CPageArc::SaveData()
     for (int i = 0; i < 6; ++i) {
         bool ok = false;
         const int v = m_edits[i]->text().trimmed().toInt(&ok, 10);
-        if (!ok) {
-            CMessageService::MessageBox(tr("Please enter an integer."), MB_OK | MB_ICONEXCLAMATION);
-            m_edits[i]->setFocus();
-            m_edits[i]->selectAll();
-            return false;
-        }
+        if (!ok)
+            return PageFieldCheck::Refuse(m_edits[i], INT32_MIN, INT32_MAX);
         *Field(values, i) = v;
     }
     m_values = values;

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 
 // A row of radio buttons with the given ids as object names, numbered 0 up.
@@ -40,12 +42,8 @@ bool ReadInt(QLineEdit* edit, int& out)
 {
     bool ok = false;
     const int v = edit->text().trimmed().toInt(&ok, 10);
-    if (!ok) {
-        CMessageService::MessageBox(QObject::tr("Please enter an integer."), MB_OK | MB_ICONEXCLAMATION);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
+    if (!ok)
+        return PageFieldCheck::Refuse(edit, INT32_MIN, INT32_MAX);
     out = v;
     return true;
 }
