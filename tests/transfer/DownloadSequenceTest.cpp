@@ -569,6 +569,54 @@ TEST_F(DownloadSequence, DownloadAgainCompilesAnewForAPanelTheKeptCompileDoesNot
     }
 }
 
+// The cache record: the 12-byte head and the transfer bytes as before, then
+// what the compile was made for. A record without it (an earlier version's),
+// or with one of another version or cut short, reads with none.
+TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
+{
+    CDownloadCache::ProjectRecord record{600, 0x7ED4, {0xAA, 0xBB, 0xCC}, std::nullopt};
+    record.builtFor = CDownloadCache::SBuiltFor{{0x01040000, 1, 0x10000, 0x200, 0x1000}, 8,
+                                                PanelMacroLayout{0x80000, 0x20000, 0x40000000, 0x8000, 0xA0000}};
+    const Bytes expected = {
+        0x58, 0x02, 0, 0, 3, 0, 0, 0, 0xD4, 0x7E, 0, 0, 0xAA, 0xBB, 0xCC, // L, T, data area, bytes
+        'K', 'V', 'B', 'F', 1, 0,                                          // tag, version
+        0, 0, 0x04, 0x01, 1, 0, 0, 1, 0, 0, 0x02, 0, 0, 0, 0x10, 0, 0,    // the layout reply
+        8, 1,                                                              // packing, macros
+        0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0x0A, 0}; // macro memory
+    const std::string path = cacheDir.filePath(CDownloadCache::ProjectFileName).toStdString();
+    const auto file = [&] { return ReadAll(QString::fromStdString(path)); };
+    const auto write = [&](const Bytes& bytes) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    };
+    ASSERT_TRUE(cache.AppendProject(record));
+    EXPECT_EQ(file(), expected);
+    CDownloadCache::ProjectRecord back;
+    ASSERT_TRUE(cache.ReadProject(back));
+    EXPECT_EQ(back.imageLength, 600u);
+    EXPECT_EQ(back.dataAreaValue, 0x7ED4u);
+    EXPECT_EQ(back.transfer, record.transfer);
+    EXPECT_EQ(back.builtFor, record.builtFor);
+    // Without macros the macro memory is zeros and reads as none.
+    record.builtFor->macroLayout.reset();
+    cache.Clear();
+    ASSERT_TRUE(cache.AppendProject(record));
+    ASSERT_TRUE(cache.ReadProject(back));
+    EXPECT_EQ(back.builtFor, record.builtFor);
+
+    Bytes otherVersion = expected;
+    otherVersion[19] = 2;
+    const Bytes cases[] = {Bytes(expected.begin(), expected.begin() + 15), otherVersion,
+                           Bytes(expected.begin(), expected.end() - 1)};
+    for (const Bytes& bytes : cases) {
+        write(bytes);
+        ASSERT_TRUE(cache.ReadProject(back));
+        EXPECT_EQ(back.transfer, record.transfer);
+        EXPECT_FALSE(back.builtFor.has_value()) << bytes.size();
+    }
+}
+
 TEST_F(DownloadSequence, DamagedCacheIsRefusedCleanly)
 {
     install.WriteBytes("cache/~~tProject~~.dat", {0x10, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 1, 2});
