@@ -364,7 +364,11 @@ CProjectLifecycle::EOpenResult CProjectLifecycle::OpenChosen(const std::string& 
     return EOpenResult::Opened;
 }
 
-bool CProjectLifecycle::OpenFile(const std::string& path)
+bool CProjectLifecycle::OpenFile(const std::string& path) { return OpenRead(path, true); }
+
+bool CProjectLifecycle::OpenUploaded(const std::string& path) { return OpenRead(path, false); }
+
+bool CProjectLifecycle::OpenRead(const std::string& path, bool ownFile)
 {
     ShellState().g_CloseCancelled = 0;
     // A file that is no project file leaves the open project alone; the
@@ -393,6 +397,14 @@ bool CProjectLifecycle::OpenFile(const std::string& path)
     }
     SetOpenProject(std::move(project));
     DisplayApp().PanelChanged();
+    if (!ownFile) {
+        // The upload folder is the program's: the project is the user's only
+        // once it is saved where the user chooses.
+        ShellState().g_ProjectPath.clear();
+        const QString title = CCodePage::ToQString(ProjectSettings().g_ProjectName);
+        Opened(title.isEmpty() ? FileTitle(path) : title);
+        return true;
+    }
     ShellState().g_ProjectPath = path;
     Opened(FileTitle(path));
     if (hooks.fileChanged)

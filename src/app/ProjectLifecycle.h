@@ -54,6 +54,13 @@ public:
     // be opened, is no project file or cannot be read is reported and the
     // open project stays open, unchanged.
     bool OpenFile(const std::string& path);
+    // Opens the project file an upload brought from a panel as OpenFile does
+    // (read whole first; the open project is closed with its question only
+    // then), but the file lies in the program's own upload folder, which the
+    // next upload overwrites: the project gets no file of its own, so Save
+    // asks where it goes, Close and Exit ask to save it, and the recent-file
+    // list does not take it. The title is the project's name.
+    bool OpenUploaded(const std::string& path);
     bool Save();
     bool SaveAs();
     // Writes the project over its file when it changed; a project without a
@@ -84,6 +91,9 @@ public:
 private:
     void TearDown();
     void Opened(const QString& title);
+    // OpenFile's work: the read project becomes the open one, with the
+    // file as its own (`ownFile`) or without a file.
+    bool OpenRead(const std::string& path, bool ownFile);
 
     bool m_open = false;
 };

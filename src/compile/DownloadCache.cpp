@@ -6,6 +6,9 @@
 #include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <vector>
@@ -69,6 +72,18 @@ bool CDownloadCache::Open(const std::string& folder, bool reuse)
     return false;
 }
 
+void CDownloadCache::Clear()
+{
+    Create(ProjectPath());
+    Create(MacroPath());
+}
+
+bool CDownloadCache::HasProject() const
+{
+    const QFileInfo info(QString::fromStdString(ProjectPath()));
+    return info.exists() && info.size() > 0;
+}
+
 bool CDownloadCache::AppendProject(const ProjectRecord& record, std::string* error)
 {
     CByteWriter w;
@@ -76,6 +91,21 @@ bool CDownloadCache::AppendProject(const ProjectRecord& record, std::string* err
     w.U32(static_cast<uint32_t>(record.transfer.size()));
     w.U32(record.dataAreaValue);
     w.Bytes(record.transfer.data(), record.transfer.size());
+    if (record.builtFor) {
+        const SBuiltFor& built = *record.builtFor;
+        w.Bytes(kBuiltForTag, sizeof kBuiltForTag);
+        w.U16(kBuiltForVersion);
+        w.U32(built.layout.imageBase);
+        w.U8(built.layout.flags);
+        w.U32(built.layout.imageArea);
+        w.U32(built.layout.dataArea);
+        w.U32(built.layout.flashBlock);
+        w.U8(built.packing);
+        w.U8(built.macroLayout ? 1 : 0);
+        const PanelMacroLayout macro = built.macroLayout.value_or(PanelMacroLayout{});
+        for (uint32_t v : {macro.flashBase, macro.flashSize, macro.ramBase, macro.ramSize, macro.macroTable})
+            w.U32(v);
+    }
     return Append(ProjectPath(), w.Buffer(), error);
 }
 
@@ -95,6 +125,30 @@ bool CDownloadCache::ReadProject(ProjectRecord& record, std::string* error) cons
         return false;
     }
     got.transfer = r.ByteRun(transferLength);
+    if (r.Remaining() >= kBuiltForSize &&
+        std::equal(kBuiltForTag, kBuiltForTag + sizeof kBuiltForTag, r.Data() + r.Pos())) {
+        r.Skip(sizeof kBuiltForTag);
+        if (r.U16() == kBuiltForVersion) {
+            SBuiltFor built;
+            built.layout.imageBase = r.U32();
+            built.layout.flags = r.U8();
+            built.layout.imageArea = r.U32();
+            built.layout.dataArea = r.U32();
+            built.layout.flashBlock = r.U32();
+            built.packing = r.U8();
+            const bool macros = r.U8() != 0;
+            PanelMacroLayout macro;
+            macro.flashBase = r.U32();
+            macro.flashSize = r.U32();
+            macro.ramBase = r.U32();
+            macro.ramSize = r.U32();
+            macro.macroTable = r.U32();
+            if (macros)
+                built.macroLayout = macro;
+            if (r.Ok())
+                got.builtFor = built;
+        }
+    }
     record = std::move(got);
     return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "compile/DownloadResult.h"
 #include "compile/DownloadSetup.h"
+#include "compile/PanelMemoryLayout.h"
 
 class CDownloadCache;
 class IDownloadProject;
@@ -21,7 +23,9 @@ struct SDownloadJob
     // The compile caches; the download-again command reads them instead of compiling.
     CDownloadCache* cache = nullptr;
     ITransferDialog* dialog = nullptr;
-    // Send the image and the macros of the last compile from the caches.
+    // Send the image and the macros of the last compile from the caches,
+    // when the panel reports the memory they were built for; the worker
+    // clears it when it compiles anew instead.
     bool reuseCache = false;
     // Put the project source into the image so that an upload can bring it back.
     bool includeSource = false;
@@ -34,6 +38,9 @@ struct SDownloadJob
     std::string hmiIniPath;
     std::string descriptIniPath;
     std::string panelModelName;
+    // The macro memory this download built its macros for; none when it
+    // built none. Kept with the compile in the cache.
+    std::optional<PanelMacroLayout> builtMacroLayout;
 
     // The host path of an installation name below the program folder, found
     // without regard to letter case; the name as it would be spelled when no

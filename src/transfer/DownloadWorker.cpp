@@ -4,8 +4,10 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "transfer/DownloadAgain.h"
 #include "transfer/DownloadFile.h"
 #include "transfer/FirmwareFiles.h"
 #include "transfer/LinkDiscovery.h"
@@ -56,6 +58,7 @@ DownloadResult RunPanelDownload(SDownloadJob& job)
 {
     STransferState& state = Transfer();
     job.DerivePaths();
+    job.builtMacroLayout.reset();
 
     if (!state.InDownloadFileMode()) {
         SPanelVersion version;
@@ -114,7 +117,13 @@ DownloadResult RunPanelDownload(SDownloadJob& job)
         }
     }
 
-    DownloadResult result = SendMacroBinary(job);
+    // A download again sends its kept compile only to a panel that reports
+    // what it was made for; otherwise the project is compiled anew here.
+    std::optional<PanelMacroLayout> macroLayout;
+    DownloadResult result = CheckCachedCompile(job, layout, macroLayout);
+    if (result != Done)
+        return result;
+    result = SendMacroBinary(job, macroLayout);
     if (result != Done)
         return result;
     uint32_t imageLength = 0;

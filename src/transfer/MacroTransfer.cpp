@@ -22,15 +22,21 @@ bool PanelSupportsMacros(const SDownloadJob& job)
     return job.HmiInt("Panel", "Support_Macro", 1) != 0;
 }
 
-DownloadResult SendMacroBinary(const SDownloadJob& job)
+DownloadResult SendMacroBinary(SDownloadJob& job, const std::optional<PanelMacroLayout>& asked)
 {
     std::vector<uint8_t> image;
+    job.builtMacroLayout.reset();
     if (!job.reuseCache) {
         if (PanelSupportsMacros(job) && job.project && job.project->HasMacroCode()) {
+            // Asked once per download: a download again may have asked already.
             PanelMacroLayout layout;
-            const DownloadResult result = QueryMacroLayout(layout);
-            if (result != Done)
-                return ReportDownloadResult(result);
+            if (asked) {
+                layout = *asked;
+            } else {
+                const DownloadResult result = QueryMacroLayout(layout);
+                if (result != Done)
+                    return ReportDownloadResult(result);
+            }
             std::string error;
             if (!job.project->BuildMacroImage(layout, image, error)) {
                 if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
@@ -45,6 +51,8 @@ DownloadResult SendMacroBinary(const SDownloadJob& job)
             std::string cacheError;
             if (!image.empty() && job.cache && !job.cache->AppendMacro(image, &cacheError))
                 return ReportDownloadResultText(StepMessage, cacheError);
+            if (!image.empty())
+                job.builtMacroLayout = layout;
         }
     } else {
         std::string error = "The last compile was not kept: download the project (not again) to compile it anew.";

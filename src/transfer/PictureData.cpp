@@ -67,6 +67,14 @@ DownloadResult SendRegisterBytes(uint32_t address, std::span<const uint8_t> data
 
 } // namespace
 
+uint8_t PicturePacking(const SDownloadJob& job)
+{
+    const STransferState& state = Transfer();
+    if (state.g_UsbCapable && state.g_UsbInUse)
+        return 0;
+    return job.HmiInt("Generate", "colorlength") == 16 ? 16 : 8;
+}
+
 uint32_t DataAreaValue(const PanelMemoryLayout& layout, uint32_t imageLength)
 {
     if (layout.flags & 1)
@@ -114,13 +122,11 @@ DownloadResult BuildPictureTransfer(const SDownloadJob& job, const PanelMemoryLa
 
     transfer.imageLength = length;
     transfer.dataAreaValue = dataArea;
-    const STransferState& state = Transfer();
-    if (state.g_UsbCapable && state.g_UsbInUse) {
+    const uint8_t packing = PicturePacking(job);
+    if (packing == 0)
         transfer.bytes = std::move(image.image);
-    } else {
-        const int unit = job.HmiInt("Generate", "colorlength");
-        transfer.bytes = RleCompress(image.image, unit == 16 ? 16 : 8);
-    }
+    else
+        transfer.bytes = RleCompress(image.image, packing);
     return Done;
 }
 
@@ -132,7 +138,11 @@ DownloadResult SendPictureData(const SDownloadJob& job, const PanelMemoryLayout&
         if (result != Done)
             return result;
         if (job.cache) {
-            CDownloadCache::ProjectRecord record{transfer.imageLength, transfer.dataAreaValue, transfer.bytes};
+            // What the compile was made for goes with it: a download again
+            // sends it only to a panel that reports the same.
+            const CDownloadCache::SBuiltFor builtFor{layout, PicturePacking(job), job.builtMacroLayout};
+            CDownloadCache::ProjectRecord record{transfer.imageLength, transfer.dataAreaValue, transfer.bytes,
+                                                 builtFor};
             std::string error;
             if (!job.cache->AppendProject(record, &error))
                 return ReportDownloadResultText(StepMessage, error);

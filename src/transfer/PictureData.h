@@ -30,6 +30,11 @@ DownloadResult BuildPictureTransfer(const SDownloadJob& job, const PanelMemoryLa
                                     SPictureTransfer& transfer);
 DownloadResult SendPictureDataBlocks(std::span<const uint8_t> data);
 
+// How the image goes over the link in use: 0 as compiled (USB, and the
+// download file, which records a USB link), else packed in units of 8 or 16
+// bits (hmi.ini [Generate] colorlength 16 gives 16).
+uint8_t PicturePacking(const SDownloadJob& job);
+
 // The number of 16-bit words of the data area left for the save objects.
 uint32_t DataAreaValue(const PanelMemoryLayout& layout, uint32_t imageLength);
 // The read time-out while the panel erases its image area for `imageLength` bytes.

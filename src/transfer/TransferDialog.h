@@ -37,6 +37,9 @@ public:
     // The compile's warnings (each naming its screen and unit), shown beside
     // the progress while the download goes on; returns at once.
     virtual void ShowCompileWarnings(const std::vector<std::string>& /*warnings*/) {}
+    // A note on how the download goes that stays shown to its end (a
+    // download again that compiles anew, and why); returns at once.
+    virtual void ShowNote(const std::string& /*text*/) {}
     // Whether the program runs in user mode, which shows block-by-block progress texts.
     virtual bool UserMode() const { return false; }
 };

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 #include <QTemporaryDir>
 
 using namespace projtest;
@@ -46,6 +48,14 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
         return path;
+    }
+    static Bytes ReadFile(const std::string& path)
+    {
+        QFile f(QString::fromStdString(path));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray data = f.readAll();
+        return Bytes(data.begin(), data.end());
     }
 
     CProjectInstall m_install;
@@ -214,4 +224,129 @@ TEST_F(ProjectLifecycle, SaveAutosaveAndClose)
     EXPECT_FALSE(m_lifecycle.IsOpen());
     EXPECT_FALSE(ProjectNodes().ScreenFolder);
     EXPECT_TRUE(ShellState().g_ProjectPath.empty());
+}
+
+// A project that came from a panel opens as any project file does, but it
+// has no file of its own: the upload folder is the program's. A file that
+// does not read whole leaves the open project open and unchanged; the user
+// is asked about the open project only for a project that reads whole, and
+// may keep it.
+TEST_F(ProjectLifecycle, AnUploadedProjectOpensWholeOrNotAtAllAndHasNoFile)
+{
+    MakeEmptyProject();
+    ProjectSettings().g_ProjectName = "Uploaded";
+    const Bytes uploaded = CProjectFile::ToBytes();
+    ProjectSettings().g_ProjectName = "Open";
+    const std::string openPath = SaveAs("Open.vxp");
+    ResetProjectState(); // on purpose: the file opens into a program without a project
+
+    struct Case
+    {
+        const char* name;
+        std::function<std::string()> file;
+        int closeAnswer; // 0: no question expected
+        bool opened;
+        size_t failures;
+    };
+    const std::string vexa = m_dir.filePath("UpLoad/Vexa.vxp").toStdString();
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("UpLoad"));
+    const auto upload = [&](const Bytes& bytes) {
+        return [&, bytes] {
+            Write("UpLoad/Vexa.vxp", bytes);
+            return vexa;
+        };
+    };
+    const Case cases[] = {
+        {"project that reads whole", upload(uploaded), IDNO, true, 0},
+        {"user keeps the open project", upload(uploaded), IDCANCEL, false, 0},
+        {"damaged image", upload(Bytes(uploaded.begin(), uploaded.begin() + uploaded.size() / 2)), 0, false, 1},
+        {"not a project", upload(Bytes(500, 0x42)), 0, false, 1},
+        {"file gone", [&] { return m_dir.filePath("UpLoad/none.vxp").toStdString(); }, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_lifecycle.OpenFile(openPath));
+        ASSERT_EQ(ShellState().g_ProjectPath, openPath);
+        // A change, so that closing it asks.
+        ProjectSettings().g_ProjectTextB = "changed";
+        const Bytes open = CProjectFile::ToBytes();
+        const std::string path = c.file();
+        m_messages.Clear();
+        m_titles.clear();
+        if (c.closeAnswer)
+            m_messages.Reply(c.closeAnswer);
+
+        EXPECT_EQ(m_lifecycle.OpenUploaded(path), c.opened);
+
+        ASSERT_EQ(m_messages.Calls().size(), c.failures + (c.closeAnswer ? 1 : 0));
+        if (c.failures) {
+            EXPECT_EQ(m_messages.Calls()[0].type & MB_ICONSTOP, unsigned(MB_ICONSTOP));
+        }
+        EXPECT_TRUE(m_lifecycle.IsOpen());
+        if (c.opened) {
+            EXPECT_EQ(CProjectFile::ToBytes(), uploaded);
+            EXPECT_EQ(m_titles, std::vector<QString>{"Uploaded"});
+            // It came from a panel: Save asks where it goes.
+            EXPECT_TRUE(ShellState().g_ProjectPath.empty());
+        } else {
+            EXPECT_EQ(CProjectFile::ToBytes(), open);
+            EXPECT_TRUE(m_titles.empty());
+            EXPECT_EQ(ShellState().g_ProjectPath, openPath);
+        }
+        // Back to the open project without its change for the next case.
+        ProjectSettings().g_ProjectTextB.clear();
+        m_messages.Reply(IDNO);
+        ASSERT_TRUE(m_lifecycle.Close());
+    }
+}
+
+// The uploaded project is the open project: Save asks where it goes (never
+// into the upload folder), Close asks to save it, and once saved it is the
+// project of the chosen file.
+TEST_F(ProjectLifecycle, SavingAnUploadedProjectAsksWhereItGoes)
+{
+    MakeEmptyProject();
+    ProjectSettings().g_ProjectName = "Uploaded";
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("UpLoad"));
+    const std::string vexa = SaveAs("UpLoad/Vexa.vxp");
+    const Bytes uploadFile = CProjectFile::ToBytes();
+    ResetProjectState(); // on purpose: the upload opens into a program without a project
+    std::vector<QString> proposed;
+    QString answer;
+    m_lifecycle.hooks.askSavePath = [&](const QString& name) {
+        proposed.push_back(name);
+        return answer;
+    };
+    std::vector<std::pair<std::string, bool>> files;
+    m_lifecycle.hooks.fileChanged = [&](const std::string& path, bool isNew) { files.emplace_back(path, isNew); };
+
+    ASSERT_TRUE(m_lifecycle.OpenUploaded(vexa));
+    EXPECT_TRUE(files.empty()) << "the upload folder's file is no recent file";
+    ProjectSettings().g_ProjectTextB = "edited";
+
+    // Close asks; Cancel keeps it.
+    m_messages.Reply(IDCANCEL);
+    EXPECT_FALSE(m_lifecycle.Close());
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_TRUE(m_lifecycle.IsOpen());
+    // Save asks for a name; Cancel writes nothing.
+    EXPECT_FALSE(m_lifecycle.Save());
+    ASSERT_EQ(proposed.size(), 1u);
+    EXPECT_TRUE(proposed[0].endsWith("/Uploaded")) << proposed[0].toStdString();
+    EXPECT_FALSE(proposed[0].contains("UpLoad")) << proposed[0].toStdString();
+    EXPECT_EQ(ReadFile(vexa), uploadFile);
+    // A name: the project is saved there and is the project of that file.
+    answer = m_dir.filePath("Mine");
+    ASSERT_TRUE(m_lifecycle.Save());
+    const std::string mine = m_dir.filePath("Mine.vxp").toStdString();
+    EXPECT_EQ(ShellState().g_ProjectPath, mine);
+    EXPECT_EQ(files, (std::vector<std::pair<std::string, bool>>{{mine, true}}));
+    EXPECT_EQ(ReadFile(vexa), uploadFile);
+    std::string error;
+    const std::unique_ptr<CProject> back = CProjectFile::Load(mine, CurrentProject(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->settings.g_ProjectTextB, "edited");
+    m_messages.Clear();
+    EXPECT_TRUE(m_lifecycle.Close());
+    EXPECT_TRUE(m_messages.Calls().empty()) << "unchanged since the save";
 }

@@ -414,8 +414,207 @@ TEST_F(DownloadSequence, DownloadAgainSendsTheCachedBytesUnchanged)
 
     EXPECT_EQ(second.Contents().pictureData, first.pictureData);
     EXPECT_EQ(second.Contents().macroBinary, Bytes(300, 0x66));
-    EXPECT_EQ(second.CountRequests(0x3A), 0u);
+    // The panel's macro memory is asked for once, to know that the kept
+    // macros were built for it; nothing is built.
+    EXPECT_EQ(second.CountRequests(0x3A), 1u);
     EXPECT_EQ(project.requests.size(), 1u);
+    EXPECT_EQ(project.macroLayouts.size(), 1u);
+    EXPECT_TRUE(dialog.notes.empty());
+}
+
+// Download again sends the kept compile only to a panel that reports what it
+// was made for: the memory layout, the link's packing and, with macros, the
+// macro memory. Otherwise the project is compiled anew for the panel, which
+// gets that image, and the dialog says why. It used to send the kept bytes to
+// any panel and report success: after a download file, an image built for
+// base 0x718A0000 went to a panel at 0x01040000.
+TEST_F(DownloadSequence, DownloadAgainCompilesAnewForAPanelTheKeptCompileDoesNotFit)
+{
+    const PanelMemoryLayout here{0x01040000, 1, 0x10000, 0, 0x1000};
+    const PanelMacroLayout macrosHere{0x00080000, 0x00020000, 0x40000000, 0x8000, 0x000A0000};
+    enum class Kept { Download, DownloadFile, RecordWithoutWhatItWasMadeFor, Nothing };
+    struct Case
+    {
+        const char* name;
+        Kept kept;
+        bool macros;
+        PanelMemoryLayout panelLayout;
+        PanelMacroLayout panelMacros;
+        std::string colorlength; // the panel's [Generate] colorlength at the download again
+        const char* note;        // empty: the kept compile is sent
+    };
+    PanelMemoryLayout otherBase = here;
+    otherBase.imageBase = 0x02000000;
+    PanelMemoryLayout otherBlock = here;
+    otherBlock.flashBlock = 0x2000;
+    PanelMemoryLayout otherArea = here;
+    otherArea.imageArea = 0x20000;
+    PanelMacroLayout otherMacros = macrosHere;
+    otherMacros.ramSize = 0x4000;
+    const Case cases[] = {
+        {"the same panel", Kept::Download, true, here, macrosHere, "8", ""},
+        {"another image base", Kept::Download, false, otherBase, macrosHere, "8",
+         "The panel's image base is 0x02000000, the kept compile was made for 0x01040000"},
+        {"another image area", Kept::Download, false, otherArea, macrosHere, "8", "image area is 0x00020000"},
+        {"another flash block", Kept::Download, false, otherBlock, macrosHere, "8", "flash block is 0x00002000"},
+        {"another packing", Kept::Download, false, here, macrosHere, "16", "packed in 8-bit units"},
+        {"another macro memory", Kept::Download, true, here, otherMacros, "8", "macro memory"},
+        {"after a download file", Kept::DownloadFile, true, here, macrosHere, "8",
+         "The panel's image base is 0x01040000, the kept compile was made for 0x718A0000"},
+        {"a cache of an earlier version", Kept::RecordWithoutWhatItWasMadeFor, false, here, macrosHere, "8",
+         "does not say which panel memory"},
+        {"no compile kept", Kept::Nothing, false, here, macrosHere, "8",
+         "No compile of an earlier download is kept"},
+    };
+    const Bytes firstImage(600, 0x11);
+    const Bytes secondImage(700, 0x22);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartDownloadState(dialog); // each case runs on new links, on purpose
+        Transfer().settings.deviceDir = noDevices.path().toStdString();
+        Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
+        dialog.notes.clear();
+        dialog.downloadFile = nullptr;
+        project.requests.clear();
+        project.macroLayouts.clear();
+        project.hasMacros = c.macros;
+        project.compiled.image = firstImage;
+        project.macroImage = Bytes(40, 0x31);
+        install.Write("Panel/Series/TP10/hmi.ini", "[Panel]\nPanelModelCode=0x142\n[Ver]\nDriver3Ver=4\nHMIPanelVer=6\n"
+                                                   "[Generate]\ncolorlength=8\n");
+        CIniStore::Clear(); // on purpose: the rewritten ini is read again
+        QTemporaryDir folder;
+        CDownloadCache kept;
+        kept.Open(folder.path().toStdString(), false);
+        job.cache = &kept;
+        job.reuseCache = false;
+
+        // The download that leaves its compile in the cache.
+        QTemporaryDir out;
+        CDownloadFile file;
+        CPanelSimulator first;
+        if (c.kept == Kept::Download) {
+            first.PanelContent().panelInfo = MatchingPanelInfo();
+            first.PanelContent().memoryLayout = here;
+            first.PanelContent().macroLayout = macrosHere;
+            ASSERT_TRUE(first.OpenPty());
+            first.Start();
+            Transfer().g_DefaultComPort = first.PtyPath();
+            ASSERT_EQ(Run(), Done);
+        } else if (c.kept == Kept::DownloadFile) {
+            ASSERT_TRUE(file.Create(out.filePath("Export.dat").toStdString(), 0x42));
+            dialog.downloadFile = &file;
+            ASSERT_EQ(Run(), Done);
+            dialog.downloadFile = nullptr;
+        } else if (c.kept == Kept::RecordWithoutWhatItWasMadeFor) {
+            ASSERT_TRUE(kept.AppendProject({600, (0x10000 - 600) / 2, RleCompress(firstImage, 8)}));
+        }
+        const size_t compiles = project.requests.size();
+
+        // The project changes; then download again to the panel of the case.
+        project.compiled.image = secondImage;
+        project.macroImage = Bytes(50, 0x32);
+        install.Write("Panel/Series/TP10/hmi.ini", "[Panel]\nPanelModelCode=0x142\n[Ver]\nDriver3Ver=4\nHMIPanelVer=6\n"
+                                                   "[Generate]\ncolorlength=" + c.colorlength + "\n");
+        CIniStore::Clear(); // on purpose: the rewritten ini is read again
+        RestartDownloadState(dialog);
+        Transfer().settings.deviceDir = noDevices.path().toStdString();
+        Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
+        CDownloadCache again;
+        ASSERT_TRUE(again.Open(folder.path().toStdString(), true));
+        job.cache = &again;
+        job.reuseCache = true;
+        CPanelSimulator second;
+        second.PanelContent().panelInfo = MatchingPanelInfo();
+        second.PanelContent().memoryLayout = c.panelLayout;
+        second.PanelContent().macroLayout = c.panelMacros;
+        ASSERT_TRUE(second.OpenPty());
+        second.Start();
+        Transfer().g_DefaultComPort = second.PtyPath();
+        ASSERT_EQ(Run(), Done) << dialog.LastStatus();
+        EXPECT_EQ(dialog.LastStatus(), "<57715>");
+
+        const CPanelSimulator::Received got = second.Contents();
+        const int unit = c.colorlength == "16" ? 16 : 8;
+        if (std::string(c.note).empty()) {
+            EXPECT_TRUE(dialog.notes.empty());
+            EXPECT_EQ(project.requests.size(), compiles);
+            EXPECT_EQ(got.pictureData, RleCompress(firstImage, unit));
+            EXPECT_EQ(got.macroBinary, c.macros ? Bytes(40, 0x31) : Bytes());
+            continue;
+        }
+        ASSERT_EQ(dialog.notes.size(), 1u);
+        EXPECT_NE(dialog.notes[0].find(c.note), std::string::npos) << dialog.notes[0];
+        EXPECT_NE(dialog.notes[0].find("compiled again"), std::string::npos) << dialog.notes[0];
+        // The panel got the image compiled for its own memory.
+        ASSERT_EQ(project.requests.size(), compiles + 1);
+        EXPECT_EQ(project.requests.back().base, c.panelLayout.imageBase);
+        EXPECT_EQ(uint32_t(project.requests.back().maxSize), c.panelLayout.imageArea);
+        EXPECT_EQ(project.requests.back().blockSize, c.panelLayout.flashBlock);
+        EXPECT_EQ(got.pictureImageLength, secondImage.size());
+        EXPECT_EQ(got.pictureData, RleCompress(secondImage, unit));
+        if (c.macros) {
+            ASSERT_FALSE(project.macroLayouts.empty());
+            EXPECT_EQ(project.macroLayouts.back(), c.panelMacros);
+            EXPECT_EQ(got.macroBinary, Bytes(50, 0x32));
+            EXPECT_EQ(second.CountRequests(0x3A), 1u) << "asked once";
+        }
+        // The cache now keeps this compile, for this panel.
+        CDownloadCache::ProjectRecord record;
+        ASSERT_TRUE(again.ReadProject(record));
+        ASSERT_TRUE(record.builtFor.has_value());
+        EXPECT_EQ(record.builtFor->layout, c.panelLayout);
+        EXPECT_EQ(record.builtFor->packing, unit);
+        EXPECT_EQ(record.transfer, RleCompress(secondImage, unit));
+    }
+}
+
+// The cache record: the 12-byte head and the transfer bytes as before, then
+// what the compile was made for. A record without it (an earlier version's),
+// or with one of another version or cut short, reads with none.
+TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
+{
+    CDownloadCache::ProjectRecord record{600, 0x7ED4, {0xAA, 0xBB, 0xCC}, std::nullopt};
+    record.builtFor = CDownloadCache::SBuiltFor{{0x01040000, 1, 0x10000, 0x200, 0x1000}, 8,
+                                                PanelMacroLayout{0x80000, 0x20000, 0x40000000, 0x8000, 0xA0000}};
+    const Bytes expected = {
+        0x58, 0x02, 0, 0, 3, 0, 0, 0, 0xD4, 0x7E, 0, 0, 0xAA, 0xBB, 0xCC, // L, T, data area, bytes
+        'K', 'V', 'B', 'F', 1, 0,                                          // tag, version
+        0, 0, 0x04, 0x01, 1, 0, 0, 1, 0, 0, 0x02, 0, 0, 0, 0x10, 0, 0,    // the layout reply
+        8, 1,                                                              // packing, macros
+        0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0x0A, 0}; // macro memory
+    const std::string path = cacheDir.filePath(CDownloadCache::ProjectFileName).toStdString();
+    const auto file = [&] { return ReadAll(QString::fromStdString(path)); };
+    const auto write = [&](const Bytes& bytes) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    };
+    ASSERT_TRUE(cache.AppendProject(record));
+    EXPECT_EQ(file(), expected);
+    CDownloadCache::ProjectRecord back;
+    ASSERT_TRUE(cache.ReadProject(back));
+    EXPECT_EQ(back.imageLength, 600u);
+    EXPECT_EQ(back.dataAreaValue, 0x7ED4u);
+    EXPECT_EQ(back.transfer, record.transfer);
+    EXPECT_EQ(back.builtFor, record.builtFor);
+    // Without macros the macro memory is zeros and reads as none.
+    record.builtFor->macroLayout.reset();
+    cache.Clear();
+    ASSERT_TRUE(cache.AppendProject(record));
+    ASSERT_TRUE(cache.ReadProject(back));
+    EXPECT_EQ(back.builtFor, record.builtFor);
+
+    Bytes otherVersion = expected;
+    otherVersion[19] = 2;
+    const Bytes cases[] = {Bytes(expected.begin(), expected.begin() + 15), otherVersion,
+                           Bytes(expected.begin(), expected.end() - 1)};
+    for (const Bytes& bytes : cases) {
+        write(bytes);
+        ASSERT_TRUE(cache.ReadProject(back));
+        EXPECT_EQ(back.transfer, record.transfer);
+        EXPECT_FALSE(back.builtFor.has_value()) << bytes.size();
+    }
 }
 
 TEST_F(DownloadSequence, DamagedCacheIsRefusedCleanly)

@@ -54,6 +54,7 @@ public:
     void SetCloseButton(const std::string& caption) override { closeCaptions.push_back(caption); }
     CDownloadFile* DownloadFile() override { return downloadFile; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowNote(const std::string& text) override { notes.push_back(text); }
     bool UserMode() const override { return userMode; }
 
     std::vector<std::string> Statuses()
@@ -75,6 +76,7 @@ public:
     std::vector<bool> progressShown;
     std::vector<std::string> closeCaptions;
     std::vector<std::string> messages;
+    std::vector<std::string> notes;
     CDownloadFile* downloadFile = nullptr;
     bool userMode = false;
 };

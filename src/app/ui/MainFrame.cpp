@@ -369,6 +369,8 @@ CMainFrame::EOpenResult CMainFrame::OpenChosenFile(const std::string& path)
 
 bool CMainFrame::OpenProjectFile(const std::string& path) { return m_lifecycle.OpenFile(path); }
 
+bool CMainFrame::OpenUploadedProject(const std::string& path) { return m_lifecycle.OpenUploaded(path); }
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (IsProjectOpen() && !CloseProject()) {

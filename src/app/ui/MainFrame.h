@@ -60,6 +60,10 @@ public:
     bool CloseProject();
     // Reads a project file (Open, the command line): true when it was loaded.
     bool OpenProjectFile(const std::string& path);
+    // Opens the project file an upload wrote (in the program's upload
+    // folder): as OpenProjectFile, but the project has no file until the
+    // user saves it.
+    bool OpenUploadedProject(const std::string& path);
     // Opens a file the user chose as Open does: the version check, the
     // question to save the open project, then the file.
     using EOpenResult = CProjectLifecycle::EOpenResult;

@@ -169,12 +169,12 @@ void CMainFrame::RegisterCommands()
         about.exec();
     };
     m_handlers[ID_APP_EXIT] = [this] { close(); };
-    // Upload: the project that comes in replaces the open one only when it reads whole.
+    // Upload: the project that comes in is opened as any project file is
+    // (it replaces the open one only when it reads whole), without a file of
+    // its own.
     m_handlers[33027] = [this] {
         CUploadCommand::SHost host;
-        host.isProjectOpen = [this] { return IsProjectOpen(); };
-        host.closeProject = [this] { return CloseProject(); };
-        host.projectLoaded = [this](const QString& title) { AfterProjectLoaded(title); };
+        host.openProject = [this](const std::string& path) { return OpenUploadedProject(path); };
         CUploadCommand::Run(this, host);
     };
     // Simulation and run-time export: for the project of the active screen window.

@@ -95,6 +95,12 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     m_filePath->setVisible(m_options.writeDownloadFile);
     if (m_options.writeDownloadFile)
         m_filePath->setText(tr("File: %1").arg(QFile::decodeName(m_downloadFile.Path().c_str())));
+    m_note = new QLabel(this);
+    m_note->setObjectName(kNoteName);
+    m_note->setWordWrap(true);
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_note->hide();
+    m_note->installEventFilter(this);
     m_status = new QLabel(this);
     m_status->setObjectName(QString::number(kStatusId));
     m_status->setWordWrap(true);
@@ -128,6 +134,7 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_modeLabel);
     layout->addWidget(m_filePath);
+    layout->addWidget(m_note);
     layout->addWidget(m_status);
     layout->addWidget(m_progress);
     layout->addWidget(m_warningsLabel);
@@ -228,7 +235,7 @@ void CDlgDown::FitStatus()
     // Before the dialog shows, its first size is made for the texts.
     if (!isVisible())
         return;
-    for (QLabel* label : {m_status, m_modeLabel}) {
+    for (QLabel* label : {m_status, m_modeLabel, m_note}) {
         const int width = std::max(label->width(), label->minimumWidth());
         const int height = label->heightForWidth(width);
         if (height > 0 && height != label->minimumHeight())
@@ -238,7 +245,7 @@ void CDlgDown::FitStatus()
 
 bool CDlgDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_status || watched == m_modeLabel) && event->type() == QEvent::Resize)
+    if ((watched == m_status || watched == m_modeLabel || watched == m_note) && event->type() == QEvent::Resize)
         FitStatus();
     return QDialog::eventFilter(watched, event);
 }
@@ -352,6 +359,18 @@ void CDlgDown::ShowCompileWarnings(const std::vector<std::string>& warnings)
             m_warningsLabel->show();
             m_warnings->show();
             resize(std::max(width(), 640), height() + m_warnings->minimumHeight());
+        },
+        false);
+}
+
+void CDlgDown::ShowNote(const std::string& text)
+{
+    const QString shown = CCodePage::ToQString(text);
+    OnUiThread(
+        [this, shown] {
+            m_note->setText(shown);
+            m_note->show();
+            FitStatus();
         },
         false);
 }

@@ -56,6 +56,7 @@ public:
     static constexpr int kCancelId = 1121;
     static constexpr int kModeLabelId = 9535;
     static constexpr const char* kFilePathName = "DownloadFilePath";
+    static constexpr const char* kNoteName = "DownloadNote";
 
     // `project` (not owned) replaces the open project's download view when
     // given (tests).
@@ -85,6 +86,8 @@ public:
     // Below the progress: a list (object name "CompileWarnings") that stays
     // while the download goes on and after it ends.
     void ShowCompileWarnings(const std::vector<std::string>& warnings) override;
+    // Below the mode label (object name "DownloadNote"), kept to the end.
+    void ShowNote(const std::string& text) override;
     bool UserMode() const override { return m_userMode; }
 
     // The cancel/close button: asks before it cancels a running transfer.
@@ -131,6 +134,7 @@ private:
     QPushButton* m_ok = nullptr;
     QLabel* m_modeLabel = nullptr;
     QLabel* m_filePath = nullptr;
+    QLabel* m_note = nullptr;
     QLabel* m_warningsLabel = nullptr;
     QListWidget* m_warnings = nullptr;
     QTimer* m_timer = nullptr;

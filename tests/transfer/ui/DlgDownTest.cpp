@@ -243,7 +243,10 @@ TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
         slow.PanelContent().memoryLayout = {0x01040000, 1, 0x10000, 0, 0x1000};
         CPanelSimulator::Fault delay;
         delay.type = CPanelSimulator::FaultType::Delay;
-        delay.command = 0x33;
+        // Every reply is slow, so that the transfer is still running when
+        // the question is answered, also on a loaded machine (the packed
+        // picture is one block).
+        delay.command = -1;
         delay.count = -1;
         delay.delayMs = 40;
         slow.AddFault(delay);

@@ -1,106 +1,156 @@
+// The upload command of the running program against a simulated panel on a
+// pseudo-terminal: the project that comes in is the open project, with all
+// that an open project has (Save, Close, Exit, System Settings, Download).
+
+#include "app/ProjectFile.h"
+#include "app/ShellState.h"
+#include "app/ui/MainFrame.h"
+#include "compile/ZipProjectFile.h"
+#include "model/EditorSettings.h"
+#include "model/ProjectSettings.h"
+#include "platform/ByteWriter.h"
+#include "platform/CommandIds.h"
+#include "transfer/TransferState.h"
+#include "transfer/sim/PanelSimulator.h"
 #include "transfer/ui/UploadCommand.h"
 
-#include "app/ProjectTestSupport.h"
-#include "app/ShellState.h"
-#include "platform/MessageRecorder.h"
+#include "support/MainFrameFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <functional>
+#include <QTimer>
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-class UploadCommand : public ::testing::Test
+class UploadCommand : public MainFrameFixture
 {
-public:
+protected:
     void SetUp() override
     {
-        messages.Install();
-        ASSERT_TRUE(dir.isValid());
-        projtest::MakeEmptyProject();
-        ProjectSettings().g_ProjectName = "Uploaded";
-        uploaded = CProjectFile::ToBytes();
-        ProjectSettings().g_ProjectName = "Open";
-        ProjectSettings().g_SysParamWords[3] = 77;
-        open = CProjectFile::ToBytes();
-        ASSERT_FALSE(uploaded.empty());
-        ASSERT_NE(open, uploaded);
-        ShellState().g_ProjectPath = "/somewhere/Open.vxp";
+        MainFrameFixture::SetUp();
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
+        QDir(m_data.path()).mkpath("dev");
+        Transfer().settings.deviceDir = m_data.filePath("dev").toStdString();
+        Transfer().settings.sysClassTtyDir = m_data.filePath("sys").toStdString();
+        Transfer().settings.ceDevicePath = m_data.filePath("dev/none").toStdString();
     }
-
-    std::string WriteUpload(const Bytes& bytes)
+    void TearDown() override
     {
-        const QString path = dir.path() + "/Vexa.vxp";
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        return path.toStdString();
+        m_panel.Stop();
+        EditorSettings().g_DefaultComPort = "COM1";
+        MainFrameFixture::TearDown();
     }
 
-    projtest::CProjectInstall install;
-    CMessageRecorder messages;
-    QTemporaryDir dir;
-    Bytes open;
-    Bytes uploaded;
+    // The panel holds the project file `project` as its project source.
+    void PanelHolds(const QString& project)
+    {
+        QString zip;
+        ASSERT_TRUE(ZipProjectFile(project, &zip, true));
+        QFile z(zip);
+        ASSERT_TRUE(z.open(QIODevice::ReadOnly));
+        const QByteArray archive = z.readAll();
+        CPanelSimulator::Content& content = m_panel.PanelContent();
+        content.source.assign(archive.begin(), archive.end());
+        CByteWriter info;
+        info.U8(1);
+        info.U32(1);
+        info.U32(static_cast<uint32_t>(archive.size()));
+        std::copy(info.Buffer().begin(), info.Buffer().end(), content.sourceInfo.begin());
+        ASSERT_TRUE(m_panel.OpenPty()) << m_panel.Error();
+        m_panel.Start();
+        EditorSettings().g_DefaultComPort = m_panel.PtyPath();
+    }
+
+    CPanelSimulator m_panel;
 };
 
-TEST_F(UploadCommand, OpensOnlyAWholeProjectAndNeverLosesTheOpenOne)
+// Uploaded, edited: Save asks for a name, Close and Exit ask about the
+// changes, System Settings and the download commands are there. It used to
+// be shown but not open: every one of them was off or did nothing, and Exit
+// quit without a question.
+TEST_F(UploadCommand, TheUploadedProjectIsTheOpenProject)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<std::string(UploadCommand&)> file;
-        bool userClosesTheProject;
-        bool opened;
-        size_t messages;
+    CMainFrame& frame = StartApp();
+    std::vector<QString> proposed;
+    QString answer;
+    frame.askSavePath = [&](const QString& name) {
+        proposed.push_back(name);
+        return answer;
     };
-    const std::vector<Case> cases = {
-        {"project that reads whole", [](UploadCommand& t) { return t.WriteUpload(t.uploaded); }, true, true, 0},
-        {"user keeps the open project", [](UploadCommand& t) { return t.WriteUpload(t.uploaded); }, false, false,
-         0},
-        {"damaged image",
-         [](UploadCommand& t) {
-             return t.WriteUpload(Bytes(t.uploaded.begin(), t.uploaded.begin() + t.uploaded.size() / 2));
-         },
-         true, false, 1},
-        {"not a project", [](UploadCommand& t) { return t.WriteUpload(Bytes(500, 0x42)); }, true, false, 1},
-        {"file gone", [](UploadCommand& t) { return (t.dir.path() + "/none.vxp").toStdString(); }, true, false, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(CProjectFile::Read(open));
-        ShellState().g_ProjectPath = "/somewhere/Open.vxp";
-        messages.Clear();
-        int closeQuestions = 0;
-        std::vector<QString> loaded;
-        CUploadCommand::SHost host;
-        host.isProjectOpen = [] { return true; };
-        host.closeProject = [&] {
-            ++closeQuestions;
-            return c.userClosesTheProject;
-        };
-        host.projectLoaded = [&](const QString& title) { loaded.push_back(title); };
+    // The panel's project: the TK30-S5 template project named "Line 3".
+    const QString source = m_data.filePath("Line3.vxp");
+    ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", source));
+    ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(source).toStdString()));
+    ProjectSettings().g_ProjectName = "Line 3";
+    std::string error;
+    ASSERT_TRUE(CProjectFile::Save(QFile::encodeName(source).toStdString(), &error)) << error;
+    ASSERT_TRUE(frame.CloseProject());
+    ASSERT_FALSE(frame.IsProjectOpen());
+    PanelHolds(source);
+    m_messages.Clear();
 
-        EXPECT_EQ(CUploadCommand::OpenUploaded(c.file(*this), host), c.opened);
-        EXPECT_EQ(messages.Calls().size(), c.messages);
-        if (c.opened) {
-            EXPECT_EQ(CProjectFile::ToBytes(), uploaded);
-            EXPECT_EQ(loaded, std::vector<QString>{"Uploaded"});
-            // It came from a panel: Save asks where it goes.
-            EXPECT_TRUE(ShellState().g_ProjectPath.empty());
-        } else {
-            EXPECT_EQ(CProjectFile::ToBytes(), open);
-            EXPECT_TRUE(loaded.empty());
-            EXPECT_EQ(ShellState().g_ProjectPath, "/somewhere/Open.vxp");
-        }
-        // The user is asked about the open project only for a project that reads whole.
-        EXPECT_EQ(closeQuestions, c.messages == 0 ? 1 : 0);
-    }
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the upload dialog did not end";
+        if (QWidget* modal = QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    guard.start(30000);
+    ASSERT_TRUE(frame.OnCommand(33027));
+    guard.stop();
+    ASSERT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+
+    ASSERT_TRUE(frame.IsProjectOpen());
+    EXPECT_EQ(ProjectSettings().g_ProjectName, "Line 3");
+    EXPECT_EQ(frame.windowTitle(), "Korvinel - Line 3");
+    EXPECT_TRUE(ShellState().g_ProjectPath.empty()) << "the upload folder is the program's";
+    frame.UpdateCommandUI();
+    for (unsigned id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SYSTEM_SETTINGS, ID_DOWNLOAD, ID_DOWNLOAD_AGAIN,
+                        ID_DOWNLOAD_FILE, ID_DOWNLOAD_WITH_SOURCE})
+        EXPECT_TRUE(frame.Action(id)->isEnabled()) << id;
+
+    // An edit, then Close and Exit: each asks; Cancel keeps the project.
+    ProjectSettings().g_ProjectTextB = "edited after the upload";
+    m_messages.Reply(IDCANCEL);
+    ASSERT_TRUE(frame.OnCommand(ID_FILE_CLOSE));
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(m_messages.Calls()[0].type & MB_YESNOCANCEL, unsigned(MB_YESNOCANCEL));
+    EXPECT_TRUE(frame.IsProjectOpen());
+    m_messages.Reply(IDCANCEL);
+    EXPECT_FALSE(frame.close());
+    ASSERT_EQ(m_messages.Calls().size(), 2u);
+    EXPECT_TRUE(frame.IsProjectOpen());
+
+    // Save asks where the project goes; it goes there, not into the upload folder.
+    const QString vexa = m_data.filePath("UpLoad/Vexa.vxp");
+    const QByteArray uploadFile = [&] {
+        QFile f(vexa);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(uploadFile.isEmpty());
+    answer = m_data.filePath("Mine.vxp");
+    ASSERT_TRUE(frame.OnCommand(ID_FILE_SAVE));
+    ASSERT_EQ(proposed.size(), 1u);
+    EXPECT_TRUE(proposed[0].endsWith("/Line 3")) << proposed[0].toStdString();
+    EXPECT_EQ(ShellState().g_ProjectPath, QFile::encodeName(answer).toStdString());
+    EXPECT_EQ(frame.windowTitle(), "Korvinel - Mine");
+    QFile v(vexa);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), uploadFile);
+    const std::unique_ptr<CProject> back =
+        CProjectFile::Load(QFile::encodeName(answer).toStdString(), CurrentProject(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->settings.g_ProjectTextB, "edited after the upload");
+
+    // Saved and unchanged: Exit asks nothing.
+    m_messages.Clear();
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(m_messages.Calls().empty());
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#include "transfer/DownloadAgain.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+
+#include "transfer/DownloadJob.h"
+#include "transfer/MacroTransfer.h"
+#include "transfer/PanelCommands.h"
+#include "transfer/PictureData.h"
+#include "transfer/TransferDialog.h"
+#include "transfer/TransferResults.h"
+#include "transfer/TransferState.h"
+
+using namespace DownloadResults;
+
+namespace {
+
+std::string Hex(uint32_t v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", v);
+    return text;
+}
+
+std::string PackingText(uint8_t packing)
+{
+    return packing == 0 ? "unpacked, for a USB link or a download file"
+                        : "packed in " + std::to_string(packing) + "-bit units, for a serial link";
+}
+
+std::string MacroText(const PanelMacroLayout& m)
+{
+    return "flash " + Hex(m.flashBase) + " (" + Hex(m.flashSize) + " bytes), RAM " + Hex(m.ramBase) + " (" +
+           Hex(m.ramSize) + " bytes), table " + Hex(m.macroTable);
+}
+
+} // namespace
+
+std::string BuiltForDifference(const CDownloadCache::SBuiltFor& kept, const CDownloadCache::SBuiltFor& panel)
+{
+    const PanelMemoryLayout& a = kept.layout;
+    const PanelMemoryLayout& b = panel.layout;
+    const auto field = [](const char* name, uint32_t now, uint32_t then) {
+        return std::string("the panel's ") + name + " is " + Hex(now) + ", the kept compile was made for " + Hex(then);
+    };
+    if (a.imageBase != b.imageBase)
+        return field("image base", b.imageBase, a.imageBase);
+    if (a.imageArea != b.imageArea)
+        return field("image area", b.imageArea, a.imageArea);
+    if (a.flashBlock != b.flashBlock)
+        return field("flash block", b.flashBlock, a.flashBlock);
+    if (a.flags != b.flags)
+        return field("memory flags", b.flags, a.flags);
+    if (a.dataArea != b.dataArea)
+        return field("data area", b.dataArea, a.dataArea);
+    if (kept.packing != panel.packing)
+        return "the kept compile is " + PackingText(kept.packing) + "; this link takes it " +
+               PackingText(panel.packing);
+    if (kept.macroLayout != panel.macroLayout) {
+        if (!panel.macroLayout)
+            return "the kept compile has macros, which this panel does not run";
+        if (!kept.macroLayout)
+            return "the kept compile has no macros";
+        return "the panel's macro memory is " + MacroText(*panel.macroLayout) +
+               ", the kept macros were built for " + MacroText(*kept.macroLayout);
+    }
+    return std::string();
+}
+
+DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& layout,
+                                  std::optional<PanelMacroLayout>& macroLayout)
+{
+    if (!job.reuseCache)
+        return Done;
+    std::string why;
+    if (!job.cache || !job.cache->HasProject()) {
+        why = "no compile of an earlier download is kept";
+    } else {
+        CDownloadCache::ProjectRecord record;
+        std::string error;
+        if (!job.cache->ReadProject(record, &error))
+            return ReportDownloadResultText(StepMessage, error);
+        if (!record.builtFor) {
+            why = "the kept compile does not say which panel memory it was made for";
+        } else {
+            CDownloadCache::SBuiltFor panel{layout, PicturePacking(job), std::nullopt};
+            // The macro memory is asked for only where the kept macros would be sent.
+            if (record.builtFor->macroLayout && PanelSupportsMacros(job)) {
+                PanelMacroLayout macro;
+                const DownloadResult result = QueryMacroLayout(macro);
+                if (result != Done)
+                    return ReportDownloadResult(result);
+                macroLayout = macro;
+                panel.macroLayout = macro;
+            }
+            why = BuiltForDifference(*record.builtFor, panel);
+        }
+    }
+    if (why.empty())
+        return Done;
+    // The kept compile cannot run on this panel: it is not sent.
+    job.reuseCache = false;
+    if (job.cache)
+        job.cache->Clear();
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    const std::string note = why + ". The open project is compiled again for this panel.";
+    if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
+        dialog->ShowNote(note);
+    SetStatusText(note);
+    return Done;
+}

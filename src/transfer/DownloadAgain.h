@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "compile/DownloadCache.h"
+#include "compile/DownloadResult.h"
+#include "compile/PanelMemoryLayout.h"
+
+struct SDownloadJob;
+
+// Download again sends the compile the caches keep, without compiling, only
+// to a panel that can run it: the image's addresses and size were made for
+// one memory layout, its transfer copy for one link's packing and its macros
+// for one macro memory. Once the panel's memory layout is known (and, when
+// the kept compile has macros, its macro memory, asked for here), the kept
+// compile is compared with the panel. When anything differs, or the cache
+// does not say what its compile was made for (an empty cache, or one written
+// before this was recorded), the caches are emptied, `job.reuseCache` is
+// cleared so that the download compiles the project anew for this panel, and
+// the dialog is told why. A cache that is damaged ends the download with its
+// reason, as does a macro memory query that fails. Does nothing for a
+// download that does not reuse the caches. `macroLayout` receives the
+// panel's macro memory when it was asked for.
+DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& layout,
+                                  std::optional<PanelMacroLayout>& macroLayout);
+
+// The first difference between what a compile was made for and what the
+// panel reports, as the end of a sentence; empty when there is none.
+std::string BuiltForDifference(const CDownloadCache::SBuiltFor& kept, const CDownloadCache::SBuiltFor& panel);

@@ -1,0 +1,175 @@
+// Download again from the running program after a download file, to a
+// simulated panel whose memory is not the download file's: the panel gets the
+// project compiled for its own memory, and the dialog says that it was
+// compiled again and why. It used to get the download file's image (built
+// for base 0x718A0000), and the dialog reported success.
+
+#include "app/ui/MainFrame.h"
+#include "compile/DownloadCache.h"
+#include "compile/ProjectDownload.h"
+#include "compile/RleCompress.h"
+#include "model/EditorSettings.h"
+#include "platform/CommandIds.h"
+#include "transfer/DownloadJob.h"
+#include "transfer/PanelCommands.h"
+#include "transfer/TransferState.h"
+#include "transfer/sim/PanelSimulator.h"
+#include "transfer/ui/DlgDown.h"
+
+#include "support/MainFrameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class DownloadAgainTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
+        QDir(m_data.path()).mkpath("dev");
+        Transfer().settings.deviceDir = m_data.filePath("dev").toStdString();
+        Transfer().settings.sysClassTtyDir = m_data.filePath("sys").toStdString();
+        Transfer().settings.ceDevicePath = m_data.filePath("dev/none").toStdString();
+    }
+    void TearDown() override
+    {
+        m_panel.Stop();
+        EditorSettings().g_DefaultComPort = "COM1";
+        MainFrameFixture::TearDown();
+    }
+
+    // What the user sees when the download dialog ends; the dialog is closed.
+    struct SEnd
+    {
+        QString status;
+        QString note;
+        bool ended = false;
+    };
+
+    // Runs a download command: a file dialog is given `file`, and the
+    // download dialog is closed once its result shows.
+    SEnd RunCommand(CMainFrame& frame, unsigned id, const QString& file = {})
+    {
+        SEnd end;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+                chooser->selectFile(file);
+                QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+                return;
+            }
+            auto* dialog = qobject_cast<CDlgDown*>(modal);
+            if (!dialog || end.ended)
+                return;
+            auto* button = dialog->findChild<QPushButton*>(QString::number(CDlgDown::kCancelId));
+            if (!button || button->text() != "Close" || !button->isEnabled())
+                return;
+            end.status = dialog->findChild<QLabel*>(QString::number(CDlgDown::kStatusId))->text();
+            auto* note = dialog->findChild<QLabel*>(CDlgDown::kNoteName);
+            end.note = note && !note->isHidden() ? note->text() : QString();
+            end.ended = true;
+            button->click();
+        });
+        driver.start(20);
+        EXPECT_TRUE(frame.OnCommand(id));
+        return end;
+    }
+
+    CPanelSimulator m_panel;
+};
+
+TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
+{
+    CMainFrame& frame = StartApp();
+    const QString project = m_data.filePath("p.vxp");
+    ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", project));
+    ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+
+    QTemporaryDir out;
+    const SEnd written = RunCommand(frame, ID_DOWNLOAD_FILE, out.filePath("Panel.dat"));
+    ASSERT_TRUE(written.ended);
+    ASSERT_TRUE(QFile::exists(out.filePath("Panel.dat")));
+
+    // A TK30-S5 with the installed versions, whose image lies elsewhere than
+    // the download file's (the offline layout, base 0x718A0000).
+    PanelInfo info{};
+    info[0] = 31;
+    info[1] = 1;
+    info[9] = 0x05;
+    info[12] = 21;
+    info[13] = 12;
+    info[14] = 3;
+    info[15] = 5;
+    info[16] = 22;
+    info[42] = 3;
+    info[43] = 3;
+    m_panel.PanelContent().panelInfo = info;
+    const PanelMemoryLayout layout{0x01040000, 1, 0x100000, 0, 0x1000};
+    m_panel.PanelContent().memoryLayout = layout;
+    ASSERT_TRUE(m_panel.OpenPty()) << m_panel.Error();
+    m_panel.Start();
+    EditorSettings().g_DefaultComPort = m_panel.PtyPath();
+
+    const SEnd again = RunCommand(frame, ID_DOWNLOAD_AGAIN);
+    ASSERT_TRUE(again.ended);
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_TRUE(again.note.contains("image base is 0x01040000, the kept compile was made for 0x718A0000"))
+        << again.note.toStdString();
+    EXPECT_TRUE(again.note.contains("compiled again")) << again.note.toStdString();
+
+    // What the panel got is the project compiled for its memory, packed for
+    // the serial link, and not the download file's image.
+    const CPanelSimulator::Received got = m_panel.Contents();
+    SDownloadJob probe;
+    probe.setup = CProjectDownload::MakeSetup();
+    probe.DerivePaths();
+    const int unit = probe.HmiInt("Generate", "colorlength") == 16 ? 16 : 8;
+    const auto compiled = [](const PanelMemoryLayout& l) {
+        CProjectDownload download;
+        SDownloadImageRequest request;
+        request.base = l.imageBase;
+        request.maxSize = l.imageArea;
+        request.blockSize = l.flashBlock;
+        request.codeObjects = false;
+        SDownloadImageResult image = download.BuildDownloadImage(request);
+        EXPECT_TRUE(image.ok) << image.error;
+        return image.image;
+    };
+    const Bytes forThePanel = compiled(layout);
+    const Bytes forTheFile = compiled({0x718A0000, 0, 0x6760000, 0x7A0200, 0x1000});
+    ASSERT_NE(forThePanel, forTheFile);
+    EXPECT_EQ(got.pictureImageLength, forThePanel.size());
+    EXPECT_TRUE(got.pictureData == RleCompress(forThePanel, unit)) << "the panel got another image";
+    EXPECT_EQ(got.pictureDataArea, (layout.imageArea - forThePanel.size()) / 2);
+
+    // The cache keeps that compile for this panel: the next download again
+    // to it sends it as it is, without compiling.
+    CDownloadCache cache;
+    ASSERT_TRUE(cache.Open(m_data.path().toStdString(), true));
+    CDownloadCache::ProjectRecord record;
+    ASSERT_TRUE(cache.ReadProject(record));
+    ASSERT_TRUE(record.builtFor.has_value());
+    EXPECT_EQ(record.builtFor->layout, layout);
+    EXPECT_EQ(record.transfer, got.pictureData);
+    const SEnd third = RunCommand(frame, ID_DOWNLOAD_AGAIN);
+    ASSERT_TRUE(third.ended);
+    EXPECT_TRUE(third.note.isEmpty()) << third.note.toStdString();
+    EXPECT_TRUE(m_panel.Contents().pictureData == got.pictureData);
+}
+
+} // namespace
