@@ -288,7 +288,8 @@ TEST_F(CeDownload, CompatibilityOfThePanelHardware)
             std::string part = c.status;
             if (const size_t at = part.find("%M"); at != std::string::npos)
                 part.replace(at, 2, model);
-            EXPECT_TRUE(status.starts_with("<57724>V3.1<57722> The panel on USB is a " + model + " (model code 51)"))
+            EXPECT_TRUE(status.starts_with("<57724>V3.1<57722> The panel on USB (")) << status;
+            EXPECT_NE(status.find(") is a " + model + " (model code 51) of hardware version"), std::string::npos)
                 << status;
             EXPECT_NE(status.find(part), std::string::npos) << status;
             EXPECT_TRUE(status.ends_with(".<57725>")) << status;

@@ -361,9 +361,9 @@ TEST_F(DownloadSequence, DownloadFileHoldsTheFramesOfTheProject)
     project.macroImage = Bytes(10, 0x77);
 
     EXPECT_EQ(Run(), Done);
-    // Reported once the file is closed, with where it is.
+    // Reported once the file is closed (the dialog names the file above its status).
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(dialog.LastStatus(), "<58096>\r\n" + out.filePath("Export.dat").toStdString());
+    EXPECT_EQ(dialog.LastStatus(), "<58096>");
 
     QFile f(out.filePath("Export.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
