@@ -275,9 +275,12 @@ bool CPicDoc::CanCreateTool(unsigned id)
     case CUnitFactory::EKind::Class:
         return true;
     case CUnitFactory::EKind::Template: {
-        // Whether the template loads depends on the panel, its main device
-        // and the installation; the answer is kept per key for those, so
-        // that refreshing every tool as menus open reads no file twice.
+        // Whether the template loads depends on the panel, its main device,
+        // the language and the installation; the answer is kept per tool
+        // for those, so that refreshing every tool four times a second
+        // touches no file. The key is made of their names as they are held
+        // (finding their files would list folders on every refresh): a
+        // project, panel or device change changes it.
         IAppServices& app = AppServices();
         struct SKnown
         {
@@ -285,8 +288,9 @@ bool CPicDoc::CanCreateTool(unsigned id)
             bool creates = false;
         };
         static std::map<unsigned, SKnown> known;
-        const std::string setting = app.GetPanelIniPath() + '|' + app.GetMainDeviceIniPath() + '|' +
-                                    app.GetLanguageName() + '|' + app.ProgramFile("");
+        const CDeviceConfig& devices = DeviceConfig();
+        const std::string setting = devices.g_Panel.GetName() + '|' + devices.g_MainDevice.GetName() + '|'
+                                  + app.GetLanguageName() + '|' + app.GetExeDir();
         const auto it = known.find(id);
         if (it != known.end() && it->second.setting == setting)
             return it->second.creates;

@@ -20,7 +20,9 @@ struct SEditorSettings
     uint32_t g_FreeSelectColor = 0;
     uint32_t g_LockSelectColor = 0;
     int32_t g_UserMode = 0;         // nonzero: hidden units are drawn and hit
-    std::string g_DefaultComPort = "COM1";
+    // The port transfers try first; empty: none chosen (the first serial
+    // port of the machine is taken when the options are read).
+    std::string g_DefaultComPort;
     int32_t g_SavePeriod = 0;       // autosave period in milliseconds
     int32_t g_ViewRatio = 100;      // zoom in percent of newly opened views
     int32_t g_MacroExitBuild = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace {
@@ -107,8 +108,11 @@ SChecked Check(std::string_view stored, bool leadingSeparatorIsRoot)
 
 // The entry of `dir` that `name` stands for: the exact spelling when it
 // exists, else the first entry (by name) equal to it without regard to case.
+std::atomic<uint64_t> g_lookups{0};
+
 bool FindEntry(const std::string& dir, const std::string& name, std::string& found)
 {
+    g_lookups.fetch_add(1, std::memory_order_relaxed);
     const std::string exact = dir + "/" + name;
     if (QFileInfo::exists(QFile::decodeName(exact.c_str()))) {
         found = name;
@@ -186,6 +190,8 @@ CHostPath::SResult CHostPath::Confine(const std::string& root, std::string_view 
         path += "/" + part;
     return {EResult::Ok, path};
 }
+
+uint64_t CHostPath::Lookups() { return g_lookups.load(std::memory_order_relaxed); }
 
 CHostPath::SResult CHostPath::Find(const std::string& root, std::string_view stored)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,4 +53,10 @@ public:
     // For a file about to be written: the existing leading folders matched
     // as Find matches them, the rest spelled as stored.
     static SResult MapForWrite(const std::string& root, std::string_view stored);
+
+    // How many folder entries Find and MapForWrite have looked up in the
+    // file system since the program started (each component is one). An
+    // idle program looks up none: what is found once while a project is
+    // open is kept by its users.
+    static uint64_t Lookups();
 };

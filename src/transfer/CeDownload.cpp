@@ -28,7 +28,7 @@ using namespace DownloadResults;
 namespace {
 
 namespace Strings {
-constexpr unsigned NewerPanel = 57722;   // after the panel's software version
+constexpr unsigned NewerPanel = 57722;   // after the panel's software version: " is not compatible ..."
 constexpr unsigned VersionRange = 57723; // between the low and the high version
 constexpr unsigned NotAccepted = 57724;  // before the versions
 constexpr unsigned NotAcceptedEnd = 57725;
@@ -48,6 +48,16 @@ DownloadResult ShowMessage(const std::string& text)
 {
     (void)CeEnd();
     return ReportDownloadResultText(StepMessage, text);
+}
+
+// The model's name: the folder of its hmi.ini.
+std::string CeModelOfIni(const std::string& ini)
+{
+    const size_t slash = ini.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return {};
+    const size_t before = ini.find_last_of('/', slash - 1);
+    return ini.substr(before == std::string::npos ? 0 : before + 1, slash - (before == std::string::npos ? 0 : before + 1));
 }
 
 std::string VersionIni(const SCeDownloadInput& input)
@@ -220,27 +230,44 @@ DownloadResult CheckCeCompatibility(const SCeDownloadInput& input)
     const uint8_t e = static_cast<uint8_t>(app.ReadIniInt("Panel", "Panel_HW_Ver", 0, ini));
     if (h == e)
         return Done;
+    const auto begin = info.begin() + 2;
+    const std::string software(begin, std::find(begin, info.begin() + 9, uint8_t(0)));
+    const std::string modelName = CeModelOfIni(ini);
+    const std::string model = modelName.empty() ? std::string("panel") : modelName;
+    std::string needs;
     bool fits = false;
-    std::string text;
     if (h > e) {
         // A newer panel says down to which hardware version it runs projects.
         fits = info[1] != 0 && info[1] <= e;
-        if (!fits) {
-            const auto begin = info.begin() + 2;
-            text = std::string(begin, std::find(begin, info.end(), uint8_t(0))) + TransferText(Strings::NewerPanel);
-        }
+        needs = "this installation's " + model + " is made for hardware version " + std::to_string(e)
+              + (info[1] == 0 ? std::string(", and the panel names no older hardware it runs projects of")
+                              : ", and the panel runs projects down to hardware version " + std::to_string(info[1])
+                                    + " only");
     } else {
         const std::string hwSection = "HW_Ver_" + std::to_string(h);
         fits = app.ReadIniInt(hwSection, "Compatible", 0, ini) != 0;
         const int range = app.ReadIniInt("Range", hwSection, 1, ini);
         const std::string hi = app.ReadIniString("Range_" + std::to_string(range), "Soft_Ver_Hi", "", ini);
         const std::string lo = app.ReadIniString(hwSection, "Soft_Ver_Lo", "", ini);
-        text = hi == lo ? hi : lo + TransferText(Strings::VersionRange) + hi;
+        const std::string wanted =
+            hi == lo || lo.empty() ? hi : hi.empty() ? lo : lo + TransferText(Strings::VersionRange) + hi;
+        needs = "this installation's " + model + " is made for hardware version " + std::to_string(e)
+              + (wanted.empty() ? std::string(" and names no software for older hardware")
+                                : "; on hardware version " + std::to_string(h) + " it needs software " + wanted);
     }
     if (fits)
         return Done;
-    return ReportDownloadResultText(
-        StepMessage, TransferText(Strings::NotAccepted) + text + TransferText(Strings::NotAcceptedEnd));
+    // The panel's own software version heads the text (its hardware version
+    // when it reports none), then which panel it is and what is needed.
+    const std::string shown = software.empty() ? std::to_string(h) : software;
+    const std::string& port = Transfer().g_LinkPort;
+    const std::string text = TransferText(Strings::NotAccepted) + shown + TransferText(Strings::NewerPanel)
+                           + " The panel" + (port.empty() ? std::string() : " on " + port) + " is a " + model
+                           + " (model code " + std::to_string(info[9]) + ") of hardware version " + std::to_string(h)
+                           + (software.empty() ? std::string(" without a software version")
+                                               : " with software " + software)
+                           + "; " + needs + "." + TransferText(Strings::NotAcceptedEnd);
+    return ReportDownloadResultText(StepMessage, text);
 }
 
 DownloadResult SendCeFileIfChanged(const SCeDownloadInput& input, const std::string& nameOnPanel, bool swapNibbles)

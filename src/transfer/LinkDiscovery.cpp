@@ -157,10 +157,14 @@ DownloadResult OpenPanelLink()
     if (!EnumComPorts(ports, state.settings))
         return NoPort;
 
+    // The remembered port first, when there is one.
     const std::string remembered = state.g_DefaultComPort;
-    DownloadResult result = ProbePort(remembered);
-    if (IsFinal(result))
-        return result;
+    DownloadResult result = NoPort;
+    if (!remembered.empty()) {
+        result = ProbePort(remembered);
+        if (IsFinal(result))
+            return result;
+    }
     for (const std::string& port : ports) {
         // Port names are matched without regard to case, as they are resolved.
         if (SamePortName(port, remembered))

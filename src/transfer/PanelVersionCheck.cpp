@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <cstring>
+#include <set>
 
 #include "transfer/DownloadJob.h"
 #include "transfer/TransferResults.h"
@@ -11,6 +12,7 @@
 #include "transfer/TransferStrings.h"
 #include "platform/HostPath.h"
 #include "platform/IniStore.h"
+#include "model/AppServices.h"
 
 using namespace DownloadResults;
 
@@ -51,15 +53,56 @@ std::string TextAt(const PanelInfo& info, size_t offset)
     return std::string(begin, std::find(begin, info.end(), uint8_t{0}));
 }
 
-std::string Incompatible(const PanelInfo& info, size_t textOffset)
+// The refusal of a panel whose firmware this installation cannot serve: the
+// panel's own version text (its panel version when it has none), which panel
+// on which port it is with the versions it reported, and what the
+// installation needs.
+std::string Incompatible(const SDownloadJob& job, const PanelInfo& info, size_t textOffset, const std::string& panel,
+                         const std::string& needs)
 {
-    return TransferText(NotCompatibleHead) + TextAt(info, textOffset) + TransferText(NotCompatibleMiddle) +
-           TransferText(NotCompatibleTail);
+    std::string shown = TextAt(info, textOffset);
+    if (shown.empty())
+        shown = std::to_string(info[Info::PanelVersion]);
+    return TransferText(NotCompatibleHead) + shown + TransferText(NotCompatibleMiddle) + " "
+         + PanelOnPortText(job, info[Info::ModelCode]) + ", " + panel + "; " + needs + "."
+         + TransferText(NotCompatibleTail);
+}
+
+std::string Range(int low, int high)
+{
+    return low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high);
 }
 
 int ReadInt(const std::string& path, const char* section, const std::string& key)
 {
     return path.empty() ? 0 : CIniStore::ReadInt(path, section, key, 0);
+}
+
+std::string PanelDriverText(const PanelInfo& info)
+{
+    return "panel version " + std::to_string(info[Info::PanelVersion]) + " with driver number "
+         + std::to_string(info[Info::HardwareLow]) + " (driver version " + std::to_string(info[Info::DriverVer])
+         + ", common driver version " + std::to_string(info[Info::DriverCommonVer]) + ")";
+}
+
+// What the installation has for the driver firmware step.
+std::string InstalledDriversText(const SDownloadJob& job, int driverCommon)
+{
+    const std::string model = "this installation's " + job.panelModelName;
+    if (driverCommon == 0)
+        return model + " has no driver firmware (the panel folder's descript.ini names no DriverCommonVer)";
+    const std::vector<int> drivers = InstalledDriverNumbers(job);
+    if (drivers.empty())
+        return model + " has no driver firmware (its hmi.ini names no Driver<n>Ver)";
+    std::string numbers;
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        if (i > 0)
+            numbers += i + 1 == drivers.size() ? " or " : ", ";
+        numbers += std::to_string(drivers[i]) + " (version "
+                 + std::to_string(job.HmiInt("Ver", "Driver" + std::to_string(drivers[i]) + "Ver")) + ")";
+    }
+    return model + " has driver firmware for driver number " + numbers + ", common driver version "
+         + std::to_string(driverCommon);
 }
 
 struct DeviceVersion
@@ -172,16 +215,46 @@ std::string InstalledPanelModel(const SDownloadJob& job, int modelCode)
     return {};
 }
 
+std::string PanelOnPortText(const SDownloadJob& job, int panelCode)
+{
+    const std::string panelModel = InstalledPanelModel(job, panelCode);
+    const std::string& port = Transfer().g_LinkPort;
+    std::string text = "The panel";
+    if (!port.empty())
+        text += " on " + port;
+    return text + " is "
+         + (panelModel.empty() ? std::string("a model this installation does not know") : "a " + panelModel)
+         + " (model code " + std::to_string(panelCode) + ")";
+}
+
+std::vector<int> InstalledDriverNumbers(const SDownloadJob& job)
+{
+    std::set<int> numbers;
+    for (const std::string& ini : {job.hmiIniPath, IAppServices::DescriptPath(job.hmiIniPath)}) {
+        if (ini.empty())
+            continue;
+        for (const std::string& key : CIniStore::ReadKeys(ini, "Ver")) {
+            std::string upper;
+            for (char c : key)
+                upper += char(std::toupper(static_cast<unsigned char>(c)));
+            if (upper.size() <= 9 || !upper.starts_with("DRIVER") || !upper.ends_with("VER"))
+                continue;
+            const std::string digits = upper.substr(6, upper.size() - 9);
+            if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 5)
+                continue;
+            const int number = std::stoi(digits);
+            if (job.HmiInt("Ver", "Driver" + std::to_string(number) + "Ver") != 0)
+                numbers.insert(number);
+        }
+    }
+    return {numbers.begin(), numbers.end()};
+}
+
 std::string WrongPanelModelText(const SDownloadJob& job, int panelCode)
 {
     const int projectCode = job.HmiInt("Panel", "PanelModelCode") & 0xFF;
-    const std::string panelModel = InstalledPanelModel(job, panelCode);
-    const std::string& port = Transfer().g_LinkPort;
-    std::string text = TransferText(TransferStrings::WrongPanelModel) + " The panel";
-    if (!port.empty())
-        text += " on " + port;
-    text += " is " + (panelModel.empty() ? std::string("a model this installation does not know") : "a " + panelModel)
-          + " (model code " + std::to_string(panelCode) + "); the project is made for a " + job.panelModelName
+    std::string text = TransferText(TransferStrings::WrongPanelModel) + " " + PanelOnPortText(job, panelCode)
+          + "; the project is made for a " + job.panelModelName
           + " (model code " + std::to_string(projectCode)
           + "). Connect a " + job.panelModelName + ", or choose the panel's model in the System Settings.";
     return text;
@@ -203,14 +276,26 @@ DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& in
 
     version.panelVersion = info[Info::PanelVersion];
     if (version.panelVersion <= 21) {
-        if (info[Info::PanelVersion] < ReadInt(descript, "Compatible_BootVer21", "BootHWMinVer") ||
-            info[Info::BootHigh] > ReadInt(descript, "Compatible_BootVer21", "BootHWMaxVer")) {
-            version.message = Incompatible(info, Info::BootText);
+        const int bootMin = ReadInt(descript, "Compatible_BootVer21", "BootHWMinVer");
+        const int bootMax = ReadInt(descript, "Compatible_BootVer21", "BootHWMaxVer");
+        if (info[Info::PanelVersion] < bootMin || info[Info::BootHigh] > bootMax) {
+            version.message = Incompatible(
+                job, info, Info::BootText,
+                "panel version " + std::to_string(info[Info::PanelVersion]) + " with boot hardware up to version "
+                    + std::to_string(info[Info::BootHigh]),
+                "this installation's firmware needs panel version " + std::to_string(bootMin)
+                    + " or later and boot hardware up to version " + std::to_string(bootMax));
             return StepMessage;
         }
-        if (info[Info::HardwareLow] < job.HmiInt("Compatible_BootVer21", "PanelHWMinVer") ||
-            info[Info::HardwareHigh] > job.HmiInt("Compatible_BootVer21", "PanelHWMaxVer")) {
-            version.message = Incompatible(info, Info::HardwareText);
+        const int hardwareMin = job.HmiInt("Compatible_BootVer21", "PanelHWMinVer");
+        const int hardwareMax = job.HmiInt("Compatible_BootVer21", "PanelHWMaxVer");
+        if (info[Info::HardwareLow] < hardwareMin || info[Info::HardwareHigh] > hardwareMax) {
+            version.message = Incompatible(
+                job, info, Info::HardwareText,
+                "panel version " + std::to_string(info[Info::PanelVersion]) + " with hardware versions "
+                    + Range(info[Info::HardwareLow], info[Info::HardwareHigh]),
+                "this installation's " + job.panelModelName + " firmware needs hardware versions "
+                    + Range(hardwareMin, hardwareMax));
             return StepMessage;
         }
         // These panels always take the combined firmware.
@@ -223,7 +308,8 @@ DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& in
     const int driverVer = job.HmiInt("Ver", "Driver" + std::to_string(version.driverNo) + "Ver");
     if (driverCommon == 0 || driverVer == 0) {
         if (!(flags & CompareDriver)) {
-            version.message = Incompatible(info, Info::HardwareText);
+            version.message = Incompatible(job, info, Info::HardwareText, PanelDriverText(info),
+                                           InstalledDriversText(job, driverCommon));
             return StepMessage;
         }
         version.sendDriver = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "compile/DownloadResult.h"
 #include "transfer/PanelCommands.h"
@@ -33,6 +34,12 @@ DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& in
 // The folder name of the installed panel model whose hmi.ini gives
 // `modelCode` (its low byte); empty when none does.
 std::string InstalledPanelModel(const SDownloadJob& job, int modelCode);
+// "The panel on <port> is a <model> (model code <n>)": the panel the link
+// found, named by the installed model its code belongs to.
+std::string PanelOnPortText(const SDownloadJob& job, int panelCode);
+// The driver numbers the panel's hmi.ini (with its series' defaults) has
+// driver firmware for: every "Driver<n>Ver" in [Ver] that is not 0, in order.
+std::vector<int> InstalledDriverNumbers(const SDownloadJob& job);
 // What is shown when the panel is another model than the project's: the
 // port, both models with their codes and what to do.
 std::string WrongPanelModelText(const SDownloadJob& job, int panelCode);

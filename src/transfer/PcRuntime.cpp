@@ -79,7 +79,7 @@ bool CPcRuntime::SetInstalledDir(const std::string& dir, std::string* error)
     std::string why;
     if (!settings.Write(&why)) {
         if (error)
-            *error = "the PC run-time folder cannot be kept: " + why;
+            *error = "the PC run-time folder was not stored (" + why + ")";
         return false;
     }
     return true;

@@ -54,6 +54,25 @@ bool HasSerialHardware(const std::string& sysClassTty, const std::string& name)
 
 } // namespace
 
+std::string FirstSerialPort(const SLinkSettings& settings)
+{
+    std::vector<std::string> ports;
+    if (!EnumComPorts(ports, settings) || ports.empty())
+        return {};
+    return ports.front();
+}
+
+bool IsUnmappedComName(const std::string& port, const SLinkSettings& settings)
+{
+    if (port.size() < 4 || !SameNameNoCase(port.substr(0, 3), "COM")
+        || port.find_first_not_of("0123456789", 3) != std::string::npos)
+        return false;
+    for (const auto& mapped : settings.comPortMap)
+        if (SameNameNoCase(mapped.first, port))
+            return false;
+    return true;
+}
+
 std::string ResolvePortPath(const std::string& port, const SLinkSettings& settings)
 {
     for (const auto& [name, path] : settings.comPortMap)

@@ -93,7 +93,8 @@ DownloadResult ReportDownloadFileResult(CDownloadFile& file, DownloadResult code
     // Only a download that went through puts its file in place.
     const bool closed = code == Done && file.Close();
     if (closed) {
-        ShowLinkResult(DownloadResultText(Done) + "\r\n" + file.Path(), Done);
+        // The dialog names the file above the status: the status says only that it is written.
+        ShowLinkResult(DownloadResultText(Done), Done);
         return Done;
     }
     // The file's own error reads as a sentence in the dialog.

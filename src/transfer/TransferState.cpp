@@ -50,7 +50,7 @@ void ResetTransferState()
     s.g_LastCeError = 0;
     s.g_RemoteFileName.clear();
     s.g_LinkPort.clear();
-    s.g_DefaultComPort = "COM1";
+    s.g_DefaultComPort.clear();
     s.timing = STransferTiming{};
     s.settings = SLinkSettings{};
 }

@@ -37,7 +37,7 @@ struct STransferState
     uint32_t g_LastCeError = 0;
     std::string g_RemoteFileName;
     // The port on which the panel answered last time.
-    std::string g_DefaultComPort = "COM1";
+    std::string g_DefaultComPort;
     // The port the running transfer's link is on, as it is shown; empty
     // until discovery found the panel.
     std::string g_LinkPort;

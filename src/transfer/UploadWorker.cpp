@@ -163,7 +163,7 @@ DownloadResult CUploadWorker::Upload()
     std::vector<uint8_t> archive;
     result = ReadSourceData(archive, length);
     if (result != Done)
-        return Finish(result);
+        return Finish(result, result == EchoMismatch ? m_linkFault : std::string());
 
     // Only a project that unpacked is reported as uploaded.
     std::string path;
@@ -186,11 +186,26 @@ DownloadResult CUploadWorker::ReadSourceData(std::vector<uint8_t>& out, uint32_t
     m_dialog.ShowProgress(true);
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t offset = i * b;
-        // The offset in the reply is not compared: panels answer each block
-        // in order, and the data lands where it was asked for.
-        const DownloadResult result = ReadSourceBlock(offset, std::span<uint8_t>(work.data() + offset, b));
-        if (result != Done)
-            return result;
+        // Each reply names the block it carries. A reply for another block
+        // is one that came late (a line that was flooded or noisy): the
+        // request goes again, and a line that keeps answering for other
+        // blocks ends the upload as a link fault, never as data.
+        for (int tries = 0;; ++tries) {
+            uint32_t answered = offset;
+            const DownloadResult result
+                = ReadSourceBlock(offset, std::span<uint8_t>(work.data() + offset, b), &answered);
+            if (result != Done)
+                return result;
+            if (answered == offset)
+                break;
+            if (tries + 1 >= kBlockTries) {
+                const std::string& port = state.g_LinkPort;
+                m_linkFault = "The link to the panel" + (port.empty() ? std::string() : " on " + port) + " delivered the answer for another block of the project source (block " + Hex(answered)
+                            + " where " + Hex(offset) + " was asked for) " + std::to_string(kBlockTries)
+                            + " times: the line is disturbed. Nothing was stored; check the cable and upload again.";
+                return EchoMismatch;
+            }
+        }
         m_dialog.SetProgressPos(static_cast<int>(i));
         if (m_dialog.UserMode())
             SetStatusText(m_dialog.LoadText(Strings::Reading) + " (" + Hex(offset) + "/" + Hex(length) + ")");

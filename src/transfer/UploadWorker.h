@@ -48,6 +48,8 @@ public:
     // The most a panel can hold as a project source; a larger length in the
     // panel's answer is taken as damaged.
     static constexpr uint32_t kMaxSourceLength = 256u << 20;
+    // How often a block is asked for while the replies name other blocks.
+    static constexpr int kBlockTries = 3;
 
 private:
     DownloadResult Upload();
@@ -68,4 +70,6 @@ private:
     bool m_linkOpen = false;
     DownloadResult m_result = DownloadResults::Cancelled;
     std::string m_projectPath;
+    // Why the link failed the upload, when it answered for other blocks.
+    std::string m_linkFault;
 };

@@ -254,6 +254,7 @@ TEST_F(SampleInstallation, EditorOptionsAreSane)
     EXPECT_GE(CIniStore::ReadInt(software, "option", "SelectWidth", -1), 0);
     const std::string option = InstallFile("option.dat");
     EXPECT_EQ(CIniStore::ReadInt(option, "software", "ViewRatio", 0), 100);
-    EXPECT_EQ(CIniStore::ReadString(option, "software", "DefaultComPort", ""), "COM1");
+    // No port is chosen for a new user: the program takes the machine's first.
+    EXPECT_EQ(CIniStore::ReadString(option, "software", "DefaultComPort", "x"), "");
     EXPECT_EQ(CIniStore::ReadInt(option, "Device", "MainSelectedItem", -1), 0);
 }

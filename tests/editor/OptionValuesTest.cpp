@@ -62,7 +62,7 @@ TEST_F(OptionValuesTest, SettingsRoundTripAndOptionFile)
     const std::string file = (dir.path() + "/Option.dat").toStdString();
 
     COptionValues v = COptionValues::FromSettings();
-    EXPECT_EQ(v.comPort, "COM1");
+    EXPECT_EQ(v.comPort, "");
     EXPECT_EQ(v.sysParameter, 10);
     EXPECT_TRUE(v.undoEnabled);
     v.gridStep = 12;

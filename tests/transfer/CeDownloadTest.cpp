@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -245,11 +247,16 @@ TEST_F(CeDownload, CompatibilityOfThePanelHardware)
     const std::vector<Case> cases = {
         {"same hardware", 2, 0, 51, "0", "1.4", Done, ""},
         {"newer panel that runs older projects", 3, 2, 51, "0", "1.4", Done, ""},
-        {"newer panel without a lower bound", 3, 0, 51, "1", "1.4", StepMessage, "<57724>V3.1<57722><57725>"},
-        {"newer panel above the definition", 4, 3, 51, "1", "1.4", StepMessage, "<57724>V3.1<57722><57725>"},
+        {"newer panel without a lower bound", 3, 0, 51, "1", "1.4", StepMessage,
+         "of hardware version 3 with software V3.1; this installation's %M is made for hardware version 2, and "
+         "the panel names no older hardware"},
+        {"newer panel above the definition", 4, 3, 51, "1", "1.4", StepMessage,
+         "of hardware version 4 with software V3.1; this installation's %M is made for hardware version 2, and "
+         "the panel runs projects down to hardware version 3 only"},
         {"older panel marked compatible", 1, 0, 51, "1", "1.4", Done, ""},
-        {"older panel refused", 1, 0, 51, "0", "1.4", StepMessage, "<57724>1.4<57723>2.0<57725>"},
-        {"older panel, one version", 1, 0, 51, "0", "2.0", StepMessage, "<57724>2.0<57725>"},
+        {"older panel refused", 1, 0, 51, "0", "1.4", StepMessage,
+         "on hardware version 1 it needs software 1.4<57723>2.0"},
+        {"older panel, one version", 1, 0, 51, "0", "2.0", StepMessage, "on hardware version 1 it needs software 2.0."},
         {"other model", 2, 0, 50, "1", "1.4", WrongPanelModel, "<57728>"},
     };
     for (const Case& c : cases) {
@@ -271,8 +278,21 @@ TEST_F(CeDownload, CompatibilityOfThePanelHardware)
         dialog.statuses.clear();
         Transfer().g_LinkAlive = 1;
         EXPECT_EQ(RunOnWorker([&] { return CheckCeCompatibility(input); }), c.result);
-        if (c.result != Done) {
+        if (c.result == WrongPanelModel) {
             EXPECT_EQ(dialog.LastStatus(), c.status);
+        } else if (c.result != Done) {
+            // The panel's own version heads the text, then which panel it is and what is needed.
+            const std::string status = dialog.LastStatus();
+            // The model is named by its definition's folder.
+            const std::string model = QFileInfo(dir.path()).fileName().toStdString();
+            std::string part = c.status;
+            if (const size_t at = part.find("%M"); at != std::string::npos)
+                part.replace(at, 2, model);
+            EXPECT_TRUE(status.starts_with("<57724>V3.1<57722> The panel on USB (")) << status;
+            EXPECT_NE(status.find(") is a " + model + " (model code 51) of hardware version"), std::string::npos)
+                << status;
+            EXPECT_NE(status.find(part), std::string::npos) << status;
+            EXPECT_TRUE(status.ends_with(".<57725>")) << status;
         }
         // Only a wrong model tells the panel that the transfer ends.
         EXPECT_EQ(other.CountRequests(0x03), c.result == WrongPanelModel ? 1u : 0u);

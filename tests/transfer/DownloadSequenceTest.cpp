@@ -200,7 +200,12 @@ TEST_F(DownloadSequence, IncompatibleBootHardwareShowsTheComposedMessage)
     StartPanel();
 
     EXPECT_EQ(Run(), StepMessage);
-    EXPECT_EQ(dialog.LastStatus(), "<57724>BOOT-B<57722><57725>");
+    const std::string status = dialog.LastStatus();
+    EXPECT_TRUE(status.starts_with("<57724>BOOT-B<57722> The panel on " + panel.PtyPath() + " is a")) << status;
+    EXPECT_NE(status.find("with boot hardware up to version 6; this installation's firmware needs panel version"),
+              std::string::npos)
+        << status;
+    EXPECT_TRUE(status.ends_with(".<57725>")) << status;
     // No end command for a message of the check.
     EXPECT_EQ(Commands(panel.Requests()), (std::vector<uint8_t>{0x01, 0x19, 0x19}));
 }
@@ -356,9 +361,9 @@ TEST_F(DownloadSequence, DownloadFileHoldsTheFramesOfTheProject)
     project.macroImage = Bytes(10, 0x77);
 
     EXPECT_EQ(Run(), Done);
-    // Reported once the file is closed, with where it is.
+    // Reported once the file is closed (the dialog names the file above its status).
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(dialog.LastStatus(), "<58096>\r\n" + out.filePath("Export.dat").toStdString());
+    EXPECT_EQ(dialog.LastStatus(), "<58096>");
 
     QFile f(out.filePath("Export.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -83,7 +83,13 @@ TEST_F(DownloadSteps, VersionDecisionsOfVersion22Panels)
         EXPECT_EQ(version.sendDriver, c.sendDriver);
         EXPECT_EQ(version.sendHmi, c.sendHmi);
         if (c.result == StepMessage) {
-            EXPECT_EQ(version.message, "<57724>HW-X<57722><57725>");
+            // The panel's text heads it; then the panel with its versions and what is installed.
+            EXPECT_TRUE(version.message.starts_with("<57724>HW-X<57722> The panel")) << version.message;
+            EXPECT_NE(version.message.find("with driver number 5 (driver version"), std::string::npos)
+                << version.message;
+            EXPECT_NE(version.message.find("has driver firmware for driver number"), std::string::npos)
+                << version.message;
+            EXPECT_TRUE(version.message.ends_with(".<57725>")) << version.message;
         } else {
             EXPECT_EQ(version.driverNo, info[1]);
         }

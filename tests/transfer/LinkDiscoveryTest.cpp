@@ -53,6 +53,8 @@ TEST_F(LinkDiscovery, TriesUsbThenCeDeviceThenRememberedThenListedPorts)
     UseScriptedUsb(); // a USB link on which nothing answers
     Transfer().g_UsbInUse = 0;
     Transfer().settings.extraSerialPaths = {panel.PtyPath()};
+    // A port remembered from another machine.
+    Transfer().g_DefaultComPort = "COM1";
 
     EXPECT_EQ(OpenPanelLink(), Done);
 
@@ -78,6 +80,19 @@ TEST_F(LinkDiscovery, TriesUsbThenCeDeviceThenRememberedThenListedPorts)
               (std::vector<Bytes>{{0xA5, 0x01, 0xFE, 0x5A}, {0xA5, 0x19, 0x01, 0xE5, 0x5A}}));
     EXPECT_EQ(Transfer().g_DefaultComPort, listed);
     EXPECT_EQ(saved, (std::vector<std::string>{listed}));
+}
+
+// No remembered port: the listed ports alone are tried, none named twice.
+TEST_F(LinkDiscovery, WithoutARememberedPortTheListedPortsAreTried)
+{
+    CPanelSimulator panel;
+    StartOnPty(panel);
+    Transfer().settings.extraSerialPaths = {panel.PtyPath()};
+    Transfer().g_DefaultComPort.clear();
+    EXPECT_EQ(OpenPanelLink(), Done);
+    const std::string listed = panel.PtyPath();
+    EXPECT_EQ(dialog.Statuses(), (std::vector<std::string>{"<57719>" + listed + "...", "<57721>" + listed + "."}));
+    EXPECT_EQ(Transfer().g_DefaultComPort, listed);
 }
 
 TEST_F(LinkDiscovery, PanelOnTheUsbLink)

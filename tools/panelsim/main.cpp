@@ -8,6 +8,8 @@
 
 #include <signal.h>
 
+#include "InstalledPanel.h"
+#include "platform/AppFolders.h"
 #include "transfer/sim/PanelSimulator.h"
 
 namespace {
@@ -15,13 +17,22 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: panelsim [--ce] [--usb-socket PATH] [--baud RATE] [--model CODE] [--version V]\n"
+                 "usage: panelsim [--model NAME|CODE] [--install DIR] [--ce] [--usb-socket PATH] [--baud RATE]\n"
+                 "                [--version V] [--driver N] [--driver-version V] [--hardware V] [--text TEXT]\n"
                  "                [--drop CMD[:N]] [--corrupt CMD[:N]] [--delay CMD:MS[:N]] [--refuse CMD:ERR[:N]]\n"
+                 "                [--flood CMD[:BYTES[:N]]]\n"
                  "       panelsim --replay FILE\n"
+                 "  --model names an installed panel model by its folder name (TK30-S5) or its model code\n"
+                 "  (31); the panel answers as that model with the versions the installation's panel files\n"
+                 "  name, so a download of a project for it goes through. A Windows CE model answers as a\n"
+                 "  Windows CE panel (--ce). --install names the installation (default: the program's).\n"
+                 "  --version (default 24), --driver, --driver-version, --hardware and --text set what the\n"
+                 "  panel reports instead. A code no installed model has answers without versions.\n"
                  "  --replay takes a download file's frames as a panel would and ends: 0 when the panel\n"
                  "  answers every one, 1 (with the reason) at the first it does not.\n"
                  "  Without --usb-socket the panel listens on a new pseudo-terminal whose path is printed.\n"
                  "  CMD is a command byte in hex (or 'any'); N how many requests the fault hits (-1 all).\n"
+                 "  --flood sends BYTES of noise (default 65536) before the reply, once unless N is given.\n"
                  "  Each request received is printed as hex. Ends on Ctrl-C.\n");
 }
 
@@ -45,6 +56,13 @@ bool ParseFault(CPanelSimulator::FaultType type, const std::string& arg, CPanelS
     fault.type = type;
     fault.command = parts[0] == "any" ? -1 : static_cast<int>(std::strtol(parts[0].c_str(), nullptr, 16));
     size_t next = 1;
+    if (type == CPanelSimulator::FaultType::Flood) {
+        // CMD[:BYTES[:N]]: once unless N says otherwise.
+        if (parts.size() > 1 && !parts[1].empty())
+            fault.floodBytes = static_cast<size_t>(std::strtoul(parts[1].c_str(), nullptr, 0));
+        fault.count = parts.size() > 2 ? std::atoi(parts[2].c_str()) : 1;
+        return true;
+    }
     if (type == CPanelSimulator::FaultType::Delay || type == CPanelSimulator::FaultType::Refuse) {
         if (parts.size() < 2)
             return false;
@@ -96,8 +114,9 @@ int main(int argc, char** argv)
     bool ce = false;
     std::string usbSocket;
     uint32_t baud = 0;
-    int model = 1;
-    int version = 24;
+    std::string model;
+    std::string install;
+    CInstalledPanel::SOverrides overrides;
     std::vector<CPanelSimulator::Fault> faults;
     std::string replay;
     for (int i = 1; i < argc; ++i) {
@@ -120,9 +139,19 @@ int main(int argc, char** argv)
         else if (arg == "--baud")
             baud = static_cast<uint32_t>(std::atoi(value().c_str()));
         else if (arg == "--model")
-            model = std::atoi(value().c_str());
+            model = value();
+        else if (arg == "--install")
+            install = value();
         else if (arg == "--version")
-            version = std::atoi(value().c_str());
+            overrides.panelVersion = std::atoi(value().c_str());
+        else if (arg == "--driver")
+            overrides.driver = std::atoi(value().c_str());
+        else if (arg == "--driver-version")
+            overrides.driverVersion = std::atoi(value().c_str());
+        else if (arg == "--hardware")
+            overrides.hardware = std::atoi(value().c_str());
+        else if (arg == "--text")
+            overrides.text = value();
         else if (arg == "--drop")
             ok = ParseFault(CPanelSimulator::FaultType::DropReply, value(), fault), faults.push_back(fault);
         else if (arg == "--corrupt")
@@ -131,6 +160,8 @@ int main(int argc, char** argv)
             ok = ParseFault(CPanelSimulator::FaultType::Delay, value(), fault), faults.push_back(fault);
         else if (arg == "--refuse")
             ok = ParseFault(CPanelSimulator::FaultType::Refuse, value(), fault), faults.push_back(fault);
+        else if (arg == "--flood")
+            ok = ParseFault(CPanelSimulator::FaultType::Flood, value(), fault), faults.push_back(fault);
         else {
             Usage();
             return arg == "--help" ? 0 : 2;
@@ -144,11 +175,32 @@ int main(int argc, char** argv)
     if (!replay.empty())
         return Replay(replay);
 
+    // The installed model the panel answers as; a bare code no model has
+    // answers with that code and no versions.
+    CInstalledPanel installed;
+    std::string error;
+    const bool known = !model.empty()
+        && installed.Find(install.empty() ? CAppFolders::ProgramDir() : install, model, error);
+    const bool codeOnly = !known && !model.empty() && model.find_first_not_of("0123456789") == std::string::npos;
+    if (!model.empty() && !known && !codeOnly) {
+        std::fprintf(stderr, "panelsim: %s\n", error.c_str());
+        return 2;
+    }
+    if (known && installed.IsWindowsCe())
+        ce = true;
     CPanelSimulator sim(ce ? CPanelSimulator::Kind::WindowsCe : CPanelSimulator::Kind::Normal);
     CPanelSimulator::Content& content = sim.PanelContent();
-    content.panelInfo[0] = static_cast<uint8_t>(model);
-    content.panelInfo[16] = static_cast<uint8_t>(version);
-    content.ceInfo[8 + 9] = static_cast<uint8_t>(model);
+    if (known) {
+        installed.Fill(content, overrides);
+    } else {
+        const int code = model.empty() ? 1 : std::atoi(model.c_str());
+        content.panelInfo[0] = static_cast<uint8_t>(code);
+        content.panelInfo[1] = static_cast<uint8_t>(overrides.driver.value_or(0));
+        content.panelInfo[16] = static_cast<uint8_t>(overrides.panelVersion.value_or(24));
+        content.panelInfo[43] = static_cast<uint8_t>(overrides.driverVersion.value_or(0));
+        content.ceInfo[8] = static_cast<uint8_t>(overrides.hardware.value_or(0));
+        content.ceInfo[8 + 9] = static_cast<uint8_t>(code);
+    }
     for (const auto& f : faults)
         sim.AddFault(f);
     sim.SetAnswerBaud(baud);
@@ -167,6 +219,10 @@ int main(int argc, char** argv)
         }
         std::printf("serial port: %s\n", sim.PtyPath().c_str());
     }
+    if (known)
+        std::printf("%s\n", installed.Describe(content).c_str());
+    else if (codeOnly)
+        std::printf("panel: model code %s, which no installed model has: %s\n", model.c_str(), error.c_str());
     std::fflush(stdout);
 
     sigset_t stopSignals;

@@ -45,6 +45,10 @@
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
 #include "platform/OptionFile.h"
+#include "transfer/LinkOptions.h"
+#include "transfer/LinkSettings.h"
+#include "transfer/SerialPortList.h"
+#include "transfer/TransferState.h"
 #include "transfer/ui/DlgDown.h"
 #include "transfer/ui/DlgDownOption.h"
 #include "transfer/ui/RuntimeCommands.h"
@@ -211,9 +215,15 @@ void CMainFrame::LoadOptions()
         s.g_UserMode = CIniStore::ReadInt(option, "software", "UserMode", 0);
         if (s.g_UserMode == 0)
             CIniStore::WriteString(option, "software", "UserMode", "0");
-        std::string port = CIniStore::ReadString(option, "software", "DefaultComPort", "COM1");
+        std::string port = CIniStore::ReadString(option, "software", "DefaultComPort", "");
         if (port.size() > 259)
             port.resize(259);
+        // No port chosen, or a Windows port name that stands for nothing
+        // here: the machine's first serial port, or none.
+        SLinkSettings links = Transfer().settings;
+        SLinkOptions::ReadCurrent().ApplyTo(links);
+        if (port.empty() || IsUnmappedComName(port, links))
+            port = FirstSerialPort(links);
         s.g_DefaultComPort = port;
         s.g_SavePeriod = CIniStore::ReadInt(option, "software", "SavePeriod", 0);
         s.g_ViewRatio = CIniStore::ReadInt(option, "software", "ViewRatio", 100);
@@ -252,6 +262,9 @@ void CMainFrame::ConnectLifecycle()
                 m_panes[i]->clear();
                 m_panes[i]->setToolTip(QString());
             }
+        // The simulation pane speaks of this project's simulation.
+        if (CRuntimeCommands* runtime = CRuntimeCommands::Existing(this))
+            runtime->ProjectClosed();
         // Every screen window closes before the screens it shows are deleted.
         if (m_docTemplate)
             m_docTemplate->CloseAllDocuments();

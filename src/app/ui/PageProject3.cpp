@@ -29,7 +29,7 @@ void CPageProject3::OnInitDialog()
 {
     m_edit = new QLineEdit(m_name, this);
     m_edit->setObjectName("1000");
-    auto* label = new QLabel(tr("Project &name:"), this);
+    auto* label = new QLabel(tr("Project na&me:"), this);
     label->setBuddy(m_edit);
     auto* hint = new QLabel(tr("Press Finish to create the project."), this);
     auto* right = new QVBoxLayout;

@@ -1,5 +1,7 @@
 #include "app/ui/PageProject4.h"
 
+#include "app/ui/PageProject1.h"
+#include "app/ui/WizardPicture.h"
 #include "app/ui/WizardSheet.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -45,6 +48,8 @@ CPageProject4::CPageProject4(QWidget* parent)
     : CPropertyPage(tr("Remote devices"), parent)
 {
     setObjectName(QString::number(IDD));
+    m_background = CWizardPicture::Background();
+    m_pictureRect = CWizardPicture::PictureRect(m_background);
 }
 
 bool CPageProject4::ParseAddress(const QString& text, uint32_t& address)
@@ -96,7 +101,7 @@ void CPageProject4::OnInitDialog()
 
     auto* form = new QFormLayout;
     form->addRow(tr("Net &id:"), m_netId);
-    form->addRow(tr("Net &name:"), m_netName);
+    form->addRow(tr("Net na&me:"), m_netName);
     form->addRow(tr("&Device:"), m_device);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
@@ -104,14 +109,19 @@ void CPageProject4::OnInitDialog()
     buttons->addWidget(remove);
     buttons->addStretch(1);
     auto* server = new QFormLayout;
-    server->addRow(tr("Remote server &address:"), m_address);
+    server->addRow(tr("Remote &server address:"), m_address);
     server->addRow(tr("Remote server &port:"), m_port);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Devices the panel reaches over the network:"), this));
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(server);
+    // The panel's picture at the left, as on the other pages.
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(tr("Devices the panel reaches over the network:"), this));
+    right->addLayout(form);
+    right->addLayout(buttons);
+    right->addWidget(m_list, 1);
+    right->addLayout(server);
+    auto* layout = new QHBoxLayout(this);
+    layout->addSpacing(m_pictureRect.right() + 10);
+    layout->addLayout(right, 1);
+    setMinimumHeight(m_pictureRect.bottom() + 10);
 
     for (const CWizardInstall::SDevice& d : CWizardInstall::Devices()) {
         m_deviceFolders.push_back(d.Folder());
@@ -129,9 +139,23 @@ void CPageProject4::OnInitDialog()
 
 bool CPageProject4::OnSetActive()
 {
-    if (CPropertySheet* sheet = GetSheet())
-        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
+    // Finish here makes the project as the final page would, with its
+    // proposed name, like Finish on a device page.
+    if (CPropertySheet* sheet = GetSheet()) {
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_FINISH);
+        const CPageProject1* panel = CWizardSheet::PanelPage(sheet);
+        m_picture = panel ? panel->GetPreview() : QPixmap();
+    }
+    update(m_pictureRect);
     return true;
+}
+
+bool CPageProject4::OnWizardFinish() { return !IsInitialized() || OnWizardNext() == 0; }
+
+void CPageProject4::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    CWizardPicture::Paint(painter, m_pictureRect, m_background, m_picture);
 }
 
 bool CPageProject4::TakeRecord(bool rewriteDashes, bool moveFocus, RemoteDeviceRecord& record, QString& listText)

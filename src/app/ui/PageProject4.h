@@ -3,6 +3,9 @@
 #include "app/RemoteDeviceRecord.h"
 #include "platform/ui/PropertyPage.h"
 
+#include <QPixmap>
+#include <QRect>
+
 #include <cstdint>
 #include <list>
 #include <string>
@@ -40,6 +43,9 @@ public:
     bool OnSetActive() override;
     int OnWizardNext() override;
     int OnWizardBack() override;
+    // Takes the remote server as Next would; false (the wizard stays) when
+    // the address or the port is refused.
+    bool OnWizardFinish() override;
 
     // The buttons' actions (also driven by tests through the buttons).
     void OnAdd();
@@ -48,6 +54,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The checks shared by add and modify; false after telling the user.
@@ -66,4 +73,7 @@ private:
     std::vector<std::string> m_deviceFolders;     // combo entry -> "\Device\<name>"
     uint32_t m_remoteIp = kDefaultRemoteIp;
     int m_remotePort = 502;
+    QPixmap m_background;
+    QRect m_pictureRect;
+    QPixmap m_picture; // the panel page's preview
 };

@@ -293,9 +293,10 @@ void CDlgOption::UpdateLinkOrder()
     steps << tr("%1 (Windows CE panels)%2").arg(FromLocal(settings.ceDevicePath), Present(settings.ceDevicePath));
     const std::string remembered = m_comPort->currentText().trimmed().toStdString();
     const std::string resolved = ResolvePortPath(remembered, settings);
-    steps << tr("the default port %1%2%3")
-                 .arg(QString::fromStdString(remembered),
-                      resolved == remembered ? QString() : " = " + FromLocal(resolved), Present(resolved));
+    if (!remembered.empty())
+        steps << tr("the default port %1%2%3")
+                     .arg(QString::fromStdString(remembered),
+                          resolved == remembered ? QString() : " = " + FromLocal(resolved), Present(resolved));
     std::vector<std::string> ports;
     EnumComPorts(ports, settings);
     QStringList listed;

@@ -599,6 +599,18 @@ void CPanelSimulator::HandleRequest(const std::vector<uint8_t>& request)
             break;
         case FaultType::Refuse:
             break;
+        case FaultType::Flood: {
+            // Noise as a disturbed line brings it: bytes of every value,
+            // frame marks among them, in one burst before the reply.
+            std::vector<uint8_t> noise(fault->floodBytes);
+            uint32_t state = 0x2545F491u;
+            for (uint8_t& b : noise) {
+                state = state * 1664525u + 1013904223u;
+                b = static_cast<uint8_t>(state >> 24);
+            }
+            SendReply(std::move(noise));
+            break;
+        }
         }
     }
     SendReply(std::move(*reply));

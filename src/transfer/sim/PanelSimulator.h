@@ -30,7 +30,8 @@ public:
         DropReply,       // the request arrives, no reply leaves
         CorruptChecksum, // the reply's checksum byte is inverted
         Delay,           // the reply leaves after delayMs
-        Refuse           // a refusal frame (normal) or an error reply 0xC1 (Windows CE)
+        Refuse,          // a refusal frame (normal) or an error reply 0xC1 (Windows CE)
+        Flood            // floodBytes of noise leave before the reply
     };
 
     struct Fault
@@ -41,6 +42,7 @@ public:
         uint8_t error = 0x03;   // refusal error byte of a normal panel
         uint32_t ceError = 2;   // Windows error code of a Windows CE error reply
         int delayMs = 0;
+        size_t floodBytes = 65536;
     };
 
     // What the panel answers with. Set before Start.

@@ -252,6 +252,12 @@ bool CDlgDown::eventFilter(QObject* watched, QEvent* event)
 
 void CDlgDown::ApplyStatus(const QString& text)
 {
+    if (m_cancelShown && text == Text(TransferStrings::Cancelled)) {
+        m_status->setText(m_lastStep.isEmpty() ? QString() : tr("Stopped at: %1").arg(m_lastStep));
+        FitStatus();
+        return;
+    }
+    m_lastStep = text;
     m_status->setText(text);
     FitStatus();
     // The compile cannot be interrupted: no cancel while it runs.
@@ -315,11 +321,19 @@ void CDlgDown::ShowOutcome(DownloadResult code, const std::string& port)
                 FitStatus();
                 return;
             }
-            if (code == Cancelled)
-                m_modeLabel->setText(toFile ? tr("The download was cancelled; no download file was written.")
-                                            : tr("The download was cancelled. The panel may hold only part of its "
-                                                 "firmware or of the project: download the project again before "
-                                                 "the panel is used."));
+            if (code == Cancelled) {
+                m_cancelShown = true;
+                if (toFile)
+                    m_modeLabel->setText(tr("The download was cancelled; no download file was written."));
+                else if (where.isEmpty())
+                    m_modeLabel->setText(tr("The download was cancelled before a panel was found; nothing was "
+                                            "sent."));
+                else
+                    m_modeLabel->setText(tr("The download to the panel on %1 was cancelled. The panel may hold "
+                                            "only part of its firmware or of the project: download the project "
+                                            "again before the panel is used.")
+                                             .arg(where));
+            }
             else
                 m_modeLabel->setText(toFile ? tr("The download file was not written: the reason is below.")
                                             : tr("The download failed: the reason is below."));

@@ -141,6 +141,10 @@ private:
     bool m_started = false;
     // The worker has shown its result: the button closes the dialog.
     bool m_resultShown = false;
+    // A cancel was shown in the headline: the status then says where the
+    // transfer stopped (the last step shown) instead of repeating it.
+    bool m_cancelShown = false;
+    QString m_lastStep;
 
     // The handshake with the worker's waiting calls.
     struct Handoff

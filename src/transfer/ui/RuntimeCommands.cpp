@@ -24,12 +24,27 @@ constexpr unsigned Exported = 58123;
 
 } // namespace
 
+CRuntimeCommands* CRuntimeCommands::Existing(QWidget* frame)
+{
+    return frame->findChild<CRuntimeCommands*>(QStringLiteral("RuntimeCommands"), Qt::FindDirectChildrenOnly);
+}
+
 CRuntimeCommands* CRuntimeCommands::For(QWidget* frame)
 {
-    if (auto* existing = frame->findChild<CRuntimeCommands*>(QStringLiteral("RuntimeCommands"),
-                                                              Qt::FindDirectChildrenOnly))
+    if (CRuntimeCommands* existing = Existing(frame))
         return existing;
     return new CRuntimeCommands(frame);
+}
+
+void CRuntimeCommands::ProjectClosed()
+{
+    QObject::disconnect(m_finished);
+    m_program.clear();
+    if (m_pane) {
+        m_pane->clear();
+        m_pane->setToolTip(QString());
+        m_pane->hide();
+    }
 }
 
 CRuntimeCommands::CRuntimeCommands(QWidget* frame)
@@ -79,6 +94,7 @@ void CRuntimeCommands::ShowText(const QString& text, const QString& whole)
         window->statusBar()->insertPermanentWidget(0, m_pane);
     }
     m_pane->setText(text);
+    m_pane->show();
     // The whole text, should the bar be short of room for it, and the program.
     const QString tip = whole.isEmpty() ? text : whole;
     m_pane->setToolTip(m_program.isEmpty() ? tip : tip + "\n" + m_program);

@@ -23,6 +23,12 @@ class CRuntimeCommands final : public QObject
 public:
     // The frame's instance, made on first use.
     static CRuntimeCommands* For(QWidget* frame);
+    // The frame's commands when a simulation or an export has used them; null otherwise.
+    static CRuntimeCommands* Existing(QWidget* frame);
+    // The project that started the simulation closes: the status pane that
+    // speaks of its simulation goes with it (the simulator, a program of
+    // its own, runs on until the user ends it or the next simulation does).
+    void ProjectClosed();
 
     explicit CRuntimeCommands(QWidget* frame);
     ~CRuntimeCommands() override;

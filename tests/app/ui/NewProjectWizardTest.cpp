@@ -4,6 +4,7 @@
 #include "app/ui/PageProject2.h"
 #include "app/ui/PageProject3.h"
 #include "app/ui/PageProject4.h"
+#include "app/ui/WizardPicture.h"
 #include "inhouse/FunctionLibrary.h"
 #include "inhouse/ui/DlgComInfo.h"
 #include "model/DeviceConfig.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -439,6 +441,40 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
     Click(sheet, ID_WIZFINISH);
     EXPECT_EQ(sheet.result(), ID_WIZFINISH);
     EXPECT_EQ(CCodePage::FromQString(wizard.Choices().projectName).size(), 254u);
+}
+
+// The remote-device page, like every other page after the panel's, shows the
+// chosen panel's picture and has Finish, which takes the remote server as
+// Next would and makes the project.
+TEST_F(NewProjectWizardTest, RemotePageHasFinishAndThePanelsPicture)
+{
+    CNewProjectWizard wizard;
+    CPropertySheet& sheet = Start(wizard);
+    SelectModel(sheet, "TK30-X8");
+    while (sheet.GetActiveIndex() != 5)
+        Click(sheet, ID_WIZNEXT);
+    const QRect picture = CWizardPicture::PictureRect(CWizardPicture::Background());
+    const QImage onFinalPage = sheet.GetActivePage()->grab(picture).toImage();
+    Click(sheet, ID_WIZBACK);
+    ASSERT_EQ(sheet.GetActiveIndex(), 4);
+    auto* remote = dynamic_cast<CPageProject4*>(sheet.GetActivePage());
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(remote->grab(picture).toImage(), onFinalPage);
+    ASSERT_TRUE(sheet.Button(ID_WIZFINISH)->isEnabled());
+
+    // A port out of range keeps the wizard open, as Next does.
+    remote->findChild<QLineEdit*>("9514")->setText("10.1.2.3");
+    remote->findChild<QLineEdit*>("9471")->setText("99999");
+    m_messages.Clear();
+    Click(sheet, ID_WIZFINISH);
+    EXPECT_TRUE(sheet.isVisible());
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_TRUE(m_messages.Calls()[0].text.startsWith("Remote server port: ")) << m_messages.Calls()[0].text.toStdString();
+    remote->findChild<QLineEdit*>("9471")->setText("1502");
+    Click(sheet, ID_WIZFINISH);
+    EXPECT_EQ(sheet.result(), ID_WIZFINISH);
+    EXPECT_EQ(wizard.Choices().remoteIp, 0x0A010203u);
+    EXPECT_EQ(wizard.Choices().remotePort, 1502);
 }
 
 } // namespace

@@ -229,6 +229,7 @@ TEST_F(DlgOptionTest, OkOnAFullSettingsFolderKeepsTheRunTimeFolderAndSaysWhy)
     EXPECT_TRUE(text.contains("PC run-time folder")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString("cannot write " + path + ": No space left on device")))
         << text.toStdString();
+    EXPECT_EQ(text.count("cannot be kept"), 1) << text.toStdString();
     EXPECT_EQ(rawfiles::Bytes(path), old);
     EXPECT_EQ(rawfiles::Names(mount + "/MORVATH"), std::set<std::string>{"Korvinel.conf"});
     EXPECT_EQ(CPcRuntime::InstalledDir(), QFile::encodeName(first).toStdString());

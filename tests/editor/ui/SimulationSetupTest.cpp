@@ -295,4 +295,30 @@ TEST_F(SimulationSetupTest, AFolderSetOutsideTheProgramCountsAtOnce)
     ASSERT_TRUE(WaitFor([&] { return ReadFile(m_runtime.filePath("Selvane.log")).contains("running\n"); }));
 }
 
+// The simulation pane belongs to the project that started the simulation:
+// a new project does not show it, the next F9 of that project does.
+TEST_F(SimulationSetupTest, TheSimulationPaneGoesWithItsProject)
+{
+    CopySampleRuntime();
+    ASSERT_TRUE(CPcRuntime::SetInstalledDir(QFile::encodeName(m_runtime.path()).toStdString()));
+    frame->Action(ID_SIMULATE_OFFLINE)->trigger();
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    QLabel* pane = frame->findChild<QLabel*>("SimulationPane");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->text().startsWith("Simulating since")) << pane->text().toStdString();
+
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(frame->CreateProject(Choose("TK30-X8")));
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_TRUE(pane->text().isEmpty()) << pane->text().toStdString();
+    // The old simulator ending says nothing about the new project.
+    QProcess* simulator = CRuntimeCommands::For(frame)->Runtime().Simulator();
+    if (simulator) {
+        simulator->kill();
+        simulator->waitForFinished(30000);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(pane->text().isEmpty()) << pane->text().toStdString();
+}
+
 } // namespace

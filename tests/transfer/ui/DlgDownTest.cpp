@@ -268,7 +268,12 @@ TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
         EXPECT_EQ(recorder.Calls()[0].caption, "Download");
         EXPECT_EQ(recorder.Calls()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         ASSERT_TRUE(WaitForWorker(dialog));
-        EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), answer == IDNO ? "<57715>" : "<57726>");
+        // A cancel is said once, in the headline; the status says where it stopped.
+        const QString status = Child<QLabel>(dialog, CDlgDown::kStatusId)->text();
+        if (answer == IDNO)
+            EXPECT_EQ(status, "<57715>");
+        else
+            EXPECT_TRUE(status.startsWith("Stopped at: ") && !status.contains("<57726>")) << status.toStdString();
         EXPECT_EQ(Child<QPushButton>(dialog, CDlgDown::kCancelId)->text(), "<57718>");
         // The headline says how it ended: the port of a download, what a
         // cancel may have left on the panel and what to do.
@@ -276,7 +281,9 @@ TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
         if (answer == IDNO) {
             EXPECT_EQ(headline, "The project was sent to the panel on " + QString::fromStdString(slow.PtyPath()) + ".");
         } else {
-            EXPECT_TRUE(headline.contains("cancelled")) << headline.toStdString();
+            EXPECT_TRUE(headline.startsWith("The download to the panel on " + QString::fromStdString(slow.PtyPath())
+                                            + " was cancelled."))
+                << headline.toStdString();
             EXPECT_TRUE(headline.contains("part of its firmware")) << headline.toStdString();
             EXPECT_TRUE(headline.contains("download the project again")) << headline.toStdString();
             EXPECT_EQ(Child<QProgressBar>(dialog, CDlgDown::kProgressId)->format(), "Cancelled");
@@ -293,7 +300,10 @@ TEST_F(DlgDown, CancelBeforeTheWorkerStarted)
     recorder.Reply(IDYES);
     Child<QPushButton>(dialog, CDlgDown::kCancelId)->click();
     ASSERT_TRUE(WaitForWorker(dialog));
-    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<57726>");
+    // Nothing was sent, and the headline says so; the cancel is not said twice.
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text(),
+              "The download was cancelled before a panel was found; nothing was sent.");
+    EXPECT_NE(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<57726>");
     EXPECT_TRUE(panel.Requests().empty());
 }
 
@@ -437,7 +447,8 @@ TEST_F(DlgDown, DownloadFileIsReportedWithItsPathOnlyOnceItIsComplete)
 
     // While the dialog still shows the result, the file on disk is whole:
     // after the model code, the frames up to the end command.
-    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<58096>\r\n" + path);
+    // The path stands once, above the status.
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<58096>");
     EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text(), "<58136>");
     EXPECT_TRUE(shownPath->text().contains(path));
     QFile file(path);

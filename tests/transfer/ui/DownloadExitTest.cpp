@@ -62,7 +62,8 @@ TEST_F(DownloadExitTest, CloseAfterADownloadFileThenQuitEndsTheProgram)
     driver.stop();
     ASSERT_TRUE(closed);
     EXPECT_TRUE(pathShown.contains(file)) << pathShown.toStdString();
-    EXPECT_TRUE(statusShown.contains(file)) << statusShown.toStdString();
+    // The file is named once: above the status, which says it is written.
+    EXPECT_EQ(statusShown, "The download file has been written.");
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(Transfer().g_DownloadDialog, nullptr);
 

@@ -1,0 +1,188 @@
+// Every installed panel model takes a download of its own new project from
+// the main window's Download command, with the simulated panel tool started
+// as a user starts it: `panelsim --model <model>`, nothing else. A refused
+// panel says which panel it is and what the installation needs.
+
+#include "app/ui/MainFrame.h"
+#include "model/PanelFamily.h"
+#include "platform/CommandIds.h"
+#include "platform/IniStore.h"
+#include "platform/OptionFile.h"
+#include "transfer/TransferState.h"
+#include "transfer/ui/DlgDown.h"
+
+#include "support/MainFrameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+struct SModel
+{
+    QString series;
+    QString name;
+};
+
+// The installation's models: Panel/<series>/<model> with an hmi.ini.
+std::vector<SModel> InstalledModels()
+{
+    std::vector<SModel> models;
+    const QDir panels(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/Panel");
+    for (const QString& series : panels.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        for (const QString& model : QDir(panels.filePath(series)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (QFileInfo::exists(panels.filePath(series + "/" + model + "/hmi.ini")))
+                models.push_back({series, model});
+    return models;
+}
+
+class InstalledPanelsDownload : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        m_program = QString(KORVINEL_BINARY_DIR) + "/panelsim";
+        ASSERT_TRUE(QFileInfo(m_program).isExecutable()) << m_program.toStdString();
+    }
+
+    void TearDown() override
+    {
+        StopTool();
+        MainFrameFixture::TearDown();
+    }
+
+    // Starts the tool; the lines it prints first (where the panel is, what it answers as).
+    QStringList StartTool(const QStringList& arguments)
+    {
+        m_tool.setProgram(m_program);
+        m_tool.setArguments(arguments);
+        m_tool.start();
+        QStringList lines;
+        if (!m_tool.waitForStarted(30000))
+            return lines;
+        while (lines.size() < 2) {
+            while (!m_tool.canReadLine())
+                if (!m_tool.waitForReadyRead(30000))
+                    return lines;
+            lines << QString::fromUtf8(m_tool.readLine()).trimmed();
+        }
+        return lines;
+    }
+
+    void StopTool()
+    {
+        if (m_tool.state() != QProcess::NotRunning) {
+            m_tool.terminate();
+            if (!m_tool.waitForFinished(30000))
+                m_tool.kill();
+        }
+    }
+
+    // The link the user's option file names for the panel the tool printed
+    // (section "Link": a further serial device, the Windows CE panel's
+    // device, or a simulated USB panel's socket).
+    static void UseLinkOf(const QString& where, bool cePanel)
+    {
+        const std::string option = COptionFile::Path();
+        const char* key = where.startsWith("usb socket: ") ? "UsbSocket" : cePanel ? "CeDevice" : "SerialPorts";
+        const std::string path = where.section(": ", 1).toStdString();
+        for (const char* k : {"UsbSocket", "CeDevice", "SerialPorts"})
+            ASSERT_TRUE(CIniStore::WriteString(option, "Link", k, std::string(k) == key ? path : std::string()));
+    }
+
+    // The main window's Download; the status the dialog ends with, after which Close is pressed.
+    static QString Download(CMainFrame& frame)
+    {
+        QString status;
+        bool closed = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CDlgDown*>(QApplication::activeModalWidget());
+            if (!dialog || closed)
+                return;
+            auto* button = dialog->findChild<QPushButton*>(QString::number(CDlgDown::kCancelId));
+            if (!button || button->text() != "Close" || !button->isEnabled())
+                return;
+            status = dialog->findChild<QLabel*>(QString::number(CDlgDown::kStatusId))->text();
+            closed = true;
+            button->click();
+        });
+        driver.start(20);
+        EXPECT_TRUE(frame.OnCommand(ID_DOWNLOAD));
+        driver.stop();
+        EXPECT_TRUE(closed);
+        return status;
+    }
+
+    QString m_program;
+    QProcess m_tool;
+    QTemporaryDir m_noDevices;
+};
+
+TEST_F(InstalledPanelsDownload, EachModelTakesItsProjectFromTheToolAsItComes)
+{
+    const std::vector<SModel> models = InstalledModels();
+    ASSERT_GE(models.size(), 3u);
+    CMainFrame& frame = StartApp();
+    for (const SModel& model : models) {
+        SCOPED_TRACE(model.name.toStdString());
+        const QString project = m_data.filePath(model.name + ".vxp");
+        ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/" + model.series + "/"
+                                    + model.name + "/Project.vxp",
+                                project));
+        ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+
+        const std::string stored = ("\\Panel\\" + model.series + "\\" + model.name).toStdString();
+        QStringList arguments{"--model", model.name};
+        if (IsUsbPanelName(stored))
+            arguments << "--usb-socket" << m_noDevices.filePath(model.name + ".usb");
+        const QStringList lines = StartTool(arguments);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[1].startsWith("panel: " + model.name + " (model code ")) << lines[1].toStdString();
+        UseLinkOf(lines[0], IsCePanelName(stored));
+        // This machine's own serial ports stay out of the search.
+        Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+        Transfer().timing = STransferTiming{}.Scaled(1, 20);
+
+        const QString status = Download(frame);
+        EXPECT_EQ(status, "Transfer complete.") << status.toStdString();
+        StopTool();
+    }
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+}
+
+// The same tool told to report hardware the installation's firmware does not
+// take: the refusal names the port, the panel with its versions and what the
+// installation needs, in one sentence after the panel's version.
+TEST_F(InstalledPanelsDownload, ARefusalNamesThePanelAndWhatTheInstallationNeeds)
+{
+    CMainFrame& frame = StartApp();
+    const QString project = m_data.filePath("p.vxp");
+    ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", project));
+    ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+    const QStringList lines = StartTool({"--model", "31", "--version", "21", "--hardware", "0", "--text", ""});
+    ASSERT_EQ(lines.size(), 2);
+    UseLinkOf(lines[0], false);
+    Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+    Transfer().timing = STransferTiming{}.Scaled(1, 20);
+
+    const QString status = Download(frame);
+    const QString port = lines[0].section(": ", 1);
+    EXPECT_EQ(status, "Panel version 21 is not compatible with this project. The panel on " + port
+                          + " is a TK30-S5 (model code 31), panel version 21 with hardware versions 0 to 1; this "
+                            "installation's TK30-S5 firmware needs hardware versions 1 to 9. Please update the "
+                            "panel's firmware.")
+        << status.toStdString();
+}
+
+} // namespace
