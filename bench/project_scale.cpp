@@ -9,7 +9,10 @@
 // "cpu_ms", the CPU time of the whole process per run, the child processes
 // it waited for included (the C-code check's compiler, the new processes),
 // of which "child_cpu_ms" is theirs; the packer prints "MBps" and
-// "x_memcpy". The new-process cases compare with a new process that only
+// "x_memcpy". What the work cannot go below is beside it too: Save gives
+// "x_plain_write" (the same bytes written, synced and renamed plainly), Open
+// "x_read" (the file's bytes read warm), Serialise (the project written to
+// memory) its MB/s over memcpy's. The new-process cases compare with a new process that only
 // shows an empty main window: "x_start" (wall time) and "x_start_cpu" (CPU
 // time) of a new process that opens the project; StartProgram and
 // StartProgramAndOpen give the same ratios for the program's own start-up
@@ -62,7 +65,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -144,6 +149,46 @@ template <typename Work> void TimeMs(benchmark::State& state, Work work)
 
 void BM_EmptyMainWindow(benchmark::State& state) { TimeMs(state, benchref::ShowEmptyMainWindow); }
 
+// What a save cannot go below: the same bytes written to a new file, synced
+// and renamed over the old one, as plainly as the system allows.
+double PlainWriteMs(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string temp = path + ".plain";
+    return benchref::MedianMs(3, [&] {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                break;
+            at += size_t(n);
+        }
+        ::fdatasync(fd);
+        ::close(fd);
+        ::rename(temp.c_str(), (path + ".plain-target").c_str());
+    });
+}
+
+// What an open cannot go below: the file's bytes read, warm.
+double ReadBytesMs(const std::string& path)
+{
+    std::vector<uint8_t> bytes(size_t(QFileInfo(QString::fromStdString(path)).size()));
+    return benchref::MedianMs(5, [&] {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                break;
+            at += size_t(n);
+        }
+        ::close(fd);
+    });
+}
+
+// A save, beside the plain write of its bytes ("x_plain_write").
 void BM_Save(benchmark::State& state)
 {
     SProjectFixture& p = Project();
@@ -155,8 +200,12 @@ void BM_Save(benchmark::State& state)
             state.SkipWithError(error.c_str());
     });
     state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(p.path)).size()) / 1e6;
+    const double plain = PlainWriteMs(p.dir.filePath("Plain.vxp").toStdString(), CProjectFile::ToBytes());
+    state.counters["plain_write_ms"] = plain;
+    state.counters["x_plain_write"] = plain > 0 ? state.counters["ms"] / plain : 0;
 }
 
+// An open, beside reading the file's bytes warm ("x_read").
 void BM_Open(benchmark::State& state)
 {
     SProjectFixture& p = Project();
@@ -167,6 +216,28 @@ void BM_Open(benchmark::State& state)
         if (!CProjectFile::Open(p.path, &error))
             state.SkipWithError(error.c_str());
     });
+    const double read = ReadBytesMs(p.path);
+    state.counters["read_ms"] = read;
+    state.counters["x_read"] = read > 0 ? state.counters["ms"] / read : 0;
+}
+
+// The open project written to memory, as a save and Close's comparison
+// begin, beside memcpy of as many bytes ("x_memcpy", MB/s over MB/s).
+void BM_Serialise(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    size_t size = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = benchref::Clock::now();
+        const std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+        total += benchref::MsSince(start);
+        size = bytes.size();
+    }
+    benchref::ReportMBps(state, size, total);
+    state.counters["ms"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 // What Close does before it asks: the project written to memory and compared
@@ -658,6 +729,7 @@ void BM_DownloadResident(benchmark::State& state)
 BENCHMARK(BM_EmptyMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Serialise)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CloseCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CompileSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

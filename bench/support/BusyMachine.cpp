@@ -1,4 +1,4 @@
-#include "support/BusyMachine.h"
+#include "BusyMachine.h"
 
 #include <sched.h>
 #include <signal.h>

@@ -1,9 +1,9 @@
 // The side of bench_project_scale that runs in the new processes it starts:
 // a project's first open, compile or download in a fresh process, and the
 // resident memory a project takes.
-#include "support/ProjectScaleChild.h"
+#include "ProjectScaleChild.h"
 
-#include "support/BenchReference.h"
+#include "BenchReference.h"
 
 #include "app/ProjectFile.h"
 #include "app/ScreenReadAhead.h"
