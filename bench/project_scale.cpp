@@ -9,7 +9,10 @@
 // "cpu_ms", the CPU time of the whole process per run, the child processes
 // it waited for included (the C-code check's compiler, the new processes),
 // of which "child_cpu_ms" is theirs; the packer prints "MBps" and
-// "x_memcpy". The new-process cases compare with a new process that only
+// "x_memcpy". What the work cannot go below is beside it too: Save gives
+// "x_plain_write" (the same bytes written, synced and renamed plainly), Open
+// "x_read" (the file's bytes read warm), Serialise (the project written to
+// memory) its MB/s over memcpy's. The new-process cases compare with a new process that only
 // shows an empty main window: "x_start" (wall time) and "x_start_cpu" (CPU
 // time) of a new process that opens the project; StartProgram and
 // StartProgramAndOpen give the same ratios for the program's own start-up
@@ -30,51 +33,46 @@
 // it. "x_warm_here" sets the first work beside the same work warm in this
 // process ("warm_here_ms"). The open
 // also gives the growth against a project of 500 screens opened the same
-// way ("x_linear", 1 is linear). OpenResident gives what an
-// open project adds to a new process's resident memory ("rss_MB", VmRSS of
-// a process that opened it minus one that did not) and its ratio to the
-// file ("x_file"). StartProgramFurnished sets the program's start-up beside
+// way ("x_linear", 1 is linear); FirstCompileNewInstallation compiles as a
+// user who has just installed the program (a new, empty data folder). Each
+// gives "x_warm_p90" too, the ratio nine children in ten stay within.
+// OpenResident gives what an open project adds to a new process's resident
+// memory ("rss_MB", VmRSS of a process that opened it minus one that did
+// not) and its ratio to the file ("x_file"), and the same at the open's peak
+// (VmHWM: "peak_MB", "x_file_peak"); DownloadResident the same of a process
+// that opened the project and downloaded it, after the download has ended,
+// and at the download's own peak. With KORVINEL_BENCH_BUSY=1 every case runs
+// on two processors beside a loaded machine (support/BusyMachine.h).
+// StartProgramFurnished sets the program's start-up beside
 // a small Qt window furnished like the program's first one
 // ("x_furnished") as well as beside the empty one ("x_start").
 #include "support/BenchProject.h"
 #include "support/BenchReference.h"
+#include "support/BusyMachine.h"
+#include "support/ProjectScaleChild.h"
 
 #include "app/ProjectFile.h"
 #include "app/ProjectSaver.h"
-#include "app/ScreenReadAhead.h"
 #include "compile/DownloadImageBuilder.h"
 #include "model/AppServices.h"
 #include "model/Project.h"
 #include "compile/RleCompress.h"
 #include "platform/Dc.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QCryptographicHash>
-#include <QDockWidget>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QPainter>
 #include <QProcess>
-#include <QSplashScreen>
-#include <QStatusBar>
 #include <QTemporaryDir>
-#include <QToolBar>
-#include <QTreeWidget>
 
+#include <fcntl.h>
 #include <malloc.h>
-#include <pthread.h>
-#include <sched.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -109,16 +107,8 @@ SProjectFixture& Project()
     return fixture;
 }
 
-SDownloadImageRequest CompileRequest()
-{
-    SDownloadImageRequest request;
-    request.base = 0;
-    request.maxSize = -1;
-    request.blockSize = 4096;
-    // As a panel download compiles: its C-code objects are linked by nobody.
-    request.codeObjects = false;
-    return request;
-}
+using scalechild::CompileRequest;
+using scalechild::DownloadCompile;
 
 double RusageMs(int who)
 {
@@ -159,6 +149,46 @@ template <typename Work> void TimeMs(benchmark::State& state, Work work)
 
 void BM_EmptyMainWindow(benchmark::State& state) { TimeMs(state, benchref::ShowEmptyMainWindow); }
 
+// What a save cannot go below: the same bytes written to a new file, synced
+// and renamed over the old one, as plainly as the system allows.
+double PlainWriteMs(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string temp = path + ".plain";
+    return benchref::MedianMs(3, [&] {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                break;
+            at += size_t(n);
+        }
+        ::fdatasync(fd);
+        ::close(fd);
+        ::rename(temp.c_str(), (path + ".plain-target").c_str());
+    });
+}
+
+// What an open cannot go below: the file's bytes read, warm.
+double ReadBytesMs(const std::string& path)
+{
+    std::vector<uint8_t> bytes(size_t(QFileInfo(QString::fromStdString(path)).size()));
+    return benchref::MedianMs(5, [&] {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                break;
+            at += size_t(n);
+        }
+        ::close(fd);
+    });
+}
+
+// A save, beside the plain write of its bytes ("x_plain_write").
 void BM_Save(benchmark::State& state)
 {
     SProjectFixture& p = Project();
@@ -170,8 +200,12 @@ void BM_Save(benchmark::State& state)
             state.SkipWithError(error.c_str());
     });
     state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(p.path)).size()) / 1e6;
+    const double plain = PlainWriteMs(p.dir.filePath("Plain.vxp").toStdString(), CProjectFile::ToBytes());
+    state.counters["plain_write_ms"] = plain;
+    state.counters["x_plain_write"] = plain > 0 ? state.counters["ms"] / plain : 0;
 }
 
+// An open, beside reading the file's bytes warm ("x_read").
 void BM_Open(benchmark::State& state)
 {
     SProjectFixture& p = Project();
@@ -182,6 +216,28 @@ void BM_Open(benchmark::State& state)
         if (!CProjectFile::Open(p.path, &error))
             state.SkipWithError(error.c_str());
     });
+    const double read = ReadBytesMs(p.path);
+    state.counters["read_ms"] = read;
+    state.counters["x_read"] = read > 0 ? state.counters["ms"] / read : 0;
+}
+
+// The open project written to memory, as a save and Close's comparison
+// begin, beside memcpy of as many bytes ("x_memcpy", MB/s over MB/s).
+void BM_Serialise(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    size_t size = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = benchref::Clock::now();
+        const std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+        total += benchref::MsSince(start);
+        size = bytes.size();
+    }
+    benchref::ReportMBps(state, size, total);
+    state.counters["ms"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 // What Close does before it asks: the project written to memory and compared
@@ -468,6 +524,17 @@ struct SFigureRuns
         const auto it = values.find(key);
         return it == values.end() ? 0 : SChildRuns::Median(it->second);
     }
+    // The value that nine runs in ten stay at or below.
+    double Percentile90(const std::string& key) const
+    {
+        const auto it = values.find(key);
+        if (it == values.end() || it->second.empty())
+            return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        const size_t rank = (v.size() * 9 + 9) / 10; // ceil(0.9 n), 1-based
+        return v[std::min(v.size(), std::max<size_t>(rank, 1)) - 1];
+    }
 };
 
 // The same work in this process, warm: once first (heap pages, the C-code
@@ -491,8 +558,6 @@ double WarmCompileMs()
     }();
     return ms;
 }
-
-bool DownloadCompile();
 
 double WarmDownloadMs()
 {
@@ -533,6 +598,7 @@ double ReportFirstWork(benchmark::State& state, const SFigureRuns& runs, const S
     state.counters["wall_ms"] = runs.Median("first_wall_ms");
     state.counters["warm_ms"] = runs.Median("warm_ms");
     state.counters["x_warm"] = runs.Median("x_warm");
+    state.counters["x_warm_p90"] = runs.Percentile90("x_warm");
     state.counters["warm_here_ms"] = warmMs;
     state.counters["x_warm_here"] = warmMs > 0 ? ms / warmMs : 0;
     state.counters["x_start"] = runs.Median("first_wall_ms") / SChildRuns::Median(window.ms);
@@ -540,7 +606,10 @@ double ReportFirstWork(benchmark::State& state, const SFigureRuns& runs, const S
     return ms;
 }
 
-void FirstWorkCase(benchmark::State& state, const char* mode, double warmMs)
+// With `newInstallation`, every new process has a home folder of its own,
+// new and empty: its data folder (the C-code work folder among them) is
+// that of a user who has just installed the program.
+void FirstWorkCase(benchmark::State& state, const char* mode, double warmMs, bool newInstallation = false)
 {
     SProjectFixture& p = Project();
     if (!p.ok)
@@ -550,8 +619,10 @@ void FirstWorkCase(benchmark::State& state, const char* mode, double warmMs)
     for (auto _ : state) {
         state.PauseTiming();
         window.Run({"--child-window"});
+        QTemporaryDir home;
+        const QStringList env = newInstallation ? QStringList{"HOME=" + home.path()} : QStringList{};
         state.ResumeTiming();
-        if (!runs.Run({mode, QString::fromStdString(p.path)}))
+        if (!runs.Run({mode, QString::fromStdString(p.path)}, env))
             state.SkipWithError("the new process failed");
     }
     ReportFirstWork(state, runs, window, warmMs);
@@ -590,6 +661,13 @@ void BM_FirstOpen(benchmark::State& state)
 // the project opened before it (not timed).
 void BM_FirstCompile(benchmark::State& state) { FirstWorkCase(state, "--child-first-compile", WarmCompileMs()); }
 
+// The same, as the first compile of a user who has just installed the
+// program: no C code was ever checked in that user's data folder.
+void BM_FirstCompileNewInstallation(benchmark::State& state)
+{
+    FirstWorkCase(state, "--child-first-compile", WarmCompileMs(), true);
+}
+
 // A download's compile as the first one of a new process: the snapshot taken
 // and compiled on a worker thread, as the download dialog does, both timed.
 void BM_FirstDownloadCompile(benchmark::State& state)
@@ -597,7 +675,19 @@ void BM_FirstDownloadCompile(benchmark::State& state)
     FirstWorkCase(state, "--child-first-download", WarmDownloadMs());
 }
 
-// What an open project adds to a new process's resident memory.
+// Resident memory a project takes beside its file: settled and at its peak.
+void ReportResident(benchmark::State& state, double file, double settled, double peak)
+{
+    state.counters["file_MB"] = file / 1e6;
+    state.counters["rss_MB"] = settled / 1e6;
+    state.counters["x_file"] = file > 0 ? settled / file : 0;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["x_file_peak"] = file > 0 ? peak / file : 0;
+}
+
+// What an open project adds to a new process's resident memory, settled
+// ("rss_MB", "x_file") and at its peak while the file was read ("peak_MB",
+// "x_file_peak"), both beside a new process that opened nothing.
 void BM_OpenResident(benchmark::State& state)
 {
     SProjectFixture& p = Project();
@@ -609,208 +699,29 @@ void BM_OpenResident(benchmark::State& state)
             state.SkipWithError("the new process failed");
     }
     const double file = double(QFileInfo(QString::fromStdString(p.path)).size());
-    const double rss = (open.Median("rss_kB") - none.Median("rss_kB")) * 1024.0;
-    state.counters["rss_MB"] = rss / 1e6;
-    state.counters["base_rss_MB"] = none.Median("rss_kB") * 1024.0 / 1e6;
-    state.counters["file_MB"] = file / 1e6;
-    state.counters["x_file"] = file > 0 ? rss / file : 0;
+    const double base = none.Median("rss_kB") * 1024.0;
+    ReportResident(state, file, open.Median("rss_kB") * 1024.0 - base, open.Median("hwm_kB") * 1024.0 - base);
+    state.counters["base_rss_MB"] = base / 1e6;
 }
 
-// ---------------------------------------------------------------- the children's side
-
-// VmRSS of this process in kB.
-double ResidentKb()
+// What a download adds to the open project's resident memory: once the
+// dialog has ended ("rss_MB", "x_file"), and at its peak ("peak_MB",
+// "x_file_peak"), both beside the project open before it.
+void BM_DownloadResident(benchmark::State& state)
 {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).simplified().split(' ').value(0).toDouble();
-    return 0;
-}
-
-double MaxResidentKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss);
-}
-
-// Keeps the calling thread on one processor.
-void KeepToProcessor(int cpu)
-{
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-}
-
-// Keeps the calling thread on the processor it runs on now, while the threads
-// it starts from then on may run on every processor the process had. On a
-// virtual machine the processors need not be alike: on this one, one of them
-// ran a compile 1.5 x slower than the others, and the scheduler had moved a
-// child's main thread onto it after its first work in most children, so that
-// the first run and the warm ones measured two processors, not the work.
-// Everything the program runs beside its main thread (the C-code check and
-// its compiler, a snapshot's reading helpers) still spreads as it would.
-void StayOnThisProcessor()
-{
-    cpu_set_t all;
-    const int cpu = sched_getcpu();
-    if (cpu < 0 || sched_getaffinity(0, sizeof all, &all) != 0)
-        return;
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0)
-        return;
-    const bool spread =
-        pthread_attr_setaffinity_np(&attr, sizeof all, &all) == 0 && pthread_setattr_default_np(&attr) == 0;
-    pthread_attr_destroy(&attr);
-    if (spread)
-        KeepToProcessor(cpu);
-}
-
-// Runs `work` on a new thread, as the download dialog compiles on a worker of
-// its own, and waits for it; the worker keeps to the caller's processor.
-void OnWorkerThread(const std::function<void()>& work)
-{
-    const int cpu = sched_getcpu();
-    std::thread([&] {
-        if (cpu >= 0)
-            KeepToProcessor(cpu);
-        work();
-    }).join();
-}
-
-// A download as the dialog makes it: the snapshot taken on the user-interface
-// thread, its compile on a worker thread.
-bool DownloadCompile()
-{
-    std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
-    bool built = false;
-    if (snapshot)
-        OnWorkerThread([&] { built = CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest()).ok; });
-    return built;
-}
-
-// A window like the program's first one: 3 menus of 24 items, 9 toolbars of
-// 114 icon buttons in all, 2 combo boxes, a tree in a dock, 8 status panes,
-// a splash shown first; shown and painted, then closed.
-void ShowFurnishedWindow()
-{
-    QPixmap splashPicture(480, 300);
-    splashPicture.fill(QColor(40, 70, 120));
-    QSplashScreen splash(splashPicture);
-    splash.show();
-    splash.showMessage("Loading...", Qt::AlignBottom | Qt::AlignLeft, Qt::white);
-    QCoreApplication::processEvents();
-
-    QMainWindow window;
-    window.resize(1024, 768);
-    auto icon = [](int i) {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor::fromHsv((i * 37) % 360, 200, 220));
-        painter.setPen(Qt::black);
-        if (i % 3 == 0)
-            painter.drawEllipse(2, 2, 12, 12);
-        else if (i % 3 == 1)
-            painter.drawRect(2, 2, 11, 11);
-        else
-            painter.drawPolygon(QPolygon({QPoint(8, 1), QPoint(15, 14), QPoint(1, 14)}));
-        return QIcon(pixmap);
-    };
-    const char* menus[] = {"&File", "&Edit", "&View"};
-    for (int m = 0, item = 0; m < 3; ++m) {
-        QMenu* menu = window.menuBar()->addMenu(menus[m]);
-        for (int i = 0; i < 8; ++i, ++item)
-            menu->addAction(icon(item), QString("Item %1").arg(item));
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    SFigureRuns none, runs;
+    for (auto _ : state) {
+        if (!none.Run({"--child-resident"})
+            || !runs.Run({"--child-download-resident", QString::fromStdString(p.path)}))
+            state.SkipWithError("the new process failed");
     }
-    const int buttons[] = {16, 14, 13, 13, 12, 12, 12, 11, 11}; // 114
-    for (int t = 0, b = 0; t < 9; ++t) {
-        QToolBar* bar = window.addToolBar(QString("Bar %1").arg(t));
-        for (int i = 0; i < buttons[t]; ++i, ++b)
-            bar->addAction(icon(b), QString("Button %1").arg(b));
-        if (t < 2) {
-            auto* combo = new QComboBox(bar);
-            for (int i = 0; i < 8; ++i)
-                combo->addItem(QString("Choice %1").arg(i));
-            bar->addWidget(combo);
-        }
-    }
-    auto* dock = new QDockWidget("Project", &window);
-    auto* tree = new QTreeWidget(dock);
-    tree->setHeaderHidden(true);
-    for (int i = 0; i < 4; ++i) {
-        auto* folder = new QTreeWidgetItem(tree, {QString("Folder %1").arg(i)});
-        for (int j = 0; j < 6; ++j)
-            new QTreeWidgetItem(folder, {QString("Screen %1").arg(i * 6 + j)});
-    }
-    tree->expandAll();
-    dock->setWidget(tree);
-    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
-    for (int i = 0; i < 8; ++i)
-        window.statusBar()->addPermanentWidget(new QLabel(QString("Pane %1").arg(i)));
-    window.show();
-    splash.finish(&window);
-    QCoreApplication::processEvents();
-    window.repaint();
-    QCoreApplication::processEvents();
-    window.close();
-    QCoreApplication::processEvents();
-}
-
-// The child modes of the First* and OpenResident cases; prints "key value"
-// lines, ends with 0 when the work succeeded.
-int FirstWorkChild(const std::string& mode, const char* path)
-{
-    if (mode == "--child-resident") {
-        if (path && !CProjectFile::Open(path))
-            return 1;
-        std::printf("rss_kB %.0f\nmaxrss_kB %.0f\n", ResidentKb(), MaxResidentKb());
-        return 0;
-    }
-    if (!path)
-        return 1;
-    // The work timed once as the first, then warm: the median of three
-    // more in this process ("warm_ms"), so that the ratio of the two comes
-    // from one moment of the machine and, for a compile, which the main
-    // thread (or the worker beside it) does alone, from one processor. An
-    // open spreads over helper threads that read ahead of the main thread:
-    // there a main thread kept to one processor would share it with a
-    // helper for the whole open.
-    bool ok = true;
-    std::function<void()> work;
-    if (mode == "--child-first-open") {
-        work = [&] { ok = CProjectFile::Open(path) && ok; };
-    } else {
-        if (!CProjectFile::Open(path))
-            return 1;
-        // A download's snapshot reads its screens with as many helper
-        // threads as the processors of the reading thread allow. The program
-        // keeps no thread to a processor, so its snapshot has them all; kept
-        // to one below, the main thread would read alone.
-        const auto fileBytes = size_t(QFileInfo(QString::fromLocal8Bit(path)).size());
-        CScreenReadAhead::SetHelpers(CScreenReadAhead::HelpersFor(fileBytes));
-        StayOnThisProcessor();
-        if (mode == "--child-first-compile") {
-            work = [&] { ok = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest()).ok && ok; };
-        } else {
-            work = [&] { ok = DownloadCompile() && ok; };
-        }
-    }
-    const auto start = benchref::Clock::now();
-    work();
-    const double ms = benchref::MsSince(start);
-    if (!ok)
-        return 1;
-    const auto rest = benchref::Clock::now();
-    const double warmMs = benchref::MedianMs(3, work);
-    std::printf("ms %.3f\nwarm_ms %.3f\nx_warm %.4f\nrest_ms %.3f\n", ms, warmMs, warmMs > 0 ? ms / warmMs : 0,
-                benchref::MsSince(rest));
-    return ok ? 0 : 1;
+    const double file = double(QFileInfo(QString::fromStdString(p.path)).size());
+    const double base = none.Median("rss_kB") * 1024.0;
+    ReportResident(state, file, runs.Median("rss_kB") * 1024.0 - base, runs.Median("hwm_kB") * 1024.0 - base);
+    state.counters["open_rss_MB"] = (runs.Median("open_rss_kB") * 1024.0 - base) / 1e6;
 }
 
 } // namespace
@@ -818,6 +729,7 @@ int FirstWorkChild(const std::string& mode, const char* path)
 BENCHMARK(BM_EmptyMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Serialise)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CloseCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CompileSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -830,8 +742,10 @@ BENCHMARK(BM_StartProgramAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_StartProgramFurnished)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 BENCHMARK(BM_FirstCompile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
+BENCHMARK(BM_FirstCompileNewInstallation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 BENCHMARK(BM_FirstDownloadCompile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 BENCHMARK(BM_OpenResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DownloadResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {
@@ -839,16 +753,16 @@ int main(int argc, char** argv)
     if (mode == "--child-furnished") {
         PrepareOffscreenProcess();
         QApplication app(argc, argv);
-        ShowFurnishedWindow();
+        scalechild::ShowFurnishedWindow();
         return 0;
     }
     if (mode == "--child-first-open" || mode == "--child-first-compile" || mode == "--child-first-download"
-        || mode == "--child-resident") {
+        || mode == "--child-resident" || mode == "--child-download-resident") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
         QApplication app(argc, argv);
         InstallCoreServices();
-        return FirstWorkChild(mode, argc >= 3 ? argv[2] : nullptr);
+        return scalechild::RunChild(mode, argc >= 3 ? argv[2] : nullptr);
     }
     if (mode == "--child-window" || mode == "--child-open" || mode == "--write-project" || mode == "--digests") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -912,5 +826,8 @@ int main(int argc, char** argv)
         }
         return argc >= 3 && CProjectFile::Open(argv[2]) ? 0 : 1;
     }
+    const std::string busy = benchbusy::StartWhenAsked();
+    if (!busy.empty())
+        benchmark::AddCustomContext("processors", busy);
     return benchref::RunBenchmarks(argc, argv);
 }

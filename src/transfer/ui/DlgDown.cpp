@@ -6,6 +6,7 @@
 #include "model/UnitServices.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
+#include "platform/HeapReserve.h"
 #include "platform/IniStore.h"
 #include "platform/MessageService.h"
 #include "platform/OptionFile.h"
@@ -471,8 +472,14 @@ void CDlgDown::RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& 
         if (chosen.downloadFilePath.empty())
             return;
     }
-    CDlgDown dialog(chosen, parent);
-    dialog.exec();
+    {
+        CDlgDown dialog(chosen, parent);
+        dialog.exec();
+    }
+    // The snapshot, the compile and the image are gone with the dialog: the
+    // heap gives their memory back rather than keeping it for a download
+    // that may not come.
+    CHeapReserve::GiveBackFree();
 }
 
 std::string CDlgDown::AskDownloadFilePath(QWidget* parent)
