@@ -24,6 +24,7 @@
 #include "platform/CodePage.h"
 #include "platform/GdiRect.h"
 #include "platform/MessageService.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -339,7 +340,7 @@ void CPicView::OnInsertTemplateFile(const QString& chosen)
         return;
     QString path = chosen;
     if (path.isEmpty())
-        path = QFileDialog::getOpenFileName(this, QString(), QString(),
+        path = CFileDialogs::GetOpenFileName(this, QString(), QString(),
                                             CLanguageLibrary::LoadString(57920) + " (*.dvt)");
     if (path.isEmpty())
         return;
