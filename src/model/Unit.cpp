@@ -1,5 +1,6 @@
 #include "model/Unit.h"
 
+#include <atomic>
 #include <cassert>
 
 // Lifecycle, child walks and the geometry commit of CUnit. Bindings and named
@@ -8,6 +9,13 @@
 // The lists take room only for what they hold: most units have no child
 // and no item.
 CUnit::CUnit() = default;
+
+uint64_t CUnit::NewIdentity()
+{
+    // Units are copied on compile threads too.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 const char* CUnit::GetRuntimeClass() const { return "CUnit"; }
 

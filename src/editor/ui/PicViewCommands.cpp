@@ -286,7 +286,7 @@ void CPicView::OnUnitProperties()
     CUnit* focus = m_pDocument->m_pFocusUnit;
     if (!focus || !Screen())
         return;
-    Screen()->PushUndo();
+    Screen()->PushUndo(m_pDocument->InCommonLayer(focus));
     focus->ShowPropertyDialog(this);
     Invalidate();
 }
@@ -320,7 +320,7 @@ void CPicView::OnPairProperties()
     auto* group = dynamic_cast<CUnitGroup*>(m_pDocument->m_pFocusUnit);
     if (!group || !Screen())
         return;
-    Screen()->PushUndo();
+    Screen()->PushUndo(m_pDocument->InCommonLayer(group));
     group->ShowPairProperties(this);
     Invalidate();
 }
