@@ -68,12 +68,16 @@ TEST_F(FileDialogStateTest, TheOpenDialogNeverEmptiesQtsStateFileOnANearlyFullDi
     ASSERT_GT(qtBytes.size(), 3000u);
 
     CMainFrame& frame = StartApp();
+    auto own = [&] {
+        struct stat st {};
+        return ::stat(ownFile.c_str(), &st) == 0 ? rawfiles::Bytes(ownFile) : std::string("<none>");
+    };
+    const std::string ownBefore = own();
     tmpfs.Fill("filler", 4096);
     OpenAndCancel(frame);
     EXPECT_EQ(rawfiles::Bytes(qtFile), qtBytes);
     // No room for the program's own file either: nothing half written.
-    struct stat st {};
-    EXPECT_NE(::stat(ownFile.c_str(), &st), 0);
+    EXPECT_EQ(own(), ownBefore);
     // Neither a lock file nor a new file of Qt's left behind.
     for (const std::string& name : rawfiles::Names(mount))
         EXPECT_TRUE(name == "QtProject.conf" || name == "filler" || name == "MORVATH") << name;
@@ -83,8 +87,8 @@ TEST_F(FileDialogStateTest, TheOpenDialogNeverEmptiesQtsStateFileOnANearlyFullDi
     ASSERT_EQ(::unlink((mount + "/filler").c_str()), 0);
     OpenAndCancel(frame);
     EXPECT_EQ(rawfiles::Bytes(qtFile), qtBytes);
-    CSettingsFile own(ownFile);
-    EXPECT_TRUE(own.Value(CFileDialogs::kStateKey).toByteArray().size() > 0);
+    const CSettingsFile kept(ownFile);
+    EXPECT_GT(kept.Value(CFileDialogs::kStateKey).toByteArray().size(), 0);
 }
 
 } // namespace

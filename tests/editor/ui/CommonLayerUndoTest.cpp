@@ -165,9 +165,13 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
             const int op = pick(6);
             std::set<std::string> deleted;
             std::string what;
+            // Placing records no level (Undo of the next step takes the unit
+            // away with it); Undo takes one.
             bool pushes = true;
+            bool undo = false;
             if (op == 0 || marked(screen).size() + marked(common).size() == 0) {
                 what = "place";
+                pushes = false;
                 ASSERT_TRUE(frame->OnCommand(kRectangleTool));
                 const QPoint at(10 + pick(250), 10 + pick(180));
                 view->OnMouseMove(view->LogicalToClient(at), false);
@@ -205,6 +209,7 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
             } else if (op == 4) {
                 what = "undo";
                 pushes = false;
+                undo = true;
                 ASSERT_TRUE(frame->OnCommand(ID_EDIT_UNDO));
             } else {
                 what = "delete";
@@ -226,13 +231,13 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
                 if (int(stack.size()) == CPic::kUndoLevels)
                     stack.erase(stack.begin());
                 stack.push_back(step);
-            } else if (!pushes && now == depth - 1) {
+            } else if (undo && now == depth - 1) {
                 ASSERT_FALSE(stack.empty());
                 undoneLevel = stack.back();
                 stack.pop_back();
                 ++undone;
                 EXPECT_TRUE(m_messages.Calls().empty());
-            } else if (!pushes && depth > 0) {
+            } else if (undo && depth > 0) {
                 // Refused: said so, and nothing changed.
                 ASSERT_EQ(m_messages.Calls().size(), 1u);
                 EXPECT_TRUE(m_messages.Calls()[0].text.startsWith("The last change of this screen cannot be undone"))
