@@ -6,6 +6,7 @@
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
+#include "model/UnitIdentity.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -24,7 +25,7 @@ using Identities = std::unordered_set<uint64_t>;
 // The copy is the unit as far as undo is concerned, member by member.
 void KeepIdentity(const CUnit& unit, CUnit& copy)
 {
-    copy.m_identity = unit.m_identity;
+    CUnitIdentity::Set(copy, CUnitIdentity::Of(unit));
     const auto pair = [](const CUnit::UnitList& from, CUnit::UnitList& to) {
         for (size_t i = 0; i < std::min(from.size(), to.size()); ++i)
             if (from[i] && to[i])
@@ -36,7 +37,7 @@ void KeepIdentity(const CUnit& unit, CUnit& copy)
 
 void Collect(const CUnit& unit, Identities& out)
 {
-    out.insert(unit.m_identity);
+    out.insert(CUnitIdentity::Of(unit));
     for (const auto& u : unit.m_vars)
         if (u)
             Collect(*u, out);
@@ -177,7 +178,7 @@ bool CPic::CanRestore(const UndoLevel& level, const CPic* common, std::string* r
     // own window: the restore would take it out of the project.
     if (common)
         for (const auto& unit : common->m_units)
-            if (unit && !restored.count(unit->m_identity)) {
+            if (unit && !restored.count(CUnitIdentity::Of(*unit))) {
                 if (refusal)
                     *refusal = "the common layer has taken in a unit since (from another screen or in its own "
                                "window), which it would lose";

@@ -1,6 +1,7 @@
 #include "model/Unit.h"
 
-#include <atomic>
+#include "model/UnitIdentity.h"
+
 #include <cassert>
 
 // Lifecycle, child walks and the geometry commit of CUnit. Bindings and named
@@ -10,17 +11,12 @@
 // and no item.
 CUnit::CUnit() = default;
 
-uint64_t CUnit::NewIdentity()
-{
-    // Units are copied on compile threads too.
-    static std::atomic<uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
 const char* CUnit::GetRuntimeClass() const { return "CUnit"; }
 
 CUnit::~CUnit()
 {
+    // A later unit at the same address is another unit.
+    CUnitIdentity::Forget(this);
     // Variable units first, then members, each in list order; then the items
     // (their forward lists go with them). Bindings are never followed.
     for (auto& u : m_vars)

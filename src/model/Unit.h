@@ -389,12 +389,6 @@ public:
     CValuePtr<SProportions> m_proportions; // Proportions()
     int32_t m_layoutMode = 1;
     uint16_t m_dataVersion = 0;      // meaningful only in a loaded unit
-    // Which unit of the running program this is: every unit object gets a
-    // number of its own (a copy too); only the copies an undo level keeps
-    // carry their unit's, so that a restore can tell a unit that is still
-    // elsewhere from one that is gone. Never stored.
-    uint64_t m_identity = NewIdentity();
-    static uint64_t NewIdentity();
 
 protected:
     // Copies the unit's own fields; the lists and the items stay empty (Clone
