@@ -96,7 +96,7 @@ protected:
     }
 
     // The compiled units of the common layer and the two screens.
-    std::vector<int> Compiled(const CProject& project)
+    std::vector<int> Compiled(CProject& project)
     {
         SDownloadImageRequest request;
         request.base = 0x80000;

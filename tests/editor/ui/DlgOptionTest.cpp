@@ -257,6 +257,7 @@ TEST_F(DlgOptionTest, UserModeButtonWritesTheNextStartsModeAndTellsTheUser)
     // the mode was not kept, where and why, not that it takes effect.
     const std::string option = COptionFile::Path();
     const std::string before = CIniStore::ReadString(option, "software", "usermode", "");
+    EditorSettings().g_UserMode = 0; // the button would now write "1"
     CFileWriter::InstallFault([](CFileWriter::EStep at, const std::string&) {
         return at == CFileWriter::EStep::Write ? ENOSPC : 0;
     });
