@@ -19,6 +19,7 @@
 #include "platform/SaveFolder.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -111,13 +112,15 @@ QString CProjectLifecycle::CannotOpenText(const std::string& path, const std::st
     return QString("The project cannot be opened from %1: %2").arg(file, why);
 }
 
-QString CProjectLifecycle::SaveFailureText(const std::string& path, const std::string& reason)
+QString CProjectLifecycle::SaveFailureText(const std::string& path, const std::string& reason, bool fileExists)
 {
     const QString file = QFile::decodeName(path.c_str());
     const QString why = ReasonText(reason, "the project cannot be saved: ");
     const QString head = why.contains(file) ? QString("The project could not be saved:")
                                             : QString("The project could not be saved to %1:").arg(file);
-    return QString("%1\n%2\n\nThe project stays open; the file on disk was not changed.").arg(head, why);
+    // A failed save leaves the target as it was: the old file, or none.
+    const QString after = fileExists ? QString("the file on disk was not changed") : QString("nothing was written");
+    return QString("%1\n%2\n\nThe project stays open; %3.").arg(head, why, after);
 }
 
 void CProjectLifecycle::ShowCannotOpen(const std::string& path, const std::string& reason)
@@ -128,7 +131,9 @@ void CProjectLifecycle::ShowCannotOpen(const std::string& path, const std::strin
 
 void CProjectLifecycle::ShowSaveFailure(const std::string& path, const std::string& reason)
 {
-    CMessageService::MessageBox(SaveFailureText(path, reason), MB_OK | MB_ICONSTOP);
+    struct stat info {};
+    const bool exists = !path.empty() && ::lstat(path.c_str(), &info) == 0;
+    CMessageService::MessageBox(SaveFailureText(path, reason, exists), MB_OK | MB_ICONSTOP);
 }
 
 bool CProjectLifecycle::Save()
@@ -163,6 +168,8 @@ bool CProjectLifecycle::SaveTo(const std::string& path, bool chosen)
         CSaveFolder::Remember(path);
     if (hooks.fileChanged)
         hooks.fileChanged(path, chosen);
+    if (hooks.saved)
+        hooks.saved();
     return true;
 }
 
@@ -181,6 +188,8 @@ void CProjectLifecycle::Autosave()
     // The hook's text follows "Autosave ... failed:", which says the rest.
     if (!ok && hooks.autosaveFailed)
         hooks.autosaveFailed(ReasonText(reason, "the project cannot be saved: "));
+    else if (ok && hooks.saved)
+        hooks.saved();
 }
 
 bool CProjectLifecycle::Close()

@@ -34,6 +34,9 @@ public:
         std::function<void(const std::string& path, bool isNew)> fileChanged;
         // An autosave that failed, for the status bar.
         std::function<void(const QString& reason)> autosaveFailed;
+        // The project's file holds the project now: a save went through, or
+        // the autosave wrote it or found it unchanged.
+        std::function<void()> saved;
     };
 
     enum class EOpenResult { Opened, Declined, Failed };
@@ -85,9 +88,10 @@ private:
 public:
     // The file `path` cannot be opened or is no project file: the message.
     static void ShowCannotOpen(const std::string& path, const std::string& reason);
-    // The messages, as they are shown (the texts of the two above).
+    // The messages, as they are shown (the texts of the two above); a save
+    // that failed where no file was says that nothing was written.
     static QString CannotOpenText(const std::string& path, const std::string& reason);
-    static QString SaveFailureText(const std::string& path, const std::string& reason);
+    static QString SaveFailureText(const std::string& path, const std::string& reason, bool fileExists);
 private:
     void TearDown();
     void Opened(const QString& title);

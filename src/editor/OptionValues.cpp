@@ -103,9 +103,12 @@ int COptionValues::SavePeriodOf(bool on, int index)
     return kSaveMinutes[size_t(index)] * 60000;
 }
 
-bool COptionValues::WriteUserModeToggle(int userMode, const std::string& optionFile)
+bool COptionValues::WriteUserModeToggle(int userMode, const std::string& optionFile, std::string* error)
 {
-    if (optionFile.empty())
+    if (optionFile.empty()) {
+        if (error && error->empty())
+            *error = "the option file has no place";
         return false;
-    return CIniStore::WriteString(optionFile, "software", "usermode", userMode != 0 ? "0" : "1");
+    }
+    return CIniStore::WriteString(optionFile, "software", "usermode", userMode != 0 ? "0" : "1", error);
 }

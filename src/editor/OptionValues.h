@@ -59,6 +59,7 @@ public:
     static int SavePeriodOf(bool on, int index);
     // The user-mode button: the user mode in effect at the next start,
     // "0" when it is on now, "1" when off, into "usermode" of the option
-    // file. The running program's mode does not change.
-    static bool WriteUserModeToggle(int userMode, const std::string& optionFile);
+    // file. The running program's mode does not change. False with the
+    // reason when the file cannot be written.
+    static bool WriteUserModeToggle(int userMode, const std::string& optionFile, std::string* error = nullptr);
 };

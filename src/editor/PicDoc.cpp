@@ -458,11 +458,14 @@ void CPicDoc::OnEditDelete()
 {
     if (m_nCurTool != ID_TOOL_ARROW || !m_pPic)
         return;
-    m_pPic->PushUndo();
     CPic* common = CommonLayer();
     const CUnit* layerProbe = m_pFocusUnit ? m_pFocusUnit : (m_selection.empty() ? nullptr : m_selection.front());
     const bool fromCommon = layerProbe && !ListHolds(m_pPic->m_units, layerProbe) && common &&
                             ListHolds(common->m_units, layerProbe);
+    // Deleting units of the common layer: Undo here brings them back.
+    m_pPic->PushUndo(fromCommon);
+    if (fromCommon && common != m_pPic)
+        common->ClearUndo(); // its own levels would bring them back a second time
     std::vector<std::unique_ptr<CUnit>>& layer = fromCommon ? common->m_units : m_pPic->m_units;
     CPic* pickSave = ProjectNodes().PickSaveScreen();
     std::vector<CUnit*> deleted;
@@ -498,17 +501,26 @@ void CPicDoc::OnEditUndo()
 {
     if (!m_pPic)
         return;
-    m_pPic->Undo();
+    const CPic* common = CommonLayer();
+    // A restore of the common layer replaces units other windows may select.
+    const bool layerToo = m_pPic->UndoHoldsCommonLayer() || (common && common == m_pPic);
+    std::string refusal;
+    if (!m_pPic->Undo(&refusal)) {
+        CMessageService::MessageBox(QString("The last change of this screen cannot be undone: %1. Nothing was changed.")
+                                        .arg(QString::fromStdString(refusal)),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     m_selection.clear();
     m_pFocusUnit = nullptr;
     // The PickSave screen's companions were replaced too.
-    if (CPic* pickSave = ProjectNodes().PickSaveScreen())
-        for (CPicDoc* doc : OpenDocuments())
-            if (doc != this && doc->m_pPic == pickSave) {
-                doc->m_selection.clear();
-                doc->m_pFocusUnit = nullptr;
-                doc->UpdateAllViews();
-            }
+    const CPic* pickSave = ProjectNodes().PickSaveScreen();
+    for (CPicDoc* doc : OpenDocuments())
+        if (doc != this && (layerToo || (pickSave && doc->m_pPic == pickSave))) {
+            doc->m_selection.clear();
+            doc->m_pFocusUnit = nullptr;
+            doc->UpdateAllViews();
+        }
     UpdateAllViews();
 }
 
@@ -567,6 +579,13 @@ void CPicDoc::OnMoveToCommonLayer()
     CPic* common = CommonLayer();
     if (!m_pFocusUnit || !m_pPic || !common || common == m_pPic)
         return;
+    if (std::none_of(m_selection.begin(), m_selection.end(),
+                     [&](const CUnit* unit) { return ListHolds(m_pPic->m_units, unit); }))
+        return;
+    // Undo puts the units back into the screen and takes them out of the
+    // common layer; the common layer's own levels never knew them.
+    m_pPic->PushUndo(true);
+    common->ClearUndo();
     for (CUnit* unit : m_selection)
         if (std::unique_ptr<CUnit> owned = TakeUnit(m_pPic->m_units, unit))
             common->AddUnit(std::move(owned));
@@ -579,6 +598,13 @@ void CPicDoc::OnMoveFromCommonLayer()
     CPic* common = CommonLayer();
     if (m_selection.empty() || !m_pPic || !common || common == m_pPic)
         return;
+    if (std::none_of(m_selection.begin(), m_selection.end(),
+                     [&](const CUnit* unit) { return ListHolds(common->m_units, unit); }))
+        return;
+    // Undo puts the units back into the common layer and takes them out of
+    // the screen; the common layer's own levels would bring them back twice.
+    m_pPic->PushUndo(true);
+    common->ClearUndo();
     std::vector<std::unique_ptr<CUnit>> moved;
     for (CUnit* unit : m_selection) {
         std::unique_ptr<CUnit> owned = TakeUnit(common->m_units, unit);

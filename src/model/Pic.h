@@ -41,11 +41,17 @@ public:
 
     // One undo level: deep copies of the top-level units, each followed by
     // copies of its companion data objects; `companions[i]` tells how many
-    // companion copies follow the unit copy that starts the i-th group.
+    // companion copies follow the unit copy that starts the i-th group. A
+    // step that moves units between the screen and the common layer (or
+    // deletes units of the common layer) records the common layer's units
+    // too, in the same form. The copies keep their units' identities.
     struct UndoLevel
     {
         UnitList units;
         std::vector<int> companions;
+        bool withCommonLayer = false;
+        UnitList commonUnits;
+        std::vector<int> commonCompanions;
     };
 
     // Number -1, the panel's default size, display byte 1, the project's
@@ -93,14 +99,24 @@ public:
 
     // ---- undo ----------------------------------------------------------------
     // Records a level (deep copies of every top-level unit and its companion
-    // data objects) while the project's undo recording is on; the 17th push
-    // drops the oldest level.
-    void PushUndo();
-    // Restores the newest level; the companion copies go back into the
-    // PickSave screen in place of the companions there now.
-    void Undo();
+    // data objects, and with `withCommonLayer` those of the common layer)
+    // while the project's undo recording is on; the 17th push drops the
+    // oldest level.
+    void PushUndo(bool withCommonLayer = false);
+    // Restores the newest level (and the common layer when the level holds
+    // it); the companion copies go back into the PickSave screen in place of
+    // the companions there now. A restore that would put a unit in two
+    // places (one moved to another screen or the common layer since) or
+    // take one out of the project (one the common layer took in since) is
+    // refused: false with the reason, and nothing changes. A restore of the
+    // common layer ends the common layer's own undo levels.
+    bool Undo(std::string* refusal = nullptr);
+    // Whether the newest level holds the common layer too.
+    bool UndoHoldsCommonLayer() const { return m_undoDepth > 0 && m_undo[size_t(m_undoDepth - 1)].withCommonLayer; }
     // Discards the newest level.
     void DropUndo();
+    // Discards every level.
+    void ClearUndo();
     bool CanUndo() const { return m_undoDepth > 0; }
     int UndoDepth() const { return m_undoDepth; }
     const UndoLevel& UndoLevelAt(int index) const { return m_undo[size_t(index)]; }
@@ -166,6 +182,9 @@ public:
     int32_t m_height = 0;
 
 private:
+    // Whether the level can be restored (`common`: the common layer, when the
+    // level holds it) without copying or losing a unit.
+    bool CanRestore(const UndoLevel& level, const CPic* common, std::string* refusal) const;
     // This screen's number, size, colour and display byte on a download copy,
     // and the numbers of the windows its units open.
     void FinishDownloadCopy(CPic& copy, std::vector<uint16_t>& windowNumbers) const;

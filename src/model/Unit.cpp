@@ -1,5 +1,7 @@
 #include "model/Unit.h"
 
+#include "model/UnitIdentity.h"
+
 #include <cassert>
 
 // Lifecycle, child walks and the geometry commit of CUnit. Bindings and named
@@ -13,6 +15,8 @@ const char* CUnit::GetRuntimeClass() const { return "CUnit"; }
 
 CUnit::~CUnit()
 {
+    // A later unit at the same address is another unit.
+    CUnitIdentity::Forget(this);
     // Variable units first, then members, each in list order; then the items
     // (their forward lists go with them). Bindings are never followed.
     for (auto& u : m_vars)

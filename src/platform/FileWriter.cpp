@@ -178,6 +178,31 @@ bool CFileWriter::Write(const void* data, size_t size)
     return true;
 }
 
+bool CFileWriter::SetPermissions(unsigned mode)
+{
+    if (m_failed)
+        return false;
+    if (m_fd < 0) {
+        m_error = "cannot write " + m_path + ": the file is not open";
+        m_failed = true;
+        return false;
+    }
+    int code = Injected(EStep::Permissions, m_path);
+    if (!code && ::fchmod(m_fd, mode_t(mode & 07777)) != 0)
+        code = errno;
+    if (code) {
+        // As ls shows them: rwxr-xr-x.
+        std::string bits;
+        for (int shift = 6; shift >= 0; shift -= 3) {
+            bits += (mode >> shift) & 4 ? 'r' : '-';
+            bits += (mode >> shift) & 2 ? 'w' : '-';
+            bits += (mode >> shift) & 1 ? 'x' : '-';
+        }
+        return Fail("cannot give " + m_path + " the permissions " + bits, code);
+    }
+    return true;
+}
+
 bool CFileWriter::Commit(std::string* error)
 {
     auto done = [&](bool ok) {
@@ -299,6 +324,11 @@ bool CFileWriter::Copy(const std::string& source, const std::string& target, std
     }
     CFileWriter writer(target);
     bool ok = writer.Open(error);
+    if (ok && !writer.SetPermissions(unsigned(info.st_mode & 07777))) {
+        if (error)
+            *error = writer.Error();
+        ok = false;
+    }
     char block[64 * 1024];
     while (ok) {
         const ssize_t n = ::read(in, block, sizeof block);

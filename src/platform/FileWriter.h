@@ -27,6 +27,9 @@ public:
     static bool Save(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
     // Writes a copy of the file `source` as `target` (read a block at a
     // time; a source that cannot be read whole leaves the target alone).
+    // The copy takes the source's permission bits (a program stays a
+    // program); when they cannot be set, nothing is written and the error
+    // names the file and the reason.
     static bool Copy(const std::string& source, const std::string& target, std::string* error = nullptr);
 
     // A file written in parts (a file made while a long job runs): Open,
@@ -41,6 +44,9 @@ public:
     bool Open(std::string* error = nullptr);
     bool Write(const void* data, size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Gives the new file these permission bits (those of a replaced file by
+    // default). A failure fails the writer: Commit then writes nothing.
+    bool SetPermissions(unsigned mode);
     bool Commit(std::string* error = nullptr);
     // Removes the new file; the target stays as it was.
     void Discard();
@@ -51,7 +57,7 @@ public:
     const std::string& Error() const { return m_error; }
 
     // The steps at which a test can make the system fail.
-    enum class EStep { Create, Write, Sync, Close, Rename, SyncFolder };
+    enum class EStep { Create, Write, Sync, Close, Rename, SyncFolder, Permissions };
     // Called before each step with the file it works on; a non-zero result
     // is taken as the errno of that step failing. Returns the one replaced.
     using Fault = std::function<int(EStep step, const std::string& file)>;

@@ -303,15 +303,21 @@ CPcRuntime::EResult CPcRuntime::Export(const std::string& destination)
     for (const char* folder : {"Device", "Panel"})
         if (!QDir().mkpath(target + "/" + folder))
             return Fail(EResult::Failed, "The folder " + destination + "/" + folder + " cannot be created.");
+    std::string failed;
     for (const std::string& name : ExportFiles()) {
         const CHostPath::SResult source = CHostPath::Find(m_runtimeDir, name);
         if (!source.Ok())
-            continue;
+            continue; // a file this run-time does not have
         QString relative = Q(name);
         relative.replace('\\', '/');
         const QString copy = target + "/" + relative;
-        // A file that cannot be copied is left out; the others still go.
-        CFileWriter::Copy(source.path, QFile::encodeName(copy).toStdString());
+        // A file that cannot be copied (or keep its permissions) does not
+        // stop the others; the export then ends saying which.
+        std::string reason;
+        if (!CFileWriter::Copy(source.path, QFile::encodeName(copy).toStdString(), &reason))
+            failed += "\n" + reason;
     }
+    if (!failed.empty())
+        return Fail(EResult::Failed, "The run-time in " + destination + " is not complete and may not run:" + failed);
     return EResult::Done;
 }

@@ -5,6 +5,7 @@
 #include "model/ScreenEnvironment.h"
 #include "model/Unit.h"
 #include "model/UnitFactory.h"
+#include "platform/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,13 @@ namespace {
 
 class PicDocTest : public EditorTest
 {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        m_messages.Install();
+    }
+    CMessageRecorder m_messages;
 };
 
 CUnit* Add(CPic* pic, int x, int y, int w, int h, int templ = -1, int link = 0)
@@ -317,4 +325,115 @@ TEST_F(PicDocTest, SwitchesFlipAndRedrawEveryWindow)
     EXPECT_EQ(m_template.ViewOf(other)->wholeInvalidations, before + 2);
     doc->OnToggleGrid();
     EXPECT_EQ(EditorSettings().g_ShowGrid, 0);
+}
+
+namespace {
+
+// How often a unit is held by the screen and the common layer together.
+int Held(const CPic* a, const CPic* b, const CUnit* unit, int x)
+{
+    int n = 0;
+    for (const CPic* pic : {a, b})
+        for (const auto& u : pic->m_units)
+            n += u.get() == unit || (!unit && u->m_x == x);
+    return n;
+}
+
+} // namespace
+
+// From Common Layer after an earlier step, then Undo: the unit is back in the
+// common layer, once. To Common Layer, then Undo: back in the screen only.
+TEST_F(PicDocTest, UndoAcrossTheCommonLayerNeitherLosesNorCopiesAUnit)
+{
+    CPicDoc* doc = Open(screen);
+    CUnit* other = Add(screen, 100, 0, 5, 5);
+    CUnit* r = Add(common, 200, 0, 5, 5);
+    doc->m_selection = {other};
+    doc->m_pFocusUnit = other;
+    doc->AlignSelection(0); // an earlier undo level of the screen
+    doc->m_selection = {r};
+    doc->m_pFocusUnit = r;
+    doc->OnMoveFromCommonLayer();
+    ASSERT_EQ(screen->GetUnitCount(), 2);
+    ASSERT_EQ(common->GetUnitCount(), 0);
+    doc->OnEditUndo();
+    EXPECT_EQ(Held(screen, common, nullptr, 200), 1);
+    ASSERT_EQ(common->GetUnitCount(), 1);
+    EXPECT_EQ(common->m_units[0]->m_x, 200);
+    EXPECT_EQ(screen->GetUnitCount(), 1);
+
+    CUnit* s = Add(screen, 300, 0, 5, 5);
+    doc->m_selection = {s};
+    doc->m_pFocusUnit = s;
+    doc->OnMoveToCommonLayer();
+    ASSERT_EQ(common->GetUnitCount(), 2);
+    doc->OnEditUndo();
+    EXPECT_EQ(Held(screen, common, nullptr, 300), 1);
+    EXPECT_EQ(common->GetUnitCount(), 1);
+    EXPECT_EQ(screen->GetUnitCount(), 2);
+    EXPECT_TRUE(m_messages.Calls().empty());
+
+    // Deleting a unit of the common layer: Undo brings it back there.
+    CUnit* c = common->m_units[0].get();
+    doc->m_selection = {c};
+    doc->m_pFocusUnit = c;
+    doc->OnEditDelete();
+    ASSERT_EQ(common->GetUnitCount(), 0);
+    doc->OnEditUndo();
+    ASSERT_EQ(common->GetUnitCount(), 1);
+    EXPECT_EQ(common->m_units[0]->m_x, 200);
+}
+
+// Another screen took the unit out of the common layer since: Undo of the
+// move into the common layer would make it twice, and is refused with a
+// message; nothing changes. The same for a unit another screen put into the
+// common layer since a move out of it, which Undo would lose.
+TEST_F(PicDocTest, UndoThatWouldCopyOrLoseAUnitIsRefused)
+{
+    CPic* second = AddScreen(ProjectNodes().ScreenFolder, 2);
+    CPicDoc* doc = Open(screen);
+    CPicDoc* other = Open(second);
+    CUnit* a = Add(screen, 10, 0, 5, 5);
+    doc->m_selection = {a};
+    doc->m_pFocusUnit = a;
+    doc->OnMoveToCommonLayer();
+    other->m_selection = {a};
+    other->m_pFocusUnit = a;
+    other->OnMoveFromCommonLayer();
+    ASSERT_EQ(second->GetUnitCount(), 1);
+
+    doc->OnEditUndo();
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_TRUE(m_messages.Calls()[0].text.contains("twice")) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(screen->GetUnitCount(), 0);
+    EXPECT_EQ(common->GetUnitCount(), 0);
+    EXPECT_EQ(second->GetUnitCount(), 1);
+    EXPECT_EQ(screen->UndoDepth(), 1) << "the level stays";
+
+    // The second screen's Undo puts it back into the common layer; now the
+    // first screen's Undo restores both lists as they were.
+    other->OnEditUndo();
+    ASSERT_EQ(common->GetUnitCount(), 1);
+    EXPECT_EQ(second->GetUnitCount(), 0);
+    doc->OnEditUndo();
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(screen->GetUnitCount(), 1);
+    EXPECT_EQ(common->GetUnitCount(), 0);
+
+    // Out of the common layer into the first screen; the second screen puts
+    // another unit into the common layer: Undo here would lose it.
+    CUnit* b = Add(common, 20, 0, 5, 5);
+    doc->m_selection = {b};
+    doc->m_pFocusUnit = b;
+    doc->OnMoveFromCommonLayer();
+    CUnit* c = Add(second, 30, 0, 5, 5);
+    other->m_selection = {c};
+    other->m_pFocusUnit = c;
+    other->OnMoveToCommonLayer();
+    m_messages.Clear();
+    doc->OnEditUndo();
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_TRUE(m_messages.Calls()[0].text.contains("lose")) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_EQ(Held(screen, common, nullptr, 20), 1);
+    EXPECT_EQ(Held(second, common, nullptr, 30), 1);
 }

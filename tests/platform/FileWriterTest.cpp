@@ -249,6 +249,47 @@ TEST(FileWriterTest, ACopyReplacesTheTargetOnlyWhenTheSourceWasReadWhole)
     ::unlink(target.c_str()); // Qt's removal of the folder does not see the name
 }
 
+// A copy takes the permission bits of its source, new or over a file of
+// other permissions (a program copied stays a program); permissions that
+// cannot be set leave the target as it was and are named.
+TEST(FileWriterTest, ACopyTakesItsSourcesPermissions)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string source = folder + "/Selvane";
+    Put(source, "#!/bin/sh\n");
+    std::string error;
+    for (const mode_t mode : {0755, 0700, 0644, 0444, 0750}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(source.c_str(), mode), 0);
+        for (const bool exists : {false, true}) {
+            const std::string target = folder + "/copy";
+            ::unlink(target.c_str());
+            if (exists) {
+                Put(target, "old");
+                ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+            }
+            ASSERT_TRUE(CFileWriter::Copy(source, target, &error)) << error;
+            struct stat st {};
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(Bytes(target), "#!/bin/sh\n");
+        }
+    }
+
+    ASSERT_EQ(::chmod(source.c_str(), 0755), 0);
+    const std::string target = folder + "/copy";
+    Put(target, "old");
+    {
+        SFaultScope fault([](EStep step, const std::string&) { return step == EStep::Permissions ? EPERM : 0; });
+        EXPECT_FALSE(CFileWriter::Copy(source, target, &error));
+    }
+    EXPECT_EQ(error, "cannot give " + target + " the permissions rwxr-xr-x: Operation not permitted");
+    EXPECT_EQ(Bytes(target), "old");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"Selvane", "copy"}));
+}
+
 // A real file system that runs out of space in the middle of a save: a
 // small tmpfs, where the machine lets the test mount one (root, and a
 // sandbox that allows mounts); the faults above cover the rest.

@@ -30,6 +30,7 @@
 #include "platform/HostPath.h"
 #include "platform/MessageService.h"
 #include "platform/ui/WidgetMessageService.h"
+#include "platform/ui/FileDialogs.h"
 #include "units/actions/ui/ActionPages.h"
 #include "units/data/ui/KeyPages.h"
 #include "units/shapes/ui/ShapePages.h"
@@ -103,7 +104,7 @@ bool CKorvinelApp::InitInstance(int argc, const char* const* argv, std::string* 
     m_fileChooser = !CFileDialogService::IsInstalled();
     if (m_fileChooser)
         CFileDialogService::Install([](const SOpenFileRequest& request) {
-            return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.caption, request.directory,
+            return CFileDialogs::GetOpenFileName(QApplication::activeWindow(), request.caption, request.directory,
                                                 request.filter);
         });
     RegisterShapePages();

@@ -49,6 +49,9 @@
 #include "transfer/LinkSettings.h"
 #include "transfer/SerialPortList.h"
 #include "transfer/TransferState.h"
+
+#include "platform/ui/StatusPane.h"
+#include "platform/ui/FileDialogs.h"
 #include "transfer/ui/DlgDown.h"
 #include "transfer/ui/DlgDownOption.h"
 #include "transfer/ui/RuntimeCommands.h"
@@ -108,9 +111,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     ConnectLifecycle();
 
     askSavePath = [this](const QString& proposed) {
-        return QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(270), proposed, FileFilter());
+        return CFileDialogs::GetSaveFileName(this, CLanguageLibrary::LoadString(270), proposed, FileFilter());
     };
-    askOpenPath = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), FileFilter()); };
+    askOpenPath = [this] { return CFileDialogs::GetOpenFileName(this, QString(), QString(), FileFilter()); };
     systemFolderReader = [](const std::string& path, std::unique_ptr<CTreeNode>& screens,
                             std::unique_ptr<CTreeNode>& windows) {
         return CProjectFile::LoadSystemFolders(path, screens, windows);
@@ -252,6 +255,7 @@ void CMainFrame::ConnectLifecycle()
     hooks.closing = [this] {
         m_autosaveTimer->stop();
         m_startTimer->stop();
+        HideAutosaveFailure();
         m_treeBar->Clear();
         m_treeBar->Tree()->setEnabled(false);
         m_titleSuffix.clear();
@@ -277,10 +281,32 @@ void CMainFrame::ConnectLifecycle()
         if (isNew)
             AddRecentFile(path);
     };
-    hooks.autosaveFailed = [this](const QString& reason) {
-        statusBar()->showMessage(
-            tr("Autosave to %1 failed: %2").arg(QFile::decodeName(ShellState().g_ProjectPath.c_str()), reason), 10000);
-    };
+    hooks.autosaveFailed = [this](const QString& reason) { ShowAutosaveFailure(reason); };
+    hooks.saved = [this] { HideAutosaveFailure(); };
+}
+
+void CMainFrame::ShowAutosaveFailure(const QString& reason)
+{
+    if (!m_autosavePane)
+        return;
+    // The reason names the file where it comes from writing it.
+    const QString file = QFile::decodeName(ShellState().g_ProjectPath.c_str());
+    const QString text = reason.contains(file) ? tr("Autosave failed: %1").arg(reason)
+                                               : tr("Autosave to %1 failed: %2").arg(file, reason);
+    m_autosavePane->setText(text);
+    m_autosavePane->setToolTip(text + "\n" + tr("The changes since the last save are not in %1. "
+                                                "This message stays until a save goes through; click it to hide it.")
+                                                 .arg(file));
+    m_autosavePane->show();
+}
+
+void CMainFrame::HideAutosaveFailure()
+{
+    if (!m_autosavePane)
+        return;
+    m_autosavePane->hide();
+    m_autosavePane->clear();
+    m_autosavePane->setToolTip(QString());
 }
 
 void CMainFrame::AfterProjectClosed()

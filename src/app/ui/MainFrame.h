@@ -13,6 +13,7 @@
 #include <vector>
 
 class CMyBar;
+class CStatusPane;
 class CPicDocTemplate;
 class CTreeNode;
 class QComboBox;
@@ -135,6 +136,8 @@ public:
     QToolBar* ToolBar(unsigned id);
     QMenu* createPopupMenu() override;
     QLabel* StatusPane(int index) const;
+    // The pane that tells of a failed autosave (hidden while none failed).
+    CStatusPane* AutosavePane() const { return m_autosavePane; }
     QComboBox* ZoomCombo() const { return m_zoomCombo; }
     QComboBox* StateCombo() const { return m_stateCombo; }
     QTimer* AutosaveTimer() const { return m_autosaveTimer; }
@@ -170,6 +173,8 @@ private:
     void SetMenu(unsigned resource);
     void AfterProjectLoaded(const QString& titleSuffix);
     void ConnectLifecycle();
+    void ShowAutosaveFailure(const QString& reason);
+    void HideAutosaveFailure();
     void AfterProjectClosed();
     void ToggleBar(QWidget* bar);
     void EditCommand(unsigned id);
@@ -186,6 +191,7 @@ private:
     std::map<unsigned, QWidget*> m_toggles; // show/hide command -> bar
     CMyBar* m_treeBar = nullptr;
     QLabel* m_panes[9] = {};
+    CStatusPane* m_autosavePane = nullptr;
     QComboBox* m_zoomCombo = nullptr;
     QComboBox* m_stateCombo = nullptr;
     QTimer* m_startTimer = nullptr;

@@ -270,6 +270,14 @@ void CMainFrame::CreateStatusBar()
         bar->addPermanentWidget(m_panes[i]);
     }
     m_panes[1]->hide();
+    // A failed autosave is told here, left of the panes, until a save goes
+    // through or the user clicks it; its tool tip holds the whole text
+    // where the bar is too narrow for it.
+    m_autosavePane = new CStatusPane(this);
+    m_autosavePane->setObjectName("AutosavePane");
+    m_autosavePane->clicked = [this] { HideAutosaveFailure(); };
+    bar->addWidget(m_autosavePane, 1);
+    m_autosavePane->hide();
     const char* locks[] = {"CAP", "NUM", "SCRL"};
     for (int i = 6; i < 9; ++i) {
         m_panes[i] = new QLabel(locks[i - 6], this);

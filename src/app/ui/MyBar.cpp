@@ -29,6 +29,7 @@
 #include "platform/CommandIds.h"
 #include "platform/MessageService.h"
 #include "platform/FileWriter.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -88,7 +89,7 @@ CMyBar::CMyBar(QWidget* parent)
         return CDlgTempScreen::SaveScreenTemplate(number, path, this);
     };
     askSystemTemplateFile = [this] {
-        return QFileDialog::getSaveFileName(this, CLanguageLibrary::LoadString(199), "SysTemp.stp",
+        return CFileDialogs::GetSaveFileName(this, CLanguageLibrary::LoadString(199), "SysTemp.stp",
                                             CTemplateFileChoice::QtFilter(CLanguageLibrary::LoadString(198)));
     };
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {

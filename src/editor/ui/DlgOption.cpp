@@ -10,6 +10,7 @@
 #include "model/EditorSettings.h"
 #include "platform/MessageService.h"
 #include "platform/OptionFile.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -171,13 +173,13 @@ QWidget* CDlgOption::MakeLinkPage()
     auto* browse = new QPushButton(tr("&Browse..."), page);
     browse->setObjectName("RuntimeFolderBrowse");
     connect(browse, &QPushButton::clicked, this, [this] {
-        QFileDialog dialog(this, tr("PC run-time folder"), m_runtimeDir->text());
-        dialog.setObjectName("RuntimeFolderDialog");
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            m_runtimeDir->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+        std::unique_ptr<QFileDialog> dialog = CFileDialogs::Make(this, tr("PC run-time folder"), m_runtimeDir->text());
+        dialog->setObjectName("RuntimeFolderDialog");
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        const QString chosen = CFileDialogs::RunAndFinish(std::move(dialog));
+        if (!chosen.isEmpty())
+            m_runtimeDir->setText(QDir::toNativeSeparators(chosen));
     });
     auto* runtimeRow = new QHBoxLayout;
     runtimeRow->addWidget(m_runtimeDir, 1);
@@ -455,7 +457,20 @@ void CDlgOption::accept()
 
 void CDlgOption::OnUserMode()
 {
-    COptionValues::WriteUserModeToggle(EditorSettings().g_UserMode, COptionFile::Path());
+    std::string error;
+    const std::string file = COptionFile::Path(&error);
+    if (!COptionValues::WriteUserModeToggle(EditorSettings().g_UserMode, file, &error)) {
+        // The next start would come up in the old mode: say so, and why.
+        const QString name = QFile::decodeName(file.c_str());
+        QString why = QString::fromStdString(error);
+        if (!name.isEmpty() && !why.contains(name))
+            why = name + ": " + why;
+        CMessageService::MessageBox(tr("The new user mode could not be kept, so the next start keeps the mode "
+                                       "of this one: %1.")
+                                        .arg(why),
+                                    MB_OK | MB_ICONSTOP);
+        return;
+    }
     CMessageService::MessageBox(CLanguageLibrary::LoadString(58082));
 }
 

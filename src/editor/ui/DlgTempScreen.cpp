@@ -2,6 +2,7 @@
 
 #include "editor/TemplateFileChoice.h"
 #include "inhouse/LanguageLibrary.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -53,11 +54,14 @@ void CDlgTempScreen::done(int result)
 
 bool CDlgTempScreen::SaveScreenTemplate(int& number, QString& path, QWidget* parent)
 {
-    CDlgTempScreen dialog(false, "stp", "SysFile", CLanguageLibrary::LoadString(198), parent);
-    dialog.setWindowTitle(CLanguageLibrary::LoadString(199));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    path = dialog.selectedFiles().front();
-    number = dialog.m_screenNumber;
-    return true;
+    auto dialog = std::make_unique<CDlgTempScreen>(false, "stp", "SysFile", CLanguageLibrary::LoadString(198), parent);
+    CFileDialogs::Restore(*dialog);
+    dialog->setWindowTitle(CLanguageLibrary::LoadString(199));
+    const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (chosen) {
+        path = dialog->selectedFiles().front();
+        number = dialog->m_screenNumber;
+    }
+    CFileDialogs::Finish(std::move(dialog));
+    return chosen;
 }

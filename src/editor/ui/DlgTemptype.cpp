@@ -2,6 +2,7 @@
 
 #include "editor/TemplateFileChoice.h"
 #include "inhouse/LanguageLibrary.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -62,13 +63,16 @@ void CDlgTemptype::done(int result)
 
 bool CDlgTemptype::SaveUnitTemplate(int32_t& templateCode, QString& path, QWidget* parent)
 {
-    CDlgTemptype dialog(false, "dvt", "temp1", CLanguageLibrary::LoadString(5), parent);
-    dialog.setWindowTitle(CLanguageLibrary::LoadString(6));
-    dialog.m_templateType = CTemplateFileChoice::TypeOfCode(templateCode);
-    dialog.m_templateVersion = CTemplateFileChoice::VersionOfCode(templateCode);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    path = dialog.selectedFiles().front();
-    templateCode = CTemplateFileChoice::CodeOf(dialog.m_templateVersion, dialog.m_templateType);
-    return true;
+    auto dialog = std::make_unique<CDlgTemptype>(false, "dvt", "temp1", CLanguageLibrary::LoadString(5), parent);
+    CFileDialogs::Restore(*dialog);
+    dialog->setWindowTitle(CLanguageLibrary::LoadString(6));
+    dialog->m_templateType = CTemplateFileChoice::TypeOfCode(templateCode);
+    dialog->m_templateVersion = CTemplateFileChoice::VersionOfCode(templateCode);
+    const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (chosen) {
+        path = dialog->selectedFiles().front();
+        templateCode = CTemplateFileChoice::CodeOf(dialog->m_templateVersion, dialog->m_templateType);
+    }
+    CFileDialogs::Finish(std::move(dialog));
+    return chosen;
 }

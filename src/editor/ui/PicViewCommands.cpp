@@ -24,6 +24,7 @@
 #include "platform/CodePage.h"
 #include "platform/GdiRect.h"
 #include "platform/MessageService.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -285,7 +286,7 @@ void CPicView::OnUnitProperties()
     CUnit* focus = m_pDocument->m_pFocusUnit;
     if (!focus || !Screen())
         return;
-    Screen()->PushUndo();
+    Screen()->PushUndo(m_pDocument->InCommonLayer(focus));
     focus->ShowPropertyDialog(this);
     Invalidate();
 }
@@ -319,7 +320,7 @@ void CPicView::OnPairProperties()
     auto* group = dynamic_cast<CUnitGroup*>(m_pDocument->m_pFocusUnit);
     if (!group || !Screen())
         return;
-    Screen()->PushUndo();
+    Screen()->PushUndo(m_pDocument->InCommonLayer(group));
     group->ShowPairProperties(this);
     Invalidate();
 }
@@ -339,7 +340,7 @@ void CPicView::OnInsertTemplateFile(const QString& chosen)
         return;
     QString path = chosen;
     if (path.isEmpty())
-        path = QFileDialog::getOpenFileName(this, QString(), QString(),
+        path = CFileDialogs::GetOpenFileName(this, QString(), QString(),
                                             CLanguageLibrary::LoadString(57920) + " (*.dvt)");
     if (path.isEmpty())
         return;

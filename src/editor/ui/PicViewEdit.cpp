@@ -280,7 +280,8 @@ void CPicView::BeginMove(CUnit* pressed, int x, int y)
     if (!screen || !pressed)
         return;
     m_nDragMode = kMoving;
-    screen->PushUndo();
+    // Moving units of the common layer: Undo here puts them back.
+    screen->PushUndo(m_pDocument->InCommonLayer(pressed));
     QPoint point(x, y);
     if (EditorSettings().g_ShowGrid)
         SnapPoint(0, 0, point);
@@ -300,7 +301,7 @@ void CPicView::BeginResize(CUnit* unit, int x, int y, int handle)
     if (!screen || !unit)
         return;
     m_nDragMode = handle;
-    screen->PushUndo();
+    screen->PushUndo(m_pDocument->InCommonLayer(unit));
     QPoint point(x, y);
     if (EditorSettings().g_ShowGrid)
         SnapPoint(0, 0, point);
@@ -735,7 +736,7 @@ void CPicView::OnLButtonDblClk(QPoint client)
         return;
     }
     if (m_nDragMode == kIdle && doc->m_pFocusUnit) {
-        screen->PushUndo();
+        screen->PushUndo(doc->InCommonLayer(doc->m_pFocusUnit));
         doc->m_pFocusUnit->ShowPropertyDialog(this);
         Invalidate();
     }

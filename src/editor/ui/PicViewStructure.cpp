@@ -42,12 +42,17 @@ void CPicView::OnUnitStructure()
         doc->LayerOf(doc->m_pFocusUnit ? doc->m_pFocusUnit : doc->m_selection.front());
     if (!layer)
         return;
-    screen->PushUndo();
+    // The edited units take the place of the selected ones in their layer.
+    CPic* common = CPicDoc::CommonLayer();
+    const bool inCommon = common && common != screen && layer == &common->m_units;
+    screen->PushUndo(inCommon);
     CUnit::UnitList edited;
     if (!CDlgUnitAdvance::EditStructure(doc->m_selection, edited, this)) {
         screen->DropUndo();
         return;
     }
+    if (inCommon)
+        common->ClearUndo();
     for (CUnit* unit : doc->m_selection) {
         const auto it = std::find_if(layer->begin(), layer->end(), [unit](const auto& p) { return p.get() == unit; });
         if (it != layer->end())

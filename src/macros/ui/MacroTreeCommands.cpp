@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/CommandIds.h"
 #include "platform/MessageService.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,8 +35,8 @@ CMacroTreeCommands::CMacroTreeCommands(QTreeWidget* tree, QObject* parent)
     , m_tree(tree)
 {
     askFile = [this](bool save, const QString& proposed) {
-        return save ? QFileDialog::getSaveFileName(m_tree, QString(), proposed, kFilter)
-                    : QFileDialog::getOpenFileName(m_tree, QString(), QString(), kFilter);
+        return save ? CFileDialogs::GetSaveFileName(m_tree, QString(), proposed, kFilter)
+                    : CFileDialogs::GetOpenFileName(m_tree, QString(), QString(), kFilter);
     };
 }
 

@@ -48,6 +48,13 @@ bool CStatusPane::TextElided() const
     return TextWidth() > contentsRect().width();
 }
 
+void CStatusPane::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    if (clicked)
+        clicked();
+}
+
 void CStatusPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "platform/OptionFile.h"
 #include "platform/SaveFolder.h"
+#include "platform/ui/FileDialogs.h"
 #include "transfer/CeDownload.h"
 #include "transfer/LinkOptions.h"
 #include "transfer/TransferState.h"
@@ -486,16 +487,15 @@ std::string CDlgDown::AskDownloadFilePath(QWidget* parent)
 {
     // Where the user last saved (a project or a download file), else home.
     const QString folder = CSaveFolder::Start();
-    QFileDialog dialog(parent, Text(58135), QDir(folder).filePath("Export.dat"),
-                       tr("Download files (*.dat);;All files (*)"));
-    dialog.setObjectName("DownloadFileDialog");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix("dat");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    std::unique_ptr<QFileDialog> dialog = CFileDialogs::Make(parent, Text(58135), QDir(folder).filePath("Export.dat"),
+                                                             tr("Download files (*.dat);;All files (*)"));
+    dialog->setObjectName("DownloadFileDialog");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix("dat");
+    const QString path = CFileDialogs::RunAndFinish(std::move(dialog));
+    if (path.isEmpty())
         return {};
-    const QString path = dialog.selectedFiles().front();
     CSaveFolder::Remember(QFile::encodeName(path).toStdString());
     return QFile::encodeName(path).toStdString();
 }

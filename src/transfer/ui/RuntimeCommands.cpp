@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/ui/StatusPane.h"
+#include "platform/ui/FileDialogs.h"
 #include "transfer/PcRuntime.h"
 
 #include <QFileDialog>
@@ -52,8 +53,7 @@ CRuntimeCommands::CRuntimeCommands(QWidget* frame)
 {
     setObjectName(QStringLiteral("RuntimeCommands"));
     askFolder = [this] {
-        return QFileDialog::getExistingDirectory(m_frame, QString::fromUtf8("请选择文件夹："), QString(),
-                                                 QFileDialog::ShowDirsOnly);
+        return CFileDialogs::GetExistingDirectory(m_frame, QString::fromUtf8("请选择文件夹："));
     };
 }
 

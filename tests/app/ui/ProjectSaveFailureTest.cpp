@@ -6,6 +6,7 @@
 #include "model/ProjectSettings.h"
 #include "platform/FileWriter.h"
 #include "platform/SettingsFile.h"
+#include "platform/ui/StatusPane.h"
 
 #include "support/MainFrameFixture.h"
 
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -137,6 +139,7 @@ TEST_F(ProjectSaveFailureTest, AFullDiskKeepsTheFileAndTellsWhatAndWhere)
             const QString text = m_messages.Calls()[0].text;
             EXPECT_TRUE(text.startsWith("The project could not be saved")) << text.toStdString();
             EXPECT_TRUE(text.contains(QString::fromStdString(reason))) << text.toStdString();
+            EXPECT_TRUE(text.contains("the file on disk was not changed")) << text.toStdString();
             EXPECT_EQ(Bytes(path), old);
             EXPECT_EQ(frame.windowTitle(), title);
 
@@ -149,15 +152,34 @@ TEST_F(ProjectSaveFailureTest, AFullDiskKeepsTheFileAndTellsWhatAndWhere)
             ASSERT_EQ(m_messages.Calls().size(), 1u);
             EXPECT_TRUE(m_messages.Calls()[0].text.contains(QString::fromStdString(other) + ": No space left on device"))
                 << m_messages.Calls()[0].text.toStdString();
+            // There was no file to keep: nothing was written.
+            EXPECT_TRUE(m_messages.Calls()[0].text.endsWith("nothing was written."))
+                << m_messages.Calls()[0].text.toStdString();
+            EXPECT_FALSE(m_messages.Calls()[0].text.contains("not changed"));
             EXPECT_EQ(ShellState().g_ProjectPath, path);
             EXPECT_EQ(frame.windowTitle(), title);
             EXPECT_EQ(frame.RecentFiles().Files(), recent);
             m_savePath = QString::fromStdString(path);
 
-            // The autosave says so in the status bar.
+            // The autosave says so in the status bar: the whole reason, with
+            // the file, stays there (and in the pane's tool tip where the bar
+            // cuts it) whatever else the bar shows meanwhile.
             frame.Autosave();
-            EXPECT_TRUE(frame.statusBar()->currentMessage().contains(QString::fromStdString(reason)))
-                << frame.statusBar()->currentMessage().toStdString();
+            CStatusPane* pane = frame.AutosavePane();
+            ASSERT_NE(pane, nullptr);
+            EXPECT_FALSE(pane->isHidden());
+            EXPECT_TRUE(pane->text().contains(QString::fromStdString(reason))) << pane->text().toStdString();
+            EXPECT_TRUE(pane->toolTip().startsWith(pane->text())) << pane->toolTip().toStdString();
+            frame.statusBar()->showMessage("a menu's tip", 10);
+            frame.statusBar()->clearMessage();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(pane->isHidden());
+            EXPECT_TRUE(pane->text().contains(QString::fromStdString(reason)));
+            // A click puts it away; the next failure shows it again.
+            QTest::mouseClick(pane, Qt::LeftButton);
+            EXPECT_TRUE(pane->isHidden());
+            frame.Autosave();
+            EXPECT_FALSE(pane->isHidden());
 
             // Close, Yes: the project stays open.
             m_messages.Clear();
@@ -171,10 +193,13 @@ TEST_F(ProjectSaveFailureTest, AFullDiskKeepsTheFileAndTellsWhatAndWhere)
             EXPECT_EQ(Names(Folder()), std::set<std::string>{"kept.vxp"});
             CFileWriter::InstallFault({});
         }
-        // With room again the save goes through and the file reads back.
+        // With room again the save goes through and the file reads back;
+        // the autosave's failure is no longer shown.
+        ASSERT_FALSE(frame.AutosavePane()->isHidden());
         m_messages.Clear();
         ASSERT_TRUE(frame.OnFileSave());
         EXPECT_TRUE(m_messages.Calls().empty());
+        EXPECT_TRUE(frame.AutosavePane()->isHidden());
         EXPECT_EQ(Bytes(path), ProjectBytes());
         uint16_t version = 0;
         std::string software;

@@ -253,6 +253,24 @@ TEST_F(DlgOptionTest, UserModeButtonWritesTheNextStartsModeAndTellsTheUser)
     EXPECT_EQ(EditorSettings().g_UserMode, 1);
     ASSERT_EQ(m_messages.Calls().size(), 2u);
     EXPECT_EQ(m_messages.Calls()[0].text, CLanguageLibrary::LoadString(58082));
+
+    // The option file cannot be written (a full disk): the user is told that
+    // the mode was not kept, where and why, not that it takes effect.
+    const std::string option = COptionFile::Path();
+    const std::string before = CIniStore::ReadString(option, "software", "usermode", "");
+    EditorSettings().g_UserMode = 0; // the button would now write "1"
+    CFileWriter::InstallFault([](CFileWriter::EStep at, const std::string&) {
+        return at == CFileWriter::EStep::Write ? ENOSPC : 0;
+    });
+    m_messages.Clear();
+    Child<QPushButton>(dialog, "9505")->click();
+    CFileWriter::InstallFault({});
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    const QString text = m_messages.Calls()[0].text;
+    EXPECT_NE(text, CLanguageLibrary::LoadString(58082));
+    EXPECT_TRUE(text.startsWith("The new user mode could not be kept")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(option) + ": No space left on device")) << text.toStdString();
+    EXPECT_EQ(CIniStore::ReadString(option, "software", "usermode", ""), before);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/ShellState.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MyBar.h"
+#include "app/ui/MyTree.h"
 #include "compile/DownloadImageBuilder.h"
 #include "editor/EditorState.h"
 #include "editor/PicDoc.h"

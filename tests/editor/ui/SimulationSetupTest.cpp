@@ -15,6 +15,7 @@
 #include "platform/CommandIds.h"
 #include "transfer/PcRuntime.h"
 #include "transfer/ui/RuntimeCommands.h"
+#include "platform/FileWriter.h"
 
 #include "support/ChildWidget.h"
 #include "support/MainFrameFixture.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include <QAction>
@@ -319,6 +321,64 @@ TEST_F(SimulationSetupTest, TheSimulationPaneGoesWithItsProject)
         QApplication::processEvents();
     }
     EXPECT_TRUE(pane->text().isEmpty()) << pane->text().toStdString();
+}
+
+// Export for the PC Run-time: the exported folder holds the run-time program
+// as a program (the permissions of the installed one), and it runs the
+// project there without the editor. Permissions that cannot be set are named
+// and the export does not end as done.
+TEST_F(SimulationSetupTest, TheExportedRunTimeIsAProgramThatRunsTheProject)
+{
+    CopySampleRuntime();
+    const QString program = m_runtime.filePath("Selvane");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(m_runtime.filePath("SoftWare.ini"), QFile::ReadOwner | QFile::ReadGroup));
+    ASSERT_TRUE(CPcRuntime::SetInstalledDir(QFile::encodeName(m_runtime.path()).toStdString()));
+    QTemporaryDir destination;
+    ASSERT_TRUE(destination.isValid());
+    CRuntimeCommands::For(frame)->askFolder = [&] { return destination.path(); };
+    QAction* exportRuntime = frame->Action(ID_EXPORT_RUNTIME);
+    ASSERT_NE(exportRuntime, nullptr);
+
+    m_messages.Clear();
+    exportRuntime->trigger();
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(m_messages.Calls()[0].text, LoadLanguageString(58123)) << m_messages.Calls()[0].text.toStdString();
+    const QString copy = destination.filePath("Selvane");
+    EXPECT_EQ(QFile::permissions(copy), QFile::permissions(program));
+    EXPECT_TRUE(QFileInfo(copy).isExecutable());
+    EXPECT_EQ(QFile::permissions(destination.filePath("SoftWare.ini")), QFile::permissions(m_runtime.filePath("SoftWare.ini")));
+
+    // Started in the exported folder, it runs the exported project.
+    QProcess run;
+    run.setWorkingDirectory(destination.path());
+    run.start(copy, {});
+    ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(destination.filePath("Selvane.log")).contains("running\n"); }));
+    EXPECT_FALSE(ReadFile(destination.filePath("Selvane.log")).contains("bad"));
+    run.terminate();
+    run.waitForFinished(10000);
+
+    // The system refuses the permissions of the program's copy.
+    QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    CRuntimeCommands::For(frame)->askFolder = [&] { return second.path(); };
+    const std::string refused = QFile::encodeName(second.filePath("Selvane")).toStdString();
+    CFileWriter::Fault previous = CFileWriter::InstallFault([&](CFileWriter::EStep step, const std::string& file) {
+        return step == CFileWriter::EStep::Permissions && file == refused ? EPERM : 0;
+    });
+    m_messages.Clear();
+    exportRuntime->trigger();
+    CFileWriter::InstallFault(previous);
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    const QString text = m_messages.Calls()[0].text;
+    EXPECT_TRUE(text.contains(QString::fromStdString("cannot give " + refused +
+                                                     " the permissions rwxr-xr-x: Operation not permitted")))
+        << text.toStdString();
+    EXPECT_NE(text, LoadLanguageString(58123));
+    EXPECT_FALSE(QFile::exists(second.filePath("Selvane"))) << "no copy that is not a program";
+    EXPECT_TRUE(QFile::exists(second.filePath("RunData.dvm"))) << "the other files still go";
 }
 
 } // namespace

@@ -1,0 +1,292 @@
+// Undo across the common layer through the main window's commands: random
+// sequences of placing rectangles, dragging them, moving them to and from
+// the common layer, Undo and Delete on two screens. After every step each
+// rectangle exists at most once (in the screens and the common layer, in
+// the saved file and in the compiled image), and none is gone except by
+// Delete or by an Undo of the step that made it.
+
+#include "app/ProjectFile.h"
+#include "app/ShellState.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MyBar.h"
+#include "app/ui/MyTree.h"
+#include "compile/DownloadImageBuilder.h"
+#include "compile/DownloadImageReader.h"
+#include "editor/PicDoc.h"
+#include "editor/ui/ChildFrame.h"
+#include "editor/ui/PicDocTemplate.h"
+#include "editor/ui/PicView.h"
+#include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/Project.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "platform/CommandIds.h"
+
+#include "support/MainFrameFixture.h"
+#include "ScreenProjectSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kRectangleTool = 32802;
+constexpr const char* kMark = "mark";
+
+// Where each marked rectangle is: the list's name ("common", "1", "2") for
+// every time it is held.
+using Places = std::map<std::string, std::vector<std::string>>;
+
+void Collect(const CPic* pic, const std::string& list, Places& places)
+{
+    if (!pic)
+        return;
+    for (const auto& unit : pic->m_units)
+        if (unit->m_name.rfind(kMark, 0) == 0)
+            places[unit->m_name].push_back(list);
+}
+
+Places Where(const SProjectNodes& nodes)
+{
+    Places places;
+    Collect(nodes.CommonLayerScreen(), "common", places);
+    for (const auto& child : nodes.ScreenFolder->m_children)
+        Collect(child->m_pic.get(), std::to_string(child->m_pic->m_number), places);
+    return places;
+}
+
+// Units of the compiled screen `number` (the common layer is screen 0).
+int CompiledUnits(const CDownloadImageReader& reader, uint16_t number)
+{
+    const CDownloadImageReader::SScreen* screen = reader.Screen(number);
+    const size_t colour = size_t(PanelSettings().g_ColorBits + 7) / 8;
+    if (!screen || screen->body.size() < colour + 2)
+        return -1;
+    return screen->body[colour] | screen->body[colour + 1] << 8;
+}
+
+class CommonLayerUndoTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        frame = &StartApp();
+        screenproject::OpenWithScreens(*frame, m_data.path(), {1, 2});
+    }
+
+    CPic* Screen(int index) const { return ProjectNodes().ScreenFolder->m_children[size_t(index)]->m_pic.get(); }
+    // Clicks the screen's item in the project tree: its window opens or comes up.
+    CPicView* Activate(int index)
+    {
+        Q_EMIT frame->TreeBar()->Tree()->itemClicked(frame->TreeBar()->ScreensRoot()->child(index), 0);
+        QCoreApplication::processEvents();
+        CPicDoc* doc = frame->DocTemplate()->FindDocument(Screen(index));
+        return doc ? frame->DocTemplate()->FrameOf(doc)->View() : nullptr;
+    }
+
+    // The compiled units of the common layer and the two screens.
+    std::vector<int> Compiled(CProject& project)
+    {
+        SDownloadImageRequest request;
+        request.base = 0x80000;
+        request.maxSize = 0x400000;
+        request.blockSize = 4096;
+        const SDownloadImageResult image = CDownloadImageBuilder::BuildDownloadImage(project, request);
+        EXPECT_TRUE(image.ok) << image.error;
+        CDownloadImageReader reader;
+        std::string error;
+        EXPECT_TRUE(reader.Read(image.image, request.base, false, &error)) << error;
+        return {CompiledUnits(reader, 0), CompiledUnits(reader, 1), CompiledUnits(reader, 2)};
+    }
+
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
+{
+    // What the common layer compiles to before the test's units.
+    ASSERT_TRUE(frame->OnFileSave());
+    std::string error;
+    std::unique_ptr<CProject> start = CProjectFile::Load(ShellState().g_ProjectPath, CurrentProject(), &error);
+    ASSERT_NE(start, nullptr) << error;
+    const int commonBase = Compiled(*start)[0];
+    ASSERT_GE(commonBase, 0);
+    start.reset();
+
+    int refused = 0;
+    int undone = 0;
+    int acrossLayer = 0;
+    for (const unsigned seed : {7u, 1234u}) {
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        // When each mark was made, and for each screen when its undo levels
+        // were recorded (as the screen reports its depth).
+        std::map<std::string, int> madeAt;
+        std::vector<std::vector<int>> levels(2);
+        int marks = 0;
+        for (int index = 0; index < 2; ++index)
+            Screen(index)->ClearUndo();
+        for (int step = 0; step < 30; ++step) {
+            const int index = pick(2);
+            CPicView* view = Activate(index);
+            ASSERT_NE(view, nullptr);
+            CPicDoc* doc = view->GetDocument();
+            CPic* screen = Screen(index);
+            CPic* common = ProjectNodes().CommonLayerScreen();
+            ASSERT_NE(common, nullptr);
+            screen->m_width = 320;
+            screen->m_height = 240;
+            const Places before = Where(ProjectNodes());
+            const int depth = screen->UndoDepth();
+            m_messages.Clear();
+
+            auto marked = [](const CPic* pic) {
+                std::vector<CUnit*> units;
+                for (const auto& u : pic->m_units)
+                    if (u->m_name.rfind(kMark, 0) == 0)
+                        units.push_back(u.get());
+                return units;
+            };
+            auto select = [&](CUnit* unit) {
+                doc->m_selection = {unit};
+                doc->m_pFocusUnit = unit;
+            };
+            const int op = pick(6);
+            std::set<std::string> deleted;
+            std::string what;
+            // Placing records no level (Undo of the next step takes the unit
+            // away with it); Undo takes one.
+            bool pushes = true;
+            bool undo = false;
+            if (op == 0 || marked(screen).size() + marked(common).size() == 0) {
+                what = "place";
+                pushes = false;
+                ASSERT_TRUE(frame->OnCommand(kRectangleTool));
+                const QPoint at(10 + pick(250), 10 + pick(180));
+                view->OnMouseMove(view->LogicalToClient(at), false);
+                view->OnLButtonDown(view->LogicalToClient(at), false);
+                view->OnLButtonUp(view->LogicalToClient(at));
+                ASSERT_FALSE(screen->m_units.empty());
+                const std::string name = kMark + std::to_string(seed) + "_" + std::to_string(++marks);
+                screen->m_units.back()->m_name = name;
+                madeAt[name] = step;
+            } else if (op == 1) {
+                what = "drag";
+                std::vector<CUnit*> units = marked(screen);
+                for (CUnit* u : marked(common))
+                    units.push_back(u);
+                CUnit* unit = units[size_t(pick(int(units.size())))];
+                doc->m_selection.clear();
+                doc->m_pFocusUnit = nullptr;
+                const QPoint from(unit->m_x + unit->m_width / 2, unit->m_y + unit->m_height / 2);
+                const QPoint to = from + QPoint(pick(41) - 20, pick(41) - 20);
+                view->OnLButtonDown(view->LogicalToClient(from), false);
+                view->OnMouseMove(view->LogicalToClient(to), true);
+                view->OnLButtonUp(view->LogicalToClient(to));
+            } else if (op == 2 && !marked(screen).empty()) {
+                what = "to common layer";
+                const std::vector<CUnit*> units = marked(screen);
+                select(units[size_t(pick(int(units.size())))]);
+                ASSERT_TRUE(frame->OnCommand(ID_TO_COMMON_LAYER));
+                ++acrossLayer;
+            } else if (op == 3 && !marked(common).empty()) {
+                what = "from common layer";
+                const std::vector<CUnit*> units = marked(common);
+                select(units[size_t(pick(int(units.size())))]);
+                ASSERT_TRUE(frame->OnCommand(ID_FROM_COMMON_LAYER));
+                ++acrossLayer;
+            } else if (op == 4) {
+                what = "undo";
+                pushes = false;
+                undo = true;
+                ASSERT_TRUE(frame->OnCommand(ID_EDIT_UNDO));
+            } else {
+                what = "delete";
+                const bool fromCommon = marked(screen).empty() || (!marked(common).empty() && pick(2));
+                const std::vector<CUnit*> units = fromCommon ? marked(common) : marked(screen);
+                CUnit* unit = units[size_t(pick(int(units.size())))];
+                deleted.insert(unit->m_name);
+                select(unit);
+                ASSERT_TRUE(frame->OnCommand(ID_EDIT_DELETE_UNITS));
+            }
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step << ": " << what << " on screen "
+                                            << screen->m_number);
+
+            // The screen's levels as it reports them.
+            std::vector<int>& stack = levels[size_t(index)];
+            int undoneLevel = -1;
+            const int now = screen->UndoDepth();
+            if (pushes && (now > depth || (depth == CPic::kUndoLevels && now == depth))) {
+                if (int(stack.size()) == CPic::kUndoLevels)
+                    stack.erase(stack.begin());
+                stack.push_back(step);
+            } else if (undo && now == depth - 1) {
+                ASSERT_FALSE(stack.empty());
+                undoneLevel = stack.back();
+                stack.pop_back();
+                ++undone;
+                EXPECT_TRUE(m_messages.Calls().empty());
+            } else if (undo && depth > 0) {
+                // Refused: said so, and nothing changed.
+                ASSERT_EQ(m_messages.Calls().size(), 1u);
+                EXPECT_TRUE(m_messages.Calls()[0].text.startsWith("The last change of this screen cannot be undone"))
+                    << m_messages.Calls()[0].text.toStdString();
+                EXPECT_EQ(Where(ProjectNodes()), before);
+                ++refused;
+            }
+
+            // Every unit once, and none gone but by Delete or by the Undo of
+            // the step that made it.
+            const Places after = Where(ProjectNodes());
+            for (const auto& [name, lists] : after)
+                EXPECT_EQ(lists.size(), 1u) << name << " is held " << lists.size() << " times";
+            for (const auto& [name, lists] : before)
+                if (!after.count(name)) {
+                    const bool byUndo = undoneLevel >= 0 && madeAt[name] >= undoneLevel;
+                    EXPECT_TRUE(deleted.count(name) || byUndo) << name << " is gone after " << what;
+                }
+
+            // Saved and read back: the same units in the same places; compiled:
+            // each screen draws its own units once, the common layer its own.
+            ASSERT_TRUE(frame->OnFileSave());
+            std::unique_ptr<CProject> saved = CProjectFile::Load(ShellState().g_ProjectPath, CurrentProject(), &error);
+            ASSERT_NE(saved, nullptr) << error;
+            EXPECT_EQ(Where(saved->nodes), after);
+            int inCommon = 0;
+            std::map<std::string, int> perScreen;
+            for (const auto& [name, lists] : after)
+                for (const std::string& list : lists)
+                    list == "common" ? ++inCommon : ++perScreen[list];
+            const std::vector<int> compiled = Compiled(*saved);
+            EXPECT_EQ(compiled[0], commonBase + inCommon);
+            EXPECT_EQ(compiled[1], perScreen["1"]);
+            EXPECT_EQ(compiled[2], perScreen["2"]);
+            if (testing::Test::HasFailure())
+                return;
+        }
+        // The next seed starts from an empty project again.
+        for (int index = 0; index < 2; ++index)
+            Screen(index)->m_units.clear();
+        auto& units = ProjectNodes().CommonLayerScreen()->m_units;
+        std::erase_if(units, [](const auto& u) { return u->m_name.rfind(kMark, 0) == 0; });
+        frame->DocTemplate()->CloseAllDocuments();
+    }
+    // The sequences went across the common layer, undid and were refused.
+    EXPECT_GT(acrossLayer, 5);
+    EXPECT_GT(undone, 3);
+    RecordProperty("refused", refused);
+    m_messages.Reply(IDNO);
+}
+
+} // namespace
