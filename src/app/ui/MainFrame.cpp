@@ -49,9 +49,8 @@
 #include "transfer/LinkSettings.h"
 #include "transfer/SerialPortList.h"
 #include "transfer/TransferState.h"
-
-#include "platform/ui/StatusPane.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/StatusPane.h"
 #include "transfer/ui/DlgDown.h"
 #include "transfer/ui/DlgDownOption.h"
 #include "transfer/ui/RuntimeCommands.h"
