@@ -63,13 +63,39 @@ ACTIONS = {
        "PSW(24) = strlen(text);\r\n"
        "PSW(25) = (WORD)sqrt((double)PSW(26));\r\n"
        "PSW(27) = calls;",
+    # f11: what the C library's stdio, stdlib and string headers declare,
+    # the same code for the panel and the PC run-time: formatted output
+    # (with a floating-point number), the heap (malloc, realloc, free),
+    # qsort with a comparison of the action's own, strtol.
+    11: "char text[40];\r\n"
+        "PSW(40) = sprintf(text, \"%d-%u\", PSW(41), PSW(42));\r\n"
+        "PSW(43) = strcmp(text, \"12-345\") == 0;\r\n"
+        "char real[16];\r\n"
+        "snprintf(real, sizeof real, \"%.2f\", PSW(44) / 4.0);\r\n"
+        "PSW(45) = strcmp(real, \"2.50\") == 0;\r\n"
+        "int* values = (int*)malloc(3 * sizeof(int));\r\n"
+        "if (!values) return;\r\n"
+        "values[0] = PSW(46); values[1] = PSW(47); values[2] = PSW(48);\r\n"
+        "int* more = (int*)realloc(values, 4 * sizeof(int));\r\n"
+        "if (!more) { free(values); return; }\r\n"
+        "more[3] = 5;\r\n"
+        "qsort(more, 4, sizeof(int), [](const void* a, const void* b) { return *(const int*)a - *(const int*)b; });\r\n"
+        "PSW(49) = more[0]; PSW(50) = more[1]; PSW(51) = more[3];\r\n"
+        "free(more);\r\n"
+        "PSW(52) = (WORD)strtol(\"7f\", 0, 16);",
 }
 
+# What f11 is given and what it must leave: (word, value) pairs.
+C_LIBRARY_IN = {41: 12, 42: 345, 44: 10, 46: 9, 47: 1, 48: 7}
+C_LIBRARY_OUT = {40: 6, 43: 1, 45: 1, 49: 1, 50: 5, 51: 9, 52: 0x7F}
 
-def build(work, actions, via_panel=False):
+
+def build(work, actions, via_panel=False, pc=False):
     """Builds the library of `actions` in `work`; (exit status, output, library path).
-    `via_panel`: the path is that of the bytes a simulated panel received."""
-    arguments = [BUILDER] + (["--panel"] if via_panel else []) + [CECODE, work]
+    `via_panel`: the path is that of the bytes a simulated panel received.
+    `pc`: built for the PC run-time with the code folder beside CECODE."""
+    folder = os.path.join(CECODE, "..", "Code") if pc else CECODE
+    arguments = [BUILDER] + (["--panel"] if via_panel else []) + (["--pc"] if pc else []) + [folder, work]
     for number, code in actions.items():
         path = os.path.join(work, "f%d.txt" % number)
         with open(path, "w", newline="") as f:
@@ -129,19 +155,25 @@ class Panel:
         self.emu.hook_add(unicorn.UC_HOOK_MEM_WRITE, on_write)
         self.emu.hook_add(unicorn.UC_HOOK_MEM_UNMAPPED, on_unmapped)
 
-    def call(self, address, *arguments):
-        """Calls the function at `address` (bit 0 set: Thumb code) and returns r0."""
+    def call(self, address, *arguments, steps=100000):
+        """Calls the function at `address` (bit 0 set: Thumb code) and returns r0;
+        at most `steps` instructions."""
         for register, value in zip((arm_const.UC_ARM_REG_R0, arm_const.UC_ARM_REG_R1,
                                     arm_const.UC_ARM_REG_R2, arm_const.UC_ARM_REG_R3), arguments):
             self.emu.reg_write(register, value)
         self.emu.reg_write(arm_const.UC_ARM_REG_SP, STACK + STACK_SIZE - 16)
         self.emu.reg_write(arm_const.UC_ARM_REG_LR, RETURN)
-        self.emu.emu_start(address, RETURN, count=100000)
+        self.emu.emu_start(address, RETURN, count=steps)
         return self.emu.reg_read(arm_const.UC_ARM_REG_R0)
 
-    def action(self, address):
+    def action(self, address, steps=100000):
         a = self.areas.objects
-        self.call(address, a["psb"], a["psw"], a["pfw"])
+        self.call(address, a["psb"], a["psw"], a["pfw"], steps=steps)
+        self.assertReturned()
+
+    def assertReturned(self):
+        if self.fault is None and self.emu.reg_read(arm_const.UC_ARM_REG_PC) != RETURN:
+            raise AssertionError("the action did not return within its steps")
 
 
 def relocated(pe, new_base):
@@ -212,7 +244,7 @@ class CeCodeLibrary(unittest.TestCase):
 
     def test_exports_every_action_and_the_version_function_by_name(self):
         exports = self.exports()
-        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f5", "f7"})
+        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f5", "f7", "f11"})
         names = [e.name for e in self.pe.DIRECTORY_ENTRY_EXPORT.symbols]
         self.assertEqual(names, sorted(names), "the loader searches the names in order")
         self.assertEqual(self.pe.get_string_at_rva(self.pe.DIRECTORY_ENTRY_EXPORT.struct.Name), b"StdCpp.dll")
@@ -299,6 +331,18 @@ class CeCodeLibrary(unittest.TestCase):
                 self.assertEqual(areas.get("psw", 25), 255)
                 self.assertEqual(areas.get("psw", 27), 42)
                 self.assertIn((27, 42), writes)
+
+    def test_the_c_library_headers_calls_run_at_either_base(self):
+        for base in (PREFERRED_BASE, LOAD_BASE):
+            with self.subTest(base=hex(base)):
+                panel = Panel(relocated(self.pe, base), base, [])
+                for word, value in C_LIBRARY_IN.items():
+                    panel.areas.set("psw", word, value)
+                # Twice: the heap gives back what was freed.
+                for _ in range(2):
+                    panel.action(base + self.exports()["f11"], steps=3000000)
+                    self.assertIsNone(panel.fault)
+                    self.assertEqual({w: panel.areas.get("psw", w) for w in C_LIBRARY_OUT}, C_LIBRARY_OUT)
 
     def test_without_its_relocations_the_moved_library_fails(self):
         # The check above depends on the relocations: loaded elsewhere as it
@@ -419,6 +463,29 @@ class CLibrary(unittest.TestCase):
             self.assertEqual(run.returncode, 1)
             self.assertEqual(run.stdout.strip(), "elf2dll: the relocation R_ARM_MOVW_ABS_NC at 0x%08X in .text "
                              "cannot be expressed in a Windows CE library" % place)
+
+
+class PcLibrary(unittest.TestCase):
+    """The same C code built for the PC run-time, loaded as the run-time loads it."""
+
+    def test_the_c_library_code_runs_on_the_pc(self):
+        import ctypes
+
+        class CRegister(ctypes.Structure):
+            _fields_ = [("words", ctypes.POINTER(ctypes.c_uint16)), ("count", ctypes.c_uint32),
+                        ("spare", ctypes.c_uint16)]
+
+        with tempfile.TemporaryDirectory() as work:
+            status, output, path = build(work, {11: ACTIONS[11]}, pc=True)
+            self.assertEqual(status, 0, output)
+            library = ctypes.CDLL(path)
+            areas = [(ctypes.c_uint16 * WORDS)() for _ in range(3)]
+            registers = [CRegister(ctypes.cast(a, ctypes.POINTER(ctypes.c_uint16)), WORDS, 0) for a in areas]
+            for word, value in C_LIBRARY_IN.items():
+                areas[1][word] = value
+            for _ in range(2):
+                library.f11(*(ctypes.byref(r) for r in registers))
+                self.assertEqual({w: areas[1][w] for w in C_LIBRARY_OUT}, C_LIBRARY_OUT)
 
 
 class Refusals(unittest.TestCase):

@@ -95,7 +95,8 @@ protected:
     static std::vector<std::string> AddEmulatorMacros(bool tableData = true)
     {
         GetMacroManager()->RemoveAll();
-        const std::vector<std::string> names = {"Arith", "Block", "Branch", "Library", "Statics", "Table", "Early"};
+        const std::vector<std::string> names = {"Arith", "Block", "Branch", "Library", "Statics", "Table", "Early",
+                                                  "Heap"};
         auto text = [](const std::string& name) {
             QFile f(EmuDir() + "/macros/" + QString::fromStdString(name) + ".c");
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
