@@ -193,6 +193,12 @@ TEST_P(CodeToolChain, CodeCompilesToItsObject)
     for (const char* gone : {"f3.cpp", "CL_Temp_f3.txt", "f3.bat", "CompileResult.txt"})
         EXPECT_FALSE(QFileInfo::exists(Work(gone))) << gone;
     EXPECT_TRUE(QFileInfo::exists(Work("CompileResult1.txt")));
+    // The installation's precompiled header, made with it, is the one used:
+    // the work folder makes none of its own.
+    const QString installed = QString::fromStdString(m_chain.CodeDirectory()) + "/Stdafx.h.gch";
+    EXPECT_TRUE(QFileInfo(installed).isFile());
+    EXPECT_TRUE(QFileInfo(installed + ".id").isFile());
+    EXPECT_FALSE(QFileInfo::exists(Work("Stdafx.h.gch")));
 
     // A check before any download (number 0) leaves no object behind.
     EXPECT_TRUE(m_chain.Compile(0, code).ok);
@@ -300,7 +306,7 @@ TEST_P(CodeToolChain, TheCommonHeaderIsPrecompiledOnceAndMadeAgainWhenItChanges)
 TEST_P(CodeToolChain, AStoppedCompileLeavesNoProcess)
 {
     ASSERT_TRUE(m_chain.Compile(1, "PSW(1) = 1;").ok) << "the common header is made first";
-    const std::string work = m_work.path().toStdString();
+    const std::string work = QFileInfo(m_work.path()).canonicalFilePath().toStdString();
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "at the time limit");
         CProcessWatch watch(work);
@@ -752,7 +758,7 @@ TEST(CodeToolChainCopies, AKilledCopysCompilerEndsWithIt)
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    const std::string folder = data.path().toStdString();
+    const std::string folder = QFileInfo(data.path()).canonicalFilePath().toStdString();
     QProcess copy;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KORVINEL_CODE_SLOW_DATA", data.path());

@@ -287,14 +287,18 @@ void HeaderTexts(const std::string& path, std::string& out, int depth = 0)
 // header or of a header it includes in quotes differ from those it was made
 // with (they stand in "Stdafx.h.gch.id");
 // one the compiler cannot use it passes over and reads the header instead.
-// Nothing here fails the compile: without a precompiled header it reads
-// the header as before.
-void PrecompileHeader(const std::vector<std::string>& options, const std::string& headers,
+// The installation's code folder may hold one made when it was installed
+// (cl --header-only): when its stamp is right, the source's folder needs
+// none of its own, and an old one there goes, so that the compiler finds
+// the installation's beside the header. Nothing here fails the compile:
+// without a precompiled header it reads the header as before. True when
+// the right one is in place.
+bool PrecompileHeader(const std::vector<std::string>& options, const std::string& headers,
                       const std::string& sourceFolder)
 {
     const std::string header = headers + "/Stdafx.h";
     if (!IsFile(header))
-        return;
+        return false;
     const std::string target = sourceFolder + "/Stdafx.h.gch";
     std::string id;
     for (const std::string& o : options)
@@ -302,7 +306,13 @@ void PrecompileHeader(const std::vector<std::string>& options, const std::string
     id += "--\n";
     HeaderTexts(header, id);
     if (IsFile(target) && ReadFile(target + ".id") == id)
-        return;
+        return true;
+    const std::string installed = headers + "/Stdafx.h.gch";
+    if (sourceFolder != headers && IsFile(installed) && ReadFile(installed + ".id") == id) {
+        unlink(target.c_str());
+        unlink((target + ".id").c_str());
+        return true;
+    }
     // Made under names of this run's own, then put in place whole: a check
     // and a compile can run side by side in the folder.
     const std::string own = "." + std::to_string(getpid());
@@ -312,7 +322,7 @@ void PrecompileHeader(const std::vector<std::string>& options, const std::string
     int status = 0;
     if (!Run(command, said, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         unlink((target + own).c_str());
-        return;
+        return false;
     }
     {
         std::ofstream stamp(target + ".id" + own, std::ios::binary);
@@ -320,7 +330,7 @@ void PrecompileHeader(const std::vector<std::string>& options, const std::string
         if (!stamp.flush()) {
             unlink((target + own).c_str());
             unlink((target + ".id" + own).c_str());
-            return;
+            return false;
         }
     }
     // The stamp goes last: a precompiled header without its stamp, or with
@@ -330,7 +340,9 @@ void PrecompileHeader(const std::vector<std::string>& options, const std::string
         || rename((target + ".id" + own).c_str(), (target + ".id").c_str()) != 0) {
         unlink((target + own).c_str());
         unlink((target + ".id" + own).c_str());
+        return false;
     }
+    return true;
 }
 
 // The lines of `source` where the object `object` holds a trap, which the
@@ -403,11 +415,16 @@ int main(int argc, char** argv)
     const std::string here = OwnDirectory(argv[0]);
     bool arm = BaseName(argv[0]) == "clarm";
     std::string headers = here;
+    // Only the common header, precompiled into the code folder itself (the
+    // installation makes it so); the option file then needs no source.
+    bool headerOnly = false;
     int at = 1;
     for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
         const std::string option = argv[at];
         if (option == "--target=arm")
             arm = true;
+        else if (option == "--header-only")
+            headerOnly = true;
         else if (option.compare(0, 10, "--headers=") == 0)
             headers = option.substr(10);
         else {
@@ -431,7 +448,7 @@ int main(int argc, char** argv)
     std::string objects = objectFolders.empty() ? std::string() : Slashes(Unquoted(objectFolders.front(), 4));
     if (objects.empty())
         objects = "Release/";
-    if (source.empty() || !IsFile(source)) {
+    if (!headerOnly && (source.empty() || !IsFile(source))) {
         std::printf("cl: the option file names no source file\n");
         return 2;
     }
@@ -463,9 +480,11 @@ int main(int argc, char** argv)
     std::string name = BaseName(source);
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)
         name.resize(name.size() - 4);
-    MakePath(objects);
-    std::printf("%s\n", BaseName(source).c_str());
-    std::fflush(stdout);
+    if (!headerOnly) {
+        MakePath(objects);
+        std::printf("%s\n", BaseName(source).c_str());
+        std::fflush(stdout);
+    }
 
     // The generated source includes "Stdafx.h" and "Register.h" of the code
     // folder; Windows' export and calling-convention words are defined there.
@@ -475,6 +494,13 @@ int main(int argc, char** argv)
         command.push_back(a);
     command.insert(command.end(), defines.begin(), defines.end());
     command.insert(command.end(), includes.begin(), includes.end());
+    if (headerOnly) {
+        if (!PrecompileHeader(command, headers, headers)) {
+            std::printf("cl: %s/Stdafx.h could not be precompiled\n", headers.c_str());
+            return 1;
+        }
+        return 0;
+    }
     PrecompileHeader(command, headers, DirectoryOf(source));
     for (const char* a : {"-fdiagnostics-plain-output", "-fno-diagnostics-show-caret", "-fno-diagnostics-show-option",
                           "-c"})
