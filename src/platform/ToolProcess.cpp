@@ -3,6 +3,8 @@
 #include "platform/AppFolders.h"
 #include "platform/FileWriter.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -14,6 +16,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -32,7 +35,31 @@ std::string Duration(int ms)
 
 bool CToolProcess::GroupRuns(int64_t group)
 {
-    return group > 0 && (::kill(-pid_t(group), 0) == 0 || errno == EPERM);
+    if (group <= 0 || (::kill(-pid_t(group), 0) != 0 && errno != EPERM))
+        return false;
+    // Some process still has the group's number: one that ended and waits
+    // for its parent to collect it (a child of a stopped tool, which the
+    // system's first process takes over) does not run any more.
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        const QString path = processes.next();
+        bool number = false;
+        path.mid(6).toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(path + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // "<pid> (<name>) <state> <parent> <group> ...", the name may hold blanks.
+        const int close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (close < 0 || fields.size() < 3)
+            continue;
+        if (fields[0] != "Z" && fields[0] != "X" && fields[2].toLongLong() == group)
+            return true;
+    }
+    return false;
 }
 
 bool CToolProcess::EndGroup(QProcess& process, int64_t group, int graceMs)
@@ -47,7 +74,10 @@ bool CToolProcess::EndGroup(QProcess& process, int64_t group, int graceMs)
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < graceMs) {
-            process.waitForFinished(20);
+            if (process.state() != QProcess::NotRunning)
+                process.waitForFinished(20);
+            else
+                QThread::msleep(10);
             if (process.state() == QProcess::NotRunning && !GroupRuns(group))
                 return true;
         }
