@@ -496,6 +496,19 @@ class Refusals(unittest.TestCase):
             self.assertIn("undefined reference", output)
             self.assertFalse(os.path.exists(os.path.join(work, "Panel", "KV85", "Exe", "StdCpp.dll")))
 
+    def test_an_object_made_before_the_library_runs_is_refused_naming_its_action(self):
+        # The code closes its function and makes a global object whose
+        # constructor a Windows CE library would never run.
+        code = ("PSW(0) = 1;\r\n}\r\nstruct Lamp { int on; Lamp() : on(rand()) {} };\r\nstatic Lamp lamp;\r\n"
+                "void Helper() {")
+        with tempfile.TemporaryDirectory() as work:
+            status, output, _ = build(work, {4: code, 7: ACTIONS[7]})
+            self.assertEqual(status, 1, output)
+            self.assertIn("Release/f4.obj: static constructors or destructors (.init_array) are not run by a "
+                          "Windows CE library", output)
+            self.assertNotIn("f7.obj", output)
+            self.assertFalse(os.path.exists(os.path.join(work, "Panel", "KV85", "Exe", "StdCpp.dll")))
+
     def test_a_relocation_a_pe_library_cannot_express_is_refused(self):
         with tempfile.TemporaryDirectory() as work:
             status, output, _ = build(work, {3: ACTIONS[3]})
