@@ -367,9 +367,32 @@ def elf_sections(elf):
     return out
 
 
+def library_functions():
+    """The functions the panel's C library (newlib's libc and libm for the
+    panels' core) defines."""
+    names = set()
+    for library in ("libc.a", "libm.a"):
+        path = subprocess.run(["arm-none-eabi-gcc", "-march=armv4t", "-marm", "-print-file-name=" + library],
+                              capture_output=True, text=True, check=True, timeout=60).stdout.strip()
+        listing = subprocess.run(["arm-none-eabi-nm", "--defined-only", "-g", path],
+                                 capture_output=True, text=True, check=True, timeout=120).stdout
+        for line in listing.splitlines():
+            fields = line.split()
+            if len(fields) == 3 and fields[1] in ("T", "W"):
+                names.add(fields[2])
+    return names
+
+
+# Declared and defined, but asking for what the panels have no part of:
+# rpmatch needs regular expressions, which the C library does not have.
+NOT_ON_THE_PANEL = {"rpmatch"}
+
+
 def declared_functions():
     """The functions that the code folder's Stdafx.h declares through the
-    headers it includes, as the cross compiler lists them."""
+    headers it includes, as the cross compiler lists them, and that the C
+    library defines (the headers also declare POSIX functions such as popen
+    that it does not have, and inline functions of their own)."""
     with open(os.path.join(CECODE, "..", "Code", "Stdafx.h")) as f:
         headers = [line.strip() for line in f if line.startswith("#include <")]
     with tempfile.TemporaryDirectory() as work:
@@ -385,17 +408,21 @@ def declared_functions():
     for line in text.splitlines():
         if "headers.c:" in line:
             continue
-        match = re.search(r"([A-Za-z_][A-Za-z0-9_]*) \(", line.split("*/", 1)[-1])
+        declaration = line.split("*/", 1)[-1]
+        if re.search(r"\bstatic\b", declaration):
+            continue
+        match = re.search(r"([A-Za-z_][A-Za-z0-9_]*) \(", declaration)
         if match:
             names.add(match.group(1))
-    return sorted(names)
+    return sorted((names & library_functions()) - NOT_ON_THE_PANEL)
 
 
 class CLibrary(unittest.TestCase):
     def test_every_function_the_headers_declare_links_and_moves_with_the_library(self):
         names = declared_functions()
         self.assertGreater(len(names), 200)
-        self.assertTrue({"strlen", "memset", "sqrt", "strdup", "strtok", "pow", "atan2"} <= set(names))
+        self.assertTrue({"strlen", "memset", "sqrt", "strdup", "strtok", "pow", "atan2", "sprintf", "snprintf",
+                         "malloc", "realloc", "free", "qsort", "strtol", "exit"} <= set(names))
         # A table of the functions' addresses in the code, between two marks.
         code = "__asm__ volatile(\"b 1f\\n.word 0x4B4F5254\");\r\n"
         code += "".join("__asm__ volatile(\".word %s\");\r\n" % n for n in names)

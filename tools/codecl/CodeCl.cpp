@@ -359,9 +359,16 @@ std::vector<std::string> TrapLines(std::vector<std::string> compile, const std::
     auto traps = [&](const std::string& file, bool lines, std::vector<std::string>& found) {
         std::string said;
         int status = 0;
-        if (!Run({objdump, lines ? "-dl" : "-d", file}, said, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::vector<std::string> command = {objdump, "-d", file};
+        // With the line each instruction came from, and for code of an
+        // inline function (the register areas' operators) the lines it was
+        // inlined at, the user's among them.
+        if (lines)
+            command.insert(command.begin() + 1, {"-l", "--inlines"});
+        if (!Run(command, said, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return false;
-        static const std::regex location("^(.*):([0-9]+)( \\(discriminator [0-9]+\\))?$");
+        static const std::regex location(
+            "^(?:inlined by )?(.*):([0-9]+)( \\(discriminator [0-9]+\\))?( \\([^()]*\\))?$");
         std::string here; // the last line of the source the code came from
         bool any = false;
         for (const std::string& line : Lines(said)) {
