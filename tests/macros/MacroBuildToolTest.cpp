@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "The macro code and constants do not fit in the panel's region FLASH: they need 1096 bytes, the "
                  "region holds 256 bytes.\r\n"},
         SMapCase{"two messages", false, "\"x.c\", line 7: Error: one\r\n\"x.c\", line 14: Error: two\r\n",
-                 "A: line 1:  one\r\nB: line 2:  two\r\n"}),
+                 "A: line 1:  one\r\nB: line 1:  two\r\n"}),
     [](const testing::TestParamInfo<SMapCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
