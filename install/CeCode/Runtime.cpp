@@ -8,7 +8,8 @@
 //   heap    _sbrk: the memory of malloc (strdup, ...) from a fixed arena
 //   files   the file and process calls of the C library, which a library
 //           without files answers with an error (_write, _read, _close, ...)
-//   exit    _exit, _kill, _getpid: abort() stops at a trap the panel reports
+//   exit    _exit, _kill, _getpid, exit and atexit: abort() and exit() stop at
+//           a trap the panel reports
 #include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -113,6 +114,7 @@ int _unlink(const char*) { return Fail(ENOSYS); }
 int _link(const char*, const char*) { return Fail(ENOSYS); }
 int _stat(const char*, struct stat*) { return Fail(ENOSYS); }
 int _gettimeofday(struct timeval*, void*) { return Fail(ENOSYS); }
+int getentropy(void*, size_t) { return Fail(ENOSYS); }
 long _times(struct tms*) { return Fail(ENOSYS); }
 }
 #endif
@@ -126,5 +128,14 @@ void _exit(int)
     for (;;)
         __builtin_trap();
 }
+// The C library's exit would run the functions registered with atexit,
+// which it keeps with a static constructor of its own (a Windows CE library
+// runs none): an action that exits stops at the trap, and what it registers
+// is never run, as the library is unloaded with its process.
+void exit(int code)
+{
+    _exit(code);
+}
+int atexit(void (*)(void)) { return 0; }
 }
 #endif

@@ -4,9 +4,14 @@
 #ifndef KORVINEL_CODE_STDAFX_H
 #define KORVINEL_CODE_STDAFX_H
 
+// The C library the actions link with, declared alike for the PC run-time
+// and the Windows CE panels (whose compiler has no C++ library headers such
+// as <cstdio>): the code of an action may call what these headers declare.
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #ifndef WINAPI

@@ -182,6 +182,7 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     ctx.renderPicturesOnce = request.renderPicturesOnce;
     ctx.copyUnitsMemberwise = request.copyUnitsMemberwise;
     ctx.codeObjectsLinked = request.codeObjects;
+    ctx.codeCancelled = request.cancelled;
     // A compile that only checks the C code checks it beside the compile
     // (the compiler takes a while to start) and numbers the actions at its
     // end; one that links the objects compiles each where it is written.
@@ -189,7 +190,9 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     if (!request.codeObjects && g_checkCodeAhead.load()) {
         const std::vector<std::string> codes = CodeToCheck(project);
         if (!codes.empty()) {
-            checks.emplace(CUnitActCode::ToolChainOf(ctx.Panel().panelModelName), codes);
+            CCodeToolChain chain = CUnitActCode::ToolChainOf(ctx.Panel().panelModelName);
+            chain.cancelled = request.cancelled;
+            checks.emplace(chain, codes);
             ctx.deferCodeChecks = checks->Started();
         }
     }

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -86,6 +87,16 @@ SMessage SplitMessage(const std::string& line)
         m.text = WithoutErrorKind(line);
     }
     return m;
+}
+
+// A message's text as the user reads it: the build folder's own file names
+// (the generated source "Mac1A2B.c", its copy and its object) become words
+// that mean something to the user; `line` ends it with a line end.
+std::string Plain(const std::string& text, bool line = true)
+{
+    static const QRegularExpression internal("\\bMac[0-9A-F]{1,8}(\\.gnu)?\\.(c|o)\\b");
+    const std::string plain = QString::fromStdString(text).replace(internal, "the macros' source").toStdString();
+    return line ? plain + "\r\n" : plain;
 }
 
 std::string Entry(const std::string& name, int line, const std::string& text)
@@ -373,6 +384,7 @@ bool CMacroBuildTool::RunProcess(const std::vector<std::string>& arguments, std:
         errors += "Create Process failed! " + error + "\r\n";
         return false;
     case CToolProcess::EResult::TimedOut:
+    case CToolProcess::EResult::Cancelled:
         errors += "The macro tool chain was stopped: " + error + "\r\n";
         return false;
     }
@@ -402,29 +414,37 @@ std::string CMacroBuildTool::MapFunctionErrors(const std::string& errorText,
     std::string out;
     for (const std::string& line : CWinText::Lines(errorText)) {
         const SMessage msg = SplitMessage(line);
-        if (!msg.hasLine) {
-            out += msg.text + "\r\n";
+        const long long n = msg.line;
+        if (!msg.hasLine || n <= 2) {
+            out += Plain(msg.text);
             continue;
         }
-        const long long n = msg.line;
+        if (n <= 2 + d) {
+            // The declaration the build writes for a function: its head.
+            out += Entry(funcs[static_cast<size_t>(n - 3)]->GetName(), 1, Plain(msg.text, false));
+            continue;
+        }
         if (n <= b) {
-            out += Entry(CommonName(), static_cast<int>(n - 2 - d), msg.text);
+            out += Entry(CommonName(), static_cast<int>(n - 2 - d), Plain(msg.text, false));
             continue;
         }
         long long s = b;
         bool placed = false;
         for (const CMacroFunc* f : funcs) {
             // "void name()", "{", the code, "}".
-            const long long e = s + f->GetLineCount() + 3;
+            const int count = f->GetLineCount();
+            const long long e = s + count + 3;
             if (n <= e) {
-                out += Entry(f->GetName(), static_cast<int>(n - s - 2), msg.text);
+                // The head, the braces: the function's first or last line.
+                const long long at = std::clamp<long long>(n - s - 2, 1, std::max(1, count));
+                out += Entry(f->GetName(), static_cast<int>(at), Plain(msg.text, false));
                 placed = true;
                 break;
             }
             s = e;
         }
         if (!placed)
-            out += msg.text + "\r\n";
+            out += Plain(msg.text);
     }
     return out;
 }
@@ -434,8 +454,8 @@ std::string CMacroBuildTool::MapCodeErrors(const std::string& errorText)
     std::string out;
     for (const std::string& line : CWinText::Lines(errorText)) {
         const SMessage msg = SplitMessage(line);
-        out += msg.hasLine ? Entry(CommonName(), static_cast<int>(static_cast<long long>(msg.line) - 2), msg.text)
-                           : msg.text + "\r\n";
+        out += msg.hasLine && msg.line > 2 ? Entry(CommonName(), msg.line - 2, Plain(msg.text, false))
+                                           : Plain(msg.text);
     }
     return out;
 }

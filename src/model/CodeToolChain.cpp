@@ -183,12 +183,21 @@ std::string CCodeToolChain::MapCompileErrors(const std::string& output, const st
 {
     const std::vector<std::string> lines = CWinText::Lines(output);
     std::string list;
+    // An error or warning on a generated line (a register macro's
+    // definition), waiting for the note that names the user's line that
+    // expands it.
+    std::string pending;
+    auto isProblem = [](const std::string& message) {
+        return message.compare(0, 8, ": error:") == 0 || message.compare(0, 10, ": warning:") == 0
+               || message.compare(0, 14, ": fatal error:") == 0;
+    };
     // The source path, then the line number in parentheses.
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
+        if (line.compare(0, sourcePath.size(), sourcePath) != 0)
+            continue;
         long long number = -1;
-        if (line.compare(0, sourcePath.size(), sourcePath) == 0 && line.size() > sourcePath.size() + 2
-            && line[sourcePath.size()] == '(') {
+        if (line.size() > sourcePath.size() + 2 && line[sourcePath.size()] == '(') {
             static const std::regex digits("^\\(([0-9]{1,9})\\)");
             std::smatch m;
             const std::string rest = line.substr(sourcePath.size());
@@ -196,10 +205,32 @@ std::string CCodeToolChain::MapCompileErrors(const std::string& output, const st
                 number = std::stoll(m[1].str());
         }
         const size_t colon = line.find(':', std::min(sourcePath.size(), line.size()));
-        const std::string message = colon == std::string::npos ? line : line.substr(colon);
-        if (number > 12)
-            list += "Line" + std::to_string(number - 14) + message + "\r\n";
+        std::string message = colon == std::string::npos ? line : line.substr(colon);
+        while (!message.empty() && message.back() == '\r')
+            message.pop_back();
+        if (number < 0) {
+            // About the source as a whole (the driver's own findings).
+            if (line.compare(sourcePath.size(), 3, " : ") == 0 && isProblem(message))
+                list += message.substr(2) + "\r\n";
+            continue;
+        }
+        if (number <= 12) {
+            if (isProblem(message))
+                pending = message;
+            continue;
+        }
+        const long long user = number - 14;
+        if (!pending.empty() && message.find("in expansion of macro") != std::string::npos) {
+            list += "Line" + std::to_string(user) + pending + "\r\n";
+            pending.clear();
+        }
+        // A note on the generated function head says nothing of the user's code.
+        if (user < 1 && !isProblem(message))
+            continue;
+        list += "Line" + std::to_string(user) + message + "\r\n";
     }
+    if (!pending.empty())
+        list += pending.substr(2) + "\r\n";
     return list;
 }
 
@@ -270,6 +301,7 @@ CCodeToolChain::SCompile CCodeToolChain::Run(int number, const std::string& code
             run.workFolder = work;
             run.outputFile = output;
             run.timeoutMs = timeoutMs;
+            run.cancelled = cancelled;
             if (CToolProcess::Run(run, &error) != CToolProcess::EResult::Finished)
                 result.failure = error;
         }
@@ -279,6 +311,8 @@ CCodeToolChain::SCompile CCodeToolChain::Run(int number, const std::string& code
     const bool hadOutput = QFile::exists(Q(output));
     if (!result.ok)
         result.errorList = MapCompileErrors(compilerOutput, source);
+    else
+        result.warnings = MapCompileErrors(compilerOutput, source);
     if (quiet) {
         quiet->hadOutput = hadOutput;
         quiet->output = compilerOutput;
@@ -441,6 +475,7 @@ bool CCodeToolChain::RunLinker(const std::string& commandFile, std::string* erro
     run.workFolder = work;
     run.outputFile = work + "/Link_Result.txt";
     run.timeoutMs = timeoutMs;
+    run.cancelled = cancelled;
     const std::lock_guard<std::mutex> folder(WorkFolderLock());
     if (CToolProcess::Run(run, &why) != CToolProcess::EResult::Finished) {
         // The report says why the library is missing or old.
@@ -464,6 +499,8 @@ std::string CCodeToolChain::DescribeLinkFailure(const std::string& report, const
     static const std::regex member("([A-Za-z0-9_.+-]+\\.o)(\\)|:)");
     static const std::regex undefined("undefined reference to [`']([^']*)'");
     std::map<int32_t, std::vector<std::string>> missing; // by number; -1: a library's
+    // The actions whose objects have static constructors or destructors.
+    std::map<int32_t, std::string> constructors;
     std::vector<std::string> other;
     int32_t current = -1;
     for (std::string line : CWinText::Lines(report)) {
@@ -477,6 +514,11 @@ std::string CCodeToolChain::DescribeLinkFailure(const std::string& report, const
             current = static_cast<int32_t>(std::stol(m[2].str()));
         else if (line.find("in function") != std::string::npos && std::regex_search(line, m, member))
             current = -1;
+        if (named && line.find("static constructors or destructors") != std::string::npos) {
+            const size_t said = line.find("static constructors or destructors");
+            constructors[current] = line.substr(said);
+            continue;
+        }
         if (std::regex_search(line, m, undefined)) {
             std::vector<std::string>& symbols = missing[current];
             if (std::find(symbols.begin(), symbols.end(), m[1].str()) == symbols.end())
@@ -504,8 +546,15 @@ std::string CCodeToolChain::DescribeLinkFailure(const std::string& report, const
         text += "\n" + who + " (function f" + std::to_string(number) + ") calls " + list +
                 ", which neither its code nor the panel's C library defines.";
     }
+    for (const auto& [number, said] : constructors) {
+        const auto found = actions.find(number);
+        const std::string who = found == actions.end() ? std::string("The C-code action") : found->second;
+        text += "\n" + who + " (function f" + std::to_string(number) +
+                ") makes a C++ object with a constructor or destructor outside its call (a global or namespace "
+                "object): " + said + ".";
+    }
     text += library;
-    if (missing.empty())
+    if (missing.empty() && constructors.empty())
         for (const std::string& line : other)
             text += "\n" + line;
     text += "\nThe linker's report: " + reportPath;

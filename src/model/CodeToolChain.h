@@ -3,6 +3,7 @@
 #include "platform/ToolProcess.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ public:
     void SetWorkDirectory(const std::string& dir) { m_workDir = dir; }
     // How long one compile or link may take.
     int timeoutMs = 120000;
+    // Asked while a compile or link runs; true stops it, and it fails as
+    // one that did not run to its end (a cancelled download). Empty: none.
+    std::function<bool()> cancelled;
 
     // ---- the generated files (lines end in CR LF) -------------------------------
     // f<N>.cpp: the headers, the register macros, then the code as the body
@@ -48,7 +52,11 @@ public:
     static std::string BatchText(bool ce, const std::string& workDir, int number);
     // The compiler's output turned into the error list: after its first line
     // (the source's name), every message about a line above 12 as
-    // "Line<n><message>" with n the line in the user's code.
+    // "Line<n><message>" with n the line in the user's code; a message on
+    // the generated lines of a register macro's expansion (the lines up to
+    // 12) counts on the user's line that used the macro, which the
+    // compiler's note "in expansion of macro" names. A message about the
+    // source without a line keeps its text.
     static std::string MapCompileErrors(const std::string& output, const std::string& sourcePath);
 
     // ---- compile -------------------------------------------------------------
@@ -59,6 +67,9 @@ public:
         // The error list (CompileError.txt); empty when the compiler gave no
         // message on a line of the code.
         std::string errorList;
+        // A compile that made its object: the compiler's warnings on the
+        // code, listed as the errors are ("Line<n>: warning: ...").
+        std::string warnings;
         // Why the compiler did not run to its end (not found, not started,
         // stopped at the time limit); empty when it did.
         std::string failure;

@@ -7,6 +7,7 @@
 #include "model/UnitSaveObjects.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -142,6 +143,12 @@ public:
     // The first error line of each C code that did not compile, by code, so
     // that an action whose code was checked before is reported alike.
     std::unordered_map<std::string, std::string> codeErrors;
+    // The compiler's warnings on each C code that compiled with some (the
+    // first, and how many more), by code.
+    std::unordered_map<std::string, std::string> codeWarnings;
+    // Asked while a C-code compiler runs; true (the download was cancelled)
+    // stops it. Empty: never.
+    std::function<bool()> codeCancelled;
     // The compile does not wait where a C-code action is written for a check
     // that runs beside it (CCodeCheckAhead): the action's function number
     // goes in as 0 and is filled in when the compile has written every

@@ -28,9 +28,15 @@ public:
     // "Copy<n>" in it (n = 2, 3, ...) for each further copy that runs at the
     // same time, so that two copies never share a file of a compile or a
     // link. A copy holds its folder (the lock file "ToolWork.lock" in it)
-    // until it ends; a copy that ended without letting go frees it too.
-    // Empty with the reason in `error` when no folder can be had.
+    // until it ends; a copy that ended without letting go frees it too, once
+    // no tool it started runs any more: the copy's tools inherit its lock of
+    // "ToolRun.lock" there, which a later copy must get before it takes the
+    // folder. Empty with the reason in `error` when no folder can be had.
     static std::string ToolWorkDir(std::string* error = nullptr);
+    // The descriptor of "ToolRun.lock" this copy holds in the work folder
+    // that holds `folder` (ToolWorkDir or a folder below it), for a tool run
+    // there to inherit; -1 for any other folder.
+    static int ToolRunLock(const std::string& folder);
 
     // `name` (a host path with '/') below the folder, joined with one separator.
     // Stored Windows names (backslashes, any case) go through CHostPath::Find.

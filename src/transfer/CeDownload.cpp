@@ -317,7 +317,11 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
     SDownloadImageRequest request;
     request.withDownloadLibraries = true;
     request.pcSimulationBuild = false;
+    // Cancel stops the compile, and with it a C-code compiler under way.
+    request.cancelled = [] { return !Transfer().g_LinkAlive; };
     SDownloadImageResult compiled = input.project->BuildDownloadImage(request);
+    if (compiled.cancelled || !state.g_LinkAlive)
+        return Show(Cancelled);
     if (!compiled.ok)
         return ShowMessage(compiled.error);
     if (state.g_DownloadDialog && !compiled.warnings.empty())
@@ -429,6 +433,7 @@ bool LinkCeMacroLibrary(const SCeDownloadInput& input, const std::vector<int32_t
     if (!input.codeToolDir.empty())
         linker.SetCodeDirectory(input.codeToolDir);
     linker.timeoutMs = input.linkTimeoutMs;
+    linker.cancelled = [] { return !Transfer().g_LinkAlive; };
     std::string error;
     if (!linker.RunLinker("Link_Temp.txt", &error))
         SetStatusText("The C-code library was not linked: " + error);

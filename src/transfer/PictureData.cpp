@@ -100,9 +100,13 @@ DownloadResult BuildPictureTransfer(const SDownloadJob& job, const PanelMemoryLa
     request.includeSource = job.includeSource;
     // The panel gets no C-code library: the actions' objects are not needed.
     request.codeObjects = false;
+    // Cancel stops the compile, and with it a C-code compiler under way.
+    request.cancelled = [] { return !Transfer().g_LinkAlive; };
     SDownloadImageResult image;
     if (job.project)
         image = job.project->BuildDownloadImage(request);
+    if (image.cancelled || !Transfer().g_LinkAlive)
+        return ReportDownloadResult(Cancelled);
     if (!image.ok)
         return ReportDownloadResultText(StepMessage,
                                         image.error.empty() ? "The project could not be compiled." : image.error);

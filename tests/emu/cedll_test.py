@@ -63,13 +63,39 @@ ACTIONS = {
        "PSW(24) = strlen(text);\r\n"
        "PSW(25) = (WORD)sqrt((double)PSW(26));\r\n"
        "PSW(27) = calls;",
+    # f11: what the C library's stdio, stdlib and string headers declare,
+    # the same code for the panel and the PC run-time: formatted output
+    # (with a floating-point number), the heap (malloc, realloc, free),
+    # qsort with a comparison of the action's own, strtol.
+    11: "char text[40];\r\n"
+        "PSW(40) = sprintf(text, \"%d-%u\", PSW(41), PSW(42));\r\n"
+        "PSW(43) = strcmp(text, \"12-345\") == 0;\r\n"
+        "char real[16];\r\n"
+        "snprintf(real, sizeof real, \"%.2f\", PSW(44) / 4.0);\r\n"
+        "PSW(45) = strcmp(real, \"2.50\") == 0;\r\n"
+        "int* values = (int*)malloc(3 * sizeof(int));\r\n"
+        "if (!values) return;\r\n"
+        "values[0] = PSW(46); values[1] = PSW(47); values[2] = PSW(48);\r\n"
+        "int* more = (int*)realloc(values, 4 * sizeof(int));\r\n"
+        "if (!more) { free(values); return; }\r\n"
+        "more[3] = 5;\r\n"
+        "qsort(more, 4, sizeof(int), [](const void* a, const void* b) { return *(const int*)a - *(const int*)b; });\r\n"
+        "PSW(49) = more[0]; PSW(50) = more[1]; PSW(51) = more[3];\r\n"
+        "free(more);\r\n"
+        "PSW(52) = (WORD)strtol(\"7f\", 0, 16);",
 }
 
+# What f11 is given and what it must leave: (word, value) pairs.
+C_LIBRARY_IN = {41: 12, 42: 345, 44: 10, 46: 9, 47: 1, 48: 7}
+C_LIBRARY_OUT = {40: 6, 43: 1, 45: 1, 49: 1, 50: 5, 51: 9, 52: 0x7F}
 
-def build(work, actions, via_panel=False):
+
+def build(work, actions, via_panel=False, pc=False):
     """Builds the library of `actions` in `work`; (exit status, output, library path).
-    `via_panel`: the path is that of the bytes a simulated panel received."""
-    arguments = [BUILDER] + (["--panel"] if via_panel else []) + [CECODE, work]
+    `via_panel`: the path is that of the bytes a simulated panel received.
+    `pc`: built for the PC run-time with the code folder beside CECODE."""
+    folder = os.path.join(CECODE, "..", "Code") if pc else CECODE
+    arguments = [BUILDER] + (["--panel"] if via_panel else []) + (["--pc"] if pc else []) + [folder, work]
     for number, code in actions.items():
         path = os.path.join(work, "f%d.txt" % number)
         with open(path, "w", newline="") as f:
@@ -129,19 +155,25 @@ class Panel:
         self.emu.hook_add(unicorn.UC_HOOK_MEM_WRITE, on_write)
         self.emu.hook_add(unicorn.UC_HOOK_MEM_UNMAPPED, on_unmapped)
 
-    def call(self, address, *arguments):
-        """Calls the function at `address` (bit 0 set: Thumb code) and returns r0."""
+    def call(self, address, *arguments, steps=100000):
+        """Calls the function at `address` (bit 0 set: Thumb code) and returns r0;
+        at most `steps` instructions."""
         for register, value in zip((arm_const.UC_ARM_REG_R0, arm_const.UC_ARM_REG_R1,
                                     arm_const.UC_ARM_REG_R2, arm_const.UC_ARM_REG_R3), arguments):
             self.emu.reg_write(register, value)
         self.emu.reg_write(arm_const.UC_ARM_REG_SP, STACK + STACK_SIZE - 16)
         self.emu.reg_write(arm_const.UC_ARM_REG_LR, RETURN)
-        self.emu.emu_start(address, RETURN, count=100000)
+        self.emu.emu_start(address, RETURN, count=steps)
         return self.emu.reg_read(arm_const.UC_ARM_REG_R0)
 
-    def action(self, address):
+    def action(self, address, steps=100000):
         a = self.areas.objects
-        self.call(address, a["psb"], a["psw"], a["pfw"])
+        self.call(address, a["psb"], a["psw"], a["pfw"], steps=steps)
+        self.assertReturned()
+
+    def assertReturned(self):
+        if self.fault is None and self.emu.reg_read(arm_const.UC_ARM_REG_PC) != RETURN:
+            raise AssertionError("the action did not return within its steps")
 
 
 def relocated(pe, new_base):
@@ -212,7 +244,7 @@ class CeCodeLibrary(unittest.TestCase):
 
     def test_exports_every_action_and_the_version_function_by_name(self):
         exports = self.exports()
-        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f5", "f7"})
+        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f5", "f7", "f11"})
         names = [e.name for e in self.pe.DIRECTORY_ENTRY_EXPORT.symbols]
         self.assertEqual(names, sorted(names), "the loader searches the names in order")
         self.assertEqual(self.pe.get_string_at_rva(self.pe.DIRECTORY_ENTRY_EXPORT.struct.Name), b"StdCpp.dll")
@@ -300,6 +332,18 @@ class CeCodeLibrary(unittest.TestCase):
                 self.assertEqual(areas.get("psw", 27), 42)
                 self.assertIn((27, 42), writes)
 
+    def test_the_c_library_headers_calls_run_at_either_base(self):
+        for base in (PREFERRED_BASE, LOAD_BASE):
+            with self.subTest(base=hex(base)):
+                panel = Panel(relocated(self.pe, base), base, [])
+                for word, value in C_LIBRARY_IN.items():
+                    panel.areas.set("psw", word, value)
+                # Twice: the heap gives back what was freed.
+                for _ in range(2):
+                    panel.action(base + self.exports()["f11"], steps=3000000)
+                    self.assertIsNone(panel.fault)
+                    self.assertEqual({w: panel.areas.get("psw", w) for w in C_LIBRARY_OUT}, C_LIBRARY_OUT)
+
     def test_without_its_relocations_the_moved_library_fails(self):
         # The check above depends on the relocations: loaded elsewhere as it
         # is, f3 follows its pointers to the preferred base, where nothing is.
@@ -323,9 +367,32 @@ def elf_sections(elf):
     return out
 
 
+def library_functions():
+    """The functions the panel's C library (newlib's libc and libm for the
+    panels' core) defines."""
+    names = set()
+    for library in ("libc.a", "libm.a"):
+        path = subprocess.run(["arm-none-eabi-gcc", "-march=armv4t", "-marm", "-print-file-name=" + library],
+                              capture_output=True, text=True, check=True, timeout=60).stdout.strip()
+        listing = subprocess.run(["arm-none-eabi-nm", "--defined-only", "-g", path],
+                                 capture_output=True, text=True, check=True, timeout=120).stdout
+        for line in listing.splitlines():
+            fields = line.split()
+            if len(fields) == 3 and fields[1] in ("T", "W"):
+                names.add(fields[2])
+    return names
+
+
+# Declared and defined, but asking for what the panels have no part of:
+# rpmatch needs regular expressions, which the C library does not have.
+NOT_ON_THE_PANEL = {"rpmatch"}
+
+
 def declared_functions():
     """The functions that the code folder's Stdafx.h declares through the
-    headers it includes, as the cross compiler lists them."""
+    headers it includes, as the cross compiler lists them, and that the C
+    library defines (the headers also declare POSIX functions such as popen
+    that it does not have, and inline functions of their own)."""
     with open(os.path.join(CECODE, "..", "Code", "Stdafx.h")) as f:
         headers = [line.strip() for line in f if line.startswith("#include <")]
     with tempfile.TemporaryDirectory() as work:
@@ -341,17 +408,21 @@ def declared_functions():
     for line in text.splitlines():
         if "headers.c:" in line:
             continue
-        match = re.search(r"([A-Za-z_][A-Za-z0-9_]*) \(", line.split("*/", 1)[-1])
+        declaration = line.split("*/", 1)[-1]
+        if re.search(r"\bstatic\b", declaration):
+            continue
+        match = re.search(r"([A-Za-z_][A-Za-z0-9_]*) \(", declaration)
         if match:
             names.add(match.group(1))
-    return sorted(names)
+    return sorted((names & library_functions()) - NOT_ON_THE_PANEL)
 
 
 class CLibrary(unittest.TestCase):
     def test_every_function_the_headers_declare_links_and_moves_with_the_library(self):
         names = declared_functions()
         self.assertGreater(len(names), 200)
-        self.assertTrue({"strlen", "memset", "sqrt", "strdup", "strtok", "pow", "atan2"} <= set(names))
+        self.assertTrue({"strlen", "memset", "sqrt", "strdup", "strtok", "pow", "atan2", "sprintf", "snprintf",
+                         "malloc", "realloc", "free", "qsort", "strtol", "exit"} <= set(names))
         # A table of the functions' addresses in the code, between two marks.
         code = "__asm__ volatile(\"b 1f\\n.word 0x4B4F5254\");\r\n"
         code += "".join("__asm__ volatile(\".word %s\");\r\n" % n for n in names)
@@ -421,12 +492,48 @@ class CLibrary(unittest.TestCase):
                              "cannot be expressed in a Windows CE library" % place)
 
 
+class PcLibrary(unittest.TestCase):
+    """The same C code built for the PC run-time, loaded as the run-time loads it."""
+
+    def test_the_c_library_code_runs_on_the_pc(self):
+        import ctypes
+
+        class CRegister(ctypes.Structure):
+            _fields_ = [("words", ctypes.POINTER(ctypes.c_uint16)), ("count", ctypes.c_uint32),
+                        ("spare", ctypes.c_uint16)]
+
+        with tempfile.TemporaryDirectory() as work:
+            status, output, path = build(work, {11: ACTIONS[11]}, pc=True)
+            self.assertEqual(status, 0, output)
+            library = ctypes.CDLL(path)
+            areas = [(ctypes.c_uint16 * WORDS)() for _ in range(3)]
+            registers = [CRegister(ctypes.cast(a, ctypes.POINTER(ctypes.c_uint16)), WORDS, 0) for a in areas]
+            for word, value in C_LIBRARY_IN.items():
+                areas[1][word] = value
+            for _ in range(2):
+                library.f11(*(ctypes.byref(r) for r in registers))
+                self.assertEqual({w: areas[1][w] for w in C_LIBRARY_OUT}, C_LIBRARY_OUT)
+
+
 class Refusals(unittest.TestCase):
     def test_code_calling_what_no_object_defines_is_not_linked(self):
         with tempfile.TemporaryDirectory() as work:
             status, output, _ = build(work, {4: "int PanelBeep(int);\r\nPSW(0) = PanelBeep(1);"})
             self.assertEqual(status, 1, output)
             self.assertIn("undefined reference", output)
+            self.assertFalse(os.path.exists(os.path.join(work, "Panel", "KV85", "Exe", "StdCpp.dll")))
+
+    def test_an_object_made_before_the_library_runs_is_refused_naming_its_action(self):
+        # The code closes its function and makes a global object whose
+        # constructor a Windows CE library would never run.
+        code = ("PSW(0) = 1;\r\n}\r\nstruct Lamp { int on; Lamp() : on(rand()) {} };\r\nstatic Lamp lamp;\r\n"
+                "void Helper() {")
+        with tempfile.TemporaryDirectory() as work:
+            status, output, _ = build(work, {4: code, 7: ACTIONS[7]})
+            self.assertEqual(status, 1, output)
+            self.assertIn("Release/f4.obj: static constructors or destructors (.init_array) are not run by a "
+                          "Windows CE library", output)
+            self.assertNotIn("f7.obj", output)
             self.assertFalse(os.path.exists(os.path.join(work, "Panel", "KV85", "Exe", "StdCpp.dll")))
 
     def test_a_relocation_a_pe_library_cannot_express_is_refused(self):

@@ -105,7 +105,7 @@ def make_panel(image, layout, cpu, fill):
         emu.map(ram_base, ram_size, fill)
     emu.write(flash_base, image)
 
-    emu.map(PANEL, 0x10000)
+    emu.map(PANEL, 0x20000)
     heap = [HEAP]
 
     def read(emu, args):
@@ -235,6 +235,19 @@ def run_image(image, layout, names, cpu, fill):
     # The macro table's initialised data.
     emu.call(functions["Table"])
     failures.check("Table PSW[23] (1 + 2 + 3 + 4)", psw(emu, 23), 10)
+
+    # The C library's allocator, from a block of the run-time's allocator:
+    # taken once, given back when InitEnvironment runs again, and taken anew.
+    del emu.calls[:]
+    for start in (1, 2):
+        if start == 2:
+            emu.call(init, ENVIRONMENT)
+        for call in (1, 2):
+            emu.call(functions["Heap"])
+            failures.check("Heap PSW[30..33], call %d after InitEnvironment %d" % (call, start),
+                           [psw(emu, 30 + i) for i in range(4)], [1, 1, 1, 1])
+    failures.check("the run-time's allocator calls of the heap", [c[0] for c in emu.calls],
+                   ["alloc", "release", "alloc"])
     return failures
 
 

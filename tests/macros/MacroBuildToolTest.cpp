@@ -219,13 +219,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SMapCase{"A", false, "\"Mac1\\Mac1.c\", line 8: Error: #20: x undefined\r\n", "A: line 2:  x undefined\r\n"},
         SMapCase{"B", false, "\"Mac1\\Mac1.c\", line 13: Error: #65: expected a \";\"\n", "B: line 1:  expected a \";\"\r\n"},
-        SMapCase{"above the functions", false, "\"x.c\", line 3: Warning: w", "Common code: line -1:  Warning: w\r\n"},
+        // A's declaration, A's head (a redefinition), B's closing brace: the
+        // function's first or last line, never a line outside its code.
+        SMapCase{"a declaration", false, "\"x.c\", line 3: Warning: w", "A: line 1:  Warning: w\r\n"},
+        SMapCase{"a function's head", false, "\"x.c\", line 11: error: redefinition of 'B'",
+                 "B: line 1:  redefinition of 'B'\r\n"},
+        SMapCase{"a function's closing brace", false, "\"x.c\", line 10: warning: no return", "A: line 3:  warning: no return\r\n"},
+        SMapCase{"the includes", false, "\"Mac1A2B.c\", line 1: error: bad include", " bad include\r\n"},
         SMapCase{"after the last function", false, "\"x.c\", line 15: Error: late", " late\r\n"},
         SMapCase{"common code", true, "\"x.c\", line 5: Error: bad", "Common code: line 2:  bad\r\n"},
         SMapCase{"function after common", true, "\"x.c\", line 8: Error: f", "A: line 1:  f\r\n"},
         SMapCase{"no line word", false, "Fatal error: C3900U: cannot open\r\n", " cannot open\r\n"},
-        SMapCase{"no number", false, "\"x.c\", line: oops", "Common code: line -4:  oops\r\n"},
-        SMapCase{"no colon", false, "line 9 and nothing else", "Common code: line -4: line 9 and nothing else\r\n"},
+        SMapCase{"no number", false, "\"x.c\", line: oops", " oops\r\n"},
+        SMapCase{"no colon", false, "line 9 and nothing else", "line 9 and nothing else\r\n"},
         SMapCase{"linker messages", false,
                  "MacA62E/MacA62E.axf section `BOOT_Code' will not fit in region `FLASH'\r\n"
                  "region `FLASH' overflowed by 40 bytes\r\n",
@@ -242,14 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "Device.h(3): error: 'inline' is not allowed here\r\n"},
         SMapCase{"included file", false,
                  "In file included from Mac1.c(2)\r\nDevice.h(1): error: expected ';' before 'bad'\r\n",
-                 "In file included from Mac1.c(2)\r\nDevice.h(1): error: expected ';' before 'bad'\r\n"},
+                 "In file included from the macros' source(2)\r\nDevice.h(1): error: expected ';' before 'bad'\r\n"},
         SMapCase{"region too small", false,
                  "The macro code and constants do not fit in the panel's region FLASH: they need 1096 bytes, the "
                  "region holds 256 bytes.\r\n",
                  "The macro code and constants do not fit in the panel's region FLASH: they need 1096 bytes, the "
                  "region holds 256 bytes.\r\n"},
         SMapCase{"two messages", false, "\"x.c\", line 7: Error: one\r\n\"x.c\", line 14: Error: two\r\n",
-                 "A: line 1:  one\r\nB: line 2:  two\r\n"}),
+                 "A: line 1:  one\r\nB: line 1:  two\r\n"}),
     [](const testing::TestParamInfo<SMapCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -601,7 +607,8 @@ TEST_F(MacroToolChain, AnErrorInAnIncludedFileKeepsItsText)
     auto a = Func("A", "PSW[1] = undefined_name;");
     std::string output, errors;
     EXPECT_FALSE(m_build.CompileFunctions({a.get()}, nullptr, true, output, errors));
-    EXPECT_NE(errors.find("In file included from Mac"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("In file included from the macros' source"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Mac"), std::string::npos) << "no file of the build folder: " << errors;
     EXPECT_NE(errors.find("Device.h(1): error: expected"), std::string::npos) << errors;
     EXPECT_NE(errors.find("A: line 1:  'undefined_name' undeclared"), std::string::npos) << errors;
     EXPECT_NE(errors.find("A: line 1:  note: each undeclared identifier"), std::string::npos) << errors;
@@ -630,15 +637,30 @@ TEST_F(MacroToolChain, CodeThatDoesNotFitNamesTheRegionAndBothSizes)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output)));
 }
 
+// The C library's allocator and the conversions that use it link into the
+// image (the macro library gives them their heap); the image runs them in
+// the emulator test (tests/emu/macros/Heap.c).
+TEST_F(MacroToolChain, TheCLibrarysAllocatorLinks)
+{
+    m_build.SetMemoryLayout(0x00080000, 0x00020000, 0x40000000, 0x8000, 0x000A0000);
+    auto a = Func("Convert", "char* text = strdup(\"2.5\");\r\nWORD* words = (WORD*)calloc(4, sizeof(WORD));\r\n"
+                             "PSW[1] = (WORD)(atof(text) * 2.0);\r\nfree(words);\r\nfree(malloc(8));\r\nfree(text);");
+    std::string output, errors;
+    EXPECT_TRUE(m_build.CompileFunctions({a.get()}, nullptr, false, output, errors)) << errors;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(output)));
+    EXPECT_EQ(errors.find("undefined"), std::string::npos) << errors;
+}
+
 // A tool chain that does not come back is stopped at the time limit and the
-// build fails with a message saying so.
+// build fails with a message saying so; nothing it started is left.
 TEST(MacroToolChainTime, ATimeOutFailsTheBuild)
 {
     QTemporaryDir tool, work;
     ASSERT_TRUE(tool.isValid() && work.isValid());
     QFile driver(tool.path() + "/CallFunc");
     ASSERT_TRUE(driver.open(QIODevice::WriteOnly));
-    driver.write("#!/bin/sh\nexec sleep 20\n");
+    // A driver that starts a helper of its own and waits for it.
+    driver.write("#!/bin/sh\nsleep 20 &\necho $! > helper.pid\nwait\n");
     driver.close();
     driver.setPermissions(driver.permissions() | QFileDevice::ExeOwner);
     CMacroBuildTool build;
@@ -652,7 +674,16 @@ TEST(MacroToolChainTime, ATimeOutFailsTheBuild)
     timer.start();
     EXPECT_FALSE(build.CompileFunctions({a.get()}, nullptr, false, output, errors));
     EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_NE(errors.find("did not finish within 300 ms"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("did not finish within 300 ms and was stopped."), std::string::npos) << errors;
+    QFile pid(work.path() + "/helper.pid");
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const int helper = pid.readAll().trimmed().toInt();
+    ASSERT_GT(helper, 0);
+    // Gone, or ended and waiting to be collected.
+    QFile stat(QString("/proc/%1/stat").arg(helper));
+    const QByteArray state = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    EXPECT_TRUE(state.isEmpty() || state.mid(state.lastIndexOf(')') + 2, 1) == "Z") << "the helper runs on: "
+                                                                                   << state.toStdString();
 }
 
 } // namespace

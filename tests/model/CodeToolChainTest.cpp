@@ -65,6 +65,12 @@ TEST_P(CodeToolChain, CodeCompilesToItsObject)
     for (const char* gone : {"f3.cpp", "CL_Temp_f3.txt", "f3.bat", "CompileResult.txt"})
         EXPECT_FALSE(QFileInfo::exists(Work(gone))) << gone;
     EXPECT_TRUE(QFileInfo::exists(Work("CompileResult1.txt")));
+    // The installation's precompiled header, made with it, is the one used:
+    // the work folder makes none of its own.
+    const QString installed = QString::fromStdString(m_chain.CodeDirectory()) + "/Stdafx.h.gch";
+    EXPECT_TRUE(QFileInfo(installed).isFile());
+    EXPECT_TRUE(QFileInfo(installed + ".id").isFile());
+    EXPECT_FALSE(QFileInfo::exists(Work("Stdafx.h.gch")));
 
     // A check before any download (number 0) leaves no object behind.
     EXPECT_TRUE(m_chain.Compile(0, code).ok);
@@ -83,6 +89,33 @@ TEST_P(CodeToolChain, ErrorsAreListedByTheLineOfTheCode)
     EXPECT_EQ(result.errorList.rfind("Line2: error: ", 0), 0u) << result.errorList;
     EXPECT_NE(result.errorList.find("'missing'"), std::string::npos) << result.errorList;
     EXPECT_EQ(ReadText(Work("CompileError.txt")), result.errorList);
+
+    // An error inside a register macro's expansion is the user's line's.
+    const CCodeToolChain::SCompile expanded = m_chain.Compile(8, "PSW(1) = 1;\r\nPSW(\"x\") = 2;");
+    EXPECT_FALSE(expanded.ok);
+    EXPECT_EQ(expanded.errorList.rfind("Line2: error: ", 0), 0u) << expanded.errorList;
+    EXPECT_EQ(expanded.errorList.find("Line-"), std::string::npos) << expanded.errorList;
+}
+
+// The compiler's warnings on code that compiles reach the user on their
+// lines, and so does a trap the compiler put where the code always stops
+// (a division by a variable that is zero).
+TEST_P(CodeToolChain, WarningsAndTrapsAreListedByTheLineOfTheCode)
+{
+    const CCodeToolChain::SCompile result =
+        m_chain.Compile(9, "int unused = 1;\r\nWORD zero = 0;\r\nPSW(1) = 3;\r\nPSW(2) = PSW(3) / zero;");
+    EXPECT_TRUE(result.ok) << result.failure << result.errorList;
+    EXPECT_TRUE(result.errorList.empty());
+    EXPECT_NE(result.warnings.find("Line1: warning: unused variable 'unused'"), std::string::npos) << result.warnings;
+    EXPECT_NE(result.warnings.find("Line4: warning: this always stops the C-code action where it runs"),
+              std::string::npos)
+        << result.warnings;
+    EXPECT_TRUE(QFileInfo(Work("Release/f9.obj")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(Work("Release/f9.obj.lines")));
+
+    const CCodeToolChain::SCompile clean = m_chain.Compile(10, "PSW(1) = PSW(2) + 1;");
+    EXPECT_TRUE(clean.ok);
+    EXPECT_EQ(clean.warnings, "");
 }
 
 // The common header is precompiled into the work folder by the first
@@ -170,8 +203,29 @@ TEST(CodeToolChainText, SourceOptionsAndErrorMapping)
                                "/w/f4.cpp: note: no number\n"
                                "other(16) : error: other file\n"
                                "/w/f4.cpp(21) : error: 'a:b' here\n";
+    // An error on a generated line that no expansion names is kept without a line.
     EXPECT_EQ(CCodeToolChain::MapCompileErrors(output, "/w/f4.cpp"),
-              "Line1: error: first line\r\nLine0: error: brace\r\nLine7: error: 'a:b' here\r\n");
+              "Line1: error: first line\r\nLine0: error: brace\r\nLine7: error: 'a:b' here\r\nerror: head\r\n");
+
+    // An error or warning on a register macro's line counts on the user's
+    // line that expands it; notes on the generated function head, which say
+    // nothing of the user's code, are left out; the driver's finding about
+    // the whole source keeps its text.
+    const struct
+    {
+        const char* output;
+        const char* list;
+    } expansions[] = {
+        {"f4.cpp\n/w/f4.cpp(7) : error: no match for 'operator[]'\n/w/f4.cpp(13) : note: candidate: here\n"
+         "/w/f4.cpp(16) : note: in expansion of macro 'PSW'\n",
+         "Line2: error: no match for 'operator[]'\r\nLine2: note: in expansion of macro 'PSW'\r\n"},
+        {"f4.cpp\n/w/f4.cpp(3) : warning: shift count is too large\n/w/f4.cpp(15) : note: in expansion of macro 'PSB'\n",
+         "Line1: warning: shift count is too large\r\nLine1: note: in expansion of macro 'PSB'\r\n"},
+        {"f4.cpp\n/w/f4.cpp : warning: this always stops\n/w/f4.cpp(13) : note: declared\n",
+         "warning: this always stops\r\n"},
+    };
+    for (const auto& c : expansions)
+        EXPECT_EQ(CCodeToolChain::MapCompileErrors(c.output, "/w/f4.cpp"), c.list) << c.output;
 }
 
 // A tool chain of the PC run-time over a folder of its own, whose compiler
@@ -473,6 +527,16 @@ TEST(CodeToolChainText, LinkFailureNamesTheActionsAndTheSymbols)
                     "defines.\n"
                     "The C library itself asks for _sbrk, which nothing defines.\n"
                     "The linker's report: /w/CeCode/Link_Result.txt");
+    // An action's object with static constructors is named as an action.
+    const std::string constructors = CCodeToolChain::DescribeLinkFailure(
+        "link: Release/f2.obj: static constructors or destructors (.init_array) are not run by a Windows CE "
+        "library\r\n",
+        actions, "R");
+    EXPECT_EQ(constructors,
+              "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+              "Screen 1 \"Main\", C-code at (1, 2) \"Beep\" (function f2) makes a C++ object with a constructor or "
+              "destructor outside its call (a global or namespace object): static constructors or destructors "
+              "(.init_array) are not run by a Windows CE library.\nThe linker's report: R");
     const std::string other = CCodeToolChain::DescribeLinkFailure(
         "link: cannot open input file '.\\Release\\f3.obj'\r\nelf2dll: static constructors are not run\r\n", actions,
         "R");

@@ -9,10 +9,15 @@
 // linker) and prints the library's path. With --panel the library then goes
 // to a simulated Windows CE panel over its serial link as the download sends
 // it, and the path printed is that of the bytes the panel received
-// (WORK/Received/StdCpp.dll). A failed compile prints the error list, a
-// failed link the linker's report; both end with 1.
+// (WORK/Received/StdCpp.dll). With --pc the code is built for the PC
+// run-time instead: CECODE is then the PC code folder ("Code"), the objects
+// are made in WORK/Code and linked as the PC run-time links them (its linker
+// command file) into WORK/Code/Release/StdCpp.dll. A failed compile prints
+// the error list, a failed link the linker's report; both end with 1.
 #include "model/CodeToolChain.h"
+#include "platform/FileWriter.h"
 #include "transfer/CeDownload.h"
+#include "transfer/PcRuntime.h"
 #include "transfer/CeProtocol.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/TransferState.h"
@@ -72,19 +77,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     bool viaPanel = false;
-    if (argc > 1 && std::string(argv[1]) == "--panel") {
-        viaPanel = true;
+    bool pc = false;
+    while (argc > 1 && (std::string(argv[1]) == "--panel" || std::string(argv[1]) == "--pc")) {
+        (std::string(argv[1]) == "--pc" ? pc : viaPanel) = true;
         --argc;
         ++argv;
     }
     if (argc < 4) {
-        std::printf("usage: emu_cedll_build [--panel] CECODE WORK N=FILE...\n");
+        std::printf("usage: emu_cedll_build [--panel | --pc] CECODE WORK N=FILE...\n");
         return 2;
     }
     SCeDownloadInput input;
     input.codeToolDir = argv[1];
-    input.codeDir = std::string(argv[2]) + "/CeCode";
-    CCodeToolChain chain(true);
+    input.codeDir = std::string(argv[2]) + (pc ? "/Code" : "/CeCode");
+    CCodeToolChain chain(!pc);
     chain.SetCodeDirectory(input.codeToolDir);
     chain.SetWorkDirectory(input.codeDir);
     std::vector<int32_t> numbers;
@@ -104,6 +110,20 @@ int main(int argc, char** argv)
             return 1;
         }
         numbers.push_back(number);
+    }
+    if (pc) {
+        // As the PC run-time links its library.
+        std::string why;
+        if (!CFileWriter::Save(input.codeDir + "/Link_Temp.txt", CPcRuntime::LinkCommandText(false, numbers), &why)
+            || !chain.RunLinker(input.codeDir + "/Link_Temp.txt", &why)
+            || !QFile::exists(QFile::decodeName((input.codeDir + "/Release/StdCpp.dll").c_str()))) {
+            QFile report(QFile::decodeName((input.codeDir + "/Link_Result.txt").c_str()));
+            report.open(QIODevice::ReadOnly);
+            std::printf("the library was not linked: %s\n%s\n", why.c_str(), report.readAll().constData());
+            return 1;
+        }
+        std::printf("%s\n", (input.codeDir + "/Release/StdCpp.dll").c_str());
+        return 0;
     }
     if (!LinkCeMacroLibrary(input, numbers)) {
         QFile report(QFile::decodeName((input.codeDir + "/Link_Result.txt").c_str()));

@@ -1,5 +1,6 @@
 // What the compile leaves out or changes is told in its warnings, each naming
-// its screen and unit: a C-code action whose code does not compile, a
+// its screen and unit: a C-code action whose code does not compile or
+// compiles with a warning (a trap where it always stops), a
 // call-macro action whose function was deleted, an IF and a SWITCH whose
 // bound conditions fold to constants (an entry made with a pulse whose level
 // is not bound), and an extended XY trend without an X source. Units the
@@ -49,6 +50,10 @@ void Fill(CPic& pic)
     auto& code = Add(pic, At<CUnitActCode>(5, 5, 40, 16), "Broken code");
     code.m_title = "Sum";
     code.m_code = "PSW(3) = PSW(1) +;";
+    // Compiles, but always stops where it divides.
+    auto& divider = Add(pic, At<CUnitActCode>(50, 5, 40, 16), "Divider");
+    divider.m_title = "Share";
+    divider.m_code = "WORD zero = 0;\r\nPSW(2) = PSW(1) / zero;";
 
     auto& call = Add(pic, At<CUnitActCallMacro>(5, 25, 40, 16), "Call pump");
     call.SetMacroName("Pump");
@@ -110,6 +115,7 @@ TEST_F(CompileWarnings, EachSilentLossNamesItsScreenAndUnit)
     };
     const Case cases[] = {
         {"\"Broken code\" at (5, 5)", {"\"Sum\" does not compile", "function 0", ": Line", "error"}},
+        {"\"Divider\" at (50, 5)", {"\"Share\" compiles with a warning", "Line2: warning: this always stops"}},
         {"\"Call pump\" at (5, 25)", {"\"Pump\" does not exist", "index -1"}},
         {"IF \"Old entry\" at (5, 45)", {"condition is a constant", "(off)", "only its second alternative"}},
         {"SWITCH \"Fixed switch\" at (60, 45)", {"condition is a constant", "only its alternative 0"}},

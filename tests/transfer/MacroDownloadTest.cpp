@@ -95,7 +95,8 @@ protected:
     static std::vector<std::string> AddEmulatorMacros(bool tableData = true)
     {
         GetMacroManager()->RemoveAll();
-        const std::vector<std::string> names = {"Arith", "Block", "Branch", "Library", "Statics", "Table", "Early"};
+        const std::vector<std::string> names = {"Arith", "Block", "Branch", "Library", "Statics", "Table", "Early",
+                                                  "Heap"};
         auto text = [](const std::string& name) {
             QFile f(EmuDir() + "/macros/" + QString::fromStdString(name) + ".c");
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
@@ -308,11 +309,11 @@ TEST_F(MacroDownload, OverlappingRegionsFailTheBuildNamingThem)
     };
     const Case cases[] = {
         {"table on the function table", {0x00080000, 0x00020000, 0x40000000, 0x00008000, 0x00080000},
-         {"The regions FUN_TABLE (0x00080000-0x00080023) and MacroTable (0x00080000-0x00080007) overlap.\r\n"}},
+         {"The regions FUN_TABLE (0x00080000-0x00080027) and MacroTable (0x00080000-0x00080007) overlap.\r\n"}},
         {"table on the data", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0xA3E00000},
          {"The regions MacroTable (0xA3E00000-0xA3E00007) and BOOT_Ram (0xA3E00000-"}},
         {"RAM on the code", {0x00080000, 0x00020000, 0x00080100, 0x00008000, 0x000A0000},
-         {"The regions BOOT_Code (0x00080024-", " and BOOT_Ram (0x00080100-"}},
+         {"The regions BOOT_Code (0x00080028-", " and BOOT_Ram (0x00080100-"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,13 +14,18 @@
 // which is how the editor maps a message to the line of the user's code.
 // Lines of the compiler that name no line of the source are passed on when
 // they say "error"; the compiler's notes on a line of the source are kept
-// (they say what an error's line alone does not). The exit code is the
-// compiler's.
+// (they say what an error's line alone does not), and so are its warnings.
+// Where the compiled code always stops (the compiler put a trap there: a
+// division by zero, or another operation without a result), a warning names
+// the line. The exit code is the compiler's.
 //
 // The compiler is started directly with an argument list; nothing runs
-// through a shell.
+// through a shell. The driver leads a process group, which the compiler and
+// everything it starts join; asked to end (the editor's time limit, or the
+// editor ended), it stops the whole group at once.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,12 +47,17 @@ extern char** environ;
 namespace {
 
 volatile pid_t g_compiler = 0;
+// The driver leads the process group of the compiler and its helpers.
+volatile sig_atomic_t g_leadsGroup = 0;
 
-// Asked to end (the editor's time limit): the compiler ends too.
+// Asked to end (the editor's time limit, or the editor ended): the
+// compiler and everything it started end at once, the driver with them.
 void PassOnSignal(int signal)
 {
+    if (g_leadsGroup)
+        kill(0, SIGKILL);
     if (g_compiler > 0)
-        kill(g_compiler, signal);
+        kill(g_compiler, SIGKILL);
     _exit(128 + signal);
 }
 
@@ -277,14 +287,18 @@ void HeaderTexts(const std::string& path, std::string& out, int depth = 0)
 // header or of a header it includes in quotes differ from those it was made
 // with (they stand in "Stdafx.h.gch.id");
 // one the compiler cannot use it passes over and reads the header instead.
-// Nothing here fails the compile: without a precompiled header it reads
-// the header as before.
-void PrecompileHeader(const std::vector<std::string>& options, const std::string& headers,
+// The installation's code folder may hold one made when it was installed
+// (cl --header-only): when its stamp is right, the source's folder needs
+// none of its own, and an old one there goes, so that the compiler finds
+// the installation's beside the header. Nothing here fails the compile:
+// without a precompiled header it reads the header as before. True when
+// the right one is in place.
+bool PrecompileHeader(const std::vector<std::string>& options, const std::string& headers,
                       const std::string& sourceFolder)
 {
     const std::string header = headers + "/Stdafx.h";
     if (!IsFile(header))
-        return;
+        return false;
     const std::string target = sourceFolder + "/Stdafx.h.gch";
     std::string id;
     for (const std::string& o : options)
@@ -292,7 +306,13 @@ void PrecompileHeader(const std::vector<std::string>& options, const std::string
     id += "--\n";
     HeaderTexts(header, id);
     if (IsFile(target) && ReadFile(target + ".id") == id)
-        return;
+        return true;
+    const std::string installed = headers + "/Stdafx.h.gch";
+    if (sourceFolder != headers && IsFile(installed) && ReadFile(installed + ".id") == id) {
+        unlink(target.c_str());
+        unlink((target + ".id").c_str());
+        return true;
+    }
     // Made under names of this run's own, then put in place whole: a check
     // and a compile can run side by side in the folder.
     const std::string own = "." + std::to_string(getpid());
@@ -302,7 +322,7 @@ void PrecompileHeader(const std::vector<std::string>& options, const std::string
     int status = 0;
     if (!Run(command, said, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         unlink((target + own).c_str());
-        return;
+        return false;
     }
     {
         std::ofstream stamp(target + ".id" + own, std::ios::binary);
@@ -310,7 +330,7 @@ void PrecompileHeader(const std::vector<std::string>& options, const std::string
         if (!stamp.flush()) {
             unlink((target + own).c_str());
             unlink((target + ".id" + own).c_str());
-            return;
+            return false;
         }
     }
     // The stamp goes last: a precompiled header without its stamp, or with
@@ -320,7 +340,69 @@ void PrecompileHeader(const std::vector<std::string>& options, const std::string
         || rename((target + ".id" + own).c_str(), (target + ".id").c_str()) != 0) {
         unlink((target + own).c_str());
         unlink((target + ".id" + own).c_str());
+        return false;
     }
+    return true;
+}
+
+// The lines of `source` where the object `object` holds a trap, which the
+// compiler puts where the code does what has no result: the object is made
+// again with line information (-g, to a file of its own) only when it holds
+// one. Empty when there is none, or the disassembler is missing.
+std::vector<std::string> TrapLines(std::vector<std::string> compile, const std::string& object,
+                                   const std::string& source, bool arm)
+{
+    const std::string objdump = arm ? "arm-none-eabi-objdump" : "objdump";
+    if (!OnPath(objdump))
+        return {};
+    static const std::regex trap("^ +[0-9a-f]+:\\t[0-9a-f ]+\\t(udf|ud2)\\b");
+    auto traps = [&](const std::string& file, bool lines, std::vector<std::string>& found) {
+        std::string said;
+        int status = 0;
+        std::vector<std::string> command = {objdump, "-d", file};
+        // With the line each instruction came from, and for code of an
+        // inline function (the register areas' operators) the lines it was
+        // inlined at, the user's among them.
+        if (lines)
+            command.insert(command.begin() + 1, {"-l", "--inlines"});
+        if (!Run(command, said, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return false;
+        static const std::regex location(
+            "^(?:inlined by )?(.*):([0-9]+)( \\(discriminator [0-9]+\\))?( \\([^()]*\\))?$");
+        std::string here; // the last line of the source the code came from
+        bool any = false;
+        for (const std::string& line : Lines(said)) {
+            std::smatch m;
+            if (lines && std::regex_match(line, m, location)) {
+                if (BaseName(m[1].str()) == BaseName(source))
+                    here = m[2].str();
+                continue;
+            }
+            static const std::regex function("^[0-9a-f]+ <.*>:$");
+            if (std::regex_match(line, function))
+                here.clear(); // a function begins
+            if (std::regex_search(line, trap)) {
+                any = true;
+                if (lines && !here.empty() && std::find(found.begin(), found.end(), here) == found.end())
+                    found.push_back(here);
+            }
+        }
+        return any;
+    };
+    std::vector<std::string> found;
+    if (!traps(object, false, found))
+        return {};
+    const std::string withLines = object + ".lines";
+    compile.insert(compile.begin() + 1, "-g");
+    compile.back() = withLines;
+    std::string said;
+    int status = 0;
+    if (Run(compile, said, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        traps(withLines, true, found);
+    unlink(withLines.c_str());
+    if (found.empty())
+        found.push_back("");
+    return found;
 }
 
 } // namespace
@@ -329,14 +411,27 @@ int main(int argc, char** argv)
 {
     // The compiler's messages in plain ASCII, as the editor reads them.
     setenv("LC_ALL", "C", 1);
+    // A group of its own, which ends with the driver's parent.
+    if (getpgrp() != getpid())
+        setpgid(0, 0);
+    g_leadsGroup = getpgrp() == getpid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    signal(SIGTERM, PassOnSignal);
+    signal(SIGHUP, PassOnSignal);
+    signal(SIGINT, PassOnSignal);
     const std::string here = OwnDirectory(argv[0]);
     bool arm = BaseName(argv[0]) == "clarm";
     std::string headers = here;
+    // Only the common header, precompiled into the code folder itself (the
+    // installation makes it so); the option file then needs no source.
+    bool headerOnly = false;
     int at = 1;
     for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
         const std::string option = argv[at];
         if (option == "--target=arm")
             arm = true;
+        else if (option == "--header-only")
+            headerOnly = true;
         else if (option.compare(0, 10, "--headers=") == 0)
             headers = option.substr(10);
         else {
@@ -360,7 +455,7 @@ int main(int argc, char** argv)
     std::string objects = objectFolders.empty() ? std::string() : Slashes(Unquoted(objectFolders.front(), 4));
     if (objects.empty())
         objects = "Release/";
-    if (source.empty() || !IsFile(source)) {
+    if (!headerOnly && (source.empty() || !IsFile(source))) {
         std::printf("cl: the option file names no source file\n");
         return 2;
     }
@@ -392,18 +487,27 @@ int main(int argc, char** argv)
     std::string name = BaseName(source);
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)
         name.resize(name.size() - 4);
-    MakePath(objects);
-    std::printf("%s\n", BaseName(source).c_str());
-    std::fflush(stdout);
+    if (!headerOnly) {
+        MakePath(objects);
+        std::printf("%s\n", BaseName(source).c_str());
+        std::fflush(stdout);
+    }
 
     // The generated source includes "Stdafx.h" and "Register.h" of the code
     // folder; Windows' export and calling-convention words are defined there.
-    for (const char* a : {"-std=gnu++17", "-O2", "-fPIC", "-fno-exceptions", "-fno-rtti", "-w"})
+    // The compiler's warnings are the user's to see (-Wall); those on the
+    // code folder's own headers are not.
+    for (const char* a : {"-std=gnu++17", "-O2", "-fPIC", "-fno-exceptions", "-fno-rtti", "-Wall"})
         command.push_back(a);
     command.insert(command.end(), defines.begin(), defines.end());
     command.insert(command.end(), includes.begin(), includes.end());
-    signal(SIGTERM, PassOnSignal);
-    signal(SIGINT, PassOnSignal);
+    if (headerOnly) {
+        if (!PrecompileHeader(command, headers, headers)) {
+            std::printf("cl: %s/Stdafx.h could not be precompiled\n", headers.c_str());
+            return 1;
+        }
+        return 0;
+    }
     PrecompileHeader(command, headers, DirectoryOf(source));
     for (const char* a : {"-fdiagnostics-plain-output", "-fno-diagnostics-show-caret", "-fno-diagnostics-show-option",
                           "-c"})
@@ -421,6 +525,12 @@ int main(int argc, char** argv)
     std::string out;
     for (const std::string& line : Lines(said))
         MapLine(line, source, out);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        for (const std::string& line : TrapLines(command, objects + "/" + name + ".obj", source, arm))
+            out += (line.empty() ? source : source + "(" + line + ")") +
+                   " : warning: this always stops the C-code action where it runs (a division by zero or another "
+                   "operation without a result)\n";
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     if (WIFEXITED(status))

@@ -78,6 +78,10 @@ __asm__(".section .rodata._impure_ptr, \"a\", %progbits\n"
         ".word s_reent\n"
         ".previous\n");
 
+/* The heap's block goes back to the run-time (Heap.c, linked in only with
+ * the C library's allocator). */
+extern void MacroHeapRelease(void) __attribute__((weak));
+
 void InitEnvironment(const MacroEnvironment* environment)
 {
     /* What C promises before main: initialised data holds its values (copied
@@ -85,6 +89,8 @@ void InitEnvironment(const MacroEnvironment* environment)
      * state is among the latter. */
     const UINT dataBytes = (UINT)__macro_data_end - (UINT)__macro_data_start;
     UINT n;
+    if (MacroHeapRelease)
+        MacroHeapRelease();
     if ((UINT)__macro_data_start != (UINT)__macro_data_load)
         memmove(__macro_data_start, __macro_data_load, dataBytes);
     memset(__macro_bss_start, 0, (UINT)__macro_bss_end - (UINT)__macro_bss_start);

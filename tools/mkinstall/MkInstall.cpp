@@ -14,6 +14,7 @@
 // panels' firmware and family files and of the devices' drivers
 // (FirmwareStandIns.h).
 #include "CeSystemFiles.h"
+#include "CodeHeaders.h"
 #include "FirmwareStandIns.h"
 #include "app/AlarmPrintTemplates.h"
 #include "app/AppState.h"
@@ -148,8 +149,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
         return 1;
     }
+    // The C-code folders' precompiled header; without it the first compile
+    // makes its own.
+    bool headers = CodeHeaders::Precompile(root, error);
+    if (!headers)
+        std::fprintf(stderr, "mkinstall: warning: %s\n", error.c_str());
     std::printf("mkinstall: %d unit templates, %d template projects, the sample gallery, the Windows CE system "
-                "files and %d firmware and family files written below %s\n",
-                templates, written, firmwareFiles, root.c_str());
+                "files, %d firmware and family files%s written below %s\n",
+                templates, written, firmwareFiles, headers ? " and the C-code folders' precompiled headers" : "",
+                root.c_str());
     return 0;
 }

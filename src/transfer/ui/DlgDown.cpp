@@ -262,8 +262,8 @@ void CDlgDown::ApplyStatus(const QString& text)
     m_lastStep = text;
     m_status->setText(text);
     FitStatus();
-    // The compile cannot be interrupted: no cancel while it runs.
-    m_cancel->setEnabled(text != Text(TransferStrings::Compiling));
+    // Cancel works while the project compiles too: the compile stops
+    // between its steps, and a C-code compiler under way is stopped at once.
 }
 
 void CDlgDown::SetStatusText(const std::string& text)

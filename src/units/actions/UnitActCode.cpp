@@ -20,12 +20,12 @@ namespace {
 
 std::atomic<size_t> g_deferredInAll{0};
 
-// What the warning of a failed compile quotes: the error list's first line,
-// else why the compiler did not run to its end.
-std::string FirstErrorLine(const CCodeToolChain::SCompile& result)
+// The first line of a compiler's list that says `kind` ("error", "warning"),
+// else its first line at all.
+std::string FirstLine(const std::string& list, const char* kind)
 {
+    std::string first;
     size_t start = 0;
-    const std::string& list = result.errorList;
     while (start < list.size()) {
         size_t end = list.find('\n', start);
         if (end == std::string::npos)
@@ -33,11 +33,38 @@ std::string FirstErrorLine(const CCodeToolChain::SCompile& result)
         std::string line = list.substr(start, end - start);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
-        if (!line.empty())
+        if (!line.empty() && line.find(std::string(kind) + ":") != std::string::npos)
             return line;
+        if (first.empty())
+            first = line;
         start = end + 1;
     }
+    return first;
+}
+
+// What the warning of a failed compile quotes: the error list's first error,
+// else why the compiler did not run to its end.
+std::string FirstErrorLine(const CCodeToolChain::SCompile& result)
+{
+    const std::string line = FirstLine(result.errorList, "error");
+    if (!line.empty())
+        return line;
     return result.failure.empty() ? "the compiler gave no message" : result.failure;
+}
+
+// The compiler's warnings on a code that compiles, as one note's text
+// (empty: none): the first, and how many more.
+std::string WarningText(const CCodeToolChain::SCompile& result)
+{
+    if (!result.ok || result.warnings.empty())
+        return {};
+    int count = 0;
+    for (size_t at = 0; (at = result.warnings.find("warning:", at)) != std::string::npos; at += 8)
+        ++count;
+    if (count == 0)
+        return {};
+    const std::string first = FirstLine(result.warnings, "warning");
+    return count == 1 ? first : first + " (and " + std::to_string(count - 1) + " more warnings)";
 }
 
 // Whether code that compiles alike under any number compiles, checked once
@@ -50,6 +77,8 @@ bool CheckedAlike(CUnitCompileContext& compile, CCodeToolChain& chain, const std
     const CCodeToolChain::SCompile checked = chain.Check(code);
     if (!checked.ok)
         compile.codeErrors[code] = FirstErrorLine(checked);
+    else if (const std::string warned = WarningText(checked); !warned.empty())
+        compile.codeWarnings[code] = warned;
     if (checked.failure.empty())
         compile.checkedCode.emplace(code, checked.ok);
     return checked.ok;
@@ -57,25 +86,30 @@ bool CheckedAlike(CUnitCompileContext& compile, CCodeToolChain& chain, const std
 
 // The action's function number once it is known whether its code compiles
 // (`number` when it does, else 0), with what the compile keeps of it; `who`
-// names it as DescribeUnit does. The warning of code that does not compile
-// goes at `*warningAt` among the notes (null: after them); true when it was
-// added.
+// names it as DescribeUnit does. The warning of code that does not compile,
+// or that compiles with the compiler's warnings, goes at `*warningAt` among
+// the notes (null: after them); true when it was added.
 int32_t NumberAction(CUnitCompileContext& compile, bool ok, int32_t number, const std::string& who,
                      const std::string& title, const std::string& code, const size_t* warningAt, bool* warned)
 {
+    std::string text;
     if (ok) {
         compile.g_CodeNumbers.push_back(number);
         compile.codeActions[number] = who + (title.empty() ? std::string() : " \"" + title + "\"");
-        return number;
+        const auto found = compile.codeWarnings.find(code);
+        if (found == compile.codeWarnings.end())
+            return number;
+        text = who + ": its C code \"" + title + "\" compiles with a warning: " + found->second;
+    } else {
+        text = who + ": its C code \"" + title + "\" does not compile, so the panel gets no function for it "
+               "(function 0): " + compile.codeErrors[code];
     }
-    const std::string text = who + ": its C code \"" + title + "\" does not compile, so the panel gets no function "
-                             "for it (function 0): " + compile.codeErrors[code];
     if (warningAt) {
         *warned = compile.WarnAt(*warningAt, text);
     } else {
         compile.Warn(text);
     }
-    return 0;
+    return ok ? number : 0;
 }
 
 } // namespace
@@ -191,6 +225,7 @@ void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
         NumberDeferredActions(compile);
         const int32_t number = NextCodeNumber(compile.g_CodeNumbers);
         CCodeToolChain chain = ToolChainOf(compile.Panel().panelModelName);
+        chain.cancelled = compile.codeCancelled;
         bool ok = false;
         if (alike) {
             // No object of this compile is linked: the number only needs
@@ -202,6 +237,8 @@ void CUnitActCode::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
             ok = made.ok;
             if (!ok)
                 compile.codeErrors[m_code] = FirstErrorLine(made);
+            else if (const std::string warned = WarningText(made); !warned.empty())
+                compile.codeWarnings[m_code] = warned;
         }
         m_operand = NumberAction(compile, ok, number, compile.DescribeUnit(*this), m_title, m_code, nullptr, nullptr);
     }
@@ -215,6 +252,7 @@ void CUnitActCode::NumberDeferredActions(CUnitCompileContext& compile)
     std::vector<CUnitCompileContext::SDeferredCode> deferred = std::move(compile.deferredCodes);
     compile.deferredCodes.clear();
     CCodeToolChain chain = ToolChainOf(compile.Panel().panelModelName);
+    chain.cancelled = compile.codeCancelled;
     for (size_t i = 0; i < deferred.size(); ++i) {
         const CUnitCompileContext::SDeferredCode& action = deferred[i];
         const int32_t number = NextCodeNumber(compile.g_CodeNumbers);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +59,29 @@ public:
     std::vector<uint8_t> BuildSystemBlock() override { return std::vector<uint8_t>(512, 1); }
     bool HasMacroCode() override { return false; }
     bool BuildMacroImage(const PanelMacroLayout&, std::vector<uint8_t>&, std::string&) override { return true; }
+};
+
+// A project whose compile goes on until the download is cancelled, as one
+// whose C code takes the compiler minutes does.
+class CSlowProject final : public IDownloadProject
+{
+public:
+    SDownloadImageResult BuildDownloadImage(const SDownloadImageRequest& request) override
+    {
+        compiling = true;
+        SDownloadImageResult image;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(request.cancelled && request.cancelled()) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        image.cancelled = request.cancelled && request.cancelled();
+        image.ok = !image.cancelled;
+        image.image.assign(700, 0x21);
+        return image;
+    }
+    std::vector<uint8_t> BuildSystemBlock() override { return std::vector<uint8_t>(512, 1); }
+    bool HasMacroCode() override { return false; }
+    bool BuildMacroImage(const PanelMacroLayout&, std::vector<uint8_t>&, std::string&) override { return true; }
+    std::atomic<bool> compiling{false};
 };
 
 class DlgDown : public CProgramStateTest
@@ -291,6 +316,32 @@ TEST_F(DlgDown, CancelQuestionNoGoesOnYesCancels)
     }
 }
 
+// Cancel while the project compiles (a C code that takes the compiler
+// minutes): the compile is told to stop, and the download ends as cancelled
+// without sending the picture data.
+TEST_F(DlgDown, CancelWhileTheProjectCompilesEndsTheDownload)
+{
+    StartPanel();
+    CSlowProject slow;
+    CDlgDown dialog({}, nullptr, &slow);
+    Aim(dialog);
+    dialog.show();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!slow.compiling && std::chrono::steady_clock::now() < limit)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(slow.compiling);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<57713>");
+    QPushButton* button = Child<QPushButton>(dialog, CDlgDown::kCancelId);
+    EXPECT_TRUE(button->isEnabled());
+    recorder.Reply(IDYES);
+    button->click();
+    ASSERT_TRUE(WaitForWorker(dialog));
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<57726>");
+    EXPECT_EQ(panel.CountRequests(0x31), 0u) << "no picture data was begun";
+}
+
 TEST_F(DlgDown, CancelBeforeTheWorkerStarted)
 {
     StartPanel();
@@ -307,12 +358,12 @@ TEST_F(DlgDown, CancelBeforeTheWorkerStarted)
     EXPECT_TRUE(panel.Requests().empty());
 }
 
-TEST_F(DlgDown, CompilingDisablesCancelAndKeysAreSwallowed)
+TEST_F(DlgDown, CompilingKeepsCancelAndKeysAreSwallowed)
 {
     CDlgDown dialog({}, nullptr, &project);
     QPushButton* button = Child<QPushButton>(dialog, CDlgDown::kCancelId);
     dialog.SetStatusText("<57713>");
-    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
     dialog.SetStatusText("<57714>");
     EXPECT_TRUE(button->isEnabled());
 

@@ -123,3 +123,24 @@ TEST_F(DatabaseCodePagesTest, CodePageCompilesAndShowsErrorsByLine)
     EXPECT_EQ(code.m_code, "PSW(1) = 1;\r\nPSW(2) = 2;");
     EXPECT_FALSE(CUnitActCode::ToolChainOf("").ObjectFileExists(0)) << "a check leaves no object";
 }
+
+// Code that compiles with warnings: the first OK stores it and keeps the
+// sheet open with the warnings shown by the line of the code (a trap where
+// the code always stops among them); OK again with the same code closes it.
+TEST_F(DatabaseCodePagesTest, CodePageShowsTheWarningsOfACompileOnce)
+{
+    CUnitActCode code;
+    bool keptOpen = false;
+    Edit(code, [&](CProperty& sheet) {
+        sheet.findChild<QPlainTextEdit*>("1097")->setPlainText("int unused = 1;\nWORD zero = 0;\nPSW(2) = PSW(1) / zero;");
+        sheet.Button(IDOK)->click();
+        keptOpen = sheet.isVisible();
+        auto* messages = sheet.findChild<QPlainTextEdit*>("CompileMessages");
+        EXPECT_TRUE(messages->isVisibleTo(&sheet));
+        const std::string shown = messages->toPlainText().toStdString();
+        EXPECT_NE(shown.find("Line1: warning: unused variable 'unused'"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Line3: warning: this always stops"), std::string::npos) << shown;
+    });
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(code.m_code, "int unused = 1;\r\nWORD zero = 0;\r\nPSW(2) = PSW(1) / zero;");
+}

@@ -71,10 +71,19 @@ bool CPageCode::OnApply()
         return false;
     }
     const CCodeToolChain::SCompile result = action->SetCodeAndCompile(code);
-    if (result.ok) {
+    if (result.ok && (result.warnings.empty() || code == m_warnedCode)) {
         m_messages->clear();
         m_messages->setVisible(false);
         return true;
+    }
+    if (result.ok) {
+        // Stored, but the warnings are shown once before the sheet closes:
+        // OK again keeps the code as it is.
+        m_warnedCode = code;
+        m_messages->setPlainText(tr("The code compiles with warnings (OK again keeps it as it is):") + "\n" +
+                                 CCodePage::ToQString(result.warnings).trimmed());
+        m_messages->setVisible(true);
+        return false;
     }
     QString text = CCodePage::ToQString(result.errorList);
     if (!result.failure.empty())
