@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -274,7 +276,7 @@ void CPic::PushUndo()
             continue; // a unit that cannot be written cannot be recorded either
         level.units.push_back(std::move(copy));
         int companions = 0;
-        for (CUnit* companion : CPicCompanions::Collect(*unit, pickSave))
+        for (CUnit* companion : CPicCompanions::CollectDeep(*unit, pickSave))
             if (std::unique_ptr<CUnit> c = app.CloneUnit(*companion)) {
                 level.units.push_back(std::move(c));
                 ++companions;
@@ -284,6 +286,28 @@ void CPic::PushUndo()
     ++m_undoDepth;
 }
 
+namespace {
+
+// The companions that owners on other screens than `screen` pair with.
+std::set<const CUnit*> CompanionsOfOtherScreens(const CPic& screen, const CPic& pickSave)
+{
+    std::set<const CUnit*> out;
+    for (CTreeNode* node : ProjectNodes().InFileOrder()) {
+        if (!node)
+            continue;
+        std::vector<CPic*> screens;
+        node->CollectScreens(screens);
+        for (const CPic* pic : screens)
+            if (pic != &screen && pic != &pickSave)
+                for (const auto& unit : pic->m_units)
+                    for (const CUnit* c : CPicCompanions::CollectDeep(*unit, &pickSave))
+                        out.insert(c);
+    }
+    return out;
+}
+
+} // namespace
+
 void CPic::Undo()
 {
     if (m_undoDepth == 0)
@@ -291,25 +315,82 @@ void CPic::Undo()
     --m_undoDepth;
     UndoLevel level = std::move(m_undo[size_t(m_undoDepth)]);
     m_undo[size_t(m_undoDepth)] = UndoLevel();
-    m_units.clear();
     CPic* pickSave = ProjectNodes().PickSaveScreen();
+    if (pickSave == this)
+        pickSave = nullptr;
+
+    // The stores of what the screen holds now are freed: what the level
+    // recorded takes their places, the rest goes. A store that an owner
+    // elsewhere pairs with too is left to it.
+    UnitList& stores = pickSave ? pickSave->m_units : m_units;
+    std::vector<char> freed;
+    if (pickSave) {
+        freed.assign(stores.size(), 0);
+        const std::set<const CUnit*> elsewhere = CompanionsOfOtherScreens(*this, *pickSave);
+        for (const auto& unit : m_units)
+            for (const CUnit* c : CPicCompanions::CollectDeep(*unit, pickSave))
+                if (!elsewhere.count(c))
+                    for (size_t i = 0; i < stores.size(); ++i)
+                        if (stores[i].get() == c)
+                            freed[i] = 1;
+    }
+    auto isFreed = [&](size_t i) { return i < freed.size() && freed[i]; };
+
+    m_units.clear();
     size_t at = 0;
     for (int companions : level.companions) {
         if (at >= level.units.size())
             break;
-        CUnit* owner = level.units[at].get();
+        CUnit* unit = level.units[at].get();
         m_units.push_back(std::move(level.units[at++]));
+        const std::vector<CUnit*> owners = CPicCompanions::Owners(*unit);
+        // The recorded companions, each with the restored owner it pairs
+        // with (they were recorded owner by owner).
+        std::vector<std::pair<CUnit*, std::vector<std::unique_ptr<CUnit>>>> groups;
         for (int c = 0; c < companions && at < level.units.size(); ++c, ++at) {
             std::unique_ptr<CUnit> copy = std::move(level.units[at]);
-            if (!pickSave || pickSave == this)
+            if (!pickSave)
                 continue;
-            const int replaced = CPicCompanions::FindReplaced(*owner, *copy, *pickSave);
-            if (replaced >= 0)
-                pickSave->m_units[size_t(replaced)] = std::move(copy);
-            else
-                pickSave->m_units.push_back(std::move(copy));
+            auto owner = std::find_if(owners.begin(), owners.end(),
+                                      [&](const CUnit* o) { return CPicCompanions::Pairs(*o, *copy); });
+            if (owner == owners.end())
+                continue;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == *owner; });
+            if (group == groups.end())
+                group = groups.emplace(groups.end(), *owner, std::vector<std::unique_ptr<CUnit>>{});
+            group->second.push_back(std::move(copy));
+        }
+        for (auto& [owner, copies] : groups) {
+            // Another owner took the numbers meanwhile (its store is there
+            // and is not one of those freed): this one gets fresh numbers.
+            bool taken = false;
+            for (const auto& copy : copies)
+                for (size_t i = 0; i < stores.size() && !taken; ++i)
+                    taken = !isFreed(i) && CPicCompanions::SameStore(*stores[i], *copy);
+            if (taken) {
+                std::vector<CUnit*> placed;
+                for (auto& copy : copies)
+                    placed.push_back(pickSave->AddUnit(std::move(copy)));
+                CPicCompanions::AssignFreshIds(*owner, placed, *pickSave);
+                continue;
+            }
+            for (auto& copy : copies) {
+                size_t i = 0;
+                while (i < stores.size() && !(isFreed(i) && CPicCompanions::SameStore(*stores[i], *copy)))
+                    ++i;
+                if (i < stores.size()) {
+                    stores[i] = std::move(copy);
+                    freed[i] = 0;
+                } else {
+                    pickSave->AddUnit(std::move(copy));
+                }
+            }
         }
     }
+    // Freed stores that nothing recorded came back for.
+    for (size_t i = freed.size(); i-- > 0;)
+        if (freed[i])
+            stores.erase(stores.begin() + std::ptrdiff_t(i));
 }
 
 void CPic::DropUndo()
