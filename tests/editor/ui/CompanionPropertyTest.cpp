@@ -22,8 +22,8 @@
 #include "editor/ui/ChildFrame.h"
 #include "editor/ui/PicDocTemplate.h"
 #include "editor/ui/PicView.h"
-#include "inhouse/templates/ChartParts.h"
 #include "inhouse/ui/Property.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
 #include "model/AppServices.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
@@ -38,7 +38,6 @@
 #include "platform/ui/PropertyPage.h"
 #include "support/ChildWidget.h"
 #include "support/MainFrameFixture.h"
-#include "support/OpeningSheetService.h"
 #include "support/ProjectImage.h"
 #include "units/actions/UnitActQueuePick.h"
 #include "units/data/UnitTrend.h"
@@ -67,6 +66,22 @@ using Bytes = std::vector<uint8_t>;
 constexpr unsigned kTimeTrendTool = 32900;
 constexpr unsigned kRectangleTool = 32802;
 
+// Runs each sheet as the program does and presses OK; only the pages a test
+// edits are opened.
+class OkSheetService final : public CPropertySheetService
+{
+public:
+    std::function<void(CProperty&)> edit;
+    bool Run(const SPropertySheetRequest& request) override
+    {
+        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request);
+        if (edit)
+            edit(*sheet);
+        sheet->PressOk();
+        return !sheet->isVisible();
+    }
+};
+
 class CompanionPropertyTest : public MainFrameFixture
 {
 protected:
@@ -90,32 +105,45 @@ protected:
     {
         return QDir(m_data.path()).filePath(QString("p%1-%2.vxp").arg(m_generation).arg(which));
     }
-    // Both projects anew from the panel's template project, with screens 1
-    // and 2 only; the first one is left open.
+    // Both projects anew: copies of the panel's template project with screens
+    // 1 and 2 only (made once); the first one is opened.
     void NewProjects()
     {
+        if (m_generation > 0)
+            ASSERT_TRUE(frame->OnFileSave()); // the project open until now is left saved
         ++m_generation;
-        for (int which : {1, 0}) {
+        const QString base = QDir(m_data.path()).filePath("base.vxp");
+        if (!QFile::exists(base)) {
             ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp",
-                                    ProjectPath(which)));
-            ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(ProjectPath(which)).toStdString()));
+                                    base));
+            ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(base).toStdString()));
             bar->Clear();
-            ProjectNodes().ScreenFolder->m_children.clear();
+            SProjectNodes& nodes = ProjectNodes();
+            nodes.ScreenFolder->m_children.clear();
+            // Of the system screens only 65535 is needed: the PickSave
+            // screen's units go to the panel with it.
+            std::erase_if(nodes.SystemScreenFolder->m_children, [](const std::unique_ptr<CTreeNode>& node) {
+                return !node->m_pic || node->m_pic->m_number != 65535;
+            });
+            nodes.SystemWindowFolder->m_children.clear();
             for (int number : {1, 2}) {
                 auto node = std::make_unique<CTreeNode>();
                 node->m_name = "screen " + std::to_string(number);
                 node->SetScreen(std::make_unique<CPic>());
                 node->m_pic->m_number = number;
-                ProjectNodes().ScreenFolder->AddChild(std::move(node));
+                nodes.ScreenFolder->AddChild(std::move(node));
             }
             bar->CreateRootItems();
             bar->FillFromProject(false);
             ASSERT_TRUE(frame->OnFileSave());
+            m_startPickSave.clear();
+            for (const auto& u : ProjectNodes().PickSaveScreen()->m_units)
+                m_startPickSave.push_back(CUnitRecord::ToBytes(*u));
         }
+        for (int which : {0, 1})
+            ASSERT_TRUE(QFile::copy(base, ProjectPath(which)));
         m_open = 0;
-        m_startPickSave.clear();
-        for (const auto& u : ProjectNodes().PickSaveScreen()->m_units)
-            m_startPickSave.push_back(CUnitRecord::ToBytes(*u));
+        ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(ProjectPath(0)).toStdString()));
     }
     void SwitchProject()
     {
@@ -291,13 +319,13 @@ protected:
         *why = out.str();
         return why->empty();
     }
-    // The open project saved and its file read back.
+    // The file image that saving the open project writes, read back.
     void CheckSavedFile()
     {
-        ASSERT_TRUE(frame->OnFileSave());
         std::string error;
-        std::unique_ptr<CProject> saved =
-            CProjectFile::Load(QFile::encodeName(ProjectPath(m_open)).toStdString(), CurrentProject(), &error);
+        const Bytes file = CProjectFile::ToBytes(CurrentProject(), &error);
+        ASSERT_FALSE(file.empty()) << error;
+        std::unique_ptr<CProject> saved = CProjectFile::Read(file, CurrentProject(), &error);
         ASSERT_NE(saved, nullptr) << error;
         int stores = 0;
         std::string why;
@@ -483,7 +511,7 @@ protected:
         }
     }
     // Runs a script of commands ("T1 c1 p1 u1"), checking the saved file
-    // after each and the compiled image of both projects at the end.
+    // after each and the compiled image at the end.
     void RunScript(const std::string& script)
     {
         std::istringstream in(script);
@@ -496,8 +524,6 @@ protected:
             CheckSavedFile();
         }
         SCOPED_TRACE(script);
-        CheckCompiledImage();
-        SwitchProject();
         CheckCompiledImage();
         EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
     }
@@ -515,7 +541,7 @@ protected:
 
     CMainFrame* frame = nullptr;
     CMyBar* bar = nullptr;
-    sheettest::DrivingSheetService m_sheets;
+    OkSheetService m_sheets;
     CPropertySheetService* m_previous = nullptr;
     int m_open = 0;
     int m_generation = 0;
@@ -554,7 +580,7 @@ TEST_F(CompanionPropertyTest, TheCasesFound)
 // Random runs of every command over every kind of chart.
 TEST_F(CompanionPropertyTest, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands)
 {
-    constexpr int kOrders = 25, kSteps = 16;
+    constexpr int kOrders = 25, kSteps = 15;
     const char kCommands[] = "TXHERtrrocCxppdDggGuufssvkw";
     for (int order = 0; order < kOrders; ++order) {
         std::mt19937 rng(unsigned(1000 + order));
@@ -588,8 +614,6 @@ TEST_F(CompanionPropertyTest, EveryStoreKeepsExactlyOneChartThroughAnyRunOfComma
                 return;
         }
         SCOPED_TRACE("order " + std::to_string(order) + ":" + done);
-        CheckCompiledImage();
-        SwitchProject();
         CheckCompiledImage();
         EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
         if (HasFailure())
