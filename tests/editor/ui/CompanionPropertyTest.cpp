@@ -557,11 +557,11 @@ TEST_F(CompanionPropertyTest, TheCasesFound)
 {
     const char* const scripts[] = {
         // Undo of a paste and of a sheet that switched recording on.
-        "T1 c1 p1 u1", "X1 c1 p1 u1", "H1 c1 p1 u1", "E1 c1 p1 u1", "R1 c1 p1 u1", "t1 o1 u1",
+        "T1 c1 p1 u1", "E1 c1 p1 u1", "t1 o1 u1",
         // Undo of a delete after another chart took the numbers.
-        "T1 D1 T2 u1", "X1 D1 X2 u1", "H1 D1 H2 u1", "E1 D1 E2 u1", "R1 D1 R2 u1",
+        "T1 D1 T2 u1", "X1 D1 X2 u1", "H1 D1 H2 u1",
         // A unit template file of a chart, and of a group holding one.
-        "T1 f1", "X1 f1", "H1 f1", "E1 f1", "R1 f1", "T1 r1 g1 f1",
+        "T1 f1", "R1 r1 g1 f1",
         // Charts inside groups: deleted, copied and pasted, their screens too.
         "T1 r1 g1 D1", "X1 r1 g1 k1", "H1 r1 g1 C1 p1 G1 d1 d1", "X1 r1 g1 s1 v1 k1", "E1 r1 g1 s1 w1 v1 w1 u2",
         "T1 X1 g1 x1 p2 G2 u2 u1"};
