@@ -54,6 +54,20 @@ std::vector<CUnit*> CNodeClipboardRecord::UnitsOfType(const CTreeNode& node, int
     return out;
 }
 
+std::vector<CUnit*> CNodeClipboardRecord::NestedUnitsOfType(const CTreeNode& node, int templateType)
+{
+    std::vector<CUnit*> out;
+    std::vector<CPic*> screens;
+    node.CollectScreens(screens);
+    for (const CPic* screen : screens)
+        for (const auto& unit : screen->m_units)
+            if (unit)
+                for (CUnit* owner : CUnitCopyRecord::NestedOwners(*unit))
+                    if (CPicCompanions::TemplateType(*owner) == templateType)
+                        out.push_back(owner);
+    return out;
+}
+
 std::vector<uint8_t> CNodeClipboardRecord::Write(const CTreeNode& node, const CPic* pickSave, std::string* error)
 {
     if (!node.IsLeaf() || !node.m_pic) {
@@ -64,21 +78,24 @@ std::vector<uint8_t> CNodeClipboardRecord::Write(const CTreeNode& node, const CP
     w.U16(kFormatVersion);
     if (!node.WriteToBuffer(w, error))
         return {};
-    for (const int type : kRuleTypes) {
-        for (const CUnit* owner : UnitsOfType(node, type)) {
-            const std::vector<CUnit*> companions = CPicCompanions::Collect(*owner, pickSave);
-            const int expected = CUnitCopyRecord::CompanionCountOf(*owner);
-            if (int(companions.size()) != expected) {
-                Fail(error, "unit \"" + owner->m_name + "\" of template type " + std::to_string(type) + " has " +
-                                std::to_string(companions.size()) + " data objects in the PickSave screen where " +
-                                std::to_string(expected) + " belong to it");
-                return {};
-            }
-            for (const CUnit* companion : companions) {
-                const std::vector<uint8_t> record = DisplayApp().SaveUnitToBuffer(*companion, error);
-                if (record.empty())
+    // The owners at the top of the screen first, then those inside units.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const int type : kRuleTypes) {
+            for (const CUnit* owner : pass == 0 ? UnitsOfType(node, type) : NestedUnitsOfType(node, type)) {
+                const std::vector<CUnit*> companions = CPicCompanions::Collect(*owner, pickSave);
+                const int expected = CUnitCopyRecord::CompanionCountOf(*owner);
+                if (int(companions.size()) != expected) {
+                    Fail(error, "unit \"" + owner->m_name + "\" of template type " + std::to_string(type) + " has " +
+                                    std::to_string(companions.size()) + " data objects in the PickSave screen where " +
+                                    std::to_string(expected) + " belong to it");
                     return {};
-                w.Bytes(record.data(), record.size());
+                }
+                for (const CUnit* companion : companions) {
+                    const std::vector<uint8_t> record = DisplayApp().SaveUnitToBuffer(*companion, error);
+                    if (record.empty())
+                        return {};
+                    w.Bytes(record.data(), record.size());
+                }
             }
         }
     }
@@ -145,44 +162,46 @@ bool CNodeClipboardRecord::Read(const std::vector<uint8_t>& bytes, const CPic* p
                                (r.Error().empty() ? std::string("missing") : r.Error()));
     };
 
-    for (const int type : kRuleTypes) {
-        for (CUnit* owner : UnitsOfType(*node, type)) {
-            if (type == kTrendGroup) {
-                for (const auto& member : owner->m_subUnits) {
-                    if (!IsTrendCurve(*member))
-                        continue;
-                    const int32_t number = nextTrendNumber();
-                    CUnit* data = readOne();
-                    if (!data)
-                        return damaged(type);
-                    if (data->m_subUnits.empty() || data->m_subUnits.front()->m_vars.empty())
-                        return Fail(error, "a trend data object on the clipboard has no trend data number");
-                    data->m_subUnits.front()->m_vars.front()->m_width = number;
-                    if (!member->m_vars.empty())
-                        member->m_vars.front()->m_width = number;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const int type : kRuleTypes) {
+            for (CUnit* owner : pass == 0 ? UnitsOfType(*node, type) : NestedUnitsOfType(*node, type)) {
+                if (type == kTrendGroup) {
+                    for (const auto& member : owner->m_subUnits) {
+                        if (!IsTrendCurve(*member))
+                            continue;
+                        const int32_t number = nextTrendNumber();
+                        CUnit* data = readOne();
+                        if (!data)
+                            return damaged(type);
+                        if (data->m_subUnits.empty() || data->m_subUnits.front()->m_vars.empty())
+                            return Fail(error, "a trend data object on the clipboard has no trend data number");
+                        data->m_subUnits.front()->m_vars.front()->m_width = number;
+                        if (!member->m_vars.empty())
+                            member->m_vars.front()->m_width = number;
+                    }
+                    continue;
                 }
-                continue;
+                int companionType = 0, step = 1;
+                switch (type) {
+                case 68: companionType = 69; break;
+                case 80: companionType = 30; break;
+                case 138: companionType = kXYTrendCompanionType; break;
+                case 151: companionType = 152; break;
+                case 144: companionType = 30, step = 2; break;
+                default: break;
+                }
+                const int count = CUnitCopyRecord::CompanionCountOf(*owner);
+                const int32_t id = nextLinkId(companionType, step);
+                for (int i = 0; i < count; ++i) {
+                    // Several 139 companions of one owner share the owner's new id.
+                    CUnit* companion = readOne();
+                    if (!companion)
+                        return damaged(type);
+                    companion->m_linkId = id;
+                }
+                if (count > 0)
+                    owner->m_linkId = id;
             }
-            int companionType = 0, step = 1;
-            switch (type) {
-            case 68: companionType = 69; break;
-            case 80: companionType = 30; break;
-            case 138: companionType = kXYTrendCompanionType; break;
-            case 151: companionType = 152; break;
-            case 144: companionType = 30, step = 2; break;
-            default: break;
-            }
-            const int count = CUnitCopyRecord::CompanionCountOf(*owner);
-            const int32_t id = nextLinkId(companionType, step);
-            for (int i = 0; i < count; ++i) {
-                // Several 139 companions of one owner share the owner's new id.
-                CUnit* companion = readOne();
-                if (!companion)
-                    return damaged(type);
-                companion->m_linkId = id;
-            }
-            if (count > 0)
-                owner->m_linkId = id;
         }
     }
     out.node = std::move(node);

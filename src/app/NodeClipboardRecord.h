@@ -21,7 +21,8 @@ class CUnit;
 // companion of every type-68 unit; of every type 80; every type-139 unit
 // with the link id of a type-138 unit (as many as the reader expects
 // from the 138 unit's last member); of every type 151; of every type-144 unit
-// that keeps one.
+// that keeps one. Then the same rules over the owners inside the top-level
+// units (a chart in a group); a record without such owners ends as before.
 class CNodeClipboardRecord
 {
 public:
@@ -59,4 +60,7 @@ public:
     // The top-level units of a template type in the node's screens, leaf by
     // leaf in list order.
     static std::vector<CUnit*> UnitsOfType(const CTreeNode& node, int templateType);
+    // The owners of a template type inside the top-level units (not those
+    // units themselves), leaf by leaf, unit by unit, in member order.
+    static std::vector<CUnit*> NestedUnitsOfType(const CTreeNode& node, int templateType);
 };

@@ -1,11 +1,14 @@
 #include "compile/ProjectCompiler.h"
 
+#include "model/PicCompanions.h"
+
 #include "compile/DownNode.h"
 #include "compile/PanelGlyphRenderer.h"
 #include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "model/ImageSource.h"
 #include "model/Pic.h"
+#include "model/PicCompanions.h"
 #include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
@@ -69,6 +72,30 @@ std::string PlaceOf(const CPic& pic, const char* kind)
     if (const CTreeNode* node = pic.OwnerNode(); node && node->m_name && !node->m_name->empty())
         place += " \"" + *node->m_name + "\"";
     return place;
+}
+
+// A data store in the PickSave screen that two charts pair with: both would
+// record into it on the panel. The editor keeps stores apart; a project it
+// left so is told of, naming both charts.
+void WarnSharedStores(CUnitCompileContext& ctx,
+                      std::initializer_list<std::pair<const PicList*, const char*>> lists)
+{
+    std::unordered_map<const CUnit*, std::pair<const CUnit*, std::string>> owners;
+    for (const auto& [list, kind] : lists)
+        for (const CPic* pic : *list) {
+            ctx.place = PlaceOf(*pic, kind);
+            for (const auto& unit : pic->m_units)
+                for (const CUnit* owner : CPicCompanions::Owners(*unit))
+                    for (const CUnit* store : CPicCompanions::Collect(*owner, ctx.pickSaveScreen)) {
+                        const auto [at, first] = owners.try_emplace(store, owner, std::string());
+                        if (first)
+                            at->second.second = ctx.DescribeUnit(*owner);
+                        else if (at->second.first != owner)
+                            ctx.WarnUnit(*owner, "shares its data store in the PickSave screen with " +
+                                                     at->second.second + "; both record into it");
+                    }
+        }
+    ctx.place.clear();
 }
 
 std::vector<uint8_t> U16Bytes(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
@@ -249,6 +276,8 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         for (CPic* pic : *list)
             for (auto& unit : pic->m_units)
                 unit->AssignSaveObjects(m_ctx);
+    WarnSharedStores(m_ctx, {{&screens, "Screen"}, {&systemScreens, "Screen"}, {&windows, "Window"},
+                             {&systemWindows, "Window"}});
     // Objects that need more words of the second area than the panel's
     // retained and working registers hold are refused; the first area's
     // limit is the data area behind the image, which the transfer checks.

@@ -116,79 +116,6 @@ void PlacePasted(CUnit& unit, int d, int screenWidth, int screenHeight)
     unit.CommitGeometry();
 }
 
-// ---- fresh ids of pasted template units and their companions --------------------
-
-int32_t LargestLinkId(const CPic& pickSave, int templateType, int32_t plus)
-{
-    int32_t largest = -1;
-    for (const auto& u : pickSave.m_units)
-        if (u && CPicCompanions::TemplateType(*u) == templateType)
-            largest = std::max(largest, u->m_linkId + plus);
-    return largest + 1;
-}
-
-void SetDataObjectNumber(CUnit& dataObject, int32_t number)
-{
-    if (!dataObject.m_subUnits.empty() && dataObject.m_subUnits.front() &&
-        !dataObject.m_subUnits.front()->m_vars.empty())
-        dataObject.m_subUnits.front()->m_vars.front()->m_width = number;
-}
-
-void AssignPasteIds(CUnit& owner, const std::vector<CUnit*>& companions, const CPic& pickSave)
-{
-    const int type = CPicCompanions::TemplateType(owner);
-    auto setAll = [&](int32_t id) {
-        owner.m_linkId = id;
-        for (CUnit* c : companions)
-            c->m_linkId = id;
-    };
-    switch (type) {
-    case 31: {
-        size_t next = 0;
-        for (auto& member : owner.m_subUnits) {
-            if (!member || member->GetTypeKey() != CPicCompanions::kTrendKey)
-                continue;
-            int32_t largest = -1;
-            for (const auto& u : pickSave.m_units) {
-                int32_t number = 0;
-                if (u && CPicCompanions::DataObjectNumber(*u, &number))
-                    largest = std::max(largest, number + 1);
-            }
-            const int32_t k = largest + 1;
-            if (next < companions.size())
-                SetDataObjectNumber(*companions[next], k);
-            ++next;
-            if (!member->m_vars.empty())
-                member->m_vars.front()->m_width = k;
-        }
-        break;
-    }
-    case 68:
-        setAll(LargestLinkId(pickSave, 69, 0));
-        break;
-    case 80:
-        setAll(LargestLinkId(pickSave, 30, 0));
-        break;
-    case 138: {
-        int32_t k = 1;
-        for (const auto& u : pickSave.m_units)
-            if (u && CPicCompanions::TemplateType(*u) == 139 && u->m_linkId >= k)
-                k = u->m_linkId + 1;
-        setAll(k);
-        break;
-    }
-    case 144:
-        if (!companions.empty())
-            setAll(LargestLinkId(pickSave, 30, 1));
-        break;
-    case 151:
-        setAll(LargestLinkId(pickSave, 152, 0));
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 CPicDoc::CPicDoc() = default;
@@ -435,11 +362,17 @@ void CPicDoc::OnEditPaste()
     CPic* pickSave = ProjectNodes().PickSaveScreen();
     const int d = (m_nPasteCount + 1) * 10;
     for (CUnitCopyRecord::Entry& entry : entries) {
-        std::vector<CUnit*> companions;
         if (pickSave) {
-            for (auto& c : entry.companions)
-                companions.push_back(pickSave->AddUnit(std::move(c)));
-            AssignPasteIds(*entry.unit, companions, *pickSave);
+            // The companions come owner by owner (wherever the owner sits in
+            // the pasted unit's tree); each owner and its new companions get
+            // numbers of their own.
+            size_t next = 0;
+            for (CUnit* owner : CPicCompanions::Owners(*entry.unit)) {
+                std::vector<CUnit*> companions;
+                for (int c = CUnitCopyRecord::CompanionCountOf(*owner); c > 0 && next < entry.companions.size(); --c)
+                    companions.push_back(pickSave->AddUnit(std::move(entry.companions[next++])));
+                CPicCompanions::AssignFreshIds(*owner, companions, *pickSave);
+            }
         }
         CUnit& unit = *entry.unit;
         unit.CommitGeometry();
@@ -474,7 +407,7 @@ void CPicDoc::OnEditDelete()
         if (!owned)
             continue;
         if (pickSave)
-            for (CUnit* companion : CPicCompanions::Collect(*owned, pickSave))
+            for (CUnit* companion : CPicCompanions::CollectDeep(*owned, pickSave))
                 TakeUnit(pickSave->m_units, companion);
         deleted.push_back(unit);
     }

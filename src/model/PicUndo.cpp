@@ -78,7 +78,7 @@ void Record(const CPic::UnitList& units, const CPic* pickSave, CPic::UnitList& o
         KeepIdentity(*unit, *copy);
         out.push_back(std::move(copy));
         int count = 0;
-        for (CUnit* companion : CPicCompanions::Collect(*unit, pickSave))
+        for (CUnit* companion : CPicCompanions::CollectDeep(*unit, pickSave))
             if (std::unique_ptr<CUnit> c = app.CloneUnit(*companion)) {
                 KeepIdentity(*companion, *c);
                 out.push_back(std::move(c));
@@ -102,29 +102,123 @@ void RecordedUnits(const CPic::UnitList& copies, const std::vector<int>& compani
     }
 }
 
-// Puts the recorded units into `target` and their companion copies into
-// the PickSave screen, each in place of the owner's companion there now.
-void Restore(CPic::UnitList& copies, const std::vector<int>& companions, CPic::UnitList& target, CPic* pickSave,
-             const CPic* self)
+// Puts recorded units back and their data stores into the PickSave screen.
+// The stores of what the restored lists hold now are freed first: what the
+// level recorded takes their places, and the rest goes when Finish is
+// called. A store that an owner on another screen pairs with too is left to
+// it. A restored owner whose numbers another owner has taken meanwhile gets
+// fresh numbers, and its stores with it: a store is never shared.
+class CStoreRestore
 {
-    size_t at = 0;
-    for (int count : companions) {
-        if (at >= copies.size())
-            break;
-        CUnit* owner = copies[at].get();
-        target.push_back(std::move(copies[at++]));
-        for (int c = 0; c < count && at < copies.size(); ++c, ++at) {
-            std::unique_ptr<CUnit> copy = std::move(copies[at]);
-            if (!pickSave || pickSave == self)
-                continue;
-            const int replaced = CPicCompanions::FindReplaced(*owner, *copy, *pickSave);
-            if (replaced >= 0)
-                pickSave->m_units[size_t(replaced)] = std::move(copy);
-            else
-                pickSave->m_units.push_back(std::move(copy));
+public:
+    CStoreRestore(CPic* pickSave, const std::vector<CPic*>& targets) : m_pickSave(pickSave)
+    {
+        if (!m_pickSave)
+            return;
+        std::vector<const CPic*> screens;
+        for (const CTreeNode* node : ProjectNodes().InFileOrder())
+            CollectScreens(node, screens);
+        std::unordered_set<const CUnit*> elsewhere;
+        for (const CPic* pic : screens)
+            if (pic != m_pickSave && std::find(targets.begin(), targets.end(), pic) == targets.end())
+                for (const auto& unit : pic->m_units)
+                    if (unit)
+                        for (const CUnit* c : CPicCompanions::CollectDeep(*unit, m_pickSave))
+                            elsewhere.insert(c);
+        UnitList& stores = m_pickSave->m_units;
+        m_freed.assign(stores.size(), 0);
+        for (const CPic* target : targets)
+            if (target && target != m_pickSave)
+                for (const auto& unit : target->m_units)
+                    if (unit)
+                        for (const CUnit* c : CPicCompanions::CollectDeep(*unit, m_pickSave))
+                            if (!elsewhere.count(c))
+                                for (size_t i = 0; i < stores.size(); ++i)
+                                    if (stores[i].get() == c)
+                                        m_freed[i] = 1;
+    }
+
+    // The recorded units into `target` (emptied by the caller), their stores
+    // into the PickSave screen.
+    void Restore(CPic::UnitList& copies, const std::vector<int>& companions, CPic::UnitList& target, const CPic* self)
+    {
+        size_t at = 0;
+        for (int count : companions) {
+            if (at >= copies.size())
+                break;
+            CUnit* unit = copies[at].get();
+            target.push_back(std::move(copies[at++]));
+            const bool stores = m_pickSave && m_pickSave != self;
+            const std::vector<CUnit*> owners = stores ? CPicCompanions::Owners(*unit) : std::vector<CUnit*>{};
+            // The recorded stores, each with the restored owner it pairs with
+            // (they were recorded owner by owner).
+            std::vector<std::pair<CUnit*, CPic::UnitList>> groups;
+            for (int c = 0; c < count && at < copies.size(); ++c, ++at) {
+                std::unique_ptr<CUnit> copy = std::move(copies[at]);
+                if (!stores || !copy)
+                    continue;
+                auto owner = std::find_if(owners.begin(), owners.end(),
+                                          [&](const CUnit* o) { return CPicCompanions::Pairs(*o, *copy); });
+                if (owner == owners.end())
+                    continue;
+                auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == *owner; });
+                if (group == groups.end())
+                    group = groups.emplace(groups.end(), *owner, CPic::UnitList{});
+                group->second.push_back(std::move(copy));
+            }
+            for (auto& [owner, list] : groups)
+                PutBack(*owner, list);
         }
     }
-}
+
+    // Freed stores that nothing recorded came back for go.
+    void Finish()
+    {
+        if (!m_pickSave)
+            return;
+        UnitList& stores = m_pickSave->m_units;
+        for (size_t i = std::min(m_freed.size(), stores.size()); i-- > 0;)
+            if (m_freed[i])
+                stores.erase(stores.begin() + std::ptrdiff_t(i));
+    }
+
+private:
+    using UnitList = CPic::UnitList;
+
+    bool Freed(size_t i) const { return i < m_freed.size() && m_freed[i]; }
+
+    void PutBack(CUnit& owner, UnitList& copies)
+    {
+        UnitList& stores = m_pickSave->m_units;
+        // Another owner took the numbers meanwhile (its store is there and is
+        // not one of those freed): this one gets fresh numbers.
+        bool taken = false;
+        for (const auto& copy : copies)
+            for (size_t i = 0; i < stores.size() && !taken; ++i)
+                taken = !Freed(i) && stores[i] && CPicCompanions::SameStore(*stores[i], *copy);
+        if (taken) {
+            std::vector<CUnit*> placed;
+            for (auto& copy : copies)
+                placed.push_back(m_pickSave->AddUnit(std::move(copy)));
+            CPicCompanions::AssignFreshIds(owner, placed, *m_pickSave);
+            return;
+        }
+        for (auto& copy : copies) {
+            size_t i = 0;
+            while (i < stores.size() && !(Freed(i) && stores[i] && CPicCompanions::SameStore(*stores[i], *copy)))
+                ++i;
+            if (i < stores.size()) {
+                stores[i] = std::move(copy);
+                m_freed[i] = 0;
+            } else {
+                m_pickSave->AddUnit(std::move(copy));
+            }
+        }
+    }
+
+    CPic* m_pickSave;
+    std::vector<char> m_freed;
+};
 
 } // namespace
 
@@ -200,14 +294,18 @@ bool CPic::Undo(std::string* refusal)
     UndoLevel level = std::move(m_undo[size_t(m_undoDepth)]);
     m_undo[size_t(m_undoDepth)] = UndoLevel();
     CPic* pickSave = ProjectNodes().PickSaveScreen();
+    if (pickSave == this)
+        pickSave = nullptr; // its own units are no one's companions here
+    CStoreRestore restore(pickSave, common ? std::vector<CPic*>{this, common} : std::vector<CPic*>{this});
     m_units.clear();
-    Restore(level.units, level.companions, m_units, pickSave, this);
+    restore.Restore(level.units, level.companions, m_units, this);
     if (common) {
         common->m_units.clear();
-        Restore(level.commonUnits, level.commonCompanions, common->m_units, pickSave, common);
+        restore.Restore(level.commonUnits, level.commonCompanions, common->m_units, common);
         // Its own levels knew other units.
         common->ClearUndo();
     }
+    restore.Finish();
     return true;
 }
 

@@ -73,23 +73,45 @@ std::vector<uint8_t> CUnitCopyRecord::Write(const std::vector<const CUnit*>& uni
     w.I32(bounds.isNull() ? 0 : bounds.left());
     w.I32(bounds.isNull() ? 0 : bounds.top());
     w.U8(static_cast<uint8_t>(units.size()));
+    // The companions of an owner, checked against what a reader expects.
+    auto companionsOf = [&](const CUnit& owner, std::vector<CUnit*>& out) {
+        out = CPicCompanions::Collect(owner, pickSave);
+        if (static_cast<int>(out.size()) == CompanionCountOf(owner))
+            return true;
+        SetError(error, "unit \"" + owner.m_name + "\" of template type " +
+                            std::to_string(CPicCompanions::TemplateType(owner)) + " has " +
+                            std::to_string(out.size()) + " data objects instead of " +
+                            std::to_string(CompanionCountOf(owner)));
+        return false;
+    };
+    std::vector<CUnit*> companions;
     for (const CUnit* unit : units) {
-        const std::vector<CUnit*> companions =
-            CPicCompanions::Collect(*unit, pickSave);
-        if (static_cast<int>(companions.size()) != CompanionCountOf(*unit)) {
-            SetError(error, "unit \"" + unit->m_name + "\" of template type " +
-                                std::to_string(CPicCompanions::TemplateType(*unit)) + " has " +
-                                std::to_string(companions.size()) + " data objects instead of " +
-                                std::to_string(CompanionCountOf(*unit)));
+        if (!companionsOf(*unit, companions))
             return {};
-        }
         if (!CUnitRecord::Write(w, *unit, error))
             return {};
         for (const CUnit* c : companions)
             if (!CUnitRecord::Write(w, *c, error))
                 return {};
     }
+    // Behind the units: the companions of the owners inside them.
+    for (const CUnit* unit : units)
+        for (const CUnit* owner : NestedOwners(*unit)) {
+            if (!companionsOf(*owner, companions))
+                return {};
+            for (const CUnit* c : companions)
+                if (!CUnitRecord::Write(w, *c, error))
+                    return {};
+        }
     return w.Take();
+}
+
+std::vector<CUnit*> CUnitCopyRecord::NestedOwners(const CUnit& unit)
+{
+    std::vector<CUnit*> owners = CPicCompanions::Owners(unit);
+    if (!owners.empty() && owners.front() == &unit)
+        owners.erase(owners.begin());
+    return owners;
 }
 
 bool CUnitCopyRecord::Read(const std::vector<uint8_t>& bytes, std::vector<Entry>& out, QPoint* corner,
@@ -111,6 +133,18 @@ bool CUnitCopyRecord::Read(const std::vector<uint8_t>& bytes, std::vector<Entry>
             return false;
         }
     IAppServices& app = AppServices();
+    auto readCompanions = [&](const CUnit& owner, unsigned i, std::vector<std::unique_ptr<CUnit>>& into) {
+        for (int c = CompanionCountOf(owner); c > 0; --c) {
+            std::unique_ptr<CUnit> companion = app.LoadUnitFromBuffer(r);
+            if (!companion) {
+                SetError(error, "data object of copied unit " + std::to_string(i) + ": " +
+                                    (r.Error().empty() ? std::string("missing") : r.Error()));
+                return false;
+            }
+            into.push_back(std::move(companion));
+        }
+        return true;
+    };
     std::vector<Entry> entries;
     for (unsigned i = 0; i < count; ++i) {
         Entry e;
@@ -119,17 +153,14 @@ bool CUnitCopyRecord::Read(const std::vector<uint8_t>& bytes, std::vector<Entry>
             SetError(error, "copied unit " + std::to_string(i) + ": " + r.Error());
             return false;
         }
-        const int companions = CompanionCountOf(*e.unit);
-        for (int c = 0; c < companions; ++c) {
-            std::unique_ptr<CUnit> companion = app.LoadUnitFromBuffer(r);
-            if (!companion) {
-                SetError(error, "data object of copied unit " + std::to_string(i) + ": " + r.Error());
-                return false;
-            }
-            e.companions.push_back(std::move(companion));
-        }
+        if (!readCompanions(*e.unit, i, e.companions))
+            return false;
         entries.push_back(std::move(e));
     }
+    for (unsigned i = 0; i < entries.size(); ++i)
+        for (const CUnit* owner : NestedOwners(*entries[i].unit))
+            if (!readCompanions(*owner, i, entries[i].companions))
+                return false;
     if (corner)
         *corner = QPoint(left, top);
     for (Entry& e : entries)

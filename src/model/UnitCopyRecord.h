@@ -17,9 +17,12 @@ class CUnit;
 //   8 u8 count
 //   9 for every unit: its unit record, then the records of its companion
 //     data objects
+//   then, unit by unit, the companion records of the owners inside each unit
+//     (a chart in a group), owner by owner in member order
 // Nothing tells how many companion records follow a unit: the reader derives
 // it from the unit itself (see CompanionCountOf), so the writer must write
-// exactly that many.
+// exactly that many. A record without owners inside its units ends after the
+// last unit, as before.
 class CUnitCopyRecord
 {
 public:
@@ -27,6 +30,8 @@ public:
     // The count is one byte.
     static constexpr size_t kMaxUnits = 255;
 
+    // A unit read, with the companions of every owner in its tree (in the
+    // order of CPicCompanions::Owners, CompanionCountOf(owner) each).
     struct Entry
     {
         std::unique_ptr<CUnit> unit;
@@ -58,4 +63,7 @@ public:
     //   144 one unless the no-companion flag of its first member is set
     //   any other type  none
     static int CompanionCountOf(const CUnit& unit);
+    // The owners inside a unit (not the unit itself), whose companion records
+    // stand behind the units.
+    static std::vector<CUnit*> NestedOwners(const CUnit& unit);
 };

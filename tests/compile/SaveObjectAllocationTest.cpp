@@ -222,6 +222,33 @@ TEST_F(SaveObjectAllocation, ObjectsBeyondThePanelsPswWordsAreRefused)
     }
 }
 
+// A data store that two charts pair with (a project the editor of old left
+// so) is told of, naming both; the places are given out as before.
+TEST_F(SaveObjectAllocation, AStoreOfTwoChartsIsToldOf)
+{
+    const SDownloadImageResult alone = Compile(true);
+    ASSERT_TRUE(alone.ok) << alone.error;
+    for (const std::string& w : alone.warnings)
+        EXPECT_EQ(w.find("shares its data store"), std::string::npos) << w;
+
+    // A second history trend with the first one's link id, inside a group.
+    CPic& screen = *ProjectNodes().ScreenFolder->m_children.front()->m_pic;
+    auto group = std::make_unique<CUnitGroup>();
+    group->AddSubUnit(Box());
+    CUnit* second = group->AddSubUnit(Template(80, 5, 1));
+    second->m_name = "second";
+    screen.AddUnit(std::move(group));
+    const SDownloadImageResult shared = Compile(true);
+    ASSERT_TRUE(shared.ok) << shared.error;
+    std::vector<std::string> told;
+    for (const std::string& w : shared.warnings)
+        if (w.find("shares its data store") != std::string::npos)
+            told.push_back(w);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\"second\""), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("Screen 1"), std::string::npos) << told[0];
+}
+
 TEST(FunctionLibrarySaveObjects, ExportsAreOfferedAndTakeTheirWords)
 {
     const auto library = CFunctionLibrary::Load(CFunctionLibrary::kDefaultFile);

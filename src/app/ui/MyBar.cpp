@@ -570,7 +570,7 @@ void CMyBar::Delete()
             for (const auto& unit : screen->m_units) {
                 if (!unit)
                     continue;
-                for (CUnit* companion : CPicCompanions::Collect(*unit, pickSave)) {
+                for (CUnit* companion : CPicCompanions::CollectDeep(*unit, pickSave)) {
                     auto c = std::find_if(pickSave->m_units.begin(), pickSave->m_units.end(),
                                           [companion](const std::unique_ptr<CUnit>& u) { return u.get() == companion; });
                     if (c != pickSave->m_units.end())

@@ -11,6 +11,8 @@
 #include "editor/ui/DlgTemptype.h"
 #include "editor/ui/EditorFrame.h"
 #include "inhouse/GalleryLibrary.h"
+#include "editor/ui/PlacedCompanions.h"
+#include "model/PicCompanions.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/MenuResource.h"
 #include "inhouse/ui/MenuBuilder.h"
@@ -346,10 +348,13 @@ void CPicView::OnInsertTemplateFile(const QString& chosen)
         return;
     std::string why;
     if (std::unique_ptr<CUnit> unit = DisplayApp().LoadUnitTemplateFile(QFile::encodeName(path).toStdString(), &why)) {
-        unit->m_templateCode = CUnit::kNoTemplate;
+        // An ordinary unit, but for a template unit that keeps data objects:
+        // it stays one, and gets data objects of its own.
+        if (!CPicCompanions::IsOwnerType(CPicCompanions::TemplateType(*unit)))
+            unit->m_templateCode = CUnit::kNoTemplate;
         unit->TrackMove(nullptr, QPoint(unit->m_x, unit->m_y), QPoint(0, 0));
         unit->CommitGeometry();
-        screen->AddUnit(std::move(unit));
+        AdoptInsertedCompanions(*screen->AddUnit(std::move(unit)));
     } else if (why != CDisplayApp::kNotUnitTemplateError) {
         // The loader has told the user of a file that is no unit template;
         // a file that cannot be read, or whose unit is damaged, is told here.
@@ -382,7 +387,7 @@ void CPicView::OnInsertFromGallery()
         // normalised and a picture is rendered at its size.
         int mode = 7;
         unit->EndTrack(nullptr, unit->m_width, unit->m_height, &mode);
-        screen->AddUnit(std::move(unit));
+        AdoptInsertedCompanions(*screen->AddUnit(std::move(unit)));
     }
     m_pDocument->m_nCurTool = CPicDoc::ID_TOOL_ARROW;
     Invalidate();

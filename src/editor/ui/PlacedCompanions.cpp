@@ -11,6 +11,7 @@
 #include "model/PicCompanions.h"
 #include "model/ProjectNodes.h"
 #include "model/Unit.h"
+#include "inhouse/templates/ChartCompanions.h"
 #include "model/UnitFactory.h"
 #include "platform/Dc.h"
 #include "platform/GdiRect.h"
@@ -111,5 +112,16 @@ void CreateCompanions(CUnit& unit)
     }
     default:
         break;
+    }
+}
+
+void AdoptInsertedCompanions(CUnit& unit)
+{
+    CPic* pickSave = ProjectNodes().PickSaveScreen();
+    if (!pickSave)
+        return;
+    for (CUnit* owner : CPicCompanions::Owners(unit)) {
+        CreateCompanions(*owner);
+        ChartCompanions::Update(*owner, pickSave->m_units);
     }
 }

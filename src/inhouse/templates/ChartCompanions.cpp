@@ -34,7 +34,8 @@ int StoreType(int viewType)
     }
 }
 
-// The top-level units of every screen of the project but the PickSave one.
+// The views of every screen of the project but the PickSave one, wherever
+// they sit in their screen's unit tree.
 std::vector<CUnit*> ProjectViews()
 {
     std::vector<CUnit*> out;
@@ -48,7 +49,8 @@ std::vector<CUnit*> ProjectViews()
         for (CPic* pic : screens)
             if (pic != pickSave)
                 for (const auto& u : pic->m_units)
-                    out.push_back(u.get());
+                    for (CUnit* view : CPicCompanions::Owners(*u))
+                        out.push_back(view);
     }
     return out;
 }

@@ -1,0 +1,622 @@
+// Charts and their data stores through random runs of the editor's and the
+// project tree's commands, as a user gives them: charts of every kind placed
+// (a trend chart, an XY trend, a history table, an event history, a time
+// trend that records), units copied, cut, pasted and deleted, grouped with a
+// rectangle and ungrouped, undone, saved as a unit template and inserted
+// again, screens copied, cut, pasted and deleted, in two projects between
+// which the clipboard carries screens and units. After every command the
+// saved project file is read back: every data store in its PickSave screen
+// belongs to exactly one chart, wherever the chart sits, and every chart has
+// all of its stores. The compiled screen 65535 carries exactly the stores the
+// charts pair with.
+
+#include "app/ProjectFile.h"
+#include "app/ShellState.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MyBar.h"
+#include "app/ui/MyTree.h"
+#include "compile/DownloadImageBuilder.h"
+#include "compile/DownloadImageReader.h"
+#include "editor/EditorState.h"
+#include "editor/PicDoc.h"
+#include "editor/ui/ChildFrame.h"
+#include "editor/ui/PicDocTemplate.h"
+#include "editor/ui/PicView.h"
+#include "inhouse/ui/Property.h"
+#include "inhouse/ui/WidgetPropertySheetService.h"
+#include "model/AppServices.h"
+#include "model/PanelSettings.h"
+#include "model/Pic.h"
+#include "model/PicCompanions.h"
+#include "model/Project.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "model/UnitGroup.h"
+#include "model/UnitRecord.h"
+#include "platform/CommandIds.h"
+#include "platform/ui/PropertyPage.h"
+#include "support/ChildWidget.h"
+#include "support/MainFrameFixture.h"
+#include "support/ProjectImage.h"
+#include "units/actions/UnitActQueuePick.h"
+#include "units/data/UnitTrend.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr unsigned kTimeTrendTool = 32900;
+constexpr unsigned kRectangleTool = 32802;
+
+// Runs each sheet as the program does and presses OK; only the pages a test
+// edits are opened.
+class OkSheetService final : public CPropertySheetService
+{
+public:
+    std::function<void(CProperty&)> edit;
+    bool Run(const SPropertySheetRequest& request) override
+    {
+        std::unique_ptr<CProperty> sheet = CWidgetPropertySheetService::BuildSheet(request);
+        if (edit)
+            edit(*sheet);
+        sheet->PressOk();
+        return !sheet->isVisible();
+    }
+};
+
+class CompanionPropertyTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        frame = &StartApp();
+        bar = frame->TreeBar();
+        m_previous = CPropertySheetService::Install(&m_sheets);
+    }
+    void TearDown() override
+    {
+        ShellState().g_FocusOwner = 0;
+        CPropertySheetService::Install(m_previous);
+        m_messages.Reply(IDNO);
+        MainFrameFixture::TearDown();
+    }
+
+    // ---- the two projects -------------------------------------------------------
+    QString ProjectPath(int which) const
+    {
+        return QDir(m_data.path()).filePath(QString("p%1-%2.vxp").arg(m_generation).arg(which));
+    }
+    // Both projects anew: copies of the panel's template project with screens
+    // 1 and 2 only (made once); the first one is opened.
+    void NewProjects()
+    {
+        if (m_generation > 0)
+            ASSERT_TRUE(frame->OnFileSave()); // the project open until now is left saved
+        ++m_generation;
+        const QString base = QDir(m_data.path()).filePath("base.vxp");
+        if (!QFile::exists(base)) {
+            ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp",
+                                    base));
+            ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(base).toStdString()));
+            bar->Clear();
+            SProjectNodes& nodes = ProjectNodes();
+            nodes.ScreenFolder->m_children.clear();
+            // Of the system screens only 65535 is needed: the PickSave
+            // screen's units go to the panel with it.
+            std::erase_if(nodes.SystemScreenFolder->m_children, [](const std::unique_ptr<CTreeNode>& node) {
+                return !node->m_pic || node->m_pic->m_number != 65535;
+            });
+            nodes.SystemWindowFolder->m_children.clear();
+            for (int number : {1, 2}) {
+                auto node = std::make_unique<CTreeNode>();
+                node->m_name = "screen " + std::to_string(number);
+                node->SetScreen(std::make_unique<CPic>());
+                node->m_pic->m_number = number;
+                nodes.ScreenFolder->AddChild(std::move(node));
+            }
+            bar->CreateRootItems();
+            bar->FillFromProject(false);
+            ASSERT_TRUE(frame->OnFileSave());
+            m_startPickSave.clear();
+            for (const auto& u : ProjectNodes().PickSaveScreen()->m_units)
+                m_startPickSave.push_back(CUnitRecord::ToBytes(*u));
+        }
+        for (int which : {0, 1})
+            ASSERT_TRUE(QFile::copy(base, ProjectPath(which)));
+        m_open = 0;
+        ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(ProjectPath(0)).toStdString()));
+    }
+    void SwitchProject()
+    {
+        ASSERT_TRUE(frame->OnFileSave());
+        m_open = 1 - m_open;
+        ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(ProjectPath(m_open)).toStdString()));
+    }
+
+    // ---- screens, the editor and the tree ---------------------------------------
+    static CPic* Screen(int number)
+    {
+        for (const auto& node : ProjectNodes().ScreenFolder->m_children)
+            if (node->m_pic && node->m_pic->m_number == number)
+                return node->m_pic.get();
+        return nullptr;
+    }
+    static std::vector<int> Numbers()
+    {
+        std::vector<int> out;
+        for (const auto& node : ProjectNodes().ScreenFolder->m_children)
+            out.push_back(node->m_pic->m_number);
+        return out;
+    }
+    QTreeWidgetItem* ItemOf(int number) const
+    {
+        QTreeWidgetItem* root = bar->ScreensRoot();
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0).startsWith(QString::number(number) + ":"))
+                return root->child(i);
+        return nullptr;
+    }
+    CPicView* Open(int number)
+    {
+        QTreeWidgetItem* item = ItemOf(number);
+        EXPECT_NE(item, nullptr) << number;
+        if (!item)
+            return nullptr;
+        Q_EMIT bar->Tree()->itemClicked(item, 0);
+        QCoreApplication::processEvents();
+        CPicDoc* doc = frame->DocTemplate()->FindDocument(Screen(number));
+        CPicView* view = doc ? frame->DocTemplate()->FrameOf(doc)->View() : nullptr;
+        if (view) {
+            view->setFocus(Qt::MouseFocusReason);
+            EditorState().g_pCurPicView = view;
+            ShellState().g_FocusOwner = 1;
+        }
+        return view;
+    }
+    // The tool chosen and a rectangle dragged on the screen.
+    void Place(int number, unsigned tool, QPoint from, QPoint to, bool recording = false)
+    {
+        CPicView* view = Open(number);
+        ASSERT_NE(view, nullptr);
+        if (recording)
+            m_sheets.edit = RecordingOn;
+        ShellState().g_FocusOwner = 0;
+        EXPECT_TRUE(frame->OnCommand(tool));
+        view->OnMouseMove(view->LogicalToClient(from), false);
+        view->OnLButtonDown(view->LogicalToClient(from), false);
+        view->OnMouseMove(view->LogicalToClient((from + to) / 2), true);
+        view->OnMouseMove(view->LogicalToClient(to), true);
+        view->OnLButtonUp(view->LogicalToClient(to));
+        QCoreApplication::processEvents();
+        m_sheets.edit = nullptr;
+        ShellState().g_FocusOwner = 1;
+    }
+    void Select(CPicView& view, const std::vector<CUnit*>& units)
+    {
+        CPicDoc* doc = view.GetDocument();
+        doc->m_selection = units;
+        doc->m_pFocusUnit = units.empty() ? nullptr : units.front();
+    }
+    void TreeCommand(int number, unsigned command)
+    {
+        QTreeWidgetItem* item = ItemOf(number);
+        ASSERT_NE(item, nullptr) << number;
+        bar->Tree()->setCurrentItem(item);
+        EXPECT_TRUE(bar->OnCommand(command));
+    }
+    void PasteScreen()
+    {
+        bar->Tree()->setCurrentItem(bar->ScreensRoot());
+        EXPECT_TRUE(bar->OnCommand(ID_TREE_PASTE));
+    }
+
+    // ---- the invariant ----------------------------------------------------------
+    static bool IsOwner(const CUnit& unit)
+    {
+        switch (CPicCompanions::TemplateType(unit)) {
+        case 31:
+        case 68:
+        case 80:
+        case 138:
+        case 144:
+        case 151: return true;
+        default: return false;
+        }
+    }
+    // The charts of every screen and window but the PickSave one, at any
+    // depth of their screen's unit tree.
+    static void OwnersIn(const CUnit& unit, std::vector<const CUnit*>& out)
+    {
+        if (IsOwner(unit)) {
+            out.push_back(&unit);
+            return;
+        }
+        for (const auto& member : unit.m_subUnits)
+            OwnersIn(*member, out);
+    }
+    static std::vector<const CUnit*> Owners(const SProjectNodes& nodes)
+    {
+        std::vector<const CUnit*> out;
+        for (CTreeNode* node : nodes.InFileOrder()) {
+            if (!node)
+                continue;
+            std::vector<CPic*> screens;
+            node->CollectScreens(screens);
+            for (const CPic* pic : screens)
+                if (pic != nodes.PickSaveScreen())
+                    for (const auto& u : pic->m_units)
+                        OwnersIn(*u, out);
+        }
+        return out;
+    }
+    static int ExpectedStores(const CUnit& owner)
+    {
+        switch (CPicCompanions::TemplateType(owner)) {
+        case 31: {
+            int n = 0;
+            for (const auto& m : owner.m_subUnits)
+                n += m->GetTypeKey() == CUnitTrend::kTypeKey;
+            return n;
+        }
+        case 138: return owner.m_subUnits.empty() ? 0 : int(owner.m_subUnits.back()->m_subUnits.size());
+        case 144: {
+            auto* pick = owner.m_subUnits.empty() ? nullptr
+                                                  : dynamic_cast<const CUnitActQueuePick*>(owner.m_subUnits.front().get());
+            return pick && pick->GetNoCompanionFlag() == 0 ? 1 : 0;
+        }
+        default: return 1;
+        }
+    }
+    // Every store added to the PickSave screen belongs to exactly one chart,
+    // every chart has its stores, and the template's own PickSave units are
+    // untouched. The number of stores; false with the reason when not so.
+    bool Paired(const SProjectNodes& nodes, int* stores, std::string* why) const
+    {
+        const CPic* pickSave = nodes.PickSaveScreen();
+        std::map<const CUnit*, int> claims;
+        std::ostringstream out;
+        *stores = 0;
+        for (const CUnit* owner : Owners(nodes)) {
+            const std::vector<CUnit*> mine = CPicCompanions::Collect(*owner, pickSave);
+            if (int(mine.size()) != ExpectedStores(*owner))
+                out << "a chart of template type " << CPicCompanions::TemplateType(*owner) << " has " << mine.size()
+                    << " stores of its " << ExpectedStores(*owner) << "; ";
+            for (const CUnit* c : mine)
+                ++claims[c];
+            *stores += int(mine.size());
+        }
+        if (pickSave->m_units.size() < m_startPickSave.size())
+            out << "the PickSave screen lost units of its own; ";
+        for (size_t i = 0; i < pickSave->m_units.size(); ++i) {
+            const CUnit* u = pickSave->m_units[i].get();
+            if (i < m_startPickSave.size()) {
+                if (CUnitRecord::ToBytes(*u) != m_startPickSave[i])
+                    out << "PickSave unit " << i << " of the template changed; ";
+            } else if (claims[u] != 1) {
+                out << "the store " << i << " of template type " << CPicCompanions::TemplateType(*u) << " belongs to "
+                    << claims[u] << " charts; ";
+            }
+        }
+        *why = out.str();
+        return why->empty();
+    }
+    // The file image that saving the open project writes, read back.
+    void CheckSavedFile()
+    {
+        std::string error;
+        const Bytes file = CProjectFile::ToBytes(CurrentProject(), &error);
+        ASSERT_FALSE(file.empty()) << error;
+        std::unique_ptr<CProject> saved = CProjectFile::Read(file, CurrentProject(), &error);
+        ASSERT_NE(saved, nullptr) << error;
+        int stores = 0;
+        std::string why;
+        EXPECT_TRUE(Paired(saved->nodes, &stores, &why)) << "in the saved file: " << why;
+    }
+    // How many entries of the compiled screen a PickSave unit turns into.
+    static int EntriesOf(const CUnit& store)
+    {
+        CPic::UnitList out;
+        CPic::ReduceUnit(AppServices().CloneUnit(store), true, out);
+        return int(out.size());
+    }
+    // The unit count of the compiled screen 65535.
+    static int CompiledSystemScreenUnits()
+    {
+        const SDownloadImageResult result =
+            CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), projectimage::Request());
+        EXPECT_TRUE(result.ok) << result.error;
+        CDownloadImageReader reader;
+        std::string error;
+        EXPECT_TRUE(reader.Read(result.image, projectimage::Request().base, false, &error)) << error;
+        const CDownloadImageReader::SScreen* screen = reader.Screen(65535);
+        EXPECT_NE(screen, nullptr);
+        // The screen's colour (as many bytes as the panel's colours take),
+        // then the u16 unit count.
+        const int bits = PanelSettings().g_ColorBits;
+        const size_t at = bits <= 8 ? 1 : bits == 32 ? 4 : bits == 24 ? 3 : 2;
+        if (!screen || screen->body.size() < at + 2)
+            return -1;
+        return screen->body[at] | screen->body[at + 1] << 8;
+    }
+    // Screen 65535 of the compiled project carries the template's own
+    // PickSave units and the stores the charts pair with, no more.
+    void CheckCompiledImage()
+    {
+        const SProjectNodes& nodes = ProjectNodes();
+        const CPic* pickSave = nodes.PickSaveScreen();
+        int expected = m_systemScreenBase;
+        for (const CUnit* owner : Owners(nodes))
+            for (const CUnit* c : CPicCompanions::Collect(*owner, pickSave))
+                expected += EntriesOf(*c);
+        EXPECT_EQ(CompiledSystemScreenUnits(), expected) << "the stores that screen 65535 carries";
+    }
+
+    // ---- commands ------------------------------------------------------------------
+    // One command, written as a letter and the number of the screen it acts
+    // on (the screen's place among the screens for the tree's paste):
+    //   T X H E R  a trend chart, XY trend, history table, event history, or
+    //              time trend that records, placed by a drag at `at`
+    //   t          a time trend that does not record;  r  a rectangle
+    //   o          the last unit's sheet opened, its recording switched on
+    //   c C        copy the last unit, all units;  x  cut the last unit
+    //   p          paste units;  d D  delete the last unit, all units
+    //   g          group all units;  G  ungroup the last group;  u  undo
+    //   f          the last unit saved as a unit template file and inserted
+    //   s S        copy, cut the screen;  v  paste a screen;  k  delete it
+    //   w          the other project opened (the open one saved)
+    // `units` overrides the units "last" and "all" name. False when the
+    // command finds nothing to act on.
+    bool Execute(char command, int number, QPoint at = {10, 10}, std::vector<CUnit*> units = {})
+    {
+        CPic* screen = Screen(number);
+        EXPECT_NE(screen, nullptr) << number;
+        if (!screen)
+            return false;
+        const bool all = command == 'C' || command == 'D' || command == 'g';
+        if (units.empty()) {
+            if (all)
+                for (const auto& u : screen->m_units)
+                    units.push_back(u.get());
+            else if (!screen->m_units.empty())
+                units.push_back(screen->m_units.back().get());
+        }
+        auto withView = [&](const std::function<void(CPicView&)>& fn) {
+            CPicView* view = Open(number);
+            EXPECT_NE(view, nullptr);
+            if (view)
+                fn(*view);
+        };
+        switch (command) {
+        case 'T': Place(number, 32980, at, at + QPoint(100, 70)); return true;
+        case 'X': Place(number, 32845, at, at + QPoint(100, 70)); return true;
+        case 'H': Place(number, 32775, at, at + QPoint(100, 70)); return true;
+        case 'E': Place(number, 33021, at, at + QPoint(100, 70)); return true;
+        case 'R': Place(number, kTimeTrendTool, at, at + QPoint(100, 70), true); return true;
+        case 't': Place(number, kTimeTrendTool, at, at + QPoint(100, 70)); return true;
+        case 'r': Place(number, kRectangleTool, at, at + QPoint(40, 30)); return true;
+        case 'p':
+            if (!m_unitsCopied)
+                return false;
+            withView([&](CPicView&) { EXPECT_TRUE(frame->OnCommand(ID_EDIT_PASTE)); });
+            return true;
+        case 'u':
+            withView([](CPicView& view) { view.GetDocument()->OnEditUndo(); });
+            return true;
+        case 's':
+        case 'S':
+            if (command == 'S' && Numbers().size() < 2)
+                return false;
+            TreeCommand(number, command == 's' ? ID_TREE_COPY : ID_TREE_CUT);
+            m_screenCopied = true;
+            return true;
+        case 'v':
+            if (!m_screenCopied)
+                return false;
+            PasteScreen();
+            return true;
+        case 'k':
+            if (Numbers().size() < 2)
+                return false;
+            TreeCommand(number, ID_TREE_DELETE);
+            return true;
+        case 'w': SwitchProject(); return true;
+        default: break;
+        }
+        if (units.empty())
+            return false;
+        switch (command) {
+        case 'c':
+        case 'C':
+        case 'x':
+            withView([&](CPicView& view) {
+                Select(view, units);
+                EXPECT_TRUE(frame->OnCommand(command == 'x' ? ID_EDIT_CUT : ID_EDIT_COPY));
+            });
+            m_unitsCopied = true;
+            return true;
+        case 'd':
+        case 'D':
+            withView([&](CPicView& view) {
+                Select(view, units);
+                view.OnKeyDown(Qt::Key_Delete);
+            });
+            return true;
+        case 'g':
+            if (units.size() < 2)
+                return false;
+            withView([&](CPicView& view) {
+                Select(view, units);
+                // The group may offer a member's colours as its own: taken.
+                QTimer::singleShot(0, [] {
+                    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        dialog->accept();
+                });
+                EXPECT_TRUE(view.OnCmdMsg(ID_GROUP));
+                QCoreApplication::processEvents();
+            });
+            return true;
+        case 'G': {
+            CUnit* group = nullptr;
+            for (const auto& u : screen->m_units)
+                if (dynamic_cast<CUnitGroup*>(u.get()) && u->m_templateCode == CUnit::kNoTemplate)
+                    group = u.get();
+            if (!group)
+                return false;
+            withView([&](CPicView& view) {
+                Select(view, {group});
+                EXPECT_TRUE(view.OnCmdMsg(ID_UNGROUP));
+            });
+            return true;
+        }
+        case 'o':
+            if (CPicCompanions::TemplateType(*units.front()) != 144)
+                return false;
+            withView([&](CPicView& view) {
+                Select(view, {units.front()});
+                m_sheets.edit = RecordingOn;
+                EXPECT_TRUE(view.OnCmdMsg(ID_UNIT_PROPERTIES));
+                m_sheets.edit = nullptr;
+            });
+            return true;
+        case 'f':
+            withView([&](CPicView& view) {
+                const QString path = QDir(m_data.path()).filePath("unit.dvt");
+                std::string error;
+                EXPECT_TRUE(view.GetDocument()->SaveUnitTemplate(*units.front(), QFile::encodeName(path).toStdString(),
+                                                                 units.front()->m_templateCode, &error))
+                    << error;
+                view.OnInsertTemplateFile(path);
+            });
+            return true;
+        default: ADD_FAILURE() << "no command " << command; return false;
+        }
+    }
+    // Runs a script of commands ("T1 c1 p1 u1"), checking the saved file
+    // after each and the compiled image at the end.
+    void RunScript(const std::string& script)
+    {
+        std::istringstream in(script);
+        std::string token, done;
+        while (in >> token) {
+            done += " " + token;
+            SCOPED_TRACE("after" + done);
+            EXPECT_TRUE(Execute(token[0], token.size() > 1 ? token[1] - '0' : 1)) << token;
+            ASSERT_FALSE(HasFatalFailure());
+            CheckSavedFile();
+        }
+        SCOPED_TRACE(script);
+        CheckCompiledImage();
+        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
+    }
+
+    static void RecordingOn(CProperty& sheet)
+    {
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            if (sheet.GetPage(i)->objectName() == "CPageChartTemplate")
+                sheet.SetActivePage(i);
+        auto* record = Child<QCheckBox>(sheet, "Check0");
+        ASSERT_NE(record, nullptr);
+        if (!record->isChecked())
+            record->click();
+    }
+
+    CMainFrame* frame = nullptr;
+    CMyBar* bar = nullptr;
+    OkSheetService m_sheets;
+    CPropertySheetService* m_previous = nullptr;
+    int m_open = 0;
+    int m_generation = 0;
+    std::vector<Bytes> m_startPickSave;
+    int m_systemScreenBase = 0;
+    bool m_unitsCopied = false, m_screenCopied = false;
+};
+
+} // namespace
+
+// The cases found, each through the commands a user gives.
+TEST_F(CompanionPropertyTest, TheCasesFound)
+{
+    const char* const scripts[] = {
+        // Undo of a paste and of a sheet that switched recording on.
+        "T1 c1 p1 u1", "E1 c1 p1 u1", "t1 o1 u1",
+        // Undo of a delete after another chart took the numbers.
+        "T1 D1 T2 u1", "X1 D1 X2 u1", "H1 D1 H2 u1",
+        // A unit template file of a chart, and of a group holding one.
+        "T1 f1", "R1 r1 g1 f1",
+        // Charts inside groups: deleted, copied and pasted, their screens too.
+        "T1 r1 g1 D1", "X1 r1 g1 k1", "H1 r1 g1 C1 p1 G1 d1 d1", "X1 r1 g1 s1 v1 k1", "E1 r1 g1 s1 w1 v1 w1 u2",
+        "T1 X1 g1 x1 p2 G2 u2 u1"};
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        NewProjects();
+        ASSERT_FALSE(HasFatalFailure());
+        if (m_systemScreenBase == 0)
+            m_systemScreenBase = CompiledSystemScreenUnits();
+        RunScript(script);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Random runs of every command over every kind of chart.
+TEST_F(CompanionPropertyTest, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands)
+{
+    constexpr int kOrders = 25, kSteps = 15;
+    const char kCommands[] = "TXHERtrrocCxppdDggGuufssvkw";
+    for (int order = 0; order < kOrders; ++order) {
+        std::mt19937 rng(unsigned(1000 + order));
+        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        NewProjects();
+        ASSERT_FALSE(HasFatalFailure());
+        if (m_systemScreenBase == 0)
+            m_systemScreenBase = CompiledSystemScreenUnits();
+        std::string done;
+        // Commands that find nothing to act on are passed over and do not count.
+        for (int step = 0; step < kSteps;) {
+            const std::vector<int> numbers = Numbers();
+            const int number = numbers[size_t(pick(int(numbers.size())))];
+            const char command = kCommands[pick(int(std::strlen(kCommands)))];
+            // Up to three of the screen's units, at random.
+            std::vector<CUnit*> units;
+            for (const auto& u : Screen(number)->m_units)
+                units.push_back(u.get());
+            std::shuffle(units.begin(), units.end(), rng);
+            units.resize(std::min(units.size(), size_t(1 + pick(3))));
+            if (command == 'g' && units.size() < 2)
+                continue;
+            if (!Execute(command, number, QPoint(pick(200), pick(150)), units))
+                continue;
+            ++step;
+            done += std::string(" ") + command + std::to_string(number);
+            SCOPED_TRACE("order " + std::to_string(order) + ":" + done);
+            ASSERT_FALSE(HasFatalFailure());
+            CheckSavedFile();
+            if (HasFailure())
+                return;
+        }
+        SCOPED_TRACE("order " + std::to_string(order) + ":" + done);
+        CheckCompiledImage();
+        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
+        if (HasFailure())
+            return;
+    }
+}
