@@ -67,5 +67,4 @@ public:
     // each the next free one for the companion's kind (a time trend without
     // companions keeps its id).
     static void AssignFreshIds(CUnit& owner, const std::vector<CUnit*>& companions, const CPic& pickSave);
-
 };
