@@ -299,10 +299,12 @@ size_t CCodePage::FitBytes(std::string_view bytes, size_t most)
     // first bytes as something else (or as nothing). No character of a
     // code page takes more than four bytes.
     const QString whole = ToQString(bytes);
-    for (size_t n = most; n + 4 > most && n > 0; --n) {
-        const QString start = ToQString(bytes.substr(0, n));
-        if (whole.startsWith(start))
+    const size_t least = most > 3 ? most - 3 : 0;
+    for (size_t n = most; n > 0; --n) {
+        if (whole.startsWith(ToQString(bytes.substr(0, n))))
             return n;
+        if (n == least)
+            return most; // a code page whose characters this cannot tell apart
     }
-    return most;
+    return 0;
 }

@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-#include <algorithm>
+#include <limits>
 
 namespace PageTextCheck {
 
@@ -43,9 +43,8 @@ QString TextOf(const QWidget* control)
 
 void Show(QLineEdit* edit, const std::string& bytes)
 {
-    const QString text = CCodePage::ToQString(bytes);
-    edit->setMaxLength(std::max<int>(edit->maxLength(), int(std::min<qsizetype>(text.size(), 0x7FFFFFF))));
-    edit->setText(text);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(CCodePage::ToQString(bytes));
 }
 
 bool Refuse(QWidget* control, const QString& message)

@@ -26,8 +26,8 @@ constexpr size_t kNoLimit = CTypedText::kNoLimit;
 QString TextOf(const QWidget* control);
 
 // Shows `bytes` in `edit` whole: the edit holds no character limit of its
-// own that would cut a longer text read from a file (the limit is in bytes
-// and checked when the text is read back).
+// own that would cut a text read from a file or typed (the limit is in
+// bytes and checked when the text is read back).
 void Show(QLineEdit* edit, const std::string& bytes);
 
 // Reads `control`'s text into `into`, the bytes it was given to show, for a
