@@ -82,9 +82,6 @@ public:
     CTreeNode* AddChild(std::unique_ptr<CTreeNode> child);
 
     // ---- record ---------------------------------------------------------------
-    // The longest name or second text the record keeps (its 16-bit length
-    // counts the zero byte).
-    static constexpr size_t kMaxText = 0xFFFE;
     // The text's length plus its zero byte, 0 for no text.
     static int GetTextSize(const std::optional<std::string>& text);
     // The record size; -1 when a unit of the subtree cannot be written.

@@ -1,6 +1,6 @@
 #include "model/UnitRecordLayout.h"
 
-#include "platform/CodePage.h"
+#include "platform/TypedText.h"
 
 #include <algorithm>
 #include <string_view>
@@ -121,7 +121,7 @@ bool LoadText(CByteReader& r, ERecordForm form, std::string& out, const STextLim
 void WriteText8(CByteWriter& w, const std::string& text)
 {
     // A text cut for its count ends between two characters.
-    const size_t n = CCodePage::FitBytes(text, 255);
+    const size_t n = CTypedText::FitBytes(text, 255);
     w.U8(uint8_t(n));
     w.Bytes(text.data(), n);
 }
@@ -136,7 +136,7 @@ void WriteDownloadText(CByteWriter& w, ERecordForm form, const std::string& text
     if (limit)
         most = std::min(most, limit->most);
     // A text cut for its count ends between two characters.
-    WriteCounted(w, form, text, CCodePage::FitBytes(text, most));
+    WriteCounted(w, form, text, CTypedText::FitBytes(text, most));
 }
 
 } // namespace UnitRecord

@@ -179,9 +179,7 @@ bool DecodeImpl(std::string_view bytes, QString& out, bool strict, std::string* 
     return done && clean;
 }
 
-// `missing`, when given, collects the characters without a code (the
-// conversion then goes on to the end, as the lenient one does).
-bool EncodeImpl(const QString& text, std::string& out, bool strict, std::string* error, QString* missing = nullptr)
+bool EncodeImpl(const QString& text, std::string& out, bool strict, std::string* error)
 {
     SConverters& c = Converters();
     if (!c.Ready()) {
@@ -211,12 +209,7 @@ bool EncodeImpl(const QString& text, std::string& out, bool strict, std::string*
                    + " code";
         }
         clean = false;
-        if (missing) {
-            const QString one = text.mid(static_cast<qsizetype>(unit), pair ? 2 : 1);
-            if (!missing->contains(one))
-                *missing += one;
-        }
-        if (strict && !missing)
+        if (strict)
             return 0;
         o += '?';
         return pair ? 4 : 2;
@@ -275,36 +268,4 @@ std::string CCodePage::FromQString(const QString& text, bool* ok)
     if (ok)
         *ok = clean;
     return out;
-}
-
-bool CCodePage::EncodeTyped(const QString& text, std::string& out, QString& missing)
-{
-    missing.clear();
-    std::string bytes;
-    std::string error;
-    const bool clean = EncodeImpl(text, bytes, true, &error, &missing);
-    if (!clean && missing.isEmpty()) // no converter for the code page at all
-        missing = QString::fromStdString(error);
-    if (clean)
-        out = std::move(bytes);
-    return clean;
-}
-
-size_t CCodePage::FitBytes(std::string_view bytes, size_t most)
-{
-    if (bytes.size() <= most)
-        return bytes.size();
-    // A cut ends between two characters when the text up to it reads as
-    // the start of the whole text; a cut inside a character reads its
-    // first bytes as something else (or as nothing). No character of a
-    // code page takes more than four bytes.
-    const QString whole = ToQString(bytes);
-    const size_t least = most > 3 ? most - 3 : 0;
-    for (size_t n = most; n > 0; --n) {
-        if (whole.startsWith(ToQString(bytes.substr(0, n))))
-            return n;
-        if (n == least)
-            return most; // a code page whose characters this cannot tell apart
-    }
-    return 0;
 }

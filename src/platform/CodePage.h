@@ -27,15 +27,4 @@ public:
 
     static QString ToQString(std::string_view bytes, bool* ok = nullptr);
     static std::string FromQString(const QString& text, bool* ok = nullptr);
-
-    // The strict conversion of a text typed at the user interface: true with
-    // its bytes in `out`; false when the code page has no code for some of
-    // its characters, which `missing` then lists, each once, in the order
-    // they first appear (a pair of surrogates as one character).
-    static bool EncodeTyped(const QString& text, std::string& out, QString& missing);
-
-    // The length of the longest start of `bytes` that holds at most `most`
-    // bytes and ends between two characters: a text cut there never ends in
-    // the first byte of a multi-byte character.
-    static size_t FitBytes(std::string_view bytes, size_t most);
 };

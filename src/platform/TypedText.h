@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <QString>
 
@@ -45,4 +46,17 @@ public:
 
     // A field's label without the marks of its shortcut and its colon.
     static QString FieldName(const QString& label);
+
+    // The strict conversion of a typed text to the project's code page:
+    // true with its bytes in `out`; false when the code page has no code
+    // for some of its characters, which `missing` then lists, each once, in
+    // the order they first appear (a pair of surrogates as one character),
+    // and `out` stays as it was.
+    static bool Encode(const QString& text, std::string& out, QString& missing);
+
+    // The length of the longest start of `bytes` (in the project's code
+    // page) that holds at most `most` bytes and ends between two
+    // characters: a text cut there never ends in the first byte of a
+    // multi-byte character.
+    static size_t FitBytes(std::string_view bytes, size_t most);
 };

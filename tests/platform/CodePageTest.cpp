@@ -205,7 +205,7 @@ TEST_F(CodePageTest, TypedTextNamesTheCharactersTheCodePageLacks)
         SCOPED_TRACE(c.text.toStdString());
         std::string out = "untouched";
         QString missing = "stale";
-        EXPECT_EQ(CCodePage::EncodeTyped(c.text, out, missing), c.ok);
+        EXPECT_EQ(CTypedText::Encode(c.text, out, missing), c.ok);
         EXPECT_EQ(missing, c.missing);
         EXPECT_EQ(out, c.ok ? c.bytes : std::string("untouched"));
     }
@@ -235,7 +235,7 @@ TEST_F(CodePageTest, FitBytesCutsBetweenCharacters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, at most " << c.most);
-        EXPECT_EQ(CCodePage::FitBytes(c.bytes, c.most), c.fit);
+        EXPECT_EQ(CTypedText::FitBytes(c.bytes, c.most), c.fit);
     }
 }
 

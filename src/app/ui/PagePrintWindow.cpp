@@ -3,7 +3,6 @@
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/PageTextCheck.h"
-#include "model/TreeNode.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/CodePage.h"
 
@@ -87,8 +86,8 @@ bool CPagePrintWindow::OnApply()
     // The name and the second text are the tree node's.
     std::string name = m_values->name;
     std::string text2 = m_values->text2;
-    if (!PageTextCheck::Read(m_name, name, CTreeNode::kMaxText) ||
-        !PageTextCheck::Read(m_text2, text2, CTreeNode::kMaxText))
+    if (!PageTextCheck::Read(m_name, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_text2, text2, PageTextCheck::kMaxNodeText))
         return false;
     m_values->height = m_height->value();
     m_values->text2 = std::move(text2);

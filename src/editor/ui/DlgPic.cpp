@@ -100,8 +100,8 @@ void CDlgPic::accept()
     }
     std::string name = m_name;
     std::string text2 = m_text2;
-    if (!PageTextCheck::Read(m_nameEdit, name, CTreeNode::kMaxText) ||
-        !PageTextCheck::Read(m_textEdit, text2, CTreeNode::kMaxText))
+    if (!PageTextCheck::Read(m_nameEdit, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_textEdit, text2, PageTextCheck::kMaxNodeText))
         return;
     m_number = number;
     m_numberBox->setValue(number);

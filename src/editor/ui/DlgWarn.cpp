@@ -5,7 +5,6 @@
 #include "inhouse/ui/ColorComboBox.h"
 #include "inhouse/ui/PageTextCheck.h"
 #include "model/PanelSettings.h"
-#include "model/TreeNode.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 
@@ -136,8 +135,8 @@ void CDlgWarn::accept()
     InitDialog();
     std::string name = m_name;
     std::string text2 = m_text2;
-    if (!PageTextCheck::Read(m_nameEdit, name, CTreeNode::kMaxText) ||
-        !PageTextCheck::Read(m_textEdit, text2, CTreeNode::kMaxText))
+    if (!PageTextCheck::Read(m_nameEdit, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_textEdit, text2, PageTextCheck::kMaxNodeText))
         return;
     const SPanelSettings& panel = PanelSettings();
     const CScreenEntryCheck::SProblem problem = CScreenEntryCheck::CheckAlarmWindow(

@@ -127,8 +127,8 @@ bool CDlgWin::ReadFields()
 {
     std::string name = m_fields.name;
     std::string text2 = m_fields.text2;
-    if (!PageTextCheck::Read(m_name, name, CTreeNode::kMaxText) ||
-        !PageTextCheck::Read(m_text2, text2, CTreeNode::kMaxText))
+    if (!PageTextCheck::Read(m_name, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_text2, text2, PageTextCheck::kMaxNodeText))
         return false;
     m_fields.number = m_number->value();
     m_fields.width = m_width->value();

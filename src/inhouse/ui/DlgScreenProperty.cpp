@@ -86,7 +86,7 @@ void CDlgScreenProperty::accept()
     }
     std::string name = m_node.m_name.value_or(std::string());
     std::string text = m_node.m_text2.value_or(std::string());
-    if (!PageTextCheck::Read(m_name, name, CTreeNode::kMaxText) || !PageTextCheck::Read(m_text, text, CTreeNode::kMaxText))
+    if (!PageTextCheck::Read(m_name, name, PageTextCheck::kMaxNodeText) || !PageTextCheck::Read(m_text, text, PageTextCheck::kMaxNodeText))
         return;
     m_node.m_name = name;
     m_node.m_text2 = text;

@@ -7,7 +7,7 @@
 #include "model/PanelSettings.h"
 #include "model/Unit.h"
 #include "platform/CodePage.h"
-#include "units/data/UnitText.h"
+#include "units/data/ui/PageTextData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,7 +175,7 @@ bool CPageButtonTemplate::Values(SButtonTemplateSettings& s)
         into = std::move(bytes);
         return true;
     };
-    if (m_label && !text(m_label, m_label->text(), s.label, CUnitText::kMaxText))
+    if (m_label && !text(m_label, m_label->text(), s.label, size_t(CPageTextData::kMaxTextBytes)))
         return false;
     if (m_mode && m_mode->currentIndex() >= 0)
         s.bitMode = m_mode->currentIndex();
@@ -196,7 +196,7 @@ bool CPageButtonTemplate::Values(SButtonTemplateSettings& s)
     if (m_close)
         s.closeWindow = m_close->isChecked() ? 1 : 0;
     for (size_t i = 0; i < m_texts.size() && i < s.texts.size(); ++i)
-        if (!PageTextCheck::Read(m_texts[i].second, s.texts[i].second, CUnitText::kMaxText))
+        if (!PageTextCheck::Read(m_texts[i].second, s.texts[i].second, size_t(CPageTextData::kMaxTextBytes)))
             return false;
     for (size_t i = 0; i < m_colors.size() && i < s.colors.size(); ++i)
         s.colors[i].second = m_colors[i].second->GetCurColor();

@@ -20,6 +20,9 @@ class QWidget;
 namespace PageTextCheck {
 
 constexpr size_t kNoLimit = CTypedText::kNoLimit;
+// The longest name or second text of a project tree node (screens, windows,
+// alarm and print windows): its record counts it with its zero in 16 bits.
+constexpr size_t kMaxNodeText = 0xFFFE;
 
 // What `control` holds: a line edit's or an editable combo box's text, a
 // plain text edit's plain text.

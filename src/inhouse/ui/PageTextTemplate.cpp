@@ -6,7 +6,7 @@
 #include "model/RangeMessage.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
-#include "units/data/UnitText.h"
+#include "units/data/ui/PageTextData.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -239,7 +239,7 @@ bool CPageTextTemplate::OnApply()
     // The texts become static texts of the template: each is taken whole
     // in the project's code page, or refused before anything changes.
     std::string text = v.text;
-    if (m_text && !PageTextCheck::Read(m_text, text, CUnitText::kMaxText))
+    if (m_text && !PageTextCheck::Read(m_text, text, size_t(CPageTextData::kMaxTextBytes)))
         return false;
     std::vector<std::string> texts = v.texts;
     if (m_texts) {
@@ -253,7 +253,7 @@ bool CPageTextTemplate::OnApply()
                                                       .arg(lines.size()));
         texts.resize(size_t(lines.size()));
         for (qsizetype i = 0; i < lines.size(); ++i)
-            if (!PageTextCheck::Read(m_texts, lines[i], texts[size_t(i)], CUnitText::kMaxText,
+            if (!PageTextCheck::Read(m_texts, lines[i], texts[size_t(i)], size_t(CPageTextData::kMaxTextBytes),
                                      tr("Line %1").arg(i + 1)))
                 return false;
     }

@@ -5,7 +5,7 @@
 #include "model/UnitServices.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "platform/CodePage.h"
+#include "platform/TypedText.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ constexpr auto kFields = JoinFields(IOCommonFields<U>(), IOSpareFields<U>(4, 10)
 // byte, the text and its zero.
 void WriteLanguageText(CByteWriter& w, const std::string& text)
 {
-    const size_t n = CCodePage::FitBytes(text, 254); // ends between two characters
+    const size_t n = CTypedText::FitBytes(text, 254); // ends between two characters
     w.U8(uint8_t(n + 1));
     w.Bytes(text.data(), n);
     w.U8(0);

@@ -65,7 +65,7 @@ constexpr auto kFields = JoinFields(GeometryFields<U>(171, 172, 132, 133, 1, 1),
 // Fonts of records before version 4 kept only the first 38 bytes.
 constexpr size_t kOldFontSize = 38;
 // The text length field is 16 bits and counts the terminating zero.
-constexpr size_t kMaxTextLength = CUnitText::kMaxText;
+constexpr size_t kMaxTextLength = 0xFFFE;
 
 // The stock system font of the panel editor's platform.
 SLogFont StockSystemFont()

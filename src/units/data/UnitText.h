@@ -39,8 +39,6 @@ public:
     enum : uint8_t { CodeGlyphText = 0x0F, CodePictureText = 0x10, CodeStringDisplay = 0x11, CodeNumberDisplay = 0x12 };
     static constexpr int kTimeFormatCount = 6;
     static constexpr uint16_t kNoFont = 0xFFFF;
-    // The most bytes of a text (and of the auxiliary text) the records keep.
-    static constexpr size_t kMaxText = 0xFFFE;
 
     CUnitText();
     ~CUnitText() override;
