@@ -33,7 +33,8 @@
 
 using namespace sheettest;
 
-namespace {
+// Named: the test programs build their files together in batches.
+namespace pagetexts {
 
 class PageTextLimitsTest : public SheetTest
 {
@@ -126,12 +127,14 @@ TEST_F(PageTextLimitsTest, TextsAreRefusedWithTheirFieldOrKeptExactly)
          Times(kWaterGbk, 127) + "a", Text(&CUnitActCopyFile::m_firstPath)},
         {"web page at 254 bytes", Make<CUnitExplorer>(), "1000", Times(kWater, 127), "", Times(kWaterGbk, 127),
          Text(&CUnitExplorer::m_text)},
+        // (The panel's record of a time chart leaves its curve names out.)
         {"time chart curve name at 31 bytes", ChartWithACurve, "curveName", Times(kWater, 15) + "a", "",
-         Times(kWaterGbk, 15) + "a", CurveName},
+         Times(kWaterGbk, 15) + "a", CurveName, {}, false},
         {"log message in the code page", Make<CUnitLog>(), "9024", "Pump " + kWater, "", "Pump " + kWaterGbk,
          Text(&CUnitLog::m_logText)},
+        // (A static text reaches the panel drawn as a picture.)
         {"static text in the code page", Make<CUnitText>(), "1097", Times(kWater, 3), "", Times(kWaterGbk, 3),
-         Text(&CUnitText::m_text), textKind},
+         Text(&CUnitText::m_text), textKind, false},
     };
     for (const STextCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +167,8 @@ TEST_F(PageTextLimitsTest, TextsAreRefusedWithTheirFieldOrKeptExactly)
         if (c.downloaded) {
             CUnitCompileContext compile(PanelSettings());
             const recordbytes::Bytes down = recordbytes::Download(*back, compile);
-            EXPECT_NE(std::search(down.begin(), down.end(), c.stored.begin(), c.stored.end()), down.end());
+            const recordbytes::Bytes text(c.stored.begin(), c.stored.end());
+            EXPECT_NE(std::search(down.begin(), down.end(), text.begin(), text.end()), down.end());
         }
     }
 }
@@ -199,4 +203,4 @@ TEST_F(PageTextLimitsTest, TextsLeftAsShownKeepTheirBytes)
     EXPECT_EQ(assign.m_second, "HELLO");
 }
 
-} // namespace
+} // namespace pagetexts
