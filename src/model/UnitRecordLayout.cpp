@@ -1,5 +1,7 @@
 #include "model/UnitRecordLayout.h"
 
+#include "platform/TypedText.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -118,7 +120,8 @@ bool LoadText(CByteReader& r, ERecordForm form, std::string& out, const STextLim
 
 void WriteText8(CByteWriter& w, const std::string& text)
 {
-    const size_t n = std::min<size_t>(text.size(), 255);
+    // A text cut for its count ends between two characters.
+    const size_t n = CTypedText::FitBytes(text, 255);
     w.U8(uint8_t(n));
     w.Bytes(text.data(), n);
 }
@@ -129,10 +132,11 @@ void WriteDownloadText(CByteWriter& w, ERecordForm form, const std::string& text
         WriteText8(w, text);
         return;
     }
-    size_t n = std::min(text.size(), CountedMost(form));
+    size_t most = CountedMost(form);
     if (limit)
-        n = std::min(n, limit->most);
-    WriteCounted(w, form, text, n);
+        most = std::min(most, limit->most);
+    // A text cut for its count ends between two characters.
+    WriteCounted(w, form, text, CTypedText::FitBytes(text, most));
 }
 
 } // namespace UnitRecord

@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 #include "platform/PlatformState.h"
+#include "platform/TypedText.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,86 @@ TEST_F(CodePageTest, AsciiTextsConvertAsIconvDoes)
         }
     }
     ResetPlatformState();
+}
+
+// A typed text converts strictly: the characters the code page lacks are
+// named, each once and in the order they come (a surrogate pair as one),
+// and nothing is converted then.
+TEST_F(CodePageTest, TypedTextNamesTheCharactersTheCodePageLacks)
+{
+    const struct
+    {
+        QString text;
+        bool ok;
+        std::string bytes;
+        QString missing;
+    } cases[] = {
+        {kModel + "ab", true, kModelGbk + "ab", ""},
+        {"", true, "", ""},
+        {QString::fromUtf8("Pump \xF0\x9F\x98\x80"), false, "", QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e Gr\xC3\xB6\xC3\x9F" "e"), false, "", QString::fromUtf8("\xC3\xB6\xC3\x9F")},
+        {QString(QChar(0xD800)) + "x", false, "", QString(QChar(0xD800))}, // a lone surrogate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        std::string out = "untouched";
+        QString missing = "stale";
+        EXPECT_EQ(CTypedText::Encode(c.text, out, missing), c.ok);
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_EQ(out, c.ok ? c.bytes : std::string("untouched"));
+    }
+}
+
+// A text cut to fit a count ends between two characters: a cut that would
+// split a character of two bytes takes one byte less.
+TEST_F(CodePageTest, FitBytesCutsBetweenCharacters)
+{
+    const std::string water = "\xCB\xAE"; // 水
+    const struct
+    {
+        std::string bytes;
+        size_t most;
+        size_t fit;
+    } cases[] = {
+        {"abc", 5, 3},
+        {"abcdef", 4, 4},
+        {water + water + water, 4, 4},
+        {water + water + water, 5, 4},
+        {"a" + water + water, 4, 3},
+        {"a" + water + water, 5, 5},
+        {water, 1, 0},
+        {"x\x95\x5c" "y", 2, 1}, // a second byte in the ASCII range
+        {"x\x95\x5c" "y", 3, 3},
+        {"\xFF\xFF" + water, 3, 2}, // bytes the code page does not read stay countable
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, at most " << c.most);
+        EXPECT_EQ(CTypedText::FitBytes(c.bytes, c.most), c.fit);
+    }
+}
+
+// The messages of a refused text: the field as its label reads, the limit
+// in bytes or the characters with their code points.
+TEST_F(CodePageTest, TypedTextMessages)
+{
+    std::string into = "kept";
+    QString message;
+    EXPECT_EQ(CTypedText::Read(QString(200, QChar(0x6C34)), into, 255, "&Source:", &message),
+              CTypedText::EResult::TooLong);
+    EXPECT_EQ(message, "Source: At most 255 bytes; this text has 400.");
+    EXPECT_EQ(into, "kept");
+    EXPECT_EQ(CTypedText::Read(QString::fromUtf8("\xC3\xB6 \xF0\x9F\x98\x80"), into, 255, "Name", &message),
+              CTypedText::EResult::Missing);
+    EXPECT_EQ(message, QString::fromUtf8("Name: The project's code page (GBK) has no characters \"\xC3\xB6\" (U+00F6), "
+                                         "\"\xF0\x9F\x98\x80\" (U+1F600)."));
+    // Shown as it was: kept, even past the limit or unreadable.
+    into = std::string(300, 'x');
+    EXPECT_EQ(CTypedText::Read(QString(300, 'x'), into, 255, "Name"), CTypedText::EResult::Kept);
+    into = "\xFF";
+    EXPECT_EQ(CTypedText::Read(CCodePage::ToQString(into), into, 255, "Name"), CTypedText::EResult::Kept);
+    EXPECT_EQ(into, "\xFF");
+    EXPECT_EQ(CTypedText::Read(kModel, into, 4, "Name"), CTypedText::EResult::Taken);
+    EXPECT_EQ(into, kModelGbk);
 }
 
 TEST_F(CodePageTest, ThreadsConvertAtOnce)

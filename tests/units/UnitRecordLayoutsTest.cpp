@@ -266,3 +266,37 @@ TEST(UnitRecordLayouts, AStoredTextEndsAtItsFirstZero)
         EXPECT_EQ(CUnitRecord::ToBytes(*back), CUnitRecord::ToBytes(c.readsAs));
     }
 }
+
+// A text the panel's record cuts for its count ends between two characters
+// of the project's code page (GBK here: 水 is "\xCB\xAE"), never in the
+// first byte of one; the count says what was written.
+TEST(UnitRecordLayouts, ADownloadTextIsCutBetweenCharacters)
+{
+    std::string water;
+    for (int i = 0; i < 128; ++i)
+        water += "\xCB\xAE"; // 256 bytes
+    const std::string ascii(300, 'a');
+    const STextLimit limit{31, nullptr, nullptr};
+    const struct
+    {
+        const char* what;
+        ERecordForm form;
+        const std::string& text;
+        const STextLimit* limit;
+        Bytes expect;
+    } cases[] = {
+        {"count byte, 255 bytes would split a character", ERecordForm::Text8, water, nullptr,
+         Bytes{254} + Bytes(water.begin(), water.begin() + 254)},
+        {"count byte of plain text", ERecordForm::Text8, ascii, nullptr, Bytes{255} + Bytes(255, 'a')},
+        {"count with its zero, the limit splits a character", ERecordForm::Text8Z, water, &limit,
+         Bytes{31} + Bytes(water.begin(), water.begin() + 30) + Bytes{0}},
+        {"16-bit count with its zero", ERecordForm::Text16, water, &limit,
+         Bytes{31, 0} + Bytes(water.begin(), water.begin() + 30) + Bytes{0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CByteWriter w;
+        UnitRecord::WriteDownloadText(w, c.form, c.text, c.limit);
+        EXPECT_EQ(w.Take(), c.expect);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/CodePage.h"
 
@@ -63,11 +64,11 @@ void CPagePrintWindow::OnInitDialog()
 
     if (m_values) {
         m_height->setValue(m_values->height);
-        m_text2->setText(CCodePage::ToQString(m_values->text2));
+        PageTextCheck::Show(m_text2, m_values->text2);
         m_width->setValue(m_values->width);
         if (QAbstractButton* radio = m_option->button(m_values->option))
             radio->setChecked(true);
-        m_name->setText(CCodePage::ToQString(m_values->name));
+        PageTextCheck::Show(m_name, m_values->name);
     }
 }
 
@@ -82,11 +83,17 @@ bool CPagePrintWindow::OnApply()
     };
     if (!fits(m_width, m_values->width, m_panelWidth) || !fits(m_height, m_values->height, m_panelHeight))
         return false;
+    // The name and the second text are the tree node's.
+    std::string name = m_values->name;
+    std::string text2 = m_values->text2;
+    if (!PageTextCheck::Read(m_name, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_text2, text2, PageTextCheck::kMaxNodeText))
+        return false;
     m_values->height = m_height->value();
-    m_values->text2 = CCodePage::FromQString(m_text2->text());
+    m_values->text2 = std::move(text2);
     m_values->width = m_width->value();
     m_values->option = m_option->checkedId();
-    m_values->name = CCodePage::FromQString(m_name->text());
+    m_values->name = std::move(name);
     return true;
 }
 

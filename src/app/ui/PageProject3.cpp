@@ -4,6 +4,7 @@
 #include "app/ui/PageProject1.h"
 #include "app/ui/WizardPicture.h"
 #include "app/ui/WizardSheet.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/LanguageLibrary.h"
 #include "model/ProjectSettings.h"
 #include "platform/CodePage.h"
@@ -72,19 +73,11 @@ bool CPageProject3::OnWizardFinish()
         return false;
     }
     // A name the project file cannot keep (it keeps the name behind a
-    // length byte) would make every save fail: it is refused here as typed,
-    // never cut at the edit.
-    const size_t bytes = CCodePage::FromQString(m_name).size();
-    if (bytes > kMaxProjectText) {
-        CMessageService::MessageBox(tr("Project name: At most %1 bytes; this name has %2.").arg(kMaxProjectText).arg(bytes),
-                                    MB_OK | MB_ICONEXCLAMATION);
-        if (m_edit) {
-            m_edit->setFocus();
-            m_edit->selectAll();
-        }
-        return false;
-    }
-    return true;
+    // length byte) would make every save fail, and a character the code
+    // page lacks would reach the file as another: it is refused here as
+    // typed, never cut or replaced.
+    std::string bytes;
+    return PageTextCheck::Convert(m_edit, m_name, bytes, kMaxProjectText, tr("Project name"));
 }
 
 void CPageProject3::paintEvent(QPaintEvent*)

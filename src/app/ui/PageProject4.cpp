@@ -6,6 +6,8 @@
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/WholeNumber.h"
+
+#include "platform/TypedText.h"
 #include "model/WizardInstall.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -189,12 +191,11 @@ bool CPageProject4::TakeRecord(bool rewriteDashes, bool moveFocus, RemoteDeviceR
     const QString name = m_netName->text();
     if (name.isEmpty())
         return refuse(CLanguageLibrary::LoadString(58086), m_netName);
-    const std::string nameBytes = CCodePage::FromQString(name);
-    if (nameBytes.size() > RemoteDeviceRecord::kMaxNetName)
-        return refuse(tr("Net name: At most %1 bytes; this name has %2.")
-                          .arg(RemoteDeviceRecord::kMaxNetName)
-                          .arg(nameBytes.size()),
-                      m_netName);
+    std::string nameBytes;
+    QString message;
+    if (CTypedText::Refused(
+            CTypedText::Convert(name, nameBytes, RemoteDeviceRecord::kMaxNetName, tr("Net name"), &message)))
+        return refuse(message, m_netName);
     // 5.
     const int device = m_device->currentIndex();
     if (device < 0 || device >= static_cast<int>(m_deviceFolders.size()))

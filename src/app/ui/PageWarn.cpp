@@ -3,6 +3,7 @@
 #include "app/DisplayApp.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/ColorComboBox.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "platform/CodePage.h"
@@ -64,8 +65,8 @@ void CPageWarn::OnInitDialog()
         m_interval->addItem(CLanguageLibrary::LoadString(unsigned(kFirstIntervalString + int(i))));
     m_interval->setCurrentIndex(-1);
     if (m_values) {
-        m_name->setText(CCodePage::ToQString(m_values->name));
-        m_text2->setText(CCodePage::ToQString(m_values->text2));
+        PageTextCheck::Show(m_name, m_values->name);
+        PageTextCheck::Show(m_text2, m_values->text2);
         m_height->setValue(m_values->height);
         m_width->setValue(m_values->width);
         SetColor(m_values->colour);
@@ -87,8 +88,14 @@ bool CPageWarn::OnApply()
     };
     if (!fits(m_width, m_values->width, m_panelWidth) || !fits(m_height, m_values->height, m_panelHeight))
         return false;
-    m_values->name = CCodePage::FromQString(m_name->text());
-    m_values->text2 = CCodePage::FromQString(m_text2->text());
+    // The name and the second text are the tree node's.
+    std::string name = m_values->name;
+    std::string text2 = m_values->text2;
+    if (!PageTextCheck::Read(m_name, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_text2, text2, PageTextCheck::kMaxNodeText))
+        return false;
+    m_values->name = std::move(name);
+    m_values->text2 = std::move(text2);
     m_values->height = m_height->value();
     m_values->width = m_width->value();
     m_values->colour = GetColor();

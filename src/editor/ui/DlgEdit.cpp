@@ -1,7 +1,7 @@
 #include "editor/ui/DlgEdit.h"
 
+#include "inhouse/ui/PageTextCheck.h"
 #include "platform/CodePage.h"
-#include "platform/MessageService.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -39,17 +39,8 @@ QString CDlgEdit::Text() const
 
 void CDlgEdit::accept()
 {
-    bool ok = true;
-    const size_t length = CCodePage::FromQString(m_text->text(), &ok).size();
-    if (length > m_maxBytes) {
-        CMessageService::MessageBox(QString("This name is too long: a name here holds at most %1 bytes, and this one "
-                                            "has %2. Please shorten it.")
-                                        .arg(m_maxBytes)
-                                        .arg(length),
-                                    MB_OK | MB_ICONEXCLAMATION);
-        m_text->setFocus();
+    if (!PageTextCheck::Read(m_text, m_bytes, m_maxBytes, tr("Name")))
         return;
-    }
     QDialog::accept();
 }
 
@@ -57,10 +48,10 @@ bool CDlgEdit::EditText(std::string& text, QWidget* parent, size_t maxBytes)
 {
     CDlgEdit dialog(parent);
     dialog.SetMaxBytes(maxBytes);
+    dialog.m_bytes = text;
     dialog.SetText(CCodePage::ToQString(text));
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    bool ok = true;
-    text = CCodePage::FromQString(dialog.Text(), &ok);
+    text = dialog.m_bytes;
     return true;
 }

@@ -20,8 +20,11 @@ public:
     QString Text() const;
 
     // The most bytes (in the model's code page) the text may have: OK with a
-    // longer one says so and keeps the dialog open.
+    // longer one, or with characters the code page lacks, says so and keeps
+    // the dialog open.
     void SetMaxBytes(size_t maxBytes) { m_maxBytes = maxBytes; }
+    // The text's bytes after OK (those it was given when left as shown).
+    const std::string& Bytes() const { return m_bytes; }
 
     // Shows the dialog prefilled with `text` (bytes of the model's code
     // page) and stores the edited text there on OK. True for OK.
@@ -32,4 +35,5 @@ public:
 private:
     QLineEdit* m_text = nullptr;
     size_t m_maxBytes = SIZE_MAX;
+    std::string m_bytes;
 };

@@ -3,6 +3,7 @@
 #include "editor/ScreenEntryCheck.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
@@ -75,8 +76,8 @@ void CDlgPic::InitDialog()
     }
     m_numberBox->setEnabled(!m_editing);
     m_numberBox->setValue(m_number);
-    m_nameEdit->setText(CCodePage::ToQString(m_name));
-    m_textEdit->setText(CCodePage::ToQString(m_text2));
+    PageTextCheck::Show(m_nameEdit, m_name);
+    PageTextCheck::Show(m_textEdit, m_text2);
 }
 
 int CDlgPic::exec()
@@ -97,11 +98,15 @@ void CDlgPic::accept()
         m_numberBox->setFocus();
         return;
     }
+    std::string name = m_name;
+    std::string text2 = m_text2;
+    if (!PageTextCheck::Read(m_nameEdit, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_textEdit, text2, PageTextCheck::kMaxNodeText))
+        return;
     m_number = number;
     m_numberBox->setValue(number);
-    bool ok = true;
-    m_name = CCodePage::FromQString(m_nameEdit->text(), &ok);
-    m_text2 = CCodePage::FromQString(m_textEdit->text(), &ok);
+    m_name = std::move(name);
+    m_text2 = std::move(text2);
     QDialog::accept();
 }
 

@@ -3,6 +3,7 @@
 #include "editor/ui/ColorListBox.h"
 #include "editor/ui/DlgEdit.h"
 #include "model/UnitItem.h"
+#include "model/UnitRecord.h"
 #include "platform/CodePage.h"
 
 #include <QDialogButtonBox>
@@ -141,7 +142,8 @@ void CDlgUnitColorGroup::RenameEntry(bool chosen)
     if (row < 0 || row >= static_cast<int>(items.size()))
         return;
     std::string name = items[size_t(row)]->name;
-    if (!CDlgEdit::EditText(name, nullptr))
+    // The names become named items of the group.
+    if (!CDlgEdit::EditText(name, nullptr, CUnitRecord::kMaxItemName))
         return;
     if (chosen)
         m_model.RenameChosen(row, name);

@@ -3,6 +3,7 @@
 #include "editor/ScreenEntryCheck.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "model/PanelSettings.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -112,8 +113,8 @@ void CDlgWarn::InitDialog()
     if (m_initialised)
         return;
     m_initialised = true;
-    m_nameEdit->setText(CCodePage::ToQString(m_name));
-    m_textEdit->setText(CCodePage::ToQString(m_text2));
+    PageTextCheck::Show(m_nameEdit, m_name);
+    PageTextCheck::Show(m_textEdit, m_text2);
     m_heightBox->setValue(m_height);
     m_widthBox->setValue(m_width);
     m_box1263->setValue(m_value1263);
@@ -132,8 +133,11 @@ int CDlgWarn::exec()
 void CDlgWarn::accept()
 {
     InitDialog();
-    bool ok = true;
-    const std::string name = CCodePage::FromQString(m_nameEdit->text(), &ok);
+    std::string name = m_name;
+    std::string text2 = m_text2;
+    if (!PageTextCheck::Read(m_nameEdit, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_textEdit, text2, PageTextCheck::kMaxNodeText))
+        return;
     const SPanelSettings& panel = PanelSettings();
     const CScreenEntryCheck::SProblem problem = CScreenEntryCheck::CheckAlarmWindow(
         name, m_widthBox->value(), m_heightBox->value(), panel.g_PanelWidth, panel.g_PanelHeight);
@@ -147,7 +151,7 @@ void CDlgWarn::accept()
         return;
     }
     m_name = name;
-    m_text2 = CCodePage::FromQString(m_textEdit->text(), &ok);
+    m_text2 = std::move(text2);
     m_height = m_heightBox->value();
     m_width = m_widthBox->value();
     m_value1263 = m_box1263->value();

@@ -2,6 +2,7 @@
 
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
@@ -111,8 +112,8 @@ void CDlgWin::InitDialog()
     m_number->setValue(m_fields.number);
     m_width->setValue(m_fields.width);
     m_height->setValue(m_fields.height);
-    m_name->setText(CCodePage::ToQString(m_fields.name));
-    m_text2->setText(CCodePage::ToQString(m_fields.text2));
+    PageTextCheck::Show(m_name, m_fields.name);
+    PageTextCheck::Show(m_text2, m_fields.text2);
     // A display byte the list does not offer (an older project) stays what it is.
     int index = m_mode->findData(m_fields.display);
     if (index < 0) {
@@ -122,22 +123,28 @@ void CDlgWin::InitDialog()
     m_mode->setCurrentIndex(index);
 }
 
-void CDlgWin::ReadFields()
+bool CDlgWin::ReadFields()
 {
+    std::string name = m_fields.name;
+    std::string text2 = m_fields.text2;
+    if (!PageTextCheck::Read(m_name, name, PageTextCheck::kMaxNodeText) ||
+        !PageTextCheck::Read(m_text2, text2, PageTextCheck::kMaxNodeText))
+        return false;
     m_fields.number = m_number->value();
     m_fields.width = m_width->value();
     m_fields.height = m_height->value();
-    bool ok = true;
-    m_fields.name = CCodePage::FromQString(m_name->text(), &ok);
-    m_fields.text2 = CCodePage::FromQString(m_text2->text(), &ok);
+    m_fields.name = std::move(name);
+    m_fields.text2 = std::move(text2);
     m_fields.display = m_mode->currentData().toInt();
     m_fields.background = GetBackColor();
+    return true;
 }
 
 void CDlgWin::accept()
 {
     InitDialog();
-    ReadFields();
+    if (!ReadFields())
+        return;
     const SProjectNodes& nodes = ProjectNodes();
     const SPanelSettings& panel = PanelSettings();
     const CWindowProperties::SProblem problem = m_fields.Check(nodes.WindowFolder.get(), nodes.SystemWindowFolder.get(),

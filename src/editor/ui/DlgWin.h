@@ -43,7 +43,8 @@ public:
     void accept() override;
 
 private:
-    void ReadFields();
+    // False after the message refusing a name or text the node cannot keep.
+    bool ReadFields();
 
     CWindowProperties m_fields;
     bool m_shown = false;

@@ -2,6 +2,7 @@
 
 #include "inhouse/ScreenPropertyLibrary.h"
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/TreeNode.h"
@@ -48,9 +49,11 @@ CDlgScreenProperty::CDlgScreenProperty(CTreeNode& node, const std::vector<uint32
             ++proposed;
     }
     m_number->setValue(proposed);
-    m_name = new QLineEdit(CCodePage::ToQString(node.m_name.value_or(std::string())), this);
+    m_name = new QLineEdit(this);
+    PageTextCheck::Show(m_name, node.m_name.value_or(std::string()));
     m_name->setObjectName("Name");
-    m_text = new QLineEdit(CCodePage::ToQString(node.m_text2.value_or(std::string())), this);
+    m_text = new QLineEdit(this);
+    PageTextCheck::Show(m_text, node.m_text2.value_or(std::string()));
     m_text->setObjectName("Text");
     m_background = new CColorComboBox(this);
     m_background->setObjectName("Background");
@@ -81,9 +84,10 @@ void CDlgScreenProperty::accept()
         m_number->setFocus();
         return;
     }
-    bool ok = true;
-    const std::string name = CCodePage::FromQString(m_name->text(), &ok);
-    const std::string text = CCodePage::FromQString(m_text->text(), &ok);
+    std::string name = m_node.m_name.value_or(std::string());
+    std::string text = m_node.m_text2.value_or(std::string());
+    if (!PageTextCheck::Read(m_name, name, PageTextCheck::kMaxNodeText) || !PageTextCheck::Read(m_text, text, PageTextCheck::kMaxNodeText))
+        return;
     m_node.m_name = name;
     m_node.m_text2 = text;
     if (CPic* pic = m_node.m_pic.get()) {

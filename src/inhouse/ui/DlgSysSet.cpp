@@ -4,6 +4,8 @@
 #include "inhouse/ui/DlgComInfo.h"
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/WholeNumber.h"
+
+#include "inhouse/ui/PageTextCheck.h"
 #include "model/PanelSettingsBlock.h"
 #include "model/ProjectSettings.h"
 #include "model/WizardInstall.h"
@@ -225,21 +227,27 @@ bool CDlgSysSet::CheckValues()
                 if (tabs->widget(i)->isAncestorOf(control))
                     tabs->setCurrentIndex(i);
     };
-    // The name and the second text: the project file keeps at most 254
-    // bytes behind a length byte (a character of the code page may take two).
-    for (QLineEdit* edit : {m_name, m_textB}) {
-        const size_t bytes = CCodePage::FromQString(edit->text()).size();
-        if (bytes <= kMaxProjectText)
-            continue;
-        tab(edit);
-        CMessageService::MessageBox(tr("%1: At most %2 bytes; this text has %3.")
-                                        .arg(PageFieldCheck::FieldName(edit).remove('&').remove(':'))
-                                        .arg(kMaxProjectText)
-                                        .arg(bytes),
-                                    MB_OK | MB_ICONEXCLAMATION);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
+    // The texts in the project's code page. The name and the second text:
+    // the project file keeps at most 254 bytes behind a length byte (a
+    // character of the code page may take two).
+    const struct
+    {
+        QLineEdit* edit;
+        const std::string* stored;
+        size_t most;
+    } texts[] = {{m_name, m_block.projectName, kMaxProjectText},
+                 {m_textB, m_block.projectTextB, kMaxProjectText},
+                 {m_textC, m_block.projectTextC, PageTextCheck::kNoLimit},
+                 {m_stations, m_block.multiPanelStations, PageTextCheck::kNoLimit}};
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        m_texts[i] = texts[i].stored ? *texts[i].stored : std::string();
+        QString message;
+        const CTypedText::EResult r = CTypedText::Read(texts[i].edit->text(), m_texts[i], texts[i].most,
+                                                       PageFieldCheck::FieldName(texts[i].edit), &message);
+        if (CTypedText::Refused(r)) {
+            tab(texts[i].edit);
+            return PageTextCheck::Refuse(texts[i].edit, message);
+        }
     }
     // The station list goes to the panel as a count byte and one byte per
     // station.
@@ -304,14 +312,11 @@ void CDlgSysSet::accept()
     m_block.memory.PSW_Invisible = uint32_t(m_memory[2]->value());
     m_block.memory.CACHE_Number = uint32_t(m_memory[3]->value());
     m_block.memory.PSB_Size = uint32_t(m_memory[4]->value());
-    if (m_block.projectName)
-        *m_block.projectName = CCodePage::FromQString(m_name->text());
-    if (m_block.projectTextB)
-        *m_block.projectTextB = CCodePage::FromQString(m_textB->text());
-    if (m_block.projectTextC)
-        *m_block.projectTextC = CCodePage::FromQString(m_textC->text());
-    if (m_block.multiPanelStations)
-        *m_block.multiPanelStations = CCodePage::FromQString(m_stations->text());
+    std::string* texts[] = {m_block.projectName, m_block.projectTextB, m_block.projectTextC,
+                            m_block.multiPanelStations};
+    for (size_t i = 0; i < m_texts.size(); ++i)
+        if (texts[i])
+            *texts[i] = m_texts[i];
     m_block.multiPanelMode = uint32_t(m_multiMode->currentIndex());
     // CheckValues took each word as a whole number in its range.
     auto typed = [](const QLineEdit* edit) {

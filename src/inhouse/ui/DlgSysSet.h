@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <string>
 
 class QComboBox;
 class QLineEdit;
@@ -58,4 +59,7 @@ private:
     QLineEdit* m_shortA = nullptr;
     QLineEdit* m_shortB = nullptr;
     std::array<QLineEdit*, 9> m_params{};
+    // The name, the second and third texts and the stations as CheckValues
+    // took them, in the project's code page.
+    std::array<std::string, 4> m_texts;
 };

@@ -2,10 +2,12 @@
 
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/PanelSettings.h"
 #include "model/Unit.h"
 #include "platform/CodePage.h"
+#include "units/data/ui/PageTextData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,15 +162,25 @@ void CPageButtonTemplate::OnInitDialog()
     }
 }
 
-SButtonTemplateSettings CPageButtonTemplate::Values() const
+bool CPageButtonTemplate::Values(SButtonTemplateSettings& s)
 {
-    SButtonTemplateSettings s = m_settings;
-    if (m_label)
-        s.label = CCodePage::FromQString(m_label->text());
+    s = m_settings;
+    // The caption and the state texts are texts of the key's parts, the
+    // value the constant it writes: each is taken whole in the project's
+    // code page or refused.
+    auto text = [](QLineEdit* edit, const QString& typed, std::optional<std::string>& into, size_t most) {
+        std::string bytes = into.value_or(std::string());
+        if (!PageTextCheck::Read(edit, typed, bytes, most))
+            return false;
+        into = std::move(bytes);
+        return true;
+    };
+    if (m_label && !text(m_label, m_label->text(), s.label, size_t(CPageTextData::kMaxTextBytes)))
+        return false;
     if (m_mode && m_mode->currentIndex() >= 0)
         s.bitMode = m_mode->currentIndex();
-    if (m_value)
-        s.value = CCodePage::FromQString(m_value->text().trimmed());
+    if (m_value && !text(m_value, m_value->text().trimmed(), s.value, PageTextCheck::kNoLimit))
+        return false;
     const auto take = [](QSpinBox* box, std::optional<int>& into) {
         if (box)
             into = box->value();
@@ -184,10 +196,11 @@ SButtonTemplateSettings CPageButtonTemplate::Values() const
     if (m_close)
         s.closeWindow = m_close->isChecked() ? 1 : 0;
     for (size_t i = 0; i < m_texts.size() && i < s.texts.size(); ++i)
-        s.texts[i].second = CCodePage::FromQString(m_texts[i].second->text());
+        if (!PageTextCheck::Read(m_texts[i].second, s.texts[i].second, size_t(CPageTextData::kMaxTextBytes)))
+            return false;
     for (size_t i = 0; i < m_colors.size() && i < s.colors.size(); ++i)
         s.colors[i].second = m_colors[i].second->GetCurColor();
-    return s;
+    return true;
 }
 
 bool CPageButtonTemplate::OnApply()
@@ -195,7 +208,9 @@ bool CPageButtonTemplate::OnApply()
     CProperty* sheet = CProperty::Of(this);
     CUnit* unit = sheet ? sheet->m_pUnit : nullptr;
     if (unit && IsInitialized()) {
-        const SButtonTemplateSettings values = Values();
+        SButtonTemplateSettings values;
+        if (!Values(values))
+            return false;
         if (values.ApplyTo(*unit)) {
             m_settings = values;
             if (m_pOwnerWnd)

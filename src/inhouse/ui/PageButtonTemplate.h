@@ -36,7 +36,9 @@ public:
     bool OnApply() override;
 
     // The values as the controls hold them.
-    SButtonTemplateSettings Values() const;
+    // The settings as the controls hold them; false after the message that
+    // refuses a text.
+    bool Values(SButtonTemplateSettings& s);
 
 private:
     QSpinBox* Number(const char* name, int value, int low, int high);

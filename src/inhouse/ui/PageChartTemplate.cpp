@@ -1,6 +1,7 @@
 #include "inhouse/ui/PageChartTemplate.h"
 
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "platform/CodePage.h"
 
 #include <QCheckBox>
@@ -44,8 +45,10 @@ void CPageChartTemplate::OnInitDialog()
     }
     for (size_t i = 0; i < m_setup.texts.size(); ++i) {
         const auto& row = m_setup.texts[i];
-        auto* edit = new QLineEdit(row.field ? CCodePage::ToQString(*row.field) : QString(), this);
+        auto* edit = new QLineEdit(this);
         edit->setObjectName(QString("Text%1").arg(i));
+        if (row.field)
+            PageTextCheck::Show(edit, *row.field);
         connect(edit, &QLineEdit::textChanged, this, [this] { SetModified(); });
         form->addRow(row.label, edit);
         m_texts.push_back(edit);
@@ -78,22 +81,26 @@ bool CPageChartTemplate::OnApply()
 {
     if (!CheckNumbers())
         return false;
+    // The texts are read before anything is stored: one refused (too long
+    // for its row, or with characters the code page lacks) changes nothing.
+    std::vector<std::string> texts(m_texts.size());
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        const auto& row = m_setup.texts[i];
+        if (!row.field)
+            continue;
+        texts[i] = *row.field;
+        if (!PageTextCheck::Read(m_texts[i], texts[i], row.maxLength > 0 ? size_t(row.maxLength) : PageTextCheck::kNoLimit))
+            return false;
+    }
     for (size_t i = 0; i < m_numbers.size(); ++i) {
         const auto& row = m_setup.numbers[i];
         int32_t v = 0;
         if (row.field && Changed(m_numbers[i], *row.field) && ReadNumber(m_numbers[i], row, &v))
             *row.field = v;
     }
-    for (size_t i = 0; i < m_texts.size(); ++i) {
-        const auto& row = m_setup.texts[i];
-        if (!row.field)
-            continue;
-        std::string bytes = CCodePage::FromQString(m_texts[i]->text());
-        if (row.maxLength > 0 && bytes.size() > size_t(row.maxLength))
-            bytes.resize(size_t(row.maxLength));
-        if (m_texts[i]->text() != CCodePage::ToQString(*row.field))
-            *row.field = bytes;
-    }
+    for (size_t i = 0; i < m_texts.size(); ++i)
+        if (m_setup.texts[i].field)
+            *m_setup.texts[i].field = std::move(texts[i]);
     for (size_t i = 0; i < m_checks.size(); ++i) {
         const auto& row = m_setup.checks[i];
         // A value other than the two the row knows stays until the box is changed.

@@ -1,6 +1,7 @@
 #include "inhouse/ui/PageFontCommonEx.h"
 
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "model/PanelSettings.h"
 #include "platform/CodePage.h"
 #include "platform/Dc.h"
@@ -248,6 +249,13 @@ void CPageFontCommonEx::UpdatePreview()
 
 bool CPageFontCommonEx::OnApply()
 {
+    // The face typed is taken whole: a LOGFONT keeps 31 bytes of it.
+    if (m_face && m_setup.font) {
+        std::string face = m_setup.font->FaceName();
+        if (!PageTextCheck::Read(m_face, face, SLogFont::kFaceSize - 1))
+            return false;
+        m_font.SetFaceName(face);
+    }
     if (m_setup.font && !(*m_setup.font == m_font))
         *m_setup.font = m_font;
     if (m_setup.effects && m_setup.flag != 0 && !(*m_setup.effects == m_effects))

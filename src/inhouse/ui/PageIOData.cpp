@@ -1,6 +1,7 @@
 #include "inhouse/ui/PageIOData.h"
 
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/actions/UnitActIOExport.h"
@@ -13,17 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-
-namespace {
-
-std::string Cut(std::string text, size_t max)
-{
-    if (text.size() > max)
-        text.resize(max);
-    return text;
-}
-
-} // namespace
 
 CPageIOData::CPageIOData(const SPageIODataSetup& setup, QWidget* parent)
     : CPropertyPage(setup.isImport ? tr("Data Import") : tr("Data Export"), parent)
@@ -40,11 +30,14 @@ QLineEdit* CPageIOData::Number(const char* name, int value)
     return edit;
 }
 
-void CPageIOData::AddEntryRow(const QString& name, uint32_t value)
+void CPageIOData::AddEntryRow(const std::string& name, uint32_t value)
 {
     const int row = m_entries->rowCount();
     m_entries->insertRow(row);
-    m_entries->setItem(row, 0, new QTableWidgetItem(name));
+    // The cell keeps the stored bytes beside the text it shows.
+    auto* cell = new QTableWidgetItem(CCodePage::ToQString(name));
+    cell->setData(Qt::UserRole, QByteArray(name.data(), qsizetype(name.size())));
+    m_entries->setItem(row, 0, cell);
     m_entries->setItem(row, 1, new QTableWidgetItem(QString::number(value)));
 }
 
@@ -65,14 +58,14 @@ void CPageIOData::OnInitDialog()
     m_entries->setHorizontalHeaderLabels({tr("Name"), tr("Value")});
     m_entries->horizontalHeader()->setStretchLastSection(true);
     for (const auto& [name, value] : m_setup.entries)
-        AddEntryRow(CCodePage::ToQString(name), value);
+        AddEntryRow(name, value);
     connect(m_entries, &QTableWidget::itemChanged, this, [this] { SetModified(); });
     m_add = new QPushButton(tr("&Add"), this);
     m_add->setObjectName("addEntry");
     m_delete = new QPushButton(tr("&Delete"), this);
     m_delete->setObjectName("deleteEntry");
     connect(m_add, &QPushButton::clicked, this, [this] {
-        AddEntryRow(QString(), 0);
+        AddEntryRow(std::string(), 0);
         UpdateButtons();
         SetModified();
     });
@@ -89,9 +82,9 @@ void CPageIOData::OnInitDialog()
     m_extra1 = Number("extra1", m_setup.extra1);
     m_extra2 = Number("extra2", m_setup.extra2);
     m_boundByte = Number("boundByte", m_setup.boundByte);
-    m_text = new QLineEdit(CCodePage::ToQString(m_setup.text), this);
+    m_text = new QLineEdit(this);
     m_text->setObjectName("text");
-    m_text->setMaxLength(int(CUnitActIO::kMaxText));
+    PageTextCheck::Show(m_text, m_setup.text);
     connect(m_text, &QLineEdit::textEdited, this, [this] { SetModified(); });
     m_operand = new QCheckBox(tr("&Run"), this);
     m_operand->setObjectName("operand");
@@ -136,6 +129,22 @@ bool CPageIOData::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActIO*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_option1)
         return CPropertyPage::OnApply();
+    // The texts first: a refused one leaves the action as it was.
+    std::string text = action->m_text;
+    if (!PageTextCheck::Read(m_text, text, CUnitActIO::kMaxText))
+        return false;
+    std::vector<std::string> names;
+    for (int row = 0; row < m_entries->rowCount() && names.size() < CUnitActIO::kMaxEntries; ++row) {
+        const QTableWidgetItem* cell = m_entries->item(row, 0);
+        const QByteArray stored = cell ? cell->data(Qt::UserRole).toByteArray() : QByteArray();
+        std::string name(stored.constData(), size_t(stored.size()));
+        if (!PageTextCheck::Read(m_entries, cell ? cell->text() : QString(), name, CUnitActIO::kMaxEntryName,
+                                 tr("Entry name"))) {
+            m_entries->setCurrentCell(row, 0);
+            return false;
+        }
+        names.push_back(std::move(name));
+    }
     // Every number as typed, within the width the action keeps and sends
     // it in, or refused with nothing stored.
     const std::pair<QLineEdit*, int*> numbers[] = {
@@ -154,9 +163,8 @@ bool CPageIOData::OnApply()
     std::vector<CUnitActIO::SEntry> entries;
     for (int row = 0; row < m_entries->rowCount() && entries.size() < CUnitActIO::kMaxEntries; ++row) {
         CUnitActIO::SEntry e;
-        const QTableWidgetItem* name = m_entries->item(row, 0);
         const QTableWidgetItem* value = m_entries->item(row, 1);
-        e.name = Cut(CCodePage::FromQString(name ? name->text() : QString()), CUnitActIO::kMaxEntryName);
+        e.name = std::move(names[size_t(row)]);
         e.value = value ? value->text().trimmed().toUInt() : 0;
         entries.push_back(std::move(e));
     }
@@ -165,7 +173,7 @@ bool CPageIOData::OnApply()
     action->m_extra1 = m_setup.extra1;
     action->m_extra2 = m_setup.extra2;
     action->m_boundByte = m_setup.boundByte;
-    action->m_text = Cut(CCodePage::FromQString(m_text->text()), CUnitActIO::kMaxText);
+    action->m_text = std::move(text);
     action->m_operand = m_operand->isChecked() ? 1 : 0;
     action->m_mode = m_setup.mode;
     action->m_number2 = m_setup.number2;

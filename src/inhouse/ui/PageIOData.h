@@ -22,7 +22,7 @@ public:
 
 private:
     QLineEdit* Number(const char* name, int value);
-    void AddEntryRow(const QString& name, uint32_t value);
+    void AddEntryRow(const std::string& name, uint32_t value);
     void UpdateButtons();
 
     SPageIODataSetup m_setup;

@@ -1,6 +1,7 @@
 #include "inhouse/ui/PageMessages.h"
 
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/PageObjectCommonSetup.h"
 #include "platform/CodePage.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -129,15 +131,26 @@ void CPageMessages::OnInitDialog()
     grid->addWidget(detail, 2, 0, 1, 2);
     grid->setRowStretch(1, 1);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { ShowMessage(); });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] {
+        // The message left behind keeps what was typed; one whose text
+        // cannot be kept stays chosen.
+        if (!m_showing && !CommitText()) {
+            QSignalBlocker block(m_list);
+            m_list->setCurrentRow(m_shownRow);
+            return;
+        }
+        ShowMessage();
+    });
     connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(m_up, &QPushButton::clicked, this, [this] { OnMove(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { OnMove(1); });
+    // A typed text is taken when the message is left or the page applied:
+    // whole, in the project's code page, or refused.
     connect(m_text, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (SMessageEdit* e = Current()) {
-            e->text = CCodePage::FromQString(text);
-            m_list->currentItem()->setText(RowText(size_t(m_list->currentRow())));
+        if (Current()) {
+            m_textTyped = true;
+            m_list->currentItem()->setText(QStringLiteral("%1: %2").arg(m_list->currentRow() + 1).arg(text));
             Changed();
         }
     });
@@ -208,6 +221,8 @@ void CPageMessages::ShowMessage()
     m_showing = true;
     const SMessageEdit* e = Current();
     const int row = m_list->currentRow();
+    m_shownRow = row;
+    m_textTyped = false;
     m_delete->setEnabled(e != nullptr);
     m_up->setEnabled(e && row > 0);
     m_down->setEnabled(e && row + 1 < m_list->count());
@@ -216,7 +231,7 @@ void CPageMessages::ShowMessage()
     m_color->setEnabled(e && e->hasText);
     m_value->setEnabled(e != nullptr);
     m_bit->setEnabled(e != nullptr);
-    m_text->setText(e && e->hasText ? CCodePage::ToQString(e->text) : QString());
+    PageTextCheck::Show(m_text, e && e->hasText ? e->text : std::string());
     if (e && e->hasText)
         m_color->SetCurColor(e->color);
     m_value->setValue(e ? e->value : 0);
@@ -226,8 +241,27 @@ void CPageMessages::ShowMessage()
     m_showing = false;
 }
 
+bool CPageMessages::CommitText()
+{
+    if (!m_textTyped)
+        return true;
+    if (m_shownRow < 0 || size_t(m_shownRow) >= m_edit.messages.size()) {
+        m_textTyped = false;
+        return true;
+    }
+    SMessageEdit& e = m_edit.messages[size_t(m_shownRow)];
+    if (!PageTextCheck::Read(m_text, e.text, size_t(SPageMessagesSetup::kMaxTextBytes)))
+        return false;
+    m_textTyped = false;
+    if (QListWidgetItem* item = m_list->item(m_shownRow))
+        item->setText(RowText(size_t(m_shownRow)));
+    return true;
+}
+
 void CPageMessages::OnAdd()
 {
+    if (!CommitText())
+        return;
     SMessageEdit e;
     e.text = CCodePage::FromQString(tr("Message %1").arg(m_edit.messages.size() + 1));
     if (m_edit.palette.size() > 1)
@@ -243,6 +277,8 @@ void CPageMessages::OnDelete()
     const int row = m_list->currentRow();
     if (row < 0 || size_t(row) >= m_edit.messages.size())
         return;
+    // What was typed for the message deleted goes with it.
+    m_textTyped = false;
     m_edit.messages.erase(m_edit.messages.begin() + row);
     FillList();
     m_list->setCurrentRow(std::min(row, m_list->count() - 1));
@@ -254,7 +290,7 @@ void CPageMessages::OnMove(int step)
 {
     const int row = m_list->currentRow();
     const int to = row + step;
-    if (row < 0 || to < 0 || to >= m_list->count())
+    if (row < 0 || to < 0 || to >= m_list->count() || !CommitText())
         return;
     std::swap(m_edit.messages[size_t(row)], m_edit.messages[size_t(to)]);
     FillList();
@@ -291,8 +327,12 @@ void CPageMessages::Changed()
         SetModified();
 }
 
+bool CPageMessages::OnKillActive() { return CommitText(); }
+
 bool CPageMessages::OnApply()
 {
+    if (!CommitText())
+        return false;
     CProperty* sheet = CProperty::Of(this);
     if (!sheet || !sheet->m_pUnit || !IsModified() || !m_list)
         return CPropertyPage::OnApply();

@@ -27,6 +27,7 @@ public:
     explicit CPageMessages(const SPageMessagesSetup& setup, QWidget* parent = nullptr);
 
     void OnInitDialog() override;
+    bool OnKillActive() override;
     bool OnApply() override;
 
     // The messages as edited so far (tests and the sheet's caller).
@@ -43,9 +44,14 @@ private:
     void OnMove(int step);
     void OnEditAddress();
     void Changed();
+    // Takes the text typed for the message shown into it; false after the
+    // message that refuses it (the message stays shown).
+    bool CommitText();
 
     SPageMessagesSetup m_edit;
     bool m_showing = false;
+    int m_shownRow = -1;     // the message the detail controls show
+    bool m_textTyped = false; // its text was typed and is not yet taken
 
     QSpinBox* m_settingA = nullptr;
     QSpinBox* m_settingB = nullptr;

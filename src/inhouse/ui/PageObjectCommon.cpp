@@ -5,6 +5,10 @@
 #include "model/DeviceConfig.h"
 #include "model/DeviceField.h"
 #include "model/DeviceObject.h"
+
+#include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageTextCheck.h"
+#include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "units/data/UnitVar.h"
@@ -155,9 +159,12 @@ void CPageObjectCommon::OnInitDialog()
         m_work->m_addr.RegNumber = v;
         Changed();
     });
+    // The value is taken as typed when the code page holds it; one it
+    // cannot hold is refused when the page is left or applied.
     connect(m_setData, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (auto* write = dynamic_cast<CUnitVarWrite*>(m_work.get()))
-            write->m_valueText = CCodePage::FromQString(text);
+            m_setDataTyped = CTypedText::Refused(
+                CTypedText::Read(text, write->m_valueText, CTypedText::kNoLimit, QString()));
         Changed();
     });
     Refresh();
@@ -295,7 +302,7 @@ void CPageObjectCommon::Refresh()
     m_regNumber->setRange(std::min(0, a.RegNumber), std::max(65535, a.RegNumber));
     m_regNumber->setValue(a.RegNumber);
     if (const auto* write = dynamic_cast<const CUnitVarWrite*>(m_work.get()))
-        m_setData->setText(CCodePage::ToQString(write->m_valueText));
+        PageTextCheck::Show(m_setData, write->m_valueText);
     m_text->setText(CCodePage::ToQString(m_work->FormatAddress()));
     ShowParts();
     m_refreshing = false;
@@ -403,6 +410,11 @@ bool CPageObjectCommon::CheckTyped()
         return false;
     if (m_subTyped && !check(object ? object->GetField2() : nullptr, m_subEdit))
         return false;
+    if (auto* write = dynamic_cast<CUnitVarWrite*>(m_work.get()); write && m_setDataTyped) {
+        if (!PageTextCheck::Read(m_setData, write->m_valueText, PageTextCheck::kNoLimit))
+            return false;
+        m_setDataTyped = false;
+    }
     return true;
 }
 

@@ -73,6 +73,7 @@ private:
     // it instead of showing an address the unit does not get.
     QString m_addressProblem;
     QString m_subProblem;
+    bool m_setDataTyped = false; // the value typed has characters the code page lacks
 
     QComboBox* m_port = nullptr;
     QComboBox* m_kind = nullptr;

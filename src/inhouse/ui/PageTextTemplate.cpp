@@ -2,9 +2,11 @@
 
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "model/RangeMessage.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
+#include "units/data/ui/PageTextData.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -100,9 +102,11 @@ void CPageTextTemplate::OnInitDialog()
     layout->addLayout(form);
 
     if (sections & SPageTextTemplateSetup::Text) {
-        m_text = new QLineEdit(CCodePage::ToQString(v.text), this);
+        // No character limit at the edit: OK refuses a text the unit
+        // cannot keep, and says why.
+        m_text = new QLineEdit(this);
         m_text->setObjectName("text");
-        m_text->setMaxLength(255);
+        PageTextCheck::Show(m_text, v.text);
         connect(m_text, &QLineEdit::textEdited, this, [this] { SetModified(); });
         form->addRow(Text(kText), m_text);
     }
@@ -232,18 +236,29 @@ bool CPageTextTemplate::OnApply()
     if (!CheckLimits())
         return false;
     STextTemplateValues& v = *m_setup.values;
-    if (m_text)
-        v.text = CCodePage::FromQString(m_text->text());
+    // The texts become static texts of the template: each is taken whole
+    // in the project's code page, or refused before anything changes.
+    std::string text = v.text;
+    if (m_text && !PageTextCheck::Read(m_text, text, size_t(CPageTextData::kMaxTextBytes)))
+        return false;
+    std::vector<std::string> texts = v.texts;
     if (m_texts) {
         QStringList lines = Lines(m_texts->toPlainText());
         while (lines.size() < m_setup.minTexts)
             lines << QString();
-        while (lines.size() > m_setup.maxTexts)
-            lines.removeLast();
-        v.texts.clear();
-        for (const QString& line : lines)
-            v.texts.push_back(CCodePage::FromQString(line));
+        if (lines.size() > m_setup.maxTexts)
+            return PageTextCheck::Refuse(m_texts, tr("%1: At most %2 lines; this text has %3.")
+                                                      .arg(CTypedText::FieldName(PageFieldCheck::FieldName(m_texts)))
+                                                      .arg(m_setup.maxTexts)
+                                                      .arg(lines.size()));
+        texts.resize(size_t(lines.size()));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!PageTextCheck::Read(m_texts, lines[i], texts[size_t(i)], size_t(CPageTextData::kMaxTextBytes),
+                                     tr("Line %1").arg(i + 1)))
+                return false;
     }
+    v.text = std::move(text);
+    v.texts = std::move(texts);
     if (m_format) {
         v.format = m_format->currentIndex();
         v.digits = m_digits->value();

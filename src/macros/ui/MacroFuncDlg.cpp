@@ -1,6 +1,6 @@
 #include "macros/ui/MacroFuncDlg.h"
 
-#include "platform/CodePage.h"
+#include "inhouse/ui/PageTextCheck.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -11,8 +11,8 @@
 
 CMacroFuncDlg::CMacroFuncDlg(QWidget* parent)
     : QDialog(parent)
-    , m_time(static_cast<int32_t>(QDateTime::currentSecsSinceEpoch()))
 {
+    m_props.time = static_cast<int32_t>(QDateTime::currentSecsSinceEpoch());
     setObjectName("29097");
     setWindowTitle(tr("Macro Function"));
     auto edit = [this](const char* id) {
@@ -40,24 +40,25 @@ CMacroFuncDlg::CMacroFuncDlg(QWidget* parent)
     m_name->setFocus();
 }
 
-SMacroFuncProps CMacroFuncDlg::Fields() const
-{
-    SMacroFuncProps p;
-    p.name = CCodePage::FromQString(m_name->text());
-    p.version = CCodePage::FromQString(m_version->text());
-    p.note1 = CCodePage::FromQString(m_note1->text());
-    p.note2 = CCodePage::FromQString(m_note2->text());
-    p.time = m_time;
-    return p;
-}
-
 void CMacroFuncDlg::SetFields(const SMacroFuncProps& props)
 {
-    m_name->setText(CCodePage::ToQString(props.name));
-    m_version->setText(CCodePage::ToQString(props.version));
-    m_note1->setText(CCodePage::ToQString(props.note1));
-    m_note2->setText(CCodePage::ToQString(props.note2));
-    m_time = props.time;
+    m_props = props;
+    PageTextCheck::Show(m_name, props.name);
+    PageTextCheck::Show(m_version, props.version);
+    PageTextCheck::Show(m_note1, props.note1);
+    PageTextCheck::Show(m_note2, props.note2);
+}
+
+void CMacroFuncDlg::accept()
+{
+    SMacroFuncProps p = m_props;
+    if (!PageTextCheck::Read(m_name, p.name, PageTextCheck::kNoLimit) ||
+        !PageTextCheck::Read(m_version, p.version, PageTextCheck::kNoLimit) ||
+        !PageTextCheck::Read(m_note1, p.note1, PageTextCheck::kNoLimit) ||
+        !PageTextCheck::Read(m_note2, p.note2, PageTextCheck::kNoLimit))
+        return;
+    m_props = std::move(p);
+    QDialog::accept();
 }
 
 bool CMacroFuncDlg::Run(SMacroFuncProps& props, QWidget* parent)

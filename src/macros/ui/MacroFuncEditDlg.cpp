@@ -8,6 +8,7 @@
 #include "model/LanguageStrings.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
+#include "platform/TypedText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,10 +75,19 @@ bool CMacroFuncEditDlg::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CMacroFuncEditDlg::SaveText()
+bool CMacroFuncEditDlg::SaveText()
 {
-    if (m_code)
-        m_code->SetCode(m_editor->GetText());
+    if (!m_code)
+        return true;
+    std::string code = m_code->GetCode();
+    QString message;
+    if (CTypedText::Refused(CTypedText::Read(m_editor->TypedText(), code, CTypedText::kNoLimit, tr("Code"), &message))) {
+        CMessageService::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        m_editor->setFocus();
+        return false;
+    }
+    m_code->SetCode(code);
+    return true;
 }
 
 bool CMacroFuncEditDlg::CheckCompile(const std::string& text, std::string& outputPath, std::string& errors)
@@ -89,7 +99,8 @@ bool CMacroFuncEditDlg::CheckCompile(const std::string& text, std::string& outpu
 
 void CMacroFuncEditDlg::OnCheckCompile()
 {
-    SaveText();
+    if (!SaveText())
+        return;
     std::string output, errors;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = CheckCompile(m_editor->GetText(), output, errors);
@@ -135,7 +146,8 @@ std::vector<std::pair<int, std::string>> CMacroFuncEditDlg::ErrorLines(const std
 
 bool CMacroFuncEditDlg::CanClose()
 {
-    SaveText();
+    if (!SaveText())
+        return false;
     if (!EditorSettings().g_MacroExitBuild)
         return true;
     std::string output, errors;

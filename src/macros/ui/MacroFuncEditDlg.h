@@ -29,9 +29,11 @@ public:
 
     CScintillaWnd* Editor() const { return m_editor; }
 
-    // The editor's text becomes the code object's code.
-    void SaveText();
-    // True when the dialog may close (the text is saved in any case).
+    // The editor's text becomes the code object's code; false (after a
+    // message naming them) when the project's code page lacks characters
+    // of it, and the code stays as it was.
+    bool SaveText();
+    // True when the dialog may close (the text is saved when it can be).
     bool CanClose();
     void OnCheckCompile();
     // The (line, message) pairs of the entries a check compile gave for the

@@ -143,13 +143,18 @@ long CScintillaWnd::SendEditorText(unsigned int message, uintptr_t wParam, const
     return SendScintilla(message, wParam, text);
 }
 
-std::string CScintillaWnd::GetText() const
+QString CScintillaWnd::TypedText() const
 {
     const long size = SendEditor(SCI_GETTEXT, 0, intptr_t(0));
     std::string utf8(static_cast<size_t>(std::max(size, 1L)), '\0');
     SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(utf8.size()), static_cast<void*>(utf8.data()));
     utf8.resize(std::strlen(utf8.c_str()));
-    return CCodePage::FromQString(QString::fromUtf8(utf8.c_str()));
+    return QString::fromUtf8(utf8.c_str());
+}
+
+std::string CScintillaWnd::GetText() const
+{
+    return CCodePage::FromQString(TypedText());
 }
 
 void CScintillaWnd::SetText(const std::string& text)

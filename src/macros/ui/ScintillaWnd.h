@@ -32,8 +32,10 @@ public:
 
     explicit CScintillaWnd(QWidget* parent = nullptr);
 
-    // The whole text as code-page bytes.
+    // The whole text as code-page bytes (a character the code page lacks
+    // as "?"; TypedText gives the text itself, for a strict conversion).
     std::string GetText() const;
+    QString TypedText() const;
     void SetText(const std::string& text);
     long SendEditor(unsigned int message, uintptr_t wParam = 0, intptr_t lParam = 0) const;
     long SendEditorText(unsigned int message, uintptr_t wParam, const char* text) const;

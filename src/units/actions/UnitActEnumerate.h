@@ -11,7 +11,7 @@
 // ("doc", "cad", "mc", "*" or any other text), with nine numeric parameters.
 // The folder path may come from a bound text. The operand is not used. Path
 // and filter reach the panel with one length byte each: the project writer
-// refuses longer ones and the page stops at kMaxText.
+// refuses longer ones and the page refuses them.
 class CUnitActEnumerate final : public CUnitLayouts<CUnitActEnumerate, CUnitAct>
 {
 public:

@@ -5,6 +5,7 @@
 #include "model/UnitServices.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/TypedText.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ constexpr auto kFields = JoinFields(IOCommonFields<U>(), IOSpareFields<U>(4, 10)
 // byte, the text and its zero.
 void WriteLanguageText(CByteWriter& w, const std::string& text)
 {
-    const size_t n = std::min<size_t>(text.size(), 254);
+    const size_t n = CTypedText::FitBytes(text, 254); // ends between two characters
     w.U8(uint8_t(n + 1));
     w.Bytes(text.data(), n);
     w.U8(0);

@@ -424,8 +424,13 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
         QString typed;
         const char* message;
     } names[] = {
-        {QString(300, QChar('n')), "Project name: At most 254 bytes; this name has 300."},
-        {QString(200, QChar(0x6C34)), "Project name: At most 254 bytes; this name has 400."}, // two bytes each
+        {QString(300, QChar('n')), "Project name: At most 254 bytes; this text has 300."},
+        {QString(200, QChar(0x6C34)), "Project name: At most 254 bytes; this text has 400."}, // two bytes each
+        // Characters the project's code page lacks are named, not stored as "?".
+        {QString::fromUtf8("Pump \xF0\x9F\x98\x80"),
+         "Project name: The project's code page (GBK) has no character \"\xF0\x9F\x98\x80\" (U+1F600)."},
+        {QString::fromUtf8("Gr\xC3\xB6\xC3\x9F\x65 Gr\xC3\xB6\xC3\x9F\x65"),
+         "Project name: The project's code page (GBK) has no characters \"\xC3\xB6\" (U+00F6), \"\xC3\x9F\" (U+00DF)."},
     };
     for (const auto& n : names) {
         name->setText(n.typed);
@@ -435,7 +440,7 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
         EXPECT_NE(sheet.result(), ID_WIZFINISH);
         EXPECT_EQ(name->text(), n.typed);
         ASSERT_EQ(m_messages.Calls().size(), 1u);
-        EXPECT_EQ(m_messages.Calls()[0].text, n.message);
+        EXPECT_EQ(m_messages.Calls()[0].text, QString::fromUtf8(n.message));
     }
     name->setText(QString(127, QChar(0x6C34)));
     Click(sheet, ID_WIZFINISH);

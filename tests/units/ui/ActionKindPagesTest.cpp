@@ -72,15 +72,16 @@ void Type(CProperty& sheet, const char* name, const QString& text)
 } // namespace
 
 // A new A shows empty paths, zeros and its extra option; B hides the extra
-// option and its label. Paths stop at 255 characters; Option 2 goes to the
-// panel in 16 bits.
+// option and its label. The edits do not cut a path: one past the panel's
+// 255 bytes is refused on OK (PageTextLimitsTest). Option 2 goes to the panel
+// in 16 bits.
 TEST_F(ActionKindPagesTest, FileOperationPages)
 {
     CUnitActFileOpA a;
     Edit(a, [](CProperty& sheet) {
         EXPECT_EQ(Child<QLineEdit>(sheet, "1018")->text(), "");
         EXPECT_EQ(Child<QLineEdit>(sheet, "1017")->text(), "0");
-        EXPECT_EQ(Child<QLineEdit>(sheet, "1018")->maxLength(), 255);
+        EXPECT_GT(Child<QLineEdit>(sheet, "1018")->maxLength(), 255);
         EXPECT_FALSE(Child<QLineEdit>(sheet, "9550")->isHidden());
         Type(sheet, "1018", "\\data\\in.csv");
         Type(sheet, "9471", "65535");
@@ -116,7 +117,7 @@ TEST_F(ActionKindPagesTest, ComsendPage)
         EXPECT_EQ(port->currentText(), "COM2");
         EXPECT_EQ(port->itemText(15), "COM16");
         port->setCurrentIndex(0);
-        EXPECT_EQ(Child<QLineEdit>(sheet, "9024")->maxLength(), 0xFFFE);
+        EXPECT_GT(Child<QLineEdit>(sheet, "9024")->maxLength(), 0xFFFE); // refused on OK, not cut
         Type(sheet, "9024", "0x02,AB");
     });
     EXPECT_EQ(send.m_operand, 0);

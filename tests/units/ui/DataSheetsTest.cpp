@@ -130,13 +130,13 @@ TEST_F(DataSheetsTest, StaticTextWidthFollowsTheTextUnlessTheValueIsBound)
     EXPECT_EQ(clock.m_displayMode, 1);
     EXPECT_EQ(clock.m_timeFormat, 5);
 
-    // The page keeps a text within what the records carry.
+    // The page refuses a text past what the records carry, and takes one
+    // that fills them.
     CUnitText huge;
-    Edit(huge, [&](CProperty& sheet) {
-        auto* edit = Child<QLineEdit>(sheet, "1097");
-        EXPECT_EQ(edit->maxLength(), 65534);
-        Type(edit, QString(70000, QChar('y')));
-    });
+    const std::string before = huge.m_text;
+    Edit(huge, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1097"), QString(70000, QChar('y'))); });
+    EXPECT_EQ(huge.m_text, before);
+    Edit(huge, [&](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1097"), QString(65534, QChar('y'))); });
     EXPECT_EQ(huge.m_text.size(), 65534u);
     std::string error;
     EXPECT_FALSE(CUnitRecord::ToBytes(huge, &error).empty()) << error;

@@ -125,12 +125,12 @@ TEST_F(DisplaySheetsTest, WebPageTextIsLimitedToWhatItsRecordCounts)
 {
     CUnitExplorer page;
     Place(page);
-    const auto pages = Edit(page, [](CProperty& sheet) {
-        auto* text = Child<QLineEdit>(sheet, "1000");
-        EXPECT_EQ(text->maxLength(), 254);
-        Type(text, QString(300, 'y'));
-    });
+    const std::string before = page.m_text;
+    // Past what the record counts: refused, not cut.
+    const auto pages = Edit(page, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1000"), QString(300, 'y')); });
     EXPECT_EQ(pages, (std::vector<QString>{"CPageExplorer", "CPagePosStdCommon"}));
+    EXPECT_EQ(page.m_text, before);
+    Edit(page, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1000"), QString(254, 'y')); });
     EXPECT_EQ(page.m_text, std::string(254, 'y'));
     Edit(page, [](CProperty& sheet) { Type(Child<QLineEdit>(sheet, "1000"), "http://panel/index.htm"); });
     EXPECT_EQ(page.m_text, "http://panel/index.htm");

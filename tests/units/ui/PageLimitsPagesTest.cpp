@@ -102,7 +102,8 @@ TEST_F(PageLimitsPagesTest, OnePastTheLimitIsRefusedAndTheLimitKept)
          Read(&CUnitActDataAssign::m_length),
          [](CProperty& sheet) {
              Choose(Child<QComboBox>(sheet, "1272"), CUnitActDataAssign::kText);
-             Type(Child<QLineEdit>(sheet, "1270"), QString(400, QChar('x')));
+             // A text that fits the limit (a longer one is refused too).
+             Type(Child<QLineEdit>(sheet, "1270"), QString(255, QChar('x')));
          }},
         // Pages that write the action themselves, by the widths its
         // download record holds.

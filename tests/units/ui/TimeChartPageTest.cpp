@@ -89,7 +89,7 @@ TEST_F(TimeChartPageTest, EditsCurveNamesOptionsScalesAndLabelValues)
         Type(Child<QLineEdit>(sheet, "yMarkValues"), "0, 100, 200, 300, 400, 500");
         // The second curve gets a name and a scale of its own.
         Select(sheet, 1);
-        Type(Child<QLineEdit>(sheet, "curveName"), "A name longer than the thirty-one bytes it can keep");
+        Type(Child<QLineEdit>(sheet, "curveName"), "Thirty-one bytes make this name");
         Child<QCheckBox>(sheet, "curveScale")->click();
         Type(Child<QLineEdit>(sheet, "yMarkValues"), "1, 2");
     });

@@ -61,8 +61,9 @@ TEST_F(ValuePagesTest, DataPageShowsAndReadsByFormat)
     }
 }
 
-// With a text width the value text and the length are fitted to each other;
-// the length applies only to texts and the format only to numbers.
+// With a text width a shorter value text gives the length, and a longer
+// one is refused (not cut); the length applies only to texts and the
+// format only to numbers.
 TEST_F(ValuePagesTest, AssignPageFitsTheTextAndEnablesByWidth)
 {
     const struct
@@ -71,10 +72,12 @@ TEST_F(ValuePagesTest, AssignPageFitsTheTextAndEnablesByWidth)
         const char* typedLength;
         const char* second;
         uint8_t length;
+        bool refused = false;
     } cases[] = {
-        {3, "3", "HEL", 3},
+        {3, "3", "", 2, true},
         {3, "10", "HELLO", 5},
-        {3, "x", "HE", 2}, // no number: the length stays, then the text is cut
+        {3, "x", "", 2, true}, // no number: the length stays, and the text does not fit it
+        {3, "5", "HELLO", 5},
         {1, "10", "HELLO", 10},
     };
     for (const auto& c : cases) {
@@ -99,6 +102,13 @@ TEST_F(ValuePagesTest, AssignPageFitsTheTextAndEnablesByWidth)
             sheet.findChild<QLineEdit*>("1270")->setText("HELLO");
             sheet.findChild<QLineEdit*>("1016")->setText("D100");
         });
+        if (c.refused) { // the action stays as it was
+            EXPECT_EQ(a.m_width, CUnitActDataAssign::kByte);
+            EXPECT_EQ(a.m_second, "");
+            EXPECT_EQ(a.m_length, 2);
+            EXPECT_EQ(a.m_first, "T");
+            continue;
+        }
         EXPECT_EQ(a.m_width, c.width);
         EXPECT_EQ(a.m_format, c.width == 3 ? 0 : 1); // the format buttons are off for texts
         EXPECT_EQ(a.m_second, c.second);

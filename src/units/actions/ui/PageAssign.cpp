@@ -1,7 +1,9 @@
 #include "units/actions/ui/PageAssign.h"
 
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
+#include "platform/CodePage.h"
 #include "units/actions/UnitActDataAssign.h"
 
 #include <QButtonGroup>
@@ -25,7 +27,7 @@ void CPageAssign::OnInitDialog()
     m_width->setObjectName("1272");
     m_width->addItems({tr("1 byte"), tr("2 bytes"), tr("4 bytes"), tr("Text")});
     m_width->setCurrentIndex(m_setup.width >= 0 && m_setup.width < m_width->count() ? m_setup.width : -1);
-    m_second = new QLineEdit(QString::fromStdString(m_setup.second), this);
+    m_second = new QLineEdit(CCodePage::ToQString(m_setup.second), this);
     m_second->setObjectName("1270");
     m_length = new QLineEdit(QString::number(m_setup.length), this);
     m_length->setObjectName("1323");
@@ -89,16 +91,21 @@ bool CPageAssign::OnApply()
              !PageFieldCheck::Accepts(m_length, length, m_setup, &m_setup.length))
         return false;
     std::string second = m_second->text().toStdString();
+    if (width == CUnitActDataAssign::kText) {
+        // A text value is taken whole in the project's code page, at most
+        // the length's bytes.
+        second = m_setup.second;
+        if (!PageTextCheck::Read(m_second, second, length >= 0 ? size_t(length) : PageTextCheck::kNoLimit))
+            return false;
+    }
     m_setup.format = m_format->checkedId();
     m_setup.width = width;
     if (width == CUnitActDataAssign::kText) {
-        // One length serves both texts; the value text and the length are
-        // made to agree, and the controls show the result.
+        // One length serves both texts; a shorter value text gives the
+        // length, and the controls show the result.
         if (int(second.size()) < length)
             length = int(second.size());
-        else if (length >= 0 && int(second.size()) > length)
-            second.resize(size_t(length));
-        m_second->setText(QString::fromStdString(second));
+        m_second->setText(CCodePage::ToQString(second));
         m_length->setText(QString::number(length));
     }
     m_setup.length = length;

@@ -1,6 +1,8 @@
 #include "units/actions/ui/PageCallMacro.h"
 
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
+#include "platform/CodePage.h"
 #include "units/actions/UnitActCallMacro.h"
 
 #include <QButtonGroup>
@@ -25,13 +27,13 @@ void CPageCallMacro::OnInitDialog()
     for (const std::string& function : m_setup.functions) {
         if (selected < 0 && function == m_setup.name)
             selected = m_name->count();
-        m_name->addItem(QString::fromStdString(function));
+        m_name->addItem(CCodePage::ToQString(function));
     }
     // Names compare exactly: a name differing only in letter case is not
     // that function and stays as typed.
     m_name->setCurrentIndex(selected);
     if (selected < 0)
-        m_name->setEditText(QString::fromStdString(m_setup.name));
+        m_name->setEditText(CCodePage::ToQString(m_setup.name));
 
     auto* off = new QRadioButton(tr("Flag off (0)"), this);
     off->setObjectName("9142");
@@ -60,7 +62,12 @@ bool CPageCallMacro::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActCallMacro*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_name)
         return true;
-    action->SetMacroName(m_name->currentText().toStdString());
+    // The functions' names are bytes of the project's code page, as the
+    // macro list keeps them.
+    std::string name = action->GetMacroName();
+    if (!PageTextCheck::Read(m_name, name, PageTextCheck::kNoLimit))
+        return false;
+    action->SetMacroName(name);
     if (m_option->checkedId() >= 0)
         action->SetOptionFlag(m_option->checkedId());
     return true;

@@ -1,5 +1,6 @@
 #include "units/actions/ui/PageCode.h"
 
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/actions/UnitActCode.h"
@@ -22,8 +23,7 @@ void CPageCode::OnInitDialog()
 {
     m_title = new QLineEdit(this);
     m_title->setObjectName("1000");
-    m_title->setMaxLength(int(CUnitActCode::kMaxTitle));
-    m_title->setText(CCodePage::ToQString(m_setup.title));
+    PageTextCheck::Show(m_title, m_setup.title);
     m_code = new QPlainTextEdit(this);
     m_code->setObjectName("1097");
     m_code->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -57,19 +57,13 @@ bool CPageCode::OnApply()
     // Nothing typed: nothing to store or to check again.
     if (!action || !m_code || !IsModified())
         return true;
-    QString title = m_title->text();
-    std::string titleBytes = CCodePage::FromQString(title);
-    while (titleBytes.size() > CUnitActCode::kMaxTitle && !title.isEmpty()) {
-        title.chop(1);
-        titleBytes = CCodePage::FromQString(title);
-    }
-    action->m_title = std::move(titleBytes);
-    std::string code = CCodePage::FromQString(m_code->toPlainText().replace("\n", "\r\n"));
-    if (code.size() > CUnitActCode::kMaxCode) {
-        m_messages->setPlainText(tr("The code is longer than 65534 characters."));
-        m_messages->setVisible(true);
+    // The code shows with its lines ended by "\n" and is kept with "\r\n".
+    std::string title = action->m_title;
+    std::string code = action->m_code;
+    if (!PageTextCheck::Read(m_title, title, CUnitActCode::kMaxTitle) ||
+        !PageTextCheck::Read(m_code, m_code->toPlainText().replace("\n", "\r\n"), code, CUnitActCode::kMaxCode))
         return false;
-    }
+    action->m_title = std::move(title);
     const CCodeToolChain::SCompile result = action->SetCodeAndCompile(code);
     if (result.ok && (result.warnings.empty() || code == m_warnedCode)) {
         m_messages->clear();

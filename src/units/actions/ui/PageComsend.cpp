@@ -24,7 +24,7 @@ void CPageComsend::OnInitDialog()
         m_port->addItem(QString("COM%1").arg(i));
     m_port->setCurrentIndex(m_setup.port >= 0 && m_setup.port < kPorts ? m_setup.port : -1);
     connect(m_port, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
-    m_text = ByteTextEdit(this, "9024", m_setup.text, int(CUnitActComsend::kMaxText));
+    m_text = ByteTextEdit(this, "9024", m_setup.text);
     auto* note = new QLabel(tr("Items separated by commas; 0x41 sends one byte, any other item its characters."), this);
     note->setWordWrap(true);
     auto* form = new QFormLayout(this);
@@ -42,9 +42,8 @@ bool CPageComsend::OnApply()
     // No port chosen (a stored index beyond the list) keeps the port.
     if (m_port->currentIndex() >= 0)
         m_setup.port = m_port->currentIndex();
-    m_setup.text = ByteTextOf(m_text);
-    if (m_setup.text.size() > CUnitActComsend::kMaxText)
-        m_setup.text.resize(CUnitActComsend::kMaxText);
+    if (!ReadByteText(m_text, m_setup.text, CUnitActComsend::kMaxText))
+        return false;
     UnitRecord::FromPage(*action, CUnitActComsend::Page(), m_setup);
     return CPropertyPage::OnApply();
 }

@@ -1,6 +1,7 @@
 #include "units/actions/ui/PageDatabase.h"
 
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/actions/UnitActDatabase.h"
@@ -34,8 +35,7 @@ void CPageDatabase::OnInitDialog()
     for (int i = 0; i < 5; ++i) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(kTextIds[i]);
-        edit->setMaxLength(int(CUnitActDatabase::kMaxText));
-        edit->setText(CCodePage::ToQString(i < 4 ? m_setup.entryNames[size_t(i)] : m_setup.operationName));
+        PageTextCheck::Show(edit, i < 4 ? m_setup.entryNames[size_t(i)] : m_setup.operationName);
         connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
         m_texts[size_t(i)] = edit;
         form->addRow(labels[i], edit);
@@ -52,7 +52,6 @@ void CPageDatabase::OnInitDialog()
         m_list->addItem(CCodePage::ToQString(f.name));
     m_name = new QLineEdit(this);
     m_name->setObjectName("1000");
-    m_name->setMaxLength(int(CUnitActDatabase::kMaxFieldName));
     m_type = new QComboBox(this);
     m_type->setObjectName("9501");
     m_type->addItems({"BIT", "BYTE", "WORD", "DWORD", "FLOAT"});
@@ -91,8 +90,10 @@ bool CPageDatabase::Entered(DatabaseField& out) const
     // beyond is refused, not cut.
     if (number < 0 || number > CUnitActDatabase::kMaxFieldNumber)
         return PageFieldCheck::Refuse(m_number, 1, CUnitActDatabase::kMaxFieldNumber);
-    out.name = CCodePage::FromQString(m_name->text());
-    if (out.name.size() > CUnitActDatabase::kMaxFieldName)
+    // The name of the field chosen, left as it shows, keeps its bytes.
+    const int row = m_list->currentRow();
+    out.name = row >= 0 && size_t(row) < m_setup.fields.size() ? m_setup.fields[size_t(row)].name : std::string();
+    if (!PageTextCheck::Read(m_name, out.name, CUnitActDatabase::kMaxFieldName))
         return false;
     out.type = m_type->currentIndex();
     out.number = number;
@@ -105,7 +106,7 @@ void CPageDatabase::ShowSelected()
     if (row < 0 || size_t(row) >= m_setup.fields.size())
         return;
     const DatabaseField& f = m_setup.fields[size_t(row)];
-    m_name->setText(CCodePage::ToQString(f.name));
+    PageTextCheck::Show(m_name, f.name);
     m_number->setText(QString::number(f.number));
     m_type->setCurrentIndex(f.type);
 }
@@ -156,9 +157,13 @@ bool CPageDatabase::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActDatabase*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_list || !IsModified())
         return true;
-    for (size_t i = 0; i < 4; ++i)
-        action->m_entryNames[i] = CCodePage::FromQString(m_texts[i]->text());
-    action->m_operationName = CCodePage::FromQString(m_texts[4]->text());
+    std::array<std::string, 4> names = action->m_entryNames;
+    std::string operation = action->m_operationName;
+    for (size_t i = 0; i < 5; ++i)
+        if (!PageTextCheck::Read(m_texts[i], i < 4 ? names[i] : operation, CUnitActDatabase::kMaxText))
+            return false;
+    action->m_entryNames = std::move(names);
+    action->m_operationName = std::move(operation);
     action->m_option1 = m_option->isChecked() ? 1 : 0;
     action->SetFields(m_setup.fields);
     return true;

@@ -1,5 +1,6 @@
 #include "units/actions/ui/PageEnumerate.h"
 
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/actions/UnitActEnumerate.h"
@@ -14,13 +15,6 @@ namespace {
 
 constexpr const char* kParamIds[9] = {"9526", "1014", "1015", nullptr, "1013", "9472", "9471", "9548", "9425"};
 
-std::string Limited(std::string text)
-{
-    if (text.size() > CUnitActEnumerate::kMaxText)
-        text.resize(CUnitActEnumerate::kMaxText);
-    return text;
-}
-
 } // namespace
 
 CPageEnumerate::CPageEnumerate(const SPageEnumerateSetup& setup, QWidget* parent)
@@ -32,12 +26,10 @@ CPageEnumerate::CPageEnumerate(const SPageEnumerateSetup& setup, QWidget* parent
 
 void CPageEnumerate::OnInitDialog()
 {
-    const int maxText = int(CUnitActEnumerate::kMaxText);
-    m_path = ByteTextEdit(this, "1008", m_setup.path, maxText);
+    m_path = ByteTextEdit(this, "1008", m_setup.path);
     m_filter = new QComboBox(this);
     m_filter->setObjectName("1009");
     m_filter->setEditable(true);
-    m_filter->lineEdit()->setMaxLength(maxText);
     m_filter->addItems({"doc", "cad", "mc", "*"});
     const QString filter = CCodePage::ToQString(m_setup.filter);
     const int at = m_filter->findText(filter, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -68,8 +60,9 @@ bool CPageEnumerate::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActEnumerate*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_path)
         return CPropertyPage::OnApply();
-    m_setup.path = Limited(ByteTextOf(m_path));
-    m_setup.filter = Limited(CCodePage::FromQString(m_filter->currentText()));
+    if (!ReadByteText(m_path, m_setup.path, CUnitActEnumerate::kMaxText) ||
+        !PageTextCheck::Read(m_filter, m_setup.filter, CUnitActEnumerate::kMaxText))
+        return false;
     // A parameter whose text does not read, or no entry chosen for
     // parameter 4, keeps the stored value.
     for (size_t i = 0; i < m_params.size(); ++i)

@@ -1,5 +1,6 @@
 #include "units/actions/ui/PageFile.h"
 
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/actions/UnitActCopyFile.h"
@@ -10,30 +11,20 @@
 #include <QLabel>
 #include <QLineEdit>
 
-QLineEdit* ByteTextEdit(CPropertyPage* page, const char* id, const std::string& text, int maxLength)
+QLineEdit* ByteTextEdit(CPropertyPage* page, const char* id, const std::string& text)
 {
-    auto* edit = new QLineEdit(CCodePage::ToQString(text), page);
+    auto* edit = new QLineEdit(page);
     edit->setObjectName(id);
-    edit->setMaxLength(maxLength);
+    PageTextCheck::Show(edit, text);
     QObject::connect(edit, &QLineEdit::textEdited, page, [page] { page->SetModified(); });
     return edit;
 }
 
-std::string ByteTextOf(const QLineEdit* edit) { return CCodePage::FromQString(edit->text()); }
+bool ReadByteText(QLineEdit* edit, std::string& into, size_t most) { return PageTextCheck::Read(edit, into, most); }
 
 namespace {
 
-constexpr int kMaxPath = int(CUnitActFile::kMaxPath);
-
-// A path as typed, cut to what the panel takes when the code page needs more
-// than one byte for some characters.
-std::string PathOf(const QLineEdit* edit)
-{
-    std::string path = ByteTextOf(edit);
-    if (path.size() > CUnitActFile::kMaxPath)
-        path.resize(CUnitActFile::kMaxPath);
-    return path;
-}
+constexpr size_t kMaxPath = CUnitActFile::kMaxPath;
 
 } // namespace
 
@@ -46,8 +37,8 @@ CPageOptFile::CPageOptFile(const SPageOptFileSetup& setup, QWidget* parent)
 
 void CPageOptFile::OnInitDialog()
 {
-    m_first = ByteTextEdit(this, "1018", m_setup.firstPath, kMaxPath);
-    m_second = ByteTextEdit(this, "1019", m_setup.secondPath, kMaxPath);
+    m_first = ByteTextEdit(this, "1018", m_setup.firstPath);
+    m_second = ByteTextEdit(this, "1019", m_setup.secondPath);
     m_option = DecimalEdit(this, "1017", m_setup.option);
     m_option2 = DecimalEdit(this, "9471", m_setup.option2);
     m_extra = DecimalEdit(this, "9550", m_setup.extraOption);
@@ -70,15 +61,19 @@ bool CPageOptFile::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActFile*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_first)
         return CPropertyPage::OnApply();
-    // The options as typed or not at all: each checked before anything is
-    // stored (Option2 against the 16 bits the panel gets).
+    // The paths and the options as typed or not at all: each checked before
+    // anything is stored (Option2 against the 16 bits the panel gets).
     auto* a = dynamic_cast<CUnitActFileOpA*>(action);
     const bool extra = a && a->GetTypeKey() == CUnitActFileOpA::kTypeKey;
+    std::string first = action->GetFirstPath();
+    std::string second = action->GetSecondPath();
+    if (!ReadByteText(m_first, first, kMaxPath) || !ReadByteText(m_second, second, kMaxPath))
+        return false;
     if (!ReadDecimal(m_option, m_setup.option, m_setup) || !ReadDecimal(m_option2, m_setup.option2, m_setup) ||
         (extra && !ReadDecimal(m_extra, m_setup.extraOption, m_setup)))
         return false;
-    action->SetFirstPath(PathOf(m_first));
-    action->SetSecondPath(PathOf(m_second));
+    action->SetFirstPath(first);
+    action->SetSecondPath(second);
     action->SetOption(m_setup.option);
     action->SetOption2(m_setup.option2);
     if (extra)
@@ -95,9 +90,9 @@ CPageCopyFile::CPageCopyFile(const SPageCopyFileSetup& setup, QWidget* parent)
 
 void CPageCopyFile::OnInitDialog()
 {
-    m_first = ByteTextEdit(this, "1014", m_setup.firstPath, kMaxPath);
-    m_second = ByteTextEdit(this, "1015", m_setup.secondPath, kMaxPath);
-    m_third = ByteTextEdit(this, "1016", m_setup.thirdPath, kMaxPath);
+    m_first = ByteTextEdit(this, "1014", m_setup.firstPath);
+    m_second = ByteTextEdit(this, "1015", m_setup.secondPath);
+    m_third = ByteTextEdit(this, "1016", m_setup.thirdPath);
     m_option = DecimalEdit(this, "1017", m_setup.option);
     m_option2 = DecimalEdit(this, "9471", m_setup.option2);
     m_copyOption = DecimalEdit(this, "9549", m_setup.copyOption);
@@ -116,12 +111,18 @@ bool CPageCopyFile::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActCopyFile*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_first)
         return CPropertyPage::OnApply();
+    std::string first = action->GetFirstPath();
+    std::string second = action->GetSecondPath();
+    std::string third = action->GetThirdPath();
+    if (!ReadByteText(m_first, first, kMaxPath) || !ReadByteText(m_second, second, kMaxPath) ||
+        !ReadByteText(m_third, third, kMaxPath))
+        return false;
     if (!ReadDecimal(m_option, m_setup.option, m_setup) || !ReadDecimal(m_option2, m_setup.option2, m_setup) ||
         !ReadDecimal(m_copyOption, m_setup.copyOption, m_setup))
         return false;
-    action->SetFirstPath(PathOf(m_first));
-    action->SetSecondPath(PathOf(m_second));
-    action->SetThirdPath(PathOf(m_third));
+    action->SetFirstPath(first);
+    action->SetSecondPath(second);
+    action->SetThirdPath(third);
     action->m_option = m_setup.option;
     action->SetOption2(m_setup.option2);
     action->SetCopyOption(m_setup.copyOption);

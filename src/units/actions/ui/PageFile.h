@@ -8,7 +8,7 @@ class QLineEdit;
 
 // The page of file operations A and B: the two paths (edits 1018, 1019),
 // Option (1017), Option2 (9471) and, for A only, the extra option (edit 9550
-// with its label 9551). Paths stop at the panel's 255 characters.
+// with its label 9551). A path longer than the panel's 255 bytes is refused.
 class CPageOptFile final : public CPropertyPage
 {
 public:
@@ -51,8 +51,9 @@ private:
     QLineEdit* m_copyOption = nullptr;
 };
 
-// An edit of a stored byte text, at most `maxLength` bytes, named by its
-// control id; typing marks the page modified.
-QLineEdit* ByteTextEdit(CPropertyPage* page, const char* id, const std::string& text, int maxLength);
-// The edit's text as stored bytes (the code page of the project).
-std::string ByteTextOf(const QLineEdit* edit);
+// An edit of a stored byte text, named by its control id, showing the text
+// whole; typing marks the page modified.
+QLineEdit* ByteTextEdit(CPropertyPage* page, const char* id, const std::string& text);
+// Reads the edit's text into `into` (the bytes it showed) in the project's
+// code page, at most `most` bytes; false after the message that refuses it.
+bool ReadByteText(QLineEdit* edit, std::string& into, size_t most);

@@ -5,6 +5,7 @@
 #include "inhouse/ui/WholeNumber.h"
 #include "model/UnitServices.h"
 #include "platform/CodePage.h"
+#include "platform/TypedText.h"
 #include "platform/MessageService.h"
 #include "units/data/UnitArrayBase.h"
 
@@ -145,15 +146,18 @@ bool CPageArray::OnApply()
             }
             continue;
         }
-        bool converted = false;
-        texts[size_t(row)] = CCodePage::FromQString(cell, &converted);
-        const std::string& bytes = texts[size_t(row)];
-        if (!converted || bytes.find('\0') != std::string::npos
-            || bytes.size() >= size_t(CUnitArrayBase::kMaxElementLength)) {
+        // A text element left as it shows keeps its bytes; a typed one
+        // is taken whole in the project's code page or refused.
+        std::string& bytes = texts[size_t(row)];
+        if (array->IsText() && size_t(row) < array->m_items.size())
+            bytes = array->ElementText(size_t(row));
+        QString message;
+        const CTypedText::EResult read = CTypedText::Read(cell, bytes, size_t(CUnitArrayBase::kMaxElementLength - 1),
+                                                          tr("Element %1").arg(row), &message);
+        if (CTypedText::Refused(read) || bytes.find('\0') != std::string::npos) {
             m_values->setCurrentCell(row, 0);
-            return Refuse(tr("Element %1: the text cannot be stored (at most %2 bytes in the panel's code page).")
-                              .arg(row)
-                              .arg(CUnitArrayBase::kMaxElementLength - 1),
+            return Refuse(CTypedText::Refused(read) ? message
+                                                    : tr("Element %1: a text cannot hold a zero character.").arg(row),
                           m_values);
         }
     }

@@ -1,5 +1,6 @@
 #include "units/data/ui/PageExplorer.h"
 
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/data/UnitExplorer.h"
@@ -18,8 +19,7 @@ void CPageExplorer::OnInitDialog()
 {
     m_text = new QLineEdit(this);
     m_text->setObjectName("1000");
-    m_text->setMaxLength(int(CUnitExplorer::kMaxTextBytes));
-    m_text->setText(CCodePage::ToQString(m_setup.text));
+    PageTextCheck::Show(m_text, m_setup.text);
     auto* form = new QFormLayout(this);
     form->addRow(tr("&Page:"), m_text);
     connect(m_text, &QLineEdit::textEdited, this, [this] { SetModified(); });
@@ -31,14 +31,8 @@ bool CPageExplorer::OnApply()
     auto* explorer = sheet ? dynamic_cast<CUnitExplorer*>(sheet->m_pUnit) : nullptr;
     if (!explorer || !m_text || !IsModified())
         return true;
-    // Cut at a character so that the bytes fit the record's length byte.
-    QString text = m_text->text();
-    std::string bytes = CCodePage::FromQString(text);
-    while (bytes.size() > CUnitExplorer::kMaxTextBytes && !text.isEmpty()) {
-        text.chop(1);
-        bytes = CCodePage::FromQString(text);
-    }
-    m_setup.text = std::move(bytes);
+    if (!PageTextCheck::Read(m_text, m_setup.text, CUnitExplorer::kMaxTextBytes))
+        return false;
     UnitRecord::FromPage(*explorer, CUnitExplorer::Page(), m_setup);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "units/data/ui/PageLog.h"
 
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "platform/CodePage.h"
 #include "units/data/UnitLog.h"
@@ -18,8 +19,7 @@ void CPageLog::OnInitDialog()
 {
     m_text = new QLineEdit(this);
     m_text->setObjectName("9024");
-    m_text->setMaxLength(int(CUnitLog::kMaxTextBytes));
-    m_text->setText(CCodePage::ToQString(m_setup.text));
+    PageTextCheck::Show(m_text, m_setup.text);
     auto* form = new QFormLayout(this);
     form->addRow(tr("&Message:"), m_text);
     connect(m_text, &QLineEdit::textEdited, this, [this] { SetModified(); });
@@ -31,14 +31,8 @@ bool CPageLog::OnApply()
     auto* log = sheet ? dynamic_cast<CUnitLog*>(sheet->m_pUnit) : nullptr;
     if (!log || !m_text || !IsModified())
         return true;
-    // Cut at a character so that the bytes fit the record's length field.
-    QString text = m_text->text();
-    std::string bytes = CCodePage::FromQString(text);
-    while (bytes.size() > CUnitLog::kMaxTextBytes && !text.isEmpty()) {
-        text.chop(1);
-        bytes = CCodePage::FromQString(text);
-    }
-    m_setup.text = std::move(bytes);
+    if (!PageTextCheck::Read(m_text, m_setup.text, CUnitLog::kMaxTextBytes))
+        return false;
     UnitRecord::FromPage(*log, CUnitLog::Page(), m_setup);
     return true;
 }

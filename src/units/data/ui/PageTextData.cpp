@@ -2,6 +2,8 @@
 
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/WholeNumber.h"
+
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/UnitRecordLayout.h"
 #include "platform/CodePage.h"
@@ -37,17 +39,6 @@ bool Accepts(QLineEdit* edit, const QString& text, const SPropertyPageSetup& set
     return PageFieldCheck::Accepts(edit, value, setup, member);
 }
 
-// The text as the unit's bytes, cut at a character so that it fits `limit` bytes.
-std::string BytesWithin(QString text, int limit)
-{
-    std::string bytes = CCodePage::FromQString(text);
-    while (bytes.size() > size_t(limit) && !text.isEmpty()) {
-        text.chop(1);
-        bytes = CCodePage::FromQString(text);
-    }
-    return bytes;
-}
-
 } // namespace
 
 CPageTextData::CPageTextData(const SPageTextDataSetup& setup, QWidget* parent)
@@ -75,9 +66,8 @@ void CPageTextData::OnInitDialog()
     m_number->setObjectName("1323");
     m_text = new QLineEdit(this);
     m_text->setObjectName("1097");
-    // The records carry at most 65534 bytes of text; a character takes one or two.
-    m_text->setMaxLength(kMaxTextBytes);
-    m_text->setText(CCodePage::ToQString(m_setup.text));
+    // The records carry at most 65534 bytes of text, checked when it is read.
+    PageTextCheck::Show(m_text, m_setup.text);
     form->addRow(tr("&Width:"), m_width);
     form->addRow(tr("De&cimals:"), m_decimals);
     form->addRow(tr("N&umber:"), m_number);
@@ -204,10 +194,11 @@ bool CPageTextData::OnApply()
                                             : false)
             return false;
     }
+    if (!PageTextCheck::Read(m_text, m_setup.text, kMaxTextBytes))
+        return false;
     m_setup.width = width;
     m_setup.decimals = decimals;
     m_setup.numberText = m_number->text().toLatin1().toStdString();
-    m_setup.text = BytesWithin(m_text->text(), kMaxTextBytes);
     UnitRecord::FromPage(*text, CUnitText::Page(), m_setup);
     // The number as it was read.
     if (text->m_kind == CUnitText::KindNumber && text->m_format != 2)

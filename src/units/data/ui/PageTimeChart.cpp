@@ -2,6 +2,8 @@
 
 #include "inhouse/ui/ColorComboBox.h"
 #include "inhouse/ui/PageFieldCheck.h"
+
+#include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/AppServices.h"
 #include "model/PanelSettings.h"
@@ -53,18 +55,6 @@ std::string NameOf(const std::array<uint8_t, 32>& bytes)
 {
     const auto end = std::find(bytes.begin(), bytes.end(), uint8_t(0));
     return std::string(bytes.begin(), end);
-}
-
-// The text in the project's code page, cut to whole characters that fit
-// the name's bytes.
-std::string CutName(QString text)
-{
-    std::string bytes = CCodePage::FromQString(text);
-    while (bytes.size() > size_t(CPageTimeChart::kMaxNameBytes) && !text.isEmpty()) {
-        text.chop(1);
-        bytes = CCodePage::FromQString(text);
-    }
-    return bytes;
 }
 
 void WriteCurve(TimeChartCurve& curve, const SPageTimeChartSetup::SCurve& s, int yMarkCount)
@@ -295,7 +285,7 @@ void CPageTimeChart::ShowCurve(int row)
         w->setEnabled(valid && shown.scale);
     if (valid)
         m_curveColor->SetCurColor(shown.color);
-    m_curveName->setText(CCodePage::ToQString(shown.name));
+    PageTextCheck::Show(m_curveName, shown.name);
     m_curveOption->setValue(shown.option);
     m_curveScale->setChecked(shown.scale);
     m_scaleOption1->setValue(shown.scaleOption1);
@@ -356,8 +346,8 @@ bool CPageTimeChart::CommitCurve()
     if (!m_curveName || r < 0 || size_t(r) >= m_setup.curves.size())
         return true;
     SPageTimeChartSetup::SCurve c = m_setup.curves[size_t(r)];
-    if (m_curveName->text() != CCodePage::ToQString(c.name))
-        c.name = CutName(m_curveName->text());
+    if (!PageTextCheck::Read(m_curveName, c.name, size_t(kMaxNameBytes)))
+        return false;
     c.option = m_curveOption->value();
     if (c.scale) {
         c.scaleOption1 = m_scaleOption1->value();
