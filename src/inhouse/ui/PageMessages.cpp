@@ -221,6 +221,10 @@ void CPageMessages::ShowMessage()
     m_showing = true;
     const SMessageEdit* e = Current();
     const int row = m_list->currentRow();
+    // The same message shown again (its bit or address changed): what was
+    // typed for it stays in the field, to be taken when it is left.
+    const bool keepTyped = m_textTyped && row == m_shownRow && e && e->hasText;
+    const QString typed = m_text->text();
     m_shownRow = row;
     m_textTyped = false;
     m_delete->setEnabled(e != nullptr);
@@ -232,6 +236,10 @@ void CPageMessages::ShowMessage()
     m_value->setEnabled(e != nullptr);
     m_bit->setEnabled(e != nullptr);
     PageTextCheck::Show(m_text, e && e->hasText ? e->text : std::string());
+    if (keepTyped) {
+        m_text->setText(typed);
+        m_textTyped = true;
+    }
     if (e && e->hasText)
         m_color->SetCurColor(e->color);
     m_value->setValue(e ? e->value : 0);

@@ -56,7 +56,7 @@ namespace {
 // What a row of the value table is about; the text rows wait for the code
 // page checks of typed texts and are switched on with them.
 enum class EValueKind { Number, Text };
-constexpr bool kTextRowsOn = false;
+constexpr bool kTextRowsOn = true;
 
 struct SHostile
 {

@@ -146,7 +146,7 @@ TEST_F(DlgUnitAdvanceTest, RenameRefusesANameLongerThanAUnitHolds)
             Button(*rename, "1")->click();
             EXPECT_TRUE(rename->isVisible());
             ASSERT_EQ(messages.Calls().size(), 1u);
-            EXPECT_TRUE(messages.Calls()[0].text.contains("at most 254 bytes")) << messages.Calls()[0].text.toStdString();
+            EXPECT_TRUE(messages.Calls()[0].text.contains("At most 254 bytes")) << messages.Calls()[0].text.toStdString();
             EXPECT_TRUE(messages.Calls()[0].text.contains("255")) << messages.Calls()[0].text.toStdString();
             EXPECT_EQ(text->text(), tooLong);
             text->setText(longest);

@@ -288,26 +288,30 @@ TEST_F(TextTemplatePages, TheDialogReadsBackWhatItWrote)
     EXPECT_EQ(CUnitRecord::ToBytes(*unit), after);
 }
 
-// Entries outside what the elements hold are kept to it: no text list
-// below one entry, none above the largest.
+// Entries outside what the elements hold: no text list below one entry;
+// more lines than the largest list are refused on OK with the unit's list
+// as it was.
 TEST_F(TextTemplatePages, TextListsKeepTheirBounds)
 {
     struct SBound
     {
         unsigned key;
         QString typed;
-        size_t texts;
+        size_t texts; // 0: refused, the list as it was
     };
     QString many;
     for (int i = 0; i < kMaxTexts + 5; ++i)
         many += QString("t%1\n").arg(i);
-    for (const SBound& b : {SBound{32773, "", 1}, SBound{32773, many, size_t(kMaxTexts)}, SBound{32889, "only", 2}}) {
+    for (const SBound& b : {SBound{32773, "", 1}, SBound{32773, many, 0}, SBound{32889, "only", 2}}) {
         SCOPED_TRACE(b.key);
         std::unique_ptr<CUnit> unit = CUnitFactory::Create(b.key);
         ASSERT_NE(unit, nullptr);
+        const size_t before = unit->m_subUnits.size();
+        m_service.refused = false;
         m_service.edit = [&](CProperty& s) { Lines(s, b.typed); };
         unit->ShowPropertyDialog(nullptr);
-        EXPECT_EQ(unit->m_subUnits.size(), b.texts);
+        EXPECT_EQ(m_service.refused, b.texts == 0);
+        EXPECT_EQ(unit->m_subUnits.size(), b.texts == 0 ? before : b.texts);
     }
 }
 
