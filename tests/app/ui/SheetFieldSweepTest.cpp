@@ -53,8 +53,8 @@
 
 namespace {
 
-// What a row of the value table is about; the text rows wait for the code
-// page checks of typed texts and are switched on with them.
+// What a row of the value table is about; the text rows can be switched off
+// to look at the numbers alone.
 enum class EValueKind { Number, Text };
 constexpr bool kTextRowsOn = true;
 
