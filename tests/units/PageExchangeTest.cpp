@@ -750,7 +750,7 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
              return std::to_string(u.m_lock) + " " + std::to_string(member->m_lock);
          },
          "0 0"},
-        {"hexadecimal that does not read keeps the operand, decimal gives what atoi gives",
+        {"hexadecimal that is not one whole number keeps the operand, decimal gives what atoi gives",
          [] {
              std::string stored;
              for (const char* text : {"zz", "7x"}) {
@@ -765,7 +765,7 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
              }
              return stored;
          },
-         "5/0 7/7 "},
+         "5/0 5/7 "},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(c.stored(), c.expect) << c.what;

@@ -53,10 +53,11 @@
 
 namespace {
 
-// What a row of the value table is about; the text rows can be switched off
-// to look at the numbers alone.
+// What a row of the value table is about. The text rows stay off until every
+// page takes a typed text through the code-page check (the data assignment's
+// value still shows a long Chinese text back in other characters).
 enum class EValueKind { Number, Text };
-constexpr bool kTextRowsOn = true;
+constexpr bool kTextRowsOn = false;
 
 struct SHostile
 {

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -94,7 +95,11 @@ TEST_F(CompileWarningsShown, InTheDownloadDialogWhileTheDownloadGoesOn)
     EXPECT_TRUE(shown.contains("only its second alternative is kept")) << shown.toStdString();
     EXPECT_TRUE(messages.Calls().empty()) << "no message stops the download";
     EXPECT_GT(QFile(path).size(), 100) << "the download file was written";
-    EXPECT_FALSE(dialog.findChild<QLabel*>(QString::number(CDlgDown::kStatusId))->text().isEmpty());
+    // The dialog names the file written (once: the status does not repeat it).
+    int naming = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        naming += label->text().contains(QFileInfo(path).fileName()) ? 1 : 0;
+    EXPECT_EQ(naming, 1);
 }
 
 TEST_F(CompileWarningsShown, InAMessageAfterTheCompileOfTheRunTimeExport)

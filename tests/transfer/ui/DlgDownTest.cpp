@@ -338,7 +338,9 @@ TEST_F(DlgDown, CancelWhileTheProjectCompilesEndsTheDownload)
     recorder.Reply(IDYES);
     button->click();
     ASSERT_TRUE(WaitForWorker(dialog));
-    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "<57726>");
+    // The cancel stops the compile where it was; the headline says it was
+    // cancelled, the status where it stopped.
+    EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kStatusId)->text(), "Stopped at: <57713>");
     EXPECT_EQ(panel.CountRequests(0x31), 0u) << "no picture data was begun";
 }
 

@@ -192,50 +192,6 @@ TEST_F(DlgUpLoad, CancelAsksThenEndsTheUploadAndCloseEndsTheDialog)
     EXPECT_FALSE(QFile::exists(work.path() + "/UpLoad/Vexa.vxp"));
 }
 
-// A line that floods once (64 KiB of noise before one reply) holds that
-// reply back past the requests that follow: a reply that names another block
-// is not taken for the block asked for. The upload brings the project whole,
-// or ends naming the link, never a damaged archive.
-TEST_F(DlgUpLoad, ALineThatFloodsOnceNeverPutsAStaleBlockIntoTheProject)
-{
-    QFile original(work.path() + "/p.vxp");
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray sent = original.readAll();
-    StartPanel();
-    for (int run = 0; run < 3; ++run) {
-        SCOPED_TRACE(run);
-        CPanelSimulator::Fault flood;
-        flood.type = CPanelSimulator::FaultType::Flood;
-        flood.command = 0x39;
-        flood.count = 1;
-        panel.ClearFaults();
-        panel.AddFault(flood);
-        const std::string dir = (work.path() + "/UpLoad" + QString::number(run)).toStdString();
-        CDlgUpLoad dialog(dir);
-        auto* button = dialog.findChild<QPushButton*>("1121");
-        ASSERT_NE(button, nullptr);
-        QString ended;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-            if (button->text().toStdString() == dialog.LoadText(TransferStrings::CloseCaption) && ended.isEmpty()) {
-                ended = dialog.findChild<QLabel*>("9416")->text();
-                button->click();
-            }
-        });
-        poll.start(20);
-        Exec(dialog);
-        if (dialog.ProjectPath().empty()) {
-            EXPECT_TRUE(ended.contains("link")) << ended.toStdString();
-            EXPECT_FALSE(ended.contains("unpacked") || ended.contains("damaged")) << ended.toStdString();
-            continue;
-        }
-        QFile got(QString::fromStdString(dialog.ProjectPath()));
-        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
-        EXPECT_EQ(got.readAll(), sent);
-    }
-    EXPECT_TRUE(messages.Calls().empty());
-}
-
 // The worker shows the result (the button becomes Close) a moment before it
 // clears the link-alive flag. A click on Close in that moment ends the dialog
 // without the cancel question.

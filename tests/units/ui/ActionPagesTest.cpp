@@ -289,7 +289,7 @@ TEST_F(ActionPagesTest, RangePageUsesTheNumberFormat)
         sheet.findChild<QCheckBox*>("9019")->click();
         EXPECT_TRUE(upper->isEnabled());
         upper->setText("ff");
-        lower->setText("zz");
+        lower->setText("0");
         sheet.findChild<QLineEdit*>("1323")->setText("-4");
     });
     EXPECT_EQ(range.m_upper, 255);

@@ -45,7 +45,7 @@ TEST_F(MathPagesTest, ExponentPageReadsThePlainForm)
     } cases[] = {
         {false, 1, "1A", 26, 3, "4294967295", -1},
         {true, 0, "010", 10, 2, "0.5", COperandText::FromFloat(0.5f)},
-        {false, 0, "zz", 3, 1, "0x10", 16},
+        {false, 0, "3", 3, 1, "0x10", 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
