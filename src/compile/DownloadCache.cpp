@@ -95,16 +95,10 @@ bool CDownloadCache::AppendProject(const ProjectRecord& record, std::string* err
         const SBuiltFor& built = *record.builtFor;
         w.Bytes(kBuiltForTag, sizeof kBuiltForTag);
         w.U16(kBuiltForVersion);
-        w.U32(built.layout.imageBase);
-        w.U8(built.layout.flags);
-        w.U32(built.layout.imageArea);
-        w.U32(built.layout.dataArea);
-        w.U32(built.layout.flashBlock);
+        built.layout.Write(w);
         w.U8(built.packing);
         w.U8(built.macroLayout ? 1 : 0);
-        const PanelMacroLayout macro = built.macroLayout.value_or(PanelMacroLayout{});
-        for (uint32_t v : {macro.flashBase, macro.flashSize, macro.ramBase, macro.ramSize, macro.macroTable})
-            w.U32(v);
+        built.macroLayout.value_or(PanelMacroLayout{}).Write(w);
     }
     return Append(ProjectPath(), w.Buffer(), error);
 }
@@ -130,19 +124,10 @@ bool CDownloadCache::ReadProject(ProjectRecord& record, std::string* error) cons
         r.Skip(sizeof kBuiltForTag);
         if (r.U16() == kBuiltForVersion) {
             SBuiltFor built;
-            built.layout.imageBase = r.U32();
-            built.layout.flags = r.U8();
-            built.layout.imageArea = r.U32();
-            built.layout.dataArea = r.U32();
-            built.layout.flashBlock = r.U32();
+            built.layout = PanelMemoryLayout::Read(r);
             built.packing = r.U8();
             const bool macros = r.U8() != 0;
-            PanelMacroLayout macro;
-            macro.flashBase = r.U32();
-            macro.flashSize = r.U32();
-            macro.ramBase = r.U32();
-            macro.ramSize = r.U32();
-            macro.macroTable = r.U32();
+            const PanelMacroLayout macro = PanelMacroLayout::Read(r);
             if (macros)
                 built.macroLayout = macro;
             if (r.Ok())

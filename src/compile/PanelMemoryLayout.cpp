@@ -1,5 +1,8 @@
 #include "compile/PanelMemoryLayout.h"
 
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
 #include <cstdio>
 
 namespace {
@@ -43,4 +46,41 @@ bool PanelMemoryLayout::Check(std::string* why) const
         return Refuse(why, "the data area size " + Number(dataArea) + " cannot hold the "
                                + std::to_string(kSystemBlockSize) + "-byte system block");
     return true;
+}
+
+PanelMemoryLayout PanelMemoryLayout::Read(CByteReader& r)
+{
+    PanelMemoryLayout got;
+    got.imageBase = r.U32();
+    got.flags = r.U8();
+    got.imageArea = r.U32();
+    got.dataArea = r.U32();
+    got.flashBlock = r.U32();
+    return got;
+}
+
+void PanelMemoryLayout::Write(CByteWriter& w) const
+{
+    w.U32(imageBase);
+    w.U8(flags);
+    w.U32(imageArea);
+    w.U32(dataArea);
+    w.U32(flashBlock);
+}
+
+PanelMacroLayout PanelMacroLayout::Read(CByteReader& r)
+{
+    PanelMacroLayout got;
+    got.flashBase = r.U32();
+    got.flashSize = r.U32();
+    got.ramBase = r.U32();
+    got.ramSize = r.U32();
+    got.macroTable = r.U32();
+    return got;
+}
+
+void PanelMacroLayout::Write(CByteWriter& w) const
+{
+    for (uint32_t v : {flashBase, flashSize, ramBase, ramSize, macroTable})
+        w.U32(v);
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+class CByteReader;
+class CByteWriter;
+
 // Where a normal panel keeps the download image (reply of command 0x12, 17 bytes).
 struct PanelMemoryLayout
 {
@@ -46,6 +49,10 @@ struct PanelMemoryLayout
     // True when every field is one a panel can have; otherwise false with a
     // reason that names the first field that is not.
     bool Check(std::string* why = nullptr) const;
+
+    // The fields in the reply's order (the download cache keeps them so too).
+    static PanelMemoryLayout Read(CByteReader& r);
+    void Write(CByteWriter& w) const;
 };
 
 // The panel's macro memory (reply of command 0x3A, 20 bytes), passed
@@ -60,4 +67,8 @@ struct PanelMacroLayout
 
     static constexpr int WireSize = 20;
     bool operator==(const PanelMacroLayout&) const = default;
+
+    // The fields in the reply's order (the download cache keeps them so too).
+    static PanelMacroLayout Read(CByteReader& r);
+    void Write(CByteWriter& w) const;
 };

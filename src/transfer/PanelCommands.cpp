@@ -94,13 +94,7 @@ DownloadResult QueryMemoryLayout(PanelMemoryLayout& layout)
     if (result != Done)
         return result;
     CByteReader r(raw.data(), raw.size());
-    PanelMemoryLayout got;
-    got.imageBase = r.U32();
-    got.flags = r.U8();
-    got.imageArea = r.U32();
-    got.dataArea = r.U32();
-    got.flashBlock = r.U32();
-    layout = got;
+    layout = PanelMemoryLayout::Read(r);
     return Done;
 }
 
@@ -111,13 +105,7 @@ DownloadResult QueryMacroLayout(PanelMacroLayout& layout)
     if (result != Done)
         return result;
     CByteReader r(raw.data(), raw.size());
-    PanelMacroLayout got;
-    got.flashBase = r.U32();
-    got.flashSize = r.U32();
-    got.ramBase = r.U32();
-    got.ramSize = r.U32();
-    got.macroTable = r.U32();
-    layout = got;
+    layout = PanelMacroLayout::Read(r);
     return Done;
 }
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <cstring>
 #include <set>
 
 #include "transfer/DownloadJob.h"
+#include "transfer/InstalledModels.h"
 #include "transfer/TransferResults.h"
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"
@@ -186,32 +185,9 @@ DownloadResult CheckPanelVersions(const SDownloadJob& job, SPanelVersion& versio
 
 std::string InstalledPanelModel(const SDownloadJob& job, int modelCode)
 {
-    // The installation's panels lie in Panel/<series>/<model>/hmi.ini.
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    auto isNamed = [](const fs::path& p, const char* name) {
-        const std::string s = p.filename().string();
-        return s.size() == std::strlen(name) && std::equal(s.begin(), s.end(), name, [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               });
-    };
-    for (const fs::directory_entry& top : fs::directory_iterator(job.setup.programDir, ec)) {
-        if (!isNamed(top.path(), "panel") || !top.is_directory(ec))
-            continue;
-        for (const fs::directory_entry& series : fs::directory_iterator(top.path(), ec)) {
-            if (!series.is_directory(ec))
-                continue;
-            for (const fs::directory_entry& model : fs::directory_iterator(series.path(), ec)) {
-                if (!model.is_directory(ec))
-                    continue;
-                for (const fs::directory_entry& file : fs::directory_iterator(model.path(), ec))
-                    if (isNamed(file.path(), "hmi.ini")
-                        && (CIniStore::ReadInt(file.path().string(), "Panel", "PanelModelCode", -1) & 0xFF)
-                               == (modelCode & 0xFF))
-                        return model.path().filename().string();
-            }
-        }
-    }
+    for (const SInstalledModel& m : ListInstalledModels(job.setup.programDir))
+        if ((CIniStore::ReadInt(m.hmiIni, "Panel", "PanelModelCode", -1) & 0xFF) == (modelCode & 0xFF))
+            return m.model;
     return {};
 }
 

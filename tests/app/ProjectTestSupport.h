@@ -20,11 +20,12 @@
 #include "model/TreeNode.h"
 #include "model/UnitNop.h"
 #include "units/data/UnitVarRead.h"
+#include "transfer/InstalledModels.h"
 #include "units/data/UnitVarWrite.h"
 
 #include <QDir>
-#include <QDirIterator>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,14 +113,8 @@ inline const std::string kBuiltInstall = KORVINEL_SOURCE_INSTALL_DIR;
 inline std::vector<std::string> InstalledPanelModels()
 {
     std::vector<std::string> out;
-    QDirIterator it(QString::fromStdString(kBuiltInstall + "/Panel"), {"hmi.ini"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QStringList parts = QDir(QString::fromStdString(kBuiltInstall)).relativeFilePath(it.next()).split('/');
-        if (parts.size() == 4)
-            out.push_back("\\" + parts[0].toStdString() + "\\" + parts[1].toStdString() + "\\"
-                          + parts[2].toStdString());
-    }
+    for (const SInstalledModel& m : ListInstalledModels(kBuiltInstall))
+        out.push_back(m.Stored());
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -4,16 +4,14 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "model/PanelFamily.h"
 #include "platform/IniStore.h"
 #include "transfer/DownloadJob.h"
+#include "transfer/InstalledModels.h"
 #include "transfer/PanelVersionCheck.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The bytes of the normal panel's information (the reply to 0x19).
 namespace Info {
@@ -60,44 +58,12 @@ void PutText(std::array<uint8_t, N>& bytes, size_t offset, const std::string& te
         bytes[offset + i] = i < text.size() && i < length ? static_cast<uint8_t>(text[i]) : 0;
 }
 
-struct SFound
-{
-    std::string series;
-    std::string model;
-    std::string hmiIni;
-};
-
-// The installation's models: Panel/<series>/<model>/hmi.ini, names in any case.
-std::vector<SFound> ListModels(const std::string& programDir)
-{
-    std::vector<SFound> found;
-    std::error_code ec;
-    for (const fs::directory_entry& top : fs::directory_iterator(programDir, ec)) {
-        if (!SameNoCase(top.path().filename().string(), "panel") || !top.is_directory(ec))
-            continue;
-        for (const fs::directory_entry& series : fs::directory_iterator(top.path(), ec)) {
-            if (!series.is_directory(ec))
-                continue;
-            for (const fs::directory_entry& model : fs::directory_iterator(series.path(), ec)) {
-                if (!model.is_directory(ec))
-                    continue;
-                for (const fs::directory_entry& file : fs::directory_iterator(model.path(), ec))
-                    if (SameNoCase(file.path().filename().string(), "hmi.ini"))
-                        found.push_back({series.path().filename().string(), model.path().filename().string(),
-                                         file.path().string()});
-            }
-        }
-    }
-    std::sort(found.begin(), found.end(), [](const SFound& a, const SFound& b) { return a.model < b.model; });
-    return found;
-}
-
 } // namespace
 
 std::vector<std::string> CInstalledPanel::ModelNames(const std::string& programDir)
 {
     std::vector<std::string> names;
-    for (const SFound& f : ListModels(programDir))
+    for (const SInstalledModel& f : ListInstalledModels(programDir))
         names.push_back(f.model);
     return names;
 }
@@ -105,19 +71,19 @@ std::vector<std::string> CInstalledPanel::ModelNames(const std::string& programD
 bool CInstalledPanel::Find(const std::string& programDir, const std::string& model, std::string& error)
 {
     const bool byCode = !model.empty() && model.find_first_not_of("0123456789") == std::string::npos;
-    const std::vector<SFound> models = ListModels(programDir);
-    for (const SFound& f : models) {
+    const std::vector<SInstalledModel> models = ListInstalledModels(programDir);
+    for (const SInstalledModel& f : models) {
         const int code = CIniStore::ReadInt(f.hmiIni, "Panel", "PanelModelCode", -1);
         if (byCode ? code >= 0 && (code & 0xFF) == (std::atoi(model.c_str()) & 0xFF) : SameNoCase(f.model, model)) {
             m_programDir = programDir;
-            m_stored = "\\Panel\\" + f.series + "\\" + f.model;
+            m_stored = f.Stored();
             m_name = f.model;
             m_modelCode = code & 0xFF;
             return true;
         }
     }
     std::string known;
-    for (const SFound& f : models)
+    for (const SInstalledModel& f : models)
         known += (known.empty() ? "" : ", ") + f.model + " ("
                + std::to_string(CIniStore::ReadInt(f.hmiIni, "Panel", "PanelModelCode", 0)) + ")";
     error = "the installation in " + programDir + " has no panel model " + (byCode ? "with the code " : "named ")
