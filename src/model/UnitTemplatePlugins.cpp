@@ -4,6 +4,7 @@
 
 #include "model/AppServices.h"
 #include "model/Pic.h"
+#include "model/PicCompanions.h"
 #include "model/ProjectNodes.h"
 #include "model/TemplatePlugin.h"
 #include "model/TemplatePluginRegistry.h"
@@ -19,20 +20,6 @@ namespace {
 
 constexpr int kUnversioned = 0x7FFF;
 constexpr int kBuiltInType = 0xFFFF;
-
-// Template types whose dialog also gets the PickSave screen's units.
-bool TakesPickSave(int type)
-{
-    switch (type) {
-    case 31:
-    case 68:
-    case 80:
-    case 138:
-    case 144:
-    case 151: return true;
-    default: return false;
-    }
-}
 
 std::string Format(const char* fmt, int value)
 {
@@ -100,7 +87,8 @@ bool CUnit::ShowPropertyDialog(CWnd* parent)
     std::unique_ptr<ITemplatePlugin> plugin = CTemplatePluginRegistry::Load(SoftwareIniValue("DLLName%d", type));
     if (!plugin)
         return false;
-    if (TakesPickSave(type)) {
+    // The chart templates' dialogs also get the PickSave screen's units.
+    if (CPicCompanions::IsOwnerType(type)) {
         if (!plugin->HasShowPropertyWithPickSave())
             return false;
         IAppServices& app = AppServices();

@@ -150,15 +150,19 @@ bool CFileWriter::Open(std::string* error)
     return done(true);
 }
 
-bool CFileWriter::Write(const void* data, size_t size)
+bool CFileWriter::Usable()
 {
-    if (m_failed)
-        return false;
-    if (m_fd < 0) {
+    if (!m_failed && m_fd < 0) {
         m_error = "cannot write " + m_path + ": the file is not open";
         m_failed = true;
-        return false;
     }
+    return !m_failed;
+}
+
+bool CFileWriter::Write(const void* data, size_t size)
+{
+    if (!Usable())
+        return false;
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
         if (const int code = Injected(EStep::Write, m_path))
@@ -180,13 +184,8 @@ bool CFileWriter::Write(const void* data, size_t size)
 
 bool CFileWriter::SetPermissions(unsigned mode)
 {
-    if (m_failed)
+    if (!Usable())
         return false;
-    if (m_fd < 0) {
-        m_error = "cannot write " + m_path + ": the file is not open";
-        m_failed = true;
-        return false;
-    }
     int code = Injected(EStep::Permissions, m_path);
     if (!code && ::fchmod(m_fd, mode_t(mode & 07777)) != 0)
         code = errno;
@@ -213,11 +212,7 @@ bool CFileWriter::Commit(std::string* error)
         }
         return ok;
     };
-    if (m_fd < 0 && !m_failed) {
-        m_error = "cannot write " + m_path + ": the file is not open";
-        m_failed = true;
-    }
-    if (m_failed)
+    if (!Usable())
         return done(false);
 
     // On the disk before it counts: a full disk can hold back the error of

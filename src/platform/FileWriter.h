@@ -65,6 +65,9 @@ public:
 
 private:
     bool Fail(const std::string& what, int code);
+    // False once the writer failed; a writer whose file was never created
+    // fails here, saying so.
+    bool Usable();
 
     std::string m_path;   // the file as named
     std::string m_target; // the file that is replaced (a link resolved)

@@ -20,6 +20,28 @@ using PanelInfo = std::array<uint8_t, PanelInfoSize>;
 using PanelDeviceInfo = std::array<uint8_t, PanelDeviceInfoSize>;
 using SourceInfo = std::array<uint8_t, SourceInfoSize>;
 
+// The bytes of the panel information (the reply to 0x19).
+namespace PanelInfoByte {
+constexpr size_t ModelCode = 0;
+constexpr size_t HardwareLow = 1; // the driver number from version 22 on
+constexpr size_t HardwareText = 2;
+constexpr size_t Flags = 9;
+constexpr size_t BoundDevice = 10;
+constexpr size_t MainDeviceCode = 12;
+constexpr size_t HmiSystemVer = 13;
+constexpr size_t MainDeviceVer = 14;
+constexpr size_t HmiPanelVer = 15;
+constexpr size_t PanelVersion = 16;
+constexpr size_t BootText = 29;
+constexpr size_t SecondDeviceCode = 36;
+constexpr size_t SecondDeviceVer = 37;
+constexpr size_t HardwareHigh = 39;
+constexpr size_t BootHigh = 40;
+constexpr size_t DriverCommonVer = 42;
+constexpr size_t DriverVer = 43;
+constexpr size_t TextLength = 6; // each text has 7 bytes with its terminating zero
+} // namespace PanelInfoByte
+
 // 0x01: the probe of link discovery.
 DownloadResult SendConnect();
 // 0x02

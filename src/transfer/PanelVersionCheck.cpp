@@ -17,27 +17,6 @@ using namespace DownloadResults;
 
 namespace {
 
-// The bytes of the panel information the check reads.
-namespace Info {
-constexpr size_t ModelCode = 0;
-constexpr size_t HardwareLow = 1; // the driver number from version 22 on
-constexpr size_t HardwareText = 2;
-constexpr size_t Flags = 9;
-constexpr size_t BoundDevice = 10;
-constexpr size_t MainDeviceCode = 12;
-constexpr size_t HmiSystemVer = 13;
-constexpr size_t MainDeviceVer = 14;
-constexpr size_t HmiPanelVer = 15;
-constexpr size_t PanelVersion = 16;
-constexpr size_t BootText = 29;
-constexpr size_t SecondDeviceCode = 36;
-constexpr size_t SecondDeviceVer = 37;
-constexpr size_t HardwareHigh = 39;
-constexpr size_t BootHigh = 40;
-constexpr size_t DriverCommonVer = 42;
-constexpr size_t DriverVer = 43;
-} // namespace Info
-
 constexpr uint8_t CompareHmi = 0x01;
 constexpr uint8_t CompareDriver = 0x04;
 constexpr uint8_t BoundToDevice = 0x40;
@@ -61,9 +40,9 @@ std::string Incompatible(const SDownloadJob& job, const PanelInfo& info, size_t 
 {
     std::string shown = TextAt(info, textOffset);
     if (shown.empty())
-        shown = std::to_string(info[Info::PanelVersion]);
+        shown = std::to_string(info[PanelInfoByte::PanelVersion]);
     return TransferText(NotCompatibleHead) + shown + TransferText(NotCompatibleMiddle) + " "
-         + PanelOnPortText(job, info[Info::ModelCode]) + ", " + panel + "; " + needs + "."
+         + PanelOnPortText(job, info[PanelInfoByte::ModelCode]) + ", " + panel + "; " + needs + "."
          + TransferText(NotCompatibleTail);
 }
 
@@ -79,9 +58,9 @@ int ReadInt(const std::string& path, const char* section, const std::string& key
 
 std::string PanelDriverText(const PanelInfo& info)
 {
-    return "panel version " + std::to_string(info[Info::PanelVersion]) + " with driver number "
-         + std::to_string(info[Info::HardwareLow]) + " (driver version " + std::to_string(info[Info::DriverVer])
-         + ", common driver version " + std::to_string(info[Info::DriverCommonVer]) + ")";
+    return "panel version " + std::to_string(info[PanelInfoByte::PanelVersion]) + " with driver number "
+         + std::to_string(info[PanelInfoByte::HardwareLow]) + " (driver version " + std::to_string(info[PanelInfoByte::DriverVer])
+         + ", common driver version " + std::to_string(info[PanelInfoByte::DriverCommonVer]) + ")";
 }
 
 // What the installation has for the driver firmware step.
@@ -239,37 +218,37 @@ std::string WrongPanelModelText(const SDownloadJob& job, int panelCode)
 DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& info, SPanelVersion& version)
 {
     const std::string& descript = job.descriptIniPath;
-    if ((job.HmiInt("Panel", "PanelModelCode") & 0xFF) != info[Info::ModelCode]) {
-        version.message = WrongPanelModelText(job, info[Info::ModelCode]);
+    if ((job.HmiInt("Panel", "PanelModelCode") & 0xFF) != info[PanelInfoByte::ModelCode]) {
+        version.message = WrongPanelModelText(job, info[PanelInfoByte::ModelCode]);
         return WrongPanelModel;
     }
 
     const std::string mainIni = DeviceIniName(job.setup.mainDevice);
     const int mainModel = ReadInt(job.InstallPath(mainIni), "descript", "DeviceModelCode") & 0xFF;
-    const uint8_t flags = info[Info::Flags];
-    if ((flags & BoundToDevice) && info[Info::BoundDevice] != mainModel)
+    const uint8_t flags = info[PanelInfoByte::Flags];
+    if ((flags & BoundToDevice) && info[PanelInfoByte::BoundDevice] != mainModel)
         return WrongDeviceModel;
 
-    version.panelVersion = info[Info::PanelVersion];
+    version.panelVersion = info[PanelInfoByte::PanelVersion];
     if (version.panelVersion <= 21) {
         const int bootMin = ReadInt(descript, "Compatible_BootVer21", "BootHWMinVer");
         const int bootMax = ReadInt(descript, "Compatible_BootVer21", "BootHWMaxVer");
-        if (info[Info::PanelVersion] < bootMin || info[Info::BootHigh] > bootMax) {
+        if (info[PanelInfoByte::PanelVersion] < bootMin || info[PanelInfoByte::BootHigh] > bootMax) {
             version.message = Incompatible(
-                job, info, Info::BootText,
-                "panel version " + std::to_string(info[Info::PanelVersion]) + " with boot hardware up to version "
-                    + std::to_string(info[Info::BootHigh]),
+                job, info, PanelInfoByte::BootText,
+                "panel version " + std::to_string(info[PanelInfoByte::PanelVersion]) + " with boot hardware up to version "
+                    + std::to_string(info[PanelInfoByte::BootHigh]),
                 "this installation's firmware needs panel version " + std::to_string(bootMin)
                     + " or later and boot hardware up to version " + std::to_string(bootMax));
             return StepMessage;
         }
         const int hardwareMin = job.HmiInt("Compatible_BootVer21", "PanelHWMinVer");
         const int hardwareMax = job.HmiInt("Compatible_BootVer21", "PanelHWMaxVer");
-        if (info[Info::HardwareLow] < hardwareMin || info[Info::HardwareHigh] > hardwareMax) {
+        if (info[PanelInfoByte::HardwareLow] < hardwareMin || info[PanelInfoByte::HardwareHigh] > hardwareMax) {
             version.message = Incompatible(
-                job, info, Info::HardwareText,
-                "panel version " + std::to_string(info[Info::PanelVersion]) + " with hardware versions "
-                    + Range(info[Info::HardwareLow], info[Info::HardwareHigh]),
+                job, info, PanelInfoByte::HardwareText,
+                "panel version " + std::to_string(info[PanelInfoByte::PanelVersion]) + " with hardware versions "
+                    + Range(info[PanelInfoByte::HardwareLow], info[PanelInfoByte::HardwareHigh]),
                 "this installation's " + job.panelModelName + " firmware needs hardware versions "
                     + Range(hardwareMin, hardwareMax));
             return StepMessage;
@@ -279,29 +258,29 @@ DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& in
         return Done;
     }
 
-    version.driverNo = info[Info::HardwareLow];
+    version.driverNo = info[PanelInfoByte::HardwareLow];
     const int driverCommon = ReadInt(descript, "Ver", "DriverCommonVer");
     const int driverVer = job.HmiInt("Ver", "Driver" + std::to_string(version.driverNo) + "Ver");
     if (driverCommon == 0 || driverVer == 0) {
         if (!(flags & CompareDriver)) {
-            version.message = Incompatible(job, info, Info::HardwareText, PanelDriverText(info),
+            version.message = Incompatible(job, info, PanelInfoByte::HardwareText, PanelDriverText(info),
                                            InstalledDriversText(job, driverCommon));
             return StepMessage;
         }
         version.sendDriver = false;
     } else if (!(flags & CompareDriver)) {
         version.sendDriver = true;
-    } else if (driverCommon > info[Info::DriverCommonVer] || driverVer > info[Info::DriverVer]) {
+    } else if (driverCommon > info[PanelInfoByte::DriverCommonVer] || driverVer > info[PanelInfoByte::DriverVer]) {
         version.sendDriver = true;
     } else if (!(flags & CompareHmi)) {
-        version.sendDriver = driverCommon == info[Info::DriverCommonVer] && driverVer == info[Info::DriverVer];
+        version.sendDriver = driverCommon == info[PanelInfoByte::DriverCommonVer] && driverVer == info[PanelInfoByte::DriverVer];
     }
 
     version.sendHmi = true;
     if (version.sendDriver || !(flags & CompareHmi))
         return Done;
-    if ((ReadInt(descript, "Ver", "HMISystemVer") & 0xFF) != info[Info::HmiSystemVer] ||
-        job.HmiInt("Ver", "HMIPanelVer") != info[Info::HmiPanelVer])
+    if ((ReadInt(descript, "Ver", "HMISystemVer") & 0xFF) != info[PanelInfoByte::HmiSystemVer] ||
+        job.HmiInt("Ver", "HMIPanelVer") != info[PanelInfoByte::HmiPanelVer])
         return Done;
 
     const std::string mainList = DeviceListName(mainIni);
@@ -309,8 +288,8 @@ DownloadResult ComparePanelVersions(const SDownloadJob& job, const PanelInfo& in
     const std::string secondIni = GetSecondDeviceIniName(job);
     if (version.panelVersion <= 23) {
         const DeviceVersion second = ReadDevice(job, secondIni, DeviceListName(secondIni));
-        if ((main.modelCode & 0xFF) != info[Info::MainDeviceCode] || main.version != info[Info::MainDeviceVer] ||
-            second.modelCode != info[Info::SecondDeviceCode] || second.version != info[Info::SecondDeviceVer])
+        if ((main.modelCode & 0xFF) != info[PanelInfoByte::MainDeviceCode] || main.version != info[PanelInfoByte::MainDeviceVer] ||
+            second.modelCode != info[PanelInfoByte::SecondDeviceCode] || second.version != info[PanelInfoByte::SecondDeviceVer])
             return Done;
     } else {
         PanelDeviceInfo devices{};

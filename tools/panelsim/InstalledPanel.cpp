@@ -13,23 +13,6 @@
 
 namespace {
 
-// The bytes of the normal panel's information (the reply to 0x19).
-namespace Info {
-constexpr size_t ModelCode = 0;
-constexpr size_t HardwareLow = 1;
-constexpr size_t HardwareText = 2;
-constexpr size_t Flags = 9;
-constexpr size_t HmiSystemVer = 13;
-constexpr size_t HmiPanelVer = 15;
-constexpr size_t PanelVersion = 16;
-constexpr size_t BootText = 29;
-constexpr size_t HardwareHigh = 39;
-constexpr size_t BootHigh = 40;
-constexpr size_t DriverCommonVer = 42;
-constexpr size_t DriverVer = 43;
-constexpr size_t TextLength = 6; // each text has 7 bytes with its terminating zero
-} // namespace Info
-
 // The Windows CE panel's information: data bytes 8 to 39 of its reply.
 namespace CeInfo {
 constexpr size_t Base = 8;
@@ -144,25 +127,25 @@ void CInstalledPanel::Fill(CPanelSimulator::Content& content, const SOverrides& 
     auto& info = content.panelInfo;
     const int version = o.panelVersion.value_or(24);
     const int driver = o.driver.value_or(FirstDriver());
-    info[Info::ModelCode] = Byte(m_modelCode);
-    info[Info::PanelVersion] = Byte(version);
-    info[Info::Flags] = CompareVersions;
-    info[Info::HmiSystemVer] = Byte(DescriptInt("Ver", "HMISystemVer"));
-    info[Info::HmiPanelVer] = Byte(HmiInt("Ver", "HMIPanelVer"));
-    info[Info::DriverCommonVer] = Byte(DescriptInt("Ver", "DriverCommonVer"));
-    info[Info::DriverVer] = Byte(o.driverVersion.value_or(HmiInt("Ver", "Driver" + std::to_string(driver) + "Ver")));
+    info[PanelInfoByte::ModelCode] = Byte(m_modelCode);
+    info[PanelInfoByte::PanelVersion] = Byte(version);
+    info[PanelInfoByte::Flags] = CompareVersions;
+    info[PanelInfoByte::HmiSystemVer] = Byte(DescriptInt("Ver", "HMISystemVer"));
+    info[PanelInfoByte::HmiPanelVer] = Byte(HmiInt("Ver", "HMIPanelVer"));
+    info[PanelInfoByte::DriverCommonVer] = Byte(DescriptInt("Ver", "DriverCommonVer"));
+    info[PanelInfoByte::DriverVer] = Byte(o.driverVersion.value_or(HmiInt("Ver", "Driver" + std::to_string(driver) + "Ver")));
     if (version <= 21) {
         // The older panels: hardware and boot versions within what the firmware takes.
         const int low = o.hardware.value_or(HmiInt("Compatible_BootVer21", "PanelHWMinVer"));
-        info[Info::HardwareLow] = Byte(low);
-        info[Info::HardwareHigh] = Byte(std::max(low, HmiInt("Compatible_BootVer21", "PanelHWMinVer")));
-        info[Info::BootHigh] = Byte(DescriptInt("Compatible_BootVer21", "BootHWMinVer"));
-        PutText(info, Info::BootText, "B" + std::to_string(version), Info::TextLength);
+        info[PanelInfoByte::HardwareLow] = Byte(low);
+        info[PanelInfoByte::HardwareHigh] = Byte(std::max(low, HmiInt("Compatible_BootVer21", "PanelHWMinVer")));
+        info[PanelInfoByte::BootHigh] = Byte(DescriptInt("Compatible_BootVer21", "BootHWMinVer"));
+        PutText(info, PanelInfoByte::BootText, "B" + std::to_string(version), PanelInfoByte::TextLength);
     } else {
-        info[Info::HardwareLow] = Byte(driver);
+        info[PanelInfoByte::HardwareLow] = Byte(driver);
     }
-    PutText(info, Info::HardwareText, o.text.value_or("HW" + std::to_string(info[Info::HardwareLow])),
-            Info::TextLength);
+    PutText(info, PanelInfoByte::HardwareText, o.text.value_or("HW" + std::to_string(info[PanelInfoByte::HardwareLow])),
+            PanelInfoByte::TextLength);
 }
 
 std::string CInstalledPanel::Describe(const CPanelSimulator::Content& content) const
@@ -176,8 +159,8 @@ std::string CInstalledPanel::Describe(const CPanelSimulator::Content& content) c
     }
     const auto& info = content.panelInfo;
     return "panel: " + m_name + " (model code " + std::to_string(m_modelCode) + "), panel version "
-         + std::to_string(info[Info::PanelVersion]) + ", driver number " + std::to_string(info[Info::HardwareLow])
-         + " version " + std::to_string(info[Info::DriverVer]) + ", common driver version "
-         + std::to_string(info[Info::DriverCommonVer]) + ", HMI versions " + std::to_string(info[Info::HmiSystemVer])
-         + "/" + std::to_string(info[Info::HmiPanelVer]);
+         + std::to_string(info[PanelInfoByte::PanelVersion]) + ", driver number " + std::to_string(info[PanelInfoByte::HardwareLow])
+         + " version " + std::to_string(info[PanelInfoByte::DriverVer]) + ", common driver version "
+         + std::to_string(info[PanelInfoByte::DriverCommonVer]) + ", HMI versions " + std::to_string(info[PanelInfoByte::HmiSystemVer])
+         + "/" + std::to_string(info[PanelInfoByte::HmiPanelVer]);
 }
