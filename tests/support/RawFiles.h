@@ -3,8 +3,10 @@
 // reached by its bytes even where they are not UTF-8 (Qt shows such names
 // with U+FFFD, or not at all).
 #include <QFileInfo>
+#include <QFile>
 #include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -112,6 +114,27 @@ public:
 private:
     // The folder above "<organisation>/<application>.conf".
     QString m_before = QFileInfo(QFileInfo(QSettings("MORVATH", "Korvinel").fileName()).path()).path();
+};
+
+// The user's settings files on a small tmpfs of their own (a new temporary
+// folder) for the length of a scope; a test skips when Mounted() is false.
+class CSettingsOnTmpfs
+{
+public:
+    CSettingsOnTmpfs() = default;
+    CSettingsOnTmpfs(const CSettingsOnTmpfs&) = delete;
+    CSettingsOnTmpfs& operator=(const CSettingsOnTmpfs&) = delete;
+
+    bool Mounted() const { return m_config.isValid() && m_tmpfs.Mounted(); }
+    const std::string& Error() const { return m_tmpfs.Error(); }
+    // The folder the tmpfs is mounted on, as bytes.
+    const std::string& Folder() const { return m_tmpfs.Folder(); }
+    const CTmpfsScope& Tmpfs() const { return m_tmpfs; }
+
+private:
+    QTemporaryDir m_config;
+    CTmpfsScope m_tmpfs{QFile::encodeName(m_config.path()).toStdString()};
+    CUserSettingsFolderScope m_user{m_config.path()};
 };
 
 } // namespace rawfiles

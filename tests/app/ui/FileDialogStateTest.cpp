@@ -46,13 +46,11 @@ void OpenAndCancel(CMainFrame& frame)
 
 TEST_F(FileDialogStateTest, TheOpenDialogNeverEmptiesQtsStateFileOnANearlyFullDisk)
 {
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    const std::string mount = QFile::encodeName(config.path()).toStdString();
-    const rawfiles::CTmpfsScope tmpfs(mount);
-    if (!tmpfs.Mounted())
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
-    const rawfiles::CUserSettingsFolderScope userPath(config.path());
+    // The user's settings go to a tmpfs for the length of the test.
+    const rawfiles::CSettingsOnTmpfs settings;
+    if (!settings.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << settings.Error() << ")";
+    const std::string& mount = settings.Folder();
     const std::string qtFile = mount + "/QtProject.conf";
     ASSERT_EQ(QSettings(QSettings::UserScope, "QtProject").fileName(), QFile::decodeName(qtFile.c_str()));
     const std::string ownFile = mount + "/MORVATH/Korvinel.conf";
@@ -73,7 +71,7 @@ TEST_F(FileDialogStateTest, TheOpenDialogNeverEmptiesQtsStateFileOnANearlyFullDi
         return ::stat(ownFile.c_str(), &st) == 0 ? rawfiles::Bytes(ownFile) : std::string("<none>");
     };
     const std::string ownBefore = own();
-    tmpfs.Fill("filler", 4096);
+    settings.Tmpfs().Fill("filler", 4096);
     OpenAndCancel(frame);
     EXPECT_EQ(rawfiles::Bytes(qtFile), qtBytes);
     // The program's own file is as it was or holds the state whole.

@@ -37,7 +37,7 @@
 #include "platform/CommandIds.h"
 #include "platform/ui/PropertyPage.h"
 #include "support/ChildWidget.h"
-#include "support/MainFrameFixture.h"
+#include "support/ScreenTreeFixture.h"
 #include "support/ProjectImage.h"
 #include "units/actions/UnitActQueuePick.h"
 #include "units/data/UnitTrend.h"
@@ -82,7 +82,7 @@ public:
     }
 };
 
-class CompanionPropertyTest : public MainFrameFixture
+class CompanionPropertyTest : public ScreenTreeFixture
 {
 protected:
     void SetUp() override
@@ -153,60 +153,16 @@ protected:
     }
 
     // ---- screens, the editor and the tree ---------------------------------------
-    static CPic* Screen(int number)
-    {
-        for (const auto& node : ProjectNodes().ScreenFolder->m_children)
-            if (node->m_pic && node->m_pic->m_number == number)
-                return node->m_pic.get();
-        return nullptr;
-    }
-    static std::vector<int> Numbers()
-    {
-        std::vector<int> out;
-        for (const auto& node : ProjectNodes().ScreenFolder->m_children)
-            out.push_back(node->m_pic->m_number);
-        return out;
-    }
-    QTreeWidgetItem* ItemOf(int number) const
-    {
-        QTreeWidgetItem* root = bar->ScreensRoot();
-        for (int i = 0; i < root->childCount(); ++i)
-            if (root->child(i)->text(0).startsWith(QString::number(number) + ":"))
-                return root->child(i);
-        return nullptr;
-    }
-    CPicView* Open(int number)
-    {
-        QTreeWidgetItem* item = ItemOf(number);
-        EXPECT_NE(item, nullptr) << number;
-        if (!item)
-            return nullptr;
-        Q_EMIT bar->Tree()->itemClicked(item, 0);
-        QCoreApplication::processEvents();
-        CPicDoc* doc = frame->DocTemplate()->FindDocument(Screen(number));
-        CPicView* view = doc ? frame->DocTemplate()->FrameOf(doc)->View() : nullptr;
-        if (view) {
-            view->setFocus(Qt::MouseFocusReason);
-            EditorState().g_pCurPicView = view;
-            ShellState().g_FocusOwner = 1;
-        }
-        return view;
-    }
     // The tool chosen and a rectangle dragged on the screen.
     void Place(int number, unsigned tool, QPoint from, QPoint to, bool recording = false)
     {
-        CPicView* view = Open(number);
+        CPicView* view = Open(number, true);
         ASSERT_NE(view, nullptr);
         if (recording)
             m_sheets.edit = RecordingOn;
         ShellState().g_FocusOwner = 0;
         EXPECT_TRUE(frame->OnCommand(tool));
-        view->OnMouseMove(view->LogicalToClient(from), false);
-        view->OnLButtonDown(view->LogicalToClient(from), false);
-        view->OnMouseMove(view->LogicalToClient((from + to) / 2), true);
-        view->OnMouseMove(view->LogicalToClient(to), true);
-        view->OnLButtonUp(view->LogicalToClient(to));
-        QCoreApplication::processEvents();
+        Drag(*view, from, to);
         m_sheets.edit = nullptr;
         ShellState().g_FocusOwner = 1;
     }
@@ -216,19 +172,6 @@ protected:
         doc->m_selection = units;
         doc->m_pFocusUnit = units.empty() ? nullptr : units.front();
     }
-    void TreeCommand(int number, unsigned command)
-    {
-        QTreeWidgetItem* item = ItemOf(number);
-        ASSERT_NE(item, nullptr) << number;
-        bar->Tree()->setCurrentItem(item);
-        EXPECT_TRUE(bar->OnCommand(command));
-    }
-    void PasteScreen()
-    {
-        bar->Tree()->setCurrentItem(bar->ScreensRoot());
-        EXPECT_TRUE(bar->OnCommand(ID_TREE_PASTE));
-    }
-
     // ---- the invariant ----------------------------------------------------------
     static bool IsOwner(const CUnit& unit)
     {
@@ -431,7 +374,7 @@ protected:
         case 'v':
             if (!m_screenCopied)
                 return false;
-            PasteScreen();
+            PasteScreen(ID_TREE_PASTE);
             return true;
         case 'k':
             if (Numbers().size() < 2)
@@ -539,8 +482,6 @@ protected:
             record->click();
     }
 
-    CMainFrame* frame = nullptr;
-    CMyBar* bar = nullptr;
     OkSheetService m_sheets;
     CPropertySheetService* m_previous = nullptr;
     int m_open = 0;

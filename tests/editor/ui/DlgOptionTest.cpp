@@ -180,14 +180,11 @@ TEST_F(DlgOptionTest, OkOnAFullDiskKeepsTheOptionFileAndSaysWhy)
 // failed and where.
 TEST_F(DlgOptionTest, OkOnAFullSettingsFolderKeepsTheRunTimeFolderAndSaysWhy)
 {
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    const std::string mount = QFile::encodeName(config.path()).toStdString();
-    const rawfiles::CTmpfsScope tmpfs(mount);
-    if (!tmpfs.Mounted())
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << tmpfs.Error() << ")";
-    // The user's settings go to the tmpfs for the length of the test.
-    const rawfiles::CUserSettingsFolderScope userPath(config.path());
+    // The user's settings go to a tmpfs for the length of the test.
+    const rawfiles::CSettingsOnTmpfs settings;
+    if (!settings.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << settings.Error() << ")";
+    const std::string& mount = settings.Folder();
     const std::string path = mount + "/MORVATH/Korvinel.conf";
     ASSERT_EQ(QSettings("MORVATH", "Korvinel").fileName(), QFile::decodeName(path.c_str()));
 
@@ -205,7 +202,7 @@ TEST_F(DlgOptionTest, OkOnAFullSettingsFolderKeepsTheRunTimeFolderAndSaysWhy)
     }
     const std::string old = rawfiles::Bytes(path);
     ASSERT_GT(old.size(), 5000u);
-    tmpfs.Fill("filler", 4096);
+    settings.Tmpfs().Fill("filler", 4096);
 
     const auto ok = [](const QString& folder) {
         QTimer::singleShot(0, [folder] {

@@ -22,6 +22,8 @@
 #include "units/shapes/UnitPaintRect.h"
 
 #include "support/MainFrameFixture.h"
+#include "support/PlacedUnit.h"
+#include "support/ProjectImage.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +35,8 @@ namespace {
 
 std::unique_ptr<CUnit> Rect(int x, int y, int w, int h, const std::string& name = {})
 {
-    auto unit = std::make_unique<CUnitPaintRect>();
-    unit->m_x = x;
-    unit->m_y = y;
-    unit->m_width = w;
-    unit->m_height = h;
+    auto unit = PlacedUnit<CUnitPaintRect>(x, y, w, h);
     unit->m_name = name;
-    unit->CommitGeometry();
     return unit;
 }
 
@@ -54,16 +51,6 @@ std::unique_ptr<CUnit> Rect(int x, int y, int w, int h, const std::string& name 
                                                  << ", " << bottom << "), beyond " << w << " x " << h;
     }
     return ::testing::AssertionSuccess();
-}
-
-SDownloadImageRequest Request()
-{
-    SDownloadImageRequest request;
-    request.base = 0x80000;
-    request.maxSize = 0x100000;
-    request.blockSize = 4096;
-    request.withDownloadLibraries = false;
-    return request;
 }
 
 std::vector<std::string> BeyondThePanel(const std::vector<std::string>& warnings)
@@ -154,7 +141,7 @@ TEST_F(PanelPasteTest, ScreenOfALargerPanelPastedInTheTreeTakesThisPanelsSize)
     EXPECT_NE(m_messages.Calls()[0].text.indexOf("320 x 240"), -1) << m_messages.Calls()[0].text.toStdString();
 
     // Nothing of it lies beyond the panel for the compile.
-    const SDownloadImageResult compiled = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), Request());
+    const SDownloadImageResult compiled = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), projectimage::Request());
     ASSERT_TRUE(compiled.ok) << compiled.error;
     EXPECT_EQ(BeyondThePanel(compiled.warnings), std::vector<std::string>{});
 }
@@ -267,7 +254,7 @@ TEST_F(PanelPasteTest, CompileWarnsOfUnitsBeyondThePanel)
     open->m_operand = 7;
     screen.AddUnit(std::move(open));
 
-    const SDownloadImageResult compiled = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), Request());
+    const SDownloadImageResult compiled = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), projectimage::Request());
     ASSERT_TRUE(compiled.ok) << compiled.error;
     const std::vector<std::string> beyond = BeyondThePanel(compiled.warnings);
     ASSERT_EQ(beyond.size(), 4u) << ::testing::PrintToString(compiled.warnings);

@@ -32,7 +32,7 @@
 #include "platform/CommandIds.h"
 #include "platform/ui/PropertyPage.h"
 #include "support/ChildWidget.h"
-#include "support/MainFrameFixture.h"
+#include "support/ScreenTreeFixture.h"
 #include "support/OpeningSheetService.h"
 #include "support/ProjectImage.h"
 #include "units/actions/UnitActQueuePick.h"
@@ -67,7 +67,7 @@ constexpr unsigned kTcHistoryTableTool = 32775;
 constexpr unsigned kTcCopy = 32868, kTcCut = 32870, kTcPaste = 32914, kTcDelete = 32876;
 constexpr unsigned kTcEditCopy = 57634, kTcEditPaste = 57637;
 
-class TemplateCompanionsTest : public MainFrameFixture
+class TemplateCompanionsTest : public ScreenTreeFixture
 {
 protected:
     void SetUp() override
@@ -88,40 +88,6 @@ protected:
         MainFrameFixture::TearDown();
     }
 
-    static CPic* Screen(int number)
-    {
-        for (const auto& node : ProjectNodes().ScreenFolder->m_children)
-            if (node->m_pic && node->m_pic->m_number == number)
-                return node->m_pic.get();
-        return nullptr;
-    }
-    QTreeWidgetItem* ItemOf(int number) const
-    {
-        QTreeWidgetItem* root = bar->ScreensRoot();
-        for (int i = 0; i < root->childCount(); ++i)
-            if (root->child(i)->text(0).startsWith(QString::number(number) + ":"))
-                return root->child(i);
-        return nullptr;
-    }
-    std::vector<int> Numbers() const
-    {
-        std::vector<int> out;
-        for (const auto& node : ProjectNodes().ScreenFolder->m_children)
-            out.push_back(node->m_pic->m_number);
-        return out;
-    }
-    // The screen's editor, opened by a click on its tree item.
-    CPicView* Open(int number)
-    {
-        QTreeWidgetItem* item = ItemOf(number);
-        EXPECT_NE(item, nullptr) << number;
-        if (!item)
-            return nullptr;
-        Q_EMIT bar->Tree()->itemClicked(item, 0);
-        QCoreApplication::processEvents();
-        CPicDoc* doc = frame->DocTemplate()->FindDocument(Screen(number));
-        return doc ? frame->DocTemplate()->FrameOf(doc)->View() : nullptr;
-    }
     // Chooses the tool and drags a rectangle on the screen; the unit placed.
     CUnit* Place(int number, unsigned tool, QPoint from, QPoint to)
     {
@@ -135,12 +101,7 @@ protected:
         EditorState().g_pCurPicView = view;
         EXPECT_TRUE(frame->OnCommand(tool));
         EXPECT_EQ(view->GetDocument()->m_nCurTool, int(tool)) << "the tool is the current one";
-        view->OnMouseMove(view->LogicalToClient(from), false);
-        view->OnLButtonDown(view->LogicalToClient(from), false);
-        view->OnMouseMove(view->LogicalToClient((from + to) / 2), true);
-        view->OnMouseMove(view->LogicalToClient(to), true);
-        view->OnLButtonUp(view->LogicalToClient(to));
-        QCoreApplication::processEvents();
+        Drag(*view, from, to);
         EXPECT_EQ(screen->GetUnitCount(), before + 1) << "the drag placed a unit";
         EXPECT_EQ(view->GetDocument()->m_nCurTool, CPicDoc::ID_TOOL_ARROW);
         EXPECT_FALSE(m_sheets.refused);
@@ -160,19 +121,6 @@ protected:
         CUnit* unit = Place(number, kTcTimeTrendTool, from, to);
         m_sheets.edit = nullptr;
         return unit;
-    }
-
-    void TreeCommand(int number, unsigned command)
-    {
-        QTreeWidgetItem* item = ItemOf(number);
-        ASSERT_NE(item, nullptr) << number;
-        bar->Tree()->setCurrentItem(item);
-        EXPECT_TRUE(bar->OnCommand(command));
-    }
-    void PasteScreen()
-    {
-        bar->Tree()->setCurrentItem(bar->ScreensRoot());
-        EXPECT_TRUE(bar->OnCommand(kTcPaste));
     }
 
     // The top-level units of every screen and window but the PickSave one.
@@ -253,8 +201,6 @@ protected:
     }
     size_t Added() const { return m_pickSave->m_units.size() - m_startUnits; }
 
-    CMainFrame* frame = nullptr;
-    CMyBar* bar = nullptr;
     sheettest::DrivingSheetService m_sheets;
     CPropertySheetService* m_previous = nullptr;
     CPic* m_pickSave = nullptr;
@@ -295,15 +241,15 @@ TEST_F(TemplateCompanionsTest, ChartsKeepTheirDataObjectsThroughEveryCommandAndL
 
     // Screens: copy and paste both, cut and paste one.
     TreeCommand(1, kTcCopy);
-    PasteScreen();
+    PasteScreen(kTcPaste);
     TreeCommand(2, kTcCopy);
-    PasteScreen();
+    PasteScreen(kTcPaste);
     EXPECT_EQ(Numbers(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Added(), 8u);
     ExpectEveryDataObjectPaired();
     TreeCommand(2, kTcCut);
     EXPECT_EQ(Added(), 6u);
-    PasteScreen();
+    PasteScreen(kTcPaste);
     EXPECT_EQ(Numbers(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Added(), 8u);
     ExpectEveryDataObjectPaired();
@@ -374,7 +320,7 @@ TEST_P(TimeTrendAndHistoryTableRun, LeavesNoDataStoreBehind)
     auto pasteCopyOf = [&](int number) {
         TreeCommand(number, kTcCopy);
         const std::vector<int> before = Numbers();
-        PasteScreen();
+        PasteScreen(kTcPaste);
         for (int n : Numbers())
             if (std::find(before.begin(), before.end(), n) == before.end())
                 pasted.push_back(n);
@@ -396,7 +342,7 @@ TEST_P(TimeTrendAndHistoryTableRun, LeavesNoDataStoreBehind)
             break;
         case 'X':
             TreeCommand(1, kTcCut);
-            PasteScreen();
+            PasteScreen(kTcPaste);
             break;
         default: FAIL() << "no action " << *a;
         }

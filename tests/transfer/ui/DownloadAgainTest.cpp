@@ -16,81 +16,19 @@
 #include "transfer/sim/PanelSimulator.h"
 #include "transfer/ui/DlgDown.h"
 
-#include "support/MainFrameFixture.h"
+#include "support/PanelLinkFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class DownloadAgainTest : public MainFrameFixture
+class DownloadAgainTest : public PanelLinkFixture
 {
-protected:
-    void SetUp() override
-    {
-        MainFrameFixture::SetUp();
-        Transfer().timing = STransferTiming{}.Scaled(1, 10);
-        QDir(m_data.path()).mkpath("dev");
-        Transfer().settings.deviceDir = m_data.filePath("dev").toStdString();
-        Transfer().settings.sysClassTtyDir = m_data.filePath("sys").toStdString();
-        Transfer().settings.ceDevicePath = m_data.filePath("dev/none").toStdString();
-    }
-    void TearDown() override
-    {
-        m_panel.Stop();
-        EditorSettings().g_DefaultComPort = "COM1";
-        MainFrameFixture::TearDown();
-    }
-
-    // What the user sees when the download dialog ends; the dialog is closed.
-    struct SEnd
-    {
-        QString status;
-        QString note;
-        bool ended = false;
-    };
-
-    // Runs a download command: a file dialog is given `file`, and the
-    // download dialog is closed once its result shows.
-    SEnd RunCommand(CMainFrame& frame, unsigned id, const QString& file = {})
-    {
-        SEnd end;
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
-                chooser->selectFile(file);
-                QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
-                return;
-            }
-            auto* dialog = qobject_cast<CDlgDown*>(modal);
-            if (!dialog || end.ended)
-                return;
-            auto* button = dialog->findChild<QPushButton*>(QString::number(CDlgDown::kCancelId));
-            if (!button || button->text() != "Close" || !button->isEnabled())
-                return;
-            end.status = dialog->findChild<QLabel*>(QString::number(CDlgDown::kStatusId))->text();
-            auto* note = dialog->findChild<QLabel*>(CDlgDown::kNoteName);
-            end.note = note && !note->isHidden() ? note->text() : QString();
-            end.ended = true;
-            button->click();
-        });
-        driver.start(20);
-        EXPECT_TRUE(frame.OnCommand(id));
-        return end;
-    }
-
-    CPanelSimulator m_panel;
 };
 
 TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
@@ -101,7 +39,7 @@ TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
     ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
 
     QTemporaryDir out;
-    const SEnd written = RunCommand(frame, ID_DOWNLOAD_FILE, out.filePath("Panel.dat"));
+    const SDownloadEnd written = RunDownloadCommand(frame, ID_DOWNLOAD_FILE, out.filePath("Panel.dat"));
     ASSERT_TRUE(written.ended);
     ASSERT_TRUE(QFile::exists(out.filePath("Panel.dat")));
 
@@ -125,7 +63,7 @@ TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
     m_panel.Start();
     EditorSettings().g_DefaultComPort = m_panel.PtyPath();
 
-    const SEnd again = RunCommand(frame, ID_DOWNLOAD_AGAIN);
+    const SDownloadEnd again = RunDownloadCommand(frame, ID_DOWNLOAD_AGAIN);
     ASSERT_TRUE(again.ended);
     EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
     EXPECT_TRUE(again.note.contains("image base is 0x01040000, the kept compile was made for 0x718A0000"))
@@ -166,7 +104,7 @@ TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
     ASSERT_TRUE(record.builtFor.has_value());
     EXPECT_EQ(record.builtFor->layout, layout);
     EXPECT_EQ(record.transfer, got.pictureData);
-    const SEnd third = RunCommand(frame, ID_DOWNLOAD_AGAIN);
+    const SDownloadEnd third = RunDownloadCommand(frame, ID_DOWNLOAD_AGAIN);
     ASSERT_TRUE(third.ended);
     EXPECT_TRUE(third.note.isEmpty()) << third.note.toStdString();
     EXPECT_TRUE(m_panel.Contents().pictureData == got.pictureData);

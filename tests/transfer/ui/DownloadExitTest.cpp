@@ -7,18 +7,13 @@
 #include "transfer/TransferState.h"
 #include "transfer/ui/DlgDown.h"
 
-#include "support/MainFrameFixture.h"
+#include "support/PanelLinkFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
-#include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -36,34 +31,11 @@ TEST_F(DownloadExitTest, CloseAfterADownloadFileThenQuitEndsTheProgram)
     const QString file = out.filePath("Panel.dat");
 
     // The user: names the file, waits for the result, reads it, presses Close.
-    QString pathShown, statusShown;
-    bool closed = false;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
-            chooser->selectFile(file);
-            QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
-            return;
-        }
-        auto* dialog = qobject_cast<CDlgDown*>(modal);
-        if (!dialog || closed)
-            return;
-        auto* button = dialog->findChild<QPushButton*>(QString::number(CDlgDown::kCancelId));
-        if (!button || button->text() != "Close" || !button->isEnabled())
-            return;
-        pathShown = dialog->findChild<QLabel*>(CDlgDown::kFilePathName)->text();
-        statusShown = dialog->findChild<QLabel*>(QString::number(CDlgDown::kStatusId))->text();
-        closed = true;
-        button->click();
-    });
-    driver.start(20);
-    ASSERT_TRUE(frame.OnCommand(ID_DOWNLOAD_FILE));
-    driver.stop();
-    ASSERT_TRUE(closed);
-    EXPECT_TRUE(pathShown.contains(file)) << pathShown.toStdString();
+    const SDownloadEnd end = RunDownloadCommand(frame, ID_DOWNLOAD_FILE, file);
+    ASSERT_TRUE(end.ended);
+    EXPECT_TRUE(end.path.contains(file)) << end.path.toStdString();
     // The file is named once: above the status, which says it is written.
-    EXPECT_EQ(statusShown, "The download file has been written.");
+    EXPECT_EQ(end.status, "The download file has been written.");
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(Transfer().g_DownloadDialog, nullptr);
 

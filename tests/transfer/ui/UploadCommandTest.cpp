@@ -14,7 +14,7 @@
 #include "transfer/sim/PanelSimulator.h"
 #include "transfer/ui/UploadCommand.h"
 
-#include "support/MainFrameFixture.h"
+#include "support/PanelLinkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +26,9 @@
 
 namespace {
 
-class UploadCommand : public MainFrameFixture
+class UploadCommand : public PanelLinkFixture
 {
 protected:
-    void SetUp() override
-    {
-        MainFrameFixture::SetUp();
-        Transfer().timing = STransferTiming{}.Scaled(1, 10);
-        QDir(m_data.path()).mkpath("dev");
-        Transfer().settings.deviceDir = m_data.filePath("dev").toStdString();
-        Transfer().settings.sysClassTtyDir = m_data.filePath("sys").toStdString();
-        Transfer().settings.ceDevicePath = m_data.filePath("dev/none").toStdString();
-    }
-    void TearDown() override
-    {
-        m_panel.Stop();
-        EditorSettings().g_DefaultComPort = "COM1";
-        MainFrameFixture::TearDown();
-    }
-
     // The panel holds the project file `project` as its project source.
     void PanelHolds(const QString& project)
     {
@@ -64,8 +48,6 @@ protected:
         m_panel.Start();
         EditorSettings().g_DefaultComPort = m_panel.PtyPath();
     }
-
-    CPanelSimulator m_panel;
 };
 
 // Uploaded, edited: Save asks for a name, Close and Exit ask about the

@@ -1,0 +1,86 @@
+#pragma once
+
+// The running program with a simulated panel on a pseudo terminal: no serial
+// port or Windows CE device of the machine is seen, transfers run with short
+// time-outs, and the download commands are driven as a user drives them.
+
+#include "app/ui/MainFrame.h"
+#include "model/EditorSettings.h"
+#include "transfer/TransferState.h"
+#include "transfer/sim/PanelSimulator.h"
+#include "transfer/ui/DlgDown.h"
+
+#include "support/MainFrameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+
+// What the user sees when the download dialog ends.
+struct SDownloadEnd
+{
+    QString status;
+    QString note; // the dialog's note, empty when hidden
+    QString path; // the download file's path as shown
+    bool ended = false;
+};
+
+// Runs a download command of the main frame: a file dialog is given `file`,
+// and the download dialog's Close is pressed once its result shows.
+inline SDownloadEnd RunDownloadCommand(CMainFrame& frame, unsigned id, const QString& file = {})
+{
+    SDownloadEnd end;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            chooser->selectFile(file);
+            QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+            return;
+        }
+        auto* dialog = qobject_cast<CDlgDown*>(modal);
+        if (!dialog || end.ended)
+            return;
+        auto* button = dialog->findChild<QPushButton*>(QString::number(CDlgDown::kCancelId));
+        if (!button || button->text() != "Close" || !button->isEnabled())
+            return;
+        end.status = dialog->findChild<QLabel*>(QString::number(CDlgDown::kStatusId))->text();
+        auto* note = dialog->findChild<QLabel*>(CDlgDown::kNoteName);
+        end.note = note && !note->isHidden() ? note->text() : QString();
+        if (auto* path = dialog->findChild<QLabel*>(CDlgDown::kFilePathName))
+            end.path = path->text();
+        end.ended = true;
+        button->click();
+    });
+    driver.start(20);
+    EXPECT_TRUE(frame.OnCommand(id));
+    return end;
+}
+
+class PanelLinkFixture : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        Transfer().timing = STransferTiming{}.Scaled(1, 10);
+        QDir(m_data.path()).mkpath("dev");
+        Transfer().settings.deviceDir = m_data.filePath("dev").toStdString();
+        Transfer().settings.sysClassTtyDir = m_data.filePath("sys").toStdString();
+        Transfer().settings.ceDevicePath = m_data.filePath("dev/none").toStdString();
+    }
+    void TearDown() override
+    {
+        m_panel.Stop();
+        EditorSettings().g_DefaultComPort = "COM1";
+        MainFrameFixture::TearDown();
+    }
+
+    CPanelSimulator m_panel;
+};
