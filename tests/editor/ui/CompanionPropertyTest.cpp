@@ -343,7 +343,7 @@ protected:
                 units.push_back(screen->m_units.back().get());
         }
         auto withView = [&](const std::function<void(CPicView&)>& fn) {
-            CPicView* view = Open(number);
+            CPicView* view = Open(number, true);
             EXPECT_NE(view, nullptr);
             if (view)
                 fn(*view);
