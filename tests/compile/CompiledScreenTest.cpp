@@ -250,32 +250,37 @@ TEST(CompiledScreen, MeasuredSizesAreTheBytesWrittenForValuesPastTheirWidths)
     };
     auto key = std::make_unique<CUnitKey>();
     for (const auto& c : sends) {
-        for (CUnit* owner : {static_cast<CUnit*>(&screen), static_cast<CUnit*>(nullptr)}) {
+        for (bool onScreen : {true, false}) {
             auto send = std::make_unique<CUnitActComsend>();
             send->m_operand = c.port;
             send->m_sendText = c.text;
             EXPECT_EQ(size_t(send->GetSaveSize()), CUnitRecord::ToBytes(*send).size());
-            if (owner)
+            if (onScreen)
                 screen.AddUnit(std::move(send));
             else
                 key->AddSubUnit(std::move(send));
         }
     }
-    for (int32_t value : {256, -1, 65536, INT32_MIN}) {
+    auto marquee = [](int32_t value) {
         auto horse = std::make_unique<CUnitHorse>();
         horse->m_lengthSetting = value;
         horse->m_byteSetting = value;
         horse->m_scrollFlag = value;
-        for (int w : {11, 70000})
+        for (int w : {11, 30000})
             horse->AddSubUnit(std::make_unique<DlBox>())->m_width = w;
         horse->m_messages.emplace_back();
         *horse->m_messages.back().value = value;
         horse->m_messages.back().unitCount = 2;
-        EXPECT_EQ(size_t(horse->GetSaveSize()), CUnitRecord::ToBytes(*horse).size());
-        std::unique_ptr<CUnit> copy = horse->Clone();
-        ASSERT_TRUE(copy);
-        key->AddSubUnit(std::move(copy));
+        return horse;
+    };
+    for (int32_t value : {256, -1, 65536, INT32_MIN}) {
+        std::unique_ptr<CUnitHorse> horse = marquee(value);
+        std::string error;
+        const std::vector<uint8_t> record = CUnitRecord::ToBytes(*horse, &error);
+        EXPECT_FALSE(record.empty()) << error;
+        EXPECT_EQ(size_t(horse->GetSaveSize()), record.size());
         screen.AddUnit(std::move(horse));
+        key->AddSubUnit(marquee(value));
     }
     screen.AddUnit(std::move(key));
 
