@@ -14,6 +14,9 @@ struct SPagePosActCommonSetup final : SPropertyPageSetup
     int y = 0;
     int lock = 0;
     int display = 1;
+    // False for a unit whose record keeps none of the four (the empty
+    // action): the page shows them but takes none.
+    bool kept = true;
 
     // The place, lock and display flag of `unit` (CUnit::ActionPositionPage), so
     // that OK keeps it where it is.

@@ -32,7 +32,8 @@ void CUnitNop::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 bool CUnitNop::LoadFromBuffer(CByteReader& r, CUnitLoadContext&) { return r.Ok(); }
 
 // A template NOP offers its template's dialog first; otherwise its sheet
-// holds the action position page alone. The sheet has no owner window.
+// holds the action position page alone, its fields greyed. The sheet has no
+// owner window.
 bool CUnitNop::ShowPropertyDialog(CWnd* parent)
 {
     if (m_templateCode != kNoTemplate && CUnit::ShowPropertyDialog(parent))
@@ -41,7 +42,12 @@ bool CUnitNop::ShowPropertyDialog(CWnd* parent)
     request.sheet = "CUnitNop";
     request.caption = "NOP";
     request.subject = this;
-    request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(*this));
+    // Its record is the type key alone: a place, lock or display flag typed
+    // here would be gone once the project is saved and opened again, so the
+    // page shows them without taking them.
+    std::shared_ptr<SPagePosActCommonSetup> position = SPagePosActCommonSetup::Of(*this);
+    position->kept = false;
+    request.AddPage("CPagePosActCommon", std::move(position));
     CPropertySheetService::Show(request);
     return true;
 }

@@ -1,12 +1,14 @@
 #include "model/DownloadTestUnits.h"
 #include "units/data/VarTestSupport.h"
 
+#include "model/CountedOnlyScope.h"
 #include "model/DeviceConfig.h"
 #include "model/DeviceOut.h"
 #include "model/Pic.h"
 #include "model/PollDevices.h"
 #include "model/TreeNode.h"
 #include "model/UnitCompileContext.h"
+#include "model/UnitRecord.h"
 #include "platform/ByteWriter.h"
 #include "units/actions/UnitActAnimalRotate.h"
 #include "units/actions/UnitActComsend.h"
@@ -15,6 +17,9 @@
 #include "units/data/UnitKey.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
 
 using namespace testunits;
 
@@ -214,6 +219,88 @@ TEST(CompiledScreen, EachEntryIsTheRecordWrittenOnceInItsCountedSize)
     }
     expect.insert(expect.end(), {0, 0, 0, 0});
     EXPECT_EQ(screen.CompileToBuffer(ctx), expect);
+}
+
+// The send action and the marquee hold values a user may type past what
+// their records carry (a port past a byte, a send text past the 255 bytes a
+// download carries or in a double-byte code page, a length and a message
+// value past their widths): whatever they hold, what the size pass measures
+// is what the record's entry holds, and the project record's size is the
+// bytes written.
+TEST(CompiledScreen, MeasuredSizesAreTheBytesWrittenForValuesPastTheirWidths)
+{
+    CUnitCompileContext ctx(Panel(8, 8));
+    Devices devices;
+    ctx.pollDevices = devices.Poll(false);
+    CPic screen;
+    screen.m_background = 0x000000;
+    std::string chinese;
+    for (int i = 0; i < 200; ++i)
+        chinese += "\xCB\xAE";
+    const struct
+    {
+        int32_t port;
+        std::string text;
+    } sends[] = {
+        {256, std::string(300, 'x')},
+        {-1, "0x1FF,0x,0xZZ," + std::string(254, 'y') + ",0x01,0x02"},
+        {INT32_MIN, chinese},
+        {INT32_MAX, std::string(CUnitActComsend::kMaxText, 'q')},
+        {2, "a,,b,"},
+    };
+    auto key = std::make_unique<CUnitKey>();
+    for (const auto& c : sends) {
+        for (bool onScreen : {true, false}) {
+            auto send = std::make_unique<CUnitActComsend>();
+            send->m_operand = c.port;
+            send->m_sendText = c.text;
+            EXPECT_EQ(size_t(send->GetSaveSize()), CUnitRecord::ToBytes(*send).size());
+            if (onScreen)
+                screen.AddUnit(std::move(send));
+            else
+                key->AddSubUnit(std::move(send));
+        }
+    }
+    auto marquee = [](int32_t value) {
+        auto horse = std::make_unique<CUnitHorse>();
+        horse->m_lengthSetting = value;
+        horse->m_byteSetting = value;
+        horse->m_scrollFlag = value;
+        for (int w : {11, 30000})
+            horse->AddSubUnit(std::make_unique<DlBox>())->m_width = w;
+        horse->m_messages.emplace_back();
+        *horse->m_messages.back().value = value;
+        horse->m_messages.back().unitCount = 2;
+        return horse;
+    };
+    for (int32_t value : {256, -1, 65536, INT32_MIN}) {
+        std::unique_ptr<CUnitHorse> horse = marquee(value);
+        std::string error;
+        const std::vector<uint8_t> record = CUnitRecord::ToBytes(*horse, &error);
+        EXPECT_FALSE(record.empty()) << error;
+        EXPECT_EQ(size_t(horse->GetSaveSize()), record.size());
+        screen.AddUnit(std::move(horse));
+        key->AddSubUnit(marquee(value));
+    }
+    screen.AddUnit(std::move(key));
+
+    ByteVec expect{0x10, uint8_t(screen.m_units.size()), 0x00};
+    for (const auto& unit : screen.m_units) {
+        const size_t size = 2 + size_t(unit->GetDownloadSize(ctx));
+        CByteWriter entry;
+        entry.U16(unit->GetUnitCount());
+        CUnitDownloadContext record(ctx);
+        CCountedOnlyScope countedOnly(record);
+        unit->WriteDownloadRecord(entry, record);
+        record.ResolveIndexFixups(entry);
+        ByteVec bytes = entry.Take();
+        EXPECT_EQ(bytes.size() + countedOnly.Bytes(), size) << "measured and written agree";
+        bytes.resize(size, 0);
+        expect.insert(expect.end(), bytes.begin(), bytes.end());
+    }
+    expect.insert(expect.end(), {0, 0, 0, 0});
+    EXPECT_EQ(screen.CompileToBuffer(ctx), expect);
+    EXPECT_EQ(screen.GetCompiledSize(ctx), int(expect.size()));
 }
 
 // ---- poll tables -------------------------------------------------------------------

@@ -40,15 +40,17 @@ bool AcceptsChange(QWidget* control, long long value, const SPropertyPageSetup& 
 // held at the 64-bit limits rather than wrapped; false when there is none.
 bool LeadingNumber(const QString& text, int base, long long& out);
 
-// Reads a decimal number into `into`, a member of `setup`: a text that is no
-// number leaves it as it was; a number outside the member's limit (or
-// outside 32 bits) is refused and leaves it too. The number the member
-// already holds is taken unchecked (a value read from a file goes back as
-// it came).
+// Reads a decimal number into `into`, a member of `setup`. Only a whole
+// number is taken (an optional sign and digits, blanks around it); a text
+// that is anything else ("12abc", "1.5", empty) is refused with the member's
+// limit (or the 32-bit range when it has none), and so is a number outside
+// that limit. A refusal shows the message, focuses the edit and leaves
+// `into` as it was. The number the member already holds is taken unchecked
+// (a value read from a file goes back as it came).
 bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup);
 
 // The same against a range the page knows itself (named by the control's
-// label).
+// label), held to 32 bits.
 bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high);
 
 } // namespace PageFieldCheck

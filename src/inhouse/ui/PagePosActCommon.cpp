@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -46,6 +47,17 @@ void CPagePosActCommon::OnInitDialog()
     layout->addLayout(form);
     layout->addWidget(m_lock);
     layout->addWidget(m_display);
+    if (!m_setup.kept) {
+        for (QWidget* w : {static_cast<QWidget*>(m_x), static_cast<QWidget*>(m_y), static_cast<QWidget*>(m_lock),
+                           static_cast<QWidget*>(m_display)})
+            w->setEnabled(false);
+        auto* note = new QLabel(tr("This unit keeps no place of its own in the project: it is placed where it is "
+                                   "made, and what is set here would not be kept."),
+                                this);
+        note->setObjectName("PosNotKept");
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
     layout->addStretch(1);
 }
 
@@ -53,7 +65,7 @@ bool CPagePosActCommon::OnApply()
 {
     CProperty* sheet = CProperty::Of(this);
     CUnit* unit = sheet ? sheet->m_pUnit : nullptr;
-    if (!unit)
+    if (!unit || !m_setup.kept)
         return true;
     m_setup.x = m_x->value();
     m_setup.y = m_y->value();

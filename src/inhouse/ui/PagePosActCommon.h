@@ -11,6 +11,8 @@ class QSpinBox;
 // The position page of actions, variable units, keys and arrays: where the
 // unit's label sits on the screen, its lock flag and whether the label is
 // drawn in the editor. Controls: "PosX", "PosY", "PosLock", "PosDisplay".
+// For a unit that keeps none of them (the setup's `kept` is false) they are
+// greyed, a note says why, and apply changes nothing.
 class CPagePosActCommon final : public CPropertyPage
 {
 public:

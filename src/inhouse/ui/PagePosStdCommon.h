@@ -7,6 +7,7 @@
 
 #include <utility>
 
+class CUnit;
 class QCheckBox;
 class QSpinBox;
 
@@ -14,6 +15,10 @@ class QSpinBox;
 // pixels and the lock flag. On apply it moves and resizes the sheet's unit
 // the way a drag in the editor does (commit, track, end), so a composite
 // unit carries its members, and locks or unlocks it with its members.
+// A place or size that would take the unit or one of its parts past what a
+// saved file keeps (an arc's ellipse, a template's parts near the range's
+// edge) is refused with the field's name and the values it accepts, so that
+// no save fails because of a value this page took.
 // Controls: "PosX", "PosY", "PosWidth", "PosHeight", "PosLock".
 class CPagePosStdCommon final : public CPropertyPage
 {
@@ -33,6 +38,14 @@ public:
     static std::pair<int, int> Range();
 
 private:
+    // Moves, then sizes `unit` to `place` as a drag in the editor does.
+    static void Place(CUnit& unit, const SPagePosStdCommonSetup& place);
+    // True when a copy of `unit` placed at x, y, width, height saves.
+    static bool SavesAt(const CUnit& unit, const int place[4]);
+    // False, with the message, when a typed field would make the unit
+    // unsaveable.
+    bool Saveable(const CUnit& unit, const int typed[4]);
+
     SPagePosStdCommonSetup m_setup;
     QSpinBox* m_x = nullptr;
     QSpinBox* m_y = nullptr;

@@ -5,6 +5,7 @@
 #include "inhouse/ui/PageTextCheck.h"
 #include "model/RangeMessage.h"
 #include "platform/CodePage.h"
+#include "platform/FloatText.h"
 #include "platform/MessageService.h"
 #include "units/data/ui/PageTextData.h"
 
@@ -80,7 +81,9 @@ QSpinBox* CPageTextTemplate::Spin(const char* name, int min, int max, int value)
 
 QLineEdit* CPageTextTemplate::Limit(const char* name, double value)
 {
-    auto* edit = new QLineEdit(QString::number(value, 'g', 10), this);
+    // The shortest text that reads back as the same limit: OK unchanged
+    // keeps it to the bit.
+    auto* edit = new QLineEdit(QString::fromStdString(CFloatText::Shortest(value)), this);
     edit->setObjectName(name);
     connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(); });
     return edit;

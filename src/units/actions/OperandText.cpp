@@ -1,5 +1,7 @@
 #include "units/actions/OperandText.h"
 
+#include "platform/FloatText.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -93,11 +95,8 @@ std::string COperandText::Show(int32_t stored, int format, bool unsignedAsU)
     case kHex:
         std::snprintf(buffer, sizeof buffer, "%x", static_cast<unsigned>(stored));
         return buffer;
-    case kFloat: {
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, AsFloat(stored),
-                                             std::chars_format::fixed, 6);
-        return ec == std::errc() ? std::string(buffer, end) : std::string();
-    }
+    case kFloat:
+        return CFloatText::SixDecimals(AsFloat(stored));
     case kUnsigned:
         if (unsignedAsU)
             std::snprintf(buffer, sizeof buffer, "%u", static_cast<unsigned>(stored));

@@ -6,25 +6,31 @@
 // The text forms of an action's constant operand. The operand is kept as 32
 // bits beside its OperandFormat: a signed int, or (format 2) the four bytes
 // of a single-precision float. Pages show it by its format and read the
-// typed text back in one of two forms; a text that does not convert leaves
-// the stored value as it was.
+// typed text back in one of two forms. A text is read only when the whole of
+// it (blanks around it aside) is one number that the format's 32 bits hold;
+// anything else ("12abc", 2147483648 for "%d") is no number, the stored value
+// stays as it was and the page refuses the text.
 class COperandText
 {
 public:
     enum EFormat : int { kDecimal = 0, kHex = 1, kFloat = 2, kUnsigned = 3 };
 
-    // "%d", "%x" (lower case, no prefix), "%f" of the stored float (six
-    // decimals) or, for format 3, "%u" when `unsignedAsU` else "%d"; empty for
-    // a format outside 0 to 3.
+    // "%d", "%x" (lower case, no prefix), the stored float with six decimals
+    // ("%f") where they read back as the same float, else in the shortest
+    // text that does (1e-07, not 0.000000), or, for format 3, "%u" when
+    // `unsignedAsU` else "%d"; empty for a format outside 0 to 3.
     static std::string Show(int32_t stored, int format, bool unsignedAsU = false);
 
-    // The prefixed form: format 1 puts "0x" before the text and reads it as
-    // hexadecimal (so a typed "0x1A" reads as 0: the second prefix stops
-    // it); formats 0 and 3 read decimal, "0x" hexadecimal or leading-0 octal
-    // ("%i"); format 2 a float. False, `stored` unchanged, when nothing
-    // converts or the format is outside 0 to 3.
+    // The prefixed form: format 1 reads hexadecimal digits, the page's own
+    // "0x" standing before them (a typed "0x1A" is no number: the prefix
+    // would be there twice); formats 0 and 3 read decimal, "0x" hexadecimal
+    // or leading-0 octal ("%i") within 32 signed bits; format 2 a float.
+    // False, `stored` unchanged, when the text is not one such number or the
+    // format is outside 0 to 3.
     static bool ReadPrefixed(const std::string& text, int format, int32_t& stored);
-    // The plain form: format 0 decimal, 1 hexadecimal, 2 float, 3 unsigned.
+    // The plain form: format 0 signed decimal, 1 hexadecimal, 3 unsigned
+    // decimal (each within 32 bits), 2 a float; false, `stored` unchanged,
+    // as above.
     static bool ReadPlain(const std::string& text, int format, int32_t& stored);
 
     // The bits of a float operand and back.

@@ -8,6 +8,7 @@
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/CodePage.h"
+#include "platform/FloatText.h"
 #include "platform/PropertySheetService.h"
 #include "platform/WinText.h"
 #include "units/data/DataPageSetups.h"
@@ -28,14 +29,15 @@ using S = SPageTextDataSetup;
 bool ShowsText(const U& u) { return u.m_kind == U::KindText; }
 bool StoresNumber(const U& u) { return u.m_kind == U::KindNumber; }
 
-// The number in its format: "%f" for a float, "%u" unsigned, else "%d"; back,
-// read as atof for a float and atoi for the others.
+// The number in its format: a float with six decimals where they read back
+// as the same number, else in the shortest text that does; "%u" unsigned,
+// else "%d"; back, read as atof for a float and atoi for the others.
 constexpr SPageConvert<U, S> kNumber = {
     [](const U& u, S& s) {
         if (ShowsText(u))
             return;
         if (u.m_format == 2)
-            s.numberText = CWinText::Format("%f", u.m_doubleValue);
+            s.numberText = CFloatText::SixDecimals(u.m_doubleValue);
         else if (u.m_format == 3)
             s.numberText = CWinText::Format("%u", static_cast<unsigned>(u.m_intValue));
         else

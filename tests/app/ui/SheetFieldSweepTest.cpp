@@ -257,13 +257,9 @@ struct SComputed
 };
 constexpr SComputed kComputed[] = {
     {"", "CPageArc", "", "the arc's points are put on the ellipse at their angles"},
-    {"", "CPageHorsePosition", "1234", "the marquee's height follows its font"},
     {"CUnitText", "CPageTextData", "9029", "a static text is as wide as its text"},
-    {"CUnitNop", "CPagePosActCommon", "", "the empty action keeps no label place in its record"},
-    {"CUnitPaintArc", "CPagePosStdCommon", "", "the arc's points follow its rectangle; an ellipse past the geometry range is refused by the save"},
     {"", "CPageBenchmark", "1000", "the step is computed from the first and second values and the count"},
     {"", "CPageBenchmark", "9024", "the step is computed from the first and second values and the count"},
-    {"", "CPageATriangle", "1323", "a float shown in seven digits (2147483648 as 2.147484e+09)"},
     {"", "CPageCode", "", "the C code is compiled on OK and its errors shown on the page"},
     {"", "CPageDatabase", "1000", "an entry field of the list, taken by its Add button"},
     {"", "CPageDatabase", "1323", "an entry field of the list, taken by its Add button"},
@@ -272,7 +268,8 @@ constexpr SComputed kComputed[] = {
     {"", "CPageMoveAnimal", "1016", "the point entry of the path"},
     {"", "CPageMoveAnimal", "1115", "the point entry of the path"},
     {"", "CPageTimeChart", "xMarkValues", "a list of label values, shown with one value for every mark"},
-    {"template", "CPagePosStdCommon", "", "a template unit's parts reach past its rectangle: a place near the range's edge is refused by the save"},
+    {"CUnitPaintArc", "CPagePosStdCommon", "", "the arc's points follow its rectangle"},
+    {"template 32941", "CPagePosStdCommon", "PosHeight", "the template's rectangle follows its parts as they scale: a height at the top comes back one less"},
 };
 
 // Fields the sweep finds still short of the rule, left open for now (each

@@ -10,6 +10,7 @@
 #include "model/PanelSettings.h"
 #include "model/Unit.h"
 #include "model/UnitNop.h"
+#include "model/UnitRecord.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertyPage.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -299,13 +301,17 @@ TEST_F(PropertySheetTest, SubVariablePageListsTheVariablesOfUnitAndMembers)
     EXPECT_EQ(setup.Variables()[1]->m_name, "level");
 }
 
-TEST_F(PropertySheetTest, NopSheetGoesThroughTheServiceAndEditsTheLabel)
+// The empty action's record is its type key alone: its sheet shows the
+// label's place greyed, says why, and OK leaves the unit as it was, rather
+// than taking a place that the next save and open would lose.
+TEST_F(PropertySheetTest, NopSheetShowsTheLabelPlaceGreyedAndTakesNothing)
 {
     CWidgetPropertySheetService service;
     CPropertySheetService::Install(&service);
     CUnitNop nop;
     nop.m_x = 4;
     nop.m_y = 6;
+    const std::vector<uint8_t> record = CUnitRecord::ToBytes(nop);
     bool sawSheet = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -315,16 +321,36 @@ TEST_F(PropertySheetTest, NopSheetGoesThroughTheServiceAndEditsTheLabel)
             sawSheet = true;
             EXPECT_EQ(sheet->windowTitle(), "NOP");
             EXPECT_EQ(sheet->m_pUnit, &nop);
+            for (const char* name : {"PosX", "PosY", "PosLock", "PosDisplay"}) {
+                QWidget* field = sheet->findChild<QWidget*>(name);
+                ASSERT_TRUE(field) << name;
+                EXPECT_FALSE(field->isEnabled()) << name;
+            }
+            EXPECT_EQ(sheet->findChild<QSpinBox*>("PosX")->value(), 4);
+            EXPECT_TRUE(sheet->findChild<QLabel*>("PosNotKept"));
+            // Set behind the user's back, it is still not taken.
             sheet->findChild<QSpinBox*>("PosX")->setValue(44);
             sheet->findChild<QCheckBox*>("PosDisplay")->setChecked(false);
             sheet->Button(IDOK)->click();
+            EXPECT_FALSE(sheet->isVisible());
         }
     });
     EXPECT_TRUE(nop.ShowPropertyDialog(nullptr));
     EXPECT_TRUE(sawSheet);
-    EXPECT_EQ(nop.m_x, 44);
+    EXPECT_EQ(nop.m_x, 4);
     EXPECT_EQ(nop.m_y, 6);
-    EXPECT_EQ(nop.m_display, 0);
+    EXPECT_EQ(nop.m_display, 1);
+    EXPECT_EQ(CUnitRecord::ToBytes(nop), record);
+
+    // An action's sheet takes the same page's fields.
+    CTestBox box;
+    SPropertySheetRequest request;
+    request.subject = &box;
+    request.AddPage("CPagePosActCommon", SPagePosActCommonSetup::Of(box));
+    auto sheet = CWidgetPropertySheetService::BuildSheet(request, nullptr);
+    sheet->show();
+    EXPECT_TRUE(sheet->findChild<QSpinBox*>("PosX")->isEnabled());
+    EXPECT_FALSE(sheet->findChild<QLabel*>("PosNotKept"));
 }
 
 TEST_F(PropertySheetTest, UnknownPagesAreLeftOutAndTheNoApplySheetHasNoApply)

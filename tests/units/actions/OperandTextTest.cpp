@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,12 @@ TEST(OperandText, ShownByFormat)
         {26, 1, false, "1a"},
         {-1, 1, false, "ffffffff"},
         {COperandText::FromFloat(1.5f), 2, false, "1.500000"},
+        {COperandText::FromFloat(2147483648.0f), 2, false, "2147483648.000000"},
+        // Six decimals that would read back as another float: the shortest
+        // text that reads back as this one.
+        {COperandText::FromFloat(1e-7f), 2, false, "1e-07"},
+        {COperandText::FromFloat(0.1234567f), 2, false, "0.1234567"},
+        {COperandText::FromFloat(-3.0000002f), 2, false, "-3.0000002"},
         {-1, 3, false, "-1"},
         {-1, 3, true, "4294967295"},
         {7, 4, false, ""},
@@ -28,6 +35,26 @@ TEST(OperandText, ShownByFormat)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(COperandText::Show(c.stored, c.format, c.asUnsigned), c.text);
+    }
+}
+
+// A float operand shown and read back in either form is the same float, to
+// the bit: an unchanged OK changes nothing.
+TEST(OperandText, FloatsShownReadBackToTheBit)
+{
+    uint32_t bits = 0x00000001; // the smallest float above zero
+    for (int i = 0; i < 4000; ++i, bits = bits * 2654435761u + 0x9E3779B9u) {
+        const float f = COperandText::AsFloat(int32_t(bits));
+        if (f != f || f - f != 0.0f) // NaN and infinities have no digits
+            continue;
+        const std::string text = COperandText::Show(int32_t(bits), COperandText::kFloat);
+        for (bool prefixed : {false, true}) {
+            int32_t read = 0;
+            ASSERT_TRUE(prefixed ? COperandText::ReadPrefixed(text, COperandText::kFloat, read)
+                                 : COperandText::ReadPlain(text, COperandText::kFloat, read))
+                << text;
+            EXPECT_EQ(uint32_t(read), bits) << text;
+        }
     }
 }
 

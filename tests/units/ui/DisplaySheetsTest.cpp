@@ -84,6 +84,8 @@ TEST_F(DisplaySheetsTest, MarqueePageMovesTheBandButKeepsItsHeight)
     horse.CommitGeometry();
     const auto pages = Edit(horse, [](CProperty& sheet) {
         EXPECT_EQ(Child<QSpinBox>(sheet, "1234")->value(), 16);
+        // The band is as high as its font: the height is shown, not typed.
+        EXPECT_TRUE(Child<QSpinBox>(sheet, "1234")->isReadOnly());
         SetSpin(sheet, "1115", 90);
         SetSpin(sheet, "1234", 50);
     });

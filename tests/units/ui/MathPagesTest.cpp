@@ -6,6 +6,7 @@
 #include "units/actions/UnitActExponentPow.h"
 #include "units/actions/UnitActExponentSqrt.h"
 #include "units/actions/UnitActTriangle.h"
+#include "units/actions/ui/PageBenchmark.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -115,6 +116,47 @@ TEST_F(MathPagesTest, TrianglePagesStoreTheirChoices)
     EXPECT_EQ(arc.m_function, 3);
     EXPECT_EQ(arc.m_unit, 0);
     EXPECT_EQ(arc.m_operand, COperandText::FromFloat(-1.5f));
+}
+
+// A float field shows its float in a text that reads back as the same
+// float: OK on the page as it opened leaves the record as it was, where
+// seven digits or six decimals stored a rounded value.
+TEST_F(MathPagesTest, FloatFieldsShowTextThatReadsBackSoAnUnchangedOkKeepsTheValue)
+{
+    const struct
+    {
+        float value;
+        const char* arcText;  // the inverse trigonometry page: the shortest text
+        const char* trigText; // the operand pages: six decimals where they read back
+    } cases[] = {
+        {2147483648.0f, "2147483648", "2147483648.000000"},
+        {0.1234567f, "0.1234567", "0.1234567"},
+        {1e-7f, "1e-07", "1e-07"},
+        {-3.0000002f, "-3.0000002", "-3.0000002"},
+        {3.4028235e38f, "3.4028235e+38", "340282346638528859811704183484516925440.000000"},
+        {1.5f, "1.5", "1.500000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arcText);
+        const int32_t bits = COperandText::FromFloat(c.value);
+        EXPECT_EQ(CPageBenchmark::Show(COperandText::kFloat, bits).toStdString(), c.trigText);
+
+        CUnitActATriangle arc;
+        arc.m_operand = bits;
+        const std::vector<uint8_t> arcBefore = CUnitRecord::ToBytes(arc);
+        Edit(arc, [&](CProperty& sheet) { EXPECT_EQ(sheet.findChild<QLineEdit*>("1323")->text(), c.arcText); });
+        EXPECT_FALSE(m_refused);
+        EXPECT_EQ(arc.m_operand, bits);
+        EXPECT_EQ(CUnitRecord::ToBytes(arc), arcBefore);
+
+        CUnitActTriangle trig;
+        trig.m_format = COperandText::kFloat;
+        trig.m_operand = bits;
+        const std::vector<uint8_t> trigBefore = CUnitRecord::ToBytes(trig);
+        Edit(trig, [&](CProperty& sheet) { EXPECT_EQ(sheet.findChild<QLineEdit*>("1323")->text(), c.trigText); });
+        EXPECT_FALSE(m_refused);
+        EXPECT_EQ(CUnitRecord::ToBytes(trig), trigBefore);
+    }
 }
 
 // Conversion texts in the prefixed form by their formats; the extended page

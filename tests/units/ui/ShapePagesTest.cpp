@@ -1,5 +1,6 @@
 #include "app/DisplayApp.h"
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PagePosStdCommon.h"
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WidgetPropertySheetService.h"
 #include "model/PanelSettings.h"
@@ -45,6 +46,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 #include <QSlider>
 
@@ -454,6 +457,54 @@ TEST_F(ShapePages, NewShapeSheetsHaveTheirPagesAndOkChangesNothing)
         sheet->Button(IDOK)->click();
         EXPECT_FALSE(sheet->isVisible());
         EXPECT_EQ(CUnitRecord::ToBytes(*c.unit), before);
+    }
+}
+
+// The arc's ellipse reaches past its rectangle: a place or size that would
+// take the ellipse past the range a file keeps is refused on the Position
+// page, naming the field and the values it takes, rather than taken and then
+// failing every save; the last value it names is taken and saves.
+TEST_F(ShapePages, PositionPageRefusesWhatWouldTakeTheArcPastWhatASaveKeeps)
+{
+    static const QRegularExpression range("^(.+): .*\\[(-?[0-9]+) - (-?[0-9]+)\\]$");
+    const struct
+    {
+        const char* field;
+        const char* label;
+    } cases[] = {{"PosX", "X"}, {"PosY", "Y"}, {"PosWidth", "Width"}, {"PosHeight", "Height"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto arc = QuarterArc();
+        arc->m_bPie = 1;
+        const std::vector<uint8_t> before = CUnitRecord::ToBytes(*arc);
+        ASSERT_FALSE(before.empty());
+        messages.Clear();
+        auto sheet = SheetOf(*arc);
+        Activate<CPagePosStdCommon>(*sheet);
+        auto* spin = Child<QSpinBox>(*sheet, c.field);
+        spin->setValue(spin->maximum());
+        sheet->Button(IDOK)->click();
+        ASSERT_TRUE(sheet->isVisible()) << "the page refuses the box's maximum";
+        ASSERT_EQ(messages.Calls().size(), 1u);
+        const QRegularExpressionMatch m = range.match(messages.Calls()[0].text);
+        ASSERT_TRUE(m.hasMatch()) << messages.Calls()[0].text.toStdString();
+        EXPECT_EQ(m.captured(1), c.label);
+        EXPECT_EQ(CUnitRecord::ToBytes(*arc), before) << "a refusal stores nothing";
+        const int high = m.captured(3).toInt();
+        EXPECT_LT(high, spin->maximum());
+
+        // The highest value it names is taken and saves; one more is not.
+        messages.Clear();
+        spin->setValue(high + 1);
+        sheet->Button(IDOK)->click();
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(messages.Calls().size(), 1u);
+        spin->setValue(high);
+        sheet->Button(IDOK)->click();
+        EXPECT_FALSE(sheet->isVisible());
+        std::string error;
+        EXPECT_FALSE(CUnitRecord::ToBytes(*arc, &error).empty()) << error;
+        EXPECT_NE(CUnitRecord::ToBytes(*arc), before);
     }
 }
 

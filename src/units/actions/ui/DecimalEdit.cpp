@@ -13,14 +13,6 @@ QLineEdit* DecimalEdit(CPropertyPage* page, const char* id, int value)
     return edit;
 }
 
-void ReadDecimal(const QLineEdit* edit, int32_t& into)
-{
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    if (ok)
-        into = value;
-}
-
 bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup)
 {
     return PageFieldCheck::ReadDecimal(edit, into, setup);

@@ -3,6 +3,7 @@
 #include "inhouse/ui/PageFieldCheck.h"
 #include "model/RangeMessage.h"
 #include "platform/CodePage.h"
+#include "platform/FloatText.h"
 #include "platform/MessageService.h"
 #include "platform/PropertySheetRequest.h"
 #include "units/actions/OperandText.h"
@@ -27,9 +28,9 @@ std::pair<std::string, std::string> Range(int format, bool prefixed)
     case COperandText::kHex:
         return {"0", "ffffffff"};
     case COperandText::kFloat: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%g", double(std::numeric_limits<float>::max()));
-        return {std::string("-") + buffer, buffer};
+        // The largest float exactly, as it can be typed back.
+        const std::string most = CFloatText::Shortest(std::numeric_limits<float>::max());
+        return {"-" + most, most};
     }
     case COperandText::kUnsigned:
         if (!prefixed)

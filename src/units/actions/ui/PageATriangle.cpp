@@ -1,6 +1,7 @@
 #include "units/actions/ui/PageATriangle.h"
 
 #include "inhouse/ui/Property.h"
+#include "platform/FloatText.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActATriangle.h"
 #include "units/actions/ui/RadioRow.h"
@@ -21,7 +22,9 @@ CPageATriangle::CPageATriangle(const SPageATriangleSetup& setup, QWidget* parent
 
 void CPageATriangle::OnInitDialog()
 {
-    m_value = new QLineEdit(QString::number(double(m_setup.value), 'g', 7), this);
+    // The shortest text that reads back as the stored float: OK on the page
+    // as it opened keeps the operand to the bit.
+    m_value = new QLineEdit(QString::fromStdString(CFloatText::Shortest(m_setup.value)), this);
     m_value->setObjectName("1323");
     auto* numbers = new QDoubleValidator(m_value);
     numbers->setLocale(QLocale::c());
@@ -47,11 +50,11 @@ bool CPageATriangle::OnApply()
         return CPropertyPage::OnApply();
     m_setup.function = m_function->checkedId();
     m_setup.unit = m_unit->checkedId();
-    // Only a number is taken; anything else keeps the operand.
-    bool ok = false;
-    const float value = QLocale::c().toFloat(m_value->text().trimmed(), &ok);
-    if (ok)
-        m_setup.value = value;
+    // Only a number is taken, read as the single-precision float it names;
+    // anything else keeps the operand.
+    int32_t bits = 0;
+    if (COperandText::ReadPlain(m_value->text().toStdString(), COperandText::kFloat, bits))
+        m_setup.value = COperandText::AsFloat(bits);
     UnitRecord::FromPage(*action, CUnitActATriangle::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())
         owner->update();

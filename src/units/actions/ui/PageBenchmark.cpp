@@ -3,6 +3,7 @@
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/Property.h"
 #include "model/UnitRecordLayout.h"
+#include "platform/FloatText.h"
 #include "platform/MessageBoxCodes.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActBenchmark.h"
@@ -38,8 +39,7 @@ QString CPageBenchmark::Show(int format, int32_t bits)
     case COperandText::kFloat: {
         float f;
         std::memcpy(&f, &bits, sizeof f);
-        std::snprintf(buf, sizeof buf, "%f", double(f));
-        break;
+        return QString::fromStdString(CFloatText::SixDecimals(f));
     }
     case COperandText::kUnsigned: std::snprintf(buf, sizeof buf, "%u", unsigned(bits)); break;
     default: break;

@@ -23,10 +23,13 @@ public:
     bool OnKillActive() override;
     bool OnApply() override;
 
-    // A value's text in a format: "%d", "%X", "%f" of the float bits, "%u".
+    // A value's text in a format: "%d", "%X", the float of the bits (six
+    // decimals where they read back as the same float, else its shortest
+    // text), "%u".
     static QString Show(int format, int32_t bits);
-    // Reads a value back in a format; false when the text does not convert
-    // (format 0 then gives 0, as a signed reading does).
+    // Reads a value back in a format: the whole text as one number the
+    // format's 32 bits hold (see COperandText::ReadPlain); false, `bits` as
+    // they were, otherwise.
     static bool Read(int format, const QString& text, int32_t& bits);
 
 private:

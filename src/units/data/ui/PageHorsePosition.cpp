@@ -24,6 +24,9 @@ void CPageHorsePosition::OnInitDialog()
     m_height->setObjectName("1234");
     m_height->setRange(CUnitLoadContext::kMinCoordinate, CUnitLoadContext::kMaxCoordinate);
     m_height->setValue(m_setup.height);
+    // The band is as high as its font: the height is shown, not typed.
+    m_height->setReadOnly(true);
+    m_height->setButtonSymbols(QAbstractSpinBox::NoButtons);
     auto* form = new QFormLayout(this);
     form->addRow(tr("&Y:"), m_y);
     form->addRow(tr("&Height:"), m_height);

@@ -6,7 +6,8 @@
 class QSpinBox;
 
 // The marquee's page (dialog 9060): its y (edit 1115) and height (edit
-// 1234). Applying moves the band to the new y; the height is shown only.
+// 1234). Applying moves the band to the new y; the height follows the
+// band's font and is shown read-only.
 class CPageHorsePosition final : public CPropertyPage
 {
 public:
