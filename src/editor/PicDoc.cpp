@@ -142,6 +142,12 @@ void CPicDoc::UpdateAllViews() const
         view->Invalidate(true);
 }
 
+std::string CPicDoc::TitleOf(const CTreeNode& node)
+{
+    const std::string name = node.m_name.value_or(std::string());
+    return node.m_pic ? std::to_string(node.m_pic->m_number) + ": " + name : name;
+}
+
 void CPicDoc::SetTitle(const std::string& title)
 {
     m_title = title;

@@ -13,6 +13,7 @@
 
 class CDocTemplate;
 class CPic;
+class CTreeNode;
 class CUnit;
 class CWnd;
 
@@ -44,6 +45,10 @@ public:
     void UpdateAllViews() const;
     const std::string& GetTitle() const { return m_title; }
     void SetTitle(const std::string& title);
+    // The title of a screen's document as the project tree shows the screen,
+    // its number first, the name in its own bytes (never converted twice,
+    // so a name with bytes the code page does not read keeps them).
+    static std::string TitleOf(const CTreeNode& node);
     // Told when the title changes (the frame's caption follows it).
     std::function<void(const std::string&)> titleChanged;
 

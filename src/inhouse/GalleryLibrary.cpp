@@ -103,28 +103,49 @@ std::vector<CGalleryLibrary::SEntry> CGalleryLibrary::Entries(EFolder folder)
 
 bool CGalleryLibrary::SavePath(const QString& name, std::string* path, QString* error)
 {
+    // Every refusal names the field: "Name: ...".
+    const QString field = QObject::tr("Name") + QStringLiteral(": ");
     QString base = name.trimmed();
     const QString suffix = QLatin1Char('.') + QLatin1String(kTemplateSuffix);
     if (base.endsWith(suffix, Qt::CaseInsensitive))
         base.chop(suffix.size());
     base = base.trimmed();
     if (base.isEmpty())
-        return Fail(error, QObject::tr("Type a name for the unit."));
+        return Fail(error, field + QObject::tr("Type a name for the unit."));
     if (base.size() > kMaxNameLength)
-        return Fail(error, QObject::tr("The name is longer than %1 characters.").arg(kMaxNameLength));
+        return Fail(error, field + QObject::tr("The name is longer than %1 characters.").arg(kMaxNameLength));
     if (base.startsWith(QLatin1Char('.')))
-        return Fail(error, QObject::tr("The name may not start with a dot."));
+        return Fail(error, field + QObject::tr("The name may not start with a dot."));
     static const QString kForbidden = QStringLiteral("/\\<>:\"|?*");
     for (const QChar c : base)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || kForbidden.contains(c))
-            return Fail(error, QObject::tr("The name may not contain the character \"%1\".")
-                                   .arg(c.unicode() < 0x20 || c.unicode() == 0x7F ? QStringLiteral("?") : QString(c)));
+            return Fail(error, field + QObject::tr("The name may not contain the character \"%1\".")
+                                           .arg(c.unicode() < 0x20 || c.unicode() == 0x7F ? QStringLiteral("?")
+                                                                                           : QString(c)));
+    // The name becomes a file name of the host: what its encoding cannot
+    // hold (half of a surrogate pair, pasted) would come back as another
+    // name. (At most 64 characters stay well within a file name's 255
+    // bytes.)
+    const QString fileName = base + QLatin1Char('.') + QLatin1String(kTemplateSuffix);
+    const QByteArray encoded = QFile::encodeName(fileName);
+    if (QFile::decodeName(encoded) != fileName) {
+        QString missing;
+        for (qsizetype i = 0; i < base.size(); ++i) {
+            const bool pair = base[i].isHighSurrogate() && i + 1 < base.size() && base[i + 1].isLowSurrogate();
+            const QString one = base.mid(i, pair ? 2 : 1);
+            const uint code = pair ? QChar::surrogateToUcs4(base[i], base[i + 1]) : base[i].unicode();
+            if (QFile::decodeName(QFile::encodeName(one)) != one)
+                missing += QStringLiteral(" U+") + QString::number(code, 16).toUpper().rightJustified(4, '0');
+            i += pair ? 1 : 0;
+        }
+        return Fail(error, field + QObject::tr("A file name cannot hold these characters:%1.").arg(missing));
+    }
     std::string why;
     const std::string dir = Folder(EFolder::User, true, &why);
     if (dir.empty())
         return Fail(error, QString::fromStdString(why));
     if (path)
-        *path = dir + "/" + QFile::encodeName(base + QLatin1Char('.') + QLatin1String(kTemplateSuffix)).toStdString();
+        *path = dir + "/" + encoded.toStdString();
     return true;
 }
 

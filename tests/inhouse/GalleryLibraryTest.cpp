@@ -111,6 +111,10 @@ TEST_F(GalleryLibrary, SaveNamesStayInTheUsersFolder)
         {"a?b", ""},
         {"tab\there", ""},
         {QString(65, 'x'), ""},
+        // Half of a surrogate pair cannot become a file name's bytes; a
+        // whole pair can.
+        {QString("pump") + QChar(0xD83D), ""},
+        {QString("pump ") + QChar(0xD83D) + QChar(0xDE00), "pump \xF0\x9F\x98\x80.dvt"},
     };
     for (const SCase& c : cases) {
         std::string path = "unchanged";
@@ -118,7 +122,7 @@ TEST_F(GalleryLibrary, SaveNamesStayInTheUsersFolder)
         const bool ok = CGalleryLibrary::SavePath(c.name, &path, &error);
         if (c.file.empty()) {
             EXPECT_FALSE(ok) << c.name.toStdString();
-            EXPECT_FALSE(error.isEmpty()) << c.name.toStdString();
+            EXPECT_TRUE(error.startsWith("Name: ")) << "names the field: " << error.toStdString();
             EXPECT_EQ(path, "unchanged");
         } else {
             EXPECT_TRUE(ok) << c.name.toStdString() << ": " << error.toStdString();

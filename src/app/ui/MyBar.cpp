@@ -520,7 +520,7 @@ void CMyBar::Properties()
     // An open screen's window takes the new name as its title.
     if (node->m_pic && node->m_pic->m_openView && EditorState().g_pDocTemplate)
         if (CPicDoc* doc = EditorState().g_pDocTemplate->FindDocument(node->m_pic.get()))
-            doc->SetTitle(CCodePage::FromQString(item->text(0)));
+            doc->SetTitle(CPicDoc::TitleOf(*node));
 }
 
 void CMyBar::Delete()

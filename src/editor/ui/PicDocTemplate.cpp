@@ -7,7 +7,6 @@
 #include "model/Pic.h"
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
-#include "platform/CodePage.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMimeData>
-#include <QTreeWidgetItem>
 
 #include <algorithm>
 
@@ -189,10 +187,7 @@ CPicDoc* CPicDocTemplate::OpenScreen(CTreeNode& node, void* treeItem)
         return nullptr;
     // Titled as the tree shows the screen, its number first: screens and
     // windows of the same name stay apart.
-    if (const auto* item = static_cast<const QTreeWidgetItem*>(treeItem))
-        doc->SetTitle(CCodePage::FromQString(item->text(0)));
-    else
-        doc->SetTitle(std::to_string(screen->m_number) + ": " + node.m_name.value_or(std::string()));
+    doc->SetTitle(CPicDoc::TitleOf(node));
     return doc;
 }
 

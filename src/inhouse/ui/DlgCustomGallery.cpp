@@ -57,7 +57,8 @@ CDlgCustomGallery::CDlgCustomGallery(QWidget* parent)
     m_nameLabel = new QLabel(tr("&Name:"), this);
     m_name = new QLineEdit(this);
     m_name->setObjectName("name");
-    m_name->setMaxLength(CGalleryLibrary::kMaxNameLength + 4);
+    // No character limit at the edit: a longer name is refused on OK and
+    // says why, rather than cut while it is typed or pasted.
     m_nameLabel->setBuddy(m_name);
     nameRow->addWidget(m_nameLabel);
     nameRow->addWidget(m_name, 1);

@@ -1,10 +1,12 @@
 #include "inhouse/ui/PageGaugeTemplate.h"
 
 #include "inhouse/ui/ColorComboBox.h"
+#include "inhouse/ui/PageFieldCheck.h"
 #include "model/PanelSettings.h"
 #include "model/UnitServices.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/MessageService.h"
+#include "platform/TypedText.h"
 #include "units/shapes/UnitOrbitProgress.h"
 
 #include <QCheckBox>
@@ -100,20 +102,20 @@ void CPageGaugeTemplate::OnInitDialog()
     layout->addStretch(1);
 }
 
-bool CPageGaugeTemplate::Collect(SGaugeTemplateValues& out, int* reasonId) const
+bool CPageGaugeTemplate::Collect(SGaugeTemplateValues& out, int* reasonId, QLineEdit** field) const
 {
     out = m_setup.values;
-    auto read = [reasonId](QLineEdit* edit, int32_t& field) {
+    auto read = [reasonId, field](QLineEdit* edit, int32_t& into) {
         if (!edit)
             return true;
         bool ok = false;
         const int value = edit->text().trimmed().toInt(&ok);
         if (!ok) {
             *reasonId = kNotANumberId;
-            edit->setFocus();
+            *field = edit;
             return false;
         }
-        field = value;
+        into = value;
         return true;
     };
     if (!read(m_min, out.min) || !read(m_max, out.max) || !read(m_step, out.step))
@@ -125,7 +127,15 @@ bool CPageGaugeTemplate::Collect(SGaugeTemplateValues& out, int* reasonId) const
     for (size_t i = 0; i < m_colors.size() && i < out.colors.size(); ++i)
         out.colors[i].color = m_colors[i]->GetCurColor();
     *reasonId = GaugeTemplateEdit::Check(out);
-    return *reasonId == 0;
+    if (*reasonId == 0)
+        return true;
+    // The rule broken is about the step, or about the range: then the end
+    // the user changed is named (the maximum when both or neither were).
+    if (m_step && out.hasStep && out.step < 1)
+        *field = m_step;
+    else
+        *field = m_min && out.min != m_setup.values.min && out.max == m_setup.values.max ? m_min : m_max;
+    return false;
 }
 
 bool CPageGaugeTemplate::OnApply()
@@ -134,8 +144,20 @@ bool CPageGaugeTemplate::OnApply()
         return true;
     SGaugeTemplateValues values;
     int reason = 0;
-    if (!Collect(values, &reason)) {
-        CMessageService::MessageBox(Text(reason), MB_OK | MB_ICONEXCLAMATION);
+    QLineEdit* field = nullptr;
+    if (!Collect(values, &reason, &field)) {
+        // "Maximum: <the rule>": the field typed, then what it breaks.
+        QString message = Text(reason);
+        if (field) {
+            const QString name = CTypedText::FieldName(PageFieldCheck::FieldName(field));
+            if (!name.isEmpty())
+                message = name + ": " + message;
+        }
+        CMessageService::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        if (field) {
+            field->setFocus();
+            field->selectAll();
+        }
         return false;
     }
     GaugeTemplateEdit::Apply(*m_setup.root, values);

@@ -18,7 +18,8 @@ class QLineEdit;
 // has them. Controls: "GaugeMin", "GaugeMax", "GaugeStep", "GaugeWrites",
 // "GaugeStyle" and "GaugeColor<part>". Applying writes only what differs
 // from the template; a maximum not above the minimum or a step below 1 is
-// refused with a message and the page stays open.
+// refused with a message that names the field typed and the rule, and the
+// page stays open.
 class CPageGaugeTemplate final : public CPropertyPage
 {
 public:
@@ -31,9 +32,10 @@ public:
 
 private:
     QLineEdit* Number(const char* name, int32_t value);
-    // The page's values; false (with the language string of the reason)
-    // when a number does not read.
-    bool Collect(SGaugeTemplateValues& out, int* reasonId) const;
+    // The page's values; false (with the language string of the reason and
+    // the field it is about) when a number does not read or the values break
+    // a rule of the template.
+    bool Collect(SGaugeTemplateValues& out, int* reasonId, QLineEdit** field) const;
 
     SPageGaugeTemplateSetup m_setup;
     QLineEdit* m_min = nullptr;

@@ -109,6 +109,20 @@ TEST_F(ScreenWindowsTest, AClickOpensAScreenOnceAndClosingTheProjectClosesItsWin
     EXPECT_FALSE(MenuHas(57643));
 }
 
+TEST_F(ScreenWindowsTest, AScreenWindowIsTitledWithTheScreenNameAsItsBytesAre)
+{
+    // A name read from a file with a byte the code page does not read (GBK
+    // has no character that starts with 0xFF) keeps it in the title, as it
+    // does in the project: the title is not the tree's text converted back.
+    CTreeNode& node = *ProjectNodes().ScreenFolder->m_children[1];
+    node.m_name = std::string("Kessel \xFF");
+    Item(1)->setText(0, CMyBar::ItemText(node));
+    Click(Item(1));
+    CPicDoc* doc = frame->DocTemplate()->FindDocument(node.m_pic.get());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "2: Kessel \xFF");
+}
+
 TEST_F(ScreenWindowsTest, TheEditMenuCopiesAndPastesInTheFocusedScreen)
 {
     Click(Item(0));

@@ -129,12 +129,21 @@ TEST_F(DlgCustomGalleryTest, SaveAsksForAGoodNameAndBeforeReplacing)
     EXPECT_FALSE(name->isHidden());
     EXPECT_FALSE(Ok(dialog)->isEnabled());
 
-    // A name that would leave the folder is refused and the dialog stays.
+    // A name that would leave the folder, one longer than a name may be
+    // (whole in the edit, not cut as it is typed) and one with half of a
+    // surrogate pair are refused naming the field, and the dialog stays.
     EXPECT_TRUE(Run(dialog, [&] {
-        name->setText("../outside");
-        Ok(dialog)->click();
-        EXPECT_TRUE(dialog.isVisible());
-        ASSERT_EQ(messages.Calls().size(), 1u);
+        const QString tooLong(70, QChar(0x6C34));
+        const QString bad[] = {"../outside", tooLong, QString("pump") + QChar(0xDC00)};
+        for (const QString& text : bad) {
+            messages.Clear();
+            name->setText(text);
+            EXPECT_EQ(name->text(), text);
+            Ok(dialog)->click();
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(messages.Calls().size(), 1u);
+            EXPECT_TRUE(messages.Calls()[0].text.startsWith("Name: ")) << messages.Calls()[0].text.toStdString();
+        }
         name->setText("My Lamp");
         Ok(dialog)->click();
     }));

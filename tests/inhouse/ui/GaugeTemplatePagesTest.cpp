@@ -181,12 +181,14 @@ TEST_F(GaugeTemplatePagesTest, ARangeThatCannotWorkIsRefusedWithAMessageAndChang
         const char* control;
         const char* text;
         int reason;
+        int label; // the field the message names
     };
     const Case cases[] = {
-        {"GaugeMax", "0", 61430},
-        {"GaugeMax", "-7", 61430},
-        {"GaugeMin", "", 61433},
-        {"GaugeStep", "0", 61431},
+        {"GaugeMax", "0", 61430, 61407},
+        {"GaugeMax", "-7", 61430, 61407},
+        {"GaugeMin", "20000", 61430, 61406},
+        {"GaugeMin", "", 61433, 61406},
+        {"GaugeStep", "0", 61431, 61408},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control + std::string("=") + c.text);
@@ -198,7 +200,8 @@ TEST_F(GaugeTemplatePagesTest, ARangeThatCannotWorkIsRefusedWithAMessageAndChang
         slider->ShowPropertyDialog(nullptr);
         EXPECT_TRUE(m_service.refused) << "the page stays open";
         ASSERT_EQ(m_messages.texts.size(), 1u);
-        EXPECT_EQ(m_messages.texts[0].toStdString(), UnitServices().LoadString(c.reason));
+        EXPECT_EQ(m_messages.texts[0].toStdString(),
+                  UnitServices().LoadString(c.label) + ": " + UnitServices().LoadString(c.reason));
         EXPECT_EQ(CUnitRecord::ToBytes(*slider), before);
     }
 }

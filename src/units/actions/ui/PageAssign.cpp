@@ -3,7 +3,6 @@
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/PageTextCheck.h"
 #include "inhouse/ui/Property.h"
-#include "platform/CodePage.h"
 #include "units/actions/UnitActDataAssign.h"
 
 #include <QButtonGroup>
@@ -27,12 +26,15 @@ void CPageAssign::OnInitDialog()
     m_width->setObjectName("1272");
     m_width->addItems({tr("1 byte"), tr("2 bytes"), tr("4 bytes"), tr("Text")});
     m_width->setCurrentIndex(m_setup.width >= 0 && m_setup.width < m_width->count() ? m_setup.width : -1);
-    m_second = new QLineEdit(CCodePage::ToQString(m_setup.second), this);
+    // Both operands are texts of the project's code page, shown whole.
+    m_second = new QLineEdit(this);
     m_second->setObjectName("1270");
+    PageTextCheck::Show(m_second, m_setup.second);
     m_length = new QLineEdit(QString::number(m_setup.length), this);
     m_length->setObjectName("1323");
-    m_first = new QLineEdit(QString::fromStdString(m_setup.first), this);
+    m_first = new QLineEdit(this);
     m_first->setObjectName("1016");
+    PageTextCheck::Show(m_first, m_setup.first);
     m_format = new QButtonGroup(this);
     auto* formats = new QHBoxLayout;
     const struct
@@ -90,14 +92,16 @@ bool CPageAssign::OnApply()
     else if (width == CUnitActDataAssign::kText && length != m_setup.length &&
              !PageFieldCheck::Accepts(m_length, length, m_setup, &m_setup.length))
         return false;
-    std::string second = m_second->text().toStdString();
-    if (width == CUnitActDataAssign::kText) {
-        // A text value is taken whole in the project's code page, at most
-        // the length's bytes.
-        second = m_setup.second;
-        if (!PageTextCheck::Read(m_second, second, length >= 0 ? size_t(length) : PageTextCheck::kNoLimit))
-            return false;
-    }
+    // The value is kept in the project's code page whatever the width (the
+    // page shows it from there): a text value is taken whole, at most the
+    // length's bytes; a number keeps its characters until it is compiled.
+    std::string second = m_setup.second;
+    const size_t most = width == CUnitActDataAssign::kText && length >= 0 ? size_t(length) : PageTextCheck::kNoLimit;
+    if (!PageTextCheck::Read(m_second, second, most))
+        return false;
+    std::string first = m_setup.first;
+    if (!PageTextCheck::Read(m_first, first, PageTextCheck::kNoLimit))
+        return false;
     m_setup.format = m_format->checkedId();
     m_setup.width = width;
     if (width == CUnitActDataAssign::kText) {
@@ -105,11 +109,11 @@ bool CPageAssign::OnApply()
         // length, and the controls show the result.
         if (int(second.size()) < length)
             length = int(second.size());
-        m_second->setText(CCodePage::ToQString(second));
+        PageTextCheck::Show(m_second, second);
         m_length->setText(QString::number(length));
     }
     m_setup.length = length;
-    m_setup.first = m_first->text().toStdString();
+    m_setup.first = std::move(first);
     m_setup.second = second;
     UnitRecord::FromPage(*action, CUnitActDataAssign::Page(), m_setup);
     return CPropertyPage::OnApply();

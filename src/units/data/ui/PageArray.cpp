@@ -73,6 +73,7 @@ void CPageArray::OnInitDialog()
         // The list follows a count the table can have; a bad one is refused on apply.
         if (ok && count >= 0 && count <= CUnitArrayBase::kMaxCount)
             SetRowCount(count);
+        m_countTyped = true;
         SetModified();
     });
     connect(m_index, &QLineEdit::textEdited, this, [this] { SetModified(); });
@@ -118,8 +119,9 @@ bool CPageArray::OnApply()
     const int index = indexOk && typedIndex >= 0 && typedIndex < count ? int(typedIndex) : -1;
     if (index < 0) {
         // The field the user typed is named: a count typed below a good
-        // index, else the index with the indexes the count allows.
-        const bool countTyped = m_count->text().trimmed() != QString::number(m_setup.count);
+        // index (typed again as it was shown too), else the index with the
+        // indexes the count allows.
+        const bool countTyped = m_countTyped || m_count->text().trimmed() != QString::number(m_setup.count);
         if (countTyped && indexOk && typedIndex >= 0 && typedIndex < CUnitArrayBase::kMaxCount)
             return PageFieldCheck::Refuse(m_count, typedIndex + 1, CUnitArrayBase::kMaxCount);
         if (count > 0)

@@ -31,5 +31,6 @@ private:
     QComboBox* m_kind = nullptr;
     QLineEdit* m_index = nullptr;
     QLineEdit* m_count = nullptr;
+    bool m_countTyped = false; // the count was typed into, even as it was shown
     QTableWidget* m_values = nullptr;
 };
