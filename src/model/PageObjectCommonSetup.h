@@ -27,6 +27,11 @@ struct SPageObjectCommonSetup final : SPropertyPageSetup
     // the address is of); empty: "Address".
     std::string title;
 
+    // How many values of the address's data type the unit reaches from the
+    // address (a data block display's rows follow it): an address whose
+    // last value lies past the field's range is refused.
+    int span = 1;
+
     bool showUnitType = false;
     bool showStation = false;
     bool showObject = false;

@@ -21,6 +21,7 @@ struct SPageChartTemplateSetup final : SPropertyPageSetup
         int32_t* field = nullptr;
         int32_t low = 0;
         int32_t high = 0;
+        int onlyWith = -1; // a check row the number is kept only while it is checked
     };
     struct SCheck
     {
@@ -41,9 +42,9 @@ struct SPageChartTemplateSetup final : SPropertyPageSetup
     std::vector<SCheck> checks;
     std::vector<SText> texts;
 
-    void AddNumber(QString label, int32_t* field, int32_t low, int32_t high)
+    void AddNumber(QString label, int32_t* field, int32_t low, int32_t high, int onlyWith = -1)
     {
-        numbers.push_back({std::move(label), field, low, high});
+        numbers.push_back({std::move(label), field, low, high, onlyWith});
     }
     void AddCheck(QString label, int32_t* field, int32_t on = 1, int32_t off = 0)
     {

@@ -219,18 +219,24 @@ public:
     }
 
     // The sampling of the unit's data store: its own record action for a
-    // data store, the store in the PickSave screen for a view.
-    void Sampling()
+    // data store, the store in the PickSave screen for a view. A view shown
+    // without the PickSave screen has no store to take a sampling typed: it
+    // shows none rather than taking numbers it would drop. A view that keeps
+    // data only when its check row `recordCheck` is checked takes a sampling
+    // typed only with that row checked.
+    void Sampling(int recordCheck = -1)
     {
         CUnit* store = IsStore() ? &m_unit : nullptr;
+        if (!store && !m_pickSave)
+            return;
         if (!store && m_pickSave && ChartCompanions::Records(m_unit)) {
             const std::vector<CUnit*> stores = ChartCompanions::StoresOf(m_unit, *m_pickSave);
             store = stores.empty() ? nullptr : stores.front();
         }
         m_sampling = store ? ChartCompanions::SamplingOf(*store) : ChartCompanions::SSampling{};
         m_oldSampling = m_sampling;
-        m_settings->AddNumber(Text(kSamplingPeriod), &m_sampling.period, 1, 255);
-        m_settings->AddNumber(Text(kSamplesKept), &m_sampling.count, 1, 65535);
+        m_settings->AddNumber(Text(kSamplingPeriod), &m_sampling.period, 1, 255, recordCheck);
+        m_settings->AddNumber(Text(kSamplesKept), &m_sampling.count, 1, 65535, recordCheck);
     }
 
     void Run()
@@ -351,9 +357,12 @@ class CTimeTrendPlugin final : public CChartPlugin
             break;
         default: // the time trend
             dialog.Address(kSource);
-            if (auto* pick = Part<CUnitActQueuePick>(unit, kPick))
+            if (auto* pick = Part<CUnitActQueuePick>(unit, kPick)) {
                 dialog.Settings().AddCheck(Text(kRecordSamples), &pick->m_noCompanion, 0, 1);
-            dialog.Sampling();
+                dialog.Sampling(int(dialog.Settings().checks.size()) - 1);
+            } else {
+                dialog.Sampling();
+            }
             if (auto* chart = Part<CUnitTimeChart>(unit, kChart)) {
                 if (!chart->m_curves.empty())
                     dialog.Color(kCurveColor, &chart->m_curves.front()->color);

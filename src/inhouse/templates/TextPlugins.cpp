@@ -509,6 +509,9 @@ void CTextTemplateEdit::Run(CWnd* parent)
         if (address->m_addr.UnitType == VAR_KIND_REG)
             setup->AddDataType(0);
         setup->SetVar(0, address);
+        // A data block's rows read the words that follow the address.
+        if (m_shape == EShape::NumericDisplay && m_block)
+            setup->span = std::max(1, int(Rows().size()));
         request.AddPage("CPageObjectCommon", std::move(setup));
     }
 

@@ -69,8 +69,15 @@ bool CPageChartTemplate::CheckNumbers()
     for (size_t i = 0; i < m_numbers.size(); ++i) {
         const auto& row = m_setup.numbers[i];
         int32_t v = 0;
-        if (row.field && Changed(m_numbers[i], *row.field) && !ReadNumber(m_numbers[i], row, &v))
+        if (!row.field || !Changed(m_numbers[i], *row.field))
+            continue;
+        if (!ReadNumber(m_numbers[i], row, &v))
             return false;
+        // A number that only a checked row keeps is refused, not dropped.
+        if (row.onlyWith >= 0 && size_t(row.onlyWith) < m_checks.size() && !m_checks[size_t(row.onlyWith)]->isChecked())
+            return PageTextCheck::Refuse(m_numbers[i], tr("%1: Kept only while \"%2\" is checked.")
+                                                           .arg(CTypedText::FieldName(row.label),
+                                                                CTypedText::FieldName(m_checks[size_t(row.onlyWith)]->text())));
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "model/DeviceConfig.h"
 #include "model/DeviceField.h"
 #include "model/DeviceObject.h"
+#include "model/RangeMessage.h"
 
 #include "inhouse/ui/PageFieldCheck.h"
 #include "inhouse/ui/PageTextCheck.h"
@@ -387,6 +388,16 @@ QString CPageObjectCommon::CheckNumber(const CDeviceField* field, const QString&
         return CCodePage::ToQString(message);
     if (value < 0)
         return tr("%1: Not a number.").arg(name);
+    // The values that follow the address (a double word takes two) stay
+    // within the field too.
+    if (edit == m_address && m_setup.span > 1 && m_work) {
+        const long long step = m_work->m_addr.DataType == TYPE_DWORD ? 2 : 1;
+        const long long most = field->GetMax() - (m_setup.span - 1) * step;
+        if (value > most)
+            return CCodePage::ToQString(RangeMessage(CCodePage::FromQString(name), field->EditText(field->GetMin()),
+                                                     most >= field->GetMin() ? field->EditText(int(most))
+                                                                             : std::string("-")));
+    }
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -58,6 +59,24 @@ QStringList Lines(const QString& block)
     if (lines.size() > 1 && lines.back().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The block that shows `texts`, one a line, and reads back as them: the
+// empty texts at the end that OK adds again (up to `least` texts) are left
+// out, so a text typed alone comes back alone; an empty last text beyond
+// them gets a line break of its own, which Lines() takes off again.
+QString Block(const std::vector<std::string>& texts, int least)
+{
+    size_t shown = texts.size();
+    while (shown > 0 && texts[shown - 1].empty() && shown <= size_t(std::max(least, 0)))
+        --shown;
+    QStringList lines;
+    for (size_t i = 0; i < shown; ++i)
+        lines << CCodePage::ToQString(texts[i]);
+    QString block = lines.join('\n');
+    if (shown > 1 && texts[shown - 1].empty())
+        block += '\n';
+    return block;
 }
 
 } // namespace
@@ -114,10 +133,7 @@ void CPageTextTemplate::OnInitDialog()
         form->addRow(Text(kText), m_text);
     }
     if (sections & SPageTextTemplateSetup::Texts) {
-        QStringList lines;
-        for (const std::string& text : v.texts)
-            lines << CCodePage::ToQString(text);
-        m_texts = new QPlainTextEdit(lines.join('\n'), this);
+        m_texts = new QPlainTextEdit(Block(v.texts, m_setup.minTexts), this);
         m_texts->setObjectName("texts");
         m_texts->setLineWrapMode(QPlainTextEdit::NoWrap);
         connect(m_texts, &QPlainTextEdit::textChanged, this, [this] { SetModified(); });
@@ -190,21 +206,21 @@ bool CPageTextTemplate::CheckLimits() const
     if (!m_lower || !m_upper)
         return true;
     const STextTemplateValues& v = *m_setup.values;
-    bool ok = false;
-    double lower = m_lower->text().trimmed().toDouble(&ok);
-    if (!ok)
-        lower = v.lower;
-    double upper = m_upper->text().trimmed().toDouble(&ok);
-    if (!ok)
-        upper = v.upper;
     // A whole-number entry keeps its limits in 32 bits, a float entry in a
-    // float; a number beyond that is refused, not held at the edge.
+    // float; a text that is no number, or a number beyond that, is refused
+    // naming the limit, not held at the edge or left as it was.
     const bool isFloat = m_format ? m_format->currentIndex() == kFloatFormat : v.format == kFloatFormat;
     const double most = isFloat ? double(FLT_MAX) : 2147483647.0;
     const double least = isFloat ? -double(FLT_MAX) : -2147483648.0;
+    double lower = v.lower, upper = v.upper;
     for (QLineEdit* edit : {m_lower, m_upper}) {
-        const double value = edit == m_lower ? lower : upper;
-        if (std::isfinite(value) && value >= least && value <= most)
+        double& value = edit == m_lower ? lower : upper;
+        // A limit left as it was shown keeps its stored value.
+        if (!LimitTyped(edit, value))
+            continue;
+        bool ok = false;
+        value = edit->text().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(value) && value >= least && value <= most)
             continue;
         if (isFloat) {
             CMessageService::MessageBox(
@@ -220,16 +236,22 @@ bool CPageTextTemplate::CheckLimits() const
     }
     if (lower <= upper)
         return true;
-    // The range check of the entry would let no value through.
-    const QString text = tr("%1 is above %2: %3 > %4.")
-                             .arg(PageFieldCheck::FieldName(m_lower).remove('&').remove(':'),
-                                  PageFieldCheck::FieldName(m_upper).remove('&').remove(':').toLower())
-                             .arg(lower)
-                             .arg(upper);
+    // The range check of the entry would let no value through: the limit
+    // typed is named first (the lower one when both were).
+    QLineEdit* typed = LimitTyped(m_lower, v.lower) || !LimitTyped(m_upper, v.upper) ? m_lower : m_upper;
+    const QString lowerName = CTypedText::FieldName(PageFieldCheck::FieldName(m_lower));
+    const QString upperName = CTypedText::FieldName(PageFieldCheck::FieldName(m_upper));
+    const QString text = typed == m_lower ? tr("%1: Above %2: %3 > %4.").arg(lowerName, upperName).arg(lower).arg(upper)
+                                          : tr("%1: Below %2: %3 < %4.").arg(upperName, lowerName).arg(upper).arg(lower);
     CMessageService::MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    m_lower->setFocus();
-    m_lower->selectAll();
+    typed->setFocus();
+    typed->selectAll();
     return false;
+}
+
+bool CPageTextTemplate::LimitTyped(const QLineEdit* edit, double stored)
+{
+    return edit->text().trimmed() != QString::number(stored, 'g', 10);
 }
 
 bool CPageTextTemplate::OnKillActive() { return CheckLimits(); }
@@ -257,7 +279,7 @@ bool CPageTextTemplate::OnApply()
         texts.resize(size_t(lines.size()));
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (!PageTextCheck::Read(m_texts, lines[i], texts[size_t(i)], size_t(CPageTextData::kMaxTextBytes),
-                                     tr("Line %1").arg(i + 1)))
+                                     tr("%1, line %2").arg(CTypedText::FieldName(PageFieldCheck::FieldName(m_texts))).arg(i + 1)))
                 return false;
     }
     v.text = std::move(text);
@@ -267,18 +289,12 @@ bool CPageTextTemplate::OnApply()
         v.digits = m_digits->value();
         v.decimals = m_decimals->value();
     }
-    // A limit that is not a number keeps its value.
-    bool ok = false;
-    if (m_lower) {
-        const double lower = m_lower->text().trimmed().toDouble(&ok);
-        if (ok)
-            v.lower = lower;
-    }
-    if (m_upper) {
-        const double upper = m_upper->text().trimmed().toDouble(&ok);
-        if (ok)
-            v.upper = upper;
-    }
+    // A limit typed is a number by now (CheckLimits); one left as it was
+    // shown keeps its stored value to the last digit.
+    if (m_lower && LimitTyped(m_lower, v.lower))
+        v.lower = m_lower->text().trimmed().toDouble();
+    if (m_upper && LimitTyped(m_upper, v.upper))
+        v.upper = m_upper->text().trimmed().toDouble();
     if (m_characters)
         v.characters = m_characters->value();
     if (m_words)

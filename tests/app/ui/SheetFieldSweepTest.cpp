@@ -53,11 +53,9 @@
 
 namespace {
 
-// What a row of the value table is about. The text rows stay off until every
-// page takes a typed text through the code-page check (the data assignment's
-// value still shows a long Chinese text back in other characters).
+// What a row of the value table is about: a number, or a text that only a
+// text field keeps (a number field refuses it or holds it).
 enum class EValueKind { Number, Text };
-constexpr bool kTextRowsOn = false;
 
 struct SHostile
 {
@@ -272,21 +270,8 @@ constexpr SComputed kComputed[] = {
     {"template 32941", "CPagePosStdCommon", "PosHeight", "the template's rectangle follows its parts as they scale: a height at the top comes back one less"},
 };
 
-// Fields the sweep finds still short of the rule, left open for now (each
-// row is switched on by deleting it once its page keeps it).
-constexpr SComputed kLeftOpen[] = {
-    {"", "CPageArray", "1323", "a count typed as it was shown, below the index: the index is named"},
-    {"template", "CPageGaugeTemplate", "", "the gauge templates' messages name the rule broken, not the field"},
-    {"template", "CPageTextTemplate", "", "the text templates' texts and entry limits read what they can"},
-    {"template", "CPageChartTemplate", "", "the chart templates' numbers are held to their own ranges"},
-    {"template 33022", "CPageObjectCommon", "ObjAddress", "the template's address compiles otherwise once read again"},
-};
-
 const SComputed* Computed(const std::string& subject, const QString& page, const QString& control)
 {
-    for (const SComputed& c : kLeftOpen)
-        if ((!*c.subject || subject.rfind(c.subject, 0) == 0) && page == c.page && (!*c.control || control == c.control))
-            return &c;
     for (const SComputed& c : kComputed)
         if ((!*c.subject || subject.rfind(c.subject, 0) == 0) && page == c.page && (!*c.control || control == c.control))
             return &c;
@@ -418,7 +403,7 @@ std::optional<std::pair<long long, long long>> RangeIn(const QString& message)
 TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
 {
     const UnitFactory factory = [](uint32_t key) { return CUnitFactory::Create(key); };
-    int fieldsVisited = 0, sheets = 0, tries = 0, refusals = 0, kept = 0, textRowsOff = 0;
+    int fieldsVisited = 0, sheets = 0, tries = 0, refusals = 0, kept = 0;
     std::set<QString> sharedSeen;
     for (const SSubject& subject : Subjects()) {
         SCOPED_TRACE(subject.name);
@@ -450,10 +435,6 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
                 const SHostile value = values[v];
                 if (!tried.insert(value.typed).second)
                     continue;
-                if (value.kind == EValueKind::Text && !kTextRowsOn) {
-                    ++textRowsOff;
-                    continue;
-                }
                 if (textField && value.kind == EValueKind::Number && value.typed != "256")
                     continue;
                 if (field.spin) {
@@ -526,7 +507,7 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
         }
     }
     std::cout << "[ sweep ] " << sheets << " sheets, " << fieldsVisited << " fields, " << tries << " values typed: "
-              << kept << " kept, " << refusals << " refused; " << textRowsOff << " text tries off" << std::endl;
+              << kept << " kept, " << refusals << " refused" << std::endl;
     EXPECT_GT(sheets, 100);
     EXPECT_GT(fieldsVisited, 300);
 }

@@ -190,6 +190,8 @@ TEST_F(GaugeTemplatePagesTest, ARangeThatCannotWorkIsRefusedWithAMessageAndChang
         {"GaugeMin", "", 61433, 61406},
         {"GaugeStep", "0", 61431, 61408},
     };
+    // Every string of its own, so the message shows which it names.
+    UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control + std::string("=") + c.text);
         std::unique_ptr<CUnit> slider = CUnitFactory::Create(32988);
@@ -201,7 +203,7 @@ TEST_F(GaugeTemplatePagesTest, ARangeThatCannotWorkIsRefusedWithAMessageAndChang
         EXPECT_TRUE(m_service.refused) << "the page stays open";
         ASSERT_EQ(m_messages.texts.size(), 1u);
         EXPECT_EQ(m_messages.texts[0].toStdString(),
-                  UnitServices().LoadString(c.label) + ": " + UnitServices().LoadString(c.reason));
+                  "S" + std::to_string(c.label) + ": S" + std::to_string(c.reason));
         EXPECT_EQ(CUnitRecord::ToBytes(*slider), before);
     }
 }

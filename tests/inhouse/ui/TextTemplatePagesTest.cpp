@@ -316,7 +316,8 @@ TEST_F(TextTemplatePages, TextListsKeepTheirBounds)
 }
 
 // The numeric input's entry limits: a lower limit above the upper one (the
-// entry would take nothing) or a limit beyond the entry's 32 bits is refused
+// entry would take nothing) or a limit that is no number or beyond the
+// entry's 32 bits is refused
 // on OK with the fields named, and the unit keeps its limits.
 TEST_F(TextTemplatePages, EntryLimitsOutOfOrderOrRangeAreRefused)
 {
@@ -329,9 +330,12 @@ TEST_F(TextTemplatePages, EntryLimitsOutOfOrderOrRangeAreRefused)
         const char* upper;
         const char* message;
     } refused[] = {
-        {"50000", "32767", " is above "},
+        {"50000", "32767", ": Above "},
         {"0", "3000000000", "! [-2147483648 - 2147483647]"},
         {"-3000000000", "0", "! [-2147483648 - 2147483647]"},
+        // A limit typed that is no number is refused too, not left as it was.
+        {"12abc", "32767", "! [-2147483648 - 2147483647]"},
+        {"0", "", "! [-2147483648 - 2147483647]"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.lower);
