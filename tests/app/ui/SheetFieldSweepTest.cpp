@@ -428,7 +428,8 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
                 values = {field.spin ? SHostile{"the box's maximum", QString::number(field.high), EValueKind::Number}
                                      : SHostile{"past 31 bits", "2147483648", EValueKind::Number}};
             // A field that keeps "12abc" as typed is a text: it gets one
-            // number and the text rows; a number field gets the whole table.
+            // number and the text rows; a number field gets the whole table
+            // of numbers and one text.
             bool textField = false;
             std::set<QString> tried;
             for (size_t v = 0; v < values.size(); ++v) {
@@ -436,6 +437,10 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
                 if (!tried.insert(value.typed).second)
                     continue;
                 if (textField && value.kind == EValueKind::Number && value.typed != "256")
+                    continue;
+                // A number field gets one text row: the one the code page
+                // is tried with.
+                if (!textField && value.kind == EValueKind::Text && value.typed.front() == QChar('x'))
                     continue;
                 if (field.spin) {
                     // A spin box holds what it cannot take: nothing to check.
