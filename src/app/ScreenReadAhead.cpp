@@ -17,9 +17,11 @@ constexpr size_t kLeastPart = size_t(1) << 20;
 constexpr int kMostHelpers = 7;
 // What the units of a part take on the heap, per byte of the part.
 constexpr double kHeapPerByte = 2.2;
-// A reader of a mapped file gives back the pages behind it in steps of this
-// many bytes.
-constexpr size_t kReleaseStep = size_t(1) << 20;
+// A reader of a mapped file gives back the pages behind it in steps of a
+// sixty-fourth of the file, from 64 KB to 1 MB: what the readers hold of the
+// file at any time stays small beside the units made of it, in few calls.
+constexpr size_t kLeastReleaseStep = size_t(64) << 10;
+constexpr size_t kMostReleaseStep = size_t(1) << 20;
 
 int g_helpersOverride = -1;
 std::atomic<size_t> g_takenInAll{0};
@@ -59,7 +61,8 @@ size_t CScreenReadAhead::ReaderHeap(size_t bytes)
 CScreenReadAhead::CScreenReadAhead(const uint8_t* data, size_t size, size_t from, uint16_t version,
                                    CProject& project, int helpers)
     : m_data(data), m_size(size), m_version(version), m_project(project),
-      m_release(CMappedFile::IsMapped(data, size))
+      m_release(CMappedFile::IsMapped(data, size)),
+      m_releaseStep(std::clamp(size / 64, kLeastReleaseStep, kMostReleaseStep))
 {
     if (helpers <= 0 || from >= size)
         return;
@@ -221,7 +224,7 @@ void CScreenReadAhead::Work(SHelper& helper, size_t index, bool reserveHeap)
     size_t released = helper.from;
     auto release = [&] {
         const size_t behind = state == EState::Pending ? pending.start : at;
-        if (m_release && behind >= released + kReleaseStep) {
+        if (m_release && behind >= released + m_releaseStep) {
             CMappedFile::Release(m_data + released, m_data + behind);
             released = behind;
         }
@@ -303,7 +306,7 @@ std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& 
     const size_t offset = r.Pos();
     // The reader never reads back: the bytes of a mapped file behind it are
     // given back.
-    if (m_release && offset >= m_readerReleased + kReleaseStep) {
+    if (m_release && offset >= m_readerReleased + m_releaseStep) {
         CMappedFile::Release(m_data + m_readerReleased, m_data + offset);
         m_readerReleased = offset;
     }

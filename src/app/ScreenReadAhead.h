@@ -97,6 +97,7 @@ private:
     // The bytes are a mapped file's (CMappedFile): the pages the readers
     // have passed are given back as they go.
     bool m_release;
+    size_t m_releaseStep;
     size_t m_readerReleased = 0;
     std::vector<std::unique_ptr<SHelper>> m_helpers;
     std::atomic<bool> m_stop{false};
