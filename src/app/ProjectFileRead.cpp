@@ -80,10 +80,11 @@ std::unique_ptr<CProject> CProjectFile::Read(const uint8_t* data, size_t size, c
     if (!HasMagic(data, size, error))
         return nullptr;
 
-    // The units and their parts take about three times the file's bytes, in
-    // a few hundred thousand small allocations, of which this thread makes
-    // those of the screens it reads itself. No more than that: every byte
-    // made ready is a page the system clears for a new process.
+    // The units and their parts take a little over twice the file's bytes,
+    // in a few hundred thousand small allocations, of which this thread
+    // makes those of the screens it reads itself. No more than that: every
+    // byte made ready is a page the system clears for a new process, and
+    // counts to the open's peak.
     const CHeapReserve reserve(CScreenReadAhead::ReaderHeap(size));
     auto project = std::make_unique<CProject>();
     {
