@@ -78,6 +78,8 @@ public:
     // leaves out (ports, the remote address, settings) keep its values.
     static std::unique_ptr<CProject> Read(const std::vector<uint8_t>& bytes, const CProject& old,
                                           std::string* error = nullptr);
+    static std::unique_ptr<CProject> Read(const uint8_t* data, size_t size, const CProject& old,
+                                          std::string* error = nullptr);
     static std::unique_ptr<CProject> Load(const std::string& path, const CProject& old,
                                           std::string* error = nullptr);
     // Whether a file image reads whole as a project; the open project is

@@ -18,6 +18,7 @@
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
 #include "platform/HeapReserve.h"
+#include "platform/MappedFile.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCompare.h"
 
@@ -47,9 +48,9 @@ bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string*
     return false;
 }
 
-bool HasMagic(const std::vector<uint8_t>& bytes, std::string* error)
+bool HasMagic(const uint8_t* data, size_t size, std::string* error)
 {
-    CByteReader peek(bytes);
+    CByteReader peek(data, size);
     if (peek.String(CProjectFile::kMagicSize) == std::string(CProjectFile::kMagic, CProjectFile::kMagicSize)
         && peek.Ok())
         return true;
@@ -58,25 +59,37 @@ bool HasMagic(const std::vector<uint8_t>& bytes, std::string* error)
     return false;
 }
 
+bool HasMagic(const std::vector<uint8_t>& bytes, std::string* error)
+{
+    return HasMagic(bytes.data(), bytes.size(), error);
+}
+
 } // namespace
 
 std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, const CProject& old,
                                              std::string* error)
 {
+    return Read(bytes.data(), bytes.size(), old, error);
+}
+
+std::unique_ptr<CProject> CProjectFile::Read(const uint8_t* data, size_t size, const CProject& old,
+                                             std::string* error)
+{
     // A file that is no project file, or of a newer version, is refused
     // before anything is made.
-    if (!HasMagic(bytes, error))
+    if (!HasMagic(data, size, error))
         return nullptr;
 
-    // The units and their parts take about three times the file's bytes, in
-    // a few hundred thousand small allocations, of which this thread makes
-    // those of the screens it reads itself. No more than that: every byte
-    // made ready is a page the system clears for a new process.
-    const CHeapReserve reserve(CScreenReadAhead::ReaderHeap(bytes.size()));
+    // The units and their parts take a little over twice the file's bytes,
+    // in a few hundred thousand small allocations, of which this thread
+    // makes those of the screens it reads itself. No more than that: every
+    // byte made ready is a page the system clears for a new process, and
+    // counts to the open's peak.
+    const CHeapReserve reserve(CScreenReadAhead::ReaderHeap(size));
     auto project = std::make_unique<CProject>();
     {
         CCurrentProjectScope scope(*project);
-        CByteReader r(bytes);
+        CByteReader r(data, size);
         CProjectReader reader(r, *project, &old);
         if (!reader.Run()) {
             if (error)
@@ -89,7 +102,7 @@ std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, 
         DisplayApp().PanelChanged();
         return nullptr;
     }
-    project->fileBytes = bytes.size();
+    project->fileBytes = size;
     // The time setting stays what it was before: no reader takes it back.
     project->settings.g_SysTimeMs = old.settings.g_SysTimeMs;
     return project;
@@ -112,10 +125,30 @@ std::unique_ptr<CProject> LoadReady(const std::string& path, const CProject& old
         return nullptr;
     }
     // The helper threads that read screens ahead start while the file is
-    // read; the heap is made ready for the file's bytes and, as Read says,
-    // for what the units take.
+    // read; the heap is made ready, as Read says, for what the units take.
     const CScreenReadAheadCrew crew(size);
-    const CHeapReserve reserve(size + CScreenReadAhead::ReaderHeap(size));
+    // The file is read through a mapping, whose pages the readers give back
+    // as they pass them: at no time does the open hold the whole file beside
+    // the units made of it. What cannot be mapped (not a regular file, say)
+    // is read into memory as before, which also says what is wrong with it.
+    CMappedFile mapped;
+    const bool isMapped = mapped.Map(path, size_t(kMaxProjectFileSize));
+    const CHeapReserve reserve((isMapped ? 0 : size) + CScreenReadAhead::ReaderHeap(size));
+    if (isMapped) {
+        std::unique_ptr<CProject> project = CProjectFile::Read(mapped.Data(), mapped.Size(), old, error);
+        if (mapped.Changed()) {
+            // Another program shortened the file while it was read: what was
+            // read is not the file.
+            if (error)
+                *error = path + " was changed by another program while it was read";
+            if (project) {
+                CCurrentProjectScope scope(*project);
+                project.reset();
+                DisplayApp().PanelChanged();
+            }
+        }
+        return project;
+    }
     std::vector<uint8_t> bytes;
     if (!LoadFile(path, bytes, error))
         return nullptr;

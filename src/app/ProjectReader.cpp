@@ -18,6 +18,7 @@
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
 #include "platform/HeapReserve.h"
+#include "platform/MappedFile.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCompare.h"
 
@@ -405,11 +406,14 @@ bool CProjectReader::Run()
     devices.g_ExpandDevice.SetComInfo(expand);
     m_p.settings = s;
 
-    // The screens are most of the file: helper threads read ahead.
+    // The screens are most of the file: helper threads read ahead. A mapped
+    // file's pages are given back behind the readers, also when the reader
+    // reads alone.
     std::optional<CScreenReadAhead> ahead;
     std::optional<CScreenReadAheadScope> aheadScope;
     if (m_mode == EReadMode::Project)
-        if (const int helpers = CScreenReadAhead::HelpersFor(m_r.Remaining()); helpers > 0) {
+        if (const int helpers = CScreenReadAhead::HelpersFor(m_r.Remaining());
+            helpers > 0 || CMappedFile::IsMapped(m_r.Data(), m_r.Size())) {
             ahead.emplace(m_r.Data(), m_r.Size(), m_r.Pos(), m_version, m_p, helpers);
             aheadScope.emplace(&*ahead);
         }

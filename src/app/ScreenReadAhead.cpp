@@ -3,6 +3,7 @@
 #include "model/Project.h"
 #include "platform/ByteReader.h"
 #include "platform/HeapReserve.h"
+#include "platform/MappedFile.h"
 
 #include <algorithm>
 
@@ -15,7 +16,12 @@ namespace {
 constexpr size_t kLeastPart = size_t(1) << 20;
 constexpr int kMostHelpers = 7;
 // What the units of a part take on the heap, per byte of the part.
-constexpr double kHeapPerByte = 3.5;
+constexpr double kHeapPerByte = 2.2;
+// A reader of a mapped file gives back the pages behind it in steps of a
+// sixty-fourth of the file, from 64 KB to 1 MB: what the readers hold of the
+// file at any time stays small beside the units made of it, in few calls.
+constexpr size_t kLeastReleaseStep = size_t(64) << 10;
+constexpr size_t kMostReleaseStep = size_t(1) << 20;
 
 int g_helpersOverride = -1;
 std::atomic<size_t> g_takenInAll{0};
@@ -54,7 +60,9 @@ size_t CScreenReadAhead::ReaderHeap(size_t bytes)
 
 CScreenReadAhead::CScreenReadAhead(const uint8_t* data, size_t size, size_t from, uint16_t version,
                                    CProject& project, int helpers)
-    : m_data(data), m_size(size), m_version(version), m_project(project)
+    : m_data(data), m_size(size), m_version(version), m_project(project),
+      m_release(CMappedFile::IsMapped(data, size)),
+      m_releaseStep(std::clamp(size / 64, kLeastReleaseStep, kMostReleaseStep))
 {
     if (helpers <= 0 || from >= size)
         return;
@@ -211,6 +219,16 @@ void CScreenReadAhead::Work(SHelper& helper, size_t index, bool reserveHeap)
     size_t at = helper.from;
     bool metKnown = false;
     size_t meet = kUnknown;
+    // The bytes of a mapped file are given back behind the reading (all of
+    // its part it has passed and will not look at again).
+    size_t released = helper.from;
+    auto release = [&] {
+        const size_t behind = state == EState::Pending ? pending.start : at;
+        if (m_release && behind >= released + m_releaseStep) {
+            CMappedFile::Release(m_data + released, m_data + behind);
+            released = behind;
+        }
+    };
     auto keep = [&](SRead read) {
         if (helper.first == kUnknown)
             Publish(helper, read.start);
@@ -232,6 +250,7 @@ void CScreenReadAhead::Work(SHelper& helper, size_t index, bool reserveHeap)
                     break;
             }
         }
+        release();
         SRead read;
         if (LooksLikeLeaf(at)) {
             ReadAheadRefused() = false;
@@ -272,6 +291,8 @@ void CScreenReadAhead::Work(SHelper& helper, size_t index, bool reserveHeap)
     }
     if (helper.first == kUnknown)
         Publish(helper, kNone);
+    if (m_release && at > released)
+        CMappedFile::Release(m_data + released, m_data + std::min(at, m_size));
     ReadingAhead() = false;
     ReadAheadRefused() = false;
 }
@@ -283,6 +304,12 @@ std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& 
     if (r.Data() != m_data || r.Size() != m_size)
         return nullptr;
     const size_t offset = r.Pos();
+    // The reader never reads back: the bytes of a mapped file behind it are
+    // given back.
+    if (m_release && offset >= m_readerReleased + m_releaseStep) {
+        CMappedFile::Release(m_data + m_readerReleased, m_data + offset);
+        m_readerReleased = offset;
+    }
     for (auto& helper : m_helpers) {
         // A helper's records start in its part or later.
         if (offset < helper->from)

@@ -94,6 +94,11 @@ private:
     size_t m_size;
     uint16_t m_version;
     CProject& m_project;
+    // The bytes are a mapped file's (CMappedFile): the pages the readers
+    // have passed are given back as they go.
+    bool m_release;
+    size_t m_releaseStep;
+    size_t m_readerReleased = 0;
     std::vector<std::unique_ptr<SHelper>> m_helpers;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;

@@ -60,16 +60,18 @@ template <class F> std::vector<char*> TakePieces(size_t bytes, F each)
 }
 
 // Puts a piece of the heap taken by TakePieces on huge pages where the system
-// gives them; with `populate`, faults its pages in with one call.
-void ReadyPiece(uintptr_t start, bool populate)
+// gives them; with `populate`, faults in its first `used` bytes (those the
+// reserve asked for) with one call: the rest of the last piece is no memory
+// of the program's until it is written.
+void ReadyPiece(uintptr_t start, bool populate, size_t used = kPiece)
 {
     // Each piece on its own: the pieces need not lie side by side.
     const uintptr_t end = start + kPiece;
     const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
     if (hugeEnd > hugeStart)
         madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-    const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
-    if (populate)
+    const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + std::min(used, kPiece), kPage);
+    if (populate && pageEnd > pageStart)
         madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
 }
 
@@ -203,8 +205,10 @@ void CHeapReserve::Grow(size_t bytes)
     const bool populate = !m_thisThread;
     // A helper thread's pages fault in as it touches them: threads faulting
     // in whole reserves at once only wait for each other.
-    const std::vector<char*> pieces = TakePieces(bytes, [populate](uintptr_t start) {
-        ReadyPiece(start, populate);
+    size_t left = bytes;
+    const std::vector<char*> pieces = TakePieces(bytes, [populate, &left](uintptr_t start) {
+        ReadyPiece(start, populate, left);
+        left -= std::min(left, kPiece);
         return true;
     });
     m_reserved = pieces.size() * kPiece;

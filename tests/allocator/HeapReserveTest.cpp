@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +63,36 @@ TEST(HeapReserve, AThreadsHeapMadeReadyHoldsItsNextBlocksInMemory)
     EXPECT_LT(onThread(false), 0.1);
     EXPECT_GT(onThread(true), 0.99);
     EXPECT_LT(onThread(false), 0.1);
+}
+
+// The resident memory of this process, in bytes.
+double ResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kb = 0;
+    while (status >> key)
+        if (key == "VmRSS:" && status >> kb)
+            break;
+    return kb * 1024.0;
+}
+
+// A reserve grows the heap in pieces of 16 MB but puts in memory only what it
+// was asked for: the rest of its last piece would count to an open's peak
+// for nothing (a reserve of 20 MB more than the heap holds free is not one
+// of 32).
+TEST(HeapReserve, AReserveFaultsInWhatItWasAskedForNotItsWholeLastPiece)
+{
+    constexpr size_t kPiece = size_t(16) << 20;
+    malloc_trim(0);
+    const size_t free = (mallinfo2().fordblks + kPiece - 1) / kPiece * kPiece;
+    const size_t asked = free + (size_t(20) << 20);
+    const double before = ResidentBytes();
+    const CHeapReserve reserve(asked);
+    const double grown = ResidentBytes() - before;
+    ASSERT_GT(reserve.Reserved(), free + kPiece);
+    EXPECT_GE(grown, double(size_t(10) << 20));
+    EXPECT_LE(grown, double(asked) + double(size_t(4) << 20));
 }
 
 } // namespace

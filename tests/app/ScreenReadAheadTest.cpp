@@ -7,6 +7,7 @@
 #include "model/Project.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
+#include "platform/MappedFile.h"
 #include "support/ProgramState.h"
 #include "support/TempInstall.h"
 
@@ -180,6 +181,56 @@ TEST_F(ScreenReadAhead, HelpersStartedBeforeTheFileIsReadReadTheSameProject)
         EXPECT_GT(CScreenReadAhead::TakenInAll(), taken);
     }
     EXPECT_EQ(CScreenReadAheadCrew::OfThisThread(), nullptr);
+}
+
+// A project opened from its file reads it through a mapping whose pages the
+// reader and its helpers give back as they pass them, so that the file does
+// not stay in memory beside the units made of it; the project is the same.
+TEST_F(ScreenReadAhead, AnOpenedFileIsGivenBackBehindItsReaders)
+{
+    const Bytes file = Generated(240);
+    ASSERT_GT(file.size(), size_t(4) << 20);
+    const std::string alone = ReadWith(0, file);
+    ASSERT_EQ(alone, std::string(file.begin(), file.end()));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("p.vxp").toStdString();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                 std::streamsize(file.size()));
+    // The reader passes the whole file and gives back all but its last step
+    // of a megabyte; each helper gives back its own part (which the reader
+    // then gives back again, as far as the count goes).
+    for (int helpers : {0, 2}) {
+        SCOPED_TRACE(helpers);
+        CScreenReadAhead::SetHelpers(helpers);
+        const size_t before = CMappedFile::ReleasedInAll();
+        std::string error;
+        const std::unique_ptr<CProject> project = CProjectFile::Load(path, CurrentProject(), &error);
+        EXPECT_EQ(WrittenBack(project, error), alone);
+        const double released = double(CMappedFile::ReleasedInAll() - before);
+        const double passes = 1.0 + double(helpers) / double(helpers + 1);
+        EXPECT_GE(released, passes * double(file.size()) - 1.5 * double(1 << 20));
+    }
+}
+
+// The heap made ready for the units of an open, the reader's and its
+// helpers' together, is about what the units take (a little over twice the
+// file) and no more: every byte made ready counts to the open's peak, which
+// stays within two and a half times the file.
+TEST(ScreenReadAheadHeap, TheHeapMadeReadyForAnOpenIsWhatItsUnitsTake)
+{
+    for (const size_t megabytes : {2, 3, 16, 64, 156, 256}) {
+        for (const int helpers : {-1, 0, 1, 3, 7}) {
+            SCOPED_TRACE(std::to_string(megabytes) + " MB, helpers " + std::to_string(helpers));
+            CScreenReadAhead::SetHelpers(helpers);
+            const size_t size = megabytes << 20;
+            const size_t readers = size_t(CScreenReadAhead::HelpersFor(size) + 1);
+            const double all = double(CScreenReadAhead::ReaderHeap(size)) * double(readers);
+            EXPECT_GE(all, 1.8 * double(size));
+            EXPECT_LE(all, 2.5 * double(size));
+        }
+    }
+    CScreenReadAhead::SetHelpers(-1);
 }
 
 } // namespace

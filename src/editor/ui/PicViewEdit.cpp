@@ -1,5 +1,6 @@
 // The editing state machine of the screen view: placing units with the
-// current tool, selecting, moving, resizing, nudging and the keys.
+// current tool, selecting, moving and resizing with the left button (the
+// right button and the keys are in PicViewKeys.cpp).
 #include "editor/ui/PicView.h"
 #include "editor/ui/PlacedCompanions.h"
 
@@ -27,7 +28,6 @@
 #include "units/shapes/UnitPaintArc.h"
 
 #include <QCursor>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -740,119 +740,4 @@ void CPicView::OnLButtonDblClk(QPoint client)
         doc->m_pFocusUnit->ShowPropertyDialog(this);
         Invalidate();
     }
-}
-
-// ---- the right button and the keys ----------------------------------------------------------
-
-void CPicView::OnRButtonDown(QPoint client, bool shift)
-{
-    CPicDoc* doc = m_pDocument;
-    if (!doc || !Screen())
-        return;
-    const QPoint point = ClientToLogical(client);
-    const unsigned tool = static_cast<unsigned>(doc->m_nCurTool);
-    if (tool == CPicDoc::ID_TOOL_ARROW) {
-        std::vector<CUnit*> candidates;
-        if (doc->m_selection.empty()) {
-            candidates = LayerUnits(false);
-            if (EditorSettings().g_UserMode) {
-                const std::vector<CUnit*> common = LayerUnits(true);
-                candidates.insert(candidates.end(), common.begin(), common.end());
-            }
-        } else {
-            candidates = LayerUnits(doc->InCommonLayer(doc->m_selection.front()));
-        }
-        for (CUnit* s : doc->m_selection)
-            if (s->HitTest(point.x(), point.y()) != CUnit::kHitOutside)
-                return;
-        if (!shift)
-            doc->m_selection.clear();
-        if (CUnit* hit = HitUnit(candidates, point.x(), point.y(), false)) {
-            doc->Select(hit);
-            doc->m_pFocusUnit = hit;
-        }
-    } else if (IsPointByPointTool(tool)) {
-        doc->m_pNewUnit.reset();
-        doc->m_pFocusUnit = nullptr;
-        EndPlacing();
-        m_nDragMode = kIdle;
-    } else if (IsSizedTool(tool) && tool != 32956 && tool != 32959) {
-        EndPlacing();
-    }
-    Invalidate();
-}
-
-void CPicView::OnKeyDown(int key)
-{
-    switch (key) {
-    case Qt::Key_Left: NudgeSelection(1); break;
-    case Qt::Key_Up: NudgeSelection(2); break;
-    case Qt::Key_Right: NudgeSelection(0); break;
-    case Qt::Key_Down: NudgeSelection(3); break;
-    case Qt::Key_Delete:
-        if (m_pDocument)
-            m_pDocument->OnEditDelete();
-        break;
-    default: break;
-    }
-}
-
-void CPicView::NudgeSelection(int direction)
-{
-    CPic* screen = Screen();
-    if (!screen || !m_pDocument)
-        return;
-    static constexpr int kDx[] = {1, -1, 0, 0};
-    static constexpr int kDy[] = {0, 0, -1, 1};
-    if (direction < 0 || direction > 3)
-        return;
-    const int dx = kDx[direction], dy = kDy[direction];
-    const int w = screen->m_width, h = screen->m_height;
-    // Refused as a whole when any unit would go further out than it is.
-    for (const CUnit* u : m_pDocument->m_selection) {
-        const QRect r = Edges(*u);
-        const int al = std::min(r.x(), 0), at = std::min(r.y(), 0);
-        const int ar = std::max(GdiRect::Right(r), w), ab = std::max(GdiRect::Bottom(r), h);
-        const int bl = std::min(r.x() + dx, 0), bt = std::min(r.y() + dy, 0);
-        const int br = std::max(GdiRect::Right(r) + dx, w), bb = std::max(GdiRect::Bottom(r) + dy, h);
-        if (bl < al || bt < at || br > ar || bb > ab)
-            return;
-    }
-    for (CUnit* u : m_pDocument->m_selection) {
-        const int lock = u->m_lock;
-        u->m_lock = 0;
-        u->TrackMove(this, QPoint(u->m_x, u->m_y), QPoint(u->m_x + dx, u->m_y + dy));
-        u->CommitGeometry();
-        u->m_lock = lock;
-        SetPositionText(QPoint(u->m_x, u->m_y));
-    }
-    Invalidate();
-}
-
-void CPicView::OnChar(int ch)
-{
-    CPicDoc* doc = m_pDocument;
-    if (!doc)
-        return;
-    if (ch == 27) {
-        if (m_bandActive) {
-            m_bandActive = false;
-        } else if (m_nDragMode == kIdle) {
-            doc->m_selection.clear();
-            EndPlacing();
-        } else if (m_nDragMode == kPlacing) {
-            EndPlacing();
-            doc->m_pNewUnit.reset();
-            doc->m_pFocusUnit = nullptr;
-        } else if (m_nDragMode == kMoving) {
-            for (CUnit* u : doc->m_selection)
-                u->RestoreGeometry();
-            doc->m_selection.clear();
-            doc->m_pFocusUnit = nullptr;
-        } else if (doc->m_pFocusUnit) {
-            doc->m_pFocusUnit->RestoreGeometry();
-        }
-    }
-    m_nDragMode = kIdle;
-    Invalidate();
 }

@@ -1,0 +1,172 @@
+#include "platform/MappedFile.h"
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uintptr_t kPage = 4096;
+
+// The files mapped now. The bus-error handler reads them, so they are kept
+// in a fixed table of atomics, which it can read without a lock.
+struct SSlot
+{
+    std::atomic<uintptr_t> start{0};
+    std::atomic<uintptr_t> end{0};
+    // A read met a page past the file's end.
+    std::atomic<bool> changed{false};
+};
+constexpr int kSlots = 16;
+std::array<SSlot, kSlots> g_slots;
+std::mutex g_slotsMutex;
+std::atomic<size_t> g_released{0};
+
+struct sigaction g_previous {};
+std::once_flag g_handlerOnce;
+
+// A read of a mapped page that lies past the file's end (the file was
+// shortened by another program while it was mapped) raises a bus error.
+// For a page of a file mapped here, the page is replaced by a page of
+// zeros, the file is marked changed, and the read goes on; any other bus
+// error is the previous handler's.
+void OnBusError(int signal, siginfo_t* info, void* context)
+{
+    const uintptr_t at = uintptr_t(info->si_addr);
+    for (SSlot& slot : g_slots) {
+        const uintptr_t start = slot.start.load(std::memory_order_acquire);
+        if (start == 0 || at < start || at >= slot.end.load(std::memory_order_acquire))
+            continue;
+        void* page = reinterpret_cast<void*>(at & ~(kPage - 1));
+        if (::mmap(page, kPage, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            slot.changed.store(true, std::memory_order_release);
+            return;
+        }
+        break;
+    }
+    if (g_previous.sa_flags & SA_SIGINFO) {
+        if (g_previous.sa_sigaction) {
+            g_previous.sa_sigaction(signal, info, context);
+            return;
+        }
+    } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN && g_previous.sa_handler) {
+        g_previous.sa_handler(signal);
+        return;
+    }
+    // The default: the same read faults again and ends the program.
+    ::sigaction(SIGBUS, &g_previous, nullptr);
+}
+
+void InstallHandler()
+{
+    std::call_once(g_handlerOnce, [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &g_previous);
+    });
+}
+
+} // namespace
+
+CMappedFile::~CMappedFile() { Unmap(); }
+
+bool CMappedFile::Map(const std::string& path, size_t maxSize)
+{
+    Unmap();
+    // Only a regular file, looked at before it is opened (opening some
+    // devices already does something) and again through the descriptor.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size <= 0
+        || uint64_t(opened.st_size) > uint64_t(maxSize)) {
+        ::close(fd);
+        return false;
+    }
+    const size_t size = size_t(opened.st_size);
+    InstallHandler();
+    int slot = -1;
+    {
+        const std::lock_guard lock(g_slotsMutex);
+        for (int i = 0; i < kSlots && slot < 0; ++i)
+            if (g_slots[size_t(i)].start.load() == 0)
+                slot = i;
+        if (slot < 0) {
+            ::close(fd);
+            return false;
+        }
+        // Taken before the mapping exists, so that no other file takes it.
+        g_slots[size_t(slot)].start.store(1);
+    }
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    SSlot& s = g_slots[size_t(slot)];
+    if (data == MAP_FAILED) {
+        s.start.store(0);
+        return false;
+    }
+    s.changed.store(false);
+    s.end.store(uintptr_t(data) + size, std::memory_order_release);
+    s.start.store(uintptr_t(data), std::memory_order_release);
+    m_data = static_cast<uint8_t*>(data);
+    m_size = size;
+    m_slot = slot;
+    return true;
+}
+
+bool CMappedFile::Changed() const
+{
+    return m_slot >= 0 && g_slots[size_t(m_slot)].changed.load(std::memory_order_acquire);
+}
+
+void CMappedFile::Unmap()
+{
+    if (!m_data)
+        return;
+    SSlot& s = g_slots[size_t(m_slot)];
+    s.end.store(0, std::memory_order_release);
+    ::munmap(m_data, m_size);
+    {
+        const std::lock_guard lock(g_slotsMutex);
+        s.changed.store(false);
+        s.start.store(0, std::memory_order_release);
+    }
+    m_data = nullptr;
+    m_size = 0;
+    m_slot = -1;
+}
+
+bool CMappedFile::IsMapped(const uint8_t* data, size_t size)
+{
+    const uintptr_t from = uintptr_t(data), to = from + size;
+    for (const SSlot& slot : g_slots) {
+        const uintptr_t start = slot.start.load(std::memory_order_acquire);
+        if (start > 1 && from >= start && to <= slot.end.load(std::memory_order_acquire))
+            return true;
+    }
+    return false;
+}
+
+void CMappedFile::Release(const uint8_t* from, const uint8_t* to)
+{
+    const uintptr_t start = (uintptr_t(from) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = uintptr_t(to) & ~(kPage - 1);
+    if (end <= start)
+        return;
+    if (::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0)
+        g_released.fetch_add(end - start, std::memory_order_relaxed);
+}
+
+size_t CMappedFile::ReleasedInAll() { return g_released.load(std::memory_order_relaxed); }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A regular file's bytes mapped read-only, for a reader that goes through
+// them once (a project being opened): the pages it has passed can be given
+// back as it goes, so the file's bytes do not stay resident beside what is
+// made of them. A page given back stays in the system's file cache, and a
+// read of it again brings it back as it was.
+//
+// Another program may shorten the file while it is mapped. A read of a page
+// that is then past its end no longer stops the program: it reads zeros,
+// and Changed() says so afterwards, so that what was read is refused.
+class CMappedFile
+{
+public:
+    CMappedFile() = default;
+    ~CMappedFile();
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+
+    // Maps the whole of `path` when it is a regular file of 1 to `maxSize`
+    // bytes that can be opened and mapped; false otherwise (with nothing
+    // mapped), and the caller reads the file the ordinary way, which says
+    // what is wrong with it.
+    bool Map(const std::string& path, size_t maxSize);
+
+    const uint8_t* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+    // A read met a page past the file's end: the file was shortened while
+    // it was mapped, and the bytes read are not the file's.
+    bool Changed() const;
+
+    // True when [data, data + size) lies in a file mapped by this class.
+    static bool IsMapped(const uint8_t* data, size_t size);
+    // Gives back the whole pages within [from, to), which must lie in a
+    // mapped file (IsMapped): they no longer count to the program's memory.
+    static void Release(const uint8_t* from, const uint8_t* to);
+    // The bytes given back so far, in all (tests).
+    static size_t ReleasedInAll();
+
+private:
+    void Unmap();
+
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    int m_slot = -1;
+};

@@ -1,0 +1,115 @@
+// A file mapped for one pass of reading: its bytes as they are in the file,
+// pages given back and read again unchanged, anything but a regular file of
+// a size within the limit left to the ordinary read, and a file shortened
+// by another program while mapped read as zeros and told, not a crash.
+#include "platform/MappedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kPage = 4096;
+
+std::vector<uint8_t> Pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(i * 7 + i / 4096);
+    return bytes;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST(MappedFile, ReadsTheFileAndReadsItAgainAfterItsPagesWereGivenBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("p.vxp").toStdString();
+    const std::vector<uint8_t> bytes = Pattern(40 * kPage + 123);
+    WriteFile(path, bytes);
+
+    CMappedFile mapped;
+    ASSERT_TRUE(mapped.Map(path, bytes.size()));
+    ASSERT_EQ(mapped.Size(), bytes.size());
+    const uint8_t* data = mapped.Data();
+    EXPECT_TRUE(CMappedFile::IsMapped(data, bytes.size()));
+    EXPECT_TRUE(CMappedFile::IsMapped(data + 10, 100));
+    EXPECT_FALSE(CMappedFile::IsMapped(data, bytes.size() + 1));
+    EXPECT_FALSE(CMappedFile::IsMapped(bytes.data(), bytes.size()));
+    ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), data));
+
+    // Whole pages only: from the middle of page 1 to the middle of page 30
+    // gives back pages 2 to 29.
+    const size_t released = CMappedFile::ReleasedInAll();
+    CMappedFile::Release(data + kPage + 100, data + 30 * kPage + 100);
+    EXPECT_EQ(CMappedFile::ReleasedInAll() - released, 28 * kPage);
+    CMappedFile::Release(data + 5, data + kPage - 1);
+    EXPECT_EQ(CMappedFile::ReleasedInAll() - released, 28 * kPage);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data));
+    EXPECT_FALSE(mapped.Changed());
+}
+
+TEST(MappedFile, WhatIsNoRegularFileWithinTheLimitIsLeftToTheOrdinaryRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string empty = dir.filePath("empty.vxp").toStdString();
+    const std::string large = dir.filePath("large.vxp").toStdString();
+    const std::string fifo = dir.filePath("pipe.vxp").toStdString();
+    WriteFile(empty, {});
+    WriteFile(large, Pattern(3 * kPage));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {empty, fifo, dir.path().toStdString(), dir.filePath("none").toStdString()}) {
+        CMappedFile mapped;
+        EXPECT_FALSE(mapped.Map(path, 1 << 20)) << path;
+        EXPECT_EQ(mapped.Data(), nullptr) << path;
+        EXPECT_EQ(mapped.Size(), 0u) << path;
+    }
+    CMappedFile mapped;
+    EXPECT_FALSE(mapped.Map(large, 3 * kPage - 1));
+    EXPECT_TRUE(mapped.Map(large, 3 * kPage));
+}
+
+// Another program cuts the file short while it is mapped: the pages past
+// its new end read as zeros, and the mapping says the file changed.
+TEST(MappedFile, AFileShortenedWhileMappedReadsZerosAndIsToldChanged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("p.vxp").toStdString();
+    const std::vector<uint8_t> bytes = Pattern(8 * kPage);
+    WriteFile(path, bytes);
+
+    CMappedFile mapped;
+    ASSERT_TRUE(mapped.Map(path, bytes.size()));
+    const volatile uint8_t* data = mapped.Data();
+    EXPECT_EQ(data[5 * kPage + 3], bytes[5 * kPage + 3]);
+    ASSERT_EQ(::truncate(path.c_str(), off_t(2 * kPage)), 0);
+    EXPECT_EQ(data[kPage + 1], bytes[kPage + 1]);
+    EXPECT_FALSE(mapped.Changed());
+    EXPECT_EQ(data[5 * kPage + 3], 0);
+    EXPECT_EQ(data[7 * kPage], 0);
+    EXPECT_TRUE(mapped.Changed());
+
+    // A file mapped after it is no longer changed.
+    CMappedFile again;
+    ASSERT_TRUE(again.Map(path, bytes.size()));
+    EXPECT_EQ(again.Size(), 2 * kPage);
+    EXPECT_FALSE(again.Changed());
+}
+
+} // namespace
