@@ -14,6 +14,7 @@
 #include "model/DeviceConfig.h"
 #include "platform/ByteReader.h"
 #include "platform/FileWriter.h"
+#include "transfer/CeProtocol.h"
 #include "transfer/LinkDiscovery.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
@@ -126,6 +127,14 @@ DownloadResult CUploadWorker::Upload()
     DownloadResult result = OpenPanelLink();
     if (result != Done)
         return Finish(result);
+    if (state.g_CePanel) {
+        // A Windows CE panel answered: it leaves its transfer mode, and the
+        // upload says why it ends instead of waiting for replies it never sends.
+        (void)CeEnd();
+        const std::string& port = state.g_LinkPort;
+        return Finish(UploadFailed, "The panel" + (port.empty() ? std::string() : " on " + port) + " is a Windows CE panel: "
+                                        + kNoCeSource);
+    }
     m_linkOpen = true;
 
     SetStatusText(m_dialog.LoadText(Strings::Reading));

@@ -1,4 +1,5 @@
 #include "transfer/sim/PanelSimulator.h"
+#include "transfer/sim/PanelMemory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -624,10 +625,17 @@ std::optional<std::vector<uint8_t>> CPanelSimulator::AnswerNormal(const std::vec
     std::lock_guard lock(m_mutex);
     Received& got = m_received;
     switch (command) {
+    case PanelCommand::EndPictureData: {
+        // The project image is whole: an upload gives back its source.
+        std::string why;
+        if (!CPanelMemory::TakeImage(got.pictureData, got.pictureImageLength, m_content, &why) && m_logToStdout)
+            std::printf("the panel keeps no project: %s\n", why.c_str());
+        KeepMemory();
+        break;
+    }
     case PanelCommand::Connect:
     case PanelCommand::End:
     case PanelCommand::DownloadStart:
-    case PanelCommand::EndPictureData:
     case PanelCommand::UploadEnd:
     case PanelCommand::BeginMacroBinary:
     case PanelCommand::EndMacroBinary:
@@ -670,6 +678,9 @@ std::optional<std::vector<uint8_t>> CPanelSimulator::AnswerNormal(const std::vec
         got.pictureTransferLength = in.U32();
         got.pictureDataArea = in.U32();
         got.pictureData.clear();
+        // The image area is erased, and with it the project source.
+        CPanelMemory::Erase(m_content);
+        KeepMemory();
         break;
     case PanelCommand::HmiImageData:
     case PanelCommand::DriverImageData:
@@ -789,6 +800,28 @@ std::optional<std::vector<uint8_t>> CPanelSimulator::AnswerCe(const std::vector<
     }
     w.U8(FrameChecksum(w.Buffer()));
     return w.Take();
+}
+
+bool CPanelSimulator::SetMemoryDir(const std::string& dir)
+{
+    m_memoryDir = dir;
+    return CPanelMemory::Load(dir, m_content, &m_error);
+}
+
+void CPanelSimulator::KeepMemory()
+{
+    if (m_memoryDir.empty())
+        return;
+    std::string why;
+    if (!CPanelMemory::Save(m_memoryDir, m_content, &why)) {
+        std::fprintf(stderr, "panelsim: the panel's memory is not kept: %s\n", why.c_str());
+        return;
+    }
+    if (m_logToStdout) {
+        std::printf("panel memory kept in %s: project source of %zu bytes\n",
+                    CPanelMemory::FilePath(m_memoryDir).c_str(), m_content.source.size());
+        std::fflush(stdout);
+    }
 }
 
 void CPanelSimulator::SendReply(std::vector<uint8_t> bytes)
