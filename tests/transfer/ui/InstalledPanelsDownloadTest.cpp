@@ -208,12 +208,12 @@ TEST_F(InstalledPanelsDownload, AProjectDownloadedWithItsSourceUploadsAgainFromT
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* option = qobject_cast<CDlgDownOption*>(modal)) {
+        if (auto* option = dynamic_cast<CDlgDownOption*>(modal)) {
             option->accept();
             return;
         }
         auto* down = qobject_cast<CDlgDown*>(modal);
-        auto* up = qobject_cast<CDlgUpLoad*>(modal);
+        auto* up = dynamic_cast<CDlgUpLoad*>(modal);
         if (!down && !up)
             return;
         auto* button = modal->findChild<QPushButton*>(down ? QString::number(CDlgDown::kCancelId) : "1121");
