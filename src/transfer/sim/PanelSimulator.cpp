@@ -626,11 +626,19 @@ std::optional<std::vector<uint8_t>> CPanelSimulator::AnswerNormal(const std::vec
     Received& got = m_received;
     switch (command) {
     case PanelCommand::EndPictureData: {
-        // The project image is whole: an upload gives back its source.
+        // A whole project image replaces what the panel held: an upload
+        // gives back its source (or finds none). Bytes that are no whole
+        // image leave the memory as it was.
         std::string why;
-        if (!CPanelMemory::TakeImage(got.pictureData, got.pictureImageLength, m_content, &why) && m_logToStdout)
-            std::printf("the panel keeps no project: %s\n", why.c_str());
-        KeepMemory();
+        CPanelSimulator::Content taken;
+        if (CPanelMemory::TakeImage(got.pictureData, got.pictureImageLength, taken, &why)) {
+            m_content.sourceInfo = taken.sourceInfo;
+            m_content.source = std::move(taken.source);
+            m_content.password = taken.password;
+            KeepMemory();
+        } else if (m_logToStdout) {
+            std::printf("the picture data is no whole project image (%s): the panel's memory stays\n", why.c_str());
+        }
         break;
     }
     case PanelCommand::Connect:
@@ -678,9 +686,6 @@ std::optional<std::vector<uint8_t>> CPanelSimulator::AnswerNormal(const std::vec
         got.pictureTransferLength = in.U32();
         got.pictureDataArea = in.U32();
         got.pictureData.clear();
-        // The image area is erased, and with it the project source.
-        CPanelMemory::Erase(m_content);
-        KeepMemory();
         break;
     case PanelCommand::HmiImageData:
     case PanelCommand::DriverImageData:
