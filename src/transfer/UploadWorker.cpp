@@ -214,7 +214,7 @@ DownloadResult CUploadWorker::ReadSourceData(std::vector<uint8_t>& out, uint32_t
                             + " gave no valid answer for block " + Hex(offset) + " of the project source "
                             + std::to_string(kBlockTries) + " times: the line is disturbed or the panel stopped "
                             + "answering. Nothing was stored; check the cable and the panel and upload again.";
-                return EchoMismatch;
+                return NoReply;
             }
             if (result != Done)
                 return result;
