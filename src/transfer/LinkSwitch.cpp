@@ -31,7 +31,9 @@ CUsbLink& CLinkSwitch::Usb()
 {
     const SLinkSettings& s = Transfer().settings;
     const std::string key = UsbSettingsKey(s);
-    const bool stale = m_usbLibrary && !m_usbMadeFrom.empty() && m_usbMadeFrom != key;
+    // Made again for other settings, and for a device that went away (a
+    // panel switched off and on again is a new device behind the same settings).
+    const bool stale = m_usbLibrary && !m_usbMadeFrom.empty() && (m_usbMadeFrom != key || m_usbLibrary->Gone());
     if (!m_usbLibrary || stale) {
         std::unique_ptr<IUsbTransferLibrary> library;
         if (!s.usbSocketPath.empty()) {

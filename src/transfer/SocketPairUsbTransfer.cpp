@@ -36,6 +36,18 @@ void CSocketPairUsbTransfer::ClearCancel()
     }
 }
 
+bool CSocketPairUsbTransfer::Gone() const
+{
+    if (m_fd < 0)
+        return true;
+    // A peer that closed its end leaves the socket hung up (readable with
+    // nothing more to read once its last packets were taken).
+    pollfd p{m_fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    return (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 int CSocketPairUsbTransfer::ConnectTo(const std::string& path)
 {
     sockaddr_un addr{};

@@ -25,6 +25,7 @@ public:
     int LPC2400_ResetPipe(int pipe) override;
     void CancelPendingRead() override;
     void ClearCancel() override;
+    bool Gone() const override;
 
 private:
     int m_fd;

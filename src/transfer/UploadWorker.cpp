@@ -14,6 +14,7 @@
 #include "model/DeviceConfig.h"
 #include "platform/ByteReader.h"
 #include "platform/FileWriter.h"
+#include "transfer/CeProtocol.h"
 #include "transfer/LinkDiscovery.h"
 #include "transfer/LinkSwitch.h"
 #include "transfer/PanelCommands.h"
@@ -126,6 +127,14 @@ DownloadResult CUploadWorker::Upload()
     DownloadResult result = OpenPanelLink();
     if (result != Done)
         return Finish(result);
+    if (state.g_CePanel) {
+        // A Windows CE panel answered: it leaves its transfer mode, and the
+        // upload says why it ends instead of waiting for replies it never sends.
+        (void)CeEnd();
+        const std::string& port = state.g_LinkPort;
+        return Finish(UploadFailed, "The panel" + (port.empty() ? std::string() : " on " + port) + " is a Windows CE panel: "
+                                        + kNoCeSource);
+    }
     m_linkOpen = true;
 
     SetStatusText(m_dialog.LoadText(Strings::Reading));
@@ -163,7 +172,7 @@ DownloadResult CUploadWorker::Upload()
     std::vector<uint8_t> archive;
     result = ReadSourceData(archive, length);
     if (result != Done)
-        return Finish(result, result == EchoMismatch ? m_linkFault : std::string());
+        return Finish(result, m_linkFault);
 
     // Only a project that unpacked is reported as uploaded.
     std::string path;
@@ -190,10 +199,23 @@ DownloadResult CUploadWorker::ReadSourceData(std::vector<uint8_t>& out, uint32_t
         // is one that came late (a line that was flooded or noisy): the
         // request goes again, and a line that keeps answering for other
         // blocks ends the upload as a link fault, never as data.
+        // A burst of noise can also outlast the tries of one request: the
+        // block is asked for again once the line has calmed, and a line
+        // that keeps giving no valid answer ends the upload naming the link.
         for (int tries = 0;; ++tries) {
             uint32_t answered = offset;
             const DownloadResult result
                 = ReadSourceBlock(offset, std::span<uint8_t>(work.data() + offset, b), &answered);
+            if (result == NoReply) {
+                if (tries + 1 < kBlockTries)
+                    continue;
+                const std::string& port = state.g_LinkPort;
+                m_linkFault = "The link to the panel" + (port.empty() ? std::string() : " on " + port)
+                            + " gave no valid answer for block " + Hex(offset) + " of the project source "
+                            + std::to_string(kBlockTries) + " times: the line is disturbed or the panel stopped "
+                            + "answering. Nothing was stored; check the cable and the panel and upload again.";
+                return NoReply;
+            }
             if (result != Done)
                 return result;
             if (answered == offset)

@@ -50,6 +50,15 @@ public:
     static constexpr uint32_t kMaxSourceLength = 256u << 20;
     // How often a block is asked for while the replies name other blocks.
     static constexpr int kBlockTries = 3;
+    // Why a Windows CE panel gives no upload: its project goes as a run-data
+    // file, which has no place for the project source.
+    static constexpr const char* kNoCeSource =
+        "a Windows CE panel keeps no project source (its project goes to it as a run-data file, "
+        "without the source), so there is nothing to upload. Open the project file that was downloaded to it.";
+    // The download with the project source says the same for such a project.
+    static constexpr const char* kCeTakesNoSource =
+        "A Windows CE panel keeps no project source: its project goes to it as a run-data file, without the "
+        "source, and cannot be uploaded again. Download the project (without source) and keep its project file.";
 
 private:
     DownloadResult Upload();

@@ -23,4 +23,8 @@ public:
     // ended early ignore it.
     virtual void CancelPendingRead() {}
     virtual void ClearCancel() {}
+    // False once the device went away for good (its end of the link was
+    // closed: a panel switched off or unplugged); the link is then made
+    // anew for the next transfer.
+    virtual bool Gone() const { return false; }
 };

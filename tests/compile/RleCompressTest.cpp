@@ -1,4 +1,5 @@
 #include "compile/RleCompress.h"
+#include "compile/RleExpand.h"
 
 #include <gtest/gtest.h>
 
@@ -459,6 +460,29 @@ TEST(RlePack, RandomSegmentsPackAsTheReference)
         SCOPED_TRACE("round " + std::to_string(round) + " size " + std::to_string(in.size()));
         ExpectSameAsReference(in, width);
     }
+}
+
+// The panel's unpacker: streams by hand (a literal, a run, a 16-bit run),
+// round trips of the packer in both widths, and streams that end inside a
+// block or would grow past the limit give nothing.
+TEST(RleExpand, UnpacksWhatThePackerWrites)
+{
+    EXPECT_EQ(RleExpand(Bytes{0x01, 7, 8, 0x81, 9}, 8, 100), (Bytes{7, 8, 9, 9, 9}));
+    EXPECT_EQ(RleExpand(Bytes{0x80, 1, 2, 0x00, 3, 4}, 16, 100), (Bytes{1, 2, 1, 2, 3, 4}));
+    EXPECT_EQ(RleExpand(Bytes{}, 8, 0), Bytes{});
+    std::mt19937 rng(77);
+    for (int round = 0; round < 60; ++round) {
+        const int width = round % 2 ? 16 : 8;
+        Bytes in;
+        while (in.size() < 600 + size_t(round) * 10)
+            in.insert(in.end(), 1 + rng() % 40, uint8_t(rng() % 3));
+        in.resize(in.size() & ~size_t(1));
+        SCOPED_TRACE(round);
+        EXPECT_EQ(RleExpand(RleCompress(in, width), width, in.size()), in);
+        EXPECT_FALSE(RleExpand(RleCompress(in, width), width, in.size() - 1));
+    }
+    for (const Bytes& cut : {Bytes{0x02, 1, 2}, Bytes{0x85}, Bytes{0x80, 1}})
+        EXPECT_FALSE(RleExpand(cut, cut.size() == 2 ? 16 : 8, 1000));
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(Upload, EveryEndingShowsItsResult)
              f.count = -1;
              t.panel.AddFault(f);
          },
-         NoReply, "<57727>", true},
+         NoReply, "link", true},
         {"panel refuses the blocks",
          [](Upload& t) {
              Fault f;
@@ -261,6 +261,10 @@ TEST_F(Upload, EveryEndingShowsItsResult)
             if (c.result == UploadFailed) {
                 EXPECT_GT(upDialog.LastStatus().size(), 10u);
             }
+        } else if (c.status == "link") {
+            // The blocks are asked for again, then the end names the link and the block.
+            EXPECT_NE(upDialog.LastStatus().find("The link to the panel on "), std::string::npos) << upDialog.LastStatus();
+            EXPECT_NE(upDialog.LastStatus().find("gave no valid answer for block 0"), std::string::npos);
         } else {
             EXPECT_EQ(upDialog.LastStatus(), c.status);
         }
@@ -311,7 +315,7 @@ TEST_F(Upload, PanelThatGoesAwayEndsWithoutHanging)
     ASSERT_TRUE(worker.WaitFinished(static_cast<int>(std::chrono::milliseconds(HangLimit).count())));
     worker.Join();
     EXPECT_EQ(worker.Result(), NoReply);
-    EXPECT_EQ(upDialog.LastStatus(), "<57727>");
+    EXPECT_NE(upDialog.LastStatus().find("stopped answering"), std::string::npos) << upDialog.LastStatus();
     EXPECT_FALSE(UploadFolderHoldsProject());
 }
 

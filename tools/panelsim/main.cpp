@@ -19,6 +19,7 @@ void Usage()
     std::fprintf(stderr,
                  "usage: panelsim [--model NAME|CODE] [--install DIR] [--ce] [--usb-socket PATH] [--baud RATE]\n"
                  "                [--version V] [--driver N] [--driver-version V] [--hardware V] [--text TEXT]\n"
+                 "                [--memory DIR]\n"
                  "                [--drop CMD[:N]] [--corrupt CMD[:N]] [--delay CMD:MS[:N]] [--refuse CMD:ERR[:N]]\n"
                  "                [--flood CMD[:BYTES[:N]]]\n"
                  "       panelsim --replay FILE\n"
@@ -28,6 +29,8 @@ void Usage()
                  "  Windows CE panel (--ce). --install names the installation (default: the program's).\n"
                  "  --version (default 24), --driver, --driver-version, --hardware and --text set what the\n"
                  "  panel reports instead. A code no installed model has answers without versions.\n"
+                 "  A normal panel keeps the project source that a download with source brings, and an\n"
+                 "  upload gets it back; --memory keeps it in DIR between runs, as the panel's flash does.\n"
                  "  --replay takes a download file's frames as a panel would and ends: 0 when the panel\n"
                  "  answers every one, 1 (with the reason) at the first it does not.\n"
                  "  Without --usb-socket the panel listens on a new pseudo-terminal whose path is printed.\n"
@@ -119,6 +122,7 @@ int main(int argc, char** argv)
     CInstalledPanel::SOverrides overrides;
     std::vector<CPanelSimulator::Fault> faults;
     std::string replay;
+    std::string memory;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -142,6 +146,8 @@ int main(int argc, char** argv)
             model = value();
         else if (arg == "--install")
             install = value();
+        else if (arg == "--memory")
+            memory = value();
         else if (arg == "--version")
             overrides.panelVersion = std::atoi(value().c_str());
         else if (arg == "--driver")
@@ -205,6 +211,10 @@ int main(int argc, char** argv)
         sim.AddFault(f);
     sim.SetAnswerBaud(baud);
     sim.SetLogToStdout(true);
+    if (!memory.empty() && !sim.SetMemoryDir(memory)) {
+        std::fprintf(stderr, "panelsim: %s\n", sim.Error().c_str());
+        return 1;
+    }
 
     if (!usbSocket.empty()) {
         if (!sim.ListenSocket(usbSocket)) {

@@ -46,6 +46,7 @@
 #include "platform/MessageService.h"
 #include "platform/OptionFile.h"
 #include "transfer/DownloadFile.h"
+#include "transfer/UploadWorker.h"
 #include "transfer/ui/DlgDown.h"
 #include "transfer/ui/DlgDownOption.h"
 #include "transfer/ui/RuntimeCommands.h"
@@ -227,7 +228,13 @@ void CMainFrame::RegisterCommands()
         CDlgDown::RunDownloadDialog(this, {.writeDownloadFile = true});
     };
     // With the project source: its upload password is asked first.
+    // A Windows CE panel takes no source: the command says so rather than
+    // download without it and report a download with source.
     m_handlers[ID_DOWNLOAD_WITH_SOURCE] = [this] {
+        if (IsCePanelName(DeviceConfig().g_Panel.GetName())) {
+            CMessageService::MessageBox(QString::fromLatin1(CUploadWorker::kCeTakesNoSource), MB_OK | MB_ICONINFORMATION);
+            return;
+        }
         CDlgDownOption option(this);
         if (option.exec() == QDialog::Accepted)
             CDlgDown::RunDownloadDialog(this, {.includeSource = true});

@@ -1,4 +1,5 @@
 #include "transfer/sim/PanelSimulator.h"
+#include "transfer/sim/PanelMemory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -624,10 +625,25 @@ std::optional<std::vector<uint8_t>> CPanelSimulator::AnswerNormal(const std::vec
     std::lock_guard lock(m_mutex);
     Received& got = m_received;
     switch (command) {
+    case PanelCommand::EndPictureData: {
+        // A whole project image replaces what the panel held: an upload
+        // gives back its source (or finds none). Bytes that are no whole
+        // image leave the memory as it was.
+        std::string why;
+        CPanelSimulator::Content taken;
+        if (CPanelMemory::TakeImage(got.pictureData, got.pictureImageLength, taken, &why)) {
+            m_content.sourceInfo = taken.sourceInfo;
+            m_content.source = std::move(taken.source);
+            m_content.password = taken.password;
+            KeepMemory();
+        } else if (m_logToStdout) {
+            std::printf("the picture data is no whole project image (%s): the panel's memory stays\n", why.c_str());
+        }
+        break;
+    }
     case PanelCommand::Connect:
     case PanelCommand::End:
     case PanelCommand::DownloadStart:
-    case PanelCommand::EndPictureData:
     case PanelCommand::UploadEnd:
     case PanelCommand::BeginMacroBinary:
     case PanelCommand::EndMacroBinary:
@@ -789,6 +805,28 @@ std::optional<std::vector<uint8_t>> CPanelSimulator::AnswerCe(const std::vector<
     }
     w.U8(FrameChecksum(w.Buffer()));
     return w.Take();
+}
+
+bool CPanelSimulator::SetMemoryDir(const std::string& dir)
+{
+    m_memoryDir = dir;
+    return CPanelMemory::Load(dir, m_content, &m_error);
+}
+
+void CPanelSimulator::KeepMemory()
+{
+    if (m_memoryDir.empty())
+        return;
+    std::string why;
+    if (!CPanelMemory::Save(m_memoryDir, m_content, &why)) {
+        std::fprintf(stderr, "panelsim: the panel's memory is not kept: %s\n", why.c_str());
+        return;
+    }
+    if (m_logToStdout) {
+        std::printf("panel memory kept in %s: project source of %zu bytes\n",
+                    CPanelMemory::FilePath(m_memoryDir).c_str(), m_content.source.size());
+        std::fflush(stdout);
+    }
 }
 
 void CPanelSimulator::SendReply(std::vector<uint8_t> bytes)

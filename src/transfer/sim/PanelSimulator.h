@@ -110,6 +110,11 @@ public:
     void SetAnswerBaud(uint32_t baud) { m_answerBaud = baud; }
     // Echo each request to standard output (the tool's log).
     void SetLogToStdout(bool on) { m_logToStdout = on; }
+    // Keeps the panel's memory (what an upload gives back) in this folder:
+    // what an earlier run kept there is read now, and every download that
+    // changes it writes it again. False with the reason in Error() when the
+    // kept memory cannot be read. Set before Start.
+    bool SetMemoryDir(const std::string& dir);
 
     // A normal panel's download file (the panel model code byte, then each
     // frame after its 32-bit length) taken as if its frames had come over
@@ -141,6 +146,7 @@ private:
     std::optional<std::vector<uint8_t>> AnswerCe(const std::vector<uint8_t>& request);
     std::optional<Fault> TakeFault(uint8_t command);
     void SendReply(std::vector<uint8_t> bytes);
+    void KeepMemory();
     size_t WireBlock() const;
 
     Kind m_kind;
@@ -153,6 +159,7 @@ private:
     std::string m_error;
     std::atomic<uint32_t> m_answerBaud{0};
     bool m_logToStdout = false;
+    std::string m_memoryDir;
 
     std::thread m_thread;
     std::vector<uint8_t> m_stream;  // serial bytes not yet taken as a request

@@ -195,8 +195,19 @@ void CDlgUpLoad::OnCancel()
 
 void CDlgUpLoad::CloseWhenFinished()
 {
-    if (!m_started || m_worker->WaitFinished(100))
+    if (!m_started || m_worker->WaitFinished(100)) {
+        KeepUploadedProject();
         accept();
+    }
+}
+
+void CDlgUpLoad::KeepUploadedProject()
+{
+    // The worker shows the result and the Close button before it tells the
+    // dialog where the project is: a Close pressed in that moment still
+    // ends the dialog with the project that arrived.
+    if (m_started && m_projectPath.empty() && m_worker->Finished())
+        m_projectPath = m_worker->ProjectPath();
 }
 
 void CDlgUpLoad::closeEvent(QCloseEvent* event)
@@ -205,6 +216,7 @@ void CDlgUpLoad::closeEvent(QCloseEvent* event)
     // once the worker has finished.
     m_worker->StopQuietly();
     if (m_worker->WaitFinished(100)) {
+        KeepUploadedProject();
         event->accept();
         accept();
         return;

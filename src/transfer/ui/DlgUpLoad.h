@@ -56,6 +56,8 @@ private:
     void OnCancel();
     // Ends the dialog once the worker has finished (at once when it never started).
     void CloseWhenFinished();
+    // Takes the worker's project when it succeeded and the dialog did not hear yet.
+    void KeepUploadedProject();
     // Runs `fn` on the dialog's thread; `wait` returns only when it ran.
     void OnUi(std::function<void()> fn, bool wait);
 

@@ -192,6 +192,86 @@ TEST_F(DlgUpLoad, CancelAsksThenEndsTheUploadAndCloseEndsTheDialog)
     EXPECT_FALSE(QFile::exists(work.path() + "/UpLoad/Vexa.vxp"));
 }
 
+// A line that floods once (64 KiB of noise before one reply) holds that
+// reply back past the requests that follow: the burst can outlast the tries
+// of one request, and the late reply then comes for a block not asked for.
+// Neither is taken for data: the upload asks again, and brings the project
+// whole or ends naming the link, never a damaged archive. Each run has a
+// panel of its own, so that no run meets the rest of another's burst.
+TEST_F(DlgUpLoad, ALineThatFloodsOnceNeverPutsAStaleBlockIntoTheProject)
+{
+    QFile original(work.path() + "/p.vxp");
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray sent = original.readAll();
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        CPanelSimulator flooding;
+        flooding.PanelContent() = panel.PanelContent();
+        CPanelSimulator::Fault flood;
+        flood.type = CPanelSimulator::FaultType::Flood;
+        flood.command = 0x39;
+        flood.floodBytes = 65536;
+        flood.count = 1;
+        flooding.AddFault(flood);
+        ASSERT_TRUE(flooding.OpenPty()) << flooding.Error();
+        flooding.Start();
+        EditorSettings().g_DefaultComPort = flooding.PtyPath();
+        const std::string dir = (work.path() + "/UpLoad" + QString::number(run)).toStdString();
+        CDlgUpLoad dialog(dir);
+        auto* button = dialog.findChild<QPushButton*>("1121");
+        ASSERT_NE(button, nullptr);
+        QString ended;
+        bool closed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (button->text().toStdString() == dialog.LoadText(TransferStrings::CloseCaption) && !closed) {
+                closed = true;
+                ended = dialog.findChild<QLabel*>("9416")->text();
+                button->click();
+            }
+        });
+        poll.start(20);
+        Exec(dialog);
+        EXPECT_GE(flooding.CountRequests(0x39), 1u) << "the panel was asked for the source";
+        if (dialog.ProjectPath().empty()) {
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(ended.contains("link")) << ended.toStdString();
+            EXPECT_FALSE(ended.contains("unpacked") || ended.contains("damaged")) << ended.toStdString();
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(dir) + "/Vexa.vxp"));
+        } else {
+            QFile got(QString::fromStdString(dialog.ProjectPath()));
+            ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+            EXPECT_EQ(got.readAll(), sent);
+        }
+        flooding.Stop();
+    }
+    EXPECT_TRUE(messages.Calls().empty());
+}
+
+// Close pressed as soon as it shows after a successful upload (before the
+// worker's own end of the dialog arrives) ends the dialog with the project
+// that came in: the main frame opens it. It used to end with no project.
+TEST_F(DlgUpLoad, CloseAsSoonAsItShowsKeepsTheUploadedProject)
+{
+    StartPanel();
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        const std::string dir = (work.path() + "/UpLoadClose" + QString::number(run)).toStdString();
+        CDlgUpLoad dialog(dir);
+        auto* button = dialog.findChild<QPushButton*>("1121");
+        ASSERT_NE(button, nullptr);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (button->text().toStdString() == dialog.LoadText(TransferStrings::CloseCaption))
+                button->click();
+        });
+        poll.start(0);
+        EXPECT_EQ(Exec(dialog), QDialog::Accepted);
+        EXPECT_EQ(dialog.ProjectPath(), dir + "/Vexa.vxp");
+    }
+    EXPECT_TRUE(messages.Calls().empty());
+}
+
 // The worker shows the result (the button becomes Close) a moment before it
 // clears the link-alive flag. A click on Close in that moment ends the dialog
 // without the cancel question.

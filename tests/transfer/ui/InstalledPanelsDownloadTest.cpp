@@ -3,7 +3,12 @@
 // as a user starts it: `panelsim --model <model>`, nothing else. A refused
 // panel says which panel it is and what the installation needs.
 
+#include "app/ProjectFile.h"
+#include "app/ShellState.h"
 #include "app/ui/MainFrame.h"
+#include "transfer/UploadWorker.h"
+#include "transfer/ui/DlgDownOption.h"
+#include "transfer/ui/DlgUpLoad.h"
 #include "model/PanelFamily.h"
 #include "platform/CommandIds.h"
 #include "platform/IniStore.h"
@@ -183,6 +188,103 @@ TEST_F(InstalledPanelsDownload, ARefusalNamesThePanelAndWhatTheInstallationNeeds
                             "installation's TK30-S5 firmware needs hardware versions 1 to 9. Please update the "
                             "panel's firmware.")
         << status.toStdString();
+}
+
+// A download with the project source from the main window to the tool, the
+// tool ended and started again on the same memory folder, and the main
+// window's Upload from it: the project that comes back is the one sent, on a
+// serial and on a USB panel. A Windows CE panel takes no source: both
+// commands say so instead of reporting a download with source or waiting for
+// replies the panel never sends.
+TEST_F(InstalledPanelsDownload, AProjectDownloadedWithItsSourceUploadsAgainFromTheTool)
+{
+    CMainFrame& frame = StartApp();
+    QTemporaryDir memory;
+    ASSERT_TRUE(memory.isValid());
+    // Answers the password question and closes a dialog that ended (its
+    // button reads Close); the last status of each dialog.
+    QString downloadStatus;
+    QString uploadStatus;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* option = dynamic_cast<CDlgDownOption*>(modal)) {
+            option->accept();
+            return;
+        }
+        auto* down = qobject_cast<CDlgDown*>(modal);
+        auto* up = dynamic_cast<CDlgUpLoad*>(modal);
+        if (!down && !up)
+            return;
+        auto* button = modal->findChild<QPushButton*>(down ? QString::number(CDlgDown::kCancelId) : "1121");
+        if (!button || button->text() != "Close" || !button->isEnabled())
+            return;
+        (down ? downloadStatus : uploadStatus)
+            = modal->findChild<QLabel*>(down ? QString::number(CDlgDown::kStatusId) : "9416")->text();
+        button->click();
+    });
+    driver.start(20);
+    for (const SModel& model : InstalledModels()) {
+        SCOPED_TRACE(model.name.toStdString());
+        const QString project = m_data.filePath(model.name + "-sent.vxp");
+        ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/" + model.series + "/"
+                                    + model.name + "/Project.vxp",
+                                project));
+        ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+        std::string error;
+        ASSERT_TRUE(CProjectFile::Save(QFile::encodeName(project).toStdString(), &error)) << error;
+        QFile saved(project);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray sent = saved.readAll();
+
+        const std::string stored = ("\\Panel\\" + model.series + "\\" + model.name).toStdString();
+        const bool ce = IsCePanelName(stored);
+        QStringList arguments{"--model", model.name, "--memory", memory.filePath(model.name)};
+        if (IsUsbPanelName(stored))
+            arguments << "--usb-socket" << m_noDevices.filePath(model.name + ".usb");
+        QStringList lines = StartTool(arguments);
+        ASSERT_EQ(lines.size(), 2);
+        UseLinkOf(lines[0], ce);
+        Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+        Transfer().timing = STransferTiming{}.Scaled(1, 20);
+
+        m_messages.Clear();
+        downloadStatus.clear();
+        ASSERT_TRUE(frame.OnCommand(ID_DOWNLOAD_WITH_SOURCE));
+        if (ce) {
+            ASSERT_EQ(m_messages.Calls().size(), 1u);
+            EXPECT_EQ(m_messages.Calls()[0].text, QString::fromLatin1(CUploadWorker::kCeTakesNoSource));
+            EXPECT_TRUE(downloadStatus.isEmpty()) << "no download ran";
+        } else {
+            EXPECT_EQ(downloadStatus, "Transfer complete.") << downloadStatus.toStdString();
+            EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+        }
+        // The panel is switched off and on: its memory stays.
+        StopTool();
+        lines = StartTool(arguments);
+        ASSERT_EQ(lines.size(), 2);
+        UseLinkOf(lines[0], ce);
+
+        uploadStatus.clear();
+        m_messages.Clear();
+        QFile::remove(m_data.filePath("UpLoad/Vexa.vxp"));
+        ASSERT_TRUE(frame.OnCommand(33027));
+        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+        QFile uploaded(m_data.filePath("UpLoad/Vexa.vxp"));
+        if (ce) {
+            EXPECT_TRUE(uploadStatus.contains("is a Windows CE panel: a Windows CE panel keeps no project source"))
+                << uploadStatus.toStdString();
+            EXPECT_FALSE(uploaded.exists());
+            EXPECT_EQ(ShellState().g_ProjectPath, QFile::encodeName(project).toStdString()) << "still open";
+        } else {
+            EXPECT_TRUE(uploadStatus.isEmpty()) << "the dialog ended by itself: " << uploadStatus.toStdString();
+            ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(uploaded.readAll() == sent) << "the project that came back is not the one sent";
+            EXPECT_TRUE(frame.IsProjectOpen());
+            EXPECT_TRUE(ShellState().g_ProjectPath.empty()) << "the uploaded project is the open one";
+        }
+        StopTool();
+    }
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "units/actions/UnitActOpteCompare.h"
 #include "units/actions/UnitActOpteGeneral.h"
 #include "units/actions/UnitActOpteLogic.h"
+#include "units/data/UnitVarWrite.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -225,6 +227,42 @@ TEST_F(ValuePagesTest, LogicPageStoresBitsAndDisablesTheSecondForNot)
     EXPECT_EQ(notAction.m_operand, 4);
     Edit(notAction, [](CProperty& sheet) { sheet.findChild<QLineEdit*>("1000")->setText("-7"); });
     EXPECT_EQ(notAction.m_operand, -7);
+}
+
+// The set value sheet names the variable its operand is bound to: a variable
+// unit by its kind (and address), another unit's property by name, and none
+// with what to do to use one. The binding is left as it was.
+TEST_F(ValuePagesTest, DataPageNamesTheVariable)
+{
+    CUnitVarWrite write;
+    CUnitActDataValue source;
+    const struct
+    {
+        CUnit* variable;
+        CUnit* source;
+        const char* expect;
+    } cases[] = {
+        {nullptr, nullptr, "Variable: none. The action gives the value typed above; to use a variable, bind the "
+                           "action's operand to it in Unit Structure."},
+        {&write, nullptr, "Variable: WRITE (the action's operand is bound to it)"},
+        {nullptr, &source, "Variable: S9 of Data (the action's operand is bound to it)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expect);
+        CUnitActDataValue value;
+        value.m_bindOperand.variable = c.variable;
+        if (c.source) {
+            value.m_bindOperand.SetSource(c.source);
+            value.m_bindOperand.SetPropertyIndex(0);
+        }
+        Edit(value, [&](CProperty& sheet) {
+            auto* label = sheet.findChild<QLabel*>("SetsVariable");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text().toStdString(), c.expect);
+        });
+        EXPECT_EQ(value.m_bindOperand.variable.Get(), c.variable);
+        EXPECT_EQ(value.m_bindOperand.Source(), c.source);
+    }
 }
 
 } // namespace
