@@ -177,6 +177,30 @@ TEST(CompiledScreen, AnEntryIsAlwaysTwoPlusTheRecordSize)
     EXPECT_EQ(screen.GetCompiledSize(ctx), int(bytes.size()));
 }
 
+// The compiled screen as its entries should be: each the unit count and
+// the record written alone with its unit indexes in place, padded with
+// zeros to 2 + the size the size pass measured, which is what was written
+// plus what the record counts without writing.
+ByteVec EntriesAsMeasured(const CPic& screen, CUnitCompileContext& ctx)
+{
+    ByteVec expect{0x10, uint8_t(screen.m_units.size()), 0x00};
+    for (const auto& unit : screen.m_units) {
+        const size_t size = 2 + size_t(unit->GetDownloadSize(ctx));
+        CByteWriter entry;
+        entry.U16(unit->GetUnitCount());
+        CUnitDownloadContext record(ctx);
+        CCountedOnlyScope countedOnly(record);
+        unit->WriteDownloadRecord(entry, record);
+        record.ResolveIndexFixups(entry);
+        ByteVec bytes = entry.Take();
+        EXPECT_EQ(bytes.size() + countedOnly.Bytes(), size) << "measured and written agree";
+        bytes.resize(size, 0);
+        expect.insert(expect.end(), bytes.begin(), bytes.end());
+    }
+    expect.insert(expect.end(), {0, 0, 0, 0});
+    return expect;
+}
+
 // The compiled screen writes each record once, straight into the screen's
 // bytes, and adds the zeros of what the record counts without writing. Each
 // entry is what the size pass and a record of its own made of it: the unit
@@ -204,20 +228,7 @@ TEST(CompiledScreen, EachEntryIsTheRecordWrittenOnceInItsCountedSize)
     bound->m_bindY.variable = bound->AddVariable(std::make_unique<DlVar>());
     screen.AddUnit(std::move(bound));
 
-    ByteVec expect{0x10, uint8_t(screen.m_units.size()), 0x00};
-    for (const auto& unit : screen.m_units) {
-        const size_t size = 2 + size_t(unit->GetDownloadSize(ctx));
-        CByteWriter entry;
-        entry.U16(unit->GetUnitCount());
-        CUnitDownloadContext record(ctx);
-        unit->WriteDownloadRecord(entry, record);
-        record.ResolveIndexFixups(entry);
-        ByteVec bytes = entry.Take();
-        ASSERT_LE(bytes.size(), size);
-        bytes.resize(size, 0);
-        expect.insert(expect.end(), bytes.begin(), bytes.end());
-    }
-    expect.insert(expect.end(), {0, 0, 0, 0});
+    const ByteVec expect = EntriesAsMeasured(screen, ctx);
     EXPECT_EQ(screen.CompileToBuffer(ctx), expect);
 }
 
@@ -284,21 +295,7 @@ TEST(CompiledScreen, MeasuredSizesAreTheBytesWrittenForValuesPastTheirWidths)
     }
     screen.AddUnit(std::move(key));
 
-    ByteVec expect{0x10, uint8_t(screen.m_units.size()), 0x00};
-    for (const auto& unit : screen.m_units) {
-        const size_t size = 2 + size_t(unit->GetDownloadSize(ctx));
-        CByteWriter entry;
-        entry.U16(unit->GetUnitCount());
-        CUnitDownloadContext record(ctx);
-        CCountedOnlyScope countedOnly(record);
-        unit->WriteDownloadRecord(entry, record);
-        record.ResolveIndexFixups(entry);
-        ByteVec bytes = entry.Take();
-        EXPECT_EQ(bytes.size() + countedOnly.Bytes(), size) << "measured and written agree";
-        bytes.resize(size, 0);
-        expect.insert(expect.end(), bytes.begin(), bytes.end());
-    }
-    expect.insert(expect.end(), {0, 0, 0, 0});
+    const ByteVec expect = EntriesAsMeasured(screen, ctx);
     EXPECT_EQ(screen.CompileToBuffer(ctx), expect);
     EXPECT_EQ(screen.GetCompiledSize(ctx), int(expect.size()));
 }

@@ -36,6 +36,12 @@ struct SModel
 {
     QString series;
     QString name;
+
+    // The installation's template project of the model.
+    QString TemplateProject() const
+    {
+        return QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/" + series + "/" + name + "/Project.vxp";
+    }
 };
 
 // The installation's models: Panel/<series>/<model> with an hmi.ini.
@@ -142,9 +148,7 @@ TEST_F(InstalledPanelsDownload, EachModelTakesItsProjectFromTheToolAsItComes)
     for (const SModel& model : models) {
         SCOPED_TRACE(model.name.toStdString());
         const QString project = m_data.filePath(model.name + ".vxp");
-        ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/" + model.series + "/"
-                                    + model.name + "/Project.vxp",
-                                project));
+        ASSERT_TRUE(QFile::copy(model.TemplateProject(), project));
         ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
 
         const std::string stored = ("\\Panel\\" + model.series + "\\" + model.name).toStdString();
@@ -227,9 +231,7 @@ TEST_F(InstalledPanelsDownload, AProjectDownloadedWithItsSourceUploadsAgainFromT
     for (const SModel& model : InstalledModels()) {
         SCOPED_TRACE(model.name.toStdString());
         const QString project = m_data.filePath(model.name + "-sent.vxp");
-        ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/" + model.series + "/"
-                                    + model.name + "/Project.vxp",
-                                project));
+        ASSERT_TRUE(QFile::copy(model.TemplateProject(), project));
         ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
         std::string error;
         ASSERT_TRUE(CProjectFile::Save(QFile::encodeName(project).toStdString(), &error)) << error;
