@@ -279,7 +279,10 @@ TEST_F(InstalledPanelsDownload, AProjectDownloadedWithItsSourceUploadsAgainFromT
             EXPECT_FALSE(uploaded.exists());
             EXPECT_EQ(ShellState().g_ProjectPath, QFile::encodeName(project).toStdString()) << "still open";
         } else {
-            EXPECT_TRUE(uploadStatus.isEmpty()) << "the dialog ended by itself: " << uploadStatus.toStdString();
+            // The dialog ends by itself; the driver may still catch its Close
+            // in the moment the result shows, which keeps the project too.
+            EXPECT_TRUE(uploadStatus.isEmpty() || uploadStatus == "The project has been uploaded.")
+                << uploadStatus.toStdString();
             ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
             EXPECT_TRUE(uploaded.readAll() == sent) << "the project that came back is not the one sent";
             EXPECT_TRUE(frame.IsProjectOpen());
