@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,18 @@ protected:
         if (!m_app->MainFrame())
             throw std::runtime_error("the program did not start: " + error);
         return *m_app->MainFrame();
+    }
+
+    // The installation's TK30-S5 template project copied into the data
+    // folder as `fileName` and opened in the frame; its path. A copy or open
+    // that fails fails the test.
+    QString OpenTemplateProject(CMainFrame& frame, const QString& fileName = "p.vxp")
+    {
+        const QString project = m_data.filePath(fileName);
+        EXPECT_TRUE(
+            QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", project));
+        EXPECT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+        return project;
     }
 
     // The new-project wizard's choices for a panel model, with Finish

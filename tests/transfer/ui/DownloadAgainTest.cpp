@@ -34,9 +34,8 @@ class DownloadAgainTest : public PanelLinkFixture
 TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
 {
     CMainFrame& frame = StartApp();
-    const QString project = m_data.filePath("p.vxp");
-    ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", project));
-    ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+    OpenTemplateProject(frame);
+    ASSERT_FALSE(HasFailure());
 
     QTemporaryDir out;
     const SDownloadEnd written = RunDownloadCommand(frame, ID_DOWNLOAD_FILE, out.filePath("Panel.dat"));

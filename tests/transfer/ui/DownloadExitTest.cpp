@@ -24,9 +24,8 @@ class DownloadExitTest : public MainFrameFixture
 TEST_F(DownloadExitTest, CloseAfterADownloadFileThenQuitEndsTheProgram)
 {
     CMainFrame& frame = StartApp();
-    const QString project = m_data.filePath("p.vxp");
-    ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", project));
-    ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+    OpenTemplateProject(frame);
+    ASSERT_FALSE(HasFailure());
     QTemporaryDir out;
     const QString file = out.filePath("Panel.dat");
 

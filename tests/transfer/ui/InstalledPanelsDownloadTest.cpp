@@ -176,9 +176,8 @@ TEST_F(InstalledPanelsDownload, EachModelTakesItsProjectFromTheToolAsItComes)
 TEST_F(InstalledPanelsDownload, ARefusalNamesThePanelAndWhatTheInstallationNeeds)
 {
     CMainFrame& frame = StartApp();
-    const QString project = m_data.filePath("p.vxp");
-    ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", project));
-    ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+    OpenTemplateProject(frame);
+    ASSERT_FALSE(HasFailure());
     const QStringList lines = StartTool({"--model", "31", "--version", "21", "--hardware", "0", "--text", ""});
     ASSERT_EQ(lines.size(), 2);
     UseLinkOf(lines[0], false);

@@ -64,9 +64,8 @@ TEST_F(UploadCommand, TheUploadedProjectIsTheOpenProject)
         return answer;
     };
     // The panel's project: the TK30-S5 template project named "Line 3".
-    const QString source = m_data.filePath("Line3.vxp");
-    ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", source));
-    ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(source).toStdString()));
+    const QString source = OpenTemplateProject(frame, "Line3.vxp");
+    ASSERT_FALSE(HasFailure());
     ProjectSettings().g_ProjectName = "Line 3";
     std::string error;
     ASSERT_TRUE(CProjectFile::Save(QFile::encodeName(source).toStdString(), &error)) << error;
