@@ -460,6 +460,11 @@ void CUnitPaintArc::WriteOpenArc(CByteWriter& w, CUnitDownloadContext& ctx)
 {
     const QPoint c = GdiRect::Center(m_rcEllipse);
     const int32_t rx = m_rcEllipse.width() / 2, ry = m_rcEllipse.height() / 2;
+    // The angles as the points give them, as the project record keeps them:
+    // the unit's own copies lag behind its geometry until they are derived
+    // again (an arc given only its rectangle, or moved), and the panel gets
+    // what a reading of the record would give.
+    const SAngles derived = DerivedAngles();
     const bool pointsBound =
         m_bindStartX.IsBound() || m_bindStartY.IsBound() || m_bindEndX.IsBound() || m_bindEndY.IsBound();
     const std::vector<uint32_t>& palette = ctx.Panel().g_PanelPalette;
@@ -477,8 +482,8 @@ void CUnitPaintArc::WriteOpenArc(CByteWriter& w, CUnitDownloadContext& ctx)
             ctx.Binding(w, m_bindLineColor);
         ctx.Value(w, rx);
         ctx.Value(w, ry);
-        w.U16(uint16_t(m_nEndAngle));
-        w.U16(uint16_t(m_nStartAngle));
+        w.U16(uint16_t(derived.endAngle));
+        w.U16(uint16_t(derived.startAngle));
         for (int32_t v : {m_ptEnd.x() - c.x(), m_ptEnd.y() - c.y(), m_ptStart.x() - c.x(), m_ptStart.y() - c.y()})
             ctx.Value(w, std::abs(v));
         return;
@@ -499,10 +504,10 @@ void CUnitPaintArc::WriteOpenArc(CByteWriter& w, CUnitDownloadContext& ctx)
     ctx.BoundValue(w, rx, m_bindWidth, m_dynamic);
     ctx.BoundValue(w, ry, m_bindHeight, m_dynamic);
     ctx.BoundValue(w, m_nLineWidth, m_bindLineWidth, m_dynamic);
-    w.U16(uint16_t(m_nEndAngle));
+    w.U16(uint16_t(derived.endAngle));
     if (dynamic)
         ctx.Binding(w, m_bindEndAngle);
-    w.U16(uint16_t(m_nStartAngle));
+    w.U16(uint16_t(derived.startAngle));
     if (dynamic)
         ctx.Binding(w, m_bindStartAngle);
 }
