@@ -144,25 +144,30 @@ int32_t LimitBits(bool isFloat, double value)
 }
 
 // Makes `list` hold `count` units, adding copies of its last one, each
-// `step` pixels below the one before it.
-void ResizeRows(CUnit& owner, size_t count, int step)
+// `step` pixels below the one before it; true when it took away or added
+// one.
+bool ResizeRows(CUnit& owner, size_t count, int step)
 {
     if (owner.m_subUnits.empty() || count == 0)
-        return;
+        return false;
+    const size_t before = owner.m_subUnits.size();
     while (owner.m_subUnits.size() > count)
         owner.m_subUnits.pop_back();
     while (owner.m_subUnits.size() < count) {
         std::unique_ptr<CUnit> copy = AppServices().CloneUnit(*owner.m_subUnits.back());
         if (!copy)
-            return;
+            break;
         copy->CommitGeometry();
         copy->TrackMove(nullptr, QPoint(0, 0), QPoint(0, step));
         copy->CommitGeometry();
         owner.AddSubUnit(std::move(copy));
     }
+    return owner.m_subUnits.size() != before;
 }
 
-// A group stretches over its members.
+// A group stretches over its members, once rows were taken away or added:
+// a group sized on the position page keeps the height typed, though its
+// rows, scaled to it, may end a pixel short of it.
 void FitGroup(CUnit& group)
 {
     int bottom = group.m_y;
@@ -325,8 +330,8 @@ void CTextTemplateEdit::Write()
         }
         if (m_options && !m_options->m_subUnits.empty() && !v.texts.empty()) {
             const int step = std::abs(m_options->m_subUnits.back()->m_height);
-            ResizeRows(*m_options, v.texts.size(), step);
-            FitGroup(*m_options);
+            if (ResizeRows(*m_options, v.texts.size(), step))
+                FitGroup(*m_options);
             auto* firstKey = Child<CUnitKey>(*m_options, 0);
             CUnitText* firstText = firstKey ? Child<CUnitText>(*firstKey, 0) : nullptr;
             CUnitText* firstPressed = firstKey ? Child<CUnitText>(*firstKey, 1) : nullptr;
@@ -353,8 +358,8 @@ void CTextTemplateEdit::Write()
     case EShape::NumericDisplay: {
         const std::vector<CUnitText*> rows = Rows();
         if (m_block && v.words > 0 && !rows.empty()) {
-            ResizeRows(*m_block, size_t(v.words), std::abs(rows.back()->m_height));
-            FitGroup(*m_block);
+            if (ResizeRows(*m_block, size_t(v.words), std::abs(rows.back()->m_height)))
+                FitGroup(*m_block);
         }
         const std::vector<CUnitText*> now = Rows();
         if (now.empty())

@@ -266,7 +266,6 @@ constexpr SComputed kComputed[] = {
     {"", "CPageMoveAnimal", "1016", "the point entry of the path"},
     {"", "CPageMoveAnimal", "1115", "the point entry of the path"},
     {"", "CPageTimeChart", "xMarkValues", "a list of label values, shown with one value for every mark"},
-    {"template 32941", "CPagePosStdCommon", "PosHeight", "the template's rectangle follows its parts as they scale: a height at the top comes back one less"},
 };
 
 const SComputed* Computed(const std::string& subject, const QString& page, const QString& control)
