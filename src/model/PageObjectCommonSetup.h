@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/AddressSpan.h"
 #include "platform/PropertySheetRequest.h"
 
+#include <memory>
 #include <string>
 
 class CUnit;
@@ -31,6 +33,10 @@ struct SPageObjectCommonSetup final : SPropertyPageSetup
     // address (a data block display's rows follow it): an address whose
     // last value lies past the field's range is refused.
     int span = 1;
+    // When another page of the sheet edits that count: the count as it
+    // shows it now (which then stands for `span`), and the page's working
+    // address handed to it while this page is open.
+    std::shared_ptr<SAddressSpan> shared;
 
     bool showUnitType = false;
     bool showStation = false;

@@ -498,6 +498,15 @@ void CTextTemplateEdit::Run(CWnd* parent)
             page->sections |= SPageTextTemplateSetup::Selection;
         break;
     }
+    // A data block's rows read the words that follow its address: the
+    // words page and the address page check the count and the address
+    // against each other as each shows them now.
+    std::shared_ptr<SAddressSpan> span;
+    if (m_shape == EShape::NumericDisplay && m_block) {
+        span = std::make_shared<SAddressSpan>();
+        span->count = std::max(1, int(Rows().size()));
+        page->wordsSpan = span;
+    }
     if (page->sections)
         request.AddPage("CPageTextTemplate", page);
 
@@ -515,8 +524,11 @@ void CTextTemplateEdit::Run(CWnd* parent)
             setup->AddDataType(0);
         setup->SetVar(0, address);
         // A data block's rows read the words that follow the address.
-        if (m_shape == EShape::NumericDisplay && m_block)
-            setup->span = std::max(1, int(Rows().size()));
+        if (span) {
+            setup->span = span->count;
+            span->variable = address;
+            setup->shared = span;
+        }
         request.AddPage("CPageObjectCommon", std::move(setup));
     }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/AddressSpan.h"
 #include "platform/PropertySheetRequest.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,4 +53,8 @@ struct SPageTextTemplateSetup final : SPropertyPageSetup
     int limitsCaptionId = 0; // caption of the limits group
     STextTemplateValues* values = nullptr;
     std::function<void()> applied;
+    // The words section's count, shared with the address page of the same
+    // sheet: the page keeps it as the words box shows it, and refuses a
+    // count changed past the room the address (as shown now) leaves.
+    std::shared_ptr<SAddressSpan> wordsSpan;
 };

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -48,7 +49,11 @@ CPageObjectCommon::CPageObjectCommon(const SPageObjectCommonSetup& setup, QWidge
     setObjectName("CPageObjectCommon");
 }
 
-CPageObjectCommon::~CPageObjectCommon() = default;
+CPageObjectCommon::~CPageObjectCommon()
+{
+    if (m_setup.shared && m_setup.shared->working == m_work.get())
+        m_setup.shared->working = nullptr;
+}
 
 CUnitVar* CPageObjectCommon::Variable() const
 {
@@ -73,6 +78,11 @@ void CPageObjectCommon::OnInitDialog()
     }
     m_work = var->CreateInstance();
     m_work->CopyAddress(var, ADDR_ALL_MASK);
+    // The page that edits the count checks it against the address as typed
+    // here (a count changed there is refused past the room this address
+    // leaves).
+    if (m_setup.shared)
+        m_setup.shared->working = m_work.get();
 
     m_port = new QComboBox(this);
     m_port->setObjectName("ObjPort");
@@ -389,16 +399,30 @@ QString CPageObjectCommon::CheckNumber(const CDeviceField* field, const QString&
     if (value < 0)
         return tr("%1: Not a number.").arg(name);
     // The values that follow the address (a double word takes two) stay
-    // within the field too.
-    if (edit == m_address && m_setup.span > 1 && m_work) {
+    // within the field too, as many as the sheet shows now.
+    const int span = Span();
+    if (edit == m_address && span > 1 && m_work) {
         const long long step = m_work->m_addr.DataType == TYPE_DWORD ? 2 : 1;
-        const long long most = field->GetMax() - (m_setup.span - 1) * step;
+        const long long most = field->GetMax() - (span - 1) * step;
         if (value > most)
             return CCodePage::ToQString(RangeMessage(CCodePage::FromQString(name), field->EditText(field->GetMin()),
                                                      most >= field->GetMin() ? field->EditText(int(most))
                                                                              : std::string("-")));
     }
     return {};
+}
+
+int CPageObjectCommon::Span() const { return m_setup.shared ? m_setup.shared->count : m_setup.span; }
+
+long long CPageObjectCommon::Room(const CUnitVar& var)
+{
+    const CDeviceObject* object = var.GetDeviceObject();
+    const CDeviceField* field = object ? object->GetField1() : nullptr;
+    if (!field || var.GetPartCount() == 0)
+        return LLONG_MAX;
+    const long long step = var.m_addr.DataType == TYPE_DWORD ? 2 : 1;
+    const long long left = (long long)field->GetMax() - (long long)var.GetPart(0);
+    return left < 0 ? 0 : left / step + 1;
 }
 
 bool CPageObjectCommon::CheckTyped()
@@ -410,8 +434,17 @@ bool CPageObjectCommon::CheckTyped()
         if (!field)
             return true;
         const QString message = CheckNumber(field, edit->text(), edit);
-        if (message.isEmpty())
+        if (message.isEmpty()) {
+            // A number refused as it was typed may fit now (the count of
+            // values that follow the address has shrunk since): it is taken.
+            QString& problem = edit == m_address ? m_addressProblem : m_subProblem;
+            if (!problem.isEmpty()) {
+                problem.clear();
+                m_work->SetPart(edit == m_address ? 0 : 1,
+                                static_cast<uint32_t>(field->ParseEditText(CCodePage::FromQString(edit->text()))));
+            }
             return true;
+        }
         CMessageService::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         edit->setFocus();
         edit->selectAll();

@@ -44,6 +44,11 @@ public:
     // The address being edited (not yet applied).
     const CUnitVar* Working() const { return m_work.get(); }
 
+    // How many values of its data type fit from `var`'s address to the end
+    // of its address field (a double word takes two); LLONG_MAX when the
+    // field gives no end.
+    static long long Room(const CUnitVar& var);
+
 private:
     CUnitVar* Variable() const;
     CDeviceInfo* Device() const;
@@ -61,6 +66,9 @@ private:
     // Empty when `text` is a number of the field's range, else the message
     // (naming the field by the label of `edit`).
     QString CheckNumber(const CDeviceField* field, const QString& text, const QLineEdit* edit) const;
+    // The values read from the address: as the page that edits their count
+    // shows it now, else as the set-up gives it.
+    int Span() const;
     bool CheckTyped();
     void Changed();
 

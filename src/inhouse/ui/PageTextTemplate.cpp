@@ -2,11 +2,13 @@
 
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/ui/PageFieldCheck.h"
+#include "inhouse/ui/PageObjectCommon.h"
 #include "inhouse/ui/PageTextCheck.h"
 #include "model/RangeMessage.h"
 #include "platform/CodePage.h"
 #include "platform/FloatText.h"
 #include "platform/MessageService.h"
+#include "units/data/UnitVar.h"
 #include "units/data/ui/PageTextData.h"
 
 #include <QComboBox>
@@ -48,6 +50,8 @@ enum : unsigned {
 
 // The format entry of a float (the range action's float format).
 constexpr int kFloatFormat = 2;
+// The most rows of a data block display.
+constexpr int kMaxWords = 16;
 
 QString Text(unsigned id) { return CLanguageLibrary::LoadString(id); }
 
@@ -173,8 +177,12 @@ void CPageTextTemplate::OnInitDialog()
         form->addRow(Text(kCharacters), m_characters);
     }
     if (sections & SPageTextTemplateSetup::Words) {
-        m_words = Spin("words", 1, 16, v.words);
+        m_words = Spin("words", 1, kMaxWords, v.words);
         form->addRow(Text(kWords), m_words);
+        if (const std::shared_ptr<SAddressSpan> span = m_setup.wordsSpan) {
+            span->count = m_words->value();
+            connect(m_words, &QSpinBox::valueChanged, this, [span](int words) { span->count = words; });
+        }
     }
     if (sections & SPageTextTemplateSetup::Level) {
         m_level = new QComboBox(this);
@@ -249,16 +257,32 @@ bool CPageTextTemplate::CheckLimits() const
     return false;
 }
 
+bool CPageTextTemplate::CheckWords() const
+{
+    const SAddressSpan* span = m_setup.wordsSpan.get();
+    if (!m_words || !span || m_words->value() == m_setup.values->words)
+        return true;
+    // The rows read the words that follow the address: a count changed
+    // here leaves them within the address's field, as the address page
+    // shows it now. An address that leaves no room at all is the address
+    // page's to refuse.
+    const auto* address = dynamic_cast<const CUnitVar*>(span->Address());
+    const long long room = address ? CPageObjectCommon::Room(*address) : LLONG_MAX;
+    if (room < 1 || m_words->value() <= room)
+        return true;
+    return PageFieldCheck::Refuse(m_words, 1, std::min<long long>(room, kMaxWords));
+}
+
 bool CPageTextTemplate::LimitTyped(const QLineEdit* edit, double stored)
 {
     return edit->text().trimmed() != QString::number(stored, 'g', 10);
 }
 
-bool CPageTextTemplate::OnKillActive() { return CheckLimits(); }
+bool CPageTextTemplate::OnKillActive() { return CheckLimits() && CheckWords(); }
 
 bool CPageTextTemplate::OnApply()
 {
-    if (!CheckLimits())
+    if (!CheckLimits() || !CheckWords())
         return false;
     STextTemplateValues& v = *m_setup.values;
     // The texts become static texts of the template: each is taken whole

@@ -26,6 +26,9 @@ private:
     // The limits typed: each a number the entry can hold, the lower not
     // above the upper; else a message and false.
     bool CheckLimits() const;
+    // The words changed: within the room the address leaves; else a
+    // message and false.
+    bool CheckWords() const;
     // Whether `edit` no longer shows the limit `stored` as the page showed it.
     static bool LimitTyped(const QLineEdit* edit, double stored);
     QSpinBox* Spin(const char* name, int min, int max, int value);

@@ -359,3 +359,68 @@ TEST_F(TextTemplatePages, EntryLimitsOutOfOrderOrRangeAreRefused)
     EXPECT_FALSE(m_service.refused);
     EXPECT_TRUE(m_messages.texts.empty());
 }
+
+// A data block display's rows read the words that follow its address, so
+// the address and the row count are checked against each other as the
+// sheet shows them when OK is pressed, whichever page was changed: an
+// address is refused with the room the count shown leaves, a count with
+// the rows the address shown leaves room for, and what is taken keeps
+// every row within the address field (0 to 2047 here).
+TEST_F(TextTemplatePages, DataBlockAddressAndRowCountAreCheckedAgainstEachOther)
+{
+    struct SBlock
+    {
+        const char* name;
+        int storedAddress;   // set by a first run; -1: as the tool makes it (4 rows from 0)
+        bool addressFirst;   // the address typed before the count is changed
+        int words;           // 0: left as shown
+        const char* address; // typed; null: left as shown
+        const char* message; // null: taken
+        int rows;            // taken: the rows and the first row's address
+        int first;
+    };
+    const SBlock cases[] = {
+        {"more rows, then an address past their room", -1, false, 16, "2040", "! [0 - 2032]", 0, 0},
+        {"an address, then more rows than it leaves room for", -1, true, 16, "2040", "! [1 - 8]", 0, 0},
+        {"fewer rows leave room for a higher address", -1, false, 2, "2046", nullptr, 2, 2046},
+        {"an address past the room of the rows, then fewer rows", -1, true, 2, "2046", nullptr, 2, 2046},
+        {"more rows than a stored address leaves room for", 2040, false, 16, nullptr, "! [1 - 8]", 0, 0},
+        {"as many rows as a stored address leaves room for", 2040, false, 8, nullptr, nullptr, 8, 2040},
+    };
+    for (const SBlock& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CUnit> unit = CUnitFactory::Create(33022);
+        ASSERT_NE(unit, nullptr);
+        if (c.storedAddress >= 0) {
+            m_service.edit = [&](CProperty& s) {
+                Type(Child<QLineEdit>(s, "ObjAddress"), QString::number(c.storedAddress));
+            };
+            unit->ShowPropertyDialog(nullptr);
+            ASSERT_FALSE(m_service.refused);
+        }
+        m_messages.texts.clear();
+        m_service.edit = [&](CProperty& s) {
+            if (c.address && c.addressFirst)
+                Type(Child<QLineEdit>(s, "ObjAddress"), c.address);
+            if (c.words)
+                Spin(s, "words", c.words);
+            if (c.address && !c.addressFirst)
+                Type(Child<QLineEdit>(s, "ObjAddress"), c.address);
+        };
+        unit->ShowPropertyDialog(nullptr);
+        EXPECT_EQ(m_service.refused, c.message != nullptr);
+        if (c.message) {
+            ASSERT_EQ(m_messages.texts.size(), 1u);
+            EXPECT_TRUE(m_messages.texts[0].contains(c.message)) << m_messages.texts[0].toStdString();
+        } else {
+            EXPECT_TRUE(m_messages.texts.empty());
+            EXPECT_EQ(unit->m_subUnits.size(), size_t(c.rows));
+        }
+        // Whatever was taken, no row reads past the field.
+        const Bytes record = Compiled(*unit);
+        for (uint32_t a = 2048; a < 2048 + 16; ++a)
+            EXPECT_EQ(Occurrences(record, AddressBytes(kWordCode, 1, a, 1)), 0) << a;
+        for (int i = 0; i < c.rows; ++i)
+            EXPECT_EQ(Occurrences(record, AddressBytes(kWordCode, 1, uint32_t(c.first + i), 1)), 1) << i;
+    }
+}
