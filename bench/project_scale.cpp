@@ -47,6 +47,7 @@
 // a small Qt window furnished like the program's first one
 // ("x_furnished") as well as beside the empty one ("x_start").
 #include "support/BenchProject.h"
+#include "support/BenchFloors.h"
 #include "support/BenchReference.h"
 #include "support/BusyMachine.h"
 #include "support/ProjectScaleChild.h"
@@ -149,60 +150,40 @@ template <typename Work> void TimeMs(benchmark::State& state, Work work)
 
 void BM_EmptyMainWindow(benchmark::State& state) { TimeMs(state, benchref::ShowEmptyMainWindow); }
 
-// What a save cannot go below: the same bytes written to a new file, synced
-// and renamed over the old one, as plainly as the system allows.
-double PlainWriteMs(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const std::string temp = path + ".plain";
-    return benchref::MedianMs(3, [&] {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return;
-        for (size_t at = 0; at < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-            if (n <= 0)
-                break;
-            at += size_t(n);
-        }
-        ::fdatasync(fd);
-        ::close(fd);
-        ::rename(temp.c_str(), (path + ".plain-target").c_str());
-    });
-}
-
-// What an open cannot go below: the file's bytes read, warm.
-double ReadBytesMs(const std::string& path)
-{
-    std::vector<uint8_t> bytes(size_t(QFileInfo(QString::fromStdString(path)).size()));
-    return benchref::MedianMs(5, [&] {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        for (size_t at = 0; at < bytes.size();) {
-            const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
-            if (n <= 0)
-                break;
-            at += size_t(n);
-        }
-        ::close(fd);
-    });
-}
-
-// A save, beside the plain write of its bytes ("x_plain_write").
+// A save, beside the plain write of its bytes ("x_plain_write"), which
+// follows each save (not timed), so that both meet the disk as it is then;
+// the ratio is of the medians.
 void BM_Save(benchmark::State& state)
 {
     SProjectFixture& p = Project();
     if (!p.ok)
         return state.SkipWithError(p.error.c_str());
-    TimeMs(state, [&] {
+    const std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+    std::vector<double> saves, plains;
+    double total = 0, plainCpu = 0;
+    const SCpu cpu;
+    for (auto _ : state) {
+        const auto start = benchref::Clock::now();
         std::string error;
         if (!CProjectFile::Save(p.path, &error))
             state.SkipWithError(error.c_str());
-    });
+        saves.push_back(benchref::MsSince(start));
+        total += saves.back();
+        state.PauseTiming();
+        const SCpu before;
+        plains.push_back(benchfloors::PlainWriteMs(p.dir.filePath("Plain.vxp").toStdString(), bytes, 1));
+        plainCpu += SCpu().self - before.self;
+        state.ResumeTiming();
+    }
+    ReportCpu(state, cpu);
+    state.counters["cpu_ms"] -= plainCpu / double(std::max<size_t>(saves.size(), 1));
+    benchref::ReportMs(state, total);
     state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(p.path)).size()) / 1e6;
-    const double plain = PlainWriteMs(p.dir.filePath("Plain.vxp").toStdString(), CProjectFile::ToBytes());
+    std::sort(saves.begin(), saves.end());
+    std::sort(plains.begin(), plains.end());
+    const double plain = plains.empty() ? 0 : plains[plains.size() / 2];
     state.counters["plain_write_ms"] = plain;
-    state.counters["x_plain_write"] = plain > 0 ? state.counters["ms"] / plain : 0;
+    state.counters["x_plain_write"] = plain > 0 ? saves[saves.size() / 2] / plain : 0;
 }
 
 // An open, beside reading the file's bytes warm ("x_read").
@@ -216,7 +197,7 @@ void BM_Open(benchmark::State& state)
         if (!CProjectFile::Open(p.path, &error))
             state.SkipWithError(error.c_str());
     });
-    const double read = ReadBytesMs(p.path);
+    const double read = benchfloors::ReadBytesMs(p.path);
     state.counters["read_ms"] = read;
     state.counters["x_read"] = read > 0 ? state.counters["ms"] / read : 0;
 }

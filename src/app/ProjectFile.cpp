@@ -11,6 +11,8 @@
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
+#include "platform/BackgroundFileWriter.h"
+#include "platform/ByteHandOver.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/FileName.h"
@@ -262,25 +264,18 @@ bool CProjectFile::Save(const std::string& path, std::string* error, std::string
     return Save(CurrentProject(), path, error, backup);
 }
 
-bool CProjectFile::Save(const CProject& project, const std::string& path, std::string* error, std::string* backup)
+namespace {
+
+// An older file is kept beside the new one, before it is replaced.
+bool KeepOlderFile(const std::string& path, std::string* error, std::string* backup)
 {
     std::string why;
-    const std::vector<uint8_t> bytes = ToBytes(project, &why);
-    if (bytes.empty())
-        return Fail(error, "the project cannot be saved: " + why);
-    if (qint64(bytes.size()) > kMaxProjectFileSize)
-        return Fail(error, "the project cannot be saved: it is larger than a project file can be");
-
-    // A FIFO or a device in the file's place would never take the bytes as a
-    // file (or would be replaced by one): refused before anything is read.
-    if (!CRegularFile::CanReplace(path, &why))
-        return Fail(error, "the project cannot be saved: " + why);
     if (CFileName::Exists(path)) {
         uint16_t version = 0;
         std::string software;
-        if (PeekVersion(path, version, software) && version < kFormatVersion) {
+        if (CProjectFile::PeekVersion(path, version, software) && version < CProjectFile::kFormatVersion) {
             // The older file is kept beside the new one, before it is replaced.
-            const std::string copy = BackupPath(path, software);
+            const std::string copy = CProjectFile::BackupPath(path, software);
             std::vector<uint8_t> content;
             bool tooLarge = false;
             if (!CRegularFile::ReadWhole(path, size_t(kMaxProjectFileSize), content, &why, &tooLarge))
@@ -293,10 +288,50 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
                 *backup = copy;
         }
     }
-
-    if (!CFileWriter::Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why))
-        return Fail(error, why);
     return true;
+}
+
+} // namespace
+
+bool CProjectFile::Save(const CProject& project, const std::string& path, std::string* error, std::string* backup)
+{
+    // The bytes go to the new file while the project is written: a part at
+    // a time on a thread of the file's own, which starts each on its way to
+    // the disk, so that the save is not the writing and then the file, one
+    // after the other, and never holds the whole project's bytes at once.
+    std::string why;
+    CBackgroundFileWriter file(path);
+    // A FIFO or a device in the file's place would never take the bytes as a
+    // file (or would be replaced by one): refused before anything is read.
+    if (!CRegularFile::CanReplace(path, &why) || !file.Open(&why)) {
+        // A project that cannot be written says so before the file does.
+        const std::vector<uint8_t> bytes = ToBytes(project, &why);
+        if (bytes.empty())
+            return Fail(error, "the project cannot be saved: " + why);
+        if (qint64(bytes.size()) > kMaxProjectFileSize)
+            return Fail(error, "the project cannot be saved: it is larger than a project file can be");
+        if (!CRegularFile::CanReplace(path, &why))
+            return Fail(error, "the project cannot be saved: " + why);
+        return Fail(error, why);
+    }
+    {
+        CByteWriter w;
+        CByteHandOver parts(w, file, CBackgroundFileWriter::kPart);
+        if (!Write(project, w, &why)) {
+            file.Discard();
+            return Fail(error, "the project cannot be saved: " + why);
+        }
+        parts.Rest();
+        if (qint64(parts.Size()) > kMaxProjectFileSize) {
+            file.Discard();
+            return Fail(error, "the project cannot be saved: it is larger than a project file can be");
+        }
+    }
+    if (!file.Finish(&why))
+        return Fail(error, why);
+    if (!KeepOlderFile(path, error, backup))
+        return false;
+    return file.Commit(error);
 }
 
 uint16_t CProjectFile::GetTemplateFileVersion(const std::string& hostPath)

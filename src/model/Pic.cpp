@@ -8,6 +8,7 @@
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "model/UnitRecord.h"
+#include "platform/ByteHandOver.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/MessageService.h"
@@ -100,6 +101,8 @@ bool CPic::WriteToBuffer(CByteWriter& w, std::string* error) const
                                 + "): " + why);
             return false;
         }
+        // The record is whole: nothing before it is patched again.
+        CByteHandOver::Point(w);
     }
     return true;
 }

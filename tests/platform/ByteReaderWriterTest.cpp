@@ -1,3 +1,4 @@
+#include "platform/ByteHandOver.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
@@ -56,6 +57,60 @@ TEST(ByteWriter, FillWritesOverAndPastTheEnd)
     const std::vector<uint8_t> expect = {'a', 0, 0, 'd', 0x2A, 0x2A, 0x2A, 0x2A};
     EXPECT_EQ(w.Buffer(), expect);
     EXPECT_EQ(w.Pos(), 8u);
+}
+
+// A writer's bytes handed over in parts, at the ends of records only, once
+// a part has filled; patches within a record still reach their bytes. What
+// the sink got is what a writer on its own holds.
+TEST(ByteHandOver, HandsFilledPartsToItsSinkAtRecordEnds)
+{
+    struct SSink final : IByteSink
+    {
+        std::vector<std::vector<uint8_t>> parts;
+        void Take(std::vector<uint8_t>& bytes) override
+        {
+            parts.push_back(std::move(bytes));
+            bytes.clear();
+        }
+    } sink;
+    auto record = [](CByteWriter& w, uint32_t n) {
+        const size_t at = w.Pos();
+        w.U32(0); // patched below, as a unit record's indexes are
+        w.U16(uint16_t(n));
+        w.Bytes("record", 6);
+        w.PatchU32(at, 0xA0000000u | n);
+        CByteHandOver::Point(w);
+    };
+    CByteWriter plain;
+    CByteWriter sent;
+    {
+        CByteHandOver parts(sent, sink, 30);
+        for (uint32_t n = 0; n < 10; ++n) {
+            record(plain, n);
+            record(sent, n);
+            EXPECT_EQ(parts.Size(), plain.Size());
+            // Another writer's record end hands nothing over.
+            CByteHandOver::Point(plain);
+        }
+        // A part ends at the first record end at or past 30 bytes: 36 (3 x 12).
+        ASSERT_EQ(sink.parts.size(), 3u);
+        for (const auto& part : sink.parts)
+            EXPECT_EQ(part.size(), 36u);
+        EXPECT_EQ(sent.Size(), 12u);
+        parts.Rest();
+        EXPECT_EQ(sent.Size(), 0u);
+        EXPECT_EQ(parts.Size(), plain.Size());
+    }
+    std::vector<uint8_t> joined;
+    for (const auto& part : sink.parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    EXPECT_EQ(joined, plain.Buffer());
+    // Once the hand-over is gone, a record end is no hand-over point.
+    record(sent, 10);
+    record(sent, 11);
+    record(sent, 12);
+    EXPECT_EQ(sink.parts.size(), 4u);
+    EXPECT_EQ(sent.Size(), 36u);
 }
 
 TEST(ByteReader, RoundTripOfEveryWidth)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/ByteSink.h"
+#include "platform/FileWriter.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A file written whole or not at all, as CFileWriter writes it, from the
+// parts a CByteWriter hands over while it goes on writing: a thread of its
+// own writes each part to the new file, so that making the bytes and writing
+// them go on side by side. A few parts at most wait for the thread (the
+// maker waits when they are there), so the whole output is never held at
+// once. Commit
+// then syncs and renames as CFileWriter does; a writer dropped without a
+// Commit removes its new file and leaves the target alone.
+class CBackgroundFileWriter final : public IByteSink
+{
+public:
+    // The size of the parts a CByteWriter should hand over.
+    static constexpr size_t kPart = size_t(1) << 20;
+
+    explicit CBackgroundFileWriter(std::string path);
+    ~CBackgroundFileWriter() override;
+    CBackgroundFileWriter(const CBackgroundFileWriter&) = delete;
+    CBackgroundFileWriter& operator=(const CBackgroundFileWriter&) = delete;
+
+    // Creates the new file and starts the writing thread.
+    bool Open(std::string* error = nullptr);
+    void Take(std::vector<uint8_t>& buffer) override;
+    // Waits until every part handed over is written; false with the reason
+    // when a write failed (the new file is then removed).
+    bool Finish(std::string* error = nullptr);
+    // Finish (when not done yet), then CFileWriter::Commit.
+    bool Commit(std::string* error = nullptr);
+    // Stops the thread and removes the new file; the target stays as it was.
+    void Discard();
+
+private:
+    void Run();
+    void Stop();
+
+    // The parts handed over and not written yet, at most.
+    static constexpr size_t kWaiting = 2;
+
+    CFileWriter m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<uint8_t>> m_full;
+    bool m_end = false;
+    bool m_failed = false;
+    bool m_finished = false; // every part written, the file not committed yet
+    std::thread m_thread;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ByteSink.h"
+
+#include <cstddef>
+
+class CByteWriter;
+
+// Hands what a CByteWriter has written to a sink in parts, at the places
+// where the writing says nothing written before is patched again (the end
+// of a whole record: Point), once a part has filled. While the object lives,
+// the writer holds only the bytes not handed over yet, and positions taken
+// from it count from the last hand-over: only within a record, as patches
+// use them. One writer per thread at a time.
+class CByteHandOver
+{
+public:
+    CByteHandOver(CByteWriter& writer, IByteSink& sink, size_t part);
+    ~CByteHandOver();
+    CByteHandOver(const CByteHandOver&) = delete;
+    CByteHandOver& operator=(const CByteHandOver&) = delete;
+
+    // Called by writing code at the end of a whole record: `writer`'s bytes
+    // go to the sink when it is the writer of this thread's hand-over and
+    // they fill a part.
+    static void Point(CByteWriter& writer);
+    // Hands over what is left (the end of the output).
+    void Rest();
+    // The bytes written in all, those handed over included.
+    size_t Size() const;
+
+private:
+    void HandOver();
+
+    CByteWriter& m_writer;
+    IByteSink& m_sink;
+    size_t m_part;
+    size_t m_handed = 0;
+    CByteHandOver* m_outer;
+};
