@@ -13,13 +13,12 @@
 #include <vector>
 
 // A file written whole or not at all, as CFileWriter writes it, from the
-// parts a CByteWriter hands over while it goes on writing: a thread of its
-// own writes each part to the new file, so that making the bytes and writing
-// them go on side by side. A few parts at most wait for the thread (the
-// maker waits when they are there), so the whole output is never held at
-// once. Commit
-// then syncs and renames as CFileWriter does; a writer dropped without a
-// Commit removes its new file and leaves the target alone.
+// parts a CByteWriter hands over (CByteHandOver) while it goes on writing: a
+// thread of its own writes each part to the new file, so that making the
+// bytes and writing them go on side by side. At most two parts wait for the
+// thread (the maker waits while they do), so the whole output is never held
+// at once. Commit then syncs and renames as CFileWriter does; a writer
+// dropped without a Commit removes its new file and leaves the target alone.
 class CBackgroundFileWriter final : public IByteSink
 {
 public:
@@ -33,7 +32,8 @@ public:
 
     // Creates the new file and starts the writing thread.
     bool Open(std::string* error = nullptr);
-    void Take(std::vector<uint8_t>& buffer) override;
+    // Queues a part for the thread (dropped once a write has failed).
+    void Take(std::vector<uint8_t>& bytes) override;
     // Waits until every part handed over is written; false with the reason
     // when a write failed (the new file is then removed).
     bool Finish(std::string* error = nullptr);
