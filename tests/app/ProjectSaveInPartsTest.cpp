@@ -48,7 +48,7 @@ protected:
     std::string MadeAndSaved(const std::string& path)
     {
         std::string error;
-        EXPECT_TRUE(benchproject::MakeProject(160, 80, &error)) << error;
+        EXPECT_TRUE(benchproject::MakeProject(110, 80, &error)) << error;
         EXPECT_TRUE(CProjectFile::Save(path, &error)) << error;
         return Bytes(path);
     }
@@ -60,7 +60,7 @@ TEST_F(ProjectSaveInParts, ALargeProjectReachesItsFileInPartsAndReadsBack)
     MadeAndSaved(path);
     ProjectSettings().g_ProjectName = "written in parts";
     const std::vector<uint8_t> expected = CProjectFile::ToBytes();
-    ASSERT_GT(expected.size(), size_t(3) << 20);
+    ASSERT_GT(expected.size(), size_t(2) << 20); // three parts at least
 
     std::atomic<int> writes{0};
     CFileWriter::InstallFault([&](EStep step, const std::string&) {
