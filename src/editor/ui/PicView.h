@@ -145,6 +145,8 @@ private:
     CUnit* HitUnit(const std::vector<CUnit*>& candidates, int x, int y, bool skipHidden) const;
     std::vector<CUnit*> LayerUnits(bool common) const;
     void EndPlacing();
+    // Ends the entry of a point-by-point unit with the points given so far.
+    void EndPointEntry(QPoint point);
     // The point moved onto the screen (its right and bottom edges included).
     QPoint OnScreen(QPoint point) const;
     // The template unit's rectangle dragged from m_templateFrom to

@@ -148,6 +148,10 @@ bool CPicView::OnUpdateCmdUI(unsigned id, SCmdUI& ui) const
 
 void CPicView::OnSelectTool(unsigned id)
 {
+    // A unit entered point by point keeps the points it has: the next press
+    // belongs to the tool chosen now.
+    if (IsPointByPointTool(static_cast<unsigned>(m_pDocument->m_nCurTool)))
+        EndPointEntry(QPoint());
     m_pDocument->m_nCurTool = static_cast<int>(id);
     m_pDocument->m_selection.clear();
     m_showToolBox = false;
@@ -156,6 +160,8 @@ void CPicView::OnSelectTool(unsigned id)
 
 void CPicView::OnSelectSizedTool(unsigned id)
 {
+    if (IsPointByPointTool(static_cast<unsigned>(m_pDocument->m_nCurTool)))
+        EndPointEntry(QPoint());
     m_pDocument->m_nCurTool = static_cast<int>(id);
     m_pDocument->ProbeToolSize();
     m_pDocument->m_selection.clear();

@@ -471,6 +471,25 @@ void CPicView::FinishBand(QPoint client, bool shift)
     Invalidate();
 }
 
+void CPicView::EndPointEntry(QPoint point)
+{
+    CPicDoc* doc = m_pDocument;
+    CPic* screen = Screen();
+    if (!doc || !screen || m_nDragMode != kPlacing || !doc->m_pNewUnit)
+        return;
+    int mode = m_nDragMode;
+    doc->m_pNewUnit->EndCreate(this, point.x(), point.y(), &mode);
+    // Every point-by-point unit (polyline, polygon, moving animation) ends
+    // with the double click, or when another tool is chosen; one that gives
+    // up its creation (an outline without two vertices) is dropped.
+    CUnit* unit = mode == -1 ? nullptr : screen->AddUnit(std::move(doc->m_pNewUnit));
+    doc->m_pNewUnit.reset();
+    m_nDragMode = kIdle;
+    doc->m_pFocusUnit = unit;
+    EndPlacing();
+    Invalidate();
+}
+
 void CPicView::EndPlacing()
 {
     CPicDoc* doc = m_pDocument;
@@ -722,17 +741,7 @@ void CPicView::OnLButtonDblClk(QPoint client)
     if (step > 0)
         point = QPoint(point.x() - point.x() % step, point.y() - point.y() % step);
     if (m_nDragMode == kPlacing && doc->m_pNewUnit) {
-        int mode = m_nDragMode;
-        doc->m_pNewUnit->EndCreate(this, point.x(), point.y(), &mode);
-        // Every point-by-point unit (polyline, polygon, moving animation)
-        // ends with the double click; one that gives up its creation (an
-        // outline without two vertices) is dropped.
-        CUnit* unit = mode == -1 ? nullptr : screen->AddUnit(std::move(doc->m_pNewUnit));
-        doc->m_pNewUnit.reset();
-        m_nDragMode = kIdle;
-        doc->m_pFocusUnit = unit;
-        EndPlacing();
-        Invalidate();
+        EndPointEntry(point);
         return;
     }
     if (m_nDragMode == kIdle && doc->m_pFocusUnit) {
