@@ -128,7 +128,13 @@ bool DownloadCompile()
     std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
     bool built = false;
     if (snapshot)
-        OnWorkerThread([&] { built = CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest()).ok; });
+        OnWorkerThread([&] {
+            built = CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest()).ok;
+            // As the download's worker ends.
+            CHeapReserve::GiveBackThisThread();
+        });
+    // As the download dialog goes.
+    CHeapReserve::FreeGivingBack([&snapshot] { snapshot.reset(); });
     return built;
 }
 
