@@ -224,7 +224,6 @@ int RunChild(const std::string& mode, const char* path)
         ForgetPeak();
         if (!DownloadCompile())
             return 1;
-        CHeapReserve::GiveBackFree();
         std::printf("open_rss_kB %.0f\nrss_kB %.0f\nhwm_kB %.0f\n", openKb, StatusKb("VmRSS:"), StatusKb("VmHWM:"));
         return 0;
     }
