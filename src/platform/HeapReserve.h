@@ -48,15 +48,16 @@ public:
     // Gives the system the free memory of every heap (the threads' heaps
     // included, of threads that ended too), whole pages, as far as no
     // reserve is alive: for after a burst of allocations whose leftovers
-    // nothing will reuse soon.
+    // nothing will reuse soon. The free top of a thread's heap goes back
+    // only in part (glibc's trim); FreeGivingBack and GiveBackThisThread
+    // give it back whole.
     static void GiveBackFree();
     // Runs `release` (the destruction of what a piece of work made) with
     // every heap giving back its free top as blocks are freed, the heaps of
     // threads that have ended included, then gives back the free memory of
-    // every heap as GiveBackFree does. The heaps of other threads keep no
-    // free memory at their tops otherwise: GiveBackFree alone reaches only
-    // what lies between their blocks. Nothing is given back early while a
-    // reserve is alive.
+    // every heap as GiveBackFree does. Without it the heaps of other
+    // threads keep much of the free memory at their tops. Nothing is given
+    // back early while a reserve is alive.
     static void FreeGivingBack(const std::function<void()>& release);
     // Gives the system the free memory at the top of the calling thread's
     // own heap (a worker whose work made and freed much there), so that the
