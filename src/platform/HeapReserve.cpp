@@ -157,7 +157,7 @@ void CHeapReserve::GiveBackThisThread()
     }
     // A thread's heap trims its top only when a block freed there leaves a
     // free top past the threshold; malloc_trim gives back what lies between
-    // its blocks but leaves its top alone. A block taken and freed with the
+    // its blocks but only part of its top. A block taken and freed with the
     // threshold lowered makes it trim.
     if (!LowerTrimThreshold())
         return;
