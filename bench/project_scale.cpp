@@ -41,7 +41,8 @@
 // not) and its ratio to the file ("x_file"), and the same at the open's peak
 // (VmHWM: "peak_MB", "x_file_peak"); DownloadResident the same of a process
 // that opened the project and downloaded it, after the download has ended,
-// and at the download's own peak. With KORVINEL_BENCH_BUSY=1 every case runs
+// and at the download's own peak, beside a process that downloaded a project
+// of one screen of the same units. With KORVINEL_BENCH_BUSY=1 every case runs
 // on two processors beside a loaded machine (support/BusyMachine.h).
 // StartProgramFurnished sets the program's start-up beside
 // a small Qt window furnished like the program's first one
@@ -685,24 +686,45 @@ void BM_OpenResident(benchmark::State& state)
     state.counters["base_rss_MB"] = base / 1e6;
 }
 
-// What a download adds to the open project's resident memory: once the
-// dialog has ended ("rss_MB", "x_file"), and at its peak ("peak_MB",
-// "x_file_peak"), both beside the project open before it.
+// A project of one screen of the generated project's units, written once by
+// a new process beside the generated project's file.
+const std::string& OneScreenProject()
+{
+    static const std::string path = [] {
+        const std::string one = Project().dir.filePath("OneScreen.vxp").toStdString();
+        const bool ok = !ChildFigures({"--write-project", QString::fromStdString(one)}, {"KORVINEL_BENCH_SCREENS=1"}).empty();
+        return ok ? one : std::string();
+    }();
+    return path;
+}
+
+// What the open project holds once its download has ended ("rss_MB",
+// "x_file") and at the download's peak ("peak_MB", "x_file_peak"), beside a
+// new process that downloaded the project of one screen: what every download
+// leaves whatever the size (the code it ran, the fonts it loaded:
+// "download_fixed_MB" over a process that opened nothing, "base_rss_MB") is
+// the program's own. "open_rss_MB": the open before it, beside that process.
 void BM_DownloadResident(benchmark::State& state)
 {
     SProjectFixture& p = Project();
     if (!p.ok)
         return state.SkipWithError(p.error.c_str());
-    SFigureRuns none, runs;
+    const std::string& one = OneScreenProject();
+    if (one.empty())
+        return state.SkipWithError("the project of one screen could not be written");
+    SFigureRuns none, small, runs;
     for (auto _ : state) {
         if (!none.Run({"--child-resident"})
+            || !small.Run({"--child-download-resident", QString::fromStdString(one)})
             || !runs.Run({"--child-download-resident", QString::fromStdString(p.path)}))
             state.SkipWithError("the new process failed");
     }
     const double file = double(QFileInfo(QString::fromStdString(p.path)).size());
-    const double base = none.Median("rss_kB") * 1024.0;
+    const double bare = none.Median("rss_kB") * 1024.0, base = small.Median("rss_kB") * 1024.0;
     ReportResident(state, file, runs.Median("rss_kB") * 1024.0 - base, runs.Median("hwm_kB") * 1024.0 - base);
-    state.counters["open_rss_MB"] = (runs.Median("open_rss_kB") * 1024.0 - base) / 1e6;
+    state.counters["open_rss_MB"] = (runs.Median("open_rss_kB") * 1024.0 - bare) / 1e6;
+    state.counters["base_rss_MB"] = bare / 1e6;
+    state.counters["download_fixed_MB"] = (base - bare) / 1e6;
 }
 
 } // namespace

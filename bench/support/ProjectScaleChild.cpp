@@ -128,7 +128,13 @@ bool DownloadCompile()
     std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject());
     bool built = false;
     if (snapshot)
-        OnWorkerThread([&] { built = CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest()).ok; });
+        OnWorkerThread([&] {
+            built = CDownloadImageBuilder::BuildDownloadImageOfCopy(*snapshot, CompileRequest()).ok;
+            // As the download's worker ends.
+            CHeapReserve::GiveBackThisThread();
+        });
+    // As the download dialog goes.
+    CHeapReserve::FreeGivingBack([&snapshot] { snapshot.reset(); });
     return built;
 }
 
@@ -218,7 +224,6 @@ int RunChild(const std::string& mode, const char* path)
         ForgetPeak();
         if (!DownloadCompile())
             return 1;
-        CHeapReserve::GiveBackFree();
         std::printf("open_rss_kB %.0f\nrss_kB %.0f\nhwm_kB %.0f\n", openKb, StatusKb("VmRSS:"), StatusKb("VmHWM:"));
         return 0;
     }

@@ -36,6 +36,28 @@ constexpr uintptr_t kPage = 4096;
 constexpr int kPopulateWrite = 23;
 // Reserves alive; an inner one leaves the work to the outer one.
 std::atomic<int> g_active{0};
+// While the heaps give back as blocks are freed (FreeGivingBack), the most a
+// heap keeps free at its top. A free that leaves a heap's free top larger
+// than this (64 KB or more coalesced) trims the heap, the heaps of other
+// threads too, which otherwise only ever trim past kTrimThreshold.
+constexpr size_t kGivingBackThreshold = size_t(128) << 10;
+// A block freed to make the calling thread's heap trim its top: large enough
+// that glibc looks at the heap's top when it is freed.
+constexpr size_t kTrimNudge = size_t(256) << 10;
+
+// Lowers the trim threshold while no reserve is alive; true when it did.
+bool LowerTrimThreshold()
+{
+    return g_active.load() == 0 && mallopt(M_TRIM_THRESHOLD, int(kGivingBackThreshold)) == 1;
+}
+
+// The threshold of KeepLargeBlocks again, unless a reserve has set its own
+// meanwhile.
+void RestoreTrimThreshold()
+{
+    if (g_active.load() == 0)
+        mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
+}
 
 // An address rounded up or down to a multiple of `unit` (a power of two).
 uintptr_t Up(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
@@ -110,6 +132,40 @@ void CHeapReserve::GiveBackFree()
 #ifdef KORVINEL_HEAP_RESERVE
     if (g_active.load() == 0)
         malloc_trim(0);
+#endif
+}
+
+void CHeapReserve::FreeGivingBack(const std::function<void()>& release)
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    const bool lowered = LowerTrimThreshold();
+    release();
+    if (lowered)
+        RestoreTrimThreshold();
+    GiveBackFree();
+#else
+    release();
+#endif
+}
+
+void CHeapReserve::GiveBackThisThread()
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    if (gettid() == getpid()) {
+        GiveBackFree();
+        return;
+    }
+    // A thread's heap trims its top only when a block freed there leaves a
+    // free top past the threshold; malloc_trim gives back what lies between
+    // its blocks but only part of its top. A block taken and freed with the
+    // threshold lowered makes it trim.
+    if (!LowerTrimThreshold())
+        return;
+    // Through a volatile pointer, which the compiler cannot drop as a block
+    // taken and freed unused.
+    void* volatile nudge = malloc(kTrimNudge);
+    free(nudge);
+    RestoreTrimThreshold();
 #endif
 }
 

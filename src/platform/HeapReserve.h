@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 // Readies the heap for a burst of small allocations of about `bytes` in all
 // (a project file being read makes a few hundred thousand of them): the heap
@@ -47,8 +48,22 @@ public:
     // Gives the system the free memory of every heap (the threads' heaps
     // included, of threads that ended too), whole pages, as far as no
     // reserve is alive: for after a burst of allocations whose leftovers
-    // nothing will reuse soon.
+    // nothing will reuse soon. The free top of a thread's heap goes back
+    // only in part (glibc's trim); FreeGivingBack and GiveBackThisThread
+    // give it back whole.
     static void GiveBackFree();
+    // Runs `release` (the destruction of what a piece of work made) with
+    // every heap giving back its free top as blocks are freed, the heaps of
+    // threads that have ended included, then gives back the free memory of
+    // every heap as GiveBackFree does. Without it the heaps of other
+    // threads keep much of the free memory at their tops. Nothing is given
+    // back early while a reserve is alive.
+    static void FreeGivingBack(const std::function<void()>& release);
+    // Gives the system the free memory at the top of the calling thread's
+    // own heap (a worker whose work made and freed much there), so that the
+    // heap does not hold it after the thread has ended; on the main thread,
+    // as GiveBackFree. Nothing while a reserve is alive.
+    static void GiveBackThisThread();
 
     explicit CHeapReserve(size_t bytes);
     // A reserve of the calling thread's own heap (glibc gives each thread

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/HeapReserve.h"
 #include "transfer/DownloadAgain.h"
 #include "transfer/DownloadFile.h"
 #include "transfer/FirmwareFiles.h"
@@ -148,6 +149,10 @@ void CDownloadWorker::Start(SDownloadJob& job)
     m_finished = false;
     m_thread = std::thread([this, &job] {
         m_result = RunGuarded([&job] { return DownloadThreadProc(job); });
+        // The compile's records, copies and image were made and freed in
+        // this thread's heap, which would keep their memory at its top for
+        // good once the thread has ended.
+        CHeapReserve::GiveBackThisThread();
         m_finished = true;
     });
 }

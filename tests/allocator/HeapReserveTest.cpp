@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -93,6 +96,61 @@ TEST(HeapReserve, AReserveFaultsInWhatItWasAskedForNotItsWholeLastPiece)
     ASSERT_GT(reserve.Reserved(), free + kPiece);
     EXPECT_GE(grown, double(size_t(10) << 20));
     EXPECT_LE(grown, double(asked) + double(size_t(4) << 20));
+}
+
+// Memory a thread took and freed in its own heap lies at that heap's top,
+// which glibc's trim gives back only in part: after the thread has ended the
+// process keeps the rest for good. Given back by the thread as it ends, or freed with the
+// heaps giving back as blocks are freed (as a download's dialog goes, the
+// snapshot's units freed on the main thread in the heaps of the threads that
+// read it), it leaves the process.
+TEST(HeapReserve, WhatAThreadsHeapFreedAtItsTopGoesBack)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is not glibc's own";
+#endif
+    CHeapReserve::KeepLargeBlocks();
+    constexpr size_t kBlock = size_t(1) << 20, kBlocks = 24;
+    enum class EWay { TrimOnly, ThreadGivesBack, FreedGivingBack };
+    // The share of the pages of kBlocks blocks, filled by a thread in its
+    // heap and freed (by the thread, or after it ended by this one), that
+    // are still in memory once the free memory was given back the way asked
+    // (0 where the heap itself is gone).
+    auto kept = [&](EWay way) {
+        std::vector<void*> blocks;
+        std::thread([&] {
+            for (size_t i = 0; i < kBlocks; ++i) {
+                blocks.push_back(std::malloc(kBlock));
+                std::memset(blocks.back(), 1, kBlock);
+            }
+            if (way == EWay::ThreadGivesBack) {
+                for (void* block : blocks)
+                    std::free(block);
+                CHeapReserve::GiveBackThisThread();
+            }
+        }).join();
+        auto release = [&] {
+            for (void* block : blocks)
+                std::free(block);
+        };
+        if (way == EWay::FreedGivingBack) {
+            CHeapReserve::FreeGivingBack(release);
+        } else {
+            if (way == EWay::TrimOnly)
+                release();
+            CHeapReserve::GiveBackFree();
+        }
+        double share = 0;
+        for (void* block : blocks)
+            share += std::max(0.0, ResidentShare(block, kBlock)) / double(kBlocks);
+        return share;
+    };
+    // What the two ways mend: after the trim alone the thread's heap still
+    // holds several megabytes of it (Debian 12's glibc trims a thread's heap
+    // top only in part).
+    EXPECT_GT(kept(EWay::TrimOnly), 0.2);
+    EXPECT_LT(kept(EWay::ThreadGivesBack), 0.05);
+    EXPECT_LT(kept(EWay::FreedGivingBack), 0.05);
 }
 
 } // namespace

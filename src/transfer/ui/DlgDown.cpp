@@ -473,14 +473,13 @@ void CDlgDown::RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& 
         if (chosen.downloadFilePath.empty())
             return;
     }
-    {
-        CDlgDown dialog(chosen, parent);
-        dialog.exec();
-    }
+    auto dialog = std::make_unique<CDlgDown>(chosen, parent);
+    dialog->exec();
     // The snapshot, the compile and the image are gone with the dialog: the
-    // heap gives their memory back rather than keeping it for a download
-    // that may not come.
-    CHeapReserve::GiveBackFree();
+    // heaps give their memory back as it is freed (the snapshot's units lie
+    // in the heaps of the threads that read it) rather than keeping it for
+    // a download that may not come.
+    CHeapReserve::FreeGivingBack([&dialog] { dialog.reset(); });
 }
 
 std::string CDlgDown::AskDownloadFilePath(QWidget* parent)
