@@ -2,7 +2,7 @@
 // New processes of the project-scale benchmark and what they report: their
 // wall and CPU time run by run, and the "key value" figures a child prints,
 // as medians and ninetieth percentiles.
-#include "support/BenchReference.h"
+#include "BenchReference.h"
 
 #include <QCoreApplication>
 #include <QProcess>
