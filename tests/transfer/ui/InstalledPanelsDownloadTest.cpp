@@ -9,6 +9,7 @@
 #include "transfer/UploadWorker.h"
 #include "transfer/ui/DlgDownOption.h"
 #include "transfer/ui/DlgUpLoad.h"
+#include "model/EditorSettings.h"
 #include "model/PanelFamily.h"
 #include "platform/CommandIds.h"
 #include "platform/IniStore.h"
@@ -102,6 +103,13 @@ protected:
     // The link the user's option file names for the panel the tool printed
     // (section "Link": a further serial device, the Windows CE panel's
     // device, or a simulated USB panel's socket).
+    // Discovery tries the port that answered last before the listed ones,
+    // even when the list no longer holds it. A real panel switched off and
+    // on stays on its cable; the tool started again gets a new
+    // pseudo-terminal, and the number of the old one may meanwhile belong to
+    // another program's simulated panel, which would answer in its stead
+    // (holding no project source, or taking the download). The remembered
+    // port is the panel's own serial port, or none.
     static void UseLinkOf(const QString& where, bool cePanel)
     {
         const std::string option = COptionFile::Path();
@@ -109,6 +117,7 @@ protected:
         const std::string path = where.section(": ", 1).toStdString();
         for (const char* k : {"UsbSocket", "CeDevice", "SerialPorts"})
             ASSERT_TRUE(CIniStore::WriteString(option, "Link", k, std::string(k) == key ? path : std::string()));
+        EditorSettings().g_DefaultComPort = std::string(key) == "SerialPorts" ? path : std::string();
     }
 
     // The main window's Download; the status the dialog ends with, after which Close is pressed.
