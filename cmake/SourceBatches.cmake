@@ -6,13 +6,24 @@
 # the same in every checkout and a compile cache filled by one checkout serves another. Editing a
 # test source configures again, as a new helper may change the batches.
 #
-#   korvinel_batch_sources(<target> <sources per batch>)
+#   korvinel_batch_sources(<target> <sources per batch> [ROOT <folder>] [ALONE <source>...])
+#
+# ROOT is the folder the batches name their sources under (tests/ by default; it must be on the
+# target's include path). Sources listed after ALONE keep their own compiler run (a source with
+# definitions of its own).
 function(korvinel_batch_sources target size)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "ROOT" "ALONE")
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT ${CMAKE_SOURCE_DIR}/tests)
+  endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  foreach(alone IN LISTS ARG_ALONE)
+    list(FILTER sources EXCLUDE REGEX "${alone}$")
+  endforeach()
   execute_process(
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/batch_sources.py ${size}
-            ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_BINARY_DIR}/batches ${target}
+            ${ARG_ROOT} ${CMAKE_CURRENT_BINARY_DIR}/batches ${target}
             ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src -- ${sources}
     OUTPUT_VARIABLE batches RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
