@@ -297,6 +297,8 @@ protected:
         UnitServices().loadString = [](int id) { return "S" + std::to_string(id); };
     }
 
+    void Sweep(size_t share, size_t shares);
+
     std::vector<SSubject> Subjects()
     {
         std::vector<SSubject> out;
@@ -396,14 +398,16 @@ std::optional<std::pair<long long, long long>> RangeIn(const QString& message)
     return std::make_pair(m.captured(1).toLongLong(), m.captured(2).toLongLong());
 }
 
-} // namespace
-
-TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
+// Every field of the sheets of one share of the units and templates (the
+// sweep runs as a few tests so that each stays short on a slow machine).
+void SheetFieldSweepTest::Sweep(size_t share, size_t shares)
 {
     const UnitFactory factory = [](uint32_t key) { return CUnitFactory::Create(key); };
     int fieldsVisited = 0, sheets = 0, tries = 0, refusals = 0, kept = 0;
     std::set<QString> sharedSeen;
-    for (const SSubject& subject : Subjects()) {
+    const std::vector<SSubject> subjects = Subjects();
+    for (size_t s = share; s < subjects.size(); s += shares) {
+        const SSubject& subject = subjects[s];
         SCOPED_TRACE(subject.name);
         std::unique_ptr<CUnit> probe = subject.make();
         ASSERT_TRUE(probe);
@@ -511,6 +515,18 @@ TEST_F(SheetFieldSweepTest, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField)
     }
     std::cout << "[ sweep ] " << sheets << " sheets, " << fieldsVisited << " fields, " << tries << " values typed: "
               << kept << " kept, " << refusals << " refused" << std::endl;
-    EXPECT_GT(sheets, 100);
-    EXPECT_GT(fieldsVisited, 300);
+    EXPECT_GT(sheets, int(100 / shares));
+    EXPECT_GT(fieldsVisited, int(300 / shares));
 }
+
+class SheetFieldSweep1of4 : public SheetFieldSweepTest {};
+class SheetFieldSweep2of4 : public SheetFieldSweepTest {};
+class SheetFieldSweep3of4 : public SheetFieldSweepTest {};
+class SheetFieldSweep4of4 : public SheetFieldSweepTest {};
+
+} // namespace
+
+TEST_F(SheetFieldSweep1of4, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField) { Sweep(0, 4); }
+TEST_F(SheetFieldSweep2of4, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField) { Sweep(1, 4); }
+TEST_F(SheetFieldSweep3of4, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField) { Sweep(2, 4); }
+TEST_F(SheetFieldSweep4of4, EveryTypedValueIsKeptAsTypedOrRefusedNamingTheField) { Sweep(3, 4); }
