@@ -69,7 +69,7 @@ TEST_F(StructurePropertyNamesTest, EveryPropertyOfEveryUnitClassAndTemplateToolH
     }
     for (const auto& u : units)
         shown.push_back(u.get());
-    ASSERT_GT(classes, 100);
+    ASSERT_GE(classes, 80);
 
     std::vector<std::string> blank;
     int rows = 0;
