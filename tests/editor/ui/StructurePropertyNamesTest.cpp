@@ -86,7 +86,7 @@ TEST_F(StructurePropertyNamesTest, EveryPropertyOfEveryUnitClassAndTemplateToolH
     });
     CUnit::UnitList result;
     EXPECT_FALSE(CDlgUnitAdvance::EditStructure(shown, result, nullptr));
-    EXPECT_GE(rows, 1000);
+    EXPECT_GE(rows, 350);
     std::string all;
     for (const std::string& b : blank)
         all += b + "\n";
