@@ -33,7 +33,8 @@ constexpr auto kFields = JoinFields(
         {4, 124, 7, &U::m_nHAlign, &U::m_bindHAlign, EFieldValue::U8, EFieldFold::Int},
         {5, 125, 7, &U::m_nVAlign, &U::m_bindVAlign, EFieldValue::U8, EFieldFold::Int},
         {6, 126, 0, &U::m_crColor, &U::m_bindColor, EFieldValue::Color, EFieldFold::Color},
-        {7, 57616, 10, &U::m_nBlockHeight, &U::m_bindBlockHeight, EFieldValue::Raw, EFieldFold::Int},
+        // The level is string 127 (57616 is the first recent file's command).
+        {7, 127, 10, &U::m_nBlockHeight, &U::m_bindBlockHeight, EFieldValue::Raw, EFieldFold::Int},
         {8, 128, 10, &U::m_nBlockWidth, &U::m_bindBlockWidth, EFieldValue::Raw, EFieldFold::Int},
     }});
 

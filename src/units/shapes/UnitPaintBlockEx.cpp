@@ -38,7 +38,7 @@ void FoldFill(U& u, const SUnitField<U>& row)
 constexpr auto kFields = JoinFields(
     GeometryFields<U>(120, 121, 123, 122, 1, 10),
     std::array<SUnitField<U>, 4>{{
-        {4, 57616, 10, &U::m_nLevel, &U::m_bindLevel, EFieldValue::Raw, EFieldFold::None},
+        {4, 127, 10, &U::m_nLevel, &U::m_bindLevel, EFieldValue::Raw, EFieldFold::None},
         {5, 57833, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::None},
         {6, 388, 0, &U::m_crFill, {&U::m_bindFillColor, 0}, EFieldValue::Color, EFieldFold::Custom, nullptr, nullptr,
          nullptr, &FoldFill},
