@@ -207,6 +207,9 @@ private:
     void Write();
     // Writes the values back when something was changed on a page.
     void Sync();
+    // Whether the unit, given `values`, can still be written to a file:
+    // tried on a copy, the unit itself stays as it is.
+    bool Fits(const STextTemplateValues& values) const;
     std::vector<CUnitText*> Rows() const;
 
     CUnit& m_root;
@@ -449,6 +452,18 @@ void CTextTemplateEdit::Sync()
     m_bytes = CUnitRecord::ToBytes(m_root);
 }
 
+bool CTextTemplateEdit::Fits(const STextTemplateValues& values) const
+{
+    std::unique_ptr<CUnit> copy = AppServices().CloneUnit(m_root);
+    if (!copy)
+        return true; // nothing to try it on: the write itself decides
+    CTextTemplateEdit edit(*copy, m_shape);
+    edit.m_values = values;
+    edit.m_colours = m_colours;
+    edit.Write();
+    return !CUnitRecord::ToBytes(*copy).empty();
+}
+
 void CTextTemplateEdit::Run(CWnd* parent)
 {
     SPropertySheetRequest request;
@@ -461,6 +476,7 @@ void CTextTemplateEdit::Run(CWnd* parent)
     auto page = std::make_shared<SPageTextTemplateSetup>();
     page->values = &m_values;
     page->applied = [this] { Sync(); };
+    page->fits = [this](const STextTemplateValues& values) { return Fits(values); };
     switch (m_shape) {
     case EShape::Text: page->sections = m_display ? unsigned(SPageTextTemplateSetup::Text) : 0u; break;
     case EShape::BitText:

@@ -57,4 +57,8 @@ struct SPageTextTemplateSetup final : SPropertyPageSetup
     // sheet: the page keeps it as the words box shows it, and refuses a
     // count changed past the room the address (as shown now) leaves.
     std::shared_ptr<SAddressSpan> wordsSpan;
+    // Whether the template, given `values`, is still one a file keeps (its
+    // rows added by more texts or words still within the largest geometry).
+    // Asked on apply before a count that adds rows is taken; none: taken.
+    std::function<bool(const STextTemplateValues& values)> fits;
 };

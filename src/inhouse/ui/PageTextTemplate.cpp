@@ -273,6 +273,49 @@ bool CPageTextTemplate::CheckWords() const
     return PageFieldCheck::Refuse(m_words, 1, std::min<long long>(room, kMaxWords));
 }
 
+bool CPageTextTemplate::CheckFits(const std::vector<std::string>& texts) const
+{
+    const STextTemplateValues& v = *m_setup.values;
+    if (!m_setup.fits)
+        return true;
+    STextTemplateValues tried = v;
+    tried.texts = texts;
+    if (m_words)
+        tried.words = m_words->value();
+    const bool moreTexts = m_texts && texts.size() > v.texts.size();
+    const bool moreWords = m_words && tried.words > v.words;
+    if ((!moreTexts && !moreWords) || m_setup.fits(tried))
+        return true;
+    // The largest count that still fits, the other count as shown (rows
+    // only grow the template, so the counts that fit run up to it).
+    QWidget* field = moreTexts ? static_cast<QWidget*>(m_texts) : m_words;
+    const int least = moreTexts ? std::max(m_setup.minTexts, 1) : 1;
+    const int stored = moreTexts ? int(v.texts.size()) : v.words;
+    auto fitsWith = [&](int count) {
+        STextTemplateValues t = tried;
+        if (moreTexts)
+            t.texts.resize(size_t(count));
+        else
+            t.words = count;
+        return m_setup.fits(t);
+    };
+    int low = least, high = (moreTexts ? int(texts.size()) : tried.words) - 1, most = 0;
+    while (low <= high) {
+        const int mid = low + (high - low) / 2;
+        if (fitsWith(mid)) {
+            most = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    // Not even the fewest fit (the other count alone is too many): the
+    // count the template has is what can be kept.
+    if (most < least)
+        most = std::max(least, stored);
+    return PageFieldCheck::Refuse(field, least, most, CTypedText::FieldName(PageFieldCheck::FieldName(field)));
+}
+
 bool CPageTextTemplate::LimitTyped(const QLineEdit* edit, double stored)
 {
     return edit->text().trimmed() != QString::number(stored, 'g', 10);
@@ -306,6 +349,8 @@ bool CPageTextTemplate::OnApply()
                                      tr("%1, line %2").arg(CTypedText::FieldName(PageFieldCheck::FieldName(m_texts))).arg(i + 1)))
                 return false;
     }
+    if (!CheckFits(texts))
+        return false;
     v.text = std::move(text);
     v.texts = std::move(texts);
     if (m_format) {

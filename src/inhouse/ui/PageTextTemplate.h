@@ -3,6 +3,9 @@
 #include "inhouse/templates/TextTemplateSetup.h"
 #include "platform/ui/PropertyPage.h"
 
+#include <string>
+#include <vector>
+
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -29,6 +32,10 @@ private:
     // The words changed: within the room the address leaves; else a
     // message and false.
     bool CheckWords() const;
+    // More texts or words than before: the rows they add still leave the
+    // template within what a file keeps; else a message with the most that
+    // fit and false.
+    bool CheckFits(const std::vector<std::string>& texts) const;
     // Whether `edit` no longer shows the limit `stored` as the page showed it.
     static bool LimitTyped(const QLineEdit* edit, double stored);
     QSpinBox* Spin(const char* name, int min, int max, int value);

@@ -424,3 +424,64 @@ TEST_F(TextTemplatePages, DataBlockAddressAndRowCountAreCheckedAgainstEachOther)
             EXPECT_EQ(Occurrences(record, AddressBytes(kWordCode, 1, uint32_t(c.first + i), 1)), 1) << i;
     }
 }
+
+// An option list or a data block sized on its position page to the largest
+// height a file keeps has no room below for another row: more texts or words
+// are refused on OK with the most that fit, and the unit stays as it was (a
+// unit taken with them could no longer be saved); fewer are taken.
+TEST_F(TextTemplatePages, RowsPastTheLargestHeightAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        unsigned key;
+        std::function<void(CProperty&, int)> rows; // types a count of rows
+        const char* field;
+    } cases[] = {
+        {"option list", 32941,
+         [](CProperty& s, int count) {
+             QStringList lines;
+             for (int i = 0; i < count; ++i)
+                 lines << QString("o%1").arg(i);
+             Lines(s, lines.join('\n'));
+         },
+         ""},
+        // The labels are the language library's; the range names what fits.
+        {"data block display", 33022, [](CProperty& s, int count) { Spin(s, "words", count); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CUnit> unit = CUnitFactory::Create(c.key);
+        ASSERT_NE(unit, nullptr);
+        m_service.edit = [](CProperty& s) {
+            if (auto* height = Child<QSpinBox>(s, "PosHeight"))
+                height->setValue(32767);
+        };
+        unit->ShowPropertyDialog(nullptr);
+        ASSERT_FALSE(m_service.refused);
+        ASSERT_EQ(unit->m_height, 32767);
+        const int rows = int(unit->m_subUnits.size());
+        ASSERT_GE(rows, 2);
+        std::string error;
+        const Bytes before = CUnitRecord::ToBytes(*unit, &error);
+        ASSERT_FALSE(before.empty()) << error;
+
+        m_messages.texts.clear();
+        m_service.edit = [&](CProperty& s) { c.rows(s, rows + 1); };
+        unit->ShowPropertyDialog(nullptr);
+        EXPECT_TRUE(m_service.refused);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        const QString message = m_messages.texts[0];
+        EXPECT_TRUE(message.startsWith(c.field)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QString("[1 - %1]").arg(rows))) << message.toStdString();
+        EXPECT_EQ(CUnitRecord::ToBytes(*unit), before);
+
+        m_messages.texts.clear();
+        m_service.edit = [&](CProperty& s) { c.rows(s, rows - 1); };
+        unit->ShowPropertyDialog(nullptr);
+        EXPECT_FALSE(m_service.refused);
+        EXPECT_TRUE(m_messages.texts.empty());
+        EXPECT_EQ(unit->m_subUnits.size(), size_t(rows - 1));
+        EXPECT_FALSE(CUnitRecord::ToBytes(*unit).empty());
+    }
+}
