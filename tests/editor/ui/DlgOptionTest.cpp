@@ -468,6 +468,7 @@ TEST_F(DlgOptionTest, TheSimulatedUsbPanelSocketIsEnteredInTheOptions)
 
     // The next transfer reaches the USB panel on the socket.
     CDlgDown::PrepareLinkSettings();
+    Transfer().g_TransferIsDownload = 1;
     Transfer().g_UsbCapable = 1;
     Transfer().g_CePanel = 0;
     EXPECT_EQ(OpenPanelLink(), DownloadResults::Done);
