@@ -71,7 +71,8 @@ bool SLinkOptions::Write(const std::string& optionFile, std::string* error) cons
     return CIniStore::WriteString(optionFile, Section, "SerialPorts", serialPorts, error)
         && CIniStore::WriteString(optionFile, Section, "UsbVendorId", UsbIdText(usbVendorId), error)
         && CIniStore::WriteString(optionFile, Section, "UsbProductId", UsbIdText(usbProductId), error)
-        && CIniStore::WriteString(optionFile, Section, "CeDevice", ceDevicePath, error);
+        && CIniStore::WriteString(optionFile, Section, "CeDevice", ceDevicePath, error)
+        && CIniStore::WriteString(optionFile, Section, "UsbSocket", usbSocket, error);
 }
 
 void SLinkOptions::ApplyTo(SLinkSettings& settings) const

@@ -21,7 +21,8 @@ struct SLinkOptions
     uint16_t usbProductId = 0;
     // The Windows CE panel's USB serial device ("CeDevice").
     std::string ceDevicePath;
-    // A simulated USB panel's socket ("UsbSocket"); not shown in the options.
+    // A simulated USB panel's socket ("UsbSocket"); empty: none, USB panels
+    // are reached on the USB device.
     std::string usbSocket;
 
     // The user's choices (the installation's where the user made none);

@@ -63,12 +63,14 @@ TEST(LinkOptions, UserFileOverInstallationAndBack)
     o.usbVendorId = 0x0483;
     o.serialPorts = "/dev/ttyAMA0; /dev/rfcomm0";
     o.ceDevicePath = "/dev/ttyUSB3";
+    o.usbSocket = "/run/user/1000/panel.usb";
     ASSERT_TRUE(o.Write(user));
     const SLinkOptions back = SLinkOptions::Read(user, installed);
     EXPECT_EQ(back.usbVendorId, 0x0483);
     EXPECT_EQ(back.usbProductId, 4660);
     EXPECT_EQ(back.serialPorts, o.serialPorts);
     EXPECT_EQ(back.ceDevicePath, "/dev/ttyUSB3");
+    EXPECT_EQ(back.usbSocket, o.usbSocket);
 
     const SLinkOptions none = SLinkOptions::Read("", "");
     EXPECT_EQ(none.usbVendorId, 0);

@@ -94,6 +94,27 @@ TEST_F(PanelSimTool, BadArgumentsAreRefused)
     EXPECT_EQ(tool.exitCode(), 2);
 }
 
+// A simulated USB panel is reached through the editor's options: the help and
+// the line naming the socket say where the path goes; the path ends the line.
+TEST_F(PanelSimTool, TheUsbSocketLineSaysWhereToEnterIt)
+{
+    tool.start(program, {"--help"});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    const QString help = QString::fromUtf8(tool.readAllStandardError()).simplified();
+    EXPECT_TRUE(help.contains("View > Editor Options, page \"Simulation and links\", field \"Simulated USB panel "
+                              "socket\""))
+        << help.toStdString();
+
+    QTemporaryDir dir;
+    const std::string socket = dir.filePath("panel.usb").toStdString();
+    const std::string line = Start({"--usb-socket", QString::fromStdString(socket)});
+    EXPECT_NE(line.find("View > Editor Options"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"Simulated USB panel socket\""), std::string::npos) << line;
+    EXPECT_EQ(QString::fromStdString(line).section(": ", 1).toStdString(), socket) << line;
+    Stop();
+}
+
 // A download file: the model code byte, then each frame after its length.
 Bytes DownloadFileOf(const std::vector<Bytes>& frames)
 {

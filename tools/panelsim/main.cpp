@@ -33,6 +33,9 @@ void Usage()
                  "  upload gets it back; --memory keeps it in DIR between runs, as the panel's flash does.\n"
                  "  --replay takes a download file's frames as a panel would and ends: 0 when the panel\n"
                  "  answers every one, 1 (with the reason) at the first it does not.\n"
+                 "  --usb-socket makes the panel a USB panel listening on the socket PATH. The editor reaches\n"
+                 "  it once PATH is entered under View > Editor Options, page \"Simulation and links\",\n"
+                 "  field \"Simulated USB panel socket\" (empty it again to use the USB device).\n"
                  "  Without --usb-socket the panel listens on a new pseudo-terminal whose path is printed.\n"
                  "  CMD is a command byte in hex (or 'any'); N how many requests the fault hits (-1 all).\n"
                  "  --flood sends BYTES of noise (default 65536) before the reply, once unless N is given.\n"
@@ -221,7 +224,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "panelsim: %s\n", sim.Error().c_str());
             return 1;
         }
-        std::printf("usb socket: %s\n", usbSocket.c_str());
+        // The path stays last on the line, after the one ": ".
+        std::printf("usb socket (enter it under View > Editor Options, page \"Simulation and links\", field "
+                    "\"Simulated USB panel socket\"): %s\n",
+                    usbSocket.c_str());
     } else {
         if (!sim.OpenPty()) {
             std::fprintf(stderr, "panelsim: %s\n", sim.Error().c_str());

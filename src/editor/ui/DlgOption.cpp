@@ -202,6 +202,8 @@ QWidget* CDlgOption::MakeLinkPage()
     }
     m_ceDevice = LineEdit(page, "CeDevice");
     m_ceDevice->setPlaceholderText(QString::fromStdString(SLinkSettings{}.ceDevicePath));
+    m_usbSocket = LineEdit(page, "UsbSocket");
+    m_usbSocket->setPlaceholderText(tr("none"));
     m_linkOrder = new QLabel(page);
     m_linkOrder->setObjectName("LinkOrder");
     // One step or port a line, never wrapped: the dialog's least size
@@ -229,9 +231,13 @@ QWidget* CDlgOption::MakeLinkPage()
     linkForm->addRow(tr("&Windows CE device:"), m_ceDevice);
     linkForm->addRow(Explanation(
         page, tr("The serial device a Windows CE panel appears as when it is plugged in by USB.")));
+    linkForm->addRow(tr("Si&mulated USB panel socket:"), m_usbSocket);
+    linkForm->addRow(Explanation(
+        page, tr("The socket of a simulated USB panel (the path given to panelsim --usb-socket); while it is "
+                 "set, a USB panel is reached there instead of on the USB device. Empty: none.")));
     linkForm->addRow(tr("The panel is looked for:"), m_linkOrder);
 
-    for (QLineEdit* edit : {m_serialPorts, m_usbVendor, m_usbProduct, m_ceDevice})
+    for (QLineEdit* edit : {m_serialPorts, m_usbVendor, m_usbProduct, m_ceDevice, m_usbSocket})
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateLinkOrder(); });
     connect(m_comPort, &QComboBox::currentTextChanged, this, [this] { UpdateLinkOrder(); });
 
@@ -246,6 +252,7 @@ bool CDlgOption::ReadLinkFields(SLinkOptions& link, bool tell)
 {
     link.serialPorts = ToLocal(m_serialPorts->text().trimmed());
     link.ceDevicePath = ToLocal(m_ceDevice->text().trimmed());
+    link.usbSocket = ToLocal(m_usbSocket->text().trimmed());
     const struct
     {
         QLineEdit* edit;
@@ -285,7 +292,10 @@ void CDlgOption::UpdateLinkOrder()
     if (link.ceDevicePath.empty())
         settings.ceDevicePath = SLinkSettings{}.ceDevicePath;
     QStringList steps;
-    if (settings.usbVendorId != 0) {
+    if (!settings.usbSocketPath.empty()) {
+        steps << tr("the simulated USB panel at %1 (USB panels)%2")
+                     .arg(FromLocal(settings.usbSocketPath), Present(settings.usbSocketPath));
+    } else if (settings.usbVendorId != 0) {
         const bool attached = CLibusbTransfer::IsAttached(settings.usbVendorId, settings.usbProductId);
         steps << tr("the USB device %1:%2 (USB panels)%3")
                      .arg(QString::fromStdString(SLinkOptions::UsbIdText(settings.usbVendorId)),
@@ -403,6 +413,7 @@ void CDlgOption::InitDialog()
     m_usbProduct->setText(QString::fromStdString(SLinkOptions::UsbIdText(m_values.link.usbProductId)));
     m_ceDevice->setText(FromLocal(m_values.link.ceDevicePath.empty() ? SLinkSettings{}.ceDevicePath
                                                                      : m_values.link.ceDevicePath));
+    m_usbSocket->setText(FromLocal(m_values.link.usbSocket));
     m_linkFieldsFilled = true;
     UpdateLinkOrder();
 }

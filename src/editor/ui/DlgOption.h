@@ -21,7 +21,7 @@ class QSpinBox;
 // device list: the PC run-time's folder ("RuntimeFolder", with
 // "RuntimeFolderBrowse"), further serial devices ("SerialPorts"), the USB
 // panel's ids ("UsbVendorId", "UsbProductId"), the Windows CE panel's device
-// ("CeDevice"), and where the panel is looked for with these settings
+// ("CeDevice"), a simulated USB panel's socket ("UsbSocket"), and where the panel is looked for with these settings
 // ("LinkOrder"). OK "1", Cancel "2".
 // Fill Values() before exec() and read them after OK. EditOptions is the
 // options command's whole round: fill, run, copy back.
@@ -80,6 +80,7 @@ private:
     QLineEdit* m_usbVendor = nullptr;
     QLineEdit* m_usbProduct = nullptr;
     QLineEdit* m_ceDevice = nullptr;
+    QLineEdit* m_usbSocket = nullptr;
     QLabel* m_linkOrder = nullptr;
     bool m_linkFieldsFilled = false;
     // The size the dialog opened at or the user last gave it, and the size

@@ -12,6 +12,7 @@
 #include "platform/OptionFile.h"
 #include "platform/SaveFolder.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/WrappedLabelFit.h"
 #include "transfer/CeDownload.h"
 #include "transfer/LinkOptions.h"
 #include "transfer/TransferState.h"
@@ -102,15 +103,13 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     m_note->setWordWrap(true);
     m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_note->hide();
-    m_note->installEventFilter(this);
     m_status = new QLabel(this);
     m_status->setObjectName(QString::number(kStatusId));
     m_status->setWordWrap(true);
     m_status->setMinimumWidth(360);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->installEventFilter(this);
     m_modeLabel->setWordWrap(true);
-    m_modeLabel->installEventFilter(this);
+    m_fit = new CWrappedLabelFit({m_status, m_modeLabel, m_note}, this);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QString::number(kProgressId));
     m_progress->setTextVisible(false);
@@ -234,22 +233,7 @@ void CDlgDown::OnUiThread(std::function<void()> fn, bool wait)
 
 void CDlgDown::FitStatus()
 {
-    // Before the dialog shows, its first size is made for the texts.
-    if (!isVisible())
-        return;
-    for (QLabel* label : {m_status, m_modeLabel, m_note}) {
-        const int width = std::max(label->width(), label->minimumWidth());
-        const int height = label->heightForWidth(width);
-        if (height > 0 && height != label->minimumHeight())
-            label->setMinimumHeight(height);
-    }
-}
-
-bool CDlgDown::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == m_status || watched == m_modeLabel || watched == m_note) && event->type() == QEvent::Resize)
-        FitStatus();
-    return QDialog::eventFilter(watched, event);
+    m_fit->Fit();
 }
 
 void CDlgDown::ApplyStatus(const QString& text)

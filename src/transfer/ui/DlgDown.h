@@ -20,6 +20,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class CWrappedLabelFit;
 
 // What a download command asks of the download dialog. All off: a plain
 // download. Where more than one is set, the caption follows the download
@@ -109,7 +110,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs `fn` on the user-interface thread; with `wait`, returns once it
@@ -130,6 +130,7 @@ private:
 
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
+    CWrappedLabelFit* m_fit = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_ok = nullptr;
     QLabel* m_modeLabel = nullptr;

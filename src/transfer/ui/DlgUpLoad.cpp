@@ -8,6 +8,7 @@
 #include "model/EditorSettings.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
+#include "platform/ui/WrappedLabelFit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,6 +42,8 @@ CDlgUpLoad::CDlgUpLoad(std::string uploadDir, QWidget* parent)
     // Long messages (a link that did not open) wrap instead of being cut off.
     m_status->setWordWrap(true);
     m_status->setMinimumWidth(360);
+    // The dialog grows with the lines the text takes.
+    m_fit = new CWrappedLabelFit({m_status}, this);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName("9417");
     m_progress->hide();
@@ -109,6 +112,7 @@ void CDlgUpLoad::SetStatusText(const std::string& text)
     OnUi(
         [this, text] {
             m_status->setText(Text(text));
+            m_fit->Fit();
             // The button waits while the project compiles.
             const std::string compiling = LoadText(TransferStrings::Compiling);
             m_button->setEnabled(compiling.empty() || text != compiling);

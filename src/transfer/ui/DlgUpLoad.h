@@ -10,6 +10,7 @@
 #include "transfer/UploadDialog.h"
 
 class CUploadWorker;
+class CWrappedLabelFit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -64,6 +65,7 @@ private:
     std::string m_uploadDir;
     std::unique_ptr<CUploadWorker> m_worker;
     QLabel* m_status = nullptr;
+    CWrappedLabelFit* m_fit = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_button = nullptr;
     std::string m_projectPath;

@@ -427,4 +427,64 @@ TEST_F(DlgOptionTest, LinkSettingsAreWhatTheNextDiscoveryUses)
     EXPECT_EQ(usb->ProductId(), 0x0001);
 }
 
+// A simulated USB panel's socket is entered on the links page: OK writes it
+// to the user's option file, the dialog shows it again when reopened, and the
+// next transfer reaches the panel listening there. Emptied, the key is empty.
+TEST_F(DlgOptionTest, TheSimulatedUsbPanelSocketIsEnteredInTheOptions)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath("panel.usb");
+    CPanelSimulator panel;
+    ASSERT_TRUE(panel.ListenSocket(socket.toStdString())) << panel.Error();
+    panel.Start();
+    QTemporaryDir noDevices;
+    Transfer().settings.deviceDir = noDevices.path().toStdString();
+    Transfer().timing = STransferTiming{}.Scaled(1, 10);
+
+    auto type = [](const QString& text) {
+        QTimer::singleShot(0, [text] {
+            auto* dialog = dynamic_cast<CDlgOption*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* field = Child<QLineEdit>(*dialog, "UsbSocket");
+            EXPECT_TRUE(field->text().isEmpty()) << "none at first";
+            field->setText(text);
+            if (!text.isEmpty()) {
+                const QString order = Child<QLabel>(*dialog, "LinkOrder")->text();
+                EXPECT_TRUE(order.contains("simulated USB panel at " + text)) << order.toStdString();
+            }
+            Child<QPushButton>(*dialog, "1")->click();
+        });
+    };
+    type("  " + socket + " ");
+    ASSERT_TRUE(CDlgOption::EditOptions(nullptr));
+    const std::string option = COptionFile::Path();
+    EXPECT_EQ(CIniStore::ReadString(option, "Link", "UsbSocket", ""), socket.toStdString());
+    {
+        CDlgOption dialog;
+        dialog.Values() = COptionValues::FromSettings();
+        dialog.InitDialog();
+        EXPECT_EQ(Child<QLineEdit>(dialog, "UsbSocket")->text(), socket);
+    }
+
+    // The next transfer reaches the USB panel on the socket.
+    CDlgDown::PrepareLinkSettings();
+    Transfer().g_TransferIsDownload = 1;
+    Transfer().g_UsbCapable = 1;
+    Transfer().g_CePanel = 0;
+    EXPECT_EQ(OpenPanelLink(), DownloadResults::Done);
+    EXPECT_EQ(Transfer().g_UsbInUse, 1);
+    CloseLink();
+    panel.Stop();
+
+    // Emptied (the dialog opened with it), the key is written empty.
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CDlgOption*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        Child<QLineEdit>(*dialog, "UsbSocket")->clear();
+        Child<QPushButton>(*dialog, "1")->click();
+    });
+    ASSERT_TRUE(CDlgOption::EditOptions(nullptr));
+    EXPECT_EQ(CIniStore::ReadString(option, "Link", "UsbSocket", "unset"), "");
+}
+
 } // namespace

@@ -304,3 +304,49 @@ TEST_F(DlgUpLoad, LongMessagesWrapInsideTheDialog)
     EXPECT_TRUE(label->wordWrap());
     EXPECT_GT(label->heightForWidth(label->minimumWidth()), metrics.height() * 3 / 2);
 }
+
+// A Windows CE panel refuses the upload with a long reason; the dialog grows
+// with it, so that the whole reason shows inside the dialog.
+TEST_F(DlgUpLoad, TheRefusalOfAWindowsCePanelShowsWhole)
+{
+    CPanelSimulator cePanel(CPanelSimulator::Kind::WindowsCe);
+    ASSERT_TRUE(cePanel.OpenPty()) << cePanel.Error();
+    cePanel.Start();
+    Transfer().settings.ceDevicePath = cePanel.PtyPath();
+    CDlgUpLoad dialog((work.path() + "/UpLoad").toStdString());
+    auto* button = dialog.findChild<QPushButton*>("1121");
+    auto* label = dialog.findChild<QLabel*>("9416");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(label, nullptr);
+    QString shown;
+    int need = 0;
+    bool inside = false;
+    QString why;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (button->text().toStdString() != dialog.LoadText(TransferStrings::CloseCaption))
+            return;
+        poll.stop();
+        // Let the layout settle as it does before the user reads it.
+        for (int i = 0; i < 6; ++i)
+            QApplication::processEvents();
+        shown = label->text();
+        need = label->heightForWidth(label->width());
+        inside = label->height() >= need
+            && dialog.rect().contains(QRect(label->mapTo(&dialog, QPoint(0, 0)), label->size()));
+        why = QString("label %1x%2, dialog %3x%4")
+                  .arg(label->width())
+                  .arg(label->height())
+                  .arg(dialog.width())
+                  .arg(dialog.height());
+        button->click();
+    });
+    poll.start(10);
+    EXPECT_EQ(Exec(dialog), QDialog::Accepted);
+    cePanel.Stop();
+    EXPECT_TRUE(shown.contains("is a Windows CE panel: a Windows CE panel keeps no project source"))
+        << shown.toStdString();
+    EXPECT_GT(need, label->fontMetrics().height() * 2) << "the reason takes several lines";
+    EXPECT_TRUE(inside) << "needs height " << need << ", " << why.toStdString();
+    EXPECT_TRUE(dialog.ProjectPath().empty());
+}

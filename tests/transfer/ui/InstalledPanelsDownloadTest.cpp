@@ -113,7 +113,7 @@ protected:
     static void UseLinkOf(const QString& where, bool cePanel)
     {
         const std::string option = COptionFile::Path();
-        const char* key = where.startsWith("usb socket: ") ? "UsbSocket" : cePanel ? "CeDevice" : "SerialPorts";
+        const char* key = where.startsWith("usb socket") ? "UsbSocket" : cePanel ? "CeDevice" : "SerialPorts";
         const std::string path = where.section(": ", 1).toStdString();
         for (const char* k : {"UsbSocket", "CeDevice", "SerialPorts"})
             ASSERT_TRUE(CIniStore::WriteString(option, "Link", k, std::string(k) == key ? path : std::string()));
