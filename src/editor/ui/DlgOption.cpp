@@ -161,6 +161,8 @@ CDlgOption::CDlgOption(QWidget* parent)
     tabs->setObjectName("OptionPages");
     tabs->addTab(editorPage, tr("&Editor"));
     tabs->addTab(MakeLinkPage(), tr("Simulation and &links"));
+    // Pages other than the current one are laid out when they are first shown.
+    connect(tabs, &QTabWidget::currentChanged, this, [this] { FitLinkOrder(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(buttons);

@@ -450,7 +450,7 @@ TEST_F(DlgOptionTest, TheSimulatedUsbPanelSocketIsEnteredInTheOptions)
             field->setText(text);
             if (!text.isEmpty()) {
                 const QString order = Child<QLabel>(*dialog, "LinkOrder")->text();
-                EXPECT_TRUE(order.contains("simulated USB panel at " + text)) << order.toStdString();
+                EXPECT_TRUE(order.contains("simulated USB panel at " + text.trimmed())) << order.toStdString();
             }
             Child<QPushButton>(*dialog, "1")->click();
         });

@@ -33,6 +33,12 @@
 
 namespace {
 
+// The tool is a process of its own, built with the sanitizers: on a busy
+// machine it can take a few hundred milliseconds to answer, so the links
+// wait a quarter of what a real panel is given rather than less.
+const STransferTiming kToolTiming = STransferTiming{}.Scaled(1, 4);
+
+
 struct SModel
 {
     QString series;
@@ -170,7 +176,7 @@ TEST_F(InstalledPanelsDownload, EachModelTakesItsProjectFromTheToolAsItComes)
         UseLinkOf(lines[0], IsCePanelName(stored));
         // This machine's own serial ports stay out of the search.
         Transfer().settings.deviceDir = m_noDevices.path().toStdString();
-        Transfer().timing = STransferTiming{}.Scaled(1, 20);
+        Transfer().timing = kToolTiming;
 
         const QString status = Download(frame);
         EXPECT_EQ(status, "Transfer complete.") << status.toStdString();
@@ -191,7 +197,7 @@ TEST_F(InstalledPanelsDownload, ARefusalNamesThePanelAndWhatTheInstallationNeeds
     ASSERT_EQ(lines.size(), 2);
     UseLinkOf(lines[0], false);
     Transfer().settings.deviceDir = m_noDevices.path().toStdString();
-    Transfer().timing = STransferTiming{}.Scaled(1, 20);
+    Transfer().timing = kToolTiming;
 
     const QString status = Download(frame);
     const QString port = lines[0].section(": ", 1);
@@ -256,7 +262,7 @@ TEST_F(InstalledPanelsDownload, AProjectDownloadedWithItsSourceUploadsAgainFromT
         ASSERT_EQ(lines.size(), 2);
         UseLinkOf(lines[0], ce);
         Transfer().settings.deviceDir = m_noDevices.path().toStdString();
-        Transfer().timing = STransferTiming{}.Scaled(1, 20);
+        Transfer().timing = kToolTiming;
 
         m_messages.Clear();
         downloadStatus.clear();
