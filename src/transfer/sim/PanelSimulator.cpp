@@ -1,5 +1,6 @@
 #include "transfer/sim/PanelSimulator.h"
 #include "transfer/sim/PanelMemory.h"
+#include "transfer/sim/PanelRequestStream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,65 +31,6 @@ constexpr size_t MaxStore = 64u << 20;
 constexpr size_t UsbFirstPacket = 64;
 constexpr size_t SerialBlock = 256;
 constexpr size_t UsbBlock = 2048;
-
-// Request payload of a normal panel's command: its fixed length, or one of
-// the variable shapes below.
-constexpr int BlockShape = -1;       // u32 offset and up to one block
-constexpr int ProjectFileShape = -2; // u32 offset, u16 length, that many bytes
-constexpr int UnknownShape = -3;
-
-int NormalPayload(uint8_t command)
-{
-    switch (command) {
-    case PanelCommand::Connect:
-    case PanelCommand::End:
-    case PanelCommand::MemoryLayout:
-    case PanelCommand::DownloadStart:
-    case PanelCommand::EndPictureData:
-    case PanelCommand::SourceInfo:
-    case PanelCommand::UploadEnd:
-    case PanelCommand::MacroLayout:
-    case PanelCommand::BeginMacroBinary:
-    case PanelCommand::EndMacroBinary:
-    case PanelCommand::DataComplete:
-    case PanelCommand::BeginProjectFiles:
-    case PanelCommand::EndProjectFiles:
-        return 0;
-    case PanelCommand::DeviceInfo:
-    case PanelCommand::PanelInfo:
-        return 1;
-    case PanelCommand::BeginHmiImage:
-    case PanelCommand::BeginDriverImage:
-    case PanelCommand::UploadPassword:
-    case PanelCommand::SourceData:
-        return 4;
-    case PanelCommand::RegisterSegment:
-        return 8;
-    case PanelCommand::BeginPictureData:
-        return 13;
-    case PanelCommand::HmiImageData:
-    case PanelCommand::DriverImageData:
-    case PanelCommand::PictureData:
-    case PanelCommand::RegisterData:
-    case PanelCommand::MacroBinaryData:
-        return BlockShape;
-    case PanelCommand::ProjectFileData:
-        return ProjectFileShape;
-    default:
-        return UnknownShape;
-    }
-}
-
-bool ValidNormalFrame(const uint8_t* f, size_t n)
-{
-    return n >= PanelFrame::Overhead && f[0] == PanelFrame::Start && f[n - 1] == PanelFrame::End
-        && f[n - 2] == FrameChecksum(f + 1, n - 3);
-}
-
-bool ValidCeRequest(const uint8_t* r, size_t n)
-{
-    return n >= 2 && r[n - 1] == FrameChecksum(r, n - 1);
-}
 
 void StoreAt(std::vector<uint8_t>& store, uint32_t offset, const uint8_t* data, size_t n)
 {
@@ -139,7 +81,9 @@ bool WriteAll(int fd, const uint8_t* data, size_t n)
 
 } // namespace
 
-CPanelSimulator::CPanelSimulator(Kind kind) : m_kind(kind)
+CPanelSimulator::CPanelSimulator(Kind kind)
+    : m_kind(kind)
+    , m_stream(kind == Kind::WindowsCe)
 {
     m_stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
@@ -271,19 +215,13 @@ bool CPanelSimulator::Replay(const std::vector<uint8_t>& file)
             return false;
         }
         const std::vector<uint8_t> frame = r.ByteRun(n);
-        if (!ValidNormalFrame(frame.data(), frame.size())) {
+        if (!CPanelRequestStream::ValidNormalFrame(frame.data(), frame.size())) {
             m_error = which + " is not a well-formed request";
             return false;
         }
         char command[8];
         std::snprintf(command, sizeof command, "0x%02X", frame[1]);
-        const int shape = NormalPayload(frame[1]);
-        const size_t payload = frame.size() - PanelFrame::Overhead;
-        const bool fits = shape >= 0               ? payload == static_cast<size_t>(shape)
-                          : shape == BlockShape      ? payload > 4 && payload <= 4 + UsbBlock
-                          : shape == ProjectFileShape ? payload >= 6 && payload == 6u + (frame[6] | (frame[7] << 8))
-                                                      : false;
-        if (!fits) {
+        if (!CPanelRequestStream::HasRequestLength(frame, UsbBlock)) {
             m_error = which + " (command " + command + ") is no request of its command's length";
             return false;
         }
@@ -382,7 +320,8 @@ void CPanelSimulator::Run()
         if (m_wire == Wire::Serial) {
             if (wireReady)
                 ReadSerial(false);
-            waitingForQuiet = m_kind == Kind::Normal ? ParseNormalStream(r == 0) : ParseCeStream(r == 0);
+            waitingForQuiet = m_stream.Take(r == 0, WireBlock(),
+                                            [this](const std::vector<uint8_t>& request) { HandleRequest(request); });
         } else if (wireReady) {
             ReadPacket(m_wireFd);
         }
@@ -396,7 +335,7 @@ void CPanelSimulator::ReadSerial(bool /*quiet*/)
         const ssize_t n = ::read(m_wireFd, buf, sizeof buf);
         if (n <= 0)
             return;
-        m_stream.insert(m_stream.end(), buf, buf + n);
+        m_stream.Append(buf, size_t(n));
     }
 }
 
@@ -418,122 +357,11 @@ void CPanelSimulator::ReadPacket(int fd)
     if (total != packet.size())
         return;
     std::vector<uint8_t> frame(packet.begin() + 2, packet.end());
-    if (m_kind == Kind::Normal && !ValidNormalFrame(frame.data(), frame.size()))
+    if (m_kind == Kind::Normal && !CPanelRequestStream::ValidNormalFrame(frame.data(), frame.size()))
         return;
-    if (m_kind == Kind::WindowsCe && !ValidCeRequest(frame.data(), frame.size()))
+    if (m_kind == Kind::WindowsCe && !CPanelRequestStream::ValidCeRequest(frame.data(), frame.size()))
         return;
     HandleRequest(frame);
-}
-
-bool CPanelSimulator::ParseNormalStream(bool quiet)
-{
-    for (;;) {
-        const auto start = std::find(m_stream.begin(), m_stream.end(), PanelFrame::Start);
-        m_stream.erase(m_stream.begin(), start);
-        const size_t size = m_stream.size();
-        if (size < 2)
-            return false;
-        const int shape = NormalPayload(m_stream[1]);
-        size_t need = 0;
-        if (shape >= 0) {
-            need = PanelFrame::Overhead + static_cast<size_t>(shape);
-        } else if (shape == ProjectFileShape) {
-            if (size < 8)
-                return false;
-            const size_t length = m_stream[6] | (m_stream[7] << 8);
-            if (length > WireBlock()) {
-                m_stream.erase(m_stream.begin());
-                continue;
-            }
-            need = PanelFrame::Overhead + 6 + length;
-        } else if (shape == BlockShape) {
-            // No length on the wire: a full block is complete at once; a
-            // shorter one once the line has gone quiet.
-            const size_t full = PanelFrame::Overhead + 4 + WireBlock();
-            if (size >= full && ValidNormalFrame(m_stream.data(), full)) {
-                need = full;
-            } else if (!quiet) {
-                return true;
-            } else if (size > PanelFrame::Overhead + 4 && size < full && ValidNormalFrame(m_stream.data(), size)) {
-                need = size;
-            } else {
-                m_stream.erase(m_stream.begin());
-                continue;
-            }
-        } else {
-            m_stream.erase(m_stream.begin());
-            continue;
-        }
-        if (size < need)
-            return false;
-        if (!ValidNormalFrame(m_stream.data(), need)) {
-            m_stream.erase(m_stream.begin());
-            continue;
-        }
-        std::vector<uint8_t> frame(m_stream.begin(), m_stream.begin() + static_cast<std::ptrdiff_t>(need));
-        m_stream.erase(m_stream.begin(), m_stream.begin() + static_cast<std::ptrdiff_t>(need));
-        HandleRequest(frame);
-    }
-}
-
-bool CPanelSimulator::ParseCeStream(bool quiet)
-{
-    while (!m_stream.empty()) {
-        const size_t size = m_stream.size();
-        size_t need = 0;
-        switch (m_stream[0]) {
-        case CeCommand::Handshake:
-        case CeCommand::Start:
-        case CeCommand::End:
-        case CeCommand::Info:
-        case CeCommand::CloseFile:
-        case CeCommand::EndFile:
-            need = 2;
-            break;
-        case CeCommand::BeginFile:
-            need = 6;
-            break;
-        case CeCommand::FileInfo: {
-            const auto nul = std::find(m_stream.begin() + 1, m_stream.end(), 0);
-            if (nul == m_stream.end()) {
-                if (size > 300)
-                    m_stream.clear();
-                return false;
-            }
-            need = static_cast<size_t>(nul - m_stream.begin()) + 2;
-            break;
-        }
-        case CeCommand::FileData: {
-            const size_t full = 1 + 4 + CeCommand::FileBlock + 1;
-            if (size >= full && ValidCeRequest(m_stream.data(), full)) {
-                need = full;
-            } else if (!quiet) {
-                return true;
-            } else if (size > 6 && size < full && ValidCeRequest(m_stream.data(), size)) {
-                need = size;
-            } else {
-                m_stream.clear();
-                return false;
-            }
-            break;
-        }
-        default:
-            m_stream.clear();
-            return false;
-        }
-        if (size < need)
-            return false;
-        if (!ValidCeRequest(m_stream.data(), need)) {
-            // No start byte to find the next request by: drop what is there;
-            // the host drains and sends its request again.
-            m_stream.clear();
-            return false;
-        }
-        std::vector<uint8_t> request(m_stream.begin(), m_stream.begin() + static_cast<std::ptrdiff_t>(need));
-        m_stream.erase(m_stream.begin(), m_stream.begin() + static_cast<std::ptrdiff_t>(need));
-        HandleRequest(request);
-    }
-    return false;
 }
 
 std::optional<CPanelSimulator::Fault> CPanelSimulator::TakeFault(uint8_t command)

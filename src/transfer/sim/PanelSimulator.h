@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compile/PanelMemoryLayout.h"
+#include "transfer/sim/PanelRequestStream.h"
 
 // A simulated panel that speaks the panel side of the transfer protocols:
 // a normal panel (framed requests) or a Windows CE panel, over a
@@ -139,8 +140,6 @@ private:
     void Run();
     void ReadSerial(bool quiet);
     void ReadPacket(int fd);
-    bool ParseNormalStream(bool quiet);
-    bool ParseCeStream(bool quiet);
     void HandleRequest(const std::vector<uint8_t>& request);
     std::optional<std::vector<uint8_t>> AnswerNormal(const std::vector<uint8_t>& frame);
     std::optional<std::vector<uint8_t>> AnswerCe(const std::vector<uint8_t>& request);
@@ -162,7 +161,7 @@ private:
     std::string m_memoryDir;
 
     std::thread m_thread;
-    std::vector<uint8_t> m_stream;  // serial bytes not yet taken as a request
+    CPanelRequestStream m_stream;   // the serial line's bytes, taken as requests
     Content m_content;
 
     mutable std::mutex m_mutex;
