@@ -1,7 +1,7 @@
 // Speed at project scale, on a generated project of 500 screens x 100 units
 // (bench/support/BenchProject.h; KORVINEL_BENCH_SCREENS and
 // KORVINEL_BENCH_UNITS change the size): save, open, the comparison that
-// Close makes, open in a new process, the compile to the download image and
+// Close makes, the autosave, open in a new process, the compile to the download image and
 // the packing of that image for a serial link.
 //
 // Every case prints "ms" (per run) and "x_window", the ratio to an empty main
@@ -59,6 +59,7 @@
 #include "compile/DownloadImageBuilder.h"
 #include "model/AppServices.h"
 #include "model/Project.h"
+#include "model/ProjectSettings.h"
 #include "compile/RleCompress.h"
 #include "platform/Dc.h"
 
@@ -227,6 +228,40 @@ void BM_CloseCompare(benchmark::State& state)
         if (!CProjectSaver::FileHolds(p.path, bytes))
             state.SkipWithError("the project differs from its file");
     });
+}
+
+// The autosave of a project as its file holds it (compared, nothing
+// written: "changed" 0) and of one changed in its last part each time (the
+// file replaced: "changed" 1), beside a plain write of the same bytes. Each
+// makes the project's bytes once ("images", per autosave).
+void BM_Autosave(benchmark::State& state)
+{
+    SProjectFixture& p = Project();
+    if (!p.ok)
+        return state.SkipWithError(p.error.c_str());
+    const bool change = state.range(0) != 0;
+    std::string& stations = ProjectSettings().g_MultiPanelStations;
+    const std::string kept = stations;
+    const uint64_t images = CProjectFile::WriteCount();
+    TimeMs(state, [&] {
+        if (change)
+            stations = stations == kept ? kept + "1" : kept;
+        std::string error;
+        if (!CProjectFile::SaveChanged(CurrentProject(), p.path, nullptr, &error))
+            state.SkipWithError(error.c_str());
+    });
+    state.counters["images"] = double(CProjectFile::WriteCount() - images)
+                               / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["changed"] = change ? 1 : 0;
+    // The file holds the project as the other cases expect it.
+    stations = kept;
+    std::string error;
+    if (!CProjectFile::SaveChanged(CurrentProject(), p.path, nullptr, &error))
+        state.SkipWithError(error.c_str());
+    const std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+    const double plain = benchfloors::PlainWriteMs(p.dir.filePath("Plain.vxp").toStdString(), bytes, 1);
+    state.counters["plain_write_ms"] = plain;
+    state.counters["x_plain_write"] = plain > 0 ? state.counters["ms"] / plain : 0;
 }
 
 void BM_Compile(benchmark::State& state)
@@ -617,6 +652,7 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Serialise)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CloseCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Autosave)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CompileSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -15,6 +15,7 @@
 #include "platform/ByteHandOver.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/ComparingFileWriter.h"
 #include "platform/FileName.h"
 #include "platform/FileWriter.h"
 #include "platform/RegularFile.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 
 #include <array>
+#include <atomic>
 
 // Writing the project file, the version peek and the backup copy. The reader
 // is in ProjectFileRead.cpp.
@@ -76,7 +78,11 @@ std::array<uint16_t, 3> TemplateFileVersions(const CProject& project)
     return out;
 }
 
+std::atomic<uint64_t> g_writeCount{0};
+
 } // namespace
+
+uint64_t CProjectFile::WriteCount() { return g_writeCount.load(); }
 
 void CProjectFile::WriteShortPort(CByteWriter& w, const ComInfo& c)
 {
@@ -108,6 +114,7 @@ void CProjectFile::WriteLongPort(CByteWriter& w, const ComInfo& c)
 
 bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* error)
 {
+    g_writeCount.fetch_add(1);
     const SProjectNodes& nodes = project.nodes;
     const std::array<CTreeNode*, 10> order = nodes.InFileOrder();
     for (CTreeNode* node : order)
@@ -332,6 +339,52 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
     if (!KeepOlderFile(path, error, backup))
         return false;
     return file.Commit(error);
+}
+
+bool CProjectFile::SaveChanged(const CProject& project, const std::string& path, bool* written, std::string* error,
+                               std::string* backup)
+{
+    if (written)
+        *written = false;
+    std::string why;
+    // What stands in the file's place is no file to compare with: Save says
+    // what is wrong.
+    if (!CRegularFile::CanReplace(path, &why))
+        return Save(project, path, error, backup);
+    CComparingFileWriter file(path);
+    file.Open();
+    {
+        CByteWriter w;
+        CByteHandOver parts(w, file, CBackgroundFileWriter::kPart);
+        if (!Write(project, w, &why)) {
+            file.Discard();
+            return Fail(error, "the project cannot be saved: " + why);
+        }
+        parts.Rest();
+        if (qint64(parts.Size()) > kMaxProjectFileSize) {
+            file.Discard();
+            return Fail(error, "the project cannot be saved: it is larger than a project file can be");
+        }
+    }
+    if (!file.Finish(&why)) {
+        // The file changed under the comparison (or could not be read
+        // again): the bytes that matched are gone, so the project is
+        // written once more, whole.
+        if (file.TargetLost()) {
+            const bool ok = Save(project, path, error, backup);
+            if (written)
+                *written = ok;
+            return ok;
+        }
+        return Fail(error, why);
+    }
+    if (!file.Changed())
+        return true;
+    if (!KeepOlderFile(path, error, backup) || !file.Commit(error))
+        return false;
+    if (written)
+        *written = true;
+    return true;
 }
 
 uint16_t CProjectFile::GetTemplateFileVersion(const std::string& hostPath)

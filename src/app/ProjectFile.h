@@ -68,6 +68,15 @@ public:
     static bool Save(const CProject& project, const std::string& path, std::string* error = nullptr,
                      std::string* backup = nullptr);
     static bool Save(const std::string& path, std::string* error = nullptr, std::string* backup = nullptr);
+    // Save, except that a file which holds exactly the project's bytes
+    // already is left alone, its time too (`written` is then false). The
+    // project is written once: its bytes are compared with the file's as
+    // they are made, and a new file is begun only where they differ.
+    static bool SaveChanged(const CProject& project, const std::string& path, bool* written = nullptr,
+                            std::string* error = nullptr, std::string* backup = nullptr);
+    // How many project images this process has written (each Write, whole
+    // or failed): what a save costs in making the project's bytes.
+    static uint64_t WriteCount();
 
     // ---- reading ---------------------------------------------------------------
     // The project of a file image, read whole into a new project; null when

@@ -178,13 +178,10 @@ void CProjectLifecycle::Autosave()
     const std::string path = ShellState().g_ProjectPath;
     if (path.empty() || !m_open)
         return;
-    const CProject& project = CurrentProject();
     std::string reason;
-    const std::vector<uint8_t> bytes = CProjectFile::ToBytes(project, &reason);
-    bool ok = !bytes.empty();
-    // An unchanged project leaves the user's file alone (its time too).
-    if (ok && !CProjectSaver::FileHolds(path, bytes))
-        ok = CProjectFile::Save(project, path, &reason);
+    // An unchanged project leaves the user's file alone (its time too); the
+    // project is written once, compared with the file as its bytes come.
+    const bool ok = CProjectFile::SaveChanged(CurrentProject(), path, nullptr, &reason);
     // The hook's text follows "Autosave ... failed:", which says the rest.
     if (!ok && hooks.autosaveFailed)
         hooks.autosaveFailed(ReasonText(reason, "the project cannot be saved: "));

@@ -68,6 +68,7 @@
 #include <QWindow>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -300,6 +301,68 @@ TEST_F(MainFrameTest, AutosaveWritesOnlyWhenThereIsAFileAndSomethingChanged)
     m_messages.Reply(IDNO);
     EXPECT_TRUE(frame.CloseProject());
     EXPECT_FALSE(frame.AutosaveTimer()->isActive());
+}
+
+// An autosave makes the project's bytes once, whether it then writes them
+// or finds that the file holds them already: a project large enough to reach
+// the file in several parts, changed in its last part, in its first, in its
+// length, and not at all.
+TEST_F(MainFrameTest, AnAutosaveMakesTheProjectsBytesOnce)
+{
+    // An hour's period: the test gives the timer's ticks itself.
+    QFile option(m_data.path() + "/option.dat");
+    ASSERT_TRUE(option.open(QIODevice::WriteOnly));
+    option.write("[software]\nSavePeriod=3600000\n");
+    option.close();
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    ASSERT_TRUE(frame.AutosaveTimer()->isActive());
+    ProjectSettings().g_ProjectTextC = std::string(size_t(3) << 20, 'c');
+    m_savePath = m_files.path() + "/parts.vxp";
+    ASSERT_TRUE(frame.OnFileSave());
+    const std::string path = ShellState().g_ProjectPath;
+    const auto fileBytes = [&] {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change; // none: the project stays as saved
+    } steps[] = {
+        {"unchanged", {}},
+        {"the last part", [] { ProjectSettings().g_MultiPanelStations = "1,2,3"; }},
+        {"unchanged after an autosave", {}},
+        {"the first part", [] { ProjectSettings().g_ProjectTextC[10] = 'd'; }},
+        {"shorter", [] { ProjectSettings().g_ProjectTextC.resize(size_t(2) << 20); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        if (step.change)
+            step.change();
+        const uint64_t writes = CProjectFile::WriteCount();
+        ASSERT_TRUE(QMetaObject::invokeMethod(frame.AutosaveTimer(), "timeout"));
+        EXPECT_EQ(CProjectFile::WriteCount() - writes, 1u);
+        EXPECT_TRUE(frame.AutosavePane()->isHidden());
+        const std::vector<uint8_t> project = CProjectFile::ToBytes();
+        ASSERT_GT(project.size(), size_t(2) << 20);
+        EXPECT_TRUE(fileBytes() == QByteArray(reinterpret_cast<const char*>(project.data()), qsizetype(project.size())));
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        // An unchanged file is not touched; a changed one is replaced whole.
+        EXPECT_EQ(after.st_ino == before.st_ino, !step.change);
+        if (!step.change) {
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+        EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"parts.vxp"});
+    }
+    // Saved: Close asks nothing.
+    m_messages.Clear();
+    EXPECT_TRUE(frame.CloseProject());
+    EXPECT_TRUE(m_messages.Calls().empty());
 }
 
 TEST_F(MainFrameTest, OlderFilesAreCopiedAsideBeforeTheyAreOverwritten)
