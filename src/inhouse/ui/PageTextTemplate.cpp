@@ -230,6 +230,10 @@ bool CPageTextTemplate::CheckLimits() const
         value = edit->text().trimmed().toDouble(&ok);
         if (ok && std::isfinite(value) && value >= least && value <= most)
             continue;
+        if (!ok)
+            return isFloat ? PageFieldCheck::RefuseNotANumber(edit, ENumberKind::Decimal, QString::number(least),
+                                                              QString::number(most))
+                           : PageFieldCheck::RefuseTyped(edit, INT32_MIN, INT32_MAX);
         if (isFloat) {
             CMessageService::MessageBox(
                 QString::fromStdString(RangeMessage(PageFieldCheck::FieldName(edit).toStdString(),

@@ -333,8 +333,9 @@ TEST_F(TextTemplatePages, EntryLimitsOutOfOrderOrRangeAreRefused)
         {"50000", "32767", ": Above "},
         {"0", "3000000000", "! [-2147483648 - 2147483647]"},
         {"-3000000000", "0", "! [-2147483648 - 2147483647]"},
-        // A limit typed that is no number is refused too, not left as it was.
-        {"12abc", "32767", "! [-2147483648 - 2147483647]"},
+        // A limit typed that is no number is refused too, not left as it was,
+        // saying what it is.
+        {"12abc", "32767", "12abc is not a whole number. [-2147483648 - 2147483647]"},
         {"0", "", "! [-2147483648 - 2147483647]"},
     };
     for (const auto& r : refused) {
