@@ -446,9 +446,10 @@ TEST_F(TextTemplatePages, RowsPastTheLargestHeightAreRefused)
                  lines << QString("o%1").arg(i);
              Lines(s, lines.join('\n'));
          },
-         ""},
-        // The labels are the language library's; the range names what fits.
-        {"data block display", 33022, [](CProperty& s, int count) { Spin(s, "words", count); }, ""},
+         "Texts (one per line): "},
+        // The field is named by its label even where the language has no
+        // text for it (none is loaded here); the range names what fits.
+        {"data block display", 33022, [](CProperty& s, int count) { Spin(s, "words", count); }, "Words: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
