@@ -71,6 +71,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -214,6 +215,7 @@ QToolBar* CMainFrame::MakeToolBar(unsigned id)
     auto* bar = new QToolBar(CLanguageLibrary::LoadString(info->title), this);
     bar->setObjectName(QString::number(id));
     bar->setIconSize(QSize(24, 24));
+    bar->installEventFilter(this);
     m_toolBars[id] = bar;
     const CLanguageLibrary* language = CLanguageLibrary::Current();
     const SToolBarResource* resource = language ? language->ToolBar(id) : nullptr;
@@ -327,6 +329,20 @@ void CMainFrame::CreateDocTemplate()
             if (CPicView* view = EditorState().g_pCurPicView)
                 view->OnStateComboSelChange();
         });
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A button's prompt is shown through its action, in this frame; the
+    // empty tip its button sends when the mouse leaves it goes up through
+    // its toolbar, and stops there while the toolbar floats: the prompt then
+    // stayed after the mouse had left.
+    auto* bar = qobject_cast<QToolBar*>(watched);
+    if (bar && event->type() == QEvent::StatusTip && bar->isWindow()) {
+        statusBar()->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QLabel* CMainFrame::StatusPane(int index) const
