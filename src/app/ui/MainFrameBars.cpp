@@ -333,10 +333,10 @@ void CMainFrame::CreateDocTemplate()
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    // A button's prompt is shown through its action, in this frame; the
-    // empty tip its button sends when the mouse leaves it goes up through
-    // its toolbar, and stops there while the toolbar floats: the prompt then
-    // stayed after the mouse had left.
+    // A button's status tip (its prompt when the mouse comes, an empty one
+    // when it leaves) goes up through its toolbar and stops there while the
+    // toolbar floats in a window of its own: this frame's status bar then
+    // showed nothing of it. It is shown here as for a docked toolbar.
     auto* bar = qobject_cast<QToolBar*>(watched);
     if (bar && event->type() == QEvent::StatusTip && bar->isWindow()) {
         statusBar()->showMessage(static_cast<QStatusTipEvent*>(event)->tip());

@@ -71,7 +71,7 @@ TEST_F(FirstLook, NewTextsAreReadableOnEveryInstalledModel)
 // A toolbar button's prompt shows in the status bar while the mouse is over
 // the button and goes when the mouse leaves it, the bar showing again what
 // it showed before: on a docked toolbar and on one floating in a window of
-// its own (where the prompt used to stay once the mouse had left).
+// its own (whose buttons' prompts did not reach the status bar).
 TEST_F(FirstLook, ToolbarPromptGoesWhenTheMouseLeaves)
 {
     CMainFrame& frame = StartApp();
