@@ -240,6 +240,12 @@ int CDeviceField::ParseEditText(const std::string& text) const
     return ScanWhole(text, base, v) ? v : -1;
 }
 
+bool CDeviceField::IsNumberText(const std::string& text) const
+{
+    int v = 0;
+    return IsListType() || ScanWhole(text, m_base == 10 ? 10 : m_base == 16 ? 16 : 8, v);
+}
+
 std::string CDeviceField::CheckText(const std::string& text, int mode, const std::string& field) const
 {
     if (IsListType())

@@ -44,6 +44,9 @@ public:
     int ChooseListIndex(int remembered, int value) const;
     // A typed text read in the field's base; -1 when it is not a number.
     int ParseEditText(const std::string& text) const;
+    // True when `text` is written as a number in the field's base (blanks
+    // around it aside), whatever its value; always for a list type.
+    bool IsNumberText(const std::string& text) const;
     // Empty when the text is acceptable, else the message telling the range
     // (naming `field` when it is given). Mode 0 also accepts every value <= 6,
     // mode 1 the values 30 to 36, 40, 70 and 71 (the codes the address page

@@ -136,8 +136,9 @@ TEST_F(SampleInstallation, EveryPanelModelLoads)
             EXPECT_EQ(s.redLevelTable.back(), 255);
             EXPECT_EQ(s.g_GreenLevel[255], 63);
         } else {
+            // Black and white first: a new text's background and characters.
             EXPECT_EQ(s.g_PanelPalette[0], 0x000000u);
-            EXPECT_EQ(s.g_PanelPalette[215], 0xFFFFFFu);
+            EXPECT_EQ(s.g_PanelPalette[1], 0xFFFFFFu);
         }
         EXPECT_EQ(m_host.ReadIniInt("Panel", "Support_Macro", 1, panel.GetIniPath()), 1);
         const int code = m_host.ReadIniInt("Panel", "PanelModelCode", 0, panel.GetIniPath());

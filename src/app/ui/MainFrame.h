@@ -160,6 +160,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A floating toolbar is a window of its own, where the status tips of
+    // its buttons would stop: they are shown in (and cleared from) this
+    // frame's status bar, as a docked toolbar's are.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RegisterCommands();

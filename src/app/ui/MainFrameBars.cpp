@@ -71,6 +71,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -214,6 +215,7 @@ QToolBar* CMainFrame::MakeToolBar(unsigned id)
     auto* bar = new QToolBar(CLanguageLibrary::LoadString(info->title), this);
     bar->setObjectName(QString::number(id));
     bar->setIconSize(QSize(24, 24));
+    bar->installEventFilter(this);
     m_toolBars[id] = bar;
     const CLanguageLibrary* language = CLanguageLibrary::Current();
     const SToolBarResource* resource = language ? language->ToolBar(id) : nullptr;
@@ -327,6 +329,20 @@ void CMainFrame::CreateDocTemplate()
             if (CPicView* view = EditorState().g_pCurPicView)
                 view->OnStateComboSelChange();
         });
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A button's status tip (its prompt when the mouse comes, an empty one
+    // when it leaves) goes up through its toolbar and stops there while the
+    // toolbar floats in a window of its own: this frame's status bar then
+    // showed nothing of it. It is shown here as for a docked toolbar.
+    auto* bar = qobject_cast<QToolBar*>(watched);
+    if (bar && event->type() == QEvent::StatusTip && bar->isWindow()) {
+        statusBar()->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QLabel* CMainFrame::StatusPane(int index) const

@@ -243,7 +243,7 @@ bool CPageProject2::TakeStation()
     long long station = 0;
     if (!PageFieldCheck::WholeNumber(m_station->text(), 10, station)) {
         if (checked)
-            return PageFieldCheck::Refuse(m_station, m_minStation, m_maxStation);
+            return PageFieldCheck::RefuseTyped(m_station, m_minStation, m_maxStation);
         station = LeadingNumber(m_station->text());
     }
     if (checked && !PageFieldCheck::InRange(m_station, station, m_minStation, m_maxStation))

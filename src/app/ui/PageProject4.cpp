@@ -328,7 +328,7 @@ int CPageProject4::OnWizardNext()
     for (const QChar c : portText)
         whole = whole && c.isDigit();
     if (!whole || !PageFieldCheck::LeadingNumber(portText, 10, port) || port < 1 || port > 0xFFFF)
-        return PageFieldCheck::Refuse(m_port, 1, 0xFFFF) ? 0 : -1;
+        return PageFieldCheck::RefuseTyped(m_port, 1, 0xFFFF) ? 0 : -1;
     m_remoteIp = address;
     m_remotePort = int(port);
     return 0;

@@ -278,7 +278,7 @@ bool CDlgSysSet::CheckValues()
             (number == stored || (number >= 0 && number <= most)))
             return true;
         tab(edit);
-        return PageFieldCheck::Refuse(edit, 0, most);
+        return PageFieldCheck::RefuseTyped(edit, 0, most);
     };
     if (!word(m_headWord, SPanelSettingsBlock::kHeadWordMax, m_block.sysHeadWord) ||
         !word(m_shortA, 0xFFFF, m_block.sysShortA) || !word(m_shortB, 0xFFFF, m_block.sysShortB))

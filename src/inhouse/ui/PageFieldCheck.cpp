@@ -7,6 +7,8 @@
 #include "platform/MessageService.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,30 @@
 #include <climits>
 
 namespace PageFieldCheck {
+
+namespace {
+
+QString Typed(const QWidget* control)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+        return spin->text();
+    return {};
+}
+
+void Focus(QWidget* control)
+{
+    if (!control)
+        return;
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+}
+
+} // namespace
 
 QString FieldName(const QWidget* control)
 {
@@ -41,12 +67,42 @@ bool Refuse(QWidget* control, long long low, long long high, const QString& fiel
     const QString name = field.isEmpty() ? FieldName(control) : field;
     CMessageService::MessageBox(QString::fromStdString(RangeMessage(name.toStdString(), low, high)),
                                 MB_OK | MB_ICONEXCLAMATION);
-    if (control) {
-        control->setFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->selectAll();
-    }
+    Focus(control);
     return false;
+}
+
+QString NotANumberText(const QWidget* control, ENumberKind kind, const QString& low, const QString& high,
+                       const QString& field)
+{
+    const QString name = field.isEmpty() ? FieldName(control) : field;
+    // The start of a long text is enough to recognise it.
+    constexpr int kShown = 24;
+    QString typed = Typed(control).trimmed();
+    if (typed.size() > kShown)
+        typed = typed.left(typed.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown) + "...";
+    return QString::fromStdString(
+        NotANumberMessage(name.toStdString(), typed.toStdString(), kind, low.toStdString(), high.toStdString()));
+}
+
+bool RefuseNotANumber(QWidget* control, ENumberKind kind, const QString& low, const QString& high, const QString& field)
+{
+    CMessageService::MessageBox(NotANumberText(control, kind, low, high, field), MB_OK | MB_ICONEXCLAMATION);
+    Focus(control);
+    return false;
+}
+
+bool RefuseNotANumber(QWidget* control, ENumberKind kind, long long low, long long high, const QString& field)
+{
+    return RefuseNotANumber(control, kind, QString::number(low), QString::number(high), field);
+}
+
+bool RefuseTyped(QWidget* control, long long low, long long high, const QString& field)
+{
+    long long value = 0;
+    const QString typed = Typed(control);
+    if (!typed.trimmed().isEmpty() && !WholeNumber(typed, 10, value))
+        return RefuseNotANumber(control, ENumberKind::Whole, low, high, field);
+    return Refuse(control, low, high, field);
 }
 
 bool InRange(QWidget* control, long long value, long long low, long long high, const QString& field)
@@ -134,8 +190,9 @@ bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup
 {
     if (NotANumber(edit, into)) {
         const SPropertyPageSetup::SLimit* limit = setup.LimitOf(&into);
-        return Refuse(edit, limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX,
-                      limit && FieldName(edit).isEmpty() ? CCodePage::ToQString(limit->name) : QString());
+        return RefuseNotANumber(edit, ENumberKind::Whole, limit ? limit->low : INT32_MIN,
+                                limit ? limit->high : INT32_MAX,
+                                limit && FieldName(edit).isEmpty() ? CCodePage::ToQString(limit->name) : QString());
     }
     long long value = 0;
     if (!TypedNumber(edit, into, value))
@@ -149,7 +206,8 @@ bool ReadDecimal(QLineEdit* edit, int32_t& into, const SPropertyPageSetup& setup
 bool ReadDecimal(QLineEdit* edit, int32_t& into, long long low, long long high)
 {
     if (NotANumber(edit, into))
-        return Refuse(edit, low < INT32_MIN ? INT32_MIN : low, high > INT32_MAX ? INT32_MAX : high);
+        return RefuseNotANumber(edit, ENumberKind::Whole, low < INT32_MIN ? INT32_MIN : low,
+                                high > INT32_MAX ? INT32_MAX : high);
     long long value = 0;
     if (!TypedNumber(edit, into, value))
         return true;

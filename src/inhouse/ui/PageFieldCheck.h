@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RangeMessage.h"
 #include "platform/PropertySheetRequest.h"
 
 #include <QString>
@@ -23,6 +24,25 @@ QString FieldName(const QWidget* control);
 // Shows the message for `control` (named `field`, or by its label when
 // `field` is empty), focuses it and returns false.
 bool Refuse(QWidget* control, long long low, long long high, const QString& field = QString());
+
+// The message for the text typed into `control` (a line edit, an editable
+// combo box or a spin box) when it is no number of `kind`: "Station: 12abc
+// is not a whole number. [0 - 31]", named by `field` or else by the
+// control's label, a long text shown by its start. An empty text gets the
+// range message.
+QString NotANumberText(const QWidget* control, ENumberKind kind, const QString& low, const QString& high,
+                       const QString& field = QString());
+
+// Shows that message, focuses the control and returns false.
+bool RefuseNotANumber(QWidget* control, ENumberKind kind, const QString& low, const QString& high,
+                      const QString& field = QString());
+bool RefuseNotANumber(QWidget* control, ENumberKind kind, long long low, long long high,
+                      const QString& field = QString());
+
+// The refusal of what was typed into a field that takes a whole decimal
+// number in [low, high]: the message above when the text is not written as
+// one ("12abc", "1.5", "0x10"), else the range message.
+bool RefuseTyped(QWidget* control, long long low, long long high, const QString& field = QString());
 
 // True when `value` lies in [low, high]; else refuses as above.
 bool InRange(QWidget* control, long long value, long long low, long long high, const QString& field = QString());

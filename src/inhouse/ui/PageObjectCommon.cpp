@@ -393,6 +393,18 @@ QString CPageObjectCommon::CheckNumber(const CDeviceField* field, const QString&
     const std::string typed = CCodePage::FromQString(text.trimmed());
     const int value = field->ParseEditText(typed);
     const QString name = PageFieldCheck::FieldName(edit).remove('&').remove(':');
+    if (!typed.empty() && !field->IsNumberText(typed)) {
+        // Not a number in the field's base ("12abc", or 378 where the area
+        // counts in octal): said so, with the range in that base.
+        const int base = field->GetBase() == 10 ? 10 : field->GetBase() == 16 ? 16 : 8;
+        const auto shown = [base](int n) {
+            return base == 10 ? QString::number(n) : QString::number(static_cast<unsigned>(n), base);
+        };
+        const ENumberKind kind = base == 10 ? ENumberKind::Whole
+                                 : base == 16 ? ENumberKind::Hexadecimal
+                                              : ENumberKind::Octal;
+        return PageFieldCheck::NotANumberText(edit, kind, shown(field->GetMin()), shown(field->GetMax()), name);
+    }
     const std::string message = field->CheckText(typed, 2, CCodePage::FromQString(name));
     if (!message.empty())
         return CCodePage::ToQString(message);

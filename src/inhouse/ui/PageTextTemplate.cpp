@@ -23,6 +23,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -53,7 +54,40 @@ constexpr int kFloatFormat = 2;
 // The most rows of a data block display.
 constexpr int kMaxWords = 16;
 
-QString Text(unsigned id) { return CLanguageLibrary::LoadString(id); }
+// A text of the page: the language's, else the page's own English one, so
+// that a label (and the refusal that names its field) is never blank when a
+// language folder lacks the string.
+QString Text(unsigned id)
+{
+    const QString text = CLanguageLibrary::LoadString(id);
+    if (!text.isEmpty())
+        return text;
+    static const std::map<unsigned, const char*> english = {
+        {kCaption, "Settings"},
+        {kNumber, "Number"},
+        {kFormat, "Format"},
+        {kFormatNames, "Decimal"},
+        {kFormatNames + 1, "Hexadecimal"},
+        {kFormatNames + 2, "Float"},
+        {kFormatNames + 3, "Unsigned"},
+        {kDigits, "Digits"},
+        {kDecimals, "Decimals"},
+        {kLimits, "Entry Limits"},
+        {kLower, "Lower limit"},
+        {kUpper, "Upper limit"},
+        {kText, "Text"},
+        {kTexts, "Texts (one per line)"},
+        {kCharacters, "Characters"},
+        {kWords, "Words"},
+        {kLevel, "User level"},
+        {kNoLevel, "No level"},
+        {kLevelName, "Level %1"},
+        {kTimeFormat, "Date and time layout"},
+        {kSelection, "Clock part"},
+    };
+    const auto found = english.find(id);
+    return found == english.end() ? QString() : QString::fromUtf8(found->second);
+}
 
 // Lines of a text block; a last empty line (the block ended with a line
 // break) is not one more text.
@@ -230,6 +264,10 @@ bool CPageTextTemplate::CheckLimits() const
         value = edit->text().trimmed().toDouble(&ok);
         if (ok && std::isfinite(value) && value >= least && value <= most)
             continue;
+        if (!ok)
+            return isFloat ? PageFieldCheck::RefuseNotANumber(edit, ENumberKind::Decimal, QString::number(least),
+                                                              QString::number(most))
+                           : PageFieldCheck::RefuseTyped(edit, INT32_MIN, INT32_MAX);
         if (isFloat) {
             CMessageService::MessageBox(
                 QString::fromStdString(RangeMessage(PageFieldCheck::FieldName(edit).toStdString(),

@@ -1,8 +1,11 @@
 #include "platform/ui/WidgetMessageService.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <vector>
 
@@ -50,6 +53,16 @@ QMessageBox::Icon IconOf(unsigned type)
 
 } // namespace
 
+int CWidgetMessageService::TitleRoom(const QString& title, const QFont& font)
+{
+    // Window managers often draw the title in bold; the frame's icon and
+    // its buttons take room beside it.
+    QFont bold = font;
+    bold.setBold(true);
+    constexpr int kFrameRoom = 140;
+    return QFontMetrics(bold).horizontalAdvance(title) + kFrameRoom;
+}
+
 int CWidgetMessageService::Show(const QString& text, const QString& caption, unsigned type)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -63,6 +76,13 @@ int CWidgetMessageService::Show(const QString& text, const QString& caption, uns
     box.setStandardButtons(all);
     const size_t def = (type & MB_DEFMASK) >> 8;
     box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
+    // A short text would make a box narrower than its title, which the
+    // frame then cuts: a row of the title's width keeps it whole (the box
+    // sizes itself to its layout, so a minimum width alone is not kept).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleRoom(box.windowTitle(), box.font()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const QMessageBox::StandardButton pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const SButton& b : buttons) {
         if (b.button == pressed)

@@ -2,13 +2,18 @@
 
 #include "platform/MessageService.h"
 
+class QFont;
+class QString;
 class QWidget;
 
 // The message service of the running program: a modal QMessageBox with the
 // buttons, icon and default button of the Windows type flags, over the
-// active window.
+// active window, at least as wide as its title needs.
 class CWidgetMessageService final : public CMessageService
 {
 public:
     int Show(const QString& text, const QString& caption, unsigned type) override;
+
+    // The width a box needs for `title` in its frame, the box's font given.
+    static int TitleRoom(const QString& title, const QFont& font);
 };

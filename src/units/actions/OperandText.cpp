@@ -15,8 +15,9 @@ bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c
 // decimal, "0x" hexadecimal or leading-0 octal; blanks around it), but only
 // a number that is the whole text and that the conversion's 32 bits hold:
 // "12abc" or 2147483648 in "%d" is no number, rather than 12 or a wrapped
-// value.
-bool ScanInt(const std::string& text, const char* conversion, int32_t& out)
+// value. `tooWide`, when given, is set for a text that is one number but
+// past the 32 bits.
+bool ScanInt(const std::string& text, const char* conversion, int32_t& out, bool* tooWide = nullptr)
 {
     size_t i = 0, end = text.size();
     while (i < end && Blank(text[i]))
@@ -25,10 +26,8 @@ bool ScanInt(const std::string& text, const char* conversion, int32_t& out)
         --end;
     const char kind = conversion[1];
     bool minus = false;
-    if (kind != 'u' && kind != 'x' && i < end && (text[i] == '+' || text[i] == '-')) {
+    if (kind != 'x' && i < end && (text[i] == '+' || text[i] == '-')) {
         minus = text[i] == '-';
-        ++i;
-    } else if (kind == 'u' && i < end && text[i] == '+') {
         ++i;
     }
     int base = kind == 'x' ? 16 : 10;
@@ -41,6 +40,7 @@ bool ScanInt(const std::string& text, const char* conversion, int32_t& out)
     if (i == end)
         return false;
     unsigned long long total = 0;
+    bool over = false;
     for (; i < end; ++i) {
         const char c = text[i];
         const int d = c >= '0' && c <= '9'   ? c - '0'
@@ -50,22 +50,29 @@ bool ScanInt(const std::string& text, const char* conversion, int32_t& out)
         if (d >= base)
             return false;
         total = total * unsigned(base) + unsigned(d);
-        if (total > 0xFFFFFFFFULL)
-            return false;
+        if (total > 0xFFFFFFFFULL) {
+            over = true;
+            total = 0xFFFFFFFFULL + 1;
+        }
+    }
+    // A minus before an unsigned number is a number below its range.
+    if (over || (kind == 'u' && minus) ||
+        (kind != 'u' && kind != 'x' && total > (minus ? 0x80000000ULL : 0x7FFFFFFFULL))) {
+        if (tooWide)
+            *tooWide = true;
+        return false;
     }
     if (kind == 'u' || kind == 'x') {
         out = static_cast<int32_t>(static_cast<uint32_t>(total));
         return true;
     }
-    if (total > (minus ? 0x80000000ULL : 0x7FFFFFFFULL))
-        return false;
     out = static_cast<int32_t>(minus ? 0 - static_cast<long long>(total) : static_cast<long long>(total));
     return true;
 }
 
 // "%f" without the user's locale: the panel's numbers always use a point.
 // The whole text must be the number, and a float must hold it.
-bool ScanFloat(const std::string& text, int32_t& out)
+bool ScanFloat(const std::string& text, int32_t& out, bool* tooWide = nullptr)
 {
     const char* p = text.c_str();
     const char* end = p + text.size();
@@ -77,6 +84,8 @@ bool ScanFloat(const std::string& text, int32_t& out)
         ++p;
     float value = 0;
     const auto [next, ec] = std::from_chars(p, end, value);
+    if (ec == std::errc::result_out_of_range && next == end && next != p && tooWide)
+        *tooWide = true;
     if (ec != std::errc() || next == p || next != end)
         return false;
     out = COperandText::FromFloat(value);
@@ -144,6 +153,37 @@ bool COperandText::ReadPlain(const std::string& text, int format, int32_t& store
     default:
         return false;
     }
+}
+
+bool COperandText::IsNumber(const std::string& text, int format, bool prefixed)
+{
+    // The form alone: a number past the format's 32 bits is still one.
+    int32_t value = 0;
+    bool tooWide = false;
+    bool read = false;
+    switch (format) {
+    case kHex: {
+        size_t i = 0;
+        while (i < text.size() && Blank(text[i]))
+            ++i;
+        if (prefixed && text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+            return false;
+        read = ScanInt(text.substr(i), "%x", value, &tooWide);
+        break;
+    }
+    case kFloat:
+        read = ScanFloat(text, value, &tooWide);
+        break;
+    case kDecimal:
+        read = ScanInt(text, prefixed ? "%i" : "%d", value, &tooWide);
+        break;
+    case kUnsigned:
+        read = ScanInt(text, prefixed ? "%i" : "%u", value, &tooWide);
+        break;
+    default:
+        return false;
+    }
+    return read || tooWide;
 }
 
 float COperandText::AsFloat(int32_t stored)

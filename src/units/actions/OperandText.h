@@ -33,6 +33,11 @@ public:
     // as above.
     static bool ReadPlain(const std::string& text, int format, int32_t& stored);
 
+    // True when `text` is written as one number the form reads (prefixed or
+    // plain) in `format`, whatever its size: 2147483648 is a number too
+    // large for "%d", "12abc" no number at all.
+    static bool IsNumber(const std::string& text, int format, bool prefixed);
+
     // The bits of a float operand and back.
     static float AsFloat(int32_t stored);
     static int32_t FromFloat(float value);

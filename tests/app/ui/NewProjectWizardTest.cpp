@@ -353,17 +353,40 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
     ASSERT_NE(main, nullptr);
     auto* station = main->findChild<QLineEdit*>("1323");
     // KPL100 answers to stations 0 to 31; 99999 would wrap to 34463 in 16 bits.
-    // A number with letters after it is no number (not the 12 before them).
-    for (const char* typed : {"99999", "32", "-1", "99999999999999999999", "12abc", "", "1 2"}) {
-        SCOPED_TRACE(typed);
+    // A number with letters after it is no number (not the 12 before them),
+    // and is told so.
+    const struct
+    {
+        const char* typed;
+        const char* message;
+    } refusedStations[] = {
+        {"99999", "Station number: Out of range! [0 - 31]"},
+        {"32", "Station number: Out of range! [0 - 31]"},
+        {"-1", "Station number: Out of range! [0 - 31]"},
+        {"99999999999999999999", "Station number: Out of range! [0 - 31]"},
+        {"", "Station number: Out of range! [0 - 31]"},
+        {"12abc", "Station number: 12abc is not a whole number. [0 - 31]"},
+        {"abc", "Station number: abc is not a whole number. [0 - 31]"},
+        {"1e3", "Station number: 1e3 is not a whole number. [0 - 31]"},
+        {"0x10", "Station number: 0x10 is not a whole number. [0 - 31]"},
+        {"1 2", "Station number: 1 2 is not a whole number. [0 - 31]"},
+    };
+    for (const auto& r : refusedStations) {
+        SCOPED_TRACE(r.typed);
         m_messages.Clear();
-        station->setText(typed);
+        station->setText(r.typed);
         Click(sheet, ID_WIZNEXT);
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
         ASSERT_EQ(m_messages.Calls().size(), 1u);
-        EXPECT_TRUE(m_messages.Calls()[0].text.startsWith("Station number: "));
-        EXPECT_TRUE(m_messages.Calls()[0].text.endsWith("! [0 - 31]")) << m_messages.Calls()[0].text.toStdString();
+        EXPECT_EQ(m_messages.Calls()[0].text, r.message);
     }
+    // Blanks around a number are no part of it.
+    station->setText(" 12");
+    Click(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheet.GetActiveIndex(), 2);
+    EXPECT_EQ(main->GetComInfo().StationNo, 12);
+    Click(sheet, ID_WIZBACK);
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
     // Finish takes the field as Next does.
     station->setText("40");
     m_messages.Clear();

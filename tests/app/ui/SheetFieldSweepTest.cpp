@@ -21,6 +21,7 @@
 #include "platform/CodePage.h"
 #include "platform/PropertySheetService.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/CurrentEnglish.h"
 #include "support/TemplatePagesFixture.h"
 #include "units/actions/ui/ActionPages.h"
 #include "units/data/ui/DataPages.h"
@@ -517,6 +518,88 @@ void SheetFieldSweepTest::Sweep(size_t share, size_t shares)
               << kept << " kept, " << refusals << " refused" << std::endl;
     EXPECT_GT(sheets, int(100 / shares));
     EXPECT_GT(fieldsVisited, int(300 / shares));
+}
+
+// Texts that are no number where a number field expects one, typed into a
+// few fields that read numbers their own ways (an action's operand, a shape's
+// page, a template's limits and its address): each is refused saying so, with
+// the field's name first and what the field takes last, and the unit stays as
+// it was; a number written in a form the field reads is taken; an empty field
+// gets its range.
+TEST_F(SheetFieldSweepTest, TextsThatAreNoNumberAreRefusedAsSuch)
+{
+    CCurrentEnglish english;
+    ASSERT_TRUE(english.Loaded()) << english.Error();
+    UnitServices().loadString = [&english](int id) { return CCodePage::FromQString(english.String(unsigned(id))); };
+    const QString typed[] = {"12abc", "abc", "1e3", " 12", "0x10", ""};
+    const struct
+    {
+        const char* subject;
+        const char* page;
+        const char* control;
+        const char* field;
+        const char* range;
+        // For each text above: N refused as no number, R refused with the
+        // range alone, K taken.
+        const char* outcomes;
+    } cases[] = {
+        // The operand reads "%i": hexadecimal after "0x" is a number.
+        {"CUnitActDataValue", "CPageData", "1000", "Value", "[-2147483648 - 2147483647]", "NNNKKR"},
+        {"CUnitPaintRectRound", "CPageRoundRect", "1000", "Corner size", "[1 - 100]", "NNNKNR"},
+        // A limit may be written with an exponent.
+        {"template 32896", "CPageTextTemplate", "lower", "Lower limit", "[-2147483648 - 2147483647]", "NNKKNR"},
+        {"template 32896", "CPageObjectCommon", "ObjAddress", "Address", "", "NNNKNR"},
+    };
+    std::vector<SSubject> subjects = Subjects();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.subject) + " " + c.page + " " + c.control);
+        const auto subject = std::find_if(subjects.begin(), subjects.end(),
+                                          [&](const SSubject& s) { return s.name == c.subject; });
+        ASSERT_NE(subject, subjects.end());
+        for (size_t t = 0; t < std::size(typed); ++t) {
+            SCOPED_TRACE("typed \"" + typed[t].toStdString() + "\"");
+            std::unique_ptr<CUnit> unit = subject->make();
+            const std::vector<uint8_t> before = CUnitRecord::ToBytes(*unit);
+            QString range = c.range;
+            bool found = false;
+            m_messages.texts.clear();
+            m_service.edit = [&](CProperty& sheet) {
+                for (int p = 0; p < sheet.GetPageCount() && !found; ++p) {
+                    if (sheet.GetPage(p)->objectName() != c.page)
+                        continue;
+                    auto* edit = sheet.GetPage(p)->findChild<QLineEdit*>(c.control);
+                    if (!edit)
+                        continue;
+                    found = true;
+                    sheet.SetActivePage(p);
+                    Enter(edit, typed[t]);
+                }
+            };
+            unit->ShowPropertyDialog(nullptr);
+            ASSERT_TRUE(found);
+            const char outcome = c.outcomes[t];
+            if (outcome == 'K') {
+                EXPECT_FALSE(m_service.refused);
+                EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(m_service.refused);
+            ASSERT_EQ(m_messages.texts.size(), 1u);
+            const QString message = m_messages.texts.front();
+            if (range.isEmpty()) {
+                // The address field's range is the device's: whatever it
+                // is, it closes the message.
+                const auto limits = RangeIn(message);
+                ASSERT_TRUE(limits) << message.toStdString();
+                range = QString("[%1 - %2]").arg(limits->first).arg(limits->second);
+            }
+            const QString expected = outcome == 'N' ? QString("%1: %2 is not a whole number. %3")
+                                                          .arg(c.field, typed[t].trimmed(), range)
+                                                    : QString("%1: Out of range! %2").arg(c.field, range);
+            EXPECT_EQ(message, expected);
+            EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "a refusal stores nothing";
+        }
+    }
 }
 
 class SheetFieldSweep1of4 : public SheetFieldSweepTest {};

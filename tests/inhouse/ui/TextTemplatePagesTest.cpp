@@ -333,8 +333,9 @@ TEST_F(TextTemplatePages, EntryLimitsOutOfOrderOrRangeAreRefused)
         {"50000", "32767", ": Above "},
         {"0", "3000000000", "! [-2147483648 - 2147483647]"},
         {"-3000000000", "0", "! [-2147483648 - 2147483647]"},
-        // A limit typed that is no number is refused too, not left as it was.
-        {"12abc", "32767", "! [-2147483648 - 2147483647]"},
+        // A limit typed that is no number is refused too, not left as it was,
+        // saying what it is.
+        {"12abc", "32767", "12abc is not a whole number. [-2147483648 - 2147483647]"},
         {"0", "", "! [-2147483648 - 2147483647]"},
     };
     for (const auto& r : refused) {
@@ -445,9 +446,10 @@ TEST_F(TextTemplatePages, RowsPastTheLargestHeightAreRefused)
                  lines << QString("o%1").arg(i);
              Lines(s, lines.join('\n'));
          },
-         ""},
-        // The labels are the language library's; the range names what fits.
-        {"data block display", 33022, [](CProperty& s, int count) { Spin(s, "words", count); }, ""},
+         "Texts (one per line): "},
+        // The field is named by its label even where the language has no
+        // text for it (none is loaded here); the range names what fits.
+        {"data block display", 33022, [](CProperty& s, int count) { Spin(s, "words", count); }, "Words: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -13,7 +14,8 @@
 namespace {
 
 // Runs `user` on the message box once it is open, as a person at the screen would.
-int ShowAndAct(unsigned type, std::function<void(QMessageBox&)> user, QString* title = nullptr)
+int ShowAndAct(unsigned type, std::function<void(QMessageBox&)> user, QString* title = nullptr,
+               const QString& text = "Text", const QString& caption = QString())
 {
     QTimer::singleShot(0, [user, title] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -27,7 +29,7 @@ int ShowAndAct(unsigned type, std::function<void(QMessageBox&)> user, QString* t
         ADD_FAILURE() << "no message box open";
     });
     CWidgetMessageService service;
-    return service.Show("Text", QString(), type);
+    return service.Show(text, caption, type);
 }
 
 TEST(WidgetMessageService, AnswersWithTheWindowsNumberOfTheButtonPressed)
@@ -72,6 +74,29 @@ TEST(WidgetMessageService, SetsIconDefaultButtonAndCaption)
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(def, QMessageBox::No);
     EXPECT_EQ(title, QApplication::applicationDisplayName());
+}
+
+// A short message under a long title: the box is as wide as the title
+// needs in its frame, so the frame does not cut it ("Success!" alone made a
+// box narrower than the program's name).
+TEST(WidgetMessageService, BoxIsWideEnoughForItsTitle)
+{
+    for (const QString& caption : {QString(), QString("Korvinel - the check of every macro of the project")}) {
+        SCOPED_TRACE(caption.toStdString());
+        int width = 0, needed = 0;
+        QString title;
+        ShowAndAct(
+            MB_OK,
+            [&](QMessageBox& box) {
+                width = box.width();
+                needed = CWidgetMessageService::TitleRoom(box.windowTitle(), box.font());
+                box.accept();
+            },
+            &title, "Success!", caption);
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_GE(width, needed);
+        EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(title));
+    }
 }
 
 } // namespace

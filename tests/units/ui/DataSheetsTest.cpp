@@ -215,7 +215,10 @@ TEST_F(DataSheetsTest, ArrayPageResizesAndRefusesAnIndexOutsideTheTable)
                 Type(Child<QLineEdit>(sheet, "1164"), "0");
             });
             EXPECT_TRUE(m_refused);
-            EXPECT_EQ(m_messages.texts, std::vector<QString>{"Count: S57872! [0 - 65535]"});
+            // A text that is no number is told so, with the same range.
+            EXPECT_EQ(m_messages.texts, std::vector<QString>{std::string(count) == "12abc"
+                                                                 ? "Count: 12abc S57878. [0 - 65535]"
+                                                                 : "Count: S57872! [0 - 65535]"});
             EXPECT_TRUE(array->m_items.empty());
         }
 

@@ -65,6 +65,13 @@ bool Check(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetup*
         if (format < COperandText::kDecimal || format > COperandText::kUnsigned)
             return true;
         const auto [low, high] = Range(format, prefixed);
+        if (!COperandText::IsNumber(typed, format, prefixed)) {
+            const ENumberKind kind = format == COperandText::kFloat ? ENumberKind::Decimal
+                                     : format == COperandText::kHex ? ENumberKind::Hexadecimal
+                                                                    : ENumberKind::Whole;
+            return PageFieldCheck::RefuseNotANumber(edit, kind, QString::fromStdString(low),
+                                                    QString::fromStdString(high));
+        }
         return Refuse(edit, low, high);
     }
     const SPropertyPageSetup::SLimit* limit = setup ? setup->LimitOf(&shown) : nullptr;

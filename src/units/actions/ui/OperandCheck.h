@@ -11,8 +11,9 @@ struct SPropertyPageSetup;
 // format reads in the form the page uses (prefixed or plain, see
 // COperandText) and, where the setup gives the operand a narrower limit, lie
 // in it. Else the field's message names it and what it takes ("First
-// operand: Out of range! [-2147483648 - 2147483647]"), the focus goes to the
-// edit and the answer is false.
+// operand: Out of range! [-2147483648 - 2147483647]", or for a text that is
+// no number in the format "First operand: 12abc is not a whole number.
+// [...]"), the focus goes to the edit and the answer is false.
 namespace OperandCheck {
 
 // `shown` is the setup's text member while it still holds what the page

@@ -46,7 +46,9 @@ bool CPageAct::OnApply()
     if (m_value->text().toStdString() != m_setup.value) {
         if (!PageFieldCheck::WholeNumber(m_value->text(), m_setup.hex ? 16 : 10, number)) {
             const SPropertyPageSetup::SLimit* limit = m_setup.LimitOf(&m_setup.value);
-            return PageFieldCheck::Refuse(m_value, limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX);
+            return PageFieldCheck::RefuseNotANumber(m_value,
+                                                    m_setup.hex ? ENumberKind::Hexadecimal : ENumberKind::Whole,
+                                                    limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX);
         }
         if (!PageFieldCheck::Accepts(m_value, number, m_setup, &m_setup.value))
             return false;

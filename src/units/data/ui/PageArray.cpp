@@ -112,7 +112,7 @@ bool CPageArray::OnApply()
     long long typedCount = 0;
     if (!PageFieldCheck::WholeNumber(m_count->text(), 10, typedCount) || typedCount < 0 ||
         typedCount > CUnitArrayBase::kMaxCount)
-        return PageFieldCheck::Refuse(m_count, 0, CUnitArrayBase::kMaxCount);
+        return PageFieldCheck::RefuseTyped(m_count, 0, CUnitArrayBase::kMaxCount);
     const int count = int(typedCount);
     long long typedIndex = 0;
     const bool indexOk = PageFieldCheck::WholeNumber(m_index->text(), 10, typedIndex);
@@ -125,7 +125,7 @@ bool CPageArray::OnApply()
         if (countTyped && indexOk && typedIndex >= 0 && typedIndex < CUnitArrayBase::kMaxCount)
             return PageFieldCheck::Refuse(m_count, typedIndex + 1, CUnitArrayBase::kMaxCount);
         if (count > 0)
-            return PageFieldCheck::Refuse(m_index, 0, count - 1);
+            return PageFieldCheck::RefuseTyped(m_index, 0, count - 1);
         const QString text = CCodePage::ToQString(UnitServices().LoadString(57689));
         const QString caption = CCodePage::ToQString(UnitServices().LoadString(57690));
         const QString name = PageFieldCheck::FieldName(m_index).remove('&').remove(':');

@@ -33,7 +33,7 @@ bool ReadEdit(QLineEdit* edit, int& value, int low, int high)
     bool ok = false;
     const int v = text.toInt(&ok, 10);
     if (!ok || v < low || v > high)
-        return PageFieldCheck::Refuse(edit, low, high);
+        return PageFieldCheck::RefuseTyped(edit, low, high);
     value = v;
     return true;
 }
@@ -48,7 +48,7 @@ bool ReadEdit(QLineEdit* edit, int& value, const SPropertyPageSetup& setup)
     bool ok = false;
     const long long v = text.toLongLong(&ok, 10);
     if (!ok || v < INT32_MIN || v > INT32_MAX)
-        return PageFieldCheck::Refuse(edit, low, high);
+        return PageFieldCheck::RefuseTyped(edit, low, high);
     if (!PageFieldCheck::Accepts(edit, v, setup, &value))
         return false;
     value = int(v);

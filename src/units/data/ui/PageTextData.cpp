@@ -34,7 +34,7 @@ bool Accepts(QLineEdit* edit, const QString& text, const SPropertyPageSetup& set
     long long value = 0;
     if (!PageFieldCheck::WholeNumber(text, 10, value)) {
         const SPropertyPageSetup::SLimit* limit = setup.LimitOf(member);
-        return PageFieldCheck::Refuse(edit, limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX);
+        return PageFieldCheck::RefuseTyped(edit, limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX);
     }
     return PageFieldCheck::Accepts(edit, value, setup, member);
 }

@@ -87,7 +87,7 @@ bool CPageTrendData::SaveData()
         bool ok = false;
         const int v = text.toInt(&ok, 10);
         if (!ok || v < 0 || v > 65535)
-            return PageFieldCheck::Refuse(m_numeric1, 0, 65535);
+            return PageFieldCheck::RefuseTyped(m_numeric1, 0, 65535);
         m_setup.numeric1 = v;
     }
     if (m_exponent->checkedId() >= 0)

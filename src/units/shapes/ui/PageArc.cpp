@@ -64,7 +64,7 @@ bool CPageArc::SaveData()
         bool ok = false;
         const int v = m_edits[i]->text().trimmed().toInt(&ok, 10);
         if (!ok)
-            return PageFieldCheck::Refuse(m_edits[i], INT32_MIN, INT32_MAX);
+            return PageFieldCheck::RefuseTyped(m_edits[i], INT32_MIN, INT32_MAX);
         *Field(values, i) = v;
     }
     m_values = values;

@@ -43,7 +43,7 @@ bool ReadInt(QLineEdit* edit, int& out)
     bool ok = false;
     const int v = edit->text().trimmed().toInt(&ok, 10);
     if (!ok)
-        return PageFieldCheck::Refuse(edit, INT32_MIN, INT32_MAX);
+        return PageFieldCheck::RefuseTyped(edit, INT32_MIN, INT32_MAX);
     out = v;
     return true;
 }

@@ -70,12 +70,12 @@ bool CPageLineStyle::SaveData()
         return true;
     long long width = 0;
     if (!ParseInt(m_width->text(), width) || width < 0 || width > 255) {
-        return PageFieldCheck::Refuse(m_width, 0, 255);
+        return PageFieldCheck::RefuseTyped(m_width, 0, 255);
     }
     m_lineWidth = uint8_t(width);
     long long shade = 0;
     if (!ParseInt(m_shade->text(), shade) || shade < INT32_MIN || shade > INT32_MAX) {
-        return PageFieldCheck::Refuse(m_shade, INT32_MIN, INT32_MAX);
+        return PageFieldCheck::RefuseTyped(m_shade, INT32_MIN, INT32_MAX);
     }
     m_shadePercent = int(shade);
     return true;

@@ -28,7 +28,7 @@ bool CPageRoundRect::SaveData()
     bool ok = false;
     const long long value = m_edit->text().trimmed().toLongLong(&ok, 10);
     if (!ok || value < kMinRadius || value > kMaxRadius) {
-        return PageFieldCheck::Refuse(m_edit, kMinRadius, kMaxRadius);
+        return PageFieldCheck::RefuseTyped(m_edit, kMinRadius, kMaxRadius);
     }
     m_radius = int(value);
     return true;
