@@ -1,5 +1,8 @@
 #include "platform/BackgroundFileWriter.h"
 
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <utility>
 
 CBackgroundFileWriter::CBackgroundFileWriter(std::string path)
@@ -15,23 +18,57 @@ CBackgroundFileWriter::~CBackgroundFileWriter()
 bool CBackgroundFileWriter::Open(std::string* error)
 {
     Discard();
-    if (!m_file.Open(error))
+    // A project's file is left whole or not at all: what a save killed on
+    // its way left beside it goes first.
+    if (!m_file.Open(error, true))
         return false;
     m_full.clear();
+    m_open = true;
     m_end = false;
     m_failed = false;
     m_finished = false;
-    m_thread = std::thread([this] { Run(); });
+    m_late = false;
+    m_thrown = 0;
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (...) {
+        // No thread to be had (nor the memory to start one): Take writes
+        // each part itself, and the file is written all the same.
+    }
     return true;
+}
+
+bool CBackgroundFileWriter::WritePart(const std::vector<uint8_t>& part) noexcept
+{
+    try {
+        return part.empty() || m_file.Write(part.data(), part.size());
+    } catch (const std::bad_alloc&) {
+        m_thrown = ENOMEM;
+    } catch (...) {
+        m_thrown = EIO;
+    }
+    return false;
 }
 
 void CBackgroundFileWriter::Take(std::vector<uint8_t>& bytes)
 {
     std::vector<uint8_t> part = std::move(bytes);
     bytes.clear();
+    if (!m_thread.joinable()) {
+        if (m_finished) {
+            // Finish said every part was written; this one would be missing.
+            m_late = true;
+            m_failed = true;
+            m_finished = false;
+            m_file.Discard();
+        } else if (m_open && !m_failed && !WritePart(part)) {
+            m_failed = true;
+        }
+        return;
+    }
     std::unique_lock lock(m_mutex);
-    // Nothing more reaches a file that failed (or was never opened).
-    if (!m_thread.joinable() || m_failed)
+    // Nothing more reaches a file that failed.
+    if (m_failed)
         return;
     m_changed.wait(lock, [&] { return m_full.size() < kWaiting || m_failed; });
     if (m_failed)
@@ -42,21 +79,23 @@ void CBackgroundFileWriter::Take(std::vector<uint8_t>& bytes)
 
 void CBackgroundFileWriter::Run()
 {
-    std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return !m_full.empty() || m_end; });
-        if (m_full.empty())
-            return;
-        std::vector<uint8_t> part = std::move(m_full.front());
-        m_full.pop_front();
-        m_changed.notify_all();
-        lock.unlock();
-        const bool ok = part.empty() || m_file.Write(part.data(), part.size());
+        std::vector<uint8_t> part;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_full.empty() || m_end; });
+            if (m_full.empty())
+                return;
+            part = std::move(m_full.front());
+            m_full.pop_front();
+            m_changed.notify_all();
+        }
+        const bool ok = WritePart(part);
         // The part's memory goes back before the next one is taken.
         std::vector<uint8_t>().swap(part);
-        lock.lock();
         if (!ok) {
             // What waits is dropped.
+            std::lock_guard lock(m_mutex);
             m_failed = true;
             m_full.clear();
             m_changed.notify_all();
@@ -75,20 +114,26 @@ void CBackgroundFileWriter::Stop()
         m_thread.join();
 }
 
+std::string CBackgroundFileWriter::Reason() const
+{
+    if (!m_file.Error().empty())
+        return m_file.Error();
+    if (m_late)
+        return "cannot write " + m_file.Path() + ": bytes were handed over after its end";
+    if (m_thrown)
+        return "cannot write " + m_file.Path() + ": " + std::strerror(m_thrown);
+    return "cannot write " + m_file.Path() + ": the file is not open";
+}
+
 bool CBackgroundFileWriter::Finish(std::string* error)
 {
     if (m_finished)
         return true;
-    if (!m_thread.joinable()) {
-        if (error)
-            *error = m_file.Error().empty() ? "cannot write " + m_file.Path() + ": the file is not open" : m_file.Error();
-        return false;
-    }
     // The thread writes what waits before it sees the end.
     Stop();
-    if (m_failed) {
+    if (!m_open || m_failed) {
         if (error)
-            *error = m_file.Error();
+            *error = Reason();
         m_file.Discard();
         return false;
     }
@@ -110,5 +155,6 @@ void CBackgroundFileWriter::Discard()
     }
     Stop();
     m_file.Discard();
+    m_open = false;
     m_finished = false;
 }

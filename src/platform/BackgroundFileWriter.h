@@ -19,6 +19,7 @@
 // thread (the maker waits while they do), so the whole output is never held
 // at once. Commit then syncs and renames as CFileWriter does; a writer
 // dropped without a Commit removes its new file and leaves the target alone.
+// Where no thread can be started, each part is written as it is handed over.
 class CBackgroundFileWriter final : public IByteSink
 {
 public:
@@ -32,7 +33,8 @@ public:
 
     // Creates the new file and starts the writing thread.
     bool Open(std::string* error = nullptr);
-    // Queues a part for the thread (dropped once a write has failed).
+    // Queues a part for the thread (dropped once a write has failed). A part
+    // handed over after Finish fails the file: it would be missing from it.
     void Take(std::vector<uint8_t>& bytes) override;
     // Waits until every part handed over is written; false with the reason
     // when a write failed (the new file is then removed).
@@ -45,6 +47,11 @@ public:
 private:
     void Run();
     void Stop();
+    // Writes a part to the new file; false when that failed. Nothing leaves
+    // it: a write that throws (out of memory, say) is a failed write.
+    bool WritePart(const std::vector<uint8_t>& part) noexcept;
+    // Why the file failed, for Finish.
+    std::string Reason() const;
 
     // The parts handed over and not written yet, at most.
     static constexpr size_t kWaiting = 2;
@@ -53,8 +60,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::vector<uint8_t>> m_full;
+    bool m_open = false;  // the new file was made and not discarded
     bool m_end = false;
     bool m_failed = false;
     bool m_finished = false; // every part written, the file not committed yet
+    bool m_late = false;     // a part came after Finish
+    int m_thrown = 0;        // the errno a write that threw stands for
     std::thread m_thread;
 };

@@ -8,7 +8,9 @@
 #include <mutex>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,21 +50,63 @@ std::string Reason(int code)
     return std::strerror(code);
 }
 
-// A name for the new file that no one else picks: the target's name behind
-// a dot (hidden), then a random tail.
-std::string TempName(const std::string& target)
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t kTail = 8;
+
+// The new files of a target are named this, then a random tail: the target's
+// name behind a dot (hidden) and before ".~".
+std::string TempPrefix(const std::string& target)
 {
-    static std::atomic<uint64_t> counter{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    uint64_t n = counter.fetch_add(0x9E3779B97F4A7C15ull) ^ (uint64_t(::getpid()) << 32);
-    std::string tail;
-    for (int i = 0; i < 8; ++i, n /= 36)
-        tail += kDigits[n % 36];
     std::string name = NameOf(target);
     // Room for the dot and the tail within the longest name a folder takes.
     if (name.size() > NAME_MAX - 16)
         name.resize(NAME_MAX - 16);
-    return FolderOf(target) + "/." + name + ".~" + tail;
+    return "." + name + ".~";
+}
+
+// A name for the new file that no one else picks.
+std::string TempName(const std::string& target)
+{
+    static std::atomic<uint64_t> counter{std::random_device{}()};
+    uint64_t n = counter.fetch_add(0x9E3779B97F4A7C15ull) ^ (uint64_t(::getpid()) << 32);
+    std::string tail;
+    for (size_t i = 0; i < kTail; ++i, n /= 36)
+        tail += kDigits[n % 36];
+    return FolderOf(target) + "/" + TempPrefix(target) + tail;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the new files of `target` that no writer holds: their writers'
+// programs ended before a commit. A writer holds the lock on its file from
+// its creation on, so one that can be locked here is no one's.
+void RemoveLeftovers(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const std::string prefix = TempPrefix(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kTail || name.compare(0, prefix.size(), prefix) != 0
+            || name.find_first_not_of(kDigits, prefix.size()) != std::string::npos)
+            continue;
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        // Still the file locked (not a new one of the same name) when it goes.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -93,7 +137,39 @@ bool CFileWriter::Fail(const std::string& what, int code)
     return false;
 }
 
-bool CFileWriter::Open(std::string* error)
+bool CFileWriter::CreateTemp()
+{
+    m_temp = TempName(m_target);
+    // 0666 less the umask for a new file, as any new file gets.
+    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        return false;
+    // Locked before anything is written, through a descriptor of its own
+    // that stays open until the file has replaced the target (the one
+    // written to is closed before that); where the file cannot be read, the
+    // written one holds the lock.
+    m_lockFd = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const int lockFd = m_lockFd >= 0 ? m_lockFd : m_fd;
+    int locked;
+    do
+        locked = ::flock(lockFd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    // Still under its name once locked: a removal of leftovers that found it
+    // unlocked just after it was made has taken it away, and another is made.
+    struct stat written {}, held {}, named {};
+    if (::fstat(m_fd, &written) == 0 && ::fstat(lockFd, &held) == 0 && ::lstat(m_temp.c_str(), &named) == 0
+        && SameFile(written, named) && SameFile(held, named))
+        return true;
+    ::close(m_fd);
+    m_fd = -1;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+    errno = EEXIST;
+    return false;
+}
+
+bool CFileWriter::Open(std::string* error, bool removeLeftovers)
 {
     Discard();
     m_error.clear();
@@ -128,19 +204,23 @@ bool CFileWriter::Open(std::string* error)
         return done(false);
     }
 
+    if (removeLeftovers)
+        RemoveLeftovers(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temp = TempName(m_target);
         if (const int code = Injected(EStep::Create, m_path))
             return done(Fail("cannot write " + m_path, code));
-        // 0666 less the umask for a new file, as any new file gets.
-        m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
+        if (CreateTemp())
             break;
-        if (errno != EEXIST)
-            return done(Fail("cannot write " + m_path, errno));
+        if (errno != EEXIST) {
+            const int code = errno;
+            m_temp.clear();
+            return done(Fail("cannot write " + m_path, code));
+        }
     }
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_temp.clear();
         return done(Fail("cannot write " + m_path, EEXIST));
+    }
     if (exists) {
         // The replaced file's permissions (and, where allowed, its owner).
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
@@ -247,6 +327,10 @@ bool CFileWriter::Commit(std::string* error)
     if (code)
         return done(Fail("cannot replace " + m_path, code));
     m_temp.clear();
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
 
     // The rename itself on the disk, so that a crash now leaves the new file.
     code = Injected(EStep::SyncFolder, m_path);
@@ -280,6 +364,11 @@ void CFileWriter::Discard()
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
         m_temp.clear();
+    }
+    // The lock goes once the file is gone.
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
     }
 }
 

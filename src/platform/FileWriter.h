@@ -41,7 +41,12 @@ public:
     CFileWriter(const CFileWriter&) = delete;
     CFileWriter& operator=(const CFileWriter&) = delete;
 
-    bool Open(std::string* error = nullptr);
+    // With `removeLeftovers`, first removes the new files that writers of
+    // the same target left when their program ended before a commit (killed,
+    // or the machine stopped). A new file is locked while it is written, so
+    // that of another writer still at work (another copy of the program) is
+    // never taken for one.
+    bool Open(std::string* error = nullptr, bool removeLeftovers = false);
     bool Write(const void* data, size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     // Gives the new file these permission bits (those of a replaced file by
@@ -65,6 +70,8 @@ public:
 
 private:
     bool Fail(const std::string& what, int code);
+    // Creates and locks the new file beside the target; false with errno set.
+    bool CreateTemp();
     // False once the writer failed; a writer whose file was never created
     // fails here, saying so.
     bool Usable();
@@ -75,5 +82,6 @@ private:
     std::string m_error;
     uint64_t m_written = 0;
     int m_fd = -1;
+    int m_lockFd = -1; // holds the new file's lock until it replaced the target
     bool m_failed = false;
 };

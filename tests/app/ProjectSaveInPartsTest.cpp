@@ -20,9 +20,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,26 @@ protected:
     }
 
     std::string Folder() const { return m_dir.path().toStdString(); }
+
+    // Runs `body` in a child process; its exit code, or 128 and the signal
+    // that ended it.
+    template <class F> static int InChild(F body)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 1;
+            try {
+                code = body();
+            } catch (...) {
+                code = 3;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
 
     // A project of several parts' bytes, saved once as `path`.
     std::string MadeAndSaved(const std::string& path)
@@ -127,6 +152,118 @@ TEST_F(ProjectSaveInParts, AFailureAfterPartsWereWrittenKeepsTheFile)
     EXPECT_GE(writes.load(), 1); // parts had gone to the new file
     EXPECT_EQ(Bytes(path), old);
     EXPECT_EQ(Names(Folder()), std::set<std::string>{"kept.vxp"});
+}
+
+// A write on the file's thread that runs out of memory fails the save as a
+// full disk does: the program goes on, the file stays as it was, and the
+// next save goes through.
+TEST_F(ProjectSaveInParts, AWriteThatRunsOutOfMemoryFailsOnlyThatSave)
+{
+    const std::string path = Folder() + "/kept.vxp";
+    const std::string old = MadeAndSaved(path);
+    ProjectSettings().g_ProjectName = "changed";
+    std::atomic<int> seen{0};
+    CFileWriter::InstallFault([&](EStep step, const std::string&) -> int {
+        if (step == EStep::Write && ++seen == 2)
+            throw std::bad_alloc();
+        return 0;
+    });
+    std::string error;
+    EXPECT_FALSE(CProjectFile::Save(path, &error));
+    EXPECT_EQ(error, "cannot write " + path + ": Cannot allocate memory");
+    EXPECT_EQ(Bytes(path), old);
+    EXPECT_EQ(Names(Folder()), std::set<std::string>{"kept.vxp"});
+
+    CFileWriter::InstallFault({});
+    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+    const std::vector<uint8_t> expected = CProjectFile::ToBytes();
+    EXPECT_EQ(Bytes(path), std::string(expected.begin(), expected.end()));
+}
+
+// The program killed while it saves, at every step of the save: the file
+// opens and is the old project or the whole new one; what the killed save
+// left is a hidden file beside it, which never stands in the project's place
+// and which the next save removes.
+TEST_F(ProjectSaveInParts, AProgramKilledWhileSavingLeavesTheOldOrTheNewProject)
+{
+    const std::string path = Folder() + "/kept.vxp";
+    const std::string old = MadeAndSaved(path);
+    ProjectSettings().g_ProjectName = "saved when killed";
+    const std::vector<uint8_t> newBytes = CProjectFile::ToBytes();
+    const std::string changed(newBytes.begin(), newBytes.end());
+
+    const struct
+    {
+        EStep step;
+        int at;
+        bool replaced; // the new project is in place when the program dies
+    } kills[] = {{EStep::Write, 1, false}, {EStep::Write, 3, false}, {EStep::Sync, 1, false},
+                 {EStep::Close, 1, false}, {EStep::Rename, 1, false}, {EStep::SyncFolder, 1, true}};
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(testing::Message() << "killed at step " << int(kill.step) << " time " << kill.at);
+        ASSERT_EQ(Bytes(path), old);
+        const int ended = InChild([&] {
+            std::atomic<int> seen{0};
+            CFileWriter::InstallFault([&](EStep step, const std::string&) {
+                if (step == kill.step && ++seen == kill.at)
+                    ::kill(::getpid(), SIGKILL);
+                return 0;
+            });
+            CProjectFile::Save(path);
+            return 0;
+        });
+        ASSERT_EQ(ended, 128 + SIGKILL);
+        // Byte for byte a file that was saved whole (and opens: below).
+        EXPECT_EQ(Bytes(path), kill.replaced ? changed : old);
+        for (const std::string& name : Names(Folder()))
+            EXPECT_TRUE(name == "kept.vxp" || name.rfind(".kept.vxp.~", 0) == 0) << name;
+    }
+    std::string error;
+    const std::unique_ptr<CProject> read = CProjectFile::Load(path, CurrentProject(), &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->settings.g_ProjectName, "saved when killed");
+    // The next save goes through and takes away what the killed ones left.
+    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+    EXPECT_EQ(Bytes(path), changed);
+    EXPECT_EQ(Names(Folder()), std::set<std::string>{"kept.vxp"});
+}
+
+// Two programs save the same project file at the same moment: both saves
+// go through (neither takes the other's new file for a leftover), the file
+// is one of the two projects, whole, and nothing else is left beside it.
+TEST_F(ProjectSaveInParts, TwoProgramsSavingAtOnceLeaveOneWholeProject)
+{
+    const std::string path = Folder() + "/shared.vxp";
+    MadeAndSaved(path);
+    std::string projects[2];
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int k = 0; k < 2; ++k) {
+        ProjectSettings().g_ProjectName = k == 0 ? "first copy" : "second copy";
+        const std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+        projects[k].assign(bytes.begin(), bytes.end());
+        children[k] = ::fork();
+        ASSERT_GE(children[k], 0);
+        if (children[k] == 0) {
+            // Both start when the parent closes the pipe.
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1);
+            ::_exit(CProjectFile::Save(path) ? 0 : 2);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    const std::string now = Bytes(path);
+    EXPECT_TRUE(now == projects[0] || now == projects[1]);
+    EXPECT_EQ(Names(Folder()), std::set<std::string>{"shared.vxp"});
 }
 
 } // namespace

@@ -192,6 +192,56 @@ TEST(FileWriterTest, AFileWrittenInPartsAppearsOnlyWhenCommitted)
     EXPECT_EQ(Names(folder), std::set<std::string>{"Export.dat"});
 }
 
+// What writers of a file left when their program ended before a commit goes
+// when a writer asked to remove leftovers opens: the new file of a writer
+// still at work stays (it holds its lock), and so does every other name.
+TEST(FileWriterTest, LeftoversOfEndedWritersGoAndAWriterAtWorkKeepsItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/kept.vxp";
+    Put(path, "old");
+    // As a killed program leaves them: unlocked, under the new files' names.
+    Put(folder + "/.kept.vxp.~0a1b2c3d", "half");
+    Put(folder + "/.kept.vxp.~zzzzzzzz", "half");
+    // Not the new files of this target.
+    const std::set<std::string> others = {"other.vxp", ".other.vxp.~0a1b2c3d", ".kept.vxp.~short", ".kept.vxp.~0A1B2C3D",
+                                          ".kept.vxp.~0a1b2c3d4"};
+    for (const std::string& name : others)
+        Put(folder + "/" + name, "kept");
+
+    CFileWriter atWork(path);
+    ASSERT_TRUE(atWork.Open());
+    ASSERT_TRUE(atWork.Write("first"));
+    const std::set<std::string> before = Names(folder);
+    ASSERT_EQ(before.size(), others.size() + 4);
+
+    CFileWriter next(path);
+    std::string error;
+    ASSERT_TRUE(next.Open(&error, true)) << error;
+    std::set<std::string> expected = others;
+    expected.insert("kept.vxp");
+    for (const std::string& name : before)
+        if (!others.count(name) && name != "kept.vxp" && name != ".kept.vxp.~0a1b2c3d" && name != ".kept.vxp.~zzzzzzzz")
+            expected.insert(name); // the new file of the writer at work
+    ASSERT_EQ(expected.size(), others.size() + 2);
+    std::set<std::string> now = Names(folder);
+    ASSERT_EQ(now.size(), expected.size() + 1); // and the next writer's
+    for (const std::string& name : expected)
+        EXPECT_TRUE(now.count(name)) << name;
+
+    // Both go through, one after the other.
+    ASSERT_TRUE(atWork.Commit(&error)) << error;
+    EXPECT_EQ(Bytes(path), "first");
+    ASSERT_TRUE(next.Write("second"));
+    ASSERT_TRUE(next.Commit(&error)) << error;
+    EXPECT_EQ(Bytes(path), "second");
+    expected = others;
+    expected.insert("kept.vxp");
+    EXPECT_EQ(Names(folder), expected);
+}
+
 TEST(FileWriterTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
 {
     QTemporaryDir dir;

@@ -128,6 +128,24 @@ TEST_F(UploadCommand, TheUploadedProjectIsTheOpenProject)
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->settings.g_ProjectTextB, "edited after the upload");
 
+    // Edited and saved again: Save writes that file without asking; an edit
+    // after that makes Exit ask again, and Cancel keeps the project open.
+    ProjectSettings().g_ProjectTextB = "edited again";
+    ASSERT_TRUE(frame.OnCommand(ID_FILE_SAVE));
+    EXPECT_EQ(proposed.size(), 1u);
+    const std::unique_ptr<CProject> again =
+        CProjectFile::Load(QFile::encodeName(answer).toStdString(), CurrentProject(), &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->settings.g_ProjectTextB, "edited again");
+    ProjectSettings().g_ProjectTextB = "not saved yet";
+    m_messages.Clear();
+    m_messages.Reply(IDCANCEL);
+    EXPECT_FALSE(frame.close());
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_TRUE(frame.IsProjectOpen());
+    ASSERT_TRUE(frame.OnCommand(ID_FILE_SAVE));
+    EXPECT_EQ(proposed.size(), 1u);
+
     // Saved and unchanged: Exit asks nothing.
     m_messages.Clear();
     EXPECT_TRUE(frame.close());
