@@ -11,7 +11,7 @@
 #include "editor/ui/DlgTemptype.h"
 #include "editor/ui/EditorFrame.h"
 #include "inhouse/GalleryLibrary.h"
-#include "editor/ui/PlacedCompanions.h"
+#include "app/PlacedCompanions.h"
 #include "model/PicCompanions.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/MenuResource.h"
