@@ -4,6 +4,7 @@
 #include "app/DisplayApp.h"
 #include "app/PagePrintWindowSetup.h"
 #include "app/PageWarnSetup.h"
+#include "app/PlacedCompanions.h"
 #include "inhouse/LanguageLibrary.h"
 #include "model/DeviceConfig.h"
 #include "model/PageObjectCommonSetup.h"
@@ -336,7 +337,9 @@ CTreeNode* CAlarmPrintWindows::NewAlarmWindow(std::string* error)
     screen.m_height = values.height;
     screen.m_background = values.colour;
     PanelSettings().g_ProjectBackground = values.colour;
-    return PlaceAlarmWindow(std::move(node), parts, values.interval);
+    CTreeNode* placed = PlaceAlarmWindow(std::move(node), parts, values.interval);
+    AdoptLoadedCompanions(screen);
+    return placed;
 }
 
 CTreeNode* CAlarmPrintWindows::PasteAlarmWindow(std::unique_ptr<CTreeNode> node, std::string* error)
@@ -437,7 +440,9 @@ CTreeNode* CAlarmPrintWindows::NewPrintWindow(QObject* owner, std::string* error
     if (values.option >= 0)
         printUnit->m_printOption = values.option;
 
-    return PlacePrintWindow(std::move(node), std::move(entry), place);
+    CTreeNode* placed = PlacePrintWindow(std::move(node), std::move(entry), place);
+    AdoptLoadedCompanions(screen);
+    return placed;
 }
 
 CTreeNode* CAlarmPrintWindows::PastePrintWindow(std::unique_ptr<CTreeNode> node, std::string* error)

@@ -5,6 +5,7 @@
 #include "app/DisplayApp.h"
 #include "app/NodeClipboardRecord.h"
 #include "app/PastedScreenFit.h"
+#include "app/PlacedCompanions.h"
 #include "app/ui/MyTree.h"
 #include "editor/DocTemplate.h"
 #include "editor/EditorState.h"
@@ -432,8 +433,10 @@ void CMyBar::NewScreen()
     if (CallScreenProperty(*node, true) == 2)
         return;
     PanelSettings().g_ProjectBackground = node->m_pic->m_background;
+    CPic& screen = *node->m_pic;
     QTreeWidgetItem* item =
         PlaceLeaf(std::move(node), nodes.ScreenFolder.get(), nodes.SystemScreenFolder.get(), m_screens);
+    AdoptLoadedCompanions(screen);
     m_screens->setExpanded(true);
     m_tree->setCurrentItem(item);
     if (openScreen)
@@ -454,6 +457,7 @@ void CMyBar::NewWindow()
     if (!windowDialog(*node, true, this))
         return;
     PanelSettings().g_ProjectBackground = node->m_pic->m_background;
+    CPic& screen = *node->m_pic;
     QTreeWidgetItem* item = nullptr;
     if (node->m_pic->m_number > kMaxOrdinaryNumber && nodes.SystemWindowFolder) {
         CTreeNode* raw = nodes.SystemWindowFolder->AddChild(std::move(node));
@@ -473,6 +477,7 @@ void CMyBar::NewWindow()
         }
         item = InsertSorted(folder, parentItem, std::move(node));
     }
+    AdoptLoadedCompanions(screen);
     m_windows->setExpanded(true);
     m_tree->setCurrentItem(item);
     if (openScreen)

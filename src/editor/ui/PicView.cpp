@@ -428,6 +428,14 @@ void CPicView::RedrawAllScreenViews()
             view->Invalidate();
 }
 
+void CPicView::ForgetInOtherWindows(const std::vector<CUnit*>& units)
+{
+    if (const CDocTemplate* docTemplate = EditorState().g_pDocTemplate)
+        for (CPicDoc* doc : docTemplate->Documents())
+            if (doc != m_pDocument)
+                doc->ForgetUnits(units);
+}
+
 void CPicView::OnStateComboEnter()
 {
     QComboBox* combo = m_frame ? m_frame->stateCombo : nullptr;

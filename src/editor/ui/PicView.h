@@ -141,6 +141,9 @@ private:
     void ShowZoomText();
     void SetPositionText(QPoint p);
     void RedrawAllScreenViews();
+    // Other screens' windows show the common layer too and may select its
+    // units: those that stop being units of the layer leave their selections.
+    void ForgetInOtherWindows(const std::vector<CUnit*>& units);
     // The layer's units under a point, top-most first.
     CUnit* HitUnit(const std::vector<CUnit*>& candidates, int x, int y, bool skipHidden) const;
     std::vector<CUnit*> LayerUnits(bool common) const;

@@ -11,7 +11,7 @@
 #include "editor/ui/DlgTemptype.h"
 #include "editor/ui/EditorFrame.h"
 #include "inhouse/GalleryLibrary.h"
-#include "editor/ui/PlacedCompanions.h"
+#include "app/PlacedCompanions.h"
 #include "model/PicCompanions.h"
 #include "inhouse/LanguageLibrary.h"
 #include "inhouse/MenuResource.h"
@@ -229,6 +229,7 @@ void CPicView::OnGroup()
         return;
     auto group = std::make_unique<CUnitGroup>();
     QRect u;
+    std::vector<CUnit*> members;
     for (CUnit* unit : doc->m_selection) {
         const auto it = std::find_if(layer->begin(), layer->end(), [unit](const auto& p) { return p.get() == unit; });
         // A unit of the other layer cannot join this layer's group.
@@ -238,9 +239,11 @@ void CPicView::OnGroup()
         u = u.isNull() ? r : GdiRect::Bounding(u, r);
         group->AddSubUnit(std::move(*it));
         layer->erase(it);
+        members.push_back(unit);
     }
     if (group->m_subUnits.empty())
         return;
+    ForgetInOtherWindows(members);
     group->m_x = u.x();
     group->m_y = u.y();
     group->m_width = u.width();
@@ -277,6 +280,7 @@ void CPicView::OnUngroup()
         return;
     std::unique_ptr<CUnit> group = std::move(*it);
     layer->erase(it);
+    ForgetInOtherWindows({focus});
     if (auto* g = dynamic_cast<CUnitGroup*>(group.get()))
         g->BreakMoveAnimalPair();
     for (auto& member : group->m_subUnits)

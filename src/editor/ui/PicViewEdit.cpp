@@ -2,7 +2,7 @@
 // current tool, selecting, moving and resizing with the left button (the
 // right button and the keys are in PicViewKeys.cpp).
 #include "editor/ui/PicView.h"
-#include "editor/ui/PlacedCompanions.h"
+#include "app/PlacedCompanions.h"
 
 #include "app/DisplayApp.h"
 #include "editor/DocTemplate.h"

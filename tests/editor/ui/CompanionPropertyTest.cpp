@@ -4,7 +4,8 @@
 // trend that records), units copied, cut, pasted and deleted, grouped with a
 // rectangle and ungrouped, undone, saved as a unit template and inserted
 // again, screens copied, cut, pasted and deleted, in two projects between
-// which the clipboard carries screens and units. After every command the
+// which the clipboard carries screens and units, and moved to and from the
+// common layer, the project saved and reopened. After every command the
 // saved project file is read back: every data store in its PickSave screen
 // belongs to exactly one chart, wherever the chart sits, and every chart has
 // all of its stores. The compiled screen 65535 carries exactly the stores the
@@ -53,6 +54,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -150,6 +152,23 @@ protected:
         ASSERT_TRUE(frame->OnFileSave());
         m_open = 1 - m_open;
         ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(ProjectPath(m_open)).toStdString()));
+    }
+
+    // The open project saved and opened again; saved once more it gives the
+    // bytes it was read from.
+    void Reopen()
+    {
+        ASSERT_TRUE(frame->OnFileSave());
+        const QString path = ProjectPath(m_open);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(path).toStdString()));
+        std::string error;
+        const Bytes again = CProjectFile::ToBytes(CurrentProject(), &error);
+        ASSERT_FALSE(again.empty()) << error;
+        EXPECT_TRUE(again == Bytes(saved.begin(), saved.end())) << "the reopened project saves other bytes";
     }
 
     // ---- screens, the editor and the tree ---------------------------------------
@@ -273,6 +292,9 @@ protected:
         int stores = 0;
         std::string why;
         EXPECT_TRUE(Paired(saved->nodes, &stores, &why)) << "in the saved file: " << why;
+        if (m_checkBytes) {
+            EXPECT_TRUE(CProjectFile::ToBytes(*saved, &error) == file) << "the file read back saves other bytes";
+        }
     }
     // How many entries of the compiled screen a PickSave unit turns into.
     static int EntriesOf(const CUnit& store)
@@ -326,6 +348,10 @@ protected:
     //   f          the last unit saved as a unit template file and inserted
     //   s S        copy, cut the screen;  v  paste a screen;  k  delete it
     //   w          the other project opened (the open one saved)
+    //   l          the last unit moved to the common layer
+    //   L          a unit of the common layer moved to the screen
+    //   j          a group among `units` ungrouped, in whichever layer
+    //   O          the project saved and opened again: the same bytes
     // `units` overrides the units "last" and "all" name. False when the
     // command finds nothing to act on.
     bool Execute(char command, int number, QPoint at = {10, 10}, std::vector<CUnit*> units = {})
@@ -382,6 +408,20 @@ protected:
             TreeCommand(number, ID_TREE_DELETE);
             return true;
         case 'w': SwitchProject(); return true;
+        case 'O': Reopen(); return true;
+        case 'L': {
+            CPic* common = ProjectNodes().CommonLayerScreen();
+            if (units.empty() || !common || std::none_of(units.begin(), units.end(), [&](CUnit* u) {
+                    return std::any_of(common->m_units.begin(), common->m_units.end(),
+                                       [u](const auto& c) { return c.get() == u; });
+                }))
+                return false;
+            withView([&](CPicView& view) {
+                Select(view, units);
+                EXPECT_TRUE(frame->OnCommand(ID_FROM_COMMON_LAYER));
+            });
+            return true;
+        }
         default: break;
         }
         if (units.empty())
@@ -426,6 +466,24 @@ protected:
                 return false;
             withView([&](CPicView& view) {
                 Select(view, {group});
+                EXPECT_TRUE(view.OnCmdMsg(ID_UNGROUP));
+            });
+            return true;
+        }
+        case 'l':
+            withView([&](CPicView& view) {
+                Select(view, units);
+                EXPECT_TRUE(frame->OnCommand(ID_TO_COMMON_LAYER));
+            });
+            return true;
+        case 'j': {
+            const auto group = std::find_if(units.begin(), units.end(), [](CUnit* u) {
+                return dynamic_cast<CUnitGroup*>(u) && u->m_templateCode == CUnit::kNoTemplate;
+            });
+            if (group == units.end())
+                return false;
+            withView([&](CPicView& view) {
+                Select(view, {*group});
                 EXPECT_TRUE(view.OnCmdMsg(ID_UNGROUP));
             });
             return true;
@@ -489,6 +547,7 @@ protected:
     std::vector<Bytes> m_startPickSave;
     int m_systemScreenBase = 0;
     bool m_unitsCopied = false, m_screenCopied = false;
+    bool m_checkBytes = false; // CheckSavedFile also saves what it read back
 };
 
 } // namespace
@@ -557,6 +616,65 @@ TEST_F(CompanionPropertyTest, EveryStoreKeepsExactlyOneChartThroughAnyRunOfComma
         SCOPED_TRACE("order " + std::to_string(order) + ":" + done);
         CheckCompiledImage();
         EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
+        if (HasFailure())
+            return;
+    }
+}
+
+// Random runs over charts and rectangles on two screens and the common
+// layer: placed, copied, cut, pasted, deleted, grouped and ungrouped, moved
+// to and from the common layer, undone, the project saved and reopened. The
+// units a command acts on are taken from the screen and the common layer
+// alike. After every command each chart, wherever it sits, has its own
+// stores and no store is left without its chart, and the saved file read
+// back saves the same bytes.
+TEST_F(CompanionPropertyTest, ChartsAcrossTheCommonLayerKeepTheirOwnStores)
+{
+    constexpr int kSteps = 60;
+    const char kCommands[] = "TXHRtrrcxppdDgggjjuuullLLLO";
+    m_checkBytes = true;
+    for (const unsigned seed : {21u, 22u, 23u}) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        NewProjects();
+        ASSERT_FALSE(HasFatalFailure());
+        if (m_systemScreenBase == 0)
+            m_systemScreenBase = CompiledSystemScreenUnits();
+        std::string done;
+        for (int step = 0; step < kSteps;) {
+            const std::vector<int> numbers = Numbers();
+            const int number = numbers[size_t(pick(int(numbers.size())))];
+            const char command = kCommands[pick(int(std::strlen(kCommands)))];
+            // Up to three units of the screen or the common layer, at random;
+            // L takes those of the common layer.
+            std::vector<CUnit*> units;
+            if (command != 'L')
+                for (const auto& u : Screen(number)->m_units)
+                    units.push_back(u.get());
+            if (command != 'l')
+                for (const auto& u : ProjectNodes().CommonLayerScreen()->m_units)
+                    units.push_back(u.get());
+            std::shuffle(units.begin(), units.end(), rng);
+            units.resize(std::min(units.size(), size_t(1 + pick(3))));
+            if (command == 'g' && units.size() < 2)
+                continue;
+            if (!Execute(command, number, QPoint(pick(200), pick(150)), units))
+                continue;
+            ++step;
+            done += std::string(" ") + command + std::to_string(number);
+            SCOPED_TRACE("seed " + std::to_string(seed) + ":" + done);
+            ASSERT_FALSE(HasFatalFailure());
+            CheckSavedFile();
+            if (HasFailure())
+                return;
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + ":" + done);
+        CheckCompiledImage();
+        // An Undo the screen cannot take back says so; nothing else is said.
+        for (const auto& call : m_messages.Calls())
+            EXPECT_TRUE(call.text.startsWith("The last change of this screen cannot be undone"))
+                << call.text.toStdString();
+        m_messages.Clear();
         if (HasFailure())
             return;
     }

@@ -1,32 +1,14 @@
-#include "editor/ui/PlacedCompanions.h"
+#include "app/PlacedCompanions.h"
 
 #include "app/DisplayApp.h"
-#include "editor/DocTemplate.h"
-#include "editor/EditorState.h"
-#include "editor/PicDoc.h"
-#include "editor/ui/EditorFrame.h"
-#include "model/EditorSettings.h"
-#include "model/PanelSettings.h"
+#include "inhouse/templates/ChartCompanions.h"
 #include "model/Pic.h"
 #include "model/PicCompanions.h"
 #include "model/ProjectNodes.h"
 #include "model/Unit.h"
-#include "inhouse/templates/ChartCompanions.h"
 #include "model/UnitFactory.h"
-#include "platform/Dc.h"
-#include "platform/GdiRect.h"
-#include "platform/CodePage.h"
-#include "platform/MessageService.h"
-#include "model/UnitServices.h"
-#include "units/data/UnitAlterIf.h"
-#include "units/data/UnitAlterSwitch.h"
-#include "units/data/UnitKey.h"
-#include "units/shapes/UnitPaintArc.h"
-#include <QCursor>
-#include <QKeyEvent>
-#include <QMouseEvent>
+
 #include <algorithm>
-#include <array>
 
 // The data objects a template unit needs beside it on the panel (a trend's or a history
 // table's store in the PickSave screen), made when the unit is placed.
@@ -124,4 +106,11 @@ void AdoptInsertedCompanions(CUnit& unit)
         CreateCompanions(*owner);
         ChartCompanions::Update(*owner, pickSave->m_units);
     }
+}
+
+void AdoptLoadedCompanions(CPic& screen)
+{
+    for (const auto& unit : screen.m_units)
+        if (unit)
+            AdoptInsertedCompanions(*unit);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class CPic;
 class CUnit;
 
 // Makes the data objects a template unit just placed needs beside it (a store of its own in
@@ -11,3 +12,8 @@ void CreateCompanions(CUnit& unit);
 // it keeps, as if it had been placed and its dialog closed with OK: it never pairs with the
 // stores of the unit it was saved from.
 void AdoptInsertedCompanions(CUnit& unit);
+
+// The same for every unit of a screen just read from a screen template file (a new alarm, print
+// or ordinary window or screen), once the screen is part of the project: a chart saved with the
+// template gets numbers and stores of its own instead of those of the project it was saved from.
+void AdoptLoadedCompanions(CPic& screen);
