@@ -18,10 +18,13 @@ constexpr int kMostHelpers = 7;
 // What the units of a part take on the heap, per byte of the part.
 constexpr double kHeapPerByte = 2.2;
 // A reader of a mapped file gives back the pages behind it in steps of a
-// sixty-fourth of the file, from 64 KB to 1 MB: what the readers hold of the
+// sixty-fourth of the file, from 64 KB to 4 MB: what the readers hold of the
 // file at any time stays small beside the units made of it, in few calls.
+// Each call costs the same whatever its size (the other processors that run
+// the readers are told to forget the pages), so a large file is not given
+// back in more calls than a small one.
 constexpr size_t kLeastReleaseStep = size_t(64) << 10;
-constexpr size_t kMostReleaseStep = size_t(1) << 20;
+constexpr size_t kMostReleaseStep = size_t(4) << 20;
 
 int g_helpersOverride = -1;
 std::atomic<size_t> g_takenInAll{0};

@@ -154,10 +154,15 @@ bool CPic::ReadFromBuffer(CByteReader& r, uint16_t version)
     m_height = height;
     m_display = display;
     m_background = background;
-    // A screen's list is seldom added to after it was read: room for what was read.
-    m_units.reserve(m_units.size() + loaded.size());
-    for (auto& unit : loaded)
-        m_units.push_back(std::move(unit));
+    // A screen's list is seldom added to after it was read: room for what was
+    // read. A screen read new takes the list as it is.
+    if (m_units.empty()) {
+        m_units = std::move(loaded);
+    } else {
+        m_units.reserve(m_units.size() + loaded.size());
+        for (auto& unit : loaded)
+            m_units.push_back(std::move(unit));
+    }
     return true;
 }
 

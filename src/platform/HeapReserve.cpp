@@ -81,18 +81,21 @@ template <class F> std::vector<char*> TakePieces(size_t bytes, F each)
     return pieces;
 }
 
-// Puts a piece of the heap taken by TakePieces on huge pages where the system
-// gives them; with `populate`, faults in its first `used` bytes (those the
-// reserve asked for) with one call: the rest of the last piece is no memory
-// of the program's until it is written.
+// Puts the first `used` bytes of a piece of the heap taken by TakePieces (those
+// the reserve asked for) on huge pages where the system gives them, as far as
+// whole huge pages reach; with `populate`, faults them in with one call. The
+// rest of the last piece is no memory of the program's until it is written,
+// and then on small pages: a huge page past what the reserve asked for would
+// be in memory whole as soon as its first block is written, and count to an
+// open's peak for nothing.
 void ReadyPiece(uintptr_t start, bool populate, size_t used = kPiece)
 {
     // Each piece on its own: the pieces need not lie side by side.
-    const uintptr_t end = start + kPiece;
+    const uintptr_t end = start + std::min(used, kPiece);
     const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
     if (hugeEnd > hugeStart)
         madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-    const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + std::min(used, kPiece), kPage);
+    const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
     if (populate && pageEnd > pageStart)
         madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
 }
@@ -102,6 +105,28 @@ void FreePieces(const std::vector<char*>& pieces)
 {
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
         free(*it);
+}
+
+// Takes pieces of the main heap's free memory, below its end, up to `bytes`,
+// and faults them in with one call each (memory given back to the system
+// after an open, which the work to come would otherwise fault in page by
+// page); stops at the first piece that would grow the heap. Gives the bytes
+// found. Asking the allocator how much it holds free instead walks every
+// free block of every heap, which after a large project has been closed
+// takes longer than the work it would spare.
+size_t ReadyFreeBelowEnd(size_t bytes)
+{
+    const uintptr_t end = uintptr_t(sbrk(0));
+    size_t found = 0;
+    FreePieces(TakePieces(bytes, [end, &found](uintptr_t start) {
+        if (start + kPiece > end)
+            return false; // from beyond the heap's end, or not from the main heap
+        const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + kPiece, kPage);
+        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+        found += kPiece;
+        return true;
+    }));
+    return found;
 }
 #endif
 
@@ -200,11 +225,10 @@ CHeapReserve::CHeapReserve(size_t bytes)
     // A heap with that much free already (a project read after another was
     // closed, a copy read after the free memory went back to the system)
     // reuses it: its free memory is made ready where it lies, and the heap
-    // is not grown, which would fault in new pages for nothing.
-    if (mallinfo2().fordblks >= bytes) {
-        ReadyFree(bytes);
+    // is not grown, which would fault in new pages for nothing. (On a thread
+    // of its own, whose heap is not the main one, it is grown.)
+    if (gettid() == getpid() && ReadyFreeBelowEnd(bytes) >= bytes)
         return;
-    }
     // The thresholds of KeepLargeBlocks; the trim threshold is raised so that
     // the freed pieces stay.
     if (mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold)) != 1
@@ -242,14 +266,7 @@ void CHeapReserve::ReadyFree(size_t bytes)
     }
     // Only the main heap ends where the program break is; elsewhere a piece
     // cannot be told from new memory, and nothing is done.
-    const uintptr_t end = uintptr_t(sbrk(0));
-    FreePieces(TakePieces(bytes, [end](uintptr_t start) {
-        if (start + kPiece > end)
-            return false; // from beyond the heap's end, or not from the main heap
-        const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + kPiece, kPage);
-        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
-        return true;
-    }));
+    ReadyFreeBelowEnd(bytes);
 #else
     (void)bytes;
 #endif

@@ -35,6 +35,43 @@ double ResidentShare(const void* block, size_t bytes)
     return double(resident) / double(pages.size());
 }
 
+// Whether the system puts on huge pages only the memory a program asks it
+// to (transparent huge pages in "madvise" mode).
+bool HugePagesWhereAsked()
+{
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    return std::getline(mode, line) && line.find("[madvise]") != std::string::npos;
+}
+
+// A thread's reserve puts on huge pages what it was asked for and no more:
+// the first block written past it brings in one small page, not a huge page
+// of which the rest is memory nobody asked for (it counts to an open's peak).
+// First of this program's tests: a thread's heap is handed on to the next
+// thread, and one that an earlier test made ready whole keeps its huge pages.
+TEST(HeapReserve, AThreadsReserveTakesHugePagesOnlyForWhatItWasAskedFor)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is not glibc's own";
+#endif
+    if (!HugePagesWhereAsked())
+        GTEST_SKIP() << "huge pages are not given only where asked";
+    CHeapReserve::KeepLargeBlocks();
+    constexpr size_t kAsked = size_t(6) << 20, kPast = size_t(4) << 20;
+    double past = -1;
+    std::thread([&] {
+        const CHeapReserve reserve(kAsked, CHeapReserve::kThisThread);
+        // The reserve's memory, and what follows it in the same heap.
+        char* block = static_cast<char*>(std::malloc(kAsked + kPast));
+        ASSERT_NE(block, nullptr);
+        block[kAsked + kPast / 2] = 1;
+        past = ResidentShare(block + kAsked, kPast);
+        std::free(block);
+    }).join();
+    EXPECT_GE(past, 0.0);
+    EXPECT_LT(past, 0.1);
+}
+
 // A thread of its own (a download's worker compiles on one) allocates from a
 // heap of its own. Made ready, the memory its work then takes is in memory
 // already, though the heap's free memory had gone back to the system; left
@@ -151,6 +188,32 @@ TEST(HeapReserve, WhatAThreadsHeapFreedAtItsTopGoesBack)
     EXPECT_GT(kept(EWay::TrimOnly), 0.2);
     EXPECT_LT(kept(EWay::ThreadGivesBack), 0.05);
     EXPECT_LT(kept(EWay::FreedGivingBack), 0.05);
+}
+
+// A reserve on a heap that holds that much free already (a project read
+// after another one was closed) makes that memory ready where it lies and
+// does not grow the heap.
+TEST(HeapReserve, AReserveReusesTheFreeMemoryTheHeapHolds)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is not glibc's own";
+#endif
+    CHeapReserve::KeepLargeBlocks();
+    constexpr size_t kFreed = size_t(96) << 20, kAsked = size_t(48) << 20;
+    char* spent = static_cast<char*>(std::malloc(kFreed));
+    ASSERT_NE(spent, nullptr);
+    // Something after it, so that it is free memory within the heap, not
+    // at its top.
+    void* after = std::malloc(4096);
+    std::memset(spent, 1, kFreed);
+    std::free(spent);
+    const void* end = sbrk(0);
+    {
+        const CHeapReserve reserve(kAsked);
+        EXPECT_EQ(reserve.Reserved(), 0u);
+        EXPECT_EQ(sbrk(0), end);
+    }
+    std::free(after);
 }
 
 } // namespace
