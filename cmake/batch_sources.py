@@ -83,16 +83,22 @@ def namespace_names(header_dirs):
                     depth += code.count('{') - code.count('}')
                     if depth <= 0:
                         current = None
-    changed = True
-    while changed:
-        changed = False
-        for ns, others in takes.items():
-            for other in others:
-                extra = names.get(other, set()) - names[ns]
-                if extra:
-                    names[ns] |= extra
-                    changed = True
-    return names, header_uses
+    # What a `using namespace` of each namespace brings into view: every name with the namespaces
+    # that declare it. A name that two namespaces reach through a third is one declaration, and
+    # meeting it twice is no ambiguity.
+    visible = {}
+    for ns in names:
+        seen, todo, reached = {}, [ns], set()
+        while todo:
+            current = todo.pop()
+            if current in reached:
+                continue
+            reached.add(current)
+            for declared_name in names.get(current, set()):
+                seen.setdefault(declared_name, set()).add(current)
+            todo.extend(takes.get(current, set()))
+        visible[ns] = seen
+    return visible, header_uses
 
 
 INCLUDE = re.compile(r'^#include\s+"([^"]+)"')
@@ -120,16 +126,18 @@ def main():
             n = declared(line)
             if n:
                 own.add(n)
-        seen = set()
+        seen = {}
         for ns in used:
-            seen |= namespaces.get(ns, set())
+            for seen_name, origins in namespaces.get(ns, {}).items():
+                seen.setdefault(seen_name, set()).update(origins)
         info.append((source, own, used, seen))
 
     def clash(a, b):
-        if a[1] & b[1] or a[1] & b[3] or b[1] & a[3]:
+        # Two file-scope helpers of one name, or a helper against a name the other's namespaces
+        # bring into view, or one name that the two see declared in different namespaces.
+        if a[1] & b[1] or a[1] & b[3].keys() or b[1] & a[3].keys():
             return True
-        return any(x != y and namespaces.get(x, set()) & namespaces.get(y, set())
-                   for x in a[2] for y in b[2])
+        return any(a[3][n] != b[3][n] for n in a[3].keys() & b[3].keys())
 
     batches = []
     for item in info:
