@@ -298,6 +298,26 @@ bool KeepOlderFile(const std::string& path, std::string* error, std::string* bac
     return true;
 }
 
+// Writes the project into `file` in parts as its bytes are made; a project
+// that cannot be written, or that outgrows a project file, discards the file.
+template <class File>
+bool WriteInParts(const CProject& project, File& file, std::string* error)
+{
+    std::string why;
+    CByteWriter w;
+    CByteHandOver parts(w, file, CBackgroundFileWriter::kPart);
+    if (!CProjectFile::Write(project, w, &why)) {
+        file.Discard();
+        return Fail(error, "the project cannot be saved: " + why);
+    }
+    parts.Rest();
+    if (qint64(parts.Size()) > kMaxProjectFileSize) {
+        file.Discard();
+        return Fail(error, "the project cannot be saved: it is larger than a project file can be");
+    }
+    return true;
+}
+
 } // namespace
 
 bool CProjectFile::Save(const CProject& project, const std::string& path, std::string* error, std::string* backup)
@@ -321,19 +341,8 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
             return Fail(error, "the project cannot be saved: " + why);
         return Fail(error, why);
     }
-    {
-        CByteWriter w;
-        CByteHandOver parts(w, file, CBackgroundFileWriter::kPart);
-        if (!Write(project, w, &why)) {
-            file.Discard();
-            return Fail(error, "the project cannot be saved: " + why);
-        }
-        parts.Rest();
-        if (qint64(parts.Size()) > kMaxProjectFileSize) {
-            file.Discard();
-            return Fail(error, "the project cannot be saved: it is larger than a project file can be");
-        }
-    }
+    if (!WriteInParts(project, file, error))
+        return false;
     if (!file.Finish(&why))
         return Fail(error, why);
     if (!KeepOlderFile(path, error, backup))
@@ -353,19 +362,8 @@ bool CProjectFile::SaveChanged(const CProject& project, const std::string& path,
         return Save(project, path, error, backup);
     CComparingFileWriter file(path);
     file.Open();
-    {
-        CByteWriter w;
-        CByteHandOver parts(w, file, CBackgroundFileWriter::kPart);
-        if (!Write(project, w, &why)) {
-            file.Discard();
-            return Fail(error, "the project cannot be saved: " + why);
-        }
-        parts.Rest();
-        if (qint64(parts.Size()) > kMaxProjectFileSize) {
-            file.Discard();
-            return Fail(error, "the project cannot be saved: it is larger than a project file can be");
-        }
-    }
+    if (!WriteInParts(project, file, error))
+        return false;
     if (!file.Finish(&why)) {
         // The file changed under the comparison (or could not be read
         // again): the bytes that matched are gone, so the project is
