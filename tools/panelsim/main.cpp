@@ -197,6 +197,14 @@ int main(int argc, char** argv)
     }
     if (known && installed.IsWindowsCe())
         ce = true;
+    // A stop asked for as soon as the port's line is read ends the panel as
+    // any stop does (its memory kept, its socket removed): the signals wait
+    // for sigwait from before the line is printed, in every thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     CPanelSimulator sim(ce ? CPanelSimulator::Kind::WindowsCe : CPanelSimulator::Kind::Normal);
     CPanelSimulator::Content& content = sim.PanelContent();
     if (known) {
@@ -241,11 +249,6 @@ int main(int argc, char** argv)
         std::printf("panel: model code %s, which no installed model has: %s\n", model.c_str(), error.c_str());
     std::fflush(stdout);
 
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     sim.Start();
     int signal = 0;
     sigwait(&stopSignals, &signal);
