@@ -3,6 +3,7 @@
 #include "app/DisplayApp.h"
 #include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
+#include "platform/IniReadScope.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,6 +74,7 @@ void CPanelIniLoader::ClearColors(SPanelSettings& s)
 
 std::string CPanelIniLoader::LoadPanelIni(const std::string& hmiIniPath, SPanelSettings& s)
 {
+    const CIniReadScope iniReads;
     CDisplayApp& app = DisplayApp();
     ClearColors(s);
     s.panelModelName = ModelNameOf(hmiIniPath);

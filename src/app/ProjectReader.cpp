@@ -18,6 +18,7 @@
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
 #include "platform/HeapReserve.h"
+#include "platform/IniReadScope.h"
 #include "platform/MappedFile.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCompare.h"
@@ -227,6 +228,8 @@ bool CProjectReader::ReadNodes(SProjectNodes& nodes, const char* alarmName)
 
 bool CProjectReader::Run()
 {
+    // The panel's and the devices' descriptions are read key by key, as they were when the read began.
+    const CIniReadScope iniReads;
     std::string magic = m_r.String(CProjectFile::kMagicSize);
     if (!m_r.Ok() || magic != std::string(CProjectFile::kMagic, CProjectFile::kMagicSize))
         return Fail("this is not a project file");

@@ -4,6 +4,7 @@
 #include "model/Unit.h"
 #include "platform/ByteReader.h"
 #include "platform/HostPath.h"
+#include "platform/IniReadScope.h"
 
 namespace {
 
@@ -140,8 +141,14 @@ std::string IAppServices::DescriptPath(const std::string& iniPath)
     const std::string above = FolderOf(FolderOf(iniPath));
     if (above.empty())
         return {};
-    CHostPath::SResult found = CHostPath::Find(above, "Descript.ini");
-    return found.Ok() ? found.path : above + "/Descript.ini";
+    auto find = [&above] {
+        CHostPath::SResult found = CHostPath::Find(above, "Descript.ini");
+        return found.Ok() ? found.path : above + "/Descript.ini";
+    };
+    // A description read key by key asks for the same folder's file again and again.
+    if (CIniReadScope* scope = CIniReadScope::Current())
+        return scope->Found("Descript.ini\n" + above, find);
+    return find();
 }
 
 IAppServices& AppServices()

@@ -6,6 +6,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/HostPath.h"
+#include "platform/IniReadScope.h"
 #include "platform/IniStore.h"
 #include "platform/TextCompare.h"
 
@@ -81,6 +82,7 @@ std::string CDeviceInfo::ReadDirect(const std::string& section, const std::strin
 
 bool CDeviceInfo::Load(const std::string& name)
 {
+    const CIniReadScope iniReads;
     RemoveAllObjects();
     m_displayName.clear();
     m_defaultStation = m_minStation = m_maxStation = 0;

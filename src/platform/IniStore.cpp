@@ -1,6 +1,7 @@
 #include "platform/IniStore.h"
 
 #include "platform/IniFile.h"
+#include "platform/IniReadScope.h"
 
 #include <map>
 #include <mutex>
@@ -76,6 +77,8 @@ enum class EEdit { Failed, Unchanged, Changed };
 template <typename Edit>
 bool EditFile(const std::string& path, std::string* error, Edit edit)
 {
+    if (CIniReadScope* scope = CIniReadScope::Current())
+        scope->Forget(path);
     SCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
     const std::shared_ptr<const CIniFile> current = GetLocked(cache, path, error);
@@ -101,12 +104,23 @@ bool EditFile(const std::string& path, std::string* error, Edit edit)
 
 std::shared_ptr<const CIniFile> CIniStore::Get(const std::string& path)
 {
-    SCache& cache = Cache();
-    std::lock_guard lock(cache.mutex);
-    if (auto ini = GetLocked(cache, path, nullptr))
-        return ini;
+    CIniReadScope* scope = CIniReadScope::Current();
+    if (scope) {
+        if (auto held = scope->Held(path))
+            return held;
+    }
     static const auto empty = std::make_shared<const CIniFile>();
-    return empty;
+    std::shared_ptr<const CIniFile> ini;
+    {
+        SCache& cache = Cache();
+        std::lock_guard lock(cache.mutex);
+        ini = GetLocked(cache, path, nullptr);
+    }
+    if (!ini)
+        ini = empty;
+    if (scope)
+        scope->Hold(path, ini);
+    return ini;
 }
 
 std::string CIniStore::ReadString(const std::string& path, std::string_view section, std::string_view key,

@@ -3,6 +3,7 @@
 #include "app/PanelIniLoader.h"
 #include "model/PanelColorQuantizer.h"
 #include "model/PanelSettings.h"
+#include "platform/HostPath.h"
 #include "support/ProgramState.h"
 
 class PanelIniLoader : public CProgramStateTest
@@ -59,6 +60,30 @@ DevicePortInfo=5
     EXPECT_EQ(PanelSettings().g_PanelPalette, s.g_PanelPalette);
     EXPECT_EQ(DisplayApp().ColorQuantizer().Panel().g_PanelPalette, s.g_PanelPalette)
         << "the application's colour services know the new panel";
+}
+
+// A 256-colour panel is read key by key, each key looked for in the panel's
+// file and in its series' Descript.ini: the series' file is searched for once,
+// not once a key (a series without one is searched by listing its folder).
+TEST_F(PanelIniLoader, APaletteLooksForItsSeriesDescriptionOnce)
+{
+    std::string palette = "[Generate]\ncolors=256\ncolorlength=8\nwidth=1\nheight=1\n";
+    for (int i = 0; i < 256; ++i)
+        palette += "[color" + std::to_string(i) + "]\nred=" + std::to_string(i) + "\nvalue=" + std::to_string(i) + "\n";
+    for (const bool described : {false, true}) {
+        SCOPED_TRACE(described ? "with Descript.ini" : "without Descript.ini");
+        const std::string folder = described ? "Panel/D/" : "Panel/N/";
+        if (described)
+            m_install.Write(folder + "DESCRIPT.INI", "[Generate]\ncoordlength=16\n");
+        const std::string ini = m_install.Write(folder + "P/hmi.ini", palette);
+        SPanelSettings s;
+        const uint64_t before = CHostPath::Lookups();
+        EXPECT_EQ(CPanelIniLoader::LoadPanelIni(ini, s), "");
+        EXPECT_LE(CHostPath::Lookups() - before, 2u);
+        ASSERT_EQ(s.g_PaletteValues.size(), 256u);
+        EXPECT_EQ(s.g_PaletteValues[255], 255);
+        EXPECT_EQ(s.g_CoordBits, described ? 16 : 0);
+    }
 }
 
 TEST_F(PanelIniLoader, WhiteBackgroundBecomesAPanelColour)

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/IniReadScope.h"
 #include "platform/IniStore.h"
 #include "support/ProgramState.h"
 
@@ -316,6 +317,41 @@ TEST_F(IniStoreTest, SnapshotsAreSharedUntilTheFileChanges)
     ASSERT_TRUE(CIniStore::WriteString(path, "a", "k", "2"));
     EXPECT_NE(CIniStore::Get(path), first);
     EXPECT_EQ(first->GetString("a", "k", ""), "1"); // a held snapshot never changes under its reader
+}
+
+// One piece of work reads the files as they were when it first read them, its
+// own writes at once, and the files as they are now once it has ended.
+TEST_F(IniStoreTest, AReadScopeSeesEachFileAsItFirstReadIt)
+{
+    const std::string path = Path("hmi.ini");
+    const std::string other = Path("Device.ini");
+    WriteAll(path, "[Generate]\nwidth=800\n");
+    {
+        const CIniReadScope outer;
+        EXPECT_EQ(CIniStore::ReadInt(path, "Generate", "width", 0), 800);
+        EXPECT_EQ(CIniStore::ReadInt(other, "a", "k", -1), -1) << "a missing file reads its defaults";
+        WriteAll(path, "[Generate]\nwidth=1280\n");
+        WriteAll(other, "[a]\nk=1\n");
+        {
+            const CIniReadScope inner;
+            EXPECT_EQ(CIniStore::ReadInt(path, "Generate", "width", 0), 800);
+        }
+        EXPECT_EQ(CIniStore::ReadInt(path, "Generate", "width", 0), 800) << "the inner scope's end ends nothing";
+        EXPECT_EQ(CIniStore::ReadInt(other, "a", "k", -1), -1);
+        ASSERT_TRUE(CIniStore::WriteString(path, "Generate", "height", "600"));
+        EXPECT_EQ(CIniStore::ReadInt(path, "Generate", "height", 0), 600) << "its own write is seen at once";
+        EXPECT_EQ(CIniStore::ReadInt(path, "Generate", "width", 0), 1280) << "written onto the file as it is now";
+    }
+    EXPECT_EQ(CIniReadScope::Current(), nullptr);
+    EXPECT_EQ(CIniStore::ReadInt(other, "a", "k", -1), 1);
+    int found = 0;
+    {
+        const CIniReadScope scope;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(scope.Current()->Found("x", [&] { return std::to_string(++found); }), "1");
+    }
+    const CIniReadScope again;
+    EXPECT_EQ(again.Current()->Found("x", [&] { return std::to_string(++found); }), "2") << "forgotten with its scope";
 }
 
 // A value written as the file holds it already leaves the file alone (the
