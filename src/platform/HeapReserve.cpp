@@ -167,6 +167,9 @@ void GiveBackEndedThreadsHeaps()
 void CHeapReserve::KeepLargeBlocks()
 {
 #ifdef KORVINEL_HEAP_RESERVE
+    static std::atomic<bool> kept{false};
+    if (kept.exchange(true))
+        return;
     mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold));
     mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
 #endif

@@ -23,8 +23,10 @@ public:
     // file, download image and packed image) come from the heap, and the heap
     // keeps up to 512 MB free at its top: a buffer freed after a save, a
     // compare or a compile is reused by the next one instead of being new
-    // memory whose every page faults in again. Set once at start-up; only
-    // where a reserve works (glibc, no sanitizer).
+    // memory whose every page faults in again. Only where a reserve works
+    // (glibc, no sanitizer). The first call sets it; glibc allows that only
+    // while no other thread allocates, so the program makes it first thing,
+    // before any thread starts, and later calls do nothing.
     static void KeepLargeBlocks();
 
     // Gives the system the whole pages of a heap block that is about to be

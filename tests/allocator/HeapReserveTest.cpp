@@ -211,6 +211,9 @@ TEST(HeapReserve, GivingBackLeavesTheAllocatorsSettingsAlone)
 {
     CHeapReserve::KeepLargeBlocks();
     const int before = g_settingsChanged.load();
+    // Made once, at start-up: a later call (core services installed after
+    // Qt started its threads) changes nothing.
+    CHeapReserve::KeepLargeBlocks();
     std::vector<void*> blocks;
     std::thread([&blocks] {
         for (int i = 0; i < 8; ++i) {
@@ -227,11 +230,10 @@ TEST(HeapReserve, GivingBackLeavesTheAllocatorsSettingsAlone)
     });
     CHeapReserve::GiveBackFree();
     EXPECT_EQ(g_settingsChanged.load() - before, 0);
-    // Counted at all: the settings made at start-up pass here.
-    CHeapReserve::KeepLargeBlocks();
-#if defined(__GLIBC__)
-    EXPECT_GT(g_settingsChanged.load() - before, 0);
-#endif
+    // Counted at all: a change made here passes (the setting KeepLargeBlocks
+    // made, again).
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    EXPECT_EQ(g_settingsChanged.load() - before, 1);
 }
 
 // A reserve on a heap that holds that much free already (a project read
