@@ -1,9 +1,13 @@
 #include "app/ui/KorvinelApp.h"
+#include "platform/HeapReserve.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // The allocator's settings, while this is the only thread (Qt starts
+    // threads of its own).
+    CHeapReserve::KeepLargeBlocks();
     QCoreApplication::setOrganizationName("MORVATH");
     QCoreApplication::setApplicationName("Korvinel");
     QApplication app(argc, argv);

@@ -22,6 +22,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -318,6 +319,17 @@ bool WriteInParts(const CProject& project, File& file, std::string* error)
     return true;
 }
 
+// Hands bytes made already to `file` in the parts a writer would.
+void HandOver(const std::vector<uint8_t>& bytes, IByteSink& file)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t size = std::min(CBackgroundFileWriter::kPart, bytes.size() - at);
+        std::vector<uint8_t> part(bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + size));
+        file.Take(part);
+        at += size;
+    }
+}
+
 } // namespace
 
 bool CProjectFile::Save(const CProject& project, const std::string& path, std::string* error, std::string* backup)
@@ -380,6 +392,43 @@ bool CProjectFile::SaveChanged(const CProject& project, const std::string& path,
         return true;
     if (!KeepOlderFile(path, error, backup) || !file.Commit(error))
         return false;
+    if (written)
+        *written = true;
+    return true;
+}
+
+bool CProjectFile::SaveChanged(const std::vector<uint8_t>& bytes, const std::string& path, bool* written,
+                               std::string* error, std::string* backup)
+{
+    if (written)
+        *written = false;
+    std::string why;
+    if (qint64(bytes.size()) > kMaxProjectFileSize)
+        return Fail(error, "the project cannot be saved: it is larger than a project file can be");
+    if (!CRegularFile::CanReplace(path, &why))
+        return Fail(error, "the project cannot be saved: " + why);
+    CComparingFileWriter file(path);
+    file.Open();
+    HandOver(bytes, file);
+    if (file.Finish(&why)) {
+        if (!file.Changed())
+            return true;
+        if (!KeepOlderFile(path, error, backup) || !file.Commit(error))
+            return false;
+    } else {
+        if (!file.TargetLost())
+            return Fail(error, why);
+        // The file changed under the comparison: the bytes go to a new file
+        // whole, as Save writes them.
+        CBackgroundFileWriter whole(path);
+        if (!whole.Open(&why))
+            return Fail(error, why);
+        HandOver(bytes, whole);
+        if (!whole.Finish(&why))
+            return Fail(error, why);
+        if (!KeepOlderFile(path, error, backup) || !whole.Commit(error))
+            return false;
+    }
     if (written)
         *written = true;
     return true;

@@ -74,6 +74,11 @@ public:
     // they are made, and a new file is begun only where they differ.
     static bool SaveChanged(const CProject& project, const std::string& path, bool* written = nullptr,
                             std::string* error = nullptr, std::string* backup = nullptr);
+    // SaveChanged for a project whose bytes are made already (Close made
+    // them to compare the project with its file): the same file, kept and
+    // replaced the same way, without making them again.
+    static bool SaveChanged(const std::vector<uint8_t>& bytes, const std::string& path, bool* written = nullptr,
+                            std::string* error = nullptr, std::string* backup = nullptr);
     // How many project images this process has written (each Write, whole
     // or failed): what a save costs in making the project's bytes.
     static uint64_t WriteCount();

@@ -231,9 +231,11 @@ bool CProjectLifecycle::Close()
                 return false;
             }
             // The project file is replaced only by a complete new one; when
-            // that cannot be done the project stays open, as it was.
-            if (!CProjectFile::Save(CurrentProject(), target, &reason)) {
-                ShowSaveFailure(target, reason);
+            // that cannot be done the project stays open, as it was. The
+            // bytes are those made for the comparison: the project is not
+            // made twice.
+            if (bytes.empty() || !CProjectFile::SaveChanged(bytes, target, nullptr, &reason)) {
+                ShowSaveFailure(target, bytes.empty() ? "the project cannot be saved: " + reason : reason);
                 shell.g_CloseCancelled = 1;
                 return false;
             }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <latch>
+#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -36,28 +38,13 @@ constexpr uintptr_t kPage = 4096;
 constexpr int kPopulateWrite = 23;
 // Reserves alive; an inner one leaves the work to the outer one.
 std::atomic<int> g_active{0};
-// While the heaps give back as blocks are freed (FreeGivingBack), the most a
-// heap keeps free at its top. A free that leaves a heap's free top larger
-// than this (64 KB or more coalesced) trims the heap, the heaps of other
-// threads too, which otherwise only ever trim past kTrimThreshold.
-constexpr size_t kGivingBackThreshold = size_t(128) << 10;
-// A block freed to make the calling thread's heap trim its top: large enough
-// that glibc looks at the heap's top when it is freed.
-constexpr size_t kTrimNudge = size_t(256) << 10;
-
-// Lowers the trim threshold while no reserve is alive; true when it did.
-bool LowerTrimThreshold()
-{
-    return g_active.load() == 0 && mallopt(M_TRIM_THRESHOLD, int(kGivingBackThreshold)) == 1;
-}
-
-// The threshold of KeepLargeBlocks again, unless a reserve has set its own
-// meanwhile.
-void RestoreTrimThreshold()
-{
-    if (g_active.load() == 0)
-        mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
-}
+// The most a thread's heap holds (glibc's heaps beside the main one are at
+// most 64 MB each; a thread's free top lies in its last one).
+constexpr size_t kThreadHeapMost = size_t(64) << 20;
+// How many heaps that ended threads left are given back after a download:
+// one per thread a download runs at once (the readers of its snapshot, its
+// worker, the compile's tools), with room to spare.
+constexpr int kEndedHeaps = 12;
 
 // An address rounded up or down to a multiple of `unit` (a power of two).
 uintptr_t Up(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
@@ -128,6 +115,51 @@ size_t ReadyFreeBelowEnd(size_t bytes)
     }));
     return found;
 }
+
+// Gives the system the pages of the free top of the calling thread's heap,
+// which glibc gives back by itself only when the top outgrows the trim
+// threshold (never, at the threshold of KeepLargeBlocks). Pieces are taken
+// from it, as far as a thread's heap reaches, their pages given back, and
+// the pieces freed again: only calls that are safe while other threads
+// allocate (the allocator's settings are left alone). A piece that does not
+// fit the top comes from a new heap, which goes again as the piece is freed.
+void GiveBackOwnTop()
+{
+    const std::vector<char*> pieces = TakePieces(kThreadHeapMost + kPiece, [](uintptr_t) { return true; });
+    for (char* piece : pieces)
+        CHeapReserve::GiveBack(piece, kPiece);
+    FreePieces(pieces);
+}
+
+// Gives back the free tops of the heaps that threads which have ended left
+// behind (memory freed there after they ended: a snapshot's units freed on
+// the main thread, in the heaps of the threads that read it). glibc hands
+// such a heap to the next thread that starts; threads started together each
+// take one of their own. Each gives back its heap's top, and none ends
+// before all have taken theirs.
+void GiveBackEndedThreadsHeaps()
+{
+    std::latch taken(kEndedHeaps);
+    std::vector<std::thread> threads;
+    threads.reserve(kEndedHeaps);
+    for (int i = 0; i < kEndedHeaps; ++i) {
+        try {
+            threads.emplace_back([&taken] {
+                // The first block a thread takes gives it its heap.
+                void* volatile first = malloc(1);
+                free(first);
+                GiveBackOwnTop();
+                taken.arrive_and_wait();
+            });
+        } catch (...) {
+            // No more threads to be had: those started need not wait.
+            taken.count_down(kEndedHeaps - i);
+            break;
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
 #endif
 
 } // namespace
@@ -135,6 +167,9 @@ size_t ReadyFreeBelowEnd(size_t bytes)
 void CHeapReserve::KeepLargeBlocks()
 {
 #ifdef KORVINEL_HEAP_RESERVE
+    static std::atomic<bool> kept{false};
+    if (kept.exchange(true))
+        return;
     mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold));
     mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
 #endif
@@ -162,35 +197,25 @@ void CHeapReserve::GiveBackFree()
 
 void CHeapReserve::FreeGivingBack(const std::function<void()>& release)
 {
+    release();
 #ifdef KORVINEL_HEAP_RESERVE
-    const bool lowered = LowerTrimThreshold();
-    release();
-    if (lowered)
-        RestoreTrimThreshold();
+    if (g_active.load() != 0)
+        return;
+    GiveBackEndedThreadsHeaps();
     GiveBackFree();
-#else
-    release();
 #endif
 }
 
 void CHeapReserve::GiveBackThisThread()
 {
 #ifdef KORVINEL_HEAP_RESERVE
-    if (gettid() == getpid()) {
-        GiveBackFree();
+    if (g_active.load() != 0)
         return;
-    }
-    // A thread's heap trims its top only when a block freed there leaves a
-    // free top past the threshold; malloc_trim gives back what lies between
-    // its blocks but only part of its top. A block taken and freed with the
-    // threshold lowered makes it trim.
-    if (!LowerTrimThreshold())
-        return;
-    // Through a volatile pointer, which the compiler cannot drop as a block
-    // taken and freed unused.
-    void* volatile nudge = malloc(kTrimNudge);
-    free(nudge);
-    RestoreTrimThreshold();
+    if (gettid() != getpid())
+        GiveBackOwnTop();
+    // The free memory between the heaps' blocks (glibc's trim), this
+    // thread's own included.
+    GiveBackFree();
 #endif
 }
 

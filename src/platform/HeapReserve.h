@@ -23,8 +23,10 @@ public:
     // file, download image and packed image) come from the heap, and the heap
     // keeps up to 512 MB free at its top: a buffer freed after a save, a
     // compare or a compile is reused by the next one instead of being new
-    // memory whose every page faults in again. Set once at start-up; only
-    // where a reserve works (glibc, no sanitizer).
+    // memory whose every page faults in again. Only where a reserve works
+    // (glibc, no sanitizer). The first call sets it; glibc allows that only
+    // while no other thread allocates, so the program makes it first thing,
+    // before any thread starts, and later calls do nothing.
     static void KeepLargeBlocks();
 
     // Gives the system the whole pages of a heap block that is about to be
@@ -48,21 +50,24 @@ public:
     // Gives the system the free memory of every heap (the threads' heaps
     // included, of threads that ended too), whole pages, as far as no
     // reserve is alive: for after a burst of allocations whose leftovers
-    // nothing will reuse soon. The free top of a thread's heap goes back
-    // only in part (glibc's trim); FreeGivingBack and GiveBackThisThread
-    // give it back whole.
+    // nothing will reuse soon. The free top of a thread's heap stays (glibc's
+    // trim gives back only what lies between its blocks there);
+    // FreeGivingBack and GiveBackThisThread give it back too.
     static void GiveBackFree();
-    // Runs `release` (the destruction of what a piece of work made) with
-    // every heap giving back its free top as blocks are freed, the heaps of
-    // threads that have ended included, then gives back the free memory of
-    // every heap as GiveBackFree does. Without it the heaps of other
-    // threads keep much of the free memory at their tops. Nothing is given
-    // back early while a reserve is alive.
+    // Runs `release` (the destruction of what a piece of work made), then
+    // gives back the free tops of the heaps that threads which have ended
+    // left behind (where memory they made and this thread freed returns),
+    // and the free memory of every heap as GiveBackFree does. Nothing is
+    // given back while a reserve is alive.
     static void FreeGivingBack(const std::function<void()>& release);
     // Gives the system the free memory at the top of the calling thread's
     // own heap (a worker whose work made and freed much there), so that the
-    // heap does not hold it after the thread has ended; on the main thread,
-    // as GiveBackFree. Nothing while a reserve is alive.
+    // heap does not hold it after the thread has ended, and the free memory
+    // of every heap as GiveBackFree does. Nothing while a reserve is alive.
+    //
+    // Neither changes the allocator's settings, which glibc does not allow
+    // while other threads allocate (the download's worker ends beside the
+    // user's work): they use only calls any thread may make at any time.
     static void GiveBackThisThread();
 
     explicit CHeapReserve(size_t bytes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +14,21 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+// Every change of the allocator's settings this program makes, counted on
+// its way to glibc.
+std::atomic<int> g_settingsChanged{0};
+
+extern "C" int mallopt(int param, int value) noexcept
+{
+    g_settingsChanged.fetch_add(1);
+    using Real = int (*)(int, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "mallopt"));
+    return real ? real(param, value) : 0;
+}
 
 namespace {
 
@@ -188,6 +202,38 @@ TEST(HeapReserve, WhatAThreadsHeapFreedAtItsTopGoesBack)
     EXPECT_GT(kept(EWay::TrimOnly), 0.2);
     EXPECT_LT(kept(EWay::ThreadGivesBack), 0.05);
     EXPECT_LT(kept(EWay::FreedGivingBack), 0.05);
+}
+
+// glibc's settings may change only while no other thread allocates: the
+// give-backs that run beside other threads (a download's worker as it ends,
+// the download's dialog as it goes) leave them alone.
+TEST(HeapReserve, GivingBackLeavesTheAllocatorsSettingsAlone)
+{
+    CHeapReserve::KeepLargeBlocks();
+    const int before = g_settingsChanged.load();
+    // Made once, at start-up: a later call (core services installed after
+    // Qt started its threads) changes nothing.
+    CHeapReserve::KeepLargeBlocks();
+    std::vector<void*> blocks;
+    std::thread([&blocks] {
+        for (int i = 0; i < 8; ++i) {
+            blocks.push_back(std::malloc(size_t(1) << 20));
+            std::memset(blocks.back(), 1, size_t(1) << 20);
+        }
+        std::free(blocks.back());
+        blocks.pop_back();
+        CHeapReserve::GiveBackThisThread();
+    }).join();
+    CHeapReserve::FreeGivingBack([&blocks] {
+        for (void* block : blocks)
+            std::free(block);
+    });
+    CHeapReserve::GiveBackFree();
+    EXPECT_EQ(g_settingsChanged.load() - before, 0);
+    // Counted at all: a change made here passes (the setting KeepLargeBlocks
+    // made, again).
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    EXPECT_EQ(g_settingsChanged.load() - before, 1);
 }
 
 // A reserve on a heap that holds that much free already (a project read

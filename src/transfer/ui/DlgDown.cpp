@@ -460,7 +460,7 @@ void CDlgDown::RunDownloadDialog(QWidget* parent, const SDownloadDialogOptions& 
     auto dialog = std::make_unique<CDlgDown>(chosen, parent);
     dialog->exec();
     // The snapshot, the compile and the image are gone with the dialog: the
-    // heaps give their memory back as it is freed (the snapshot's units lie
+    // heaps give their memory back once it is freed (the snapshot's units lie
     // in the heaps of the threads that read it) rather than keeping it for
     // a download that may not come.
     CHeapReserve::FreeGivingBack([&dialog] { dialog.reset(); });

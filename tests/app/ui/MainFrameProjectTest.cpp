@@ -31,6 +31,7 @@
 #include "model/UnitFactory.h"
 #include "platform/AppFolders.h"
 #include "platform/ByteWriter.h"
+#include "platform/CommandIds.h"
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PlatformState.h"
@@ -40,6 +41,7 @@
 #include "support/MainFrameFixture.h"
 #include "support/StatusBarPanes.h"
 #include "support/OpeningSheetService.h"
+#include "support/RawFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,7 @@
 #include <memory>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -363,6 +366,81 @@ TEST_F(MainFrameTest, AnAutosaveMakesTheProjectsBytesOnce)
     m_messages.Clear();
     EXPECT_TRUE(frame.CloseProject());
     EXPECT_TRUE(m_messages.Calls().empty());
+}
+
+// Yes to "save changes?" on Close, on opening another project and on Exit
+// writes the bytes made to compare the project with its file: the project is
+// made once. A file that holds those bytes already is left alone.
+TEST_F(MainFrameTest, SavingOnCloseMakesTheProjectsBytesOnce)
+{
+    CMainFrame& frame = Start();
+    const auto file = [this](const char* name) { return (m_files.path() + "/" + name).toStdString(); };
+    const auto bytesOf = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+
+    // Never saved; the file chosen holds the project already, from long ago.
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    ProjectSettings().g_ProjectName = "same";
+    const std::string same = file("same.vxp");
+    {
+        const std::vector<uint8_t> bytes = CProjectFile::ToBytes();
+        QFile f(QString::fromStdString(same));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, same.c_str(), old, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(same.c_str(), &before), 0);
+    m_savePath = QString::fromStdString(same);
+    m_messages.Reply(IDYES);
+    uint64_t writes = CProjectFile::WriteCount();
+    ASSERT_TRUE(frame.OnCommand(ID_FILE_CLOSE));
+    EXPECT_EQ(CProjectFile::WriteCount() - writes, 1u);
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_FALSE(frame.IsProjectOpen());
+    struct stat after {};
+    ASSERT_EQ(::stat(same.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, old[0].tv_sec);
+
+    // A project large enough to reach its file in several parts, saved as
+    // two files; changed, then another one opened.
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    ProjectSettings().g_ProjectTextC = std::string(size_t(3) << 20, 'c');
+    const std::string a = file("a.vxp");
+    const std::string b = file("b.vxp");
+    m_savePath = QString::fromStdString(b);
+    ASSERT_TRUE(frame.OnFileSave());
+    m_savePath = QString::fromStdString(a);
+    ASSERT_TRUE(frame.OnFileSaveAs());
+    ProjectSettings().g_MultiPanelStations = "1,2";
+    std::string expected = bytesOf(CProjectFile::ToBytes());
+    ASSERT_NE(rawfiles::Bytes(a), expected);
+    m_messages.Clear();
+    m_messages.Reply(IDYES);
+    m_openPath = QString::fromStdString(b);
+    writes = CProjectFile::WriteCount();
+    frame.OnFileOpen();
+    EXPECT_EQ(CProjectFile::WriteCount() - writes, 1u);
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(rawfiles::Bytes(a), expected);
+    ASSERT_TRUE(frame.IsProjectOpen());
+    EXPECT_EQ(ShellState().g_ProjectPath, b);
+    EXPECT_EQ(ProjectSettings().g_MultiPanelStations, "");
+
+    // Exit.
+    ProjectSettings().g_MultiPanelStations = "3";
+    expected = bytesOf(CProjectFile::ToBytes());
+    m_messages.Clear();
+    m_messages.Reply(IDYES);
+    writes = CProjectFile::WriteCount();
+    ASSERT_TRUE(frame.OnCommand(ID_APP_EXIT));
+    EXPECT_EQ(CProjectFile::WriteCount() - writes, 1u);
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_FALSE(frame.IsProjectOpen());
+    EXPECT_EQ(rawfiles::Bytes(b), expected);
+    EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.vxp", "b.vxp", "same.vxp"}));
 }
 
 TEST_F(MainFrameTest, OlderFilesAreCopiedAsideBeforeTheyAreOverwritten)

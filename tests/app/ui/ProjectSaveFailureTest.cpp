@@ -4,6 +4,7 @@
 #include "macros/MacroComFunc.h"
 #include "macros/MacroManager.h"
 #include "model/ProjectSettings.h"
+#include "platform/CommandIds.h"
 #include "platform/FileWriter.h"
 #include "platform/SettingsFile.h"
 #include "platform/ui/StatusPane.h"
@@ -22,6 +23,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,6 +207,72 @@ TEST_F(ProjectSaveFailureTest, AFullDiskKeepsTheFileAndTellsWhatAndWhere)
         std::string software;
         EXPECT_TRUE(CProjectFile::PeekVersion(path, version, software));
     }
+}
+
+// Yes to "save changes?" on Close, Exit and the opening of another project,
+// on a disk that is full at the write, the sync or the rename: the project
+// is made once (the bytes Close compared are those it writes), the file keeps
+// its old bytes, the user is told why, and the project stays open. With room
+// again the same answer saves it.
+TEST_F(ProjectSaveFailureTest, SavingOnCloseOnAFullDiskMakesTheProjectOnceAndKeepsTheFile)
+{
+    CMainFrame& frame = Start();
+    QString openPath;
+    frame.askOpenPath = [&openPath] { return openPath; };
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    // Several parts, changed in the last: the parts that match the file are
+    // taken from it before the fault.
+    ProjectSettings().g_ProjectTextC = std::string(size_t(3) << 20, 'c');
+    const std::string path = Folder() + "/kept.vxp";
+    const std::string other = Folder() + "/other.vxp";
+    m_savePath = QString::fromStdString(other);
+    ASSERT_TRUE(frame.OnFileSave());
+    m_savePath = QString::fromStdString(path);
+    ASSERT_TRUE(frame.OnFileSaveAs());
+    openPath = QString::fromStdString(other);
+    const std::string old = Bytes(path);
+    ProjectSettings().g_MultiPanelStations = "1,2";
+    const std::string changed = ProjectBytes();
+    ASSERT_EQ(changed.size(), old.size() + 3);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"Close", [&] { frame.OnCommand(ID_FILE_CLOSE); }},
+        {"Exit", [&] { frame.OnCommand(ID_APP_EXIT); }},
+        {"Open", [&] { frame.OnFileOpen(); }},
+    };
+    for (const EStep step : {EStep::Write, EStep::Sync, EStep::Rename}) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(testing::Message() << command.name << ", fault at step " << int(step));
+            CFileWriter::InstallFault([step](EStep at, const std::string&) { return at == step ? ENOSPC : 0; });
+            m_messages.Clear();
+            m_messages.Reply(IDYES);
+            const uint64_t writes = CProjectFile::WriteCount();
+            command.command();
+            EXPECT_EQ(CProjectFile::WriteCount() - writes, 1u);
+            ASSERT_TRUE(frame.IsProjectOpen());
+            EXPECT_EQ(ShellState().g_CloseCancelled, 1);
+            EXPECT_EQ(ShellState().g_ProjectPath, path);
+            ASSERT_EQ(m_messages.Calls().size(), 2u);
+            EXPECT_TRUE(m_messages.Calls()[1].text.contains(QString::fromStdString(path) + ": No space left on device"))
+                << m_messages.Calls()[1].text.toStdString();
+            EXPECT_TRUE(m_messages.Calls()[1].text.contains("the file on disk was not changed"));
+            EXPECT_EQ(Bytes(path), old);
+            EXPECT_EQ(Names(Folder()), (std::set<std::string>{"kept.vxp", "other.vxp"}));
+            CFileWriter::InstallFault({});
+        }
+    }
+    m_messages.Clear();
+    m_messages.Reply(IDYES);
+    const uint64_t writes = CProjectFile::WriteCount();
+    frame.OnCommand(ID_FILE_CLOSE);
+    EXPECT_EQ(CProjectFile::WriteCount() - writes, 1u);
+    EXPECT_FALSE(frame.IsProjectOpen());
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(Bytes(path), changed);
 }
 
 // The same on a real file system that is full: a small tmpfs, where the

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QScrollBar>
 #include <QTimer>
@@ -574,7 +575,19 @@ TEST_F(PicViewTest, ContextMenuEntriesFollowTheSelection)
     auto has = [](const std::vector<unsigned>& ids, unsigned id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
-    // Nothing selected, nothing on the clipboard: no paste.
+    // Nothing selected and no units on the clipboard (whatever an earlier
+    // copy left there): no paste.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(has(removed(1), 32853));
+    // Units copied (here, or in another screen's window): paste offered;
+    // once something else takes the clipboard, no more.
+    doc->m_selection = {a};
+    doc->m_pFocusUnit = a;
+    view->OnCmdMsg(32852);
+    doc->m_selection.clear();
+    doc->m_pFocusUnit = nullptr;
+    EXPECT_FALSE(has(removed(1), 32853));
+    QGuiApplication::clipboard()->setText("a text from another program");
     EXPECT_TRUE(has(removed(1), 32853));
 
     // One locked unit, last in its layer: unlock offered, lock and bring to front not.
