@@ -6,10 +6,15 @@ Usage: batch_sources.py SIZE ROOT OUTDIR NAME HEADER_DIR... -- SOURCE...
 A test source's helpers live at file scope (mostly in an unnamed namespace), and many sources
 bring a support namespace in with `using namespace`. In one batch these meet, so two sources share
 a batch only when neither declares a file-scope name the other declares or takes from a namespace
-it uses, and the namespaces they use declare no name in common. Batches are filled in the order of
-the sources' paths. Each batch is written to OUTDIR/NAME_<n>.cpp (only when its text changes) and
+it uses, and the namespaces they use declare no name in common. A type alias or using-declaration
+written the same in both (`using Bytes = std::vector<uint8_t>;`) may be repeated and is no clash.
+Batches are filled in the order of the sources' paths. Each batch is written to OUTDIR/NAME_<n>.cpp (only when its text changes) and
 includes its sources by their path under ROOT, so that it reads the same in every checkout; the
 batch files' paths are printed, separated by semicolons.
+
+With KORVINEL_BATCH_STATS set, the number of sources and batches and the names that kept most
+pairs of sources apart are printed to the standard error (to see which helpers to give names of
+their own).
 """
 import os
 import re
@@ -30,17 +35,45 @@ KEYWORDS = {'operator', 'main', 'return', 'if', 'for', 'while', 'switch', 'sizeo
 
 
 TEMPLATE = re.compile(r'^template\s*<[^>]*>\s*')
+FURTHER = re.compile(r'\s*\**\s*([A-Za-z_]\w*)\s*(?:=|\[|\{)')
 
 
 def declared(line):
+    names = declared_names(line)
+    return names[0] if names else None
+
+
+def declared_names(line):
+    """The file-scope names a line declares: the first, and the further declarators of a
+    variable declaration (`constexpr int kLine = 1, kFill = 2;`)."""
     line = TEMPLATE.sub('', line)
     if not line or line.startswith(SKIP):
-        return None
+        return []
     for pattern in DECLARATIONS:
         m = pattern.match(line)
         if m and m.group(1) not in KEYWORDS:
-            return m.group(1)
-    return None
+            names = [m.group(1)]
+            if line[m.end() - 1] == '=':
+                names += further_declarators(line[m.end():])
+            return names
+    return []
+
+
+def further_declarators(rest):
+    """The names after the top-level commas of a declaration's initialisers."""
+    names, depth = [], 0
+    for i, c in enumerate(rest):
+        if c in '([{<':
+            depth += 1
+        elif c in ')]}>':
+            depth -= 1
+        elif c == ';' and depth <= 0:
+            break
+        elif c == ',' and depth == 0:
+            m = FURTHER.match(rest, i + 1)
+            if m:
+                names.append(m.group(1))
+    return names
 
 
 def read(path):
@@ -64,7 +97,7 @@ def namespace_names(header_dirs):
                     m = NAMESPACE.match(line)
                     if m and current is None:
                         current, depth = m.group(1), 1
-                        names.setdefault(current, set())
+                        names.setdefault(current, {})
                         continue
                     used = USING_NAMESPACE.match(line)
                     if current is None:
@@ -78,7 +111,10 @@ def namespace_names(header_dirs):
                         else:
                             name = declared(line)
                             if name:
-                                names[current].add(name)
+                                # A using-declaration names the entity of the namespace it
+                                # comes from, not one of this namespace's own.
+                                taken = TAKEN.match(' '.join(line.split('//')[0].split()))
+                                names[current][name] = taken.group(1) if taken else current
                     code = line.split('//')[0]
                     depth += code.count('{') - code.count('}')
                     if depth <= 0:
@@ -94,14 +130,60 @@ def namespace_names(header_dirs):
             if current in reached:
                 continue
             reached.add(current)
-            for declared_name in names.get(current, set()):
-                seen.setdefault(declared_name, set()).add(current)
+            for declared_name, origin in names.get(current, {}).items():
+                seen.setdefault(declared_name, set()).add(origin)
             todo.extend(takes.get(current, set()))
         visible[ns] = seen
     return visible, header_uses
 
 
 INCLUDE = re.compile(r'^#include\s+"([^"]+)"')
+TAKEN = re.compile(r'^using\s+(?:typename\s+)?(?:[\w:]*::)?(\w+)::\w+\s*;$')
+ALIAS = re.compile(r'^using\s+(?:\w+\s*=[^;]+|(?:typename\s+)?[\w:]+::\w+\s*);\s*$')
+
+
+def repeatable(line):
+    """The text of a one-line type alias or using-declaration, which a batch may meet twice as
+    long as it reads the same; None for any other declaration."""
+    line = line.split('//')[0].strip()
+    return ' '.join(line.split()) if ALIAS.match(line) else None
+
+
+def taken_from(declarations):
+    """The namespaces a name comes from when every declaration of it is a using-declaration
+    (`using testunits::TestVar;` is the name the other source sees through its namespace)."""
+    origins = set()
+    for text in declarations:
+        m = TAKEN.match(text or '')
+        if not m:
+            return None
+        origins.add(m.group(1))
+    return origins
+
+
+def clashes(a, b):
+    """The names that keep two sources (source, own names, used namespaces, names seen) apart:
+    two file-scope helpers of one name, a helper against a name the other's namespaces bring into
+    view, or one name that the two see declared in different namespaces."""
+    names = {n for n in a[1].keys() & b[1].keys() if None in a[1][n] or a[1][n] != b[1][n]}
+    for x, y in ((a, b), (b, a)):
+        names |= {n for n in x[1].keys() & y[3].keys() if taken_from(x[1][n]) != y[3][n]}
+    return names | {n for n in a[3].keys() & b[3].keys() if a[3][n] != b[3][n]}
+
+
+def print_stats(name, info, batches):
+    counts, pairs = {}, 0
+    for i, a in enumerate(info):
+        for b in info[i + 1:]:
+            names = clashes(a, b)
+            pairs += bool(names)
+            for n in names:
+                counts[n] = counts.get(n, 0) + 1
+    worst = sorted(counts.items(), key=lambda item: (-item[1], item[0]))[:12]
+    detail = ', '.join('%s %d' % item for item in worst)
+    sys.stderr.write('%s: %d sources in %d batches; %d of %d pairs clash%s\n' % (
+        name, len(info), len(batches), pairs, len(info) * (len(info) - 1) // 2,
+        ' (%s)' % detail if detail else ''))
 
 
 def main():
@@ -113,7 +195,7 @@ def main():
 
     info = []
     for source in sources:
-        own, used = set(), set()
+        own, used = {}, set()
         for line in read(source):
             included = INCLUDE.match(line)
             if included:
@@ -123,30 +205,25 @@ def main():
             if m:
                 used.add(m.group(1).split('::')[-1])
                 continue
-            n = declared(line)
-            if n:
-                own.add(n)
+            for n in declared_names(line):
+                own.setdefault(n, set()).add(repeatable(line))
         seen = {}
         for ns in used:
             for seen_name, origins in namespaces.get(ns, {}).items():
                 seen.setdefault(seen_name, set()).update(origins)
         info.append((source, own, used, seen))
 
-    def clash(a, b):
-        # Two file-scope helpers of one name, or a helper against a name the other's namespaces
-        # bring into view, or one name that the two see declared in different namespaces.
-        if a[1] & b[1] or a[1] & b[3].keys() or b[1] & a[3].keys():
-            return True
-        return any(a[3][n] != b[3][n] for n in a[3].keys() & b[3].keys())
-
     batches = []
     for item in info:
         for batch in batches:
-            if len(batch) < size and not any(clash(item, other) for other in batch):
+            if len(batch) < size and not any(clashes(item, other) for other in batch):
                 batch.append(item)
                 break
         else:
             batches.append([item])
+
+    if os.environ.get('KORVINEL_BATCH_STATS'):
+        print_stats(name, info, batches)
 
     os.makedirs(outdir, exist_ok=True)
     paths = []
