@@ -16,16 +16,17 @@
 void CUnitAct::ScaleAbout(int, int, double, double) {}
 
 namespace {
-using U = CUnitAct;
-constexpr SUnitField<U> kFields[] = {U::OperandField<U>()};
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kActionDataVersion), R::I32(&U::m_operand),
-                                      R::Binding(&U::m_bindOperand)};
+using ActUnit = CUnitAct;
+constexpr SUnitField<ActUnit> kActFields[] = {ActUnit::OperandField<ActUnit>()};
+using ActRecItem = RecordItem<ActUnit>;
+constexpr SRecordItem<ActUnit> kActRecord[] = {
+    ActRecItem::Version(ActUnit::kActionDataVersion), ActRecItem::I32(&ActUnit::m_operand),
+    ActRecItem::Binding(&ActUnit::m_bindOperand)};
 } // namespace
 
-CUnitRecordLayout<CUnitAct> CUnitAct::Record() { return kRecord; }
+CUnitRecordLayout<CUnitAct> CUnitAct::Record() { return kActRecord; }
 
-CUnitFieldTable<CUnitAct> CUnitAct::Fields() { return kFields; }
+CUnitFieldTable<CUnitAct> CUnitAct::Fields() { return kActFields; }
 
 void CUnitAct::GatherOperandWindow(std::vector<uint16_t>& out)
 {

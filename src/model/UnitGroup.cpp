@@ -25,11 +25,12 @@
 #include <algorithm>
 
 namespace {
-using U = CUnitGroup;
-constexpr auto kFields = GeometryFields<U>(111, 112, 132, 133, U::kPositionKind, U::kPositionKind);
+using GroupUnit = CUnitGroup;
+constexpr auto kGroupFields = GeometryFields<GroupUnit>(
+    111, 112, 132, 133, GroupUnit::kPositionKind, GroupUnit::kPositionKind);
 } // namespace
 
-CUnitFieldTable<CUnitGroup> CUnitGroup::Fields() { return kFields; }
+CUnitFieldTable<CUnitGroup> CUnitGroup::Fields() { return kGroupFields; }
 
 void CUnitGroup::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)
 {

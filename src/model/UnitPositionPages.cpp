@@ -5,15 +5,14 @@
 
 namespace {
 
-using U = CUnit;
 
 // The lock flag as a check box: back, a checked box stores 1 and a cleared
 // one 0, through SetLocked so that the unit's members take the lock too; a
 // lock that already holds that value is left alone.
 template <class S>
-constexpr SPageConvert<U, S> kLocked = {
-    [](const U& u, S& s) { s.lock = u.m_lock; },
-    [](U& u, const S& s) {
+constexpr SPageConvert<CUnit, S> kLocked = {
+    [](const CUnit& u, S& s) { s.lock = u.m_lock; },
+    [](CUnit& u, const S& s) {
         const int lock = s.lock != 0 ? 1 : 0;
         if (lock != u.m_lock)
             u.SetLocked(lock);
@@ -22,25 +21,25 @@ constexpr SPageConvert<U, S> kLocked = {
 
 using SStd = SPagePosStdCommonSetup;
 // The page only tells whether the layout mode is 0; it never changes it.
-constexpr SPageConvert<U, SStd> kLayoutModeZero = {
-    [](const U& u, SStd& s) { s.layoutModeZero = u.m_layoutMode == 0; },
-    [](U&, const SStd&) {},
+constexpr SPageConvert<CUnit, SStd> kLayoutModeZero = {
+    [](const CUnit& u, SStd& s) { s.layoutModeZero = u.m_layoutMode == 0; },
+    [](CUnit&, const SStd&) {},
 };
-constexpr SPagePair<U, SStd> kPosition[] = {
-    {&U::m_x, &SStd::x},
-    {&U::m_y, &SStd::y},
-    {&U::m_width, &SStd::width},
-    {&U::m_height, &SStd::height},
-    {&U::m_lock, &SStd::lock, kLocked<SStd>},
-    {&U::m_layoutMode, &SStd::layoutModeZero, kLayoutModeZero},
+constexpr SPagePair<CUnit, SStd> kPosition[] = {
+    {&CUnit::m_x, &SStd::x},
+    {&CUnit::m_y, &SStd::y},
+    {&CUnit::m_width, &SStd::width},
+    {&CUnit::m_height, &SStd::height},
+    {&CUnit::m_lock, &SStd::lock, kLocked<SStd>},
+    {&CUnit::m_layoutMode, &SStd::layoutModeZero, kLayoutModeZero},
 };
 
 using SAct = SPagePosActCommonSetup;
-constexpr SPagePair<U, SAct> kActionPosition[] = {
-    {&U::m_x, &SAct::x},
-    {&U::m_y, &SAct::y},
-    {&U::m_lock, &SAct::lock, kLocked<SAct>},
-    {&U::m_display, &SAct::display},
+constexpr SPagePair<CUnit, SAct> kActionPosition[] = {
+    {&CUnit::m_x, &SAct::x},
+    {&CUnit::m_y, &SAct::y},
+    {&CUnit::m_lock, &SAct::lock, kLocked<SAct>},
+    {&CUnit::m_display, &SAct::display},
 };
 
 } // namespace

@@ -23,21 +23,20 @@ bool ValueInHex(const CUnitAct& action)
     return key == CUnitActInput::kTypeKey || key == CUnitActDatalocationInput::kTypeKey;
 }
 
-using U = CUnitAct;
-using S = SPageActSetup;
-constexpr SPageConvert<U, S> kValueText = {
-    [](const U& u, S& s) {
+using ActUnit = CUnitAct;
+constexpr SPageConvert<ActUnit, SPageActSetup> kValueText = {
+    [](const ActUnit& u, SPageActSetup& s) {
         s.hex = ValueInHex(u);
         s.value = COperandText::Show(u.m_operand, s.hex ? COperandText::kHex : COperandText::kDecimal);
     },
-    [](U& u, const S& s) {
+    [](ActUnit& u, const SPageActSetup& s) {
         if (ValueInHex(u))
             COperandText::ReadPlain(s.value, COperandText::kHex, u.m_operand);
         else
             u.m_operand = std::atoi(s.value.c_str());
     },
 };
-constexpr SPagePair<U, S> kValuePage[] = {{&U::m_operand, &S::value, kValueText}};
+constexpr SPagePair<ActUnit, SPageActSetup> kValuePage[] = {{&ActUnit::m_operand, &SPageActSetup::value, kValueText}};
 
 } // namespace
 

@@ -14,18 +14,21 @@
 #include <cmath>
 
 namespace {
-using U = CUnitActATriangle;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kATriangleVersion), R::U8(&U::m_function), R::U8(&U::m_unit)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_function), D::U8(&U::m_unit),
-                                          D::I32(&U::m_operand, &U::m_bindOperand)};
+using ActATriangleUnit = CUnitActATriangle;
+using ActATriangleRecItem = RecordItem<ActATriangleUnit>;
+constexpr SRecordItem<ActATriangleUnit> kActATriangleRecord[] = {
+    ActATriangleRecItem::Version(ActATriangleUnit::kATriangleVersion),
+    ActATriangleRecItem::U8(&ActATriangleUnit::m_function), ActATriangleRecItem::U8(&ActATriangleUnit::m_unit)};
+using ActATriangleDownItem = DownloadItem<ActATriangleUnit>;
+constexpr SDownloadItem<ActATriangleUnit> kActATriangleDownload[] = {
+    ActATriangleDownItem::U8(&ActATriangleUnit::m_function), ActATriangleDownItem::U8(&ActATriangleUnit::m_unit),
+    ActATriangleDownItem::I32(&ActATriangleUnit::m_operand, &ActATriangleUnit::m_bindOperand)};
 } // namespace
 
-CUnitRecordLayout<CUnitActATriangle> CUnitActATriangle::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActATriangle> CUnitActATriangle::Record() { return kActATriangleRecord; }
 SDownloadLayout<CUnitActATriangle> CUnitActATriangle::Download()
 {
-    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+    return {ActATriangleUnit::kDownloadCode, EDownDynamic::Bound, kActATriangleDownload};
 }
 
 namespace {
@@ -35,13 +38,14 @@ constexpr const char* kNames[] = {"arcsin ", "arccos ", "arctan ", "arcctan"};
 constexpr double kHalfPi = 1.570796326;
 constexpr double kPi = 3.1415926535;
 
-using U = CUnitActATriangle;
-constexpr SUnitField<U> kFields[] = {
-    U::OperandField<U>(U::kOperandNameId, U::kOperandKind, EFieldValue::Int, EFieldFold::Float),
+using ActATriangleUnit = CUnitActATriangle;
+constexpr SUnitField<ActATriangleUnit> kActATriangleFields[] = {
+    ActATriangleUnit::OperandField<ActATriangleUnit>(
+        ActATriangleUnit::kOperandNameId, ActATriangleUnit::kOperandKind, EFieldValue::Int, EFieldFold::Float),
 };
 } // namespace
 
-CUnitFieldTable<CUnitActATriangle> CUnitActATriangle::Fields() { return kFields; }
+CUnitFieldTable<CUnitActATriangle> CUnitActATriangle::Fields() { return kActATriangleFields; }
 
 std::string CUnitActATriangle::GetTypeName() const { return kNames[m_function < 4 ? m_function : 0]; }
 
@@ -69,16 +73,16 @@ CUnitValue CUnitActATriangle::GetValue()
 }
 
 namespace {
-using PU = CUnitActATriangle;
-using PS = SPageATriangleSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_operand, &PS::value, OperandPage::kFloat<PU, PS, &PU::m_operand, &PS::value>},
-    {&PU::m_function, &PS::function},
-    {&PU::m_unit, &PS::unit},
+using ActATriangleUnit = CUnitActATriangle;
+constexpr SPagePair<ActATriangleUnit, SPageATriangleSetup> kActATrianglePages[] = {
+    {&ActATriangleUnit::m_operand, &SPageATriangleSetup::value, OperandPage::kFloat<ActATriangleUnit,
+        SPageATriangleSetup, &ActATriangleUnit::m_operand, &SPageATriangleSetup::value>},
+    {&ActATriangleUnit::m_function, &SPageATriangleSetup::function},
+    {&ActATriangleUnit::m_unit, &SPageATriangleSetup::unit},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActATriangle, SPageATriangleSetup> CUnitActATriangle::Page() { return kPage; }
+CUnitPageExchange<CUnitActATriangle, SPageATriangleSetup> CUnitActATriangle::Page() { return kActATrianglePages; }
 
 bool CUnitActATriangle::ShowPropertyDialog(CWnd* parent)
 {

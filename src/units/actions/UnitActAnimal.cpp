@@ -14,17 +14,18 @@
 
 namespace {
 
-using U = CUnitActAnimal;
-CUnitValue NoValue(U&, const SUnitField<U>&) { return CUnitValue::None(VT_MISSING); }
+using ActAnimalUnit = CUnitActAnimal;
+CUnitValue NoValue(ActAnimalUnit&, const SUnitField<ActAnimalUnit>&) { return CUnitValue::None(VT_MISSING); }
 
-constexpr SUnitField<U> kFields[] = {
-    {0, 68, 9, &U::m_second, &U::m_bindSecond, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, NoValue},
-    {1, 25, 9, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
+constexpr SUnitField<ActAnimalUnit> kActAnimalFields[] = {
+    {0, 68, 9, &ActAnimalUnit::m_second, &ActAnimalUnit::m_bindSecond, EFieldValue::Custom, EFieldFold::None, nullptr,
+        nullptr, NoValue},
+    {1, 25, 9, &ActAnimalUnit::m_operand, &ActAnimalUnit::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActAnimal> CUnitActAnimal::Fields() { return kFields; }
+CUnitFieldTable<CUnitActAnimal> CUnitActAnimal::Fields() { return kActAnimalFields; }
 
 std::string CUnitActAnimal::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

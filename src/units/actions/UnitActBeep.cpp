@@ -9,21 +9,25 @@
 #include "units/actions/DevicePageSetups.h"
 
 namespace {
-using U = CUnitActBeep;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_first)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_first), D::U8(&U::m_operand, &U::m_bindOperand)};
-using S = SPageBeepSetup;
-constexpr SPagePair<U, S> kPage[] = {{&U::m_first, &S::first}, {&U::m_operand, &S::second}};
+using ActBeepUnit = CUnitActBeep;
+using ActBeepRecItem = RecordItem<ActBeepUnit>;
+constexpr SRecordItem<ActBeepUnit> kActBeepRecord[] = {
+    ActBeepRecItem::Version(ActBeepUnit::kKindVersion), ActBeepRecItem::U8(&ActBeepUnit::m_first)};
+using ActBeepDownItem = DownloadItem<ActBeepUnit>;
+constexpr SDownloadItem<ActBeepUnit> kActBeepDownload[] = {
+    ActBeepDownItem::U8(&ActBeepUnit::m_first),
+    ActBeepDownItem::U8(&ActBeepUnit::m_operand, &ActBeepUnit::m_bindOperand)};
+constexpr SPagePair<ActBeepUnit,
+    SPageBeepSetup> kActBeepPages[] = {
+        {&ActBeepUnit::m_first, &SPageBeepSetup::first}, {&ActBeepUnit::m_operand, &SPageBeepSetup::second}};
 } // namespace
 
-CUnitRecordLayout<CUnitActBeep> CUnitActBeep::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActBeep> CUnitActBeep::Record() { return kActBeepRecord; }
 SDownloadLayout<CUnitActBeep> CUnitActBeep::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+    return {ActBeepUnit::kDownloadTypeCode, EDownDynamic::Always, kActBeepDownload};
 }
-CUnitPageExchange<CUnitActBeep, SPageBeepSetup> CUnitActBeep::Page() { return kPage; }
+CUnitPageExchange<CUnitActBeep, SPageBeepSetup> CUnitActBeep::Page() { return kActBeepPages; }
 
 namespace {
 

@@ -13,60 +13,75 @@
 #include <cstring>
 
 namespace {
-using U = CUnitActBenchmark;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kKindVersion),
-    R::U8(&U::m_formatA),  R::I32(&U::m_firstA),   R::Binding(&U::m_bindFirstA),
-    R::I32(&U::m_secondA), R::Binding(&U::m_bindSecondA),
-    R::U8(&U::m_countA),   R::I32(&U::m_stepA),    R::Binding(&U::m_bindStepA),
-    R::U8(&U::m_formatB),  R::I32(&U::m_firstB),   R::Binding(&U::m_bindFirstB),
-    R::I32(&U::m_secondB), R::Binding(&U::m_bindSecondB),
-    R::U8(&U::m_countB),   R::I32(&U::m_stepB),    R::Binding(&U::m_bindStepB),
-    R::I32(&U::m_further1), R::Binding(&U::m_bindFurther1),
-    R::I32(&U::m_further2), R::Binding(&U::m_bindFurther2),
-    R::I32(&U::m_further3), R::Binding(&U::m_bindFurther3),
+using ActBenchmarkUnit = CUnitActBenchmark;
+using ActBenchmarkRecItem = RecordItem<ActBenchmarkUnit>;
+constexpr SRecordItem<ActBenchmarkUnit> kActBenchmarkRecord[] = {
+    ActBenchmarkRecItem::Version(ActBenchmarkUnit::kKindVersion),
+    ActBenchmarkRecItem::U8(&ActBenchmarkUnit::m_formatA), ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_firstA),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindFirstA),
+    ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_secondA),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindSecondA),
+    ActBenchmarkRecItem::U8(&ActBenchmarkUnit::m_countA), ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_stepA),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindStepA),
+    ActBenchmarkRecItem::U8(&ActBenchmarkUnit::m_formatB), ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_firstB),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindFirstB),
+    ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_secondB),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindSecondB),
+    ActBenchmarkRecItem::U8(&ActBenchmarkUnit::m_countB), ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_stepB),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindStepB),
+    ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_further1),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindFurther1),
+    ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_further2),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindFurther2),
+    ActBenchmarkRecItem::I32(&ActBenchmarkUnit::m_further3),
+    ActBenchmarkRecItem::Binding(&ActBenchmarkUnit::m_bindFurther3),
 };
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_formatA),
-                                          D::I32(&U::m_firstA, &U::m_bindFirstA),
-                                          D::I32(&U::m_secondA, &U::m_bindSecondA),
-                                          D::U8(&U::m_countA),
-                                          D::I32(&U::m_stepA, &U::m_bindStepA),
-                                          D::U8(&U::m_formatB),
-                                          D::I32(&U::m_firstB, &U::m_bindFirstB),
-                                          D::I32(&U::m_secondB, &U::m_bindSecondB),
-                                          D::U8(&U::m_countB),
-                                          D::I32(&U::m_stepB, &U::m_bindStepB),
-                                          D::U16(&U::m_further1, &U::m_bindFurther1),
-                                          D::I32(&U::m_further2, &U::m_bindFurther2),
-                                          D::I32(&U::m_further3, &U::m_bindFurther3)};
+using ActBenchmarkDownItem = DownloadItem<ActBenchmarkUnit>;
+constexpr SDownloadItem<ActBenchmarkUnit> kActBenchmarkDownload[] = {
+    ActBenchmarkDownItem::U8(&ActBenchmarkUnit::m_formatA),
+    ActBenchmarkDownItem::I32(&ActBenchmarkUnit::m_firstA, &ActBenchmarkUnit::m_bindFirstA),
+    ActBenchmarkDownItem::I32(&ActBenchmarkUnit::m_secondA, &ActBenchmarkUnit::m_bindSecondA),
+    ActBenchmarkDownItem::U8(&ActBenchmarkUnit::m_countA),
+    ActBenchmarkDownItem::I32(&ActBenchmarkUnit::m_stepA, &ActBenchmarkUnit::m_bindStepA),
+    ActBenchmarkDownItem::U8(&ActBenchmarkUnit::m_formatB),
+    ActBenchmarkDownItem::I32(&ActBenchmarkUnit::m_firstB, &ActBenchmarkUnit::m_bindFirstB),
+    ActBenchmarkDownItem::I32(&ActBenchmarkUnit::m_secondB, &ActBenchmarkUnit::m_bindSecondB),
+    ActBenchmarkDownItem::U8(&ActBenchmarkUnit::m_countB),
+    ActBenchmarkDownItem::I32(&ActBenchmarkUnit::m_stepB, &ActBenchmarkUnit::m_bindStepB),
+    ActBenchmarkDownItem::U16(&ActBenchmarkUnit::m_further1, &ActBenchmarkUnit::m_bindFurther1),
+    ActBenchmarkDownItem::I32(&ActBenchmarkUnit::m_further2, &ActBenchmarkUnit::m_bindFurther2),
+    ActBenchmarkDownItem::I32(&ActBenchmarkUnit::m_further3, &ActBenchmarkUnit::m_bindFurther3)};
 } // namespace
 
-CUnitRecordLayout<CUnitActBenchmark> CUnitActBenchmark::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActBenchmark> CUnitActBenchmark::Record() { return kActBenchmarkRecord; }
 SDownloadLayout<CUnitActBenchmark> CUnitActBenchmark::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActBenchmarkUnit::kDownloadTypeCode, EDownDynamic::Bound, kActBenchmarkDownload};
 }
 
 namespace {
 
-using U = CUnitActBenchmark;
-constexpr SUnitField<U> kFields[] = {
-    {0, 57982, 10, &U::m_firstA, &U::m_bindFirstA, EFieldValue::Runtime, EFieldFold::Int},
-    {1, 57983, 10, &U::m_secondA, &U::m_bindSecondA, EFieldValue::Runtime, EFieldFold::Int},
-    {2, 57964, 10, &U::m_stepA, &U::m_bindStepA, EFieldValue::Runtime, EFieldFold::Int},
-    {3, 57984, 10, &U::m_firstB, &U::m_bindFirstB, EFieldValue::Runtime, EFieldFold::Int},
-    {4, 57985, 10, &U::m_secondB, &U::m_bindSecondB, EFieldValue::Runtime, EFieldFold::Int},
-    {5, 57965, 10, &U::m_stepB, &U::m_bindStepB, EFieldValue::Runtime, EFieldFold::Int},
-    {6, 77, 10, &U::m_further1, &U::m_bindFurther1, EFieldValue::Runtime, EFieldFold::Int},
-    {7, 57967, 10, &U::m_further2, &U::m_bindFurther2, EFieldValue::Runtime, EFieldFold::Int},
-    {8, 57966, 10, &U::m_further3, &U::m_bindFurther3, EFieldValue::Runtime, EFieldFold::Int},
+using ActBenchmarkUnit = CUnitActBenchmark;
+constexpr SUnitField<ActBenchmarkUnit> kActBenchmarkFields[] = {
+    {0, 57982, 10, &ActBenchmarkUnit::m_firstA, &ActBenchmarkUnit::m_bindFirstA, EFieldValue::Runtime, EFieldFold::Int},
+    {1, 57983, 10, &ActBenchmarkUnit::m_secondA, &ActBenchmarkUnit::m_bindSecondA, EFieldValue::Runtime,
+        EFieldFold::Int},
+    {2, 57964, 10, &ActBenchmarkUnit::m_stepA, &ActBenchmarkUnit::m_bindStepA, EFieldValue::Runtime, EFieldFold::Int},
+    {3, 57984, 10, &ActBenchmarkUnit::m_firstB, &ActBenchmarkUnit::m_bindFirstB, EFieldValue::Runtime, EFieldFold::Int},
+    {4, 57985, 10, &ActBenchmarkUnit::m_secondB, &ActBenchmarkUnit::m_bindSecondB, EFieldValue::Runtime,
+        EFieldFold::Int},
+    {5, 57965, 10, &ActBenchmarkUnit::m_stepB, &ActBenchmarkUnit::m_bindStepB, EFieldValue::Runtime, EFieldFold::Int},
+    {6, 77, 10, &ActBenchmarkUnit::m_further1, &ActBenchmarkUnit::m_bindFurther1, EFieldValue::Runtime,
+        EFieldFold::Int},
+    {7, 57967, 10, &ActBenchmarkUnit::m_further2, &ActBenchmarkUnit::m_bindFurther2, EFieldValue::Runtime,
+        EFieldFold::Int},
+    {8, 57966, 10, &ActBenchmarkUnit::m_further3, &ActBenchmarkUnit::m_bindFurther3, EFieldValue::Runtime,
+        EFieldFold::Int},
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActBenchmark> CUnitActBenchmark::Fields() { return kFields; }
+CUnitFieldTable<CUnitActBenchmark> CUnitActBenchmark::Fields() { return kActBenchmarkFields; }
 
 std::string CUnitActBenchmark::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -10,39 +10,45 @@
 #include "units/actions/WindowPageSetups.h"
 
 namespace {
-using U = CUnitActCall;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_callMode),
-                                      R::Binding(&U::m_bindCallMode)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY), D::U16(&U::m_operand, &U::m_bindOperand),
-    D::Computed(
-        ERecordForm::U8, [](const U& u) { return u.m_callMode == 0 ? 1 : 0; }, &U::m_bindCallMode)};
-using S = SPageCallSetup;
-constexpr SPagePair<U, S> kPage[] = {{&U::m_operand, &S::window}, {&U::m_callMode, &S::callMode}};
+using ActCallUnit = CUnitActCall;
+using ActCallRecItem = RecordItem<ActCallUnit>;
+constexpr SRecordItem<ActCallUnit> kActCallRecord[] = {
+    ActCallRecItem::Version(ActCallUnit::kKindVersion), ActCallRecItem::U8(&ActCallUnit::m_callMode),
+    ActCallRecItem::Binding(&ActCallUnit::m_bindCallMode)};
+using ActCallDownItem = DownloadItem<ActCallUnit>;
+constexpr SDownloadItem<ActCallUnit> kActCallDownload[] = {
+    ActCallDownItem::Panel(&ActCallUnit::m_x, &ActCallUnit::m_bindX),
+    ActCallDownItem::Panel(&ActCallUnit::m_y, &ActCallUnit::m_bindY),
+    ActCallDownItem::U16(&ActCallUnit::m_operand, &ActCallUnit::m_bindOperand),
+    ActCallDownItem::Computed(
+        ERecordForm::U8, [](const ActCallUnit& u) { return u.m_callMode == 0 ? 1 : 0; }, &ActCallUnit::m_bindCallMode)};
+constexpr SPagePair<ActCallUnit,
+    SPageCallSetup> kActCallPages[] = {
+        {&ActCallUnit::m_operand, &SPageCallSetup::window}, {&ActCallUnit::m_callMode, &SPageCallSetup::callMode}};
 } // namespace
 
-CUnitRecordLayout<CUnitActCall> CUnitActCall::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActCall> CUnitActCall::Record() { return kActCallRecord; }
 SDownloadLayout<CUnitActCall> CUnitActCall::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActCallUnit::kDownloadTypeCode, EDownDynamic::Bound, kActCallDownload};
 }
-CUnitPageExchange<CUnitActCall, SPageCallSetup> CUnitActCall::Page() { return kPage; }
+CUnitPageExchange<CUnitActCall, SPageCallSetup> CUnitActCall::Page() { return kActCallPages; }
 
 namespace {
 
-using U = CUnitActCall;
-constexpr SUnitField<U> kFields[] = {
-    {0, 13, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::Int},
-    {1, 14, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::Int},
-    {2, 15, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
-    {3, 16, U::kOperandKind, &U::m_callMode, &U::m_bindCallMode, EFieldValue::OnOff, EFieldFold::Int},
+using ActCallUnit = CUnitActCall;
+constexpr SUnitField<ActCallUnit> kActCallFields[] = {
+    {0, 13, 1, &ActCallUnit::m_x, &ActCallUnit::m_bindX, EFieldValue::Raw, EFieldFold::Int},
+    {1, 14, 1, &ActCallUnit::m_y, &ActCallUnit::m_bindY, EFieldValue::Raw, EFieldFold::Int},
+    {2, 15, ActCallUnit::kOperandKind, &ActCallUnit::m_operand, &ActCallUnit::m_bindOperand, EFieldValue::Int,
+        EFieldFold::Int},
+    {3, 16, ActCallUnit::kOperandKind, &ActCallUnit::m_callMode, &ActCallUnit::m_bindCallMode, EFieldValue::OnOff,
+        EFieldFold::Int},
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActCall> CUnitActCall::Fields() { return kFields; }
+CUnitFieldTable<CUnitActCall> CUnitActCall::Fields() { return kActCallFields; }
 
 std::string CUnitActCall::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -11,18 +11,22 @@
 #include "units/actions/CallMacroPageSetup.h"
 
 namespace {
-using U = CUnitActCallMacro;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::Text(&U::m_macroName), R::I32(&U::m_option)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::U8(&U::m_option), D::Computed(ERecordForm::I32, [](const U& u) { return int32_t(u.FindMacroIndex()); })};
+using ActCallMacroUnit = CUnitActCallMacro;
+using ActCallMacroRecItem = RecordItem<ActCallMacroUnit>;
+constexpr SRecordItem<ActCallMacroUnit> kActCallMacroRecord[] = {
+    ActCallMacroRecItem::Version(ActCallMacroUnit::kKindVersion),
+    ActCallMacroRecItem::Text(&ActCallMacroUnit::m_macroName), ActCallMacroRecItem::I32(&ActCallMacroUnit::m_option)};
+using ActCallMacroDownItem = DownloadItem<ActCallMacroUnit>;
+constexpr SDownloadItem<ActCallMacroUnit> kActCallMacroDownload[] = {
+    ActCallMacroDownItem::U8(&ActCallMacroUnit::m_option),
+    ActCallMacroDownItem::Computed(
+        ERecordForm::I32, [](const ActCallMacroUnit& u) { return int32_t(u.FindMacroIndex()); })};
 } // namespace
 
-CUnitRecordLayout<CUnitActCallMacro> CUnitActCallMacro::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActCallMacro> CUnitActCallMacro::Record() { return kActCallMacroRecord; }
 SDownloadLayout<CUnitActCallMacro> CUnitActCallMacro::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Never, kDownload};
+    return {ActCallMacroUnit::kDownloadTypeCode, EDownDynamic::Never, kActCallMacroDownload};
 }
 
 void CUnitActCallMacro::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx)

@@ -15,38 +15,41 @@
 
 namespace {
 
-using U = CUnitActComsend;
+using ActComsendUnit = CUnitActComsend;
 
 // A text source becomes the send text, one item per character; an unbound
 // binding or a missing source is cleared; anything else stays for the panel.
-void FoldText(U& u, const SUnitField<U>&)
+void FoldText(ActComsendUnit& u, const SUnitField<ActComsendUnit>&)
 {
     int type = VT_NONE;
     const std::string text = CUnit::GetBindingString(u.m_bindText, &type);
     if (type == VT_TEXT) {
-        u.m_sendText = U::SplitIntoItems(text);
+        u.m_sendText = ActComsendUnit::SplitIntoItems(text);
         u.m_bindText.Clear();
     } else if (type == VT_NONE || type == VT_MISSING) {
         u.m_bindText.Clear();
     }
 }
 
-constexpr SUnitField<U> kFields[] = {
-    U::OperandField<U>(U::kPortNameId),
-    {1, U::kTextNameId, 10, &U::m_sendText, &U::m_bindText, EFieldValue::Text, EFieldFold::Custom, nullptr, nullptr,
+constexpr SUnitField<ActComsendUnit> kActComsendFields[] = {
+    ActComsendUnit::OperandField<ActComsendUnit>(ActComsendUnit::kPortNameId),
+    {1, ActComsendUnit::kTextNameId, 10, &ActComsendUnit::m_sendText, &ActComsendUnit::m_bindText, EFieldValue::Text,
+        EFieldFold::Custom, nullptr, nullptr,
      nullptr, FoldText},
 };
 
 std::string SendTextTooLong(size_t length)
 {
     return "a send text of " + std::to_string(length) + " characters is longer than the " +
-           std::to_string(U::kMaxText) + " a project can keep";
+           std::to_string(ActComsendUnit::kMaxText) + " a project can keep";
 }
-constexpr STextLimit kSendTextLimit{U::kMaxText, SendTextTooLong};
+constexpr STextLimit kSendTextLimit{ActComsendUnit::kMaxText, SendTextTooLong};
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::Text16(&U::m_sendText).AtMost(kSendTextLimit),
-                                      R::Binding(&U::m_bindText)};
+using ActComsendRecItem = RecordItem<ActComsendUnit>;
+constexpr SRecordItem<ActComsendUnit> kActComsendRecord[] = {
+    ActComsendRecItem::Version(ActComsendUnit::kKindVersion),
+    ActComsendRecItem::Text16(&ActComsendUnit::m_sendText).AtMost(kSendTextLimit),
+    ActComsendRecItem::Binding(&ActComsendUnit::m_bindText)};
 
 // One byte of a hexadecimal item ("%x" after the prefix: digits up to the
 // first other character, none gives 0).
@@ -60,8 +63,8 @@ uint8_t HexItem(const std::string& item)
 
 } // namespace
 
-CUnitFieldTable<CUnitActComsend> CUnitActComsend::Fields() { return kFields; }
-CUnitRecordLayout<CUnitActComsend> CUnitActComsend::Record() { return kRecord; }
+CUnitFieldTable<CUnitActComsend> CUnitActComsend::Fields() { return kActComsendFields; }
+CUnitRecordLayout<CUnitActComsend> CUnitActComsend::Record() { return kActComsendRecord; }
 
 std::string CUnitActComsend::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -131,15 +134,14 @@ void CUnitActComsend::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& 
 }
 
 namespace {
-using PU = CUnitActComsend;
-using PS = SPageComsendSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_sendText, &PS::text},
-    {&PU::m_operand, &PS::port},
+using ActComsendUnit = CUnitActComsend;
+constexpr SPagePair<ActComsendUnit, SPageComsendSetup> kActComsendPages[] = {
+    {&ActComsendUnit::m_sendText, &SPageComsendSetup::text},
+    {&ActComsendUnit::m_operand, &SPageComsendSetup::port},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActComsend, SPageComsendSetup> CUnitActComsend::Page() { return kPage; }
+CUnitPageExchange<CUnitActComsend, SPageComsendSetup> CUnitActComsend::Page() { return kActComsendPages; }
 
 bool CUnitActComsend::ShowPropertyDialog(CWnd* parent)
 {

@@ -14,27 +14,31 @@
 #include "units/actions/UnitActOpteGeneral.h"
 
 namespace {
-using U = CUnitActConvert;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kConvertVersion), R::U8(&U::m_inFormat),       R::I32(&U::m_inMin),
-    R::Binding(&U::m_bindInMin),    R::I32(&U::m_inMax),         R::Binding(&U::m_bindInMax),
-    R::U8(&U::m_outFormat),         R::I32(&U::m_outMin),        R::Binding(&U::m_bindOutMin),
-    R::I32(&U::m_outMax),           R::Binding(&U::m_bindOutMax)};
-constexpr auto kDownload = U::ConvertItems<U>();
+using ActConvertUnit = CUnitActConvert;
+using ActConvertRecItem = RecordItem<ActConvertUnit>;
+constexpr SRecordItem<ActConvertUnit> kActConvertRecord[] = {
+    ActConvertRecItem::Version(ActConvertUnit::kConvertVersion), ActConvertRecItem::U8(&ActConvertUnit::m_inFormat),
+    ActConvertRecItem::I32(&ActConvertUnit::m_inMin),
+    ActConvertRecItem::Binding(&ActConvertUnit::m_bindInMin), ActConvertRecItem::I32(&ActConvertUnit::m_inMax),
+    ActConvertRecItem::Binding(&ActConvertUnit::m_bindInMax),
+    ActConvertRecItem::U8(&ActConvertUnit::m_outFormat), ActConvertRecItem::I32(&ActConvertUnit::m_outMin),
+    ActConvertRecItem::Binding(&ActConvertUnit::m_bindOutMin),
+    ActConvertRecItem::I32(&ActConvertUnit::m_outMax),
+    ActConvertRecItem::Binding(&ActConvertUnit::m_bindOutMax)};
+constexpr auto kActConvertDownload = ActConvertUnit::ConvertItems<ActConvertUnit>();
 } // namespace
 
-CUnitRecordLayout<CUnitActConvert> CUnitActConvert::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActConvert> CUnitActConvert::Record() { return kActConvertRecord; }
 SDownloadLayout<CUnitActConvert> CUnitActConvert::Download()
 {
-    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+    return {ActConvertUnit::kDownloadCode, EDownDynamic::Bound, kActConvertDownload};
 }
 
 namespace {
-constexpr auto kFields = CUnitActConvert::ConvertFields<CUnitActConvert>();
+constexpr auto kActConvertFields = CUnitActConvert::ConvertFields<CUnitActConvert>();
 } // namespace
 
-CUnitFieldTable<CUnitActConvert> CUnitActConvert::Fields() { return kFields; }
+CUnitFieldTable<CUnitActConvert> CUnitActConvert::Fields() { return kActConvertFields; }
 
 // The panel takes each range as maximum first, then minimum.
 
@@ -93,20 +97,24 @@ CUnitValue CUnitActConvert::GetValue()
 }
 
 namespace {
-using PU = CUnitActConvert;
-using PS = SPageConvertSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_inFormat, &PS::inFormat},
-    {&PU::m_outFormat, &PS::outFormat},
-    {&PU::m_inMin, &PS::inMin, OperandPage::kPrefixed<PU, PS, &PU::m_inMin, &PU::m_inFormat, &PS::inMin>},
-    {&PU::m_inMax, &PS::inMax, OperandPage::kPrefixed<PU, PS, &PU::m_inMax, &PU::m_inFormat, &PS::inMax>},
-    {&PU::m_operand, &PS::value, OperandPage::kPrefixed<PU, PS, &PU::m_operand, &PU::m_inFormat, &PS::value>},
-    {&PU::m_outMin, &PS::outMin, OperandPage::kPrefixed<PU, PS, &PU::m_outMin, &PU::m_outFormat, &PS::outMin>},
-    {&PU::m_outMax, &PS::outMax, OperandPage::kPrefixed<PU, PS, &PU::m_outMax, &PU::m_outFormat, &PS::outMax>},
+using ActConvertUnit = CUnitActConvert;
+constexpr SPagePair<ActConvertUnit, SPageConvertSetup> kActConvertPages[] = {
+    {&ActConvertUnit::m_inFormat, &SPageConvertSetup::inFormat},
+    {&ActConvertUnit::m_outFormat, &SPageConvertSetup::outFormat},
+    {&ActConvertUnit::m_inMin, &SPageConvertSetup::inMin, OperandPage::kPrefixed<ActConvertUnit, SPageConvertSetup,
+        &ActConvertUnit::m_inMin, &ActConvertUnit::m_inFormat, &SPageConvertSetup::inMin>},
+    {&ActConvertUnit::m_inMax, &SPageConvertSetup::inMax, OperandPage::kPrefixed<ActConvertUnit, SPageConvertSetup,
+        &ActConvertUnit::m_inMax, &ActConvertUnit::m_inFormat, &SPageConvertSetup::inMax>},
+    {&ActConvertUnit::m_operand, &SPageConvertSetup::value, OperandPage::kPrefixed<ActConvertUnit, SPageConvertSetup,
+        &ActConvertUnit::m_operand, &ActConvertUnit::m_inFormat, &SPageConvertSetup::value>},
+    {&ActConvertUnit::m_outMin, &SPageConvertSetup::outMin, OperandPage::kPrefixed<ActConvertUnit, SPageConvertSetup,
+        &ActConvertUnit::m_outMin, &ActConvertUnit::m_outFormat, &SPageConvertSetup::outMin>},
+    {&ActConvertUnit::m_outMax, &SPageConvertSetup::outMax, OperandPage::kPrefixed<ActConvertUnit, SPageConvertSetup,
+        &ActConvertUnit::m_outMax, &ActConvertUnit::m_outFormat, &SPageConvertSetup::outMax>},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActConvert, SPageConvertSetup> CUnitActConvert::Page() { return kPage; }
+CUnitPageExchange<CUnitActConvert, SPageConvertSetup> CUnitActConvert::Page() { return kActConvertPages; }
 
 bool CUnitActConvert::ShowPropertyDialog(CWnd* parent)
 {

@@ -11,29 +11,34 @@
 #include "units/actions/ConvertPageSetup.h"
 
 namespace {
-using U = CUnitActConvertEx;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kConvertExVersion), R::I32(&U::m_percent),
-                                      R::Binding(&U::m_bindPercent)};
-using D = DownloadItem<U>;
-constexpr auto kDownload = JoinItems(U::ConvertItems<U>(), std::array{D::I32(&U::m_percent, &U::m_bindPercent)});
+using ActConvertExUnit = CUnitActConvertEx;
+using ActConvertExRecItem = RecordItem<ActConvertExUnit>;
+constexpr SRecordItem<ActConvertExUnit> kActConvertExRecord[] = {
+    ActConvertExRecItem::Version(ActConvertExUnit::kConvertExVersion),
+    ActConvertExRecItem::I32(&ActConvertExUnit::m_percent),
+    ActConvertExRecItem::Binding(&ActConvertExUnit::m_bindPercent)};
+using ActConvertExDownItem = DownloadItem<ActConvertExUnit>;
+constexpr auto kActConvertExDownload = JoinItems(
+    ActConvertExUnit::ConvertItems<ActConvertExUnit>(),
+    std::array{ActConvertExDownItem::I32(&ActConvertExUnit::m_percent, &ActConvertExUnit::m_bindPercent)});
 } // namespace
 
-CUnitRecordLayout<CUnitActConvertEx> CUnitActConvertEx::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActConvertEx> CUnitActConvertEx::Record() { return kActConvertExRecord; }
 SDownloadLayout<CUnitActConvertEx> CUnitActConvertEx::Download()
 {
-    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+    return {ActConvertExUnit::kDownloadCode, EDownDynamic::Bound, kActConvertExDownload};
 }
 
 namespace {
-using U = CUnitActConvertEx;
-constexpr std::array<SUnitField<U>, 1> kPercent = {{
-    {5, U::kPercentNameId, U::kOperandKind, &U::m_percent, &U::m_bindPercent, EFieldValue::Int, EFieldFold::Int},
+using ActConvertExUnit = CUnitActConvertEx;
+constexpr std::array<SUnitField<ActConvertExUnit>, 1> kPercent = {{
+    {5, ActConvertExUnit::kPercentNameId, ActConvertExUnit::kOperandKind, &ActConvertExUnit::m_percent,
+        &ActConvertExUnit::m_bindPercent, EFieldValue::Int, EFieldFold::Int},
 }};
-constexpr auto kFields = JoinFields(U::ConvertFields<U>(), kPercent);
+constexpr auto kActConvertExFields = JoinFields(ActConvertExUnit::ConvertFields<ActConvertExUnit>(), kPercent);
 } // namespace
 
-CUnitFieldTable<CUnitActConvertEx> CUnitActConvertEx::Fields() { return kFields; }
+CUnitFieldTable<CUnitActConvertEx> CUnitActConvertEx::Fields() { return kActConvertExFields; }
 
 CUnitValue CUnitActConvertEx::GetValue()
 {
@@ -52,14 +57,13 @@ CUnitValue CUnitActConvertEx::GetValue()
 }
 
 namespace {
-using PU = CUnitActConvertEx;
-using PS = SPageConvertSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_percent, &PS::percent},
+using ActConvertExUnit = CUnitActConvertEx;
+constexpr SPagePair<ActConvertExUnit, SPageConvertSetup> kActConvertExPages[] = {
+    {&ActConvertExUnit::m_percent, &SPageConvertSetup::percent},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActConvertEx, SPageConvertSetup> CUnitActConvertEx::Page() { return kPage; }
+CUnitPageExchange<CUnitActConvertEx, SPageConvertSetup> CUnitActConvertEx::Page() { return kActConvertExPages; }
 
 bool CUnitActConvertEx::ShowPropertyDialog(CWnd* parent)
 {

@@ -11,34 +11,38 @@
 
 namespace {
 
-using U = CUnitActCopyFile;
-constexpr auto kPaths = FilePathFields<U>(U::kFirstNameId);
-constexpr std::array<SUnitField<U>, 1> kThird = {{
-    {2, U::kThirdNameId, U::kPathKind, &U::m_thirdPath, &U::m_bindThirdPath, EFieldValue::Text, EFieldFold::None},
+using ActCopyFileUnit = CUnitActCopyFile;
+constexpr auto kPaths = FilePathFields<ActCopyFileUnit>(ActCopyFileUnit::kFirstNameId);
+constexpr std::array<SUnitField<ActCopyFileUnit>, 1> kThird = {{
+    {2, ActCopyFileUnit::kThirdNameId, ActCopyFileUnit::kPathKind, &ActCopyFileUnit::m_thirdPath,
+        &ActCopyFileUnit::m_bindThirdPath, EFieldValue::Text, EFieldFold::None},
 }};
-constexpr auto kFields = JoinFields(kPaths, kThird);
+constexpr auto kActCopyFileFields = JoinFields(kPaths, kThird);
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kCopyVersion), R::Text(&U::m_thirdPath).AtMost(U::kPathLimit),
-                                      R::Binding(&U::m_bindThirdPath), R::I32(&U::m_copyOption)};
-using D = DownloadItem<U>;
-int32_t Option2Of(const U& u) { return u.GetOption2(); }
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Text8(&U::m_firstPath, &U::m_bindFirstPath),
-    D::Text8(&U::m_secondPath, &U::m_bindSecondPath),
-    D::Text8(&U::m_thirdPath, &U::m_bindThirdPath),
-    D::I32(&U::m_option),
-    D::Computed(ERecordForm::U16, Option2Of),
-    D::I32(&U::m_copyOption),
+using ActCopyFileRecItem = RecordItem<ActCopyFileUnit>;
+constexpr SRecordItem<ActCopyFileUnit> kActCopyFileRecord[] = {
+    ActCopyFileRecItem::Version(ActCopyFileUnit::kCopyVersion),
+    ActCopyFileRecItem::Text(&ActCopyFileUnit::m_thirdPath).AtMost(ActCopyFileUnit::kPathLimit),
+    ActCopyFileRecItem::Binding(&ActCopyFileUnit::m_bindThirdPath),
+    ActCopyFileRecItem::I32(&ActCopyFileUnit::m_copyOption)};
+using ActCopyFileDownItem = DownloadItem<ActCopyFileUnit>;
+int32_t Option2Of(const ActCopyFileUnit& u) { return u.GetOption2(); }
+constexpr SDownloadItem<ActCopyFileUnit> kActCopyFileDownload[] = {
+    ActCopyFileDownItem::Text8(&ActCopyFileUnit::m_firstPath, &ActCopyFileUnit::m_bindFirstPath),
+    ActCopyFileDownItem::Text8(&ActCopyFileUnit::m_secondPath, &ActCopyFileUnit::m_bindSecondPath),
+    ActCopyFileDownItem::Text8(&ActCopyFileUnit::m_thirdPath, &ActCopyFileUnit::m_bindThirdPath),
+    ActCopyFileDownItem::I32(&ActCopyFileUnit::m_option),
+    ActCopyFileDownItem::Computed(ERecordForm::U16, Option2Of),
+    ActCopyFileDownItem::I32(&ActCopyFileUnit::m_copyOption),
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActCopyFile> CUnitActCopyFile::Fields() { return kFields; }
-CUnitRecordLayout<CUnitActCopyFile> CUnitActCopyFile::Record() { return kRecord; }
+CUnitFieldTable<CUnitActCopyFile> CUnitActCopyFile::Fields() { return kActCopyFileFields; }
+CUnitRecordLayout<CUnitActCopyFile> CUnitActCopyFile::Record() { return kActCopyFileRecord; }
 SDownloadLayout<CUnitActCopyFile> CUnitActCopyFile::Download()
 {
-    return {kDownloadTypeCode, EDownDynamic::Always, kDownload};
+    return {kDownloadTypeCode, EDownDynamic::Always, kActCopyFileDownload};
 }
 
 std::string CUnitActCopyFile::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

@@ -9,43 +9,46 @@
 #include "units/actions/CounterPageSetups.h"
 
 namespace {
-using U = CUnitActCounter;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion),
-                                      R::U8(&U::m_switch1),
-                                      R::U8(&U::m_switch2),
-                                      R::U16(&U::m_setting16),
-                                      R::U8(&U::m_settingByte),
-                                      R::Binding(&U::m_bindSwitch1),
-                                      R::Binding(&U::m_bindSwitch2),
-                                      R::Binding(&U::m_bindSetting16),
-                                      R::Binding(&U::m_bindSettingByte)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::U8(&U::m_switch1, &U::m_bindSwitch1), D::U8(&U::m_switch2, &U::m_bindSwitch2),
-    D::U16(&U::m_operand, &U::m_bindOperand), D::U16(&U::m_setting16), D::U8(&U::m_settingByte)};
+using ActCounterUnit = CUnitActCounter;
+using ActCounterRecItem = RecordItem<ActCounterUnit>;
+constexpr SRecordItem<ActCounterUnit> kActCounterRecord[] = {
+    ActCounterRecItem::Version(ActCounterUnit::kKindVersion), ActCounterRecItem::U8(&ActCounterUnit::m_switch1),
+    ActCounterRecItem::U8(&ActCounterUnit::m_switch2), ActCounterRecItem::U16(&ActCounterUnit::m_setting16),
+    ActCounterRecItem::U8(&ActCounterUnit::m_settingByte), ActCounterRecItem::Binding(&ActCounterUnit::m_bindSwitch1),
+    ActCounterRecItem::Binding(&ActCounterUnit::m_bindSwitch2),
+    ActCounterRecItem::Binding(&ActCounterUnit::m_bindSetting16),
+    ActCounterRecItem::Binding(&ActCounterUnit::m_bindSettingByte)};
+using ActCounterDownItem = DownloadItem<ActCounterUnit>;
+constexpr SDownloadItem<ActCounterUnit> kActCounterDownload[] = {
+    ActCounterDownItem::U8(&ActCounterUnit::m_switch1, &ActCounterUnit::m_bindSwitch1),
+    ActCounterDownItem::U8(&ActCounterUnit::m_switch2, &ActCounterUnit::m_bindSwitch2),
+    ActCounterDownItem::U16(&ActCounterUnit::m_operand, &ActCounterUnit::m_bindOperand),
+    ActCounterDownItem::U16(&ActCounterUnit::m_setting16), ActCounterDownItem::U8(&ActCounterUnit::m_settingByte)};
 } // namespace
 
-CUnitRecordLayout<CUnitActCounter> CUnitActCounter::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActCounter> CUnitActCounter::Record() { return kActCounterRecord; }
 SDownloadLayout<CUnitActCounter> CUnitActCounter::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActCounterUnit::kDownloadTypeCode, EDownDynamic::Bound, kActCounterDownload};
 }
 
 namespace {
 
-using U = CUnitActCounter;
-constexpr SUnitField<U> kFields[] = {
-    {0, 24, 9, &U::m_switch1, &U::m_bindSwitch1, EFieldValue::OnOff, EFieldFold::Int},
-    {1, 25, 9, &U::m_switch2, &U::m_bindSwitch2, EFieldValue::OnOff, EFieldFold::Int},
-    {2, 26, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
-    {3, 27, U::kOperandKind, &U::m_setting16, &U::m_bindSetting16, EFieldValue::Runtime, EFieldFold::None},
-    {4, 28, 9, &U::m_settingByte, &U::m_bindSettingByte, EFieldValue::Runtime, EFieldFold::None},
+using ActCounterUnit = CUnitActCounter;
+constexpr SUnitField<ActCounterUnit> kActCounterFields[] = {
+    {0, 24, 9, &ActCounterUnit::m_switch1, &ActCounterUnit::m_bindSwitch1, EFieldValue::OnOff, EFieldFold::Int},
+    {1, 25, 9, &ActCounterUnit::m_switch2, &ActCounterUnit::m_bindSwitch2, EFieldValue::OnOff, EFieldFold::Int},
+    {2, 26, ActCounterUnit::kOperandKind, &ActCounterUnit::m_operand, &ActCounterUnit::m_bindOperand, EFieldValue::Int,
+        EFieldFold::Int},
+    {3, 27, ActCounterUnit::kOperandKind, &ActCounterUnit::m_setting16, &ActCounterUnit::m_bindSetting16,
+        EFieldValue::Runtime, EFieldFold::None},
+    {4, 28, 9, &ActCounterUnit::m_settingByte, &ActCounterUnit::m_bindSettingByte, EFieldValue::Runtime,
+        EFieldFold::None},
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActCounter> CUnitActCounter::Fields() { return kFields; }
+CUnitFieldTable<CUnitActCounter> CUnitActCounter::Fields() { return kActCounterFields; }
 
 CUnitValue CUnitActCounter::GetValue()
 {
@@ -60,16 +63,17 @@ CUnitValue CUnitActCounter::GetValue()
 }
 
 namespace {
-using PU = CUnitActCounter;
-using PS = SPageCounterSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_switch1, &PS::first, PageConvert::kInverted<PU, PS, &PU::m_switch1, &PS::first>},
-    {&PU::m_switch2, &PS::second, PageConvert::kInverted<PU, PS, &PU::m_switch2, &PS::second>},
-    {&PU::m_operand, &PS::number},
+using ActCounterUnit = CUnitActCounter;
+constexpr SPagePair<ActCounterUnit, SPageCounterSetup> kActCounterPages[] = {
+    {&ActCounterUnit::m_switch1, &SPageCounterSetup::first, PageConvert::kInverted<ActCounterUnit, SPageCounterSetup,
+        &ActCounterUnit::m_switch1, &SPageCounterSetup::first>},
+    {&ActCounterUnit::m_switch2, &SPageCounterSetup::second, PageConvert::kInverted<ActCounterUnit, SPageCounterSetup,
+        &ActCounterUnit::m_switch2, &SPageCounterSetup::second>},
+    {&ActCounterUnit::m_operand, &SPageCounterSetup::number},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActCounter, SPageCounterSetup> CUnitActCounter::Page() { return kPage; }
+CUnitPageExchange<CUnitActCounter, SPageCounterSetup> CUnitActCounter::Page() { return kActCounterPages; }
 
 bool CUnitActCounter::ShowPropertyDialog(CWnd* parent)
 {

@@ -9,23 +9,24 @@
 #include "units/actions/OperandText.h"
 
 namespace {
-using U = CUnitActData;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kDataVersion), R::U8(&U::m_format)};
+using ActDataUnit = CUnitActData;
+using ActDataRecItem = RecordItem<ActDataUnit>;
+constexpr SRecordItem<ActDataUnit> kActDataRecord[] = {
+    ActDataRecItem::Version(ActDataUnit::kDataVersion), ActDataRecItem::U8(&ActDataUnit::m_format)};
 } // namespace
 
-CUnitRecordLayout<CUnitActData> CUnitActData::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActData> CUnitActData::Record() { return kActDataRecord; }
 
 namespace {
-using PU = CUnitActData;
-using PS = SPageDataSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_format, &PS::format},
-    {&PU::m_operand, &PS::value, OperandPage::kPrefixed<PU, PS, &PU::m_operand, &PU::m_format, &PS::value>},
+using ActDataUnit = CUnitActData;
+constexpr SPagePair<ActDataUnit, SPageDataSetup> kActDataPages[] = {
+    {&ActDataUnit::m_format, &SPageDataSetup::format},
+    {&ActDataUnit::m_operand, &SPageDataSetup::value, OperandPage::kPrefixed<ActDataUnit, SPageDataSetup,
+        &ActDataUnit::m_operand, &ActDataUnit::m_format, &SPageDataSetup::value>},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActData, SPageDataSetup> CUnitActData::Page() { return kPage; }
+CUnitPageExchange<CUnitActData, SPageDataSetup> CUnitActData::Page() { return kActDataPages; }
 
 bool CUnitActData::ShowPropertyDialog(CWnd* parent)
 {

@@ -44,30 +44,35 @@ uint32_t ConvertText(const std::string& text, int32_t format)
     }
 }
 
-using U = CUnitActDataAssign;
+using ActDataAssignUnit = CUnitActDataAssign;
 
-CUnitValue ValueOf(U& u, const SUnitField<U>& row)
+CUnitValue ValueOf(ActDataAssignUnit& u, const SUnitField<ActDataAssignUnit>& row)
 {
     return u.OperandValue(row.value.StringField(u), row.binding.Of(u));
 }
-void FoldSecond(U& u, const SUnitField<U>&) { u.FoldSecondOperand(); }
+void FoldSecond(ActDataAssignUnit& u, const SUnitField<ActDataAssignUnit>&) { u.FoldSecondOperand(); }
 
 constexpr auto kValue = EFieldValue::Custom;
-constexpr SUnitField<U> kFields[] = {
-    {0, U::kFirstNameId, U::kOperandKind, &U::m_first, &U::m_bindOperand, kValue, EFieldFold::None, nullptr, nullptr,
+constexpr SUnitField<ActDataAssignUnit> kActDataAssignFields[] = {
+    {0, ActDataAssignUnit::kFirstNameId, ActDataAssignUnit::kOperandKind, &ActDataAssignUnit::m_first,
+        &ActDataAssignUnit::m_bindOperand, kValue, EFieldFold::None, nullptr, nullptr,
      ValueOf},
-    {1, U::kSecondNameId, U::kOperandKind, &U::m_second, &U::m_bindSecond, kValue, EFieldFold::Custom, nullptr,
+    {1, ActDataAssignUnit::kSecondNameId, ActDataAssignUnit::kOperandKind, &ActDataAssignUnit::m_second,
+        &ActDataAssignUnit::m_bindSecond, kValue, EFieldFold::Custom, nullptr,
      nullptr, ValueOf, FoldSecond},
 };
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kAssignVersion), R::U8(&U::m_width),  R::TextZ(&U::m_second),
-                                      R::Binding(&U::m_bindSecond),   R::TextZ(&U::m_first), R::U8(&U::m_length)};
+using ActDataAssignRecItem = RecordItem<ActDataAssignUnit>;
+constexpr SRecordItem<ActDataAssignUnit> kActDataAssignRecord[] = {
+    ActDataAssignRecItem::Version(ActDataAssignUnit::kAssignVersion),
+    ActDataAssignRecItem::U8(&ActDataAssignUnit::m_width), ActDataAssignRecItem::TextZ(&ActDataAssignUnit::m_second),
+    ActDataAssignRecItem::Binding(&ActDataAssignUnit::m_bindSecond),
+    ActDataAssignRecItem::TextZ(&ActDataAssignUnit::m_first), ActDataAssignRecItem::U8(&ActDataAssignUnit::m_length)};
 
 } // namespace
 
-CUnitFieldTable<CUnitActDataAssign> CUnitActDataAssign::Fields() { return kFields; }
-CUnitRecordLayout<CUnitActDataAssign> CUnitActDataAssign::Record() { return kRecord; }
+CUnitFieldTable<CUnitActDataAssign> CUnitActDataAssign::Fields() { return kActDataAssignFields; }
+CUnitRecordLayout<CUnitActDataAssign> CUnitActDataAssign::Record() { return kActDataAssignRecord; }
 
 int CUnitActDataAssign::ByteCount() const
 {
@@ -153,18 +158,17 @@ CUnitValue CUnitActDataAssign::OperandValue(const std::string& text, const CUnit
 }
 
 namespace {
-using PU = CUnitActDataAssign;
-using PS = SPageAssignSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_width, &PS::width},
-    {&PU::m_second, &PS::second},
-    {&PU::m_length, &PS::length},
-    {&PU::m_first, &PS::first},
-    {&PU::m_format, &PS::format},
+using ActDataAssignUnit = CUnitActDataAssign;
+constexpr SPagePair<ActDataAssignUnit, SPageAssignSetup> kActDataAssignPages[] = {
+    {&ActDataAssignUnit::m_width, &SPageAssignSetup::width},
+    {&ActDataAssignUnit::m_second, &SPageAssignSetup::second},
+    {&ActDataAssignUnit::m_length, &SPageAssignSetup::length},
+    {&ActDataAssignUnit::m_first, &SPageAssignSetup::first},
+    {&ActDataAssignUnit::m_format, &SPageAssignSetup::format},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActDataAssign, SPageAssignSetup> CUnitActDataAssign::Page() { return kPage; }
+CUnitPageExchange<CUnitActDataAssign, SPageAssignSetup> CUnitActDataAssign::Page() { return kActDataAssignPages; }
 
 bool CUnitActDataAssign::ShowPropertyDialog(CWnd* parent)
 {

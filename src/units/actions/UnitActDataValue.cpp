@@ -6,24 +6,26 @@
 #include "units/actions/OperandText.h"
 
 namespace {
-using U = CUnitActDataValue;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::I32(&U::m_operand, &U::m_bindOperand)};
+using ActDataValueUnit = CUnitActDataValue;
+using ActDataValueDownItem = DownloadItem<ActDataValueUnit>;
+constexpr SDownloadItem<ActDataValueUnit> kActDataValueDownload[] = {
+    ActDataValueDownItem::I32(&ActDataValueUnit::m_operand, &ActDataValueUnit::m_bindOperand)};
 } // namespace
 
 SDownloadLayout<CUnitActDataValue> CUnitActDataValue::Download()
 {
-    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+    return {ActDataValueUnit::kDownloadCode, EDownDynamic::Bound, kActDataValueDownload};
 }
 
 namespace {
-using U = CUnitActDataValue;
-constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kOperandNameId, U::kOperandKind, EFieldValue::Runtime,
-                                                        EFieldFold::Number,
-                                                        [](const U& u) { return u.m_format == COperandText::kFloat; })};
+using ActDataValueUnit = CUnitActDataValue;
+constexpr SUnitField<ActDataValueUnit> kActDataValueFields[] = {
+    ActDataValueUnit::OperandField<ActDataValueUnit>(
+        ActDataValueUnit::kOperandNameId, ActDataValueUnit::kOperandKind, EFieldValue::Runtime, EFieldFold::Number,
+        [](const ActDataValueUnit& u) { return u.m_format == COperandText::kFloat; })};
 } // namespace
 
-CUnitFieldTable<CUnitActDataValue> CUnitActDataValue::Fields() { return kFields; }
+CUnitFieldTable<CUnitActDataValue> CUnitActDataValue::Fields() { return kActDataValueFields; }
 
 CUnitValue CUnitActDataValue::GetValue() { return CUnitValue::None(VT_RUNTIME); }
 

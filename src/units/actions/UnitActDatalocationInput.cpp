@@ -6,22 +6,25 @@
 #include "units/actions/ActionSheet.h"
 
 namespace {
-using U = CUnitActDatalocationInput;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::I32(&U::m_operand, &U::m_bindOperand)};
+using ActDatalocationInputUnit = CUnitActDatalocationInput;
+using ActDatalocationInputDownItem = DownloadItem<ActDatalocationInputUnit>;
+constexpr SDownloadItem<ActDatalocationInputUnit> kActDatalocationInputDownload[] = {
+    ActDatalocationInputDownItem::I32(&ActDatalocationInputUnit::m_operand, &ActDatalocationInputUnit::m_bindOperand)};
 } // namespace
 
 SDownloadLayout<CUnitActDatalocationInput> CUnitActDatalocationInput::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActDatalocationInputUnit::kDownloadTypeCode, EDownDynamic::Bound, kActDatalocationInputDownload};
 }
 
 namespace {
-using U = CUnitActDatalocationInput;
-constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kOperandNameId, U::kOperandKind)};
+using ActDatalocationInputUnit = CUnitActDatalocationInput;
+constexpr SUnitField<ActDatalocationInputUnit> kActDatalocationInputFields[] = {
+    ActDatalocationInputUnit::OperandField<ActDatalocationInputUnit>(
+        ActDatalocationInputUnit::kOperandNameId, ActDatalocationInputUnit::kOperandKind)};
 } // namespace
 
-CUnitFieldTable<CUnitActDatalocationInput> CUnitActDatalocationInput::Fields() { return kFields; }
+CUnitFieldTable<CUnitActDatalocationInput> CUnitActDatalocationInput::Fields() { return kActDatalocationInputFields; }
 
 std::string CUnitActDatalocationInput::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -8,21 +8,25 @@
 #include "units/actions/EdgePageSetup.h"
 
 namespace {
-using U = CUnitActEdge;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_mode)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand, &U::m_bindOperand)};
-using S = SPageEdgeSetup;
-constexpr SPagePair<U, S> kPage[] = {{&U::m_mode, &S::mode}, {&U::m_operand, &S::value}};
+using ActEdgeUnit = CUnitActEdge;
+using ActEdgeRecItem = RecordItem<ActEdgeUnit>;
+constexpr SRecordItem<ActEdgeUnit> kActEdgeRecord[] = {
+    ActEdgeRecItem::Version(ActEdgeUnit::kKindVersion), ActEdgeRecItem::U8(&ActEdgeUnit::m_mode)};
+using ActEdgeDownItem = DownloadItem<ActEdgeUnit>;
+constexpr SDownloadItem<ActEdgeUnit> kActEdgeDownload[] = {
+    ActEdgeDownItem::U8(&ActEdgeUnit::m_operand, &ActEdgeUnit::m_bindOperand)};
+constexpr SPagePair<ActEdgeUnit,
+    SPageEdgeSetup> kActEdgePages[] = {
+        {&ActEdgeUnit::m_mode, &SPageEdgeSetup::mode}, {&ActEdgeUnit::m_operand, &SPageEdgeSetup::value}};
 } // namespace
 
-CUnitRecordLayout<CUnitActEdge> CUnitActEdge::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActEdge> CUnitActEdge::Record() { return kActEdgeRecord; }
 SDownloadLayout<CUnitActEdge> CUnitActEdge::Download()
 {
-    return {0, EDownDynamic::Bound, kDownload, [](const U& u) { return U::TypeCodeOf(u.m_mode); }};
+    return {0, EDownDynamic::Bound, kActEdgeDownload,
+        [](const ActEdgeUnit& u) { return ActEdgeUnit::TypeCodeOf(u.m_mode); }};
 }
-CUnitPageExchange<CUnitActEdge, SPageEdgeSetup> CUnitActEdge::Page() { return kPage; }
+CUnitPageExchange<CUnitActEdge, SPageEdgeSetup> CUnitActEdge::Page() { return kActEdgePages; }
 
 CUnitValue CUnitActEdge::GetValue()
 {

@@ -5,61 +5,67 @@
 
 namespace {
 
-using U = CUnitActEnumerate;
-constexpr SUnitField<U> kFields[] = {
-    {0, U::kPathNameId, 8, &U::m_path, &U::m_bindPath, EFieldValue::Text, EFieldFold::None},
+using ActEnumerateUnit = CUnitActEnumerate;
+constexpr SUnitField<ActEnumerateUnit> kActEnumerateFields[] = {
+    {0, ActEnumerateUnit::kPathNameId, 8, &ActEnumerateUnit::m_path, &ActEnumerateUnit::m_bindPath, EFieldValue::Text,
+        EFieldFold::None},
 };
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kKindVersion),
-    R::Text(&U::m_path).AtMost(CUnitActFile::kPathLimit),
-    R::Binding(&U::m_bindPath),
-    R::Text(&U::m_filter).AtMost(CUnitActFile::kPathLimit),
-    R::I32({&U::m_params, 0}),
-    R::I32({&U::m_params, 1}),
-    R::I32({&U::m_params, 2}),
-    R::I32({&U::m_params, 3}),
-    R::I32({&U::m_params, 4}),
-    R::I32({&U::m_params, 5}),
-    R::I32({&U::m_params, 6}),
-    R::I32({&U::m_params, 7}),
-    R::I32({&U::m_params, 8}),
+using ActEnumerateRecItem = RecordItem<ActEnumerateUnit>;
+constexpr SRecordItem<ActEnumerateUnit> kActEnumerateRecord[] = {
+    ActEnumerateRecItem::Version(ActEnumerateUnit::kKindVersion),
+    ActEnumerateRecItem::Text(&ActEnumerateUnit::m_path).AtMost(CUnitActFile::kPathLimit),
+    ActEnumerateRecItem::Binding(&ActEnumerateUnit::m_bindPath),
+    ActEnumerateRecItem::Text(&ActEnumerateUnit::m_filter).AtMost(CUnitActFile::kPathLimit),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 0}),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 1}),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 2}),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 3}),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 4}),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 5}),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 6}),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 7}),
+    ActEnumerateRecItem::I32({&ActEnumerateUnit::m_params, 8}),
 };
-using D = DownloadItem<U>;
+using ActEnumerateDownItem = DownloadItem<ActEnumerateUnit>;
 // Parameters 1 to 9 go in the widths 16, 16, 32, 8, 32, 16, 32, 32 and 32 bits.
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Text8(&U::m_path, &U::m_bindPath),
-    D::Text8(&U::m_filter),
-    D::U16({&U::m_params, 0}),
-    D::U16({&U::m_params, 1}),
-    D::I32({&U::m_params, 2}),
-    D::U8({&U::m_params, 3}),
-    D::I32({&U::m_params, 4}),
-    D::U16({&U::m_params, 5}),
-    D::I32({&U::m_params, 6}),
-    D::I32({&U::m_params, 7}),
-    D::I32({&U::m_params, 8}),
+constexpr SDownloadItem<ActEnumerateUnit> kActEnumerateDownload[] = {
+    ActEnumerateDownItem::Text8(&ActEnumerateUnit::m_path, &ActEnumerateUnit::m_bindPath),
+    ActEnumerateDownItem::Text8(&ActEnumerateUnit::m_filter),
+    ActEnumerateDownItem::U16({&ActEnumerateUnit::m_params, 0}),
+    ActEnumerateDownItem::U16({&ActEnumerateUnit::m_params, 1}),
+    ActEnumerateDownItem::I32({&ActEnumerateUnit::m_params, 2}),
+    ActEnumerateDownItem::U8({&ActEnumerateUnit::m_params, 3}),
+    ActEnumerateDownItem::I32({&ActEnumerateUnit::m_params, 4}),
+    ActEnumerateDownItem::U16({&ActEnumerateUnit::m_params, 5}),
+    ActEnumerateDownItem::I32({&ActEnumerateUnit::m_params, 6}),
+    ActEnumerateDownItem::I32({&ActEnumerateUnit::m_params, 7}),
+    ActEnumerateDownItem::I32({&ActEnumerateUnit::m_params, 8}),
 };
 
-using S = SPageEnumerateSetup;
-constexpr SPagePair<U, S> kPage[] = {
-    {{&U::m_params, 0}, {&S::params, 0}}, {{&U::m_params, 1}, {&S::params, 1}}, {{&U::m_params, 2}, {&S::params, 2}},
-    {{&U::m_params, 3}, {&S::params, 3}}, {{&U::m_params, 4}, {&S::params, 4}}, {{&U::m_params, 5}, {&S::params, 5}},
-    {{&U::m_params, 6}, {&S::params, 6}}, {{&U::m_params, 7}, {&S::params, 7}}, {{&U::m_params, 8}, {&S::params, 8}},
-    {&U::m_path, &S::path},
-    {&U::m_filter, &S::filter},
+constexpr SPagePair<ActEnumerateUnit, SPageEnumerateSetup> kActEnumeratePages[] = {
+    {{&ActEnumerateUnit::m_params, 0}, {&SPageEnumerateSetup::params, 0}},
+    {{&ActEnumerateUnit::m_params, 1}, {&SPageEnumerateSetup::params, 1}},
+    {{&ActEnumerateUnit::m_params, 2}, {&SPageEnumerateSetup::params, 2}},
+    {{&ActEnumerateUnit::m_params, 3}, {&SPageEnumerateSetup::params, 3}},
+    {{&ActEnumerateUnit::m_params, 4}, {&SPageEnumerateSetup::params, 4}},
+    {{&ActEnumerateUnit::m_params, 5}, {&SPageEnumerateSetup::params, 5}},
+    {{&ActEnumerateUnit::m_params, 6}, {&SPageEnumerateSetup::params, 6}},
+    {{&ActEnumerateUnit::m_params, 7}, {&SPageEnumerateSetup::params, 7}},
+    {{&ActEnumerateUnit::m_params, 8}, {&SPageEnumerateSetup::params, 8}},
+    {&ActEnumerateUnit::m_path, &SPageEnumerateSetup::path},
+    {&ActEnumerateUnit::m_filter, &SPageEnumerateSetup::filter},
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActEnumerate> CUnitActEnumerate::Fields() { return kFields; }
-CUnitRecordLayout<CUnitActEnumerate> CUnitActEnumerate::Record() { return kRecord; }
+CUnitFieldTable<CUnitActEnumerate> CUnitActEnumerate::Fields() { return kActEnumerateFields; }
+CUnitRecordLayout<CUnitActEnumerate> CUnitActEnumerate::Record() { return kActEnumerateRecord; }
 SDownloadLayout<CUnitActEnumerate> CUnitActEnumerate::Download()
 {
-    return {kDownloadTypeCode, EDownDynamic::Always, kDownload};
+    return {kDownloadTypeCode, EDownDynamic::Always, kActEnumerateDownload};
 }
-CUnitPageExchange<CUnitActEnumerate, SPageEnumerateSetup> CUnitActEnumerate::Page() { return kPage; }
+CUnitPageExchange<CUnitActEnumerate, SPageEnumerateSetup> CUnitActEnumerate::Page() { return kActEnumeratePages; }
 
 bool CUnitActEnumerate::ShowPropertyDialog(CWnd* parent)
 {

@@ -13,34 +13,42 @@
 #include "units/actions/OperandText.h"
 
 namespace {
-using U = CUnitActExponent;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kExponentVersion), R::U8(&U::m_firstFormat), R::I32(&U::m_second),
-                                      R::U8(&U::m_secondFormat), R::Binding(&U::m_bindSecond)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_firstFormat), D::I32(&U::m_operand, &U::m_bindOperand),
-                                          D::U8(&U::m_secondFormat), D::I32(&U::m_second, &U::m_bindSecond)};
+using ActExponentUnit = CUnitActExponent;
+using ActExponentRecItem = RecordItem<ActExponentUnit>;
+constexpr SRecordItem<ActExponentUnit> kActExponentRecord[] = {
+    ActExponentRecItem::Version(ActExponentUnit::kExponentVersion),
+    ActExponentRecItem::U8(&ActExponentUnit::m_firstFormat), ActExponentRecItem::I32(&ActExponentUnit::m_second),
+    ActExponentRecItem::U8(&ActExponentUnit::m_secondFormat),
+    ActExponentRecItem::Binding(&ActExponentUnit::m_bindSecond)};
+using ActExponentDownItem = DownloadItem<ActExponentUnit>;
+constexpr SDownloadItem<ActExponentUnit> kActExponentDownload[] = {
+    ActExponentDownItem::U8(&ActExponentUnit::m_firstFormat),
+    ActExponentDownItem::I32(&ActExponentUnit::m_operand, &ActExponentUnit::m_bindOperand),
+    ActExponentDownItem::U8(&ActExponentUnit::m_secondFormat),
+    ActExponentDownItem::I32(&ActExponentUnit::m_second, &ActExponentUnit::m_bindSecond)};
 } // namespace
 
-CUnitRecordLayout<CUnitActExponent> CUnitActExponent::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActExponent> CUnitActExponent::Record() { return kActExponentRecord; }
 SDownloadLayout<CUnitActExponent> CUnitActExponent::Download()
 {
-    return {0, EDownDynamic::Bound, kDownload, [](const U& u) { return u.DownloadCode(); }};
+    return {0, EDownDynamic::Bound, kActExponentDownload, [](const ActExponentUnit& u) { return u.DownloadCode(); }};
 }
 
 namespace {
 
-using U = CUnitActExponent;
-constexpr SUnitField<U> kFields[] = {
-    {0, U::kFirstNameId, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Number, EFieldFold::Number,
-     nullptr, [](const U& u) { return u.m_firstFormat == COperandText::kFloat; }},
-    {1, U::kSecondNameId, U::kOperandKind, &U::m_second, &U::m_bindSecond, EFieldValue::Number, EFieldFold::Number,
-     nullptr, [](const U& u) { return u.m_secondFormat == COperandText::kFloat; }},
+using ActExponentUnit = CUnitActExponent;
+constexpr SUnitField<ActExponentUnit> kActExponentFields[] = {
+    {0, ActExponentUnit::kFirstNameId, ActExponentUnit::kOperandKind, &ActExponentUnit::m_operand,
+        &ActExponentUnit::m_bindOperand, EFieldValue::Number, EFieldFold::Number,
+     nullptr, [](const ActExponentUnit& u) { return u.m_firstFormat == COperandText::kFloat; }},
+    {1, ActExponentUnit::kSecondNameId, ActExponentUnit::kOperandKind, &ActExponentUnit::m_second,
+        &ActExponentUnit::m_bindSecond, EFieldValue::Number, EFieldFold::Number,
+     nullptr, [](const ActExponentUnit& u) { return u.m_secondFormat == COperandText::kFloat; }},
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActExponent> CUnitActExponent::Fields() { return kFields; }
+CUnitFieldTable<CUnitActExponent> CUnitActExponent::Fields() { return kActExponentFields; }
 
 bool CUnitActExponent::EvalOperands(double& first, double& second, int& stopType) const
 {
@@ -57,17 +65,18 @@ bool CUnitActExponent::EvalOperands(double& first, double& second, int& stopType
 }
 
 namespace {
-using PU = CUnitActExponent;
-using PS = SPageExponentSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_firstFormat, &PS::firstFormat},
-    {&PU::m_secondFormat, &PS::secondFormat},
-    {&PU::m_operand, &PS::first, OperandPage::kPlainOrDecimal<PU, PS, &PU::m_operand, &PU::m_firstFormat, &PS::first>},
-    {&PU::m_second, &PS::second, OperandPage::kPlainOrDecimal<PU, PS, &PU::m_second, &PU::m_secondFormat, &PS::second>},
+using ActExponentUnit = CUnitActExponent;
+constexpr SPagePair<ActExponentUnit, SPageExponentSetup> kActExponentPages[] = {
+    {&ActExponentUnit::m_firstFormat, &SPageExponentSetup::firstFormat},
+    {&ActExponentUnit::m_secondFormat, &SPageExponentSetup::secondFormat},
+    {&ActExponentUnit::m_operand, &SPageExponentSetup::first, OperandPage::kPlainOrDecimal<ActExponentUnit,
+        SPageExponentSetup, &ActExponentUnit::m_operand, &ActExponentUnit::m_firstFormat, &SPageExponentSetup::first>},
+    {&ActExponentUnit::m_second, &SPageExponentSetup::second, OperandPage::kPlainOrDecimal<ActExponentUnit,
+        SPageExponentSetup, &ActExponentUnit::m_second, &ActExponentUnit::m_secondFormat, &SPageExponentSetup::second>},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActExponent, SPageExponentSetup> CUnitActExponent::Page() { return kPage; }
+CUnitPageExchange<CUnitActExponent, SPageExponentSetup> CUnitActExponent::Page() { return kActExponentPages; }
 
 bool CUnitActExponent::ShowPropertyDialog(CWnd* parent)
 {

@@ -25,21 +25,23 @@ std::string PathTooLongToRead(size_t)
 constexpr STextLimit CUnitActFile::kPathLimit{kMaxPath, PathTooLongToSave, PathTooLongToRead};
 
 namespace {
-using U = CUnitActFile;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kKindVersion),      R::Text(&U::m_firstPath).AtMost(U::kPathLimit),
-    R::Binding(&U::m_bindFirstPath),  R::Text(&U::m_secondPath).AtMost(U::kPathLimit),
-    R::Binding(&U::m_bindSecondPath), R::I32(&U::m_option),
-    R::I32(&U::m_option2),
+using ActFileUnit = CUnitActFile;
+using ActFileRecItem = RecordItem<ActFileUnit>;
+constexpr SRecordItem<ActFileUnit> kActFileRecord[] = {
+    ActFileRecItem::Version(ActFileUnit::kKindVersion),
+    ActFileRecItem::Text(&ActFileUnit::m_firstPath).AtMost(ActFileUnit::kPathLimit),
+    ActFileRecItem::Binding(&ActFileUnit::m_bindFirstPath),
+    ActFileRecItem::Text(&ActFileUnit::m_secondPath).AtMost(ActFileUnit::kPathLimit),
+    ActFileRecItem::Binding(&ActFileUnit::m_bindSecondPath), ActFileRecItem::I32(&ActFileUnit::m_option),
+    ActFileRecItem::I32(&ActFileUnit::m_option2),
 };
 } // namespace
 
-CUnitRecordLayout<CUnitActFile> CUnitActFile::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActFile> CUnitActFile::Record() { return kActFileRecord; }
 
 std::span<const SDownloadItem<CUnitActFile>> CUnitActFile::DownloadWidths()
 {
-    static constexpr SDownloadItem<U> kWidths[] = {DownloadItem<U>::U16(&U::m_option2)};
+    static constexpr SDownloadItem<ActFileUnit> kWidths[] = {DownloadItem<ActFileUnit>::U16(&ActFileUnit::m_option2)};
     return kWidths;
 }
 

@@ -7,26 +7,28 @@
 #include "platform/ByteWriter.h"
 
 namespace {
-using U = CUnitActFileOpA;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kOpAVersion), R::I32(&U::m_extraOption)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteFileDownload(w, ctx); }),
-    D::I32(&U::m_extraOption)};
+using ActFileOpAUnit = CUnitActFileOpA;
+using ActFileOpARecItem = RecordItem<ActFileOpAUnit>;
+constexpr SRecordItem<ActFileOpAUnit> kActFileOpARecord[] = {
+    ActFileOpARecItem::Version(ActFileOpAUnit::kOpAVersion), ActFileOpARecItem::I32(&ActFileOpAUnit::m_extraOption)};
+using ActFileOpADownItem = DownloadItem<ActFileOpAUnit>;
+constexpr SDownloadItem<ActFileOpAUnit> kActFileOpADownload[] = {
+    ActFileOpADownItem::Hook(
+        [](ActFileOpAUnit& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteFileDownload(w, ctx); }),
+    ActFileOpADownItem::I32(&ActFileOpAUnit::m_extraOption)};
 } // namespace
 
-CUnitRecordLayout<CUnitActFileOpA> CUnitActFileOpA::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActFileOpA> CUnitActFileOpA::Record() { return kActFileOpARecord; }
 SDownloadLayout<CUnitActFileOpA> CUnitActFileOpA::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+    return {ActFileOpAUnit::kDownloadTypeCode, EDownDynamic::Always, kActFileOpADownload};
 }
 
 namespace {
-constexpr auto kFields = FilePathFields<CUnitActFileOpA>(CUnitActFile::kFirstPathNameId);
+constexpr auto kActFileOpAFields = FilePathFields<CUnitActFileOpA>(CUnitActFile::kFirstPathNameId);
 } // namespace
 
-CUnitFieldTable<CUnitActFileOpA> CUnitActFileOpA::Fields() { return kFields; }
+CUnitFieldTable<CUnitActFileOpA> CUnitActFileOpA::Fields() { return kActFileOpAFields; }
 
 std::string CUnitActFileOpA::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

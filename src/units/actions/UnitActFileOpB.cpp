@@ -6,9 +6,10 @@
 #include "platform/ByteWriter.h"
 
 namespace {
-using U = CUnitActFileOpB;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) {
+using ActFileOpBUnit = CUnitActFileOpB;
+using ActFileOpBDownItem = DownloadItem<ActFileOpBUnit>;
+constexpr SDownloadItem<ActFileOpBUnit> kActFileOpBDownload[] = {
+    ActFileOpBDownItem::Hook([](ActFileOpBUnit& u, CByteWriter& w, CUnitDownloadContext& ctx) {
     u.WriteFileDownload(w, ctx);
     if (!ctx.IsSizing())
         ctx.Compile().g_FileOpBInUse = true;
@@ -17,14 +18,14 @@ constexpr SDownloadItem<U> kDownload[] = {D::Hook([](U& u, CByteWriter& w, CUnit
 
 SDownloadLayout<CUnitActFileOpB> CUnitActFileOpB::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+    return {ActFileOpBUnit::kDownloadTypeCode, EDownDynamic::Always, kActFileOpBDownload};
 }
 
 namespace {
-constexpr auto kFields = FilePathFields<CUnitActFileOpB>(CUnitActFile::kFirstPathNameId);
+constexpr auto kActFileOpBFields = FilePathFields<CUnitActFileOpB>(CUnitActFile::kFirstPathNameId);
 } // namespace
 
-CUnitFieldTable<CUnitActFileOpB> CUnitActFileOpB::Fields() { return kFields; }
+CUnitFieldTable<CUnitActFileOpB> CUnitActFileOpB::Fields() { return kActFileOpBFields; }
 
 std::string CUnitActFileOpB::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -5,27 +5,35 @@
 
 namespace {
 
-using U = CUnitActFor;
-constexpr SUnitField<U> kFields[] = {
-    {0, 43, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
-    {1, 44, U::kOperandKind, &U::m_second, &U::m_bindSecond, EFieldValue::Int, EFieldFold::Int},
-    {2, 27, U::kOperandKind, &U::m_spare, &U::m_bindSpare, EFieldValue::Runtime, EFieldFold::Int},
+using ActForUnit = CUnitActFor;
+constexpr SUnitField<ActForUnit> kActForFields[] = {
+    {0, 43, ActForUnit::kOperandKind, &ActForUnit::m_operand, &ActForUnit::m_bindOperand, EFieldValue::Int,
+        EFieldFold::Int},
+    {1, 44, ActForUnit::kOperandKind, &ActForUnit::m_second, &ActForUnit::m_bindSecond, EFieldValue::Int,
+        EFieldFold::Int},
+    {2, 27, ActForUnit::kOperandKind, &ActForUnit::m_spare, &ActForUnit::m_bindSpare, EFieldValue::Runtime,
+        EFieldFold::Int},
 };
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::I32(&U::m_second), R::I32(&U::m_third),
-                                      R::Binding(&U::m_bindSecond)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::I32(&U::m_operand, &U::m_bindOperand),
-                                          D::I32(&U::m_second, &U::m_bindSecond), D::I32(&U::m_third)};
-using S = SPageForSetup;
-constexpr SPagePair<U, S> kPage[] = {{&U::m_operand, &S::first}, {&U::m_second, &S::second}, {&U::m_third, &S::third}};
+using ActForRecItem = RecordItem<ActForUnit>;
+constexpr SRecordItem<ActForUnit> kActForRecord[] = {
+    ActForRecItem::Version(ActForUnit::kKindVersion), ActForRecItem::I32(&ActForUnit::m_second),
+    ActForRecItem::I32(&ActForUnit::m_third), ActForRecItem::Binding(&ActForUnit::m_bindSecond)};
+using ActForDownItem = DownloadItem<ActForUnit>;
+constexpr SDownloadItem<ActForUnit> kActForDownload[] = {
+    ActForDownItem::I32(&ActForUnit::m_operand, &ActForUnit::m_bindOperand),
+    ActForDownItem::I32(&ActForUnit::m_second, &ActForUnit::m_bindSecond), ActForDownItem::I32(&ActForUnit::m_third)};
+constexpr SPagePair<ActForUnit,
+    SPageForSetup> kActForPages[] = {
+        {&ActForUnit::m_operand, &SPageForSetup::first}, {&ActForUnit::m_second, &SPageForSetup::second},
+        {&ActForUnit::m_third, &SPageForSetup::third}};
 
 } // namespace
 
-CUnitFieldTable<CUnitActFor> CUnitActFor::Fields() { return kFields; }
-CUnitRecordLayout<CUnitActFor> CUnitActFor::Record() { return kRecord; }
-SDownloadLayout<CUnitActFor> CUnitActFor::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
-CUnitPageExchange<CUnitActFor, SPageForSetup> CUnitActFor::Page() { return kPage; }
+CUnitFieldTable<CUnitActFor> CUnitActFor::Fields() { return kActForFields; }
+CUnitRecordLayout<CUnitActFor> CUnitActFor::Record() { return kActForRecord; }
+SDownloadLayout<CUnitActFor> CUnitActFor::Download() {
+    return {ActForUnit::kDownloadTypeCode, EDownDynamic::Bound, kActForDownload}; }
+CUnitPageExchange<CUnitActFor, SPageForSetup> CUnitActFor::Page() { return kActForPages; }
 
 std::string CUnitActFor::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

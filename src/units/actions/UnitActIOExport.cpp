@@ -10,17 +10,20 @@
 #include <algorithm>
 
 namespace {
-using U = CUnitActIOExport;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_tail1), R::U8(&U::m_tail2)};
+using ActIOExportUnit = CUnitActIOExport;
+using ActIOExportRecItem = RecordItem<ActIOExportUnit>;
+constexpr SRecordItem<ActIOExportUnit> kActIOExportRecord[] = {
+    ActIOExportRecItem::Version(ActIOExportUnit::kKindVersion), ActIOExportRecItem::U8(&ActIOExportUnit::m_tail1),
+    ActIOExportRecItem::U8(&ActIOExportUnit::m_tail2)};
 } // namespace
 
-CUnitRecordLayout<CUnitActIOExport> CUnitActIOExport::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActIOExport> CUnitActIOExport::Record() { return kActIOExportRecord; }
 
 namespace {
 
-using U = CUnitActIOExport;
-constexpr auto kFields = JoinFields(IOCommonFields<U>(), IOSpareFields<U>(4, 10));
+using ActIOExportUnit = CUnitActIOExport;
+constexpr auto kActIOExportFields = JoinFields(
+    IOCommonFields<ActIOExportUnit>(), IOSpareFields<ActIOExportUnit>(4, 10));
 
 // A language text as the panel takes it: its length with the zero in one
 // byte, the text and its zero.
@@ -34,31 +37,31 @@ void WriteLanguageText(CByteWriter& w, const std::string& text)
 
 } // namespace
 
-CUnitFieldTable<CUnitActIOExport> CUnitActIOExport::Fields() { return kFields; }
+CUnitFieldTable<CUnitActIOExport> CUnitActIOExport::Fields() { return kActIOExportFields; }
 
 namespace {
-using D = DownloadItem<U>;
-bool TailOnly(const U& u) { return uint8_t(u.m_mode) == 0 || uint8_t(u.m_mode) == 3; }
-bool SendsNumber2(const U& u) { return uint8_t(u.m_mode) == 2; }
-bool HasExtras(const U& u) { return uint8_t(u.m_extraFlag) != 0; }
-void ExtraTexts(U&, CByteWriter& w, CUnitDownloadContext&)
+using ActIOExportDownItem = DownloadItem<ActIOExportUnit>;
+bool TailOnly(const ActIOExportUnit& u) { return uint8_t(u.m_mode) == 0 || uint8_t(u.m_mode) == 3; }
+bool SendsNumber2(const ActIOExportUnit& u) { return uint8_t(u.m_mode) == 2; }
+bool HasExtras(const ActIOExportUnit& u) { return uint8_t(u.m_extraFlag) != 0; }
+void ExtraTexts(ActIOExportUnit&, CByteWriter& w, CUnitDownloadContext&)
 {
-    WriteLanguageText(w, UnitServices().LoadString(U::kExtraText1Id));
-    WriteLanguageText(w, UnitServices().LoadString(U::kExtraText2Id));
+    WriteLanguageText(w, UnitServices().LoadString(ActIOExportUnit::kExtraText1Id));
+    WriteLanguageText(w, UnitServices().LoadString(ActIOExportUnit::kExtraText2Id));
 }
-constexpr std::array<SDownloadItem<U>, 5> kOwn = {{
-    D::U8(&U::m_tail1).When(TailOnly),
-    D::U8(&U::m_number2, &U::m_bindNumber2).When(SendsNumber2),
-    D::U8(&U::m_tail1).When(SendsNumber2),
-    D::Hook(ExtraTexts).When(HasExtras),
-    D::U8(&U::m_tail2),
+constexpr std::array<SDownloadItem<ActIOExportUnit>, 5> kActIOExportOwn = {{
+    ActIOExportDownItem::U8(&ActIOExportUnit::m_tail1).When(TailOnly),
+    ActIOExportDownItem::U8(&ActIOExportUnit::m_number2, &ActIOExportUnit::m_bindNumber2).When(SendsNumber2),
+    ActIOExportDownItem::U8(&ActIOExportUnit::m_tail1).When(SendsNumber2),
+    ActIOExportDownItem::Hook(ExtraTexts).When(HasExtras),
+    ActIOExportDownItem::U8(&ActIOExportUnit::m_tail2),
 }};
-constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), kOwn);
+constexpr auto kActIOExportDownload = JoinItems(IOCommonDownload<ActIOExportUnit>(), kActIOExportOwn);
 } // namespace
 
 SDownloadLayout<CUnitActIOExport> CUnitActIOExport::Download()
 {
-    return {kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {kDownloadTypeCode, EDownDynamic::Bound, kActIOExportDownload};
 }
 
 std::string CUnitActIOExport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

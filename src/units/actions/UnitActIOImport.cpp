@@ -8,39 +8,41 @@
 #include "platform/ByteWriter.h"
 
 namespace {
-using U = CUnitActIOImport;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::I32(&U::m_number3),
-                                      R::Binding(&U::m_bindNumber3)};
+using ActIOImportUnit = CUnitActIOImport;
+using ActIOImportRecItem = RecordItem<ActIOImportUnit>;
+constexpr SRecordItem<ActIOImportUnit> kActIOImportRecord[] = {
+    ActIOImportRecItem::Version(ActIOImportUnit::kKindVersion), ActIOImportRecItem::I32(&ActIOImportUnit::m_number3),
+    ActIOImportRecItem::Binding(&ActIOImportUnit::m_bindNumber3)};
 } // namespace
 
-CUnitRecordLayout<CUnitActIOImport> CUnitActIOImport::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActIOImport> CUnitActIOImport::Record() { return kActIOImportRecord; }
 
 namespace {
 
-using U = CUnitActIOImport;
-constexpr std::array<SUnitField<U>, 1> kNumber3 = {{
-    {4, 58062, 10, &U::m_number3, &U::m_bindNumber3, EFieldValue::Int, EFieldFold::None},
+using ActIOImportUnit = CUnitActIOImport;
+constexpr std::array<SUnitField<ActIOImportUnit>, 1> kNumber3 = {{
+    {4, 58062, 10, &ActIOImportUnit::m_number3, &ActIOImportUnit::m_bindNumber3, EFieldValue::Int, EFieldFold::None},
 }};
-constexpr auto kFields = JoinFields(JoinFields(IOCommonFields<U>(), kNumber3), IOSpareFields<U>(5, 10));
+constexpr auto kActIOImportFields = JoinFields(
+    JoinFields(IOCommonFields<ActIOImportUnit>(), kNumber3), IOSpareFields<ActIOImportUnit>(5, 10));
 
 } // namespace
 
-CUnitFieldTable<CUnitActIOImport> CUnitActIOImport::Fields() { return kFields; }
+CUnitFieldTable<CUnitActIOImport> CUnitActIOImport::Fields() { return kActIOImportFields; }
 
 namespace {
-using D = DownloadItem<U>;
-bool SendsNumber2(const U& u) { return uint8_t(u.m_mode) == 1; }
-constexpr std::array<SDownloadItem<U>, 2> kOwn = {{
-    D::U16(&U::m_number2, &U::m_bindNumber2).When(SendsNumber2),
-    D::I32(&U::m_number3, &U::m_bindNumber3),
+using ActIOImportDownItem = DownloadItem<ActIOImportUnit>;
+bool SendsNumber2(const ActIOImportUnit& u) { return uint8_t(u.m_mode) == 1; }
+constexpr std::array<SDownloadItem<ActIOImportUnit>, 2> kActIOImportOwn = {{
+    ActIOImportDownItem::U16(&ActIOImportUnit::m_number2, &ActIOImportUnit::m_bindNumber2).When(SendsNumber2),
+    ActIOImportDownItem::I32(&ActIOImportUnit::m_number3, &ActIOImportUnit::m_bindNumber3),
 }};
-constexpr auto kDownload = JoinItems(IOCommonDownload<U>(), kOwn);
+constexpr auto kActIOImportDownload = JoinItems(IOCommonDownload<ActIOImportUnit>(), kActIOImportOwn);
 } // namespace
 
 SDownloadLayout<CUnitActIOImport> CUnitActIOImport::Download()
 {
-    return {kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {kDownloadTypeCode, EDownDynamic::Bound, kActIOImportDownload};
 }
 
 std::string CUnitActIOImport::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }

@@ -6,22 +6,24 @@
 #include "units/actions/ActionSheet.h"
 
 namespace {
-using U = CUnitActInput;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand, &U::m_bindOperand)};
+using ActInputUnit = CUnitActInput;
+using ActInputDownItem = DownloadItem<ActInputUnit>;
+constexpr SDownloadItem<ActInputUnit> kActInputDownload[] = {
+    ActInputDownItem::U8(&ActInputUnit::m_operand, &ActInputUnit::m_bindOperand)};
 } // namespace
 
 SDownloadLayout<CUnitActInput> CUnitActInput::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActInputUnit::kDownloadTypeCode, EDownDynamic::Bound, kActInputDownload};
 }
 
 namespace {
-using U = CUnitActInput;
-constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kOperandNameId, U::kOperandKind)};
+using ActInputUnit = CUnitActInput;
+constexpr SUnitField<ActInputUnit> kActInputFields[] = {
+    ActInputUnit::OperandField<ActInputUnit>(ActInputUnit::kOperandNameId, ActInputUnit::kOperandKind)};
 } // namespace
 
-CUnitFieldTable<CUnitActInput> CUnitActInput::Fields() { return kFields; }
+CUnitFieldTable<CUnitActInput> CUnitActInput::Fields() { return kActInputFields; }
 
 std::string CUnitActInput::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -14,46 +14,59 @@
 #include "units/actions/InputcharPageSetup.h"
 
 namespace {
-using U = CUnitActInputchar;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_value), R::Binding(&U::m_bindValue)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY),
-                                          D::Panel(&U::m_height, &U::m_bindHeight),
-                                          D::Panel(&U::m_width, &U::m_bindWidth), D::U8(&U::m_value, &U::m_bindValue)};
-using S = SPageInputcharSetup;
-constexpr SPagePair<U, S> kPage[] = {{&U::m_value, &S::value}};
+using ActInputcharUnit = CUnitActInputchar;
+using ActInputcharRecItem = RecordItem<ActInputcharUnit>;
+constexpr SRecordItem<ActInputcharUnit> kActInputcharRecord[] = {
+    ActInputcharRecItem::Version(ActInputcharUnit::kKindVersion), ActInputcharRecItem::U8(&ActInputcharUnit::m_value),
+    ActInputcharRecItem::Binding(&ActInputcharUnit::m_bindValue)};
+using ActInputcharDownItem = DownloadItem<ActInputcharUnit>;
+constexpr SDownloadItem<ActInputcharUnit> kActInputcharDownload[] = {
+    ActInputcharDownItem::Panel(&ActInputcharUnit::m_x, &ActInputcharUnit::m_bindX),
+    ActInputcharDownItem::Panel(&ActInputcharUnit::m_y, &ActInputcharUnit::m_bindY),
+    ActInputcharDownItem::Panel(&ActInputcharUnit::m_height, &ActInputcharUnit::m_bindHeight),
+    ActInputcharDownItem::Panel(&ActInputcharUnit::m_width, &ActInputcharUnit::m_bindWidth),
+    ActInputcharDownItem::U8(&ActInputcharUnit::m_value, &ActInputcharUnit::m_bindValue)};
+constexpr SPagePair<ActInputcharUnit,
+    SPageInputcharSetup> kActInputcharPages[] = {{&ActInputcharUnit::m_value, &SPageInputcharSetup::value}};
 } // namespace
 
-CUnitRecordLayout<CUnitActInputchar> CUnitActInputchar::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActInputchar> CUnitActInputchar::Record() { return kActInputcharRecord; }
 SDownloadLayout<CUnitActInputchar> CUnitActInputchar::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActInputcharUnit::kDownloadTypeCode, EDownDynamic::Bound, kActInputcharDownload};
 }
-CUnitPageExchange<CUnitActInputchar, SPageInputcharSetup> CUnitActInputchar::Page() { return kPage; }
+CUnitPageExchange<CUnitActInputchar, SPageInputcharSetup> CUnitActInputchar::Page() { return kActInputcharPages; }
 
 namespace {
 
-using U = CUnitActInputchar;
+using ActInputcharUnit = CUnitActInputchar;
 
 // The geometry is bindable but has no value on the PC.
-CUnitValue NoValue(U&, const SUnitField<U>&) { return CUnitValue::None(VT_MISSING); }
+CUnitValue NoValue(ActInputcharUnit&, const SUnitField<ActInputcharUnit>&) { return CUnitValue::None(VT_MISSING); }
 
-constexpr SUnitField<U> kFields[] = {
-    {0, 111, 1, &U::m_x, &U::m_bindX, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, NoValue},
-    {1, 112, 1, &U::m_y, &U::m_bindY, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, NoValue},
-    {2, 132, 1, &U::m_height, &U::m_bindHeight, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, NoValue},
-    {3, 133, 1, &U::m_width, &U::m_bindWidth, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, NoValue},
-    {4, 405, 10, &U::m_value, &U::m_bindValue, EFieldValue::Int, EFieldFold::None},
-    {5, 53, 10, &U::m_spareByte1, &U::m_bindSpareByte1, EFieldValue::Runtime, EFieldFold::None},
-    {6, 54, 9, &U::m_spareNumber1, &U::m_bindSpareNumber1, EFieldValue::Runtime, EFieldFold::None},
-    {7, 51, 9, &U::m_spareByte2, &U::m_bindSpareByte2, EFieldValue::Runtime, EFieldFold::None},
-    {8, 49, 10, &U::m_spareNumber2, &U::m_bindSpareNumber2, EFieldValue::Runtime, EFieldFold::None},
+constexpr SUnitField<ActInputcharUnit> kActInputcharFields[] = {
+    {0, 111, 1, &ActInputcharUnit::m_x, &ActInputcharUnit::m_bindX, EFieldValue::Custom, EFieldFold::None, nullptr,
+        nullptr, NoValue},
+    {1, 112, 1, &ActInputcharUnit::m_y, &ActInputcharUnit::m_bindY, EFieldValue::Custom, EFieldFold::None, nullptr,
+        nullptr, NoValue},
+    {2, 132, 1, &ActInputcharUnit::m_height, &ActInputcharUnit::m_bindHeight, EFieldValue::Custom, EFieldFold::None,
+        nullptr, nullptr, NoValue},
+    {3, 133, 1, &ActInputcharUnit::m_width, &ActInputcharUnit::m_bindWidth, EFieldValue::Custom, EFieldFold::None,
+        nullptr, nullptr, NoValue},
+    {4, 405, 10, &ActInputcharUnit::m_value, &ActInputcharUnit::m_bindValue, EFieldValue::Int, EFieldFold::None},
+    {5, 53, 10, &ActInputcharUnit::m_spareByte1, &ActInputcharUnit::m_bindSpareByte1, EFieldValue::Runtime,
+        EFieldFold::None},
+    {6, 54, 9, &ActInputcharUnit::m_spareNumber1, &ActInputcharUnit::m_bindSpareNumber1, EFieldValue::Runtime,
+        EFieldFold::None},
+    {7, 51, 9, &ActInputcharUnit::m_spareByte2, &ActInputcharUnit::m_bindSpareByte2, EFieldValue::Runtime,
+        EFieldFold::None},
+    {8, 49, 10, &ActInputcharUnit::m_spareNumber2, &ActInputcharUnit::m_bindSpareNumber2, EFieldValue::Runtime,
+        EFieldFold::None},
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActInputchar> CUnitActInputchar::Fields() { return kFields; }
+CUnitFieldTable<CUnitActInputchar> CUnitActInputchar::Fields() { return kActInputcharFields; }
 
 std::string CUnitActInputchar::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -11,43 +11,57 @@
 
 namespace {
 
-using U = CUnitActInputdata;
-bool ShortMode(const U& u) { return u.m_mode == 1; }
-bool LongMode(const U& u) { return u.m_mode != 1; }
+using ActInputdataUnit = CUnitActInputdata;
+bool ShortMode(const ActInputdataUnit& u) { return u.m_mode == 1; }
+bool LongMode(const ActInputdataUnit& u) { return u.m_mode != 1; }
 
-constexpr SUnitField<U> kFields[] = {
-    {0, 49, 10, &U::m_number1, &U::m_bindNumber1, EFieldValue::Int, EFieldFold::Int},
-    {1, 50, 10, &U::m_number2, &U::m_bindNumber2, EFieldValue::Int, EFieldFold::Int},
-    {2, 51, 9, &U::m_list1, &U::m_bindList1, EFieldValue::OnOff, EFieldFold::Int},
-    {3, 52, 8, &U::m_byteB, &U::m_bindByteB, EFieldValue::Runtime, EFieldFold::None, ShortMode},
-    {3, 52, 10, &U::m_byteB, &U::m_bindByteB, EFieldValue::Runtime, EFieldFold::None, LongMode},
-    {4, 53, 9, &U::m_byteA, &U::m_bindByteA, EFieldValue::Runtime, EFieldFold::None},
-    {5, 54, 9, &U::m_spare, &U::m_bindSpare, EFieldValue::Runtime, EFieldFold::None},
+constexpr SUnitField<ActInputdataUnit> kActInputdataFields[] = {
+    {0, 49, 10, &ActInputdataUnit::m_number1, &ActInputdataUnit::m_bindNumber1, EFieldValue::Int, EFieldFold::Int},
+    {1, 50, 10, &ActInputdataUnit::m_number2, &ActInputdataUnit::m_bindNumber2, EFieldValue::Int, EFieldFold::Int},
+    {2, 51, 9, &ActInputdataUnit::m_list1, &ActInputdataUnit::m_bindList1, EFieldValue::OnOff, EFieldFold::Int},
+    {3, 52, 8, &ActInputdataUnit::m_byteB, &ActInputdataUnit::m_bindByteB, EFieldValue::Runtime, EFieldFold::None,
+        ShortMode},
+    {3, 52, 10, &ActInputdataUnit::m_byteB, &ActInputdataUnit::m_bindByteB, EFieldValue::Runtime, EFieldFold::None,
+        LongMode},
+    {4, 53, 9, &ActInputdataUnit::m_byteA, &ActInputdataUnit::m_bindByteA, EFieldValue::Runtime, EFieldFold::None},
+    {5, 54, 9, &ActInputdataUnit::m_spare, &ActInputdataUnit::m_bindSpare, EFieldValue::Runtime, EFieldFold::None},
 };
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kKindVersion),   R::U8(&U::m_mode),    R::U8(&U::m_choice), R::U8(&U::m_list1),
-    R::U8(&U::m_number1),          R::U8(&U::m_number2), R::U8(&U::m_byteB),  R::U8(&U::m_byteA),
-    R::U8(&U::m_spare),            R::U8(&U::m_list2).Since(2, 0),
-    R::Binding(&U::m_bindByteA),   R::Binding(&U::m_bindByteB),   R::Binding(&U::m_bindNumber1),
-    R::Binding(&U::m_bindNumber2), R::Binding(&U::m_bindList1),   R::Binding(&U::m_bindSpare),
+using ActInputdataRecItem = RecordItem<ActInputdataUnit>;
+constexpr SRecordItem<ActInputdataUnit> kActInputdataRecord[] = {
+    ActInputdataRecItem::Version(ActInputdataUnit::kKindVersion), ActInputdataRecItem::U8(&ActInputdataUnit::m_mode),
+    ActInputdataRecItem::U8(&ActInputdataUnit::m_choice), ActInputdataRecItem::U8(&ActInputdataUnit::m_list1),
+    ActInputdataRecItem::U8(&ActInputdataUnit::m_number1),
+    ActInputdataRecItem::U8(&ActInputdataUnit::m_number2), ActInputdataRecItem::U8(&ActInputdataUnit::m_byteB),
+    ActInputdataRecItem::U8(&ActInputdataUnit::m_byteA),
+    ActInputdataRecItem::U8(&ActInputdataUnit::m_spare),
+    ActInputdataRecItem::U8(&ActInputdataUnit::m_list2).Since(2, 0),
+    ActInputdataRecItem::Binding(&ActInputdataUnit::m_bindByteA),
+    ActInputdataRecItem::Binding(&ActInputdataUnit::m_bindByteB),
+    ActInputdataRecItem::Binding(&ActInputdataUnit::m_bindNumber1),
+    ActInputdataRecItem::Binding(&ActInputdataUnit::m_bindNumber2),
+    ActInputdataRecItem::Binding(&ActInputdataUnit::m_bindList1),
+    ActInputdataRecItem::Binding(&ActInputdataUnit::m_bindSpare),
 };
 
-using D = DownloadItem<U>;
-int32_t ListOff(const U& u) { return u.m_list1 == 0 ? 1 : 0; }
-constexpr SDownloadItem<U> kShort[] = {
-    D::U8(&U::m_byteA, &U::m_bindByteA), D::U8(&U::m_number1, &U::m_bindNumber1), D::U8(&U::m_list2)};
-constexpr SDownloadItem<U> kLong[] = {
-    D::U8(&U::m_byteA, &U::m_bindByteA),     D::U8(&U::m_choice),
-    D::U8(&U::m_number1, &U::m_bindNumber1), D::U8(&U::m_number2, &U::m_bindNumber2),
-    D::Computed(ERecordForm::U8, ListOff, &U::m_bindList1),
+using ActInputdataDownItem = DownloadItem<ActInputdataUnit>;
+int32_t ListOff(const ActInputdataUnit& u) { return u.m_list1 == 0 ? 1 : 0; }
+constexpr SDownloadItem<ActInputdataUnit> kShort[] = {
+    ActInputdataDownItem::U8(&ActInputdataUnit::m_byteA, &ActInputdataUnit::m_bindByteA),
+    ActInputdataDownItem::U8(&ActInputdataUnit::m_number1, &ActInputdataUnit::m_bindNumber1),
+    ActInputdataDownItem::U8(&ActInputdataUnit::m_list2)};
+constexpr SDownloadItem<ActInputdataUnit> kLong[] = {
+    ActInputdataDownItem::U8(&ActInputdataUnit::m_byteA, &ActInputdataUnit::m_bindByteA),
+    ActInputdataDownItem::U8(&ActInputdataUnit::m_choice),
+    ActInputdataDownItem::U8(&ActInputdataUnit::m_number1, &ActInputdataUnit::m_bindNumber1),
+    ActInputdataDownItem::U8(&ActInputdataUnit::m_number2, &ActInputdataUnit::m_bindNumber2),
+    ActInputdataDownItem::Computed(ERecordForm::U8, ListOff, &ActInputdataUnit::m_bindList1),
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActInputdata> CUnitActInputdata::Fields() { return kFields; }
-CUnitRecordLayout<CUnitActInputdata> CUnitActInputdata::Record() { return kRecord; }
+CUnitFieldTable<CUnitActInputdata> CUnitActInputdata::Fields() { return kActInputdataFields; }
+CUnitRecordLayout<CUnitActInputdata> CUnitActInputdata::Record() { return kActInputdataRecord; }
 SDownloadLayout<CUnitActInputdata> CUnitActInputdata::Download(const CUnitActInputdata& unit)
 {
     if (unit.m_mode == 1)
@@ -58,15 +72,18 @@ SDownloadLayout<CUnitActInputdata> CUnitActInputdata::Download(const CUnitActInp
 std::string CUnitActInputdata::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 namespace {
-using PU = CUnitActInputdata;
-using PS = SPageInputdataSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_number1, &PS::number1}, {&PU::m_number2, &PS::number2}, {&PU::m_mode, &PS::mode},
-    {&PU::m_choice, &PS::choice},   {&PU::m_list1, &PS::list1},     {&PU::m_list2, &PS::list2},
+using ActInputdataUnit = CUnitActInputdata;
+constexpr SPagePair<ActInputdataUnit, SPageInputdataSetup> kActInputdataPages[] = {
+    {&ActInputdataUnit::m_number1, &SPageInputdataSetup::number1},
+    {&ActInputdataUnit::m_number2, &SPageInputdataSetup::number2},
+    {&ActInputdataUnit::m_mode, &SPageInputdataSetup::mode},
+    {&ActInputdataUnit::m_choice, &SPageInputdataSetup::choice},
+    {&ActInputdataUnit::m_list1, &SPageInputdataSetup::list1},
+    {&ActInputdataUnit::m_list2, &SPageInputdataSetup::list2},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActInputdata, SPageInputdataSetup> CUnitActInputdata::Page() { return kPage; }
+CUnitPageExchange<CUnitActInputdata, SPageInputdataSetup> CUnitActInputdata::Page() { return kActInputdataPages; }
 
 bool CUnitActInputdata::ShowPropertyDialog(CWnd* parent)
 {

@@ -8,22 +8,24 @@
 #include <algorithm>
 
 namespace {
-using U = CUnitActJump;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U16(&U::m_operand, &U::m_bindOperand)};
+using ActJumpUnit = CUnitActJump;
+using ActJumpDownItem = DownloadItem<ActJumpUnit>;
+constexpr SDownloadItem<ActJumpUnit> kActJumpDownload[] = {
+    ActJumpDownItem::U16(&ActJumpUnit::m_operand, &ActJumpUnit::m_bindOperand)};
 } // namespace
 
 SDownloadLayout<CUnitActJump> CUnitActJump::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActJumpUnit::kDownloadTypeCode, EDownDynamic::Bound, kActJumpDownload};
 }
 
 namespace {
-using U = CUnitActJump;
-constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kScreenNameId, U::kScreenKind)};
+using ActJumpUnit = CUnitActJump;
+constexpr SUnitField<ActJumpUnit> kActJumpFields[] = {
+    ActJumpUnit::OperandField<ActJumpUnit>(ActJumpUnit::kScreenNameId, ActJumpUnit::kScreenKind)};
 } // namespace
 
-CUnitFieldTable<CUnitActJump> CUnitActJump::Fields() { return kFields; }
+CUnitFieldTable<CUnitActJump> CUnitActJump::Fields() { return kActJumpFields; }
 
 std::string CUnitActJump::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -7,15 +7,16 @@
 #include "units/actions/DevicePageSetups.h"
 
 namespace {
-using U = CUnitActLcd;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand, &U::m_bindOperand)};
-using S = SPageLcdSetup;
-constexpr SPagePair<U, S> kPage[] = {{&U::m_operand, &S::choice}};
+using ActLcdUnit = CUnitActLcd;
+using ActLcdDownItem = DownloadItem<ActLcdUnit>;
+constexpr SDownloadItem<ActLcdUnit> kActLcdDownload[] = {
+    ActLcdDownItem::U8(&ActLcdUnit::m_operand, &ActLcdUnit::m_bindOperand)};
+constexpr SPagePair<ActLcdUnit, SPageLcdSetup> kActLcdPages[] = {{&ActLcdUnit::m_operand, &SPageLcdSetup::choice}};
 } // namespace
 
-SDownloadLayout<CUnitActLcd> CUnitActLcd::Download() { return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload}; }
-CUnitPageExchange<CUnitActLcd, SPageLcdSetup> CUnitActLcd::Page() { return kPage; }
+SDownloadLayout<CUnitActLcd> CUnitActLcd::Download() {
+    return {ActLcdUnit::kDownloadTypeCode, EDownDynamic::Always, kActLcdDownload}; }
+CUnitPageExchange<CUnitActLcd, SPageLcdSetup> CUnitActLcd::Page() { return kActLcdPages; }
 
 namespace {
 

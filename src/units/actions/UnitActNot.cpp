@@ -7,13 +7,14 @@
 #include "units/actions/ActionSheet.h"
 
 namespace {
-using U = CUnitActNot;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::Computed(
-    ERecordForm::U8, [](const U& u) { return u.m_operand == 0 ? 1 : 0; }, &U::m_bindOperand)};
+using ActNotUnit = CUnitActNot;
+using ActNotDownItem = DownloadItem<ActNotUnit>;
+constexpr SDownloadItem<ActNotUnit> kActNotDownload[] = {ActNotDownItem::Computed(
+    ERecordForm::U8, [](const ActNotUnit& u) { return u.m_operand == 0 ? 1 : 0; }, &ActNotUnit::m_bindOperand)};
 } // namespace
 
-SDownloadLayout<CUnitActNot> CUnitActNot::Download() { return {U::kDownloadCode, EDownDynamic::Bound, kDownload}; }
+SDownloadLayout<CUnitActNot> CUnitActNot::Download() {
+    return {ActNotUnit::kDownloadCode, EDownDynamic::Bound, kActNotDownload}; }
 
 std::string CUnitActNot::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -6,22 +6,24 @@
 #include "units/actions/ActionSheet.h"
 
 namespace {
-using U = CUnitActOpenpassword;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::I32(&U::m_operand, &U::m_bindOperand)};
+using ActOpenpasswordUnit = CUnitActOpenpassword;
+using ActOpenpasswordDownItem = DownloadItem<ActOpenpasswordUnit>;
+constexpr SDownloadItem<ActOpenpasswordUnit> kActOpenpasswordDownload[] = {
+    ActOpenpasswordDownItem::I32(&ActOpenpasswordUnit::m_operand, &ActOpenpasswordUnit::m_bindOperand)};
 } // namespace
 
 SDownloadLayout<CUnitActOpenpassword> CUnitActOpenpassword::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActOpenpasswordUnit::kDownloadTypeCode, EDownDynamic::Bound, kActOpenpasswordDownload};
 }
 
 namespace {
-using U = CUnitActOpenpassword;
-constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kNumberNameId)};
+using ActOpenpasswordUnit = CUnitActOpenpassword;
+constexpr SUnitField<ActOpenpasswordUnit> kActOpenpasswordFields[] = {
+    ActOpenpasswordUnit::OperandField<ActOpenpasswordUnit>(ActOpenpasswordUnit::kNumberNameId)};
 } // namespace
 
-CUnitFieldTable<CUnitActOpenpassword> CUnitActOpenpassword::Fields() { return kFields; }
+CUnitFieldTable<CUnitActOpenpassword> CUnitActOpenpassword::Fields() { return kActOpenpasswordFields; }
 
 std::string CUnitActOpenpassword::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

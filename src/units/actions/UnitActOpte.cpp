@@ -9,19 +9,20 @@
 #include "units/actions/OperandText.h"
 
 namespace {
-using U = CUnitActOpte;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kOpteVersion), R::U8(&U::m_operator), R::I32(&U::m_second),
-                                      R::Binding(&U::m_bindSecond)};
+using ActOpteUnit = CUnitActOpte;
+using ActOpteRecItem = RecordItem<ActOpteUnit>;
+constexpr SRecordItem<ActOpteUnit> kActOpteRecord[] = {
+    ActOpteRecItem::Version(ActOpteUnit::kOpteVersion), ActOpteRecItem::U8(&ActOpteUnit::m_operator),
+    ActOpteRecItem::I32(&ActOpteUnit::m_second), ActOpteRecItem::Binding(&ActOpteUnit::m_bindSecond)};
 } // namespace
 
-CUnitRecordLayout<CUnitActOpte> CUnitActOpte::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActOpte> CUnitActOpte::Record() { return kActOpteRecord; }
 
 namespace {
-constexpr auto kFields = CUnitActOpte::OperandFields<CUnitActOpte>(nullptr, nullptr);
+constexpr auto kActOpteFields = CUnitActOpte::OperandFields<CUnitActOpte>(nullptr, nullptr);
 } // namespace
 
-CUnitFieldTable<CUnitActOpte> CUnitActOpte::Fields() { return kFields; }
+CUnitFieldTable<CUnitActOpte> CUnitActOpte::Fields() { return kActOpteFields; }
 
 bool CUnitActOpte::EvalOperands(bool firstFloat, bool secondFloat, double& first, double& second, int& stopType) const
 {

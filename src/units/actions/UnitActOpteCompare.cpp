@@ -13,19 +13,23 @@
 #include <cmath>
 
 namespace {
-using U = CUnitActOpteCompare;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kCompareVersion), R::U8(&U::m_format)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operator), D::U8(&U::m_format),
-                                          D::I32(&U::m_operand, &U::m_bindOperand),
-                                          D::I32(&U::m_second, &U::m_bindSecond)};
+using ActOpteCompareUnit = CUnitActOpteCompare;
+using ActOpteCompareRecItem = RecordItem<ActOpteCompareUnit>;
+constexpr SRecordItem<ActOpteCompareUnit> kActOpteCompareRecord[] = {
+    ActOpteCompareRecItem::Version(ActOpteCompareUnit::kCompareVersion),
+    ActOpteCompareRecItem::U8(&ActOpteCompareUnit::m_format)};
+using ActOpteCompareDownItem = DownloadItem<ActOpteCompareUnit>;
+constexpr SDownloadItem<ActOpteCompareUnit> kActOpteCompareDownload[] = {
+    ActOpteCompareDownItem::U8(&ActOpteCompareUnit::m_operator),
+    ActOpteCompareDownItem::U8(&ActOpteCompareUnit::m_format),
+    ActOpteCompareDownItem::I32(&ActOpteCompareUnit::m_operand, &ActOpteCompareUnit::m_bindOperand),
+    ActOpteCompareDownItem::I32(&ActOpteCompareUnit::m_second, &ActOpteCompareUnit::m_bindSecond)};
 } // namespace
 
-CUnitRecordLayout<CUnitActOpteCompare> CUnitActOpteCompare::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActOpteCompare> CUnitActOpteCompare::Record() { return kActOpteCompareRecord; }
 SDownloadLayout<CUnitActOpteCompare> CUnitActOpteCompare::Download()
 {
-    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+    return {ActOpteCompareUnit::kDownloadCode, EDownDynamic::Bound, kActOpteCompareDownload};
 }
 
 namespace {
@@ -33,13 +37,14 @@ namespace {
 constexpr const char* kNames[] = {" > ", " == ", " < ", " >= ", " <= ", " != "};
 constexpr double kTolerance = 1e-6;
 
-using U = CUnitActOpteCompare;
-constexpr auto kFields = U::OperandFields<U>([](const U& u) { return u.m_format == COperandText::kFloat; },
-                                             [](const U& u) { return u.m_format == COperandText::kFloat; });
+using ActOpteCompareUnit = CUnitActOpteCompare;
+constexpr auto kActOpteCompareFields = ActOpteCompareUnit::OperandFields<ActOpteCompareUnit>(
+    [](const ActOpteCompareUnit& u) { return u.m_format == COperandText::kFloat; },
+    [](const ActOpteCompareUnit& u) { return u.m_format == COperandText::kFloat; });
 
 } // namespace
 
-CUnitFieldTable<CUnitActOpteCompare> CUnitActOpteCompare::Fields() { return kFields; }
+CUnitFieldTable<CUnitActOpteCompare> CUnitActOpteCompare::Fields() { return kActOpteCompareFields; }
 
 std::string CUnitActOpteCompare::GetTypeName() const { return m_operator < 6 ? kNames[m_operator] : ""; }
 
@@ -84,17 +89,18 @@ CUnitValue CUnitActOpteCompare::GetValue()
 }
 
 namespace {
-using PU = CUnitActOpteCompare;
-using PS = SPageCompareSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_operator, &PS::op},
-    {&PU::m_format, &PS::format},
-    {&PU::m_operand, &PS::first, OperandPage::kPrefixed<PU, PS, &PU::m_operand, &PU::m_format, &PS::first>},
-    {&PU::m_second, &PS::second, OperandPage::kPrefixed<PU, PS, &PU::m_second, &PU::m_format, &PS::second>},
+using ActOpteCompareUnit = CUnitActOpteCompare;
+constexpr SPagePair<ActOpteCompareUnit, SPageCompareSetup> kActOpteComparePages[] = {
+    {&ActOpteCompareUnit::m_operator, &SPageCompareSetup::op},
+    {&ActOpteCompareUnit::m_format, &SPageCompareSetup::format},
+    {&ActOpteCompareUnit::m_operand, &SPageCompareSetup::first, OperandPage::kPrefixed<ActOpteCompareUnit,
+        SPageCompareSetup, &ActOpteCompareUnit::m_operand, &ActOpteCompareUnit::m_format, &SPageCompareSetup::first>},
+    {&ActOpteCompareUnit::m_second, &SPageCompareSetup::second, OperandPage::kPrefixed<ActOpteCompareUnit,
+        SPageCompareSetup, &ActOpteCompareUnit::m_second, &ActOpteCompareUnit::m_format, &SPageCompareSetup::second>},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActOpteCompare, SPageCompareSetup> CUnitActOpteCompare::Page() { return kPage; }
+CUnitPageExchange<CUnitActOpteCompare, SPageCompareSetup> CUnitActOpteCompare::Page() { return kActOpteComparePages; }
 
 bool CUnitActOpteCompare::ShowPropertyDialog(CWnd* parent)
 {

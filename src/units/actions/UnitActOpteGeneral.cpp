@@ -14,33 +14,39 @@
 #include <limits>
 
 namespace {
-using U = CUnitActOpteGeneral;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kGeneralVersion), R::U8(&U::m_firstFormat),
-                                      R::U8(&U::m_secondFormat)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operator), D::U8(&U::m_firstFormat),
-                                          D::I32(&U::m_operand, &U::m_bindOperand), D::U8(&U::m_secondFormat),
-                                          D::I32(&U::m_second, &U::m_bindSecond)};
+using ActOpteGeneralUnit = CUnitActOpteGeneral;
+using ActOpteGeneralRecItem = RecordItem<ActOpteGeneralUnit>;
+constexpr SRecordItem<ActOpteGeneralUnit> kActOpteGeneralRecord[] = {
+    ActOpteGeneralRecItem::Version(ActOpteGeneralUnit::kGeneralVersion),
+    ActOpteGeneralRecItem::U8(&ActOpteGeneralUnit::m_firstFormat),
+    ActOpteGeneralRecItem::U8(&ActOpteGeneralUnit::m_secondFormat)};
+using ActOpteGeneralDownItem = DownloadItem<ActOpteGeneralUnit>;
+constexpr SDownloadItem<ActOpteGeneralUnit> kActOpteGeneralDownload[] = {
+    ActOpteGeneralDownItem::U8(&ActOpteGeneralUnit::m_operator),
+    ActOpteGeneralDownItem::U8(&ActOpteGeneralUnit::m_firstFormat),
+    ActOpteGeneralDownItem::I32(&ActOpteGeneralUnit::m_operand, &ActOpteGeneralUnit::m_bindOperand),
+    ActOpteGeneralDownItem::U8(&ActOpteGeneralUnit::m_secondFormat),
+    ActOpteGeneralDownItem::I32(&ActOpteGeneralUnit::m_second, &ActOpteGeneralUnit::m_bindSecond)};
 } // namespace
 
-CUnitRecordLayout<CUnitActOpteGeneral> CUnitActOpteGeneral::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActOpteGeneral> CUnitActOpteGeneral::Record() { return kActOpteGeneralRecord; }
 SDownloadLayout<CUnitActOpteGeneral> CUnitActOpteGeneral::Download()
 {
-    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+    return {ActOpteGeneralUnit::kDownloadCode, EDownDynamic::Bound, kActOpteGeneralDownload};
 }
 
 namespace {
 
 constexpr const char* kNames[] = {" + ", " - ", " * ", " / "};
 
-using U = CUnitActOpteGeneral;
-constexpr auto kFields = U::OperandFields<U>([](const U& u) { return u.m_firstFormat == COperandText::kFloat; },
-                                             [](const U& u) { return u.m_secondFormat == COperandText::kFloat; });
+using ActOpteGeneralUnit = CUnitActOpteGeneral;
+constexpr auto kActOpteGeneralFields = ActOpteGeneralUnit::OperandFields<ActOpteGeneralUnit>(
+    [](const ActOpteGeneralUnit& u) { return u.m_firstFormat == COperandText::kFloat; },
+    [](const ActOpteGeneralUnit& u) { return u.m_secondFormat == COperandText::kFloat; });
 
 } // namespace
 
-CUnitFieldTable<CUnitActOpteGeneral> CUnitActOpteGeneral::Fields() { return kFields; }
+CUnitFieldTable<CUnitActOpteGeneral> CUnitActOpteGeneral::Fields() { return kActOpteGeneralFields; }
 
 std::string CUnitActOpteGeneral::GetTypeName() const { return m_operator < 4 ? kNames[m_operator] : ""; }
 
@@ -83,18 +89,19 @@ CUnitValue CUnitActOpteGeneral::GetValue()
 }
 
 namespace {
-using PU = CUnitActOpteGeneral;
-using PS = SPageArithSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_operator, &PS::op},
-    {&PU::m_firstFormat, &PS::firstFormat},
-    {&PU::m_secondFormat, &PS::secondFormat},
-    {&PU::m_operand, &PS::first, OperandPage::kPrefixed<PU, PS, &PU::m_operand, &PU::m_firstFormat, &PS::first>},
-    {&PU::m_second, &PS::second, OperandPage::kPrefixed<PU, PS, &PU::m_second, &PU::m_secondFormat, &PS::second>},
+using ActOpteGeneralUnit = CUnitActOpteGeneral;
+constexpr SPagePair<ActOpteGeneralUnit, SPageArithSetup> kActOpteGeneralPages[] = {
+    {&ActOpteGeneralUnit::m_operator, &SPageArithSetup::op},
+    {&ActOpteGeneralUnit::m_firstFormat, &SPageArithSetup::firstFormat},
+    {&ActOpteGeneralUnit::m_secondFormat, &SPageArithSetup::secondFormat},
+    {&ActOpteGeneralUnit::m_operand, &SPageArithSetup::first, OperandPage::kPrefixed<ActOpteGeneralUnit,
+        SPageArithSetup, &ActOpteGeneralUnit::m_operand, &ActOpteGeneralUnit::m_firstFormat, &SPageArithSetup::first>},
+    {&ActOpteGeneralUnit::m_second, &SPageArithSetup::second, OperandPage::kPrefixed<ActOpteGeneralUnit,
+        SPageArithSetup, &ActOpteGeneralUnit::m_second, &ActOpteGeneralUnit::m_secondFormat, &SPageArithSetup::second>},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActOpteGeneral, SPageArithSetup> CUnitActOpteGeneral::Page() { return kPage; }
+CUnitPageExchange<CUnitActOpteGeneral, SPageArithSetup> CUnitActOpteGeneral::Page() { return kActOpteGeneralPages; }
 
 bool CUnitActOpteGeneral::ShowPropertyDialog(CWnd* parent)
 {

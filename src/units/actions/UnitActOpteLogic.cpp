@@ -10,13 +10,13 @@ namespace {
 
 constexpr const char* kNames[] = {" And ", " OR ", " Not "};
 
-using U = CUnitActOpteLogic;
-using D = DownloadItem<U>;
-bool TwoOperands(const U& u) { return u.m_operator != U::kNot; }
-uint8_t CodeOf(const U& u) { return U::TypeCodeOf(u.m_operator); }
-constexpr SDownloadItem<U> kDownload[] = {
-    D::U8(&U::m_operand, &U::m_bindOperand),
-    D::U8(&U::m_second, &U::m_bindSecond).When(TwoOperands),
+using ActOpteLogicUnit = CUnitActOpteLogic;
+using ActOpteLogicDownItem = DownloadItem<ActOpteLogicUnit>;
+bool TwoOperands(const ActOpteLogicUnit& u) { return u.m_operator != ActOpteLogicUnit::kNot; }
+uint8_t CodeOf(const ActOpteLogicUnit& u) { return ActOpteLogicUnit::TypeCodeOf(u.m_operator); }
+constexpr SDownloadItem<ActOpteLogicUnit> kActOpteLogicDownload[] = {
+    ActOpteLogicDownItem::U8(&ActOpteLogicUnit::m_operand, &ActOpteLogicUnit::m_bindOperand),
+    ActOpteLogicDownItem::U8(&ActOpteLogicUnit::m_second, &ActOpteLogicUnit::m_bindSecond).When(TwoOperands),
 };
 
 } // namespace
@@ -27,7 +27,7 @@ uint8_t CUnitActOpteLogic::TypeCodeOf(uint8_t op) { return op == kOr ? 0x2A : op
 
 SDownloadLayout<CUnitActOpteLogic> CUnitActOpteLogic::Download()
 {
-    return {0, EDownDynamic::Bound, kDownload, CodeOf};
+    return {0, EDownDynamic::Bound, kActOpteLogicDownload, CodeOf};
 }
 
 CUnitValue CUnitActOpteLogic::GetValue()
@@ -47,16 +47,15 @@ CUnitValue CUnitActOpteLogic::GetValue()
 }
 
 namespace {
-using PU = CUnitActOpteLogic;
-using PS = SPageLogicSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_operator, &PS::op},
-    {&PU::m_operand, &PS::first},
-    {&PU::m_second, &PS::second},
+using ActOpteLogicUnit = CUnitActOpteLogic;
+constexpr SPagePair<ActOpteLogicUnit, SPageLogicSetup> kActOpteLogicPages[] = {
+    {&ActOpteLogicUnit::m_operator, &SPageLogicSetup::op},
+    {&ActOpteLogicUnit::m_operand, &SPageLogicSetup::first},
+    {&ActOpteLogicUnit::m_second, &SPageLogicSetup::second},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActOpteLogic, SPageLogicSetup> CUnitActOpteLogic::Page() { return kPage; }
+CUnitPageExchange<CUnitActOpteLogic, SPageLogicSetup> CUnitActOpteLogic::Page() { return kActOpteLogicPages; }
 
 bool CUnitActOpteLogic::ShowPropertyDialog(CWnd* parent)
 {

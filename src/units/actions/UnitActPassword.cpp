@@ -7,25 +7,27 @@
 #include "units/actions/PasswordPageSetup.h"
 
 namespace {
-using U = CUnitActPassword;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand)};
-using S = SPagePasswordSetup;
-constexpr SPagePair<U, S> kPage[] = {{&U::m_operand, &S::level}};
+using ActPasswordUnit = CUnitActPassword;
+using ActPasswordDownItem = DownloadItem<ActPasswordUnit>;
+constexpr SDownloadItem<ActPasswordUnit> kActPasswordDownload[] = {
+    ActPasswordDownItem::U8(&ActPasswordUnit::m_operand)};
+constexpr SPagePair<ActPasswordUnit,
+    SPagePasswordSetup> kActPasswordPages[] = {{&ActPasswordUnit::m_operand, &SPagePasswordSetup::level}};
 } // namespace
 
 SDownloadLayout<CUnitActPassword> CUnitActPassword::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Never, kDownload};
+    return {ActPasswordUnit::kDownloadTypeCode, EDownDynamic::Never, kActPasswordDownload};
 }
-CUnitPageExchange<CUnitActPassword, SPagePasswordSetup> CUnitActPassword::Page() { return kPage; }
+CUnitPageExchange<CUnitActPassword, SPagePasswordSetup> CUnitActPassword::Page() { return kActPasswordPages; }
 
 namespace {
-using U = CUnitActPassword;
-constexpr SUnitField<U> kFields[] = {U::OperandField<U>(U::kLevelNameId)};
+using ActPasswordUnit = CUnitActPassword;
+constexpr SUnitField<ActPasswordUnit> kActPasswordFields[] = {
+    ActPasswordUnit::OperandField<ActPasswordUnit>(ActPasswordUnit::kLevelNameId)};
 } // namespace
 
-CUnitFieldTable<CUnitActPassword> CUnitActPassword::Fields() { return kFields; }
+CUnitFieldTable<CUnitActPassword> CUnitActPassword::Fields() { return kActPasswordFields; }
 
 std::string CUnitActPassword::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -10,30 +10,34 @@
 #include "units/actions/CounterPageSetups.h"
 
 namespace {
-using U = CUnitActPulse;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion),   R::U8(&U::m_switch1),
-                                      R::U8(&U::m_switch2),          R::Binding(&U::m_bindSwitch1),
-                                      R::Binding(&U::m_bindSwitch2), R::U8(&U::m_option).Since(2, 1)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_switch1, &U::m_bindSwitch1),
-                                          D::U8(&U::m_switch2, &U::m_bindSwitch2),
-                                          D::U16(&U::m_operand, &U::m_bindOperand), D::U8(&U::m_option)};
+using ActPulseUnit = CUnitActPulse;
+using ActPulseRecItem = RecordItem<ActPulseUnit>;
+constexpr SRecordItem<ActPulseUnit> kActPulseRecord[] = {
+    ActPulseRecItem::Version(ActPulseUnit::kKindVersion), ActPulseRecItem::U8(&ActPulseUnit::m_switch1),
+    ActPulseRecItem::U8(&ActPulseUnit::m_switch2), ActPulseRecItem::Binding(&ActPulseUnit::m_bindSwitch1),
+    ActPulseRecItem::Binding(&ActPulseUnit::m_bindSwitch2), ActPulseRecItem::U8(&ActPulseUnit::m_option).Since(2, 1)};
+using ActPulseDownItem = DownloadItem<ActPulseUnit>;
+constexpr SDownloadItem<ActPulseUnit> kActPulseDownload[] = {
+    ActPulseDownItem::U8(&ActPulseUnit::m_switch1, &ActPulseUnit::m_bindSwitch1),
+    ActPulseDownItem::U8(&ActPulseUnit::m_switch2, &ActPulseUnit::m_bindSwitch2),
+    ActPulseDownItem::U16(&ActPulseUnit::m_operand, &ActPulseUnit::m_bindOperand),
+    ActPulseDownItem::U8(&ActPulseUnit::m_option)};
 } // namespace
 
-CUnitRecordLayout<CUnitActPulse> CUnitActPulse::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActPulse> CUnitActPulse::Record() { return kActPulseRecord; }
 SDownloadLayout<CUnitActPulse> CUnitActPulse::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActPulseUnit::kDownloadTypeCode, EDownDynamic::Bound, kActPulseDownload};
 }
 
 namespace {
 
-using U = CUnitActPulse;
-constexpr SUnitField<U> kFields[] = {
-    {0, 68, 9, &U::m_switch1, &U::m_bindSwitch1, EFieldValue::OnOff, EFieldFold::Int},
-    {1, 69, 9, &U::m_switch2, &U::m_bindSwitch2, EFieldValue::OnOff, EFieldFold::Int},
-    {2, 70, U::kOperandKind, &U::m_operand, &U::m_bindOperand, EFieldValue::Int, EFieldFold::Int},
+using ActPulseUnit = CUnitActPulse;
+constexpr SUnitField<ActPulseUnit> kActPulseFields[] = {
+    {0, 68, 9, &ActPulseUnit::m_switch1, &ActPulseUnit::m_bindSwitch1, EFieldValue::OnOff, EFieldFold::Int},
+    {1, 69, 9, &ActPulseUnit::m_switch2, &ActPulseUnit::m_bindSwitch2, EFieldValue::OnOff, EFieldFold::Int},
+    {2, 70, ActPulseUnit::kOperandKind, &ActPulseUnit::m_operand, &ActPulseUnit::m_bindOperand, EFieldValue::Int,
+        EFieldFold::Int},
 };
 
 // A read that gives no value, an int or a missing source.
@@ -41,7 +45,7 @@ bool PlainAnswer(int type) { return type == VT_NONE || type == VT_INT || type ==
 
 } // namespace
 
-CUnitFieldTable<CUnitActPulse> CUnitActPulse::Fields() { return kFields; }
+CUnitFieldTable<CUnitActPulse> CUnitActPulse::Fields() { return kActPulseFields; }
 
 CUnitValue CUnitActPulse::GetValue()
 {
@@ -55,17 +59,18 @@ CUnitValue CUnitActPulse::GetValue()
 }
 
 namespace {
-using PU = CUnitActPulse;
-using PS = SPagePulseSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_switch1, &PS::first, PageConvert::kInverted<PU, PS, &PU::m_switch1, &PS::first>},
-    {&PU::m_switch2, &PS::second, PageConvert::kInverted<PU, PS, &PU::m_switch2, &PS::second>},
-    {&PU::m_operand, &PS::number},
-    {&PU::m_option, &PS::option},
+using ActPulseUnit = CUnitActPulse;
+constexpr SPagePair<ActPulseUnit, SPagePulseSetup> kActPulsePages[] = {
+    {&ActPulseUnit::m_switch1, &SPagePulseSetup::first, PageConvert::kInverted<ActPulseUnit, SPagePulseSetup,
+        &ActPulseUnit::m_switch1, &SPagePulseSetup::first>},
+    {&ActPulseUnit::m_switch2, &SPagePulseSetup::second, PageConvert::kInverted<ActPulseUnit, SPagePulseSetup,
+        &ActPulseUnit::m_switch2, &SPagePulseSetup::second>},
+    {&ActPulseUnit::m_operand, &SPagePulseSetup::number},
+    {&ActPulseUnit::m_option, &SPagePulseSetup::option},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActPulse, SPagePulseSetup> CUnitActPulse::Page() { return kPage; }
+CUnitPageExchange<CUnitActPulse, SPagePulseSetup> CUnitActPulse::Page() { return kActPulsePages; }
 
 bool CUnitActPulse::ShowPropertyDialog(CWnd* parent)
 {

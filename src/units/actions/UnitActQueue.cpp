@@ -9,21 +9,24 @@
 #include "units/actions/QueuePageSetups.h"
 
 namespace {
-using U = CUnitActQueue;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kQueueVersion), R::I32(&U::m_param2),         R::I32(&U::m_param1),
-    R::I32(&U::m_param3),         R::I32(&U::m_param4),         R::Binding(&U::m_bindParam2),
-    R::Binding(&U::m_bindParam1), R::Binding(&U::m_bindParam3), R::Binding(&U::m_bindParam4)};
+using ActQueueUnit = CUnitActQueue;
+using ActQueueRecItem = RecordItem<ActQueueUnit>;
+constexpr SRecordItem<ActQueueUnit> kActQueueRecord[] = {
+    ActQueueRecItem::Version(ActQueueUnit::kQueueVersion), ActQueueRecItem::I32(&ActQueueUnit::m_param2),
+    ActQueueRecItem::I32(&ActQueueUnit::m_param1),
+    ActQueueRecItem::I32(&ActQueueUnit::m_param3), ActQueueRecItem::I32(&ActQueueUnit::m_param4),
+    ActQueueRecItem::Binding(&ActQueueUnit::m_bindParam2),
+    ActQueueRecItem::Binding(&ActQueueUnit::m_bindParam1), ActQueueRecItem::Binding(&ActQueueUnit::m_bindParam3),
+    ActQueueRecItem::Binding(&ActQueueUnit::m_bindParam4)};
 } // namespace
 
-CUnitRecordLayout<CUnitActQueue> CUnitActQueue::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActQueue> CUnitActQueue::Record() { return kActQueueRecord; }
 
 namespace {
-constexpr auto kFields = CUnitActQueue::QueueFields<CUnitActQueue>();
+constexpr auto kActQueueFields = CUnitActQueue::QueueFields<CUnitActQueue>();
 } // namespace
 
-CUnitFieldTable<CUnitActQueue> CUnitActQueue::Fields() { return kFields; }
+CUnitFieldTable<CUnitActQueue> CUnitActQueue::Fields() { return kActQueueFields; }
 
 void CUnitActQueue::WriteQueueParams(CByteWriter& w, CUnitDownloadContext& ctx, bool fullParam1) const
 {
@@ -42,15 +45,15 @@ void CUnitActQueue::WriteQueueParams(CByteWriter& w, CUnitDownloadContext& ctx, 
 }
 
 namespace {
-using PU = CUnitActQueue;
-using PS = SPageQueueSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_operand, &PS::operand}, {&PU::m_param1, &PS::param1}, {&PU::m_param2, &PS::param2},
-    {&PU::m_param3, &PS::param3},   {&PU::m_param4, &PS::param4},
+using ActQueueUnit = CUnitActQueue;
+constexpr SPagePair<ActQueueUnit, SPageQueueSetup> kActQueuePages[] = {
+    {&ActQueueUnit::m_operand, &SPageQueueSetup::operand}, {&ActQueueUnit::m_param1, &SPageQueueSetup::param1},
+    {&ActQueueUnit::m_param2, &SPageQueueSetup::param2},
+    {&ActQueueUnit::m_param3, &SPageQueueSetup::param3},   {&ActQueueUnit::m_param4, &SPageQueueSetup::param4},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActQueue, SPageQueueSetup> CUnitActQueue::Page() { return kPage; }
+CUnitPageExchange<CUnitActQueue, SPageQueueSetup> CUnitActQueue::Page() { return kActQueuePages; }
 
 void CUnitActQueue::ShowQueueSheet(CWnd* parent, const char* className, int captionId, const char* page,
                                    std::shared_ptr<const SPropertyPageSetup> setup)

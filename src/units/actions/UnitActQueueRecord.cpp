@@ -5,27 +5,31 @@
 #include "platform/ByteWriter.h"
 
 namespace {
-using U = CUnitActQueueRecord;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteQueueParams(w, ctx, false); })};
+using ActQueueRecordUnit = CUnitActQueueRecord;
+using ActQueueRecordDownItem = DownloadItem<ActQueueRecordUnit>;
+constexpr SDownloadItem<ActQueueRecordUnit> kActQueueRecordDownload[] = {
+    ActQueueRecordDownItem::Hook(
+        [](ActQueueRecordUnit& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteQueueParams(w, ctx, false); })};
 } // namespace
 
 SDownloadLayout<CUnitActQueueRecord> CUnitActQueueRecord::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+    return {ActQueueRecordUnit::kDownloadTypeCode, EDownDynamic::Always, kActQueueRecordDownload};
 }
 
 namespace {
-using U = CUnitActQueueRecord;
-constexpr std::array<SUnitField<U>, 2> kOwn = {{
-    {5, 58051, 9, &U::m_extra1, &U::m_bindExtra1, EFieldValue::Runtime, EFieldFold::None},
-    {6, 58050, 9, &U::m_extra2, &U::m_bindExtra2, EFieldValue::Runtime, EFieldFold::None},
+using ActQueueRecordUnit = CUnitActQueueRecord;
+constexpr std::array<SUnitField<ActQueueRecordUnit>, 2> kActQueueRecordOwn = {{
+    {5, 58051, 9, &ActQueueRecordUnit::m_extra1, &ActQueueRecordUnit::m_bindExtra1, EFieldValue::Runtime,
+        EFieldFold::None},
+    {6, 58050, 9, &ActQueueRecordUnit::m_extra2, &ActQueueRecordUnit::m_bindExtra2, EFieldValue::Runtime,
+        EFieldFold::None},
 }};
-constexpr auto kFields = JoinFields(U::QueueFields<U>(), kOwn);
+constexpr auto kActQueueRecordFields = JoinFields(
+    ActQueueRecordUnit::QueueFields<ActQueueRecordUnit>(), kActQueueRecordOwn);
 } // namespace
 
-CUnitFieldTable<CUnitActQueueRecord> CUnitActQueueRecord::Fields() { return kFields; }
+CUnitFieldTable<CUnitActQueueRecord> CUnitActQueueRecord::Fields() { return kActQueueRecordFields; }
 
 std::string CUnitActQueueRecord::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

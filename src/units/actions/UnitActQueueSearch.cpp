@@ -9,52 +9,61 @@
 #include "units/actions/QueuePageSetups.h"
 
 namespace {
-using U = CUnitActQueueSearch;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kKindVersion),  R::I32(&U::m_value1),        R::I32(&U::m_value2),
-    R::I32(&U::m_value3),         R::U8(&U::m_mode),           R::Binding(&U::m_bindValue1),
-    R::Binding(&U::m_bindValue2), R::Binding(&U::m_bindValue3)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Counts(&U::m_bindParam3),
-    D::Counts(&U::m_bindParam4),
-    D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteQueueParams(w, ctx, true); }),
-    D::I32(&U::m_value1),
-    D::I32(&U::m_value2),
-    D::U8(&U::m_mode),
-    D::U8(&U::m_value3, &U::m_bindValue3)};
+using ActQueueSearchUnit = CUnitActQueueSearch;
+using ActQueueSearchRecItem = RecordItem<ActQueueSearchUnit>;
+constexpr SRecordItem<ActQueueSearchUnit> kActQueueSearchRecord[] = {
+    ActQueueSearchRecItem::Version(ActQueueSearchUnit::kKindVersion),
+    ActQueueSearchRecItem::I32(&ActQueueSearchUnit::m_value1),
+    ActQueueSearchRecItem::I32(&ActQueueSearchUnit::m_value2),
+    ActQueueSearchRecItem::I32(&ActQueueSearchUnit::m_value3),
+    ActQueueSearchRecItem::U8(&ActQueueSearchUnit::m_mode),
+    ActQueueSearchRecItem::Binding(&ActQueueSearchUnit::m_bindValue1),
+    ActQueueSearchRecItem::Binding(&ActQueueSearchUnit::m_bindValue2),
+    ActQueueSearchRecItem::Binding(&ActQueueSearchUnit::m_bindValue3)};
+using ActQueueSearchDownItem = DownloadItem<ActQueueSearchUnit>;
+constexpr SDownloadItem<ActQueueSearchUnit> kActQueueSearchDownload[] = {
+    ActQueueSearchDownItem::Counts(&ActQueueSearchUnit::m_bindParam3),
+    ActQueueSearchDownItem::Counts(&ActQueueSearchUnit::m_bindParam4),
+    ActQueueSearchDownItem::Hook(
+        [](ActQueueSearchUnit& u, CByteWriter& w, CUnitDownloadContext& ctx) { u.WriteQueueParams(w, ctx, true); }),
+    ActQueueSearchDownItem::I32(&ActQueueSearchUnit::m_value1),
+    ActQueueSearchDownItem::I32(&ActQueueSearchUnit::m_value2),
+    ActQueueSearchDownItem::U8(&ActQueueSearchUnit::m_mode),
+    ActQueueSearchDownItem::U8(&ActQueueSearchUnit::m_value3, &ActQueueSearchUnit::m_bindValue3)};
 } // namespace
 
-CUnitRecordLayout<CUnitActQueueSearch> CUnitActQueueSearch::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActQueueSearch> CUnitActQueueSearch::Record() { return kActQueueSearchRecord; }
 SDownloadLayout<CUnitActQueueSearch> CUnitActQueueSearch::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActQueueSearchUnit::kDownloadTypeCode, EDownDynamic::Bound, kActQueueSearchDownload};
 }
 
 namespace {
-using U = CUnitActQueueSearch;
-constexpr std::array<SUnitField<U>, 3> kOwn = {{
-    {5, 92, 10, &U::m_value1, &U::m_bindValue1, EFieldValue::Runtime, EFieldFold::None},
-    {6, 93, 10, &U::m_value2, &U::m_bindValue2, EFieldValue::Runtime, EFieldFold::None},
-    {7, 94, 10, &U::m_value3, &U::m_bindValue3, EFieldValue::Runtime, EFieldFold::None},
+using ActQueueSearchUnit = CUnitActQueueSearch;
+constexpr std::array<SUnitField<ActQueueSearchUnit>, 3> kActQueueSearchOwn = {{
+    {5, 92, 10, &ActQueueSearchUnit::m_value1, &ActQueueSearchUnit::m_bindValue1, EFieldValue::Runtime,
+        EFieldFold::None},
+    {6, 93, 10, &ActQueueSearchUnit::m_value2, &ActQueueSearchUnit::m_bindValue2, EFieldValue::Runtime,
+        EFieldFold::None},
+    {7, 94, 10, &ActQueueSearchUnit::m_value3, &ActQueueSearchUnit::m_bindValue3, EFieldValue::Runtime,
+        EFieldFold::None},
 }};
-constexpr auto kFields = JoinFields(U::QueueFields<U>(), kOwn);
+constexpr auto kActQueueSearchFields = JoinFields(
+    ActQueueSearchUnit::QueueFields<ActQueueSearchUnit>(), kActQueueSearchOwn);
 } // namespace
 
-CUnitFieldTable<CUnitActQueueSearch> CUnitActQueueSearch::Fields() { return kFields; }
+CUnitFieldTable<CUnitActQueueSearch> CUnitActQueueSearch::Fields() { return kActQueueSearchFields; }
 
 std::string CUnitActQueueSearch::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 namespace {
-using PU = CUnitActQueueSearch;
-using PS = SPageSearchSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_mode, &PS::mode},
+using ActQueueSearchUnit = CUnitActQueueSearch;
+constexpr SPagePair<ActQueueSearchUnit, SPageSearchSetup> kActQueueSearchPages[] = {
+    {&ActQueueSearchUnit::m_mode, &SPageSearchSetup::mode},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActQueueSearch, SPageSearchSetup> CUnitActQueueSearch::Page() { return kPage; }
+CUnitPageExchange<CUnitActQueueSearch, SPageSearchSetup> CUnitActQueueSearch::Page() { return kActQueueSearchPages; }
 
 bool CUnitActQueueSearch::ShowPropertyDialog(CWnd* parent)
 {

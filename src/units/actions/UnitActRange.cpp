@@ -13,44 +13,51 @@
 
 namespace {
 
-using U = CUnitActRange;
+using ActRangeUnit = CUnitActRange;
 
-bool FloatFormat(const U& u) { return u.IsFloat(); }
-void FoldRow(U& u, const SUnitField<U>& row) { u.FoldLimit(*row.value.IntField(u), row.binding.Of(u)); }
+bool FloatFormat(const ActRangeUnit& u) { return u.IsFloat(); }
+void FoldRow(ActRangeUnit& u, const SUnitField<ActRangeUnit>& row) {
+    u.FoldLimit(*row.value.IntField(u), row.binding.Of(u)); }
 
 constexpr auto kValue = EFieldValue::Number;
 constexpr auto kFold = EFieldFold::Custom;
-constexpr SUnitField<U> kFields[] = {
-    {0, 96, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kValue, kFold, nullptr, FloatFormat, nullptr, FoldRow},
-    {1, 97, U::kOperandKind, &U::m_upper, &U::m_bindUpper, kValue, kFold, nullptr, FloatFormat, nullptr, FoldRow},
-    {2, 98, U::kOperandKind, &U::m_lower, &U::m_bindLower, kValue, kFold, nullptr, FloatFormat, nullptr, FoldRow},
+constexpr SUnitField<ActRangeUnit> kActRangeFields[] = {
+    {0, 96, ActRangeUnit::kOperandKind, &ActRangeUnit::m_operand, &ActRangeUnit::m_bindOperand, kValue, kFold, nullptr,
+        FloatFormat, nullptr, FoldRow},
+    {1, 97, ActRangeUnit::kOperandKind, &ActRangeUnit::m_upper, &ActRangeUnit::m_bindUpper, kValue, kFold, nullptr,
+        FloatFormat, nullptr, FoldRow},
+    {2, 98, ActRangeUnit::kOperandKind, &ActRangeUnit::m_lower, &ActRangeUnit::m_bindLower, kValue, kFold, nullptr,
+        FloatFormat, nullptr, FoldRow},
 };
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kKindVersion),
-    R::U8(&U::m_format),
-    R::U8(&U::m_upperCheck),
-    R::I32(&U::m_upper),
-    R::Binding(&U::m_bindUpper).Since(2),
-    R::U8(&U::m_lowerCheck),
-    R::I32(&U::m_lower),
-    R::Binding(&U::m_bindLower).Since(2),
+using ActRangeRecItem = RecordItem<ActRangeUnit>;
+constexpr SRecordItem<ActRangeUnit> kActRangeRecord[] = {
+    ActRangeRecItem::Version(ActRangeUnit::kKindVersion),
+    ActRangeRecItem::U8(&ActRangeUnit::m_format),
+    ActRangeRecItem::U8(&ActRangeUnit::m_upperCheck),
+    ActRangeRecItem::I32(&ActRangeUnit::m_upper),
+    ActRangeRecItem::Binding(&ActRangeUnit::m_bindUpper).Since(2),
+    ActRangeRecItem::U8(&ActRangeUnit::m_lowerCheck),
+    ActRangeRecItem::I32(&ActRangeUnit::m_lower),
+    ActRangeRecItem::Binding(&ActRangeUnit::m_bindLower).Since(2),
 };
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::U8(&U::m_format),     D::I32(&U::m_operand, &U::m_bindOperand),
-    D::U8(&U::m_upperCheck), D::I32(&U::m_upper, &U::m_bindUpper),
-    D::U8(&U::m_lowerCheck), D::I32(&U::m_lower, &U::m_bindLower),
+using ActRangeDownItem = DownloadItem<ActRangeUnit>;
+constexpr SDownloadItem<ActRangeUnit> kActRangeDownload[] = {
+    ActRangeDownItem::U8(&ActRangeUnit::m_format),
+    ActRangeDownItem::I32(&ActRangeUnit::m_operand, &ActRangeUnit::m_bindOperand),
+    ActRangeDownItem::U8(&ActRangeUnit::m_upperCheck),
+    ActRangeDownItem::I32(&ActRangeUnit::m_upper, &ActRangeUnit::m_bindUpper),
+    ActRangeDownItem::U8(&ActRangeUnit::m_lowerCheck),
+    ActRangeDownItem::I32(&ActRangeUnit::m_lower, &ActRangeUnit::m_bindLower),
 };
 
 } // namespace
 
-CUnitFieldTable<CUnitActRange> CUnitActRange::Fields() { return kFields; }
-CUnitRecordLayout<CUnitActRange> CUnitActRange::Record() { return kRecord; }
+CUnitFieldTable<CUnitActRange> CUnitActRange::Fields() { return kActRangeFields; }
+CUnitRecordLayout<CUnitActRange> CUnitActRange::Record() { return kActRangeRecord; }
 SDownloadLayout<CUnitActRange> CUnitActRange::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ActRangeUnit::kDownloadTypeCode, EDownDynamic::Bound, kActRangeDownload};
 }
 
 std::string CUnitActRange::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
@@ -101,15 +108,16 @@ CUnitValue CUnitActRange::GetValue()
 }
 
 namespace {
-using PU = CUnitActRange;
-using PS = SPageRangeSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_operand, &PS::value},     {&PU::m_format, &PS::format}, {&PU::m_upperCheck, &PS::upperCheck},
-    {&PU::m_lowerCheck, &PS::lowerCheck}, {&PU::m_upper, &PS::upper},   {&PU::m_lower, &PS::lower},
+using ActRangeUnit = CUnitActRange;
+constexpr SPagePair<ActRangeUnit, SPageRangeSetup> kActRangePages[] = {
+    {&ActRangeUnit::m_operand, &SPageRangeSetup::value}, {&ActRangeUnit::m_format, &SPageRangeSetup::format},
+    {&ActRangeUnit::m_upperCheck, &SPageRangeSetup::upperCheck},
+    {&ActRangeUnit::m_lowerCheck, &SPageRangeSetup::lowerCheck}, {&ActRangeUnit::m_upper, &SPageRangeSetup::upper},
+    {&ActRangeUnit::m_lower, &SPageRangeSetup::lower},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActRange, SPageRangeSetup> CUnitActRange::Page() { return kPage; }
+CUnitPageExchange<CUnitActRange, SPageRangeSetup> CUnitActRange::Page() { return kActRangePages; }
 
 bool CUnitActRange::ShowPropertyDialog(CWnd*)
 {

@@ -8,18 +8,23 @@
 #include "units/actions/DevicePageSetups.h"
 
 namespace {
-using U = CUnitActRtc;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_selection)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_selection), D::U8(&U::m_operand, &U::m_bindOperand)};
-using S = SPageRtcSetup;
-constexpr SPagePair<U, S> kPage[] = {{&U::m_selection, &S::selection}, {&U::m_operand, &S::number}};
+using ActRtcUnit = CUnitActRtc;
+using ActRtcRecItem = RecordItem<ActRtcUnit>;
+constexpr SRecordItem<ActRtcUnit> kActRtcRecord[] = {
+    ActRtcRecItem::Version(ActRtcUnit::kKindVersion), ActRtcRecItem::U8(&ActRtcUnit::m_selection)};
+using ActRtcDownItem = DownloadItem<ActRtcUnit>;
+constexpr SDownloadItem<ActRtcUnit> kActRtcDownload[] = {
+    ActRtcDownItem::U8(&ActRtcUnit::m_selection),
+    ActRtcDownItem::U8(&ActRtcUnit::m_operand, &ActRtcUnit::m_bindOperand)};
+constexpr SPagePair<ActRtcUnit,
+    SPageRtcSetup> kActRtcPages[] = {
+        {&ActRtcUnit::m_selection, &SPageRtcSetup::selection}, {&ActRtcUnit::m_operand, &SPageRtcSetup::number}};
 } // namespace
 
-CUnitRecordLayout<CUnitActRtc> CUnitActRtc::Record() { return kRecord; }
-SDownloadLayout<CUnitActRtc> CUnitActRtc::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
-CUnitPageExchange<CUnitActRtc, SPageRtcSetup> CUnitActRtc::Page() { return kPage; }
+CUnitRecordLayout<CUnitActRtc> CUnitActRtc::Record() { return kActRtcRecord; }
+SDownloadLayout<CUnitActRtc> CUnitActRtc::Download() {
+    return {ActRtcUnit::kDownloadTypeCode, EDownDynamic::Bound, kActRtcDownload}; }
+CUnitPageExchange<CUnitActRtc, SPageRtcSetup> CUnitActRtc::Page() { return kActRtcPages; }
 
 bool CUnitActRtc::ShowPropertyDialog(CWnd* parent)
 {

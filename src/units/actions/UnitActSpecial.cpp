@@ -7,14 +7,14 @@
 #include "units/actions/DevicePageSetups.h"
 
 namespace {
-using U = CUnitActSpecial;
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_operand)};
+using ActSpecialUnit = CUnitActSpecial;
+using ActSpecialDownItem = DownloadItem<ActSpecialUnit>;
+constexpr SDownloadItem<ActSpecialUnit> kActSpecialDownload[] = {ActSpecialDownItem::U8(&ActSpecialUnit::m_operand)};
 } // namespace
 
 SDownloadLayout<CUnitActSpecial> CUnitActSpecial::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload};
+    return {ActSpecialUnit::kDownloadTypeCode, EDownDynamic::Always, kActSpecialDownload};
 }
 
 namespace {

@@ -12,16 +12,16 @@
 
 namespace {
 
-using U = CUnitActSpell;
-constexpr SUnitField<U> kFields[] = {
-    U::OperandField<U>(54, 7),
-    {1, 53, 10, &U::m_value, &U::m_bindValue, EFieldValue::Runtime, EFieldFold::None},
+using ActSpellUnit = CUnitActSpell;
+constexpr SUnitField<ActSpellUnit> kActSpellFields[] = {
+    ActSpellUnit::OperandField<ActSpellUnit>(54, 7),
+    {1, 53, 10, &ActSpellUnit::m_value, &ActSpellUnit::m_bindValue, EFieldValue::Runtime, EFieldFold::None},
 };
 constexpr int kTableRows = 2;
 
 } // namespace
 
-CUnitFieldTable<CUnitActSpell> CUnitActSpell::Fields() { return kFields; }
+CUnitFieldTable<CUnitActSpell> CUnitActSpell::Fields() { return kActSpellFields; }
 
 int CUnitActSpell::GetPropertyCount() const { return kTableRows + int(m_slots.size()); }
 

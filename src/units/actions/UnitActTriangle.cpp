@@ -13,33 +13,37 @@
 #include <cmath>
 
 namespace {
-using U = CUnitActTriangle;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kTriangleVersion), R::U8(&U::m_format), R::U8(&U::m_function),
-                                      R::U8(&U::m_unit)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::U8(&U::m_function), D::U8(&U::m_unit), D::U8(&U::m_format),
-                                          D::I32(&U::m_operand, &U::m_bindOperand)};
+using ActTriangleUnit = CUnitActTriangle;
+using ActTriangleRecItem = RecordItem<ActTriangleUnit>;
+constexpr SRecordItem<ActTriangleUnit> kActTriangleRecord[] = {
+    ActTriangleRecItem::Version(ActTriangleUnit::kTriangleVersion), ActTriangleRecItem::U8(&ActTriangleUnit::m_format),
+    ActTriangleRecItem::U8(&ActTriangleUnit::m_function), ActTriangleRecItem::U8(&ActTriangleUnit::m_unit)};
+using ActTriangleDownItem = DownloadItem<ActTriangleUnit>;
+constexpr SDownloadItem<ActTriangleUnit> kActTriangleDownload[] = {
+    ActTriangleDownItem::U8(&ActTriangleUnit::m_function), ActTriangleDownItem::U8(&ActTriangleUnit::m_unit),
+    ActTriangleDownItem::U8(&ActTriangleUnit::m_format),
+    ActTriangleDownItem::I32(&ActTriangleUnit::m_operand, &ActTriangleUnit::m_bindOperand)};
 } // namespace
 
-CUnitRecordLayout<CUnitActTriangle> CUnitActTriangle::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActTriangle> CUnitActTriangle::Record() { return kActTriangleRecord; }
 SDownloadLayout<CUnitActTriangle> CUnitActTriangle::Download()
 {
-    return {U::kDownloadCode, EDownDynamic::Bound, kDownload};
+    return {ActTriangleUnit::kDownloadCode, EDownDynamic::Bound, kActTriangleDownload};
 }
 
 namespace {
 
 constexpr const char* kNames[] = {"sin ", "cos ", "tan ", "ctan"};
 
-using U = CUnitActTriangle;
-constexpr SUnitField<U> kFields[] = {
-    U::OperandField<U>(U::kOperandNameId, U::kOperandKind, EFieldValue::Int, EFieldFold::Number,
-                       [](const U& u) { return u.m_format == COperandText::kFloat; }),
+using ActTriangleUnit = CUnitActTriangle;
+constexpr SUnitField<ActTriangleUnit> kActTriangleFields[] = {
+    ActTriangleUnit::OperandField<ActTriangleUnit>(
+        ActTriangleUnit::kOperandNameId, ActTriangleUnit::kOperandKind, EFieldValue::Int, EFieldFold::Number,
+        [](const ActTriangleUnit& u) { return u.m_format == COperandText::kFloat; }),
 };
 } // namespace
 
-CUnitFieldTable<CUnitActTriangle> CUnitActTriangle::Fields() { return kFields; }
+CUnitFieldTable<CUnitActTriangle> CUnitActTriangle::Fields() { return kActTriangleFields; }
 
 std::string CUnitActTriangle::GetTypeName() const { return kNames[m_function < 4 ? m_function : 0]; }
 
@@ -64,17 +68,17 @@ CUnitValue CUnitActTriangle::GetValue()
 }
 
 namespace {
-using PU = CUnitActTriangle;
-using PS = SPageTriangleSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_format, &PS::format},
-    {&PU::m_operand, &PS::value, OperandPage::kPlain<PU, PS, &PU::m_operand, &PU::m_format, &PS::value>},
-    {&PU::m_unit, &PS::unit},
-    {&PU::m_function, &PS::function},
+using ActTriangleUnit = CUnitActTriangle;
+constexpr SPagePair<ActTriangleUnit, SPageTriangleSetup> kActTrianglePages[] = {
+    {&ActTriangleUnit::m_format, &SPageTriangleSetup::format},
+    {&ActTriangleUnit::m_operand, &SPageTriangleSetup::value, OperandPage::kPlain<ActTriangleUnit, SPageTriangleSetup,
+        &ActTriangleUnit::m_operand, &ActTriangleUnit::m_format, &SPageTriangleSetup::value>},
+    {&ActTriangleUnit::m_unit, &SPageTriangleSetup::unit},
+    {&ActTriangleUnit::m_function, &SPageTriangleSetup::function},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActTriangle, SPageTriangleSetup> CUnitActTriangle::Page() { return kPage; }
+CUnitPageExchange<CUnitActTriangle, SPageTriangleSetup> CUnitActTriangle::Page() { return kActTrianglePages; }
 
 bool CUnitActTriangle::ShowPropertyDialog(CWnd* parent)
 {

@@ -10,57 +10,66 @@
 #include "units/actions/WindowPageSetups.h"
 
 namespace {
-using U = CUnitActWindow;
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::U8(&U::m_mode), R::U8(&U::m_option).Since(2),
-                                      R::Binding(&U::m_bindOption).Since(2)};
+using ActWindowUnit = CUnitActWindow;
+using ActWindowRecItem = RecordItem<ActWindowUnit>;
+constexpr SRecordItem<ActWindowUnit> kActWindowRecord[] = {
+    ActWindowRecItem::Version(ActWindowUnit::kKindVersion), ActWindowRecItem::U8(&ActWindowUnit::m_mode),
+    ActWindowRecItem::U8(&ActWindowUnit::m_option).Since(2),
+    ActWindowRecItem::Binding(&ActWindowUnit::m_bindOption).Since(2)};
 } // namespace
 
-CUnitRecordLayout<CUnitActWindow> CUnitActWindow::Record() { return kRecord; }
+CUnitRecordLayout<CUnitActWindow> CUnitActWindow::Record() { return kActWindowRecord; }
 
 namespace {
 
-using U = CUnitActWindow;
+using ActWindowUnit = CUnitActWindow;
 
-constexpr bool Opens(const U& u) { return u.m_mode != 1 && u.m_mode != 2; }
-constexpr bool Closes(const U& u) { return u.m_mode == 1; }
-constexpr bool FlagOnly(const U& u) { return u.m_mode == 2; }
+constexpr bool Opens(const ActWindowUnit& u) { return u.m_mode != 1 && u.m_mode != 2; }
+constexpr bool Closes(const ActWindowUnit& u) { return u.m_mode == 1; }
+constexpr bool FlagOnly(const ActWindowUnit& u) { return u.m_mode == 2; }
 
 constexpr int kXName = 13, kYName = 14, kNumberName = 9, kOptionName = 16;
 constexpr int kPlaceKind = 1;
 constexpr EFieldValue kPlace = EFieldValue::Raw, kNumber = EFieldValue::Int, kFlag = EFieldValue::U8;
 constexpr EFieldFold kKeep = EFieldFold::None, kFold = EFieldFold::Int;
 
-constexpr SUnitField<U> kFields[] = {
-    {0, kXName, kPlaceKind, &U::m_x, &U::m_bindX, kPlace, kKeep, Opens},
-    {1, kYName, kPlaceKind, &U::m_y, &U::m_bindY, kPlace, kKeep, Opens},
-    {2, kNumberName, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kNumber, kFold, Opens},
-    {3, kOptionName, U::kOperandKind, &U::m_option, &U::m_bindOption, kFlag, kKeep, Opens},
+constexpr SUnitField<ActWindowUnit> kActWindowFields[] = {
+    {0, kXName, kPlaceKind, &ActWindowUnit::m_x, &ActWindowUnit::m_bindX, kPlace, kKeep, Opens},
+    {1, kYName, kPlaceKind, &ActWindowUnit::m_y, &ActWindowUnit::m_bindY, kPlace, kKeep, Opens},
+    {2, kNumberName, ActWindowUnit::kOperandKind, &ActWindowUnit::m_operand, &ActWindowUnit::m_bindOperand, kNumber,
+        kFold, Opens},
+    {3, kOptionName, ActWindowUnit::kOperandKind, &ActWindowUnit::m_option, &ActWindowUnit::m_bindOption, kFlag, kKeep,
+        Opens},
 
-    {0, kNumberName, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kNumber, kFold, Closes},
-    {1, kXName, kPlaceKind, &U::m_x, &U::m_bindX, kPlace, kKeep, Closes},
-    {2, kYName, kPlaceKind, &U::m_y, &U::m_bindY, kPlace, kKeep, Closes},
-    {3, kOptionName, U::kOperandKind, &U::m_option, &U::m_bindOption, kFlag, kKeep, Closes},
+    {0, kNumberName, ActWindowUnit::kOperandKind, &ActWindowUnit::m_operand, &ActWindowUnit::m_bindOperand, kNumber,
+        kFold, Closes},
+    {1, kXName, kPlaceKind, &ActWindowUnit::m_x, &ActWindowUnit::m_bindX, kPlace, kKeep, Closes},
+    {2, kYName, kPlaceKind, &ActWindowUnit::m_y, &ActWindowUnit::m_bindY, kPlace, kKeep, Closes},
+    {3, kOptionName, ActWindowUnit::kOperandKind, &ActWindowUnit::m_option, &ActWindowUnit::m_bindOption, kFlag, kKeep,
+        Closes},
 
-    {0, kOptionName, U::kOperandKind, &U::m_option, &U::m_bindOption, kFlag, kKeep, FlagOnly},
-    {1, kXName, kPlaceKind, &U::m_x, &U::m_bindX, kPlace, kKeep, FlagOnly},
-    {2, kYName, kPlaceKind, &U::m_y, &U::m_bindY, kPlace, kKeep, FlagOnly},
-    {3, kNumberName, U::kOperandKind, &U::m_operand, &U::m_bindOperand, kNumber, kFold, FlagOnly},
+    {0, kOptionName, ActWindowUnit::kOperandKind, &ActWindowUnit::m_option, &ActWindowUnit::m_bindOption, kFlag, kKeep,
+        FlagOnly},
+    {1, kXName, kPlaceKind, &ActWindowUnit::m_x, &ActWindowUnit::m_bindX, kPlace, kKeep, FlagOnly},
+    {2, kYName, kPlaceKind, &ActWindowUnit::m_y, &ActWindowUnit::m_bindY, kPlace, kKeep, FlagOnly},
+    {3, kNumberName, ActWindowUnit::kOperandKind, &ActWindowUnit::m_operand, &ActWindowUnit::m_bindOperand, kNumber,
+        kFold, FlagOnly},
 };
 
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Panel(&U::m_x, &U::m_bindX).When(Opens),
-    D::Panel(&U::m_y, &U::m_bindY).When(Opens),
-    D::U16(&U::m_operand, &U::m_bindOperand),
-    D::U8(&U::m_option, &U::m_bindOption).When(Opens),
+using ActWindowDownItem = DownloadItem<ActWindowUnit>;
+constexpr SDownloadItem<ActWindowUnit> kActWindowDownload[] = {
+    ActWindowDownItem::Panel(&ActWindowUnit::m_x, &ActWindowUnit::m_bindX).When(Opens),
+    ActWindowDownItem::Panel(&ActWindowUnit::m_y, &ActWindowUnit::m_bindY).When(Opens),
+    ActWindowDownItem::U16(&ActWindowUnit::m_operand, &ActWindowUnit::m_bindOperand),
+    ActWindowDownItem::U8(&ActWindowUnit::m_option, &ActWindowUnit::m_bindOption).When(Opens),
 };
-uint8_t CodeOf(const U& u) { return U::TypeCodeOf(u.m_mode); }
+uint8_t CodeOf(const ActWindowUnit& u) { return ActWindowUnit::TypeCodeOf(u.m_mode); }
 
 } // namespace
 
-CUnitFieldTable<CUnitActWindow> CUnitActWindow::Fields() { return kFields; }
-SDownloadLayout<CUnitActWindow> CUnitActWindow::Download() { return {0, EDownDynamic::Bound, kDownload, CodeOf}; }
+CUnitFieldTable<CUnitActWindow> CUnitActWindow::Fields() { return kActWindowFields; }
+SDownloadLayout<CUnitActWindow> CUnitActWindow::Download() {
+    return {0, EDownDynamic::Bound, kActWindowDownload, CodeOf}; }
 
 uint8_t CUnitActWindow::TypeCodeOf(int32_t mode)
 {
@@ -72,16 +81,15 @@ CUnitValue CUnitActWindow::GetValue() { return CUnitValue::None(m_mode == 1 ? VT
 void CUnitActWindow::GatherWindowNumbers(std::vector<uint16_t>& out) { GatherOperandWindow(out); }
 
 namespace {
-using PU = CUnitActWindow;
-using PS = SPageWindowSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_operand, &PS::window},
-    {&PU::m_mode, &PS::mode},
-    {&PU::m_option, &PS::option},
+using ActWindowUnit = CUnitActWindow;
+constexpr SPagePair<ActWindowUnit, SPageWindowSetup> kActWindowPages[] = {
+    {&ActWindowUnit::m_operand, &SPageWindowSetup::window},
+    {&ActWindowUnit::m_mode, &SPageWindowSetup::mode},
+    {&ActWindowUnit::m_option, &SPageWindowSetup::option},
 };
 } // namespace
 
-CUnitPageExchange<CUnitActWindow, SPageWindowSetup> CUnitActWindow::Page() { return kPage; }
+CUnitPageExchange<CUnitActWindow, SPageWindowSetup> CUnitActWindow::Page() { return kActWindowPages; }
 
 bool CUnitActWindow::ShowPropertyDialog(CWnd* parent)
 {

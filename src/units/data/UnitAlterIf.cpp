@@ -7,16 +7,17 @@
 #include "units/data/UnitAlterSheet.h"
 
 namespace {
-constexpr auto kFields = CUnitAlter::AlterFields(CUnitAlterIf::kConditionNameId);
-using U = CUnitAlterIf;
-constexpr auto kRecord = AlterRecord<U>();
-constexpr auto kDownload = AlterDownload<U>(DownloadItem<U>::Computed(
-    ERecordForm::U8, [](const U& u) { return u.m_selectIndex == 0 ? 1 : 0; }, &U::m_bindCondition));
+constexpr auto kAlterIfFields = CUnitAlter::AlterFields(CUnitAlterIf::kConditionNameId);
+using AlterIfUnit = CUnitAlterIf;
+constexpr auto kAlterIfRecord = AlterRecord<AlterIfUnit>();
+constexpr auto kAlterIfDownload = AlterDownload<AlterIfUnit>(DownloadItem<AlterIfUnit>::Computed(
+    ERecordForm::U8, [](const AlterIfUnit& u) { return u.m_selectIndex == 0 ? 1 : 0; }, &AlterIfUnit::m_bindCondition));
 } // namespace
 
-CUnitFieldTable<CUnitAlter> CUnitAlterIf::Fields() { return kFields; }
-CUnitRecordLayout<CUnitAlterIf> CUnitAlterIf::Record() { return kRecord; }
-SDownloadLayout<CUnitAlterIf> CUnitAlterIf::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitFieldTable<CUnitAlter> CUnitAlterIf::Fields() { return kAlterIfFields; }
+CUnitRecordLayout<CUnitAlterIf> CUnitAlterIf::Record() { return kAlterIfRecord; }
+SDownloadLayout<CUnitAlterIf> CUnitAlterIf::Download() {
+    return {AlterIfUnit::kDownloadTypeCode, EDownDynamic::Bound, kAlterIfDownload}; }
 
 int CUnitAlterIf::PreviewIndex() const
 {
@@ -60,15 +61,15 @@ void CUnitAlterIf::AddAlternative(int unused, std::unique_ptr<CUnit> unit)
 }
 
 namespace {
-using PU = CUnitAlterIf;
-using PS = SPageIfSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_selectIndex, &PS::selected, PageConvert::kChosen<PU, PS, &PU::m_selectIndex, &PS::selected>},
-    {&PU::m_isClosed, &PS::closed},
+using AlterIfUnit = CUnitAlterIf;
+constexpr SPagePair<AlterIfUnit, SPageIfSetup> kAlterIfPages[] = {
+    {&AlterIfUnit::m_selectIndex, &SPageIfSetup::selected, PageConvert::kChosen<AlterIfUnit, SPageIfSetup,
+        &AlterIfUnit::m_selectIndex, &SPageIfSetup::selected>},
+    {&AlterIfUnit::m_isClosed, &SPageIfSetup::closed},
 };
 } // namespace
 
-CUnitPageExchange<CUnitAlterIf, SPageIfSetup> CUnitAlterIf::Page() { return kPage; }
+CUnitPageExchange<CUnitAlterIf, SPageIfSetup> CUnitAlterIf::Page() { return kAlterIfPages; }
 
 bool CUnitAlterIf::ShowPropertyDialog(CWnd* parent)
 {

@@ -9,15 +9,17 @@
 #include <algorithm>
 
 namespace {
-constexpr auto kFields = CUnitAlter::AlterFields(CUnitAlterSwitch::kConditionNameId);
-using U = CUnitAlterSwitch;
-constexpr auto kRecord = AlterRecord<U>();
-constexpr auto kDownload = AlterDownload<U>(DownloadItem<U>::U16(&U::m_selectIndex, &U::m_bindCondition));
+constexpr auto kAlterSwitchFields = CUnitAlter::AlterFields(CUnitAlterSwitch::kConditionNameId);
+using AlterSwitchUnit = CUnitAlterSwitch;
+constexpr auto kAlterSwitchRecord = AlterRecord<AlterSwitchUnit>();
+constexpr auto kAlterSwitchDownload = AlterDownload<AlterSwitchUnit>(
+    DownloadItem<AlterSwitchUnit>::U16(&AlterSwitchUnit::m_selectIndex, &AlterSwitchUnit::m_bindCondition));
 } // namespace
 
-CUnitFieldTable<CUnitAlter> CUnitAlterSwitch::Fields() { return kFields; }
-CUnitRecordLayout<CUnitAlterSwitch> CUnitAlterSwitch::Record() { return kRecord; }
-SDownloadLayout<CUnitAlterSwitch> CUnitAlterSwitch::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitFieldTable<CUnitAlter> CUnitAlterSwitch::Fields() { return kAlterSwitchFields; }
+CUnitRecordLayout<CUnitAlterSwitch> CUnitAlterSwitch::Record() { return kAlterSwitchRecord; }
+SDownloadLayout<CUnitAlterSwitch> CUnitAlterSwitch::Download() {
+    return {AlterSwitchUnit::kDownloadTypeCode, EDownDynamic::Bound, kAlterSwitchDownload}; }
 
 int CUnitAlterSwitch::PreviewIndex() const
 {
@@ -41,15 +43,14 @@ void CUnitAlterSwitch::CollectDeadBranches(std::vector<CUnit*>& out)
 }
 
 namespace {
-using PU = CUnitAlterSwitch;
-using PS = SPageSelectSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_isClosed, &PS::closed},
-    {&PU::m_selectIndex, &PS::index},
+using AlterSwitchUnit = CUnitAlterSwitch;
+constexpr SPagePair<AlterSwitchUnit, SPageSelectSetup> kAlterSwitchPages[] = {
+    {&AlterSwitchUnit::m_isClosed, &SPageSelectSetup::closed},
+    {&AlterSwitchUnit::m_selectIndex, &SPageSelectSetup::index},
 };
 } // namespace
 
-CUnitPageExchange<CUnitAlterSwitch, SPageSelectSetup> CUnitAlterSwitch::Page() { return kPage; }
+CUnitPageExchange<CUnitAlterSwitch, SPageSelectSetup> CUnitAlterSwitch::Page() { return kAlterSwitchPages; }
 
 bool CUnitAlterSwitch::ShowPropertyDialog(CWnd* parent)
 {

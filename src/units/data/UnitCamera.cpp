@@ -21,30 +21,40 @@
 #include <QObject>
 
 namespace {
-using U = CUnitCamera;
-constexpr auto kFields = JoinFields(GeometryFields<U>(120, 121, 123, 122, 1, 10),
-                                    std::array<SUnitField<U>, 2>{{
-                                        {4, 58141, 10, &U::m_selection, &U::m_bindSelection, EFieldValue::U32,
+using CameraUnit = CUnitCamera;
+constexpr auto kCameraFields = JoinFields(
+    GeometryFields<CameraUnit>(120, 121, 123, 122, 1, 10), std::array<SUnitField<CameraUnit>, 2>{{
+                                        {4, 58141, 10, &CameraUnit::m_selection, &CameraUnit::m_bindSelection,
+                                            EFieldValue::U32,
                                          EFieldFold::Int},
-                                        {5, 58142, 10, &U::m_number, &U::m_bindNumber, EFieldValue::U16,
+                                        {5, 58142, 10, &CameraUnit::m_number, &CameraUnit::m_bindNumber,
+                                            EFieldValue::U16,
                                          EFieldFold::Int},
                                     }});
-using R = UnitItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kVersion), R::U32(&U::m_selection), R::Binding(&U::m_bindSelection), R::U32(&U::m_number),
-    R::Binding(&U::m_bindNumber), R::U8(&U::m_option), R::U32(&U::m_backColor), R::U32(&U::m_videoWidth),
-    R::U32(&U::m_videoHeight), R::U32(&U::m_byteValue)};
-using D = UnitDownItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY), D::Panel(&U::m_width, &U::m_bindWidth),
-    D::Panel(&U::m_height, &U::m_bindHeight), D::U32(&U::m_selection, &U::m_bindSelection),
-    D::U16(&U::m_number, &U::m_bindNumber), D::U8(&U::m_option), D::Color(&U::m_backColor),
-    D::Panel(&U::m_videoWidth), D::Panel(&U::m_videoHeight), D::U8(&U::m_byteValue)};
+using CameraRecItem = UnitItem<CameraUnit>;
+constexpr SRecordItem<CameraUnit> kCameraRecord[] = {
+    CameraRecItem::Version(CameraUnit::kVersion), CameraRecItem::U32(&CameraUnit::m_selection),
+    CameraRecItem::Binding(&CameraUnit::m_bindSelection), CameraRecItem::U32(&CameraUnit::m_number),
+    CameraRecItem::Binding(&CameraUnit::m_bindNumber), CameraRecItem::U8(&CameraUnit::m_option),
+    CameraRecItem::U32(&CameraUnit::m_backColor), CameraRecItem::U32(&CameraUnit::m_videoWidth),
+    CameraRecItem::U32(&CameraUnit::m_videoHeight), CameraRecItem::U32(&CameraUnit::m_byteValue)};
+using CameraDownItem = UnitDownItem<CameraUnit>;
+constexpr SDownloadItem<CameraUnit> kCameraDownload[] = {
+    CameraDownItem::Panel(&CameraUnit::m_x, &CameraUnit::m_bindX),
+    CameraDownItem::Panel(&CameraUnit::m_y, &CameraUnit::m_bindY),
+    CameraDownItem::Panel(&CameraUnit::m_width, &CameraUnit::m_bindWidth),
+    CameraDownItem::Panel(&CameraUnit::m_height, &CameraUnit::m_bindHeight),
+    CameraDownItem::U32(&CameraUnit::m_selection, &CameraUnit::m_bindSelection),
+    CameraDownItem::U16(&CameraUnit::m_number, &CameraUnit::m_bindNumber), CameraDownItem::U8(&CameraUnit::m_option),
+    CameraDownItem::Color(&CameraUnit::m_backColor),
+    CameraDownItem::Panel(&CameraUnit::m_videoWidth), CameraDownItem::Panel(&CameraUnit::m_videoHeight),
+    CameraDownItem::U8(&CameraUnit::m_byteValue)};
 } // namespace
 
-CUnitFieldTable<CUnitCamera> CUnitCamera::Fields() { return kFields; }
-CUnitRecordLayout<CUnitCamera> CUnitCamera::Record() { return kRecord; }
-SDownloadLayout<CUnitCamera> CUnitCamera::Download() { return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload}; }
+CUnitFieldTable<CUnitCamera> CUnitCamera::Fields() { return kCameraFields; }
+CUnitRecordLayout<CUnitCamera> CUnitCamera::Record() { return kCameraRecord; }
+SDownloadLayout<CUnitCamera> CUnitCamera::Download() {
+    return {CameraUnit::kDownloadTypeCode, EDownDynamic::Always, kCameraDownload}; }
 
 std::string CUnitCamera::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -11,22 +11,25 @@
 #include <QObject>
 
 namespace {
-using U = CUnitExplorer;
-constexpr auto kFields = GeometryFields<U>(111, 112, 132, 133, 1, 1);
+using ExplorerUnit = CUnitExplorer;
+constexpr auto kExplorerFields = GeometryFields<ExplorerUnit>(111, 112, 132, 133, 1, 1);
 std::string TooLongToSave(size_t) { return "A web page text of more than 254 characters cannot be saved."; }
-constexpr STextLimit kTextLimit{U::kMaxTextBytes, TooLongToSave};
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kVersion), R::Text8Z(&U::m_text).AtMost(kTextLimit)};
-using D = DownloadItem<U>;
-constexpr auto kDownload =
-    JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 1>{{D::Text8Z(&U::m_text).AtMost(kTextLimit)}});
+constexpr STextLimit kTextLimit{ExplorerUnit::kMaxTextBytes, TooLongToSave};
+using ExplorerRecItem = RecordItem<ExplorerUnit>;
+constexpr SRecordItem<ExplorerUnit> kExplorerRecord[] = {
+    ExplorerRecItem::Version(ExplorerUnit::kVersion),
+    ExplorerRecItem::Text8Z(&ExplorerUnit::m_text).AtMost(kTextLimit)};
+using ExplorerDownItem = DownloadItem<ExplorerUnit>;
+constexpr auto kExplorerDownload =
+    JoinItems(GeometryDownload<ExplorerUnit>(), std::array<SDownloadItem<ExplorerUnit>,
+        1>{{ExplorerDownItem::Text8Z(&ExplorerUnit::m_text).AtMost(kTextLimit)}});
 } // namespace
 
-CUnitFieldTable<CUnitExplorer> CUnitExplorer::Fields() { return kFields; }
-CUnitRecordLayout<CUnitExplorer> CUnitExplorer::Record() { return kRecord; }
+CUnitFieldTable<CUnitExplorer> CUnitExplorer::Fields() { return kExplorerFields; }
+CUnitRecordLayout<CUnitExplorer> CUnitExplorer::Record() { return kExplorerRecord; }
 SDownloadLayout<CUnitExplorer> CUnitExplorer::Download()
 {
-    return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload};
+    return {ExplorerUnit::kDownloadTypeCode, EDownDynamic::Bound, kExplorerDownload};
 }
 
 std::string CUnitExplorer::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
@@ -41,14 +44,13 @@ void CUnitExplorer::Draw(CDC* dc, bool)
 }
 
 namespace {
-using PU = CUnitExplorer;
-using PS = SPageExplorerSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_text, &PS::text},
+using ExplorerUnit = CUnitExplorer;
+constexpr SPagePair<ExplorerUnit, SPageExplorerSetup> kExplorerPages[] = {
+    {&ExplorerUnit::m_text, &SPageExplorerSetup::text},
 };
 } // namespace
 
-CUnitPageExchange<CUnitExplorer, SPageExplorerSetup> CUnitExplorer::Page() { return kPage; }
+CUnitPageExchange<CUnitExplorer, SPageExplorerSetup> CUnitExplorer::Page() { return kExplorerPages; }
 
 bool CUnitExplorer::ShowPropertyDialog(CWnd* parent)
 {

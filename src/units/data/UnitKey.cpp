@@ -29,22 +29,25 @@
 
 namespace {
 // Language strings and kinds of the six properties, in property order.
-using U = CUnitKey;
-constexpr std::array<SUnitField<U>, 2> kOwnFields = {{
-    {4, 387, 9, &U::m_keyState, &U::m_bindKeyState, EFieldValue::Runtime, EFieldFold::None},
-    {5, 145, 10, &U::m_keyCode, &U::m_bindKeyCode, EFieldValue::Custom, EFieldFold::Custom, nullptr, nullptr,
-     [](U& u, const SUnitField<U>&) { return u.KeyCodeValue(); }, [](U& u, const SUnitField<U>&) { u.FoldKeyCode(); }},
+using KeyUnit = CUnitKey;
+constexpr std::array<SUnitField<KeyUnit>, 2> kOwnFields = {{
+    {4, 387, 9, &KeyUnit::m_keyState, &KeyUnit::m_bindKeyState, EFieldValue::Runtime, EFieldFold::None},
+    {5, 145, 10, &KeyUnit::m_keyCode, &KeyUnit::m_bindKeyCode, EFieldValue::Custom, EFieldFold::Custom, nullptr,
+        nullptr,
+     [](KeyUnit& u, const SUnitField<KeyUnit>&) { return u.KeyCodeValue(); },
+     [](KeyUnit& u, const SUnitField<KeyUnit>&) { u.FoldKeyCode(); }},
 }};
-constexpr auto kFields = JoinFields(GeometryFields<U>(141, 142, 143, 144, 1, 1), kOwnFields);
+constexpr auto kKeyFields = JoinFields(GeometryFields<KeyUnit>(141, 142, 143, 144, 1, 1), kOwnFields);
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kRecordVersion), R::U8(&U::m_touchArea),
-                                      R::U8(&U::m_keyState),         R::Binding(&U::m_bindKeyState),
-                                      R::U8(&U::m_keyCode),          R::Binding(&U::m_bindKeyCode)};
+using KeyRecItem = RecordItem<KeyUnit>;
+constexpr SRecordItem<KeyUnit> kKeyRecord[] = {
+    KeyRecItem::Version(KeyUnit::kRecordVersion), KeyRecItem::U8(&KeyUnit::m_touchArea),
+    KeyRecItem::U8(&KeyUnit::m_keyState), KeyRecItem::Binding(&KeyUnit::m_bindKeyState),
+    KeyRecItem::U8(&KeyUnit::m_keyCode), KeyRecItem::Binding(&KeyUnit::m_bindKeyCode)};
 } // namespace
 
-CUnitFieldTable<CUnitKey> CUnitKey::Fields() { return kFields; }
-CUnitRecordLayout<CUnitKey> CUnitKey::Record() { return kRecord; }
+CUnitFieldTable<CUnitKey> CUnitKey::Fields() { return kKeyFields; }
+CUnitRecordLayout<CUnitKey> CUnitKey::Record() { return kKeyRecord; }
 
 std::string CUnitKey::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -124,17 +127,17 @@ CUnitValue CUnitKey::KeyCodeValue() const
 }
 
 namespace {
-using PU = CUnitKey;
-using PS = SPageKeySetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_width, &PS::width},
-    {&PU::m_height, &PS::height},
-    {&PU::m_touchArea, &PS::kind, PageConvert::kInverted<PU, PS, &PU::m_touchArea, &PS::kind>},
-    {&PU::m_keyCode, &PS::keyCode},
+using KeyUnit = CUnitKey;
+constexpr SPagePair<KeyUnit, SPageKeySetup> kKeyPages[] = {
+    {&KeyUnit::m_width, &SPageKeySetup::width},
+    {&KeyUnit::m_height, &SPageKeySetup::height},
+    {&KeyUnit::m_touchArea, &SPageKeySetup::kind, PageConvert::kInverted<KeyUnit, SPageKeySetup, &KeyUnit::m_touchArea,
+        &SPageKeySetup::kind>},
+    {&KeyUnit::m_keyCode, &SPageKeySetup::keyCode},
 };
 } // namespace
 
-CUnitPageExchange<CUnitKey, SPageKeySetup> CUnitKey::Page() { return kPage; }
+CUnitPageExchange<CUnitKey, SPageKeySetup> CUnitKey::Page() { return kKeyPages; }
 
 bool CUnitKey::ShowPropertyDialog(CWnd* parent)
 {

@@ -5,30 +5,32 @@
 #include "units/data/DataPageSetups.h"
 
 namespace {
-using U = CUnitLog;
+using LogUnit = CUnitLog;
 std::string TooLongToSave(size_t) { return "A log message of more than 65534 characters cannot be saved."; }
-constexpr STextLimit kTextLimit{U::kMaxTextBytes, TooLongToSave};
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kKindVersion), R::Text16(&U::m_logText).AtMost(kTextLimit),
-                                      R::Binding(&U::m_logBinding)};
-using D = DownloadItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {D::Text16(&U::m_logText, &U::m_logBinding).AtMost(kTextLimit)};
+constexpr STextLimit kTextLimit{LogUnit::kMaxTextBytes, TooLongToSave};
+using LogRecItem = RecordItem<LogUnit>;
+constexpr SRecordItem<LogUnit> kLogRecord[] = {
+    LogRecItem::Version(LogUnit::kKindVersion), LogRecItem::Text16(&LogUnit::m_logText).AtMost(kTextLimit),
+    LogRecItem::Binding(&LogUnit::m_logBinding)};
+using LogDownItem = DownloadItem<LogUnit>;
+constexpr SDownloadItem<LogUnit> kLogDownload[] = {
+    LogDownItem::Text16(&LogUnit::m_logText, &LogUnit::m_logBinding).AtMost(kTextLimit)};
 } // namespace
 
-CUnitRecordLayout<CUnitLog> CUnitLog::Record() { return kRecord; }
-SDownloadLayout<CUnitLog> CUnitLog::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitRecordLayout<CUnitLog> CUnitLog::Record() { return kLogRecord; }
+SDownloadLayout<CUnitLog> CUnitLog::Download() {
+    return {LogUnit::kDownloadTypeCode, EDownDynamic::Bound, kLogDownload}; }
 
 std::string CUnitLog::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
 namespace {
-using PU = CUnitLog;
-using PS = SPageLogSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_logText, &PS::text},
+using LogUnit = CUnitLog;
+constexpr SPagePair<LogUnit, SPageLogSetup> kLogPages[] = {
+    {&LogUnit::m_logText, &SPageLogSetup::text},
 };
 } // namespace
 
-CUnitPageExchange<CUnitLog, SPageLogSetup> CUnitLog::Page() { return kPage; }
+CUnitPageExchange<CUnitLog, SPageLogSetup> CUnitLog::Page() { return kLogPages; }
 
 bool CUnitLog::ShowPropertyDialog(CWnd*)
 {

@@ -18,21 +18,24 @@
 #include <QObject>
 
 namespace {
-using U = CUnitPrint;
-constexpr auto kFields = GeometryFields<U>(111, 112, 113, 114, 1, 1);
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {R::Version(U::kVersion), R::U8(&U::m_printOption)};
-using D = DownloadItem<U>;
-constexpr auto kDownload = JoinItems(
-    GeometryDownload<U>(),
-    std::array<SDownloadItem<U>, 2>{
-        {D::U8(&U::m_printOption),
-         D::Hook([](U&, CByteWriter&, CUnitDownloadContext& ctx) { ctx.Compile().g_PrintUsed = true; })}});
+using PrintUnit = CUnitPrint;
+constexpr auto kPrintFields = GeometryFields<PrintUnit>(111, 112, 113, 114, 1, 1);
+using PrintRecItem = RecordItem<PrintUnit>;
+constexpr SRecordItem<PrintUnit> kPrintRecord[] = {
+    PrintRecItem::Version(PrintUnit::kVersion), PrintRecItem::U8(&PrintUnit::m_printOption)};
+using PrintDownItem = DownloadItem<PrintUnit>;
+constexpr auto kPrintDownload = JoinItems(
+    GeometryDownload<PrintUnit>(),
+    std::array<SDownloadItem<PrintUnit>, 2>{
+        {PrintDownItem::U8(&PrintUnit::m_printOption),
+         PrintDownItem::Hook(
+             [](PrintUnit&, CByteWriter&, CUnitDownloadContext& ctx) { ctx.Compile().g_PrintUsed = true; })}});
 } // namespace
 
-CUnitFieldTable<CUnitPrint> CUnitPrint::Fields() { return kFields; }
-CUnitRecordLayout<CUnitPrint> CUnitPrint::Record() { return kRecord; }
-SDownloadLayout<CUnitPrint> CUnitPrint::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitFieldTable<CUnitPrint> CUnitPrint::Fields() { return kPrintFields; }
+CUnitRecordLayout<CUnitPrint> CUnitPrint::Record() { return kPrintRecord; }
+SDownloadLayout<CUnitPrint> CUnitPrint::Download() {
+    return {PrintUnit::kDownloadTypeCode, EDownDynamic::Bound, kPrintDownload}; }
 
 std::string CUnitPrint::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -49,14 +52,13 @@ void CUnitPrint::Draw(CDC* dc, bool)
 }
 
 namespace {
-using PU = CUnitPrint;
-using PS = SPagePrintSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_printOption, &PS::option},
+using PrintUnit = CUnitPrint;
+constexpr SPagePair<PrintUnit, SPagePrintSetup> kPrintPages[] = {
+    {&PrintUnit::m_printOption, &SPagePrintSetup::option},
 };
 } // namespace
 
-CUnitPageExchange<CUnitPrint, SPagePrintSetup> CUnitPrint::Page() { return kPage; }
+CUnitPageExchange<CUnitPrint, SPagePrintSetup> CUnitPrint::Page() { return kPrintPages; }
 
 bool CUnitPrint::ShowPropertyDialog(CWnd* parent)
 {

@@ -18,34 +18,35 @@
 #include <QObject>
 
 namespace {
-using U = CUnitTable;
+using TableUnit = CUnitTable;
 
-CUnitValue NoValue(U&, const SUnitField<U>&) { return CUnitValue::None(VT_NONE); }
+CUnitValue NoValue(TableUnit&, const SUnitField<TableUnit>&) { return CUnitValue::None(VT_NONE); }
 
 // The class folds only the cell value: the geometry rows fold nothing.
-constexpr SUnitField<U> kFields[] = {
-    {0, 111, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::None},
-    {1, 112, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::None},
-    {2, 132, 1, &U::m_height, &U::m_bindHeight, EFieldValue::Raw, EFieldFold::None},
-    {3, 133, 1, &U::m_width, &U::m_bindWidth, EFieldValue::Raw, EFieldFold::None},
-    {4, 57974, 10, &U::m_memory4, &U::m_bind4, EFieldValue::Runtime, EFieldFold::None},
-    {5, 57975, 10, &U::m_memory5, &U::m_bind5, EFieldValue::Runtime, EFieldFold::None},
-    {6, 57976, 10, &U::m_memory6, &U::m_bind6, EFieldValue::Runtime, EFieldFold::None},
-    {7, 57977, 1, &U::m_setting2, &U::m_bindSetting2, EFieldValue::Raw, EFieldFold::None},
-    {8, 57980, 1, &U::m_setting3, &U::m_bindSetting3, EFieldValue::Raw, EFieldFold::None},
-    {9, 57990, 10, &U::m_memory9, &U::m_bind9, EFieldValue::Runtime, EFieldFold::None},
-    {10, 57991, 10, &U::m_memory10, &U::m_bind10, EFieldValue::Runtime, EFieldFold::None},
-    {11, 57992, 1, &U::m_memory11, &U::m_bind11, EFieldValue::Runtime, EFieldFold::None},
-    {12, 57978, 1, &U::m_memory12, &U::m_bind12, EFieldValue::Runtime, EFieldFold::None},
-    {13, 57979, 1, &U::m_memory13, &U::m_bind13, EFieldValue::Runtime, EFieldFold::None},
-    {14, 57993, 1, &U::m_memory14, &U::m_bind14, EFieldValue::Runtime, EFieldFold::None},
-    {15, 58078, 10, &U::m_cellValue, &U::m_bindCellValue, EFieldValue::Int, EFieldFold::Int},
-    {16, "HitCellText", 10, &U::m_hitCellValue, &U::m_bindHitCell, EFieldValue::Custom, EFieldFold::None, nullptr,
+constexpr SUnitField<TableUnit> kTableFields[] = {
+    {0, 111, 1, &TableUnit::m_x, &TableUnit::m_bindX, EFieldValue::Raw, EFieldFold::None},
+    {1, 112, 1, &TableUnit::m_y, &TableUnit::m_bindY, EFieldValue::Raw, EFieldFold::None},
+    {2, 132, 1, &TableUnit::m_height, &TableUnit::m_bindHeight, EFieldValue::Raw, EFieldFold::None},
+    {3, 133, 1, &TableUnit::m_width, &TableUnit::m_bindWidth, EFieldValue::Raw, EFieldFold::None},
+    {4, 57974, 10, &TableUnit::m_memory4, &TableUnit::m_bind4, EFieldValue::Runtime, EFieldFold::None},
+    {5, 57975, 10, &TableUnit::m_memory5, &TableUnit::m_bind5, EFieldValue::Runtime, EFieldFold::None},
+    {6, 57976, 10, &TableUnit::m_memory6, &TableUnit::m_bind6, EFieldValue::Runtime, EFieldFold::None},
+    {7, 57977, 1, &TableUnit::m_setting2, &TableUnit::m_bindSetting2, EFieldValue::Raw, EFieldFold::None},
+    {8, 57980, 1, &TableUnit::m_setting3, &TableUnit::m_bindSetting3, EFieldValue::Raw, EFieldFold::None},
+    {9, 57990, 10, &TableUnit::m_memory9, &TableUnit::m_bind9, EFieldValue::Runtime, EFieldFold::None},
+    {10, 57991, 10, &TableUnit::m_memory10, &TableUnit::m_bind10, EFieldValue::Runtime, EFieldFold::None},
+    {11, 57992, 1, &TableUnit::m_memory11, &TableUnit::m_bind11, EFieldValue::Runtime, EFieldFold::None},
+    {12, 57978, 1, &TableUnit::m_memory12, &TableUnit::m_bind12, EFieldValue::Runtime, EFieldFold::None},
+    {13, 57979, 1, &TableUnit::m_memory13, &TableUnit::m_bind13, EFieldValue::Runtime, EFieldFold::None},
+    {14, 57993, 1, &TableUnit::m_memory14, &TableUnit::m_bind14, EFieldValue::Runtime, EFieldFold::None},
+    {15, 58078, 10, &TableUnit::m_cellValue, &TableUnit::m_bindCellValue, EFieldValue::Int, EFieldFold::Int},
+    {16, "HitCellText", 10, &TableUnit::m_hitCellValue, &TableUnit::m_bindHitCell, EFieldValue::Custom,
+        EFieldFold::None, nullptr,
      nullptr, &NoValue},
 };
 } // namespace
 
-CUnitFieldTable<CUnitTable> CUnitTable::Fields() { return kFields; }
+CUnitFieldTable<CUnitTable> CUnitTable::Fields() { return kTableFields; }
 
 std::string CUnitTable::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -189,32 +190,36 @@ void CUnitTable::Draw(CDC* dc, bool)
 }
 
 namespace {
-using PU = CUnitTable;
-using PS = SPageTableSetup;
-using PD = UnitDownItem<PU>;
-constexpr SDownloadItem<PU> kDownloadWidths[] = {
-    PD::U16(&PU::m_rowCount),   PD::U16(&PU::m_setting1),  PD::Panel(&PU::m_setting2), PD::Panel(&PU::m_setting5),
-    PD::Panel(&PU::m_setting4), PD::Panel(&PU::m_setting3), PD::U16(&PU::m_cellValue), PD::U16(&PU::m_hitCellValue),
+using TableUnit = CUnitTable;
+using PD = UnitDownItem<TableUnit>;
+constexpr SDownloadItem<TableUnit> kDownloadWidths[] = {
+    PD::U16(&TableUnit::m_rowCount), PD::U16(&TableUnit::m_setting1), PD::Panel(&TableUnit::m_setting2),
+    PD::Panel(&TableUnit::m_setting5),
+    PD::Panel(&TableUnit::m_setting4), PD::Panel(&TableUnit::m_setting3), PD::U16(&TableUnit::m_cellValue),
+    PD::U16(&TableUnit::m_hitCellValue),
 };
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_check3, &PS::check3, PageConvert::kFlagKept<PU, PS, &PU::m_check3, &PS::check3>},
-    {&PU::m_check5, &PS::check5, PageConvert::kFlagKept<PU, PS, &PU::m_check5, &PS::check5>},
-    {&PU::m_check4, &PS::check4, PageConvert::kFlagKept<PU, PS, &PU::m_check4, &PS::check4>},
-    {&PU::m_setting5, &PS::setting5},
-    {&PU::m_setting3, &PS::setting3},
+constexpr SPagePair<TableUnit, SPageTableSetup> kTablePages[] = {
+    {&TableUnit::m_check3, &SPageTableSetup::check3, PageConvert::kFlagKept<TableUnit, SPageTableSetup,
+        &TableUnit::m_check3, &SPageTableSetup::check3>},
+    {&TableUnit::m_check5, &SPageTableSetup::check5, PageConvert::kFlagKept<TableUnit, SPageTableSetup,
+        &TableUnit::m_check5, &SPageTableSetup::check5>},
+    {&TableUnit::m_check4, &SPageTableSetup::check4, PageConvert::kFlagKept<TableUnit, SPageTableSetup,
+        &TableUnit::m_check4, &SPageTableSetup::check4>},
+    {&TableUnit::m_setting5, &SPageTableSetup::setting5},
+    {&TableUnit::m_setting3, &SPageTableSetup::setting3},
     // The column count sizes the column widths.
-    {&PU::m_columnCount, &PS::columnCount,
-     {[](const PU& u, PS& s) { s.columnCount = u.m_columnCount; },
-      [](PU& u, const PS& s) { u.SetColumnCount(s.columnCount); }}},
-    {&PU::m_rowCount, &PS::rowCount},
-    {&PU::m_setting4, &PS::setting4},
-    {&PU::m_setting2, &PS::setting2},
-    {&PU::m_setting1, &PS::setting1},
+    {&TableUnit::m_columnCount, &SPageTableSetup::columnCount,
+     {[](const TableUnit& u, SPageTableSetup& s) { s.columnCount = u.m_columnCount; },
+      [](TableUnit& u, const SPageTableSetup& s) { u.SetColumnCount(s.columnCount); }}},
+    {&TableUnit::m_rowCount, &SPageTableSetup::rowCount},
+    {&TableUnit::m_setting4, &SPageTableSetup::setting4},
+    {&TableUnit::m_setting2, &SPageTableSetup::setting2},
+    {&TableUnit::m_setting1, &SPageTableSetup::setting1},
 };
 } // namespace
 
 std::span<const SDownloadItem<CUnitTable>> CUnitTable::DownloadWidths() { return kDownloadWidths; }
-CUnitPageExchange<CUnitTable, SPageTableSetup> CUnitTable::Page() { return kPage; }
+CUnitPageExchange<CUnitTable, SPageTableSetup> CUnitTable::Page() { return kTablePages; }
 
 bool CUnitTable::ShowPropertyDialog(CWnd* parent)
 {

@@ -38,29 +38,29 @@ std::string SizeError(const SLogFont& font, const STextEffects& effects)
     return {};
 }
 
-using U = CUnitText;
+using TextUnit = CUnitText;
 
-constexpr bool IsText(const U& u) { return u.m_kind == U::KindText; }
-constexpr bool IsFloatNumber(const U& u) { return u.m_kind != U::KindText && u.m_format == 2; }
-constexpr bool IsIntNumber(const U& u) { return u.m_kind != U::KindText && u.m_format != 2; }
+constexpr bool IsText(const TextUnit& u) { return u.m_kind == TextUnit::KindText; }
+constexpr bool IsFloatNumber(const TextUnit& u) { return u.m_kind != TextUnit::KindText && u.m_format == 2; }
+constexpr bool IsIntNumber(const TextUnit& u) { return u.m_kind != TextUnit::KindText && u.m_format != 2; }
 
 using V = EFieldValue;
 using F = EFieldFold;
-constexpr std::array<SUnitField<U>, 12> kOwnFields = {{
-    {4, 124, 7, &U::m_hAlign, &U::m_bindHAlign, V::U8, F::Int},
-    {5, 125, 7, &U::m_vAlign, &U::m_bindVAlign, V::U8, F::Int},
-    {6, 173, 0, &U::m_textColor, &U::m_bindTextColor, V::Color, F::Color},
-    {7, 135, 9, &U::m_transparent, &U::m_bindTransparent, V::OnOff, F::Int},
-    {8, 57823, 0, &U::m_backColor, &U::m_bindBackColor, V::Color, F::Color},
-    {9, 175, 8, &U::m_text, &U::m_bindValue, V::Text, F::Text, IsText},
-    {9, 175, 8, &U::m_doubleValue, &U::m_bindValue, V::Float, F::Double, IsFloatNumber},
-    {9, 175, 8, &U::m_intValue, &U::m_bindValue, V::Int, F::Int, IsIntNumber},
-    {10, 176, 10, &U::m_textWidth, &U::m_bindTextWidth, V::U8, F::Int},
-    {11, 57817, 10, &U::m_decimals, &U::m_bindDecimals, V::U8, F::Int},
-    {12, 177, 10, &U::m_leadingZeros, &U::m_bindLeadingZeros, V::OnOff, F::Int},
-    {13, 58011, 9, &U::m_auxText, &U::m_bindAuxText, V::BoundOrRuntime, F::None},
+constexpr std::array<SUnitField<TextUnit>, 12> kOwnFields = {{
+    {4, 124, 7, &TextUnit::m_hAlign, &TextUnit::m_bindHAlign, V::U8, F::Int},
+    {5, 125, 7, &TextUnit::m_vAlign, &TextUnit::m_bindVAlign, V::U8, F::Int},
+    {6, 173, 0, &TextUnit::m_textColor, &TextUnit::m_bindTextColor, V::Color, F::Color},
+    {7, 135, 9, &TextUnit::m_transparent, &TextUnit::m_bindTransparent, V::OnOff, F::Int},
+    {8, 57823, 0, &TextUnit::m_backColor, &TextUnit::m_bindBackColor, V::Color, F::Color},
+    {9, 175, 8, &TextUnit::m_text, &TextUnit::m_bindValue, V::Text, F::Text, IsText},
+    {9, 175, 8, &TextUnit::m_doubleValue, &TextUnit::m_bindValue, V::Float, F::Double, IsFloatNumber},
+    {9, 175, 8, &TextUnit::m_intValue, &TextUnit::m_bindValue, V::Int, F::Int, IsIntNumber},
+    {10, 176, 10, &TextUnit::m_textWidth, &TextUnit::m_bindTextWidth, V::U8, F::Int},
+    {11, 57817, 10, &TextUnit::m_decimals, &TextUnit::m_bindDecimals, V::U8, F::Int},
+    {12, 177, 10, &TextUnit::m_leadingZeros, &TextUnit::m_bindLeadingZeros, V::OnOff, F::Int},
+    {13, 58011, 9, &TextUnit::m_auxText, &TextUnit::m_bindAuxText, V::BoundOrRuntime, F::None},
 }};
-constexpr auto kFields = JoinFields(GeometryFields<U>(171, 172, 132, 133, 1, 1), kOwnFields);
+constexpr auto kTextFields = JoinFields(GeometryFields<TextUnit>(171, 172, 132, 133, 1, 1), kOwnFields);
 
 // Fonts of records before version 4 kept only the first 38 bytes.
 constexpr size_t kOldFontSize = 38;
@@ -99,7 +99,7 @@ void EffectsToPanelColors(STextEffects& effects)
 
 } // namespace
 
-CUnitFieldTable<CUnitText> CUnitText::Fields() { return kFields; }
+CUnitFieldTable<CUnitText> CUnitText::Fields() { return kTextFields; }
 
 CUnitText::CUnitText()
 {

@@ -20,20 +20,19 @@
 
 namespace {
 
-using U = CUnitText;
-using S = SPageTextDataSetup;
+using TextUnit = CUnitText;
 
 // The page shows the static text for the text kind and the number for any
 // other kind; it stores the number for the number kind and the text for any
 // other.
-bool ShowsText(const U& u) { return u.m_kind == U::KindText; }
-bool StoresNumber(const U& u) { return u.m_kind == U::KindNumber; }
+bool ShowsText(const TextUnit& u) { return u.m_kind == TextUnit::KindText; }
+bool StoresNumber(const TextUnit& u) { return u.m_kind == TextUnit::KindNumber; }
 
 // The number in its format: a float with six decimals where they read back
 // as the same number, else in the shortest text that does; "%u" unsigned,
 // else "%d"; back, read as atof for a float and atoi for the others.
-constexpr SPageConvert<U, S> kNumber = {
-    [](const U& u, S& s) {
+constexpr SPageConvert<TextUnit, SPageTextDataSetup> kNumber = {
+    [](const TextUnit& u, SPageTextDataSetup& s) {
         if (ShowsText(u))
             return;
         if (u.m_format == 2)
@@ -43,7 +42,7 @@ constexpr SPageConvert<U, S> kNumber = {
         else
             s.numberText = CWinText::Format("%d", u.m_intValue);
     },
-    [](U& u, const S& s) {
+    [](TextUnit& u, const SPageTextDataSetup& s) {
         if (!StoresNumber(u))
             return;
         if (u.m_format == 2)
@@ -54,12 +53,12 @@ constexpr SPageConvert<U, S> kNumber = {
 };
 
 // A display (a bound text) shows at most its width of the text typed.
-constexpr SPageConvert<U, S> kText = {
-    [](const U& u, S& s) {
+constexpr SPageConvert<TextUnit, SPageTextDataSetup> kText = {
+    [](const TextUnit& u, SPageTextDataSetup& s) {
         if (ShowsText(u))
             s.text = u.m_text;
     },
-    [](U& u, const S& s) {
+    [](TextUnit& u, const SPageTextDataSetup& s) {
         if (StoresNumber(u))
             return;
         std::string value = s.text;
@@ -72,9 +71,9 @@ constexpr SPageConvert<U, S> kText = {
 // The width typed for a number or a display (the page refuses a width the
 // record's byte cannot hold); a static text is as wide as the text just
 // stored, held at the widest a byte says rather than wrapped.
-constexpr SPageConvert<U, S> kWidth = {
-    [](const U& u, S& s) { s.width = u.m_textWidth; },
-    [](U& u, const S& s) {
+constexpr SPageConvert<TextUnit, SPageTextDataSetup> kWidth = {
+    [](const TextUnit& u, SPageTextDataSetup& s) { s.width = u.m_textWidth; },
+    [](TextUnit& u, const SPageTextDataSetup& s) {
         if (StoresNumber(u) || u.m_bindValue.IsBound())
             u.m_textWidth = s.width;
         else
@@ -84,33 +83,39 @@ constexpr SPageConvert<U, S> kWidth = {
 
 // The decimals of a number (the page refuses what a byte cannot hold); a
 // text keeps them.
-constexpr SPageConvert<U, S> kDecimals = {
-    [](const U& u, S& s) { s.decimals = u.m_decimals; },
-    [](U& u, const S& s) {
+constexpr SPageConvert<TextUnit, SPageTextDataSetup> kDecimals = {
+    [](const TextUnit& u, SPageTextDataSetup& s) { s.decimals = u.m_decimals; },
+    [](TextUnit& u, const SPageTextDataSetup& s) {
         if (StoresNumber(u))
             u.m_decimals = s.decimals;
     },
 };
 
 // The kind and the format come first: the value pairs read them.
-constexpr SPagePair<U, S> kPage[] = {
-    {&U::m_kind, &S::kind, PageConvert::kChosen<U, S, &U::m_kind, &S::kind>},
-    {&U::m_format, &S::format, PageConvert::kChosen<U, S, &U::m_format, &S::format>},
-    {&U::m_hAlign, &S::hAlign, PageConvert::kChosen<U, S, &U::m_hAlign, &S::hAlign>},
-    {&U::m_vAlign, &S::vAlign, PageConvert::kChosen<U, S, &U::m_vAlign, &S::vAlign>},
-    {&U::m_systemFont, &S::systemFont},
-    {&U::m_displayMode, &S::displayMode, PageConvert::kChosen<U, S, &U::m_displayMode, &S::displayMode>},
-    {&U::m_timeFormat, &S::timeFormat, PageConvert::kChosen<U, S, &U::m_timeFormat, &S::timeFormat>},
-    {&U::m_leadingZeros, &S::leadingZeros},
-    {&U::m_intValue, &S::numberText, kNumber},
-    {&U::m_text, &S::text, kText},
-    {&U::m_textWidth, &S::width, kWidth},
-    {&U::m_decimals, &S::decimals, kDecimals},
+constexpr SPagePair<TextUnit, SPageTextDataSetup> kTextPages[] = {
+    {&TextUnit::m_kind, &SPageTextDataSetup::kind, PageConvert::kChosen<TextUnit, SPageTextDataSetup, &TextUnit::m_kind,
+        &SPageTextDataSetup::kind>},
+    {&TextUnit::m_format, &SPageTextDataSetup::format, PageConvert::kChosen<TextUnit, SPageTextDataSetup,
+        &TextUnit::m_format, &SPageTextDataSetup::format>},
+    {&TextUnit::m_hAlign, &SPageTextDataSetup::hAlign, PageConvert::kChosen<TextUnit, SPageTextDataSetup,
+        &TextUnit::m_hAlign, &SPageTextDataSetup::hAlign>},
+    {&TextUnit::m_vAlign, &SPageTextDataSetup::vAlign, PageConvert::kChosen<TextUnit, SPageTextDataSetup,
+        &TextUnit::m_vAlign, &SPageTextDataSetup::vAlign>},
+    {&TextUnit::m_systemFont, &SPageTextDataSetup::systemFont},
+    {&TextUnit::m_displayMode, &SPageTextDataSetup::displayMode, PageConvert::kChosen<TextUnit, SPageTextDataSetup,
+        &TextUnit::m_displayMode, &SPageTextDataSetup::displayMode>},
+    {&TextUnit::m_timeFormat, &SPageTextDataSetup::timeFormat, PageConvert::kChosen<TextUnit, SPageTextDataSetup,
+        &TextUnit::m_timeFormat, &SPageTextDataSetup::timeFormat>},
+    {&TextUnit::m_leadingZeros, &SPageTextDataSetup::leadingZeros},
+    {&TextUnit::m_intValue, &SPageTextDataSetup::numberText, kNumber},
+    {&TextUnit::m_text, &SPageTextDataSetup::text, kText},
+    {&TextUnit::m_textWidth, &SPageTextDataSetup::width, kWidth},
+    {&TextUnit::m_decimals, &SPageTextDataSetup::decimals, kDecimals},
 };
 
 } // namespace
 
-CUnitPageExchange<CUnitText, SPageTextDataSetup> CUnitText::Page() { return kPage; }
+CUnitPageExchange<CUnitText, SPageTextDataSetup> CUnitText::Page() { return kTextPages; }
 
 // The text unit's property sheet: its data page, the font page with the
 // effects, the colour page and the position page.

@@ -23,57 +23,66 @@
 #include <cmath>
 
 namespace {
-using U = CUnitTrend;
-constexpr auto kGeometry = GeometryFields<U>(13, 14, 132, 133, 1, 10);
-constexpr std::array<SUnitField<U>, 11> kOwn = {{
-    {4, 180, 7, &U::m_startPosition, &U::m_bindStart, EFieldValue::U8, EFieldFold::None},
-    {5, 130, 0, &U::m_curveColor, &U::m_bindColor, EFieldValue::Color, EFieldFold::Color},
-    {6, 30, 10, &U::m_numeric5, &U::m_bindNumeric5, EFieldValue::Runtime, EFieldFold::None},
-    {7, 181, 10, &U::m_numeric4, &U::m_bindNumeric4, EFieldValue::Runtime, EFieldFold::None},
-    {8, 182, 7, &U::m_storageExponent, &U::m_bindExponent, EFieldValue::U8, EFieldFold::None},
-    {9, 183, 7, &U::m_direction, &U::m_bindDirection, EFieldValue::U8, EFieldFold::None},
-    {10, 184, 10, &U::m_numeric3, &U::m_bindNumeric3, EFieldValue::Int, EFieldFold::Int},
-    {11, 185, 7, &U::m_dataOption, &U::m_bindDataOption, EFieldValue::U8, EFieldFold::None},
-    {12, 186, 7, &U::m_drawStyle, &U::m_bindDrawStyle, EFieldValue::U8, EFieldFold::None},
-    {13, 187, 10, &U::m_numeric2, &U::m_bindNumeric2, EFieldValue::Runtime, EFieldFold::Int},
-    {14, 188, 10, &U::m_numeric1, &U::m_bindNumeric1, EFieldValue::Int, EFieldFold::Int},
+using TrendUnit = CUnitTrend;
+constexpr auto kGeometry = GeometryFields<TrendUnit>(13, 14, 132, 133, 1, 10);
+constexpr std::array<SUnitField<TrendUnit>, 11> kTrendOwn = {{
+    {4, 180, 7, &TrendUnit::m_startPosition, &TrendUnit::m_bindStart, EFieldValue::U8, EFieldFold::None},
+    {5, 130, 0, &TrendUnit::m_curveColor, &TrendUnit::m_bindColor, EFieldValue::Color, EFieldFold::Color},
+    {6, 30, 10, &TrendUnit::m_numeric5, &TrendUnit::m_bindNumeric5, EFieldValue::Runtime, EFieldFold::None},
+    {7, 181, 10, &TrendUnit::m_numeric4, &TrendUnit::m_bindNumeric4, EFieldValue::Runtime, EFieldFold::None},
+    {8, 182, 7, &TrendUnit::m_storageExponent, &TrendUnit::m_bindExponent, EFieldValue::U8, EFieldFold::None},
+    {9, 183, 7, &TrendUnit::m_direction, &TrendUnit::m_bindDirection, EFieldValue::U8, EFieldFold::None},
+    {10, 184, 10, &TrendUnit::m_numeric3, &TrendUnit::m_bindNumeric3, EFieldValue::Int, EFieldFold::Int},
+    {11, 185, 7, &TrendUnit::m_dataOption, &TrendUnit::m_bindDataOption, EFieldValue::U8, EFieldFold::None},
+    {12, 186, 7, &TrendUnit::m_drawStyle, &TrendUnit::m_bindDrawStyle, EFieldValue::U8, EFieldFold::None},
+    {13, 187, 10, &TrendUnit::m_numeric2, &TrendUnit::m_bindNumeric2, EFieldValue::Runtime, EFieldFold::Int},
+    {14, 188, 10, &TrendUnit::m_numeric1, &TrendUnit::m_bindNumeric1, EFieldValue::Int, EFieldFold::Int},
 }};
-constexpr auto kFields = JoinFields(kGeometry, kOwn);
+constexpr auto kTrendFields = JoinFields(kGeometry, kTrendOwn);
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kVersion),         R::U8(&U::m_startPosition),      R::U32(&U::m_curveColor),
-    R::U8(&U::m_numeric5),           R::U8(&U::m_numeric4),           R::U8(&U::m_storageExponent),
-    R::U8(&U::m_direction),          R::U8(&U::m_numeric3),           R::U8(&U::m_storageOption),
-    R::U8(&U::m_dataOption),         R::U8(&U::m_drawStyle),          R::U8(&U::m_numeric2),
-    R::I32(&U::m_numeric1),          R::Binding(&U::m_bindStart),     R::Binding(&U::m_bindColor),
-    R::Binding(&U::m_bindNumeric5),  R::Binding(&U::m_bindNumeric4),  R::Binding(&U::m_bindExponent),
-    R::Binding(&U::m_bindDirection), R::Binding(&U::m_bindNumeric3),  R::Binding(&U::m_bindDataOption),
-    R::Binding(&U::m_bindDrawStyle), R::Binding(&U::m_bindNumeric2),  R::Binding(&U::m_bindNumeric1)};
-using D = UnitDownItem<U>;
-constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 11>{{
-        D::U16(&U::m_numeric1),
-        D::U16(&U::m_numeric2, &U::m_bindNumeric2),
-        D::U8(&U::m_drawStyle),
-        D::Color(&U::m_curveColor, &U::m_bindColor),
-        D::U8(&U::m_direction),
-        D::U8(&U::m_dataOption),
-        D::U8(&U::m_startPosition),
-        D::Panel(&U::m_numeric3, &U::m_bindNumeric3),
-        D::U8(&U::m_storageOption),
-        D::U8(&U::m_numeric4, &U::m_bindNumeric4),
+using TrendRecItem = RecordItem<TrendUnit>;
+constexpr SRecordItem<TrendUnit> kTrendRecord[] = {
+    TrendRecItem::Version(TrendUnit::kVersion), TrendRecItem::U8(&TrendUnit::m_startPosition),
+    TrendRecItem::U32(&TrendUnit::m_curveColor),
+    TrendRecItem::U8(&TrendUnit::m_numeric5), TrendRecItem::U8(&TrendUnit::m_numeric4),
+    TrendRecItem::U8(&TrendUnit::m_storageExponent),
+    TrendRecItem::U8(&TrendUnit::m_direction), TrendRecItem::U8(&TrendUnit::m_numeric3),
+    TrendRecItem::U8(&TrendUnit::m_storageOption),
+    TrendRecItem::U8(&TrendUnit::m_dataOption), TrendRecItem::U8(&TrendUnit::m_drawStyle),
+    TrendRecItem::U8(&TrendUnit::m_numeric2),
+    TrendRecItem::I32(&TrendUnit::m_numeric1), TrendRecItem::Binding(&TrendUnit::m_bindStart),
+    TrendRecItem::Binding(&TrendUnit::m_bindColor),
+    TrendRecItem::Binding(&TrendUnit::m_bindNumeric5), TrendRecItem::Binding(&TrendUnit::m_bindNumeric4),
+    TrendRecItem::Binding(&TrendUnit::m_bindExponent),
+    TrendRecItem::Binding(&TrendUnit::m_bindDirection), TrendRecItem::Binding(&TrendUnit::m_bindNumeric3),
+    TrendRecItem::Binding(&TrendUnit::m_bindDataOption),
+    TrendRecItem::Binding(&TrendUnit::m_bindDrawStyle), TrendRecItem::Binding(&TrendUnit::m_bindNumeric2),
+    TrendRecItem::Binding(&TrendUnit::m_bindNumeric1)};
+using TrendDownItem = UnitDownItem<TrendUnit>;
+constexpr auto kTrendDownload = JoinItems(GeometryDownload<TrendUnit>(), std::array<SDownloadItem<TrendUnit>, 11>{{
+        TrendDownItem::U16(&TrendUnit::m_numeric1),
+        TrendDownItem::U16(&TrendUnit::m_numeric2, &TrendUnit::m_bindNumeric2),
+        TrendDownItem::U8(&TrendUnit::m_drawStyle),
+        TrendDownItem::Color(&TrendUnit::m_curveColor, &TrendUnit::m_bindColor),
+        TrendDownItem::U8(&TrendUnit::m_direction),
+        TrendDownItem::U8(&TrendUnit::m_dataOption),
+        TrendDownItem::U8(&TrendUnit::m_startPosition),
+        TrendDownItem::Panel(&TrendUnit::m_numeric3, &TrendUnit::m_bindNumeric3),
+        TrendDownItem::U8(&TrendUnit::m_storageOption),
+        TrendDownItem::U8(&TrendUnit::m_numeric4, &TrendUnit::m_bindNumeric4),
         // The storage: its exponent + 2, then 2^n bytes. The exponent is held
         // before the shift: a byte of a file may say 255.
-        D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext&) {
+        TrendDownItem::Hook([](TrendUnit& u, CByteWriter& w, CUnitDownloadContext&) {
             const int n = u.StorageExponent();
             w.U8(uint8_t(n + 2));
             w.Fill(size_t(1) << n);
         })}});
 } // namespace
 
-CUnitFieldTable<CUnitTrend> CUnitTrend::Fields() { return kFields; }
-CUnitRecordLayout<CUnitTrend> CUnitTrend::Record() { return kRecord; }
-SDownloadLayout<CUnitTrend> CUnitTrend::Download() { return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload}; }
+CUnitFieldTable<CUnitTrend> CUnitTrend::Fields() { return kTrendFields; }
+CUnitRecordLayout<CUnitTrend> CUnitTrend::Record() { return kTrendRecord; }
+SDownloadLayout<CUnitTrend> CUnitTrend::Download() {
+    return {TrendUnit::kDownloadTypeCode, EDownDynamic::Always, kTrendDownload}; }
 
 CUnitTrend::CUnitTrend()
 {
@@ -134,20 +143,25 @@ void CUnitTrend::Draw(CDC* dc, bool)
 }
 
 namespace {
-using PU = CUnitTrend;
+using TrendUnit = CUnitTrend;
 using PV = SPageTrendViewSetup;
 using PD = SPageTrendDataSetup;
-constexpr SPagePair<PU, PV> kViewPage[] = {
-    {&PU::m_drawStyle, &PV::drawStyle, PageConvert::kChosen<PU, PV, &PU::m_drawStyle, &PV::drawStyle>},
-    {&PU::m_startPosition, &PV::startPosition, PageConvert::kChosen<PU, PV, &PU::m_startPosition, &PV::startPosition>},
-    {&PU::m_direction, &PV::direction, PageConvert::kChosen<PU, PV, &PU::m_direction, &PV::direction>},
+constexpr SPagePair<TrendUnit, PV> kViewPage[] = {
+    {&TrendUnit::m_drawStyle, &PV::drawStyle, PageConvert::kChosen<TrendUnit, PV, &TrendUnit::m_drawStyle,
+        &PV::drawStyle>},
+    {&TrendUnit::m_startPosition, &PV::startPosition, PageConvert::kChosen<TrendUnit, PV, &TrendUnit::m_startPosition,
+        &PV::startPosition>},
+    {&TrendUnit::m_direction, &PV::direction, PageConvert::kChosen<TrendUnit, PV, &TrendUnit::m_direction,
+        &PV::direction>},
 };
-constexpr SPagePair<PU, PD> kDataPage[] = {
-    {&PU::m_storageExponent, &PD::storageExponent,
-     PageConvert::kChosen<PU, PD, &PU::m_storageExponent, &PD::storageExponent>},
-    {&PU::m_dataOption, &PD::dataOption, PageConvert::kChosen<PU, PD, &PU::m_dataOption, &PD::dataOption>},
-    {&PU::m_storageOption, &PD::storageOption, PageConvert::kChosen<PU, PD, &PU::m_storageOption, &PD::storageOption>},
-    {&PU::m_numeric1, &PD::numeric1},
+constexpr SPagePair<TrendUnit, PD> kDataPage[] = {
+    {&TrendUnit::m_storageExponent, &PD::storageExponent,
+     PageConvert::kChosen<TrendUnit, PD, &TrendUnit::m_storageExponent, &PD::storageExponent>},
+    {&TrendUnit::m_dataOption, &PD::dataOption, PageConvert::kChosen<TrendUnit, PD, &TrendUnit::m_dataOption,
+        &PD::dataOption>},
+    {&TrendUnit::m_storageOption, &PD::storageOption, PageConvert::kChosen<TrendUnit, PD, &TrendUnit::m_storageOption,
+        &PD::storageOption>},
+    {&TrendUnit::m_numeric1, &PD::numeric1},
 };
 } // namespace
 

@@ -21,12 +21,15 @@
 #include <QObject>
 
 namespace {
-using U = CUnitWindow;
-constexpr auto kFields = JoinFields(GeometryFields<U>(13, 14, 132, 133, 1, 1),
-                                    std::array<SUnitField<U>, 3>{{
-                                        {4, 191, 1, &U::m_areaExtent, &U::m_bindAreaExtent, EFieldValue::Raw},
-                                        {5, 192, 1, &U::m_windowExtent, &U::m_bindWindowExtent, EFieldValue::Raw},
-                                        {6, 15, 10, &U::m_windowNumber, &U::m_bindWindowNumber, EFieldValue::Int},
+using WindowUnit = CUnitWindow;
+constexpr auto kWindowFields = JoinFields(
+    GeometryFields<WindowUnit>(13, 14, 132, 133, 1, 1), std::array<SUnitField<WindowUnit>, 3>{{
+                                        {4, 191, 1, &WindowUnit::m_areaExtent, &WindowUnit::m_bindAreaExtent,
+                                            EFieldValue::Raw},
+                                        {5, 192, 1, &WindowUnit::m_windowExtent, &WindowUnit::m_bindWindowExtent,
+                                            EFieldValue::Raw},
+                                        {6, 15, 10, &WindowUnit::m_windowNumber, &WindowUnit::m_bindWindowNumber,
+                                            EFieldValue::Int},
                                     }});
 
 // Ordinary windows are numbered up to 60000; the system windows above.
@@ -40,31 +43,32 @@ const CPic* FindWindow(int number)
     return folder ? folder->FindScreen(number) : nullptr;
 }
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kVersion).Check([](uint32_t version, CByteReader& r) {
-        if (version <= U::kVersion)
+using WindowRecItem = RecordItem<WindowUnit>;
+constexpr SRecordItem<WindowUnit> kWindowRecord[] = {
+    WindowRecItem::Version(WindowUnit::kVersion).Check([](uint32_t version, CByteReader& r) {
+        if (version <= WindowUnit::kVersion)
             return true;
         r.Fail("a window-position unit of version " + std::to_string(version) + " is newer than this program");
         return false;
     }),
-    R::U8(&U::m_anchor),
-    R::U32(&U::m_areaExtent),
-    R::U32(&U::m_windowExtent),
-    R::Binding(&U::m_bindAreaExtent),
-    R::Binding(&U::m_bindWindowExtent),
-    R::U32(&U::m_windowNumber).Since(2),
-    R::Binding(&U::m_bindWindowNumber).Since(2)};
-using D = DownloadItem<U>;
-constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 3>{{
-        D::Panel(&U::m_areaExtent, &U::m_bindAreaExtent),
-        D::Panel(&U::m_windowExtent, &U::m_bindWindowExtent),
-        D::U8(&U::m_anchor)}});
+    WindowRecItem::U8(&WindowUnit::m_anchor),
+    WindowRecItem::U32(&WindowUnit::m_areaExtent),
+    WindowRecItem::U32(&WindowUnit::m_windowExtent),
+    WindowRecItem::Binding(&WindowUnit::m_bindAreaExtent),
+    WindowRecItem::Binding(&WindowUnit::m_bindWindowExtent),
+    WindowRecItem::U32(&WindowUnit::m_windowNumber).Since(2),
+    WindowRecItem::Binding(&WindowUnit::m_bindWindowNumber).Since(2)};
+using WindowDownItem = DownloadItem<WindowUnit>;
+constexpr auto kWindowDownload = JoinItems(GeometryDownload<WindowUnit>(), std::array<SDownloadItem<WindowUnit>, 3>{{
+        WindowDownItem::Panel(&WindowUnit::m_areaExtent, &WindowUnit::m_bindAreaExtent),
+        WindowDownItem::Panel(&WindowUnit::m_windowExtent, &WindowUnit::m_bindWindowExtent),
+        WindowDownItem::U8(&WindowUnit::m_anchor)}});
 } // namespace
 
-CUnitFieldTable<CUnitWindow> CUnitWindow::Fields() { return kFields; }
-CUnitRecordLayout<CUnitWindow> CUnitWindow::Record() { return kRecord; }
-SDownloadLayout<CUnitWindow> CUnitWindow::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitFieldTable<CUnitWindow> CUnitWindow::Fields() { return kWindowFields; }
+CUnitRecordLayout<CUnitWindow> CUnitWindow::Record() { return kWindowRecord; }
+SDownloadLayout<CUnitWindow> CUnitWindow::Download() {
+    return {WindowUnit::kDownloadTypeCode, EDownDynamic::Bound, kWindowDownload}; }
 
 std::string CUnitWindow::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 
@@ -130,22 +134,21 @@ void CUnitWindow::Draw(CDC* dc, bool)
 }
 
 namespace {
-using PU = CUnitWindow;
-using PS = SPageWinposSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_areaExtent, &PS::areaExtent},
-    {&PU::m_windowExtent, &PS::windowExtent},
-    {&PU::m_anchor, &PS::anchor,
-     {[](const PU& u, PS& s) { s.anchor = u.m_anchor; },
-      [](PU& u, const PS& s) {
+using WindowUnit = CUnitWindow;
+constexpr SPagePair<WindowUnit, SPageWinposSetup> kWindowPages[] = {
+    {&WindowUnit::m_areaExtent, &SPageWinposSetup::areaExtent},
+    {&WindowUnit::m_windowExtent, &SPageWinposSetup::windowExtent},
+    {&WindowUnit::m_anchor, &SPageWinposSetup::anchor,
+     {[](const WindowUnit& u, SPageWinposSetup& s) { s.anchor = u.m_anchor; },
+      [](WindowUnit& u, const SPageWinposSetup& s) {
           if (s.anchor >= 0 && s.anchor != (u.m_anchor == 0 ? 0 : 1))
               u.m_anchor = uint8_t(s.anchor);
       }}},
-    {&PU::m_windowNumber, &PS::windowNumber},
+    {&WindowUnit::m_windowNumber, &SPageWinposSetup::windowNumber},
 };
 } // namespace
 
-CUnitPageExchange<CUnitWindow, SPageWinposSetup> CUnitWindow::Page() { return kPage; }
+CUnitPageExchange<CUnitWindow, SPageWinposSetup> CUnitWindow::Page() { return kWindowPages; }
 
 bool CUnitWindow::ShowPropertyDialog(CWnd* parent)
 {

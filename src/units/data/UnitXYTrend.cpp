@@ -19,44 +19,45 @@
 #include <QObject>
 
 namespace {
-using U = CUnitXYTrend;
-constexpr auto kGeometry = GeometryFields<U>(13, 14, 132, 133, 1, 10);
-constexpr std::array<SUnitField<U>, 6> kOwn = {{
-    {4, 57969, 10, &U::m_setting1, &U::m_bindSetting1, EFieldValue::Runtime, EFieldFold::Int},
-    {5, 57970, 10, &U::m_setting2, &U::m_bindSetting2, EFieldValue::Runtime, EFieldFold::Int},
-    {6, 186, 7, &U::m_drawStyle, &U::m_bindDrawStyle, EFieldValue::U8, EFieldFold::None},
-    {7, 130, 0, &U::m_pointColor, &U::m_bindColor, EFieldValue::Color, EFieldFold::Color},
-    {8, 187, 10, &U::m_setting3, &U::m_bindSetting3, EFieldValue::Runtime, EFieldFold::None},
-    {9, 57971, 9, &U::m_setting4, &U::m_bindSetting4, EFieldValue::Runtime, EFieldFold::None},
+using XYTrendUnit = CUnitXYTrend;
+constexpr auto kGeometry = GeometryFields<XYTrendUnit>(13, 14, 132, 133, 1, 10);
+constexpr std::array<SUnitField<XYTrendUnit>, 6> kXYTrendOwn = {{
+    {4, 57969, 10, &XYTrendUnit::m_setting1, &XYTrendUnit::m_bindSetting1, EFieldValue::Runtime, EFieldFold::Int},
+    {5, 57970, 10, &XYTrendUnit::m_setting2, &XYTrendUnit::m_bindSetting2, EFieldValue::Runtime, EFieldFold::Int},
+    {6, 186, 7, &XYTrendUnit::m_drawStyle, &XYTrendUnit::m_bindDrawStyle, EFieldValue::U8, EFieldFold::None},
+    {7, 130, 0, &XYTrendUnit::m_pointColor, &XYTrendUnit::m_bindColor, EFieldValue::Color, EFieldFold::Color},
+    {8, 187, 10, &XYTrendUnit::m_setting3, &XYTrendUnit::m_bindSetting3, EFieldValue::Runtime, EFieldFold::None},
+    {9, 57971, 9, &XYTrendUnit::m_setting4, &XYTrendUnit::m_bindSetting4, EFieldValue::Runtime, EFieldFold::None},
 }};
-constexpr auto kFields = JoinFields(kGeometry, kOwn);
+constexpr auto kXYTrendFields = JoinFields(kGeometry, kXYTrendOwn);
 
-using R = UnitItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kVersion),
-    R::I32(&U::m_setting1),     R::Binding(&U::m_bindSetting1),
-    R::I32(&U::m_setting2),     R::Binding(&U::m_bindSetting2),
-    R::I32(&U::m_drawStyle),    R::Binding(&U::m_bindDrawStyle),
-    R::Color(&U::m_pointColor), R::Binding(&U::m_bindColor),
-    R::I32(&U::m_setting3),     R::Binding(&U::m_bindSetting3),
-    R::I32(&U::m_setting4),     R::Binding(&U::m_bindSetting4)};
+using XYTrendRecItem = UnitItem<XYTrendUnit>;
+constexpr SRecordItem<XYTrendUnit> kXYTrendRecord[] = {
+    XYTrendRecItem::Version(XYTrendUnit::kVersion),
+    XYTrendRecItem::I32(&XYTrendUnit::m_setting1),     XYTrendRecItem::Binding(&XYTrendUnit::m_bindSetting1),
+    XYTrendRecItem::I32(&XYTrendUnit::m_setting2),     XYTrendRecItem::Binding(&XYTrendUnit::m_bindSetting2),
+    XYTrendRecItem::I32(&XYTrendUnit::m_drawStyle),    XYTrendRecItem::Binding(&XYTrendUnit::m_bindDrawStyle),
+    XYTrendRecItem::Color(&XYTrendUnit::m_pointColor), XYTrendRecItem::Binding(&XYTrendUnit::m_bindColor),
+    XYTrendRecItem::I32(&XYTrendUnit::m_setting3),     XYTrendRecItem::Binding(&XYTrendUnit::m_bindSetting3),
+    XYTrendRecItem::I32(&XYTrendUnit::m_setting4),     XYTrendRecItem::Binding(&XYTrendUnit::m_bindSetting4)};
 // The draw style's and setting 3's bindings are never sent, yet they make
 // the record dynamic.
-using D = UnitDownItem<U>;
-constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 8>{{
-        D::Panel(&U::m_setting1, &U::m_bindSetting1),
-        D::Panel(&U::m_setting2, &U::m_bindSetting2),
-        D::U8(&U::m_drawStyle),
-        D::Color(&U::m_pointColor, &U::m_bindColor),
-        D::U16(&U::m_setting3),
-        D::U8(&U::m_setting4, &U::m_bindSetting4),
-        D::Counts(&U::m_bindDrawStyle),
-        D::Counts(&U::m_bindSetting3)}});
+using XYTrendDownItem = UnitDownItem<XYTrendUnit>;
+constexpr auto kXYTrendDownload = JoinItems(GeometryDownload<XYTrendUnit>(), std::array<SDownloadItem<XYTrendUnit>, 8>{{
+        XYTrendDownItem::Panel(&XYTrendUnit::m_setting1, &XYTrendUnit::m_bindSetting1),
+        XYTrendDownItem::Panel(&XYTrendUnit::m_setting2, &XYTrendUnit::m_bindSetting2),
+        XYTrendDownItem::U8(&XYTrendUnit::m_drawStyle),
+        XYTrendDownItem::Color(&XYTrendUnit::m_pointColor, &XYTrendUnit::m_bindColor),
+        XYTrendDownItem::U16(&XYTrendUnit::m_setting3),
+        XYTrendDownItem::U8(&XYTrendUnit::m_setting4, &XYTrendUnit::m_bindSetting4),
+        XYTrendDownItem::Counts(&XYTrendUnit::m_bindDrawStyle),
+        XYTrendDownItem::Counts(&XYTrendUnit::m_bindSetting3)}});
 } // namespace
 
-CUnitFieldTable<CUnitXYTrend> CUnitXYTrend::Fields() { return kFields; }
-CUnitRecordLayout<CUnitXYTrend> CUnitXYTrend::Record() { return kRecord; }
-SDownloadLayout<CUnitXYTrend> CUnitXYTrend::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitFieldTable<CUnitXYTrend> CUnitXYTrend::Fields() { return kXYTrendFields; }
+CUnitRecordLayout<CUnitXYTrend> CUnitXYTrend::Record() { return kXYTrendRecord; }
+SDownloadLayout<CUnitXYTrend> CUnitXYTrend::Download() {
+    return {XYTrendUnit::kDownloadTypeCode, EDownDynamic::Bound, kXYTrendDownload}; }
 
 CUnitXYTrend::CUnitXYTrend()
 {
@@ -91,14 +92,14 @@ void CUnitXYTrend::Draw(CDC* dc, bool)
 }
 
 namespace {
-using PU = CUnitXYTrend;
-using PS = SPageXYTrendSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_drawStyle, &PS::drawStyle, PageConvert::kChosen<PU, PS, &PU::m_drawStyle, &PS::drawStyle>},
+using XYTrendUnit = CUnitXYTrend;
+constexpr SPagePair<XYTrendUnit, SPageXYTrendSetup> kXYTrendPages[] = {
+    {&XYTrendUnit::m_drawStyle, &SPageXYTrendSetup::drawStyle, PageConvert::kChosen<XYTrendUnit, SPageXYTrendSetup,
+        &XYTrendUnit::m_drawStyle, &SPageXYTrendSetup::drawStyle>},
 };
 } // namespace
 
-CUnitPageExchange<CUnitXYTrend, SPageXYTrendSetup> CUnitXYTrend::Page() { return kPage; }
+CUnitPageExchange<CUnitXYTrend, SPageXYTrendSetup> CUnitXYTrend::Page() { return kXYTrendPages; }
 
 bool CUnitXYTrend::ShowPropertyDialog(CWnd* parent)
 {

@@ -22,40 +22,44 @@
 #include <cctype>
 
 namespace {
-using U = CUnitXYTrendEx;
+using XYTrendExUnit = CUnitXYTrendEx;
 
 // V9 has a compile-time value only while its bound flag (V15) is 0: its
 // binding's value when that resolves (the compile folds it into V9), else
 // the field.
-CUnitValue V9Value(U& u, const SUnitField<U>&)
+CUnitValue V9Value(XYTrendExUnit& u, const SUnitField<XYTrendExUnit>&)
 {
     if (u.m_v15 != 0)
         return CUnitValue::None(VT_RUNTIME);
     CUnitValue bound = CUnit::ResolveBinding(u.m_bind9);
     return bound.Code() != VT_NONE ? bound : CUnitValue::U32(uint32_t(u.m_v9));
 }
-CUnitValue V15Value(U& u, const SUnitField<U>&)
+CUnitValue V15Value(XYTrendExUnit& u, const SUnitField<XYTrendExUnit>&)
 {
     return u.m_v15 == 0 ? CUnitValue::U8(0) : CUnitValue::None(VT_RUNTIME);
 }
-CUnitValue NoSource(U&, const SUnitField<U>&) { return CUnitValue::None(VT_MISSING); }
+CUnitValue NoSource(XYTrendExUnit&, const SUnitField<XYTrendExUnit>&) { return CUnitValue::None(VT_MISSING); }
 
-constexpr auto kGeometry = GeometryFields<U>(13, 14, 132, 133, 1, 10);
-constexpr std::array<SUnitField<U>, 12> kOwn = {{
-    {4, 58074, 9, &U::m_v4, &U::m_bind4, EFieldValue::Runtime, EFieldFold::None},
-    {5, 58066, 0, &U::m_frameColor, &U::m_bind5, EFieldValue::Color, EFieldFold::Color},
-    {6, 136, 0, &U::m_backColor, &U::m_bind6, EFieldValue::Color, EFieldFold::Color},
-    {7, 274, 0, &U::m_lineColor, &U::m_bind7, EFieldValue::Color, EFieldFold::Color},
-    {8, 58067, 0, &U::m_pointColor, &U::m_bind8, EFieldValue::Color, EFieldFold::Color},
-    {9, 58068, 7, &U::m_v9, &U::m_bind9, EFieldValue::Custom, EFieldFold::Int, nullptr, nullptr, &V9Value},
-    {10, 405, 10, &U::m_v10, &U::m_bind10, EFieldValue::U32, EFieldFold::Int},
-    {11, 58071, 10, &U::m_v11, &U::m_bind11, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, &NoSource},
-    {12, 58072, 10, &U::m_v12, &U::m_bind12, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, &NoSource},
-    {13, 58069, 10, &U::m_v13, &U::m_bind13, EFieldValue::Runtime, EFieldFold::None},
-    {14, 58070, 10, &U::m_v14, &U::m_bind14, EFieldValue::Runtime, EFieldFold::None},
-    {15, 58075, 9, &U::m_v15, &U::m_bind15, EFieldValue::Custom, EFieldFold::None, nullptr, nullptr, &V15Value},
+constexpr auto kGeometry = GeometryFields<XYTrendExUnit>(13, 14, 132, 133, 1, 10);
+constexpr std::array<SUnitField<XYTrendExUnit>, 12> kXYTrendExOwn = {{
+    {4, 58074, 9, &XYTrendExUnit::m_v4, &XYTrendExUnit::m_bind4, EFieldValue::Runtime, EFieldFold::None},
+    {5, 58066, 0, &XYTrendExUnit::m_frameColor, &XYTrendExUnit::m_bind5, EFieldValue::Color, EFieldFold::Color},
+    {6, 136, 0, &XYTrendExUnit::m_backColor, &XYTrendExUnit::m_bind6, EFieldValue::Color, EFieldFold::Color},
+    {7, 274, 0, &XYTrendExUnit::m_lineColor, &XYTrendExUnit::m_bind7, EFieldValue::Color, EFieldFold::Color},
+    {8, 58067, 0, &XYTrendExUnit::m_pointColor, &XYTrendExUnit::m_bind8, EFieldValue::Color, EFieldFold::Color},
+    {9, 58068, 7, &XYTrendExUnit::m_v9, &XYTrendExUnit::m_bind9, EFieldValue::Custom, EFieldFold::Int, nullptr, nullptr,
+        &V9Value},
+    {10, 405, 10, &XYTrendExUnit::m_v10, &XYTrendExUnit::m_bind10, EFieldValue::U32, EFieldFold::Int},
+    {11, 58071, 10, &XYTrendExUnit::m_v11, &XYTrendExUnit::m_bind11, EFieldValue::Custom, EFieldFold::None, nullptr,
+        nullptr, &NoSource},
+    {12, 58072, 10, &XYTrendExUnit::m_v12, &XYTrendExUnit::m_bind12, EFieldValue::Custom, EFieldFold::None, nullptr,
+        nullptr, &NoSource},
+    {13, 58069, 10, &XYTrendExUnit::m_v13, &XYTrendExUnit::m_bind13, EFieldValue::Runtime, EFieldFold::None},
+    {14, 58070, 10, &XYTrendExUnit::m_v14, &XYTrendExUnit::m_bind14, EFieldValue::Runtime, EFieldFold::None},
+    {15, 58075, 9, &XYTrendExUnit::m_v15, &XYTrendExUnit::m_bind15, EFieldValue::Custom, EFieldFold::None, nullptr,
+        nullptr, &V15Value},
 }};
-constexpr auto kFields = JoinFields(kGeometry, kOwn);
+constexpr auto kXYTrendExFields = JoinFields(kGeometry, kXYTrendExOwn);
 
 bool IsNarrowSeries(std::string model)
 {
@@ -66,24 +70,35 @@ bool IsNarrowSeries(std::string model)
     return false;
 }
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kVersion),     R::Binding(&U::m_bind4),      R::U8(&U::m_v10Bound),
-    R::I32(&U::m_v10),           R::Binding(&U::m_bind10),     R::I32(&U::m_v15),
-    R::Binding(&U::m_bind15),    R::I32(&U::m_v9),             R::Binding(&U::m_bind9),
-    R::I32(&U::m_displayMode),   R::I32(&U::m_hollow),         R::U32(&U::m_frameColor),
-    R::Binding(&U::m_bind5),     R::U32(&U::m_backColor),      R::Binding(&U::m_bind6),
-    R::U32(&U::m_lineColor),     R::Binding(&U::m_bind7),      R::U32(&U::m_pointColor),
-    R::Binding(&U::m_bind8),     R::I32(&U::m_markerHalfSize), R::U8(&U::m_markerShape),
-    R::I32(&U::m_lineWidth),     R::U8(&U::m_lineStyle),       R::I32(&U::m_singleSource),
-    R::I32(&U::m_sourceSetting1), R::I32(&U::m_sourceSetting2), R::I32(&U::m_v11),
-    R::Binding(&U::m_bind11),    R::I32(&U::m_v12),            R::Binding(&U::m_bind12),
-    R::I32(&U::m_v13),           R::Binding(&U::m_bind13),     R::I32(&U::m_v14),
-    R::Binding(&U::m_bind14)};
+using XYTrendExRecItem = RecordItem<XYTrendExUnit>;
+constexpr SRecordItem<XYTrendExUnit> kXYTrendExRecord[] = {
+    XYTrendExRecItem::Version(XYTrendExUnit::kVersion), XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind4),
+    XYTrendExRecItem::U8(&XYTrendExUnit::m_v10Bound),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_v10), XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind10),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_v15),
+    XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind15), XYTrendExRecItem::I32(&XYTrendExUnit::m_v9),
+    XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind9),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_displayMode), XYTrendExRecItem::I32(&XYTrendExUnit::m_hollow),
+    XYTrendExRecItem::U32(&XYTrendExUnit::m_frameColor),
+    XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind5), XYTrendExRecItem::U32(&XYTrendExUnit::m_backColor),
+    XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind6),
+    XYTrendExRecItem::U32(&XYTrendExUnit::m_lineColor), XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind7),
+    XYTrendExRecItem::U32(&XYTrendExUnit::m_pointColor),
+    XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind8), XYTrendExRecItem::I32(&XYTrendExUnit::m_markerHalfSize),
+    XYTrendExRecItem::U8(&XYTrendExUnit::m_markerShape),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_lineWidth), XYTrendExRecItem::U8(&XYTrendExUnit::m_lineStyle),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_singleSource),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_sourceSetting1), XYTrendExRecItem::I32(&XYTrendExUnit::m_sourceSetting2),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_v11),
+    XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind11), XYTrendExRecItem::I32(&XYTrendExUnit::m_v12),
+    XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind12),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_v13), XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind13),
+    XYTrendExRecItem::I32(&XYTrendExUnit::m_v14),
+    XYTrendExRecItem::Binding(&XYTrendExUnit::m_bind14)};
 } // namespace
 
-CUnitFieldTable<CUnitXYTrendEx> CUnitXYTrendEx::Fields() { return kFields; }
-CUnitRecordLayout<CUnitXYTrendEx> CUnitXYTrendEx::Record() { return kRecord; }
+CUnitFieldTable<CUnitXYTrendEx> CUnitXYTrendEx::Fields() { return kXYTrendExFields; }
+CUnitRecordLayout<CUnitXYTrendEx> CUnitXYTrendEx::Record() { return kXYTrendExRecord; }
 
 CUnitXYTrendEx::CUnitXYTrendEx()
 {

@@ -26,16 +26,16 @@
 namespace {
 constexpr int kColorName = 130;
 
-using U = CUnitBlock;
-constexpr auto kFields = JoinFields(
-    GeometryFields<U>(120, 121, 123, 122, 1, 10),
-    std::array<SUnitField<U>, 5>{{
-        {4, 124, 7, &U::m_nHAlign, &U::m_bindHAlign, EFieldValue::U8, EFieldFold::Int},
-        {5, 125, 7, &U::m_nVAlign, &U::m_bindVAlign, EFieldValue::U8, EFieldFold::Int},
-        {6, 126, 0, &U::m_crColor, &U::m_bindColor, EFieldValue::Color, EFieldFold::Color},
+using BlockUnit = CUnitBlock;
+constexpr auto kBlockFields = JoinFields(
+    GeometryFields<BlockUnit>(120, 121, 123, 122, 1, 10),
+    std::array<SUnitField<BlockUnit>, 5>{{
+        {4, 124, 7, &BlockUnit::m_nHAlign, &BlockUnit::m_bindHAlign, EFieldValue::U8, EFieldFold::Int},
+        {5, 125, 7, &BlockUnit::m_nVAlign, &BlockUnit::m_bindVAlign, EFieldValue::U8, EFieldFold::Int},
+        {6, 126, 0, &BlockUnit::m_crColor, &BlockUnit::m_bindColor, EFieldValue::Color, EFieldFold::Color},
         // The level is string 127 (57616 is the first recent file's command).
-        {7, 127, 10, &U::m_nBlockHeight, &U::m_bindBlockHeight, EFieldValue::Raw, EFieldFold::Int},
-        {8, 128, 10, &U::m_nBlockWidth, &U::m_bindBlockWidth, EFieldValue::Raw, EFieldFold::Int},
+        {7, 127, 10, &BlockUnit::m_nBlockHeight, &BlockUnit::m_bindBlockHeight, EFieldValue::Raw, EFieldFold::Int},
+        {8, 128, 10, &BlockUnit::m_nBlockWidth, &BlockUnit::m_bindBlockWidth, EFieldValue::Raw, EFieldFold::Int},
     }});
 
 int32_t IntField(const CUnitBinding& b, int32_t field)
@@ -45,24 +45,28 @@ int32_t IntField(const CUnitBinding& b, int32_t field)
     return code == VT_INT ? v : field;
 }
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kVersion),          R::U8(&U::m_nHAlign),         R::U8(&U::m_nVAlign),
-    R::I32(&U::m_nBlockHeight),       R::I32(&U::m_nBlockWidth),    R::U32(&U::m_crColor),
-    R::Binding(&U::m_bindHAlign),     R::Binding(&U::m_bindVAlign), R::Binding(&U::m_bindBlockHeight),
-    R::Binding(&U::m_bindBlockWidth), R::Binding(&U::m_bindColor)};
-using D = UnitDownItem<U>;
-constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 5>{{
-        D::U8(&U::m_nHAlign, &U::m_bindHAlign),
-        D::U8(&U::m_nVAlign, &U::m_bindVAlign),
-        D::Color(&U::m_crColor, &U::m_bindColor),
-        D::Panel(&U::m_nBlockHeight, &U::m_bindBlockHeight),
-        D::Panel(&U::m_nBlockWidth, &U::m_bindBlockWidth)}});
+using BlockRecItem = RecordItem<BlockUnit>;
+constexpr SRecordItem<BlockUnit> kBlockRecord[] = {
+    BlockRecItem::Version(BlockUnit::kVersion), BlockRecItem::U8(&BlockUnit::m_nHAlign),
+    BlockRecItem::U8(&BlockUnit::m_nVAlign),
+    BlockRecItem::I32(&BlockUnit::m_nBlockHeight), BlockRecItem::I32(&BlockUnit::m_nBlockWidth),
+    BlockRecItem::U32(&BlockUnit::m_crColor),
+    BlockRecItem::Binding(&BlockUnit::m_bindHAlign), BlockRecItem::Binding(&BlockUnit::m_bindVAlign),
+    BlockRecItem::Binding(&BlockUnit::m_bindBlockHeight),
+    BlockRecItem::Binding(&BlockUnit::m_bindBlockWidth), BlockRecItem::Binding(&BlockUnit::m_bindColor)};
+using BlockDownItem = UnitDownItem<BlockUnit>;
+constexpr auto kBlockDownload = JoinItems(GeometryDownload<BlockUnit>(), std::array<SDownloadItem<BlockUnit>, 5>{{
+        BlockDownItem::U8(&BlockUnit::m_nHAlign, &BlockUnit::m_bindHAlign),
+        BlockDownItem::U8(&BlockUnit::m_nVAlign, &BlockUnit::m_bindVAlign),
+        BlockDownItem::Color(&BlockUnit::m_crColor, &BlockUnit::m_bindColor),
+        BlockDownItem::Panel(&BlockUnit::m_nBlockHeight, &BlockUnit::m_bindBlockHeight),
+        BlockDownItem::Panel(&BlockUnit::m_nBlockWidth, &BlockUnit::m_bindBlockWidth)}});
 } // namespace
 
-CUnitFieldTable<CUnitBlock> CUnitBlock::Fields() { return kFields; }
-CUnitRecordLayout<CUnitBlock> CUnitBlock::Record() { return kRecord; }
-SDownloadLayout<CUnitBlock> CUnitBlock::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitFieldTable<CUnitBlock> CUnitBlock::Fields() { return kBlockFields; }
+CUnitRecordLayout<CUnitBlock> CUnitBlock::Record() { return kBlockRecord; }
+SDownloadLayout<CUnitBlock> CUnitBlock::Download() {
+    return {BlockUnit::kDownloadTypeCode, EDownDynamic::Bound, kBlockDownload}; }
 
 CUnitBlock::CUnitBlock() { m_crColor = AppServices().GetContrastColor(PanelSettings().g_ProjectBackground); }
 
@@ -188,22 +192,24 @@ void CUnitBlock::Draw(CDC* dc, bool)
     QRect r;
     GetBoundRect(r);
     const QRect block = BlockRect(r, IntField(m_bindHAlign, m_nHAlign), IntField(m_bindVAlign, m_nVAlign),
-                                  IntField(m_bindBlockWidth, m_nBlockWidth), IntField(m_bindBlockHeight, m_nBlockHeight));
+                                  IntField(m_bindBlockWidth, m_nBlockWidth),
+                                  IntField(m_bindBlockHeight, m_nBlockHeight));
     dc->FillRect(block, CBrush(colour));
 }
 
 namespace {
-using PU = CUnitBlock;
-using PS = SPageBlockSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_nHAlign, &PS::hAlign, PageConvert::kChosen<PU, PS, &PU::m_nHAlign, &PS::hAlign>},
-    {&PU::m_nVAlign, &PS::vAlign, PageConvert::kChosen<PU, PS, &PU::m_nVAlign, &PS::vAlign>},
-    {&PU::m_nBlockHeight, &PS::blockHeight},
-    {&PU::m_nBlockWidth, &PS::blockWidth},
+using BlockUnit = CUnitBlock;
+constexpr SPagePair<BlockUnit, SPageBlockSetup> kBlockPages[] = {
+    {&BlockUnit::m_nHAlign, &SPageBlockSetup::hAlign, PageConvert::kChosen<BlockUnit, SPageBlockSetup,
+        &BlockUnit::m_nHAlign, &SPageBlockSetup::hAlign>},
+    {&BlockUnit::m_nVAlign, &SPageBlockSetup::vAlign, PageConvert::kChosen<BlockUnit, SPageBlockSetup,
+        &BlockUnit::m_nVAlign, &SPageBlockSetup::vAlign>},
+    {&BlockUnit::m_nBlockHeight, &SPageBlockSetup::blockHeight},
+    {&BlockUnit::m_nBlockWidth, &SPageBlockSetup::blockWidth},
 };
 } // namespace
 
-CUnitPageExchange<CUnitBlock, SPageBlockSetup> CUnitBlock::Page() { return kPage; }
+CUnitPageExchange<CUnitBlock, SPageBlockSetup> CUnitBlock::Page() { return kBlockPages; }
 
 bool CUnitBlock::ShowPropertyDialog(CWnd* parent)
 {

@@ -21,33 +21,37 @@
 namespace {
 constexpr int kColorFillCheck = 137, kColorFill = 138, kColorFrame = 139;
 
-using U = CUnitFrame;
-constexpr auto kFields = JoinFields(GeometryFields<U>(111, 112, 132, 133, 1, 1),
-                                    std::array<SUnitField<U>, 3>{{
-                                        {4, 134, 0, &U::m_crFrameColor, &U::m_bindFrameColor, EFieldValue::Color,
+using FrameUnit = CUnitFrame;
+constexpr auto kFrameFields = JoinFields(
+    GeometryFields<FrameUnit>(111, 112, 132, 133, 1, 1), std::array<SUnitField<FrameUnit>, 3>{{
+                                        {4, 134, 0, &FrameUnit::m_crFrameColor, &FrameUnit::m_bindFrameColor,
+                                            EFieldValue::Color,
                                          EFieldFold::Color},
-                                        {5, 135, 9, &U::m_bFillOn, &U::m_bindFillOn, EFieldValue::OnOff,
+                                        {5, 135, 9, &FrameUnit::m_bFillOn, &FrameUnit::m_bindFillOn, EFieldValue::OnOff,
                                          EFieldFold::Int},
-                                        {6, 136, 0, &U::m_crFill, &U::m_bindFill, EFieldValue::Color,
+                                        {6, 136, 0, &FrameUnit::m_crFill, &FrameUnit::m_bindFill, EFieldValue::Color,
                                          EFieldFold::Color},
                                     }});
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kVersion),           R::U32(&U::m_crFrameColor),    R::U8(&U::m_bFillOn),
-    R::U32(&U::m_crFill),              R::Binding(&U::m_bindFrameColor), R::Binding(&U::m_bindFillOn),
-    R::Binding(&U::m_bindFill)};
-using D = UnitDownItem<U>;
-constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 3>{{
-        D::Color(&U::m_crFrameColor, &U::m_bindFrameColor),
-        D::Computed(
-            ERecordForm::U8, [](const U& u) { return u.m_bFillOn ? 1 : 0; }, &U::m_bindFillOn),
-        D::Color(&U::m_crFill, &U::m_bindFill)}});
+using FrameRecItem = RecordItem<FrameUnit>;
+constexpr SRecordItem<FrameUnit> kFrameRecord[] = {
+    FrameRecItem::Version(FrameUnit::kVersion), FrameRecItem::U32(&FrameUnit::m_crFrameColor),
+    FrameRecItem::U8(&FrameUnit::m_bFillOn),
+    FrameRecItem::U32(&FrameUnit::m_crFill), FrameRecItem::Binding(&FrameUnit::m_bindFrameColor),
+    FrameRecItem::Binding(&FrameUnit::m_bindFillOn),
+    FrameRecItem::Binding(&FrameUnit::m_bindFill)};
+using FrameDownItem = UnitDownItem<FrameUnit>;
+constexpr auto kFrameDownload = JoinItems(GeometryDownload<FrameUnit>(), std::array<SDownloadItem<FrameUnit>, 3>{{
+        FrameDownItem::Color(&FrameUnit::m_crFrameColor, &FrameUnit::m_bindFrameColor),
+        FrameDownItem::Computed(
+            ERecordForm::U8, [](const FrameUnit& u) { return u.m_bFillOn ? 1 : 0; }, &FrameUnit::m_bindFillOn),
+        FrameDownItem::Color(&FrameUnit::m_crFill, &FrameUnit::m_bindFill)}});
 } // namespace
 
-CUnitFieldTable<CUnitFrame> CUnitFrame::Fields() { return kFields; }
-CUnitRecordLayout<CUnitFrame> CUnitFrame::Record() { return kRecord; }
-SDownloadLayout<CUnitFrame> CUnitFrame::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitFieldTable<CUnitFrame> CUnitFrame::Fields() { return kFrameFields; }
+CUnitRecordLayout<CUnitFrame> CUnitFrame::Record() { return kFrameRecord; }
+SDownloadLayout<CUnitFrame> CUnitFrame::Download() {
+    return {FrameUnit::kDownloadTypeCode, EDownDynamic::Bound, kFrameDownload}; }
 
 CUnitFrame::CUnitFrame()
 {
@@ -83,7 +87,7 @@ void CUnitFrame::Draw(CDC* dc, bool)
         fillOn = m_bFillOn;
     QRect r;
     GetBoundRect(r);
-    const int L = r.x(), T = r.y(), R = r.x() + r.width(), B = r.y() + r.height();
+    const int L = r.x(), T = r.y(), FrameRecItem = r.x() + r.width(), B = r.y() + r.height();
     const int saved = dc->SaveDC();
     auto path = [dc](std::initializer_list<QPoint> points) {
         auto it = points.begin();
@@ -93,14 +97,14 @@ void CUnitFrame::Draw(CDC* dc, bool)
     };
     auto box = [&](int l, int t, int rr, int b) { path({{l, t}, {l, b}, {rr, b}, {rr, t}, {l, t}}); };
     dc->SelectObject(CPen(PS_SOLID, 1, frame));
-    box(L, T, R, B);
-    box(L + 2, T + 2, R - 1, B - 1);
-    box(L + 3, T + 3, R - 3, B - 3);
+    box(L, T, FrameRecItem, B);
+    box(L + 2, T + 2, FrameRecItem - 1, B - 1);
+    box(L + 3, T + 3, FrameRecItem - 3, B - 3);
     dc->SelectObject(CPen(PS_SOLID, 1, frame ^ 0xFFFFFF));
-    path({{L + 1, B - 2}, {L + 1, T + 1}, {R - 1, T + 1}});
-    path({{L + 3, B - 2}, {R - 2, B - 2}, {R - 2, T + 4}});
+    path({{L + 1, B - 2}, {L + 1, T + 1}, {FrameRecItem - 1, T + 1}});
+    path({{L + 3, B - 2}, {FrameRecItem - 2, B - 2}, {FrameRecItem - 2, T + 4}});
     if (fillOn)
-        dc->FillRect(GdiRect::FromEdges(L + 4, T + 4, R - 3, B - 3), CBrush(fill));
+        dc->FillRect(GdiRect::FromEdges(L + 4, T + 4, FrameRecItem - 3, B - 3), CBrush(fill));
     dc->RestoreDC(saved);
 }
 

@@ -31,20 +31,24 @@
 
 namespace {
 
-using U = CUnitMap;
-constexpr auto kFields = JoinFields(
-    std::array<SUnitField<U>, 4>{{
-        {0, 111, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::Int},
-        {1, 112, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::Int},
-        {2, 132, 1, &U::m_height, &U::m_bindHeight, EFieldValue::Raw, EFieldFold::Int},
+using MapUnit = CUnitMap;
+constexpr auto kMapFields = JoinFields(
+    std::array<SUnitField<MapUnit>, 4>{{
+        {0, 111, 1, &MapUnit::m_x, &MapUnit::m_bindX, EFieldValue::Raw, EFieldFold::Int},
+        {1, 112, 1, &MapUnit::m_y, &MapUnit::m_bindY, EFieldValue::Raw, EFieldFold::Int},
+        {2, 132, 1, &MapUnit::m_height, &MapUnit::m_bindHeight, EFieldValue::Raw, EFieldFold::Int},
         // The width binding stays a live binding on the panel.
-        {3, 133, 1, &U::m_width, &U::m_bindWidth, EFieldValue::Raw, EFieldFold::None},
+        {3, 133, 1, &MapUnit::m_width, &MapUnit::m_bindWidth, EFieldValue::Raw, EFieldFold::None},
     }},
-    std::array<SUnitField<U>, 4>{{
-        {4, SUnitFieldName(U::kItemNameId, 0), 1, {&U::m_crItem, 0}, {&U::m_bindItem, 0}, EFieldValue::Color},
-        {5, SUnitFieldName(U::kItemNameId, 1), 1, {&U::m_crItem, 1}, {&U::m_bindItem, 1}, EFieldValue::Color},
-        {6, SUnitFieldName(U::kItemNameId, 2), 1, {&U::m_crItem, 2}, {&U::m_bindItem, 2}, EFieldValue::Color},
-        {7, SUnitFieldName(U::kItemNameId, 3), 1, {&U::m_crItem, 3}, {&U::m_bindItem, 3}, EFieldValue::Color},
+    std::array<SUnitField<MapUnit>, 4>{{
+        {4, SUnitFieldName(MapUnit::kItemNameId, 0), 1, {&MapUnit::m_crItem, 0}, {&MapUnit::m_bindItem, 0},
+            EFieldValue::Color},
+        {5, SUnitFieldName(MapUnit::kItemNameId, 1), 1, {&MapUnit::m_crItem, 1}, {&MapUnit::m_bindItem, 1},
+            EFieldValue::Color},
+        {6, SUnitFieldName(MapUnit::kItemNameId, 2), 1, {&MapUnit::m_crItem, 2}, {&MapUnit::m_bindItem, 2},
+            EFieldValue::Color},
+        {7, SUnitFieldName(MapUnit::kItemNameId, 3), 1, {&MapUnit::m_crItem, 3}, {&MapUnit::m_bindItem, 3},
+            EFieldValue::Color},
     }});
 
 // A DIB header holds at most the 40 bytes, three channel masks and 256
@@ -59,7 +63,7 @@ void Fail(QString* error, const QString& why)
 
 } // namespace
 
-CUnitFieldTable<CUnitMap> CUnitMap::Fields() { return kFields; }
+CUnitFieldTable<CUnitMap> CUnitMap::Fields() { return kMapFields; }
 
 std::string CUnitMap::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -19,13 +19,13 @@
 #include <cmath>
 
 namespace {
-using U = CUnitMoveAnimal;
-constexpr SUnitField<U> kFields[] = {
-    {0, 58000, 1, &U::m_ptPositionX, &U::m_bindPositionX, EFieldValue::Runtime},
-    {1, 58001, 1, &U::m_ptPositionY, &U::m_bindPositionY, EFieldValue::Runtime},
-    {2, 68, 9, &U::m_nEnable, &U::m_bindEnable, EFieldValue::OnOff},
-    {3, 25, 9, &U::m_nReset, &U::m_bindReset, EFieldValue::OnOff},
-    {4, 58002, 10, &U::m_nPanelValue, &U::m_bindPanelValue, EFieldValue::Runtime},
+using MoveAnimalUnit = CUnitMoveAnimal;
+constexpr SUnitField<MoveAnimalUnit> kMoveAnimalFields[] = {
+    {0, 58000, 1, &MoveAnimalUnit::m_ptPositionX, &MoveAnimalUnit::m_bindPositionX, EFieldValue::Runtime},
+    {1, 58001, 1, &MoveAnimalUnit::m_ptPositionY, &MoveAnimalUnit::m_bindPositionY, EFieldValue::Runtime},
+    {2, 68, 9, &MoveAnimalUnit::m_nEnable, &MoveAnimalUnit::m_bindEnable, EFieldValue::OnOff},
+    {3, 25, 9, &MoveAnimalUnit::m_nReset, &MoveAnimalUnit::m_bindReset, EFieldValue::OnOff},
+    {4, 58002, 10, &MoveAnimalUnit::m_nPanelValue, &MoveAnimalUnit::m_bindPanelValue, EFieldValue::Runtime},
 };
 
 // The path's points are screen positions: they keep to the range of a unit's
@@ -39,11 +39,12 @@ bool InCoordinateRange(QPoint p)
 std::string PointRangeError(QPoint p)
 {
     return "moving animation point (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ") outside "
-           + std::to_string(CUnitLoadContext::kMinCoordinate) + " to " + std::to_string(CUnitLoadContext::kMaxCoordinate);
+           + std::to_string(CUnitLoadContext::kMinCoordinate) + " to " + std::to_string(
+               CUnitLoadContext::kMaxCoordinate);
 }
 } // namespace
 
-CUnitFieldTable<CUnitMoveAnimal> CUnitMoveAnimal::Fields() { return kFields; }
+CUnitFieldTable<CUnitMoveAnimal> CUnitMoveAnimal::Fields() { return kMoveAnimalFields; }
 
 std::string CUnitMoveAnimal::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -14,32 +14,42 @@
 #include <QObject>
 
 namespace {
-using U = CUnitOrbitProgress;
-constexpr SUnitField<U> kFields[] = {
-    {0, 120, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::Int},
-    {1, 121, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::Int},
+using OrbitProgressUnit = CUnitOrbitProgress;
+constexpr SUnitField<OrbitProgressUnit> kOrbitProgressFields[] = {
+    {0, 120, 1, &OrbitProgressUnit::m_x, &OrbitProgressUnit::m_bindX, EFieldValue::Raw, EFieldFold::Int},
+    {1, 121, 1, &OrbitProgressUnit::m_y, &OrbitProgressUnit::m_bindY, EFieldValue::Raw, EFieldFold::Int},
 };
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kVersion), R::U32(&U::m_crColor3), R::U32(&U::m_crColor2), R::U32(&U::m_crColor1),
-    R::U32(&U::m_crColor4),
-    R::I32(&U::m_nStyle).Check([](uint32_t style, CByteReader& r) {
-        if (int32_t(style) >= 0 && int32_t(style) < U::kStyleCount)
+using OrbitProgressRecItem = RecordItem<OrbitProgressUnit>;
+constexpr SRecordItem<OrbitProgressUnit> kOrbitProgressRecord[] = {
+    OrbitProgressRecItem::Version(OrbitProgressUnit::kVersion),
+    OrbitProgressRecItem::U32(&OrbitProgressUnit::m_crColor3),
+    OrbitProgressRecItem::U32(&OrbitProgressUnit::m_crColor2),
+    OrbitProgressRecItem::U32(&OrbitProgressUnit::m_crColor1),
+    OrbitProgressRecItem::U32(&OrbitProgressUnit::m_crColor4),
+    OrbitProgressRecItem::I32(&OrbitProgressUnit::m_nStyle).Check([](uint32_t style, CByteReader& r) {
+        if (int32_t(style) >= 0 && int32_t(style) < OrbitProgressUnit::kStyleCount)
             return true;
         r.Fail("orbit progress style " + std::to_string(int32_t(style)) + " is not known");
         return false;
     })};
-using D = UnitDownItem<U>;
-constexpr SDownloadItem<U> kDownload[] = {
-    D::Panel(&U::m_x, &U::m_bindX), D::Panel(&U::m_y, &U::m_bindY), D::Panel(&U::m_width),
-    D::Panel(&U::m_height),         D::Color(&U::m_crColor2),       D::Color(&U::m_crColor1),
-    D::Color(&U::m_crColor3),       D::Color(&U::m_crColor4),       D::U8(&U::m_nStyle)};
+using OrbitProgressDownItem = UnitDownItem<OrbitProgressUnit>;
+constexpr SDownloadItem<OrbitProgressUnit> kOrbitProgressDownload[] = {
+    OrbitProgressDownItem::Panel(&OrbitProgressUnit::m_x, &OrbitProgressUnit::m_bindX),
+    OrbitProgressDownItem::Panel(&OrbitProgressUnit::m_y, &OrbitProgressUnit::m_bindY),
+    OrbitProgressDownItem::Panel(&OrbitProgressUnit::m_width),
+    OrbitProgressDownItem::Panel(&OrbitProgressUnit::m_height),
+    OrbitProgressDownItem::Color(&OrbitProgressUnit::m_crColor2),
+    OrbitProgressDownItem::Color(&OrbitProgressUnit::m_crColor1),
+    OrbitProgressDownItem::Color(&OrbitProgressUnit::m_crColor3),
+    OrbitProgressDownItem::Color(&OrbitProgressUnit::m_crColor4),
+    OrbitProgressDownItem::U8(&OrbitProgressUnit::m_nStyle)};
 } // namespace
 
-CUnitFieldTable<CUnitOrbitProgress> CUnitOrbitProgress::Fields() { return kFields; }
-CUnitRecordLayout<CUnitOrbitProgress> CUnitOrbitProgress::Record() { return kRecord; }
-SDownloadLayout<CUnitOrbitProgress> CUnitOrbitProgress::Download() { return {U::kDownloadTypeCode, EDownDynamic::Always, kDownload}; }
+CUnitFieldTable<CUnitOrbitProgress> CUnitOrbitProgress::Fields() { return kOrbitProgressFields; }
+CUnitRecordLayout<CUnitOrbitProgress> CUnitOrbitProgress::Record() { return kOrbitProgressRecord; }
+SDownloadLayout<CUnitOrbitProgress> CUnitOrbitProgress::Download() {
+    return {OrbitProgressUnit::kDownloadTypeCode, EDownDynamic::Always, kOrbitProgressDownload}; }
 
 std::string CUnitOrbitProgress::GetTypeName() const { return UnitServices().LoadString(kTypeNameId); }
 

@@ -70,36 +70,41 @@ EQuadrant QuadrantOf(QPoint p, QPoint c)
     return LR;
 }
 
-using U = CUnitPaintArc;
+using PaintArcUnit = CUnitPaintArc;
 
 // The centre and the radii take their bindings' constants into the unit's
 // rectangle, as every shape folds its geometry.
-template <int32_t CUnit::* Field> void FoldIntoRect(U& u, const SUnitField<U>& row)
+template <int32_t CUnit::* Field> void FoldIntoRect(PaintArcUnit& u, const SUnitField<PaintArcUnit>& row)
 {
     CUnit::FoldIntBinding(row.binding.Of(u), u.*Field);
 }
 
-constexpr auto kFields = JoinFields(
-    std::array<SUnitField<U>, 9>{{
-        {0, 150, 1, &U::m_nCenterX, &U::m_bindX, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+constexpr auto kPaintArcFields = JoinFields(
+    std::array<SUnitField<PaintArcUnit>, 9>{{
+        {0, 150, 1, &PaintArcUnit::m_nCenterX, &PaintArcUnit::m_bindX, EFieldValue::Raw, EFieldFold::Custom, nullptr,
+            nullptr, nullptr,
          &FoldIntoRect<&CUnit::m_x>},
-        {1, 151, 1, &U::m_nCenterY, &U::m_bindY, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+        {1, 151, 1, &PaintArcUnit::m_nCenterY, &PaintArcUnit::m_bindY, EFieldValue::Raw, EFieldFold::Custom, nullptr,
+            nullptr, nullptr,
          &FoldIntoRect<&CUnit::m_y>},
-        {2, 152, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int},
-        {3, 130, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::Color},
-        {4, 153, 10, &U::m_nRadiusX, &U::m_bindWidth, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+        {2, 152, 3, &PaintArcUnit::m_nPenStyle, &PaintArcUnit::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int},
+        {3, 130, 0, &PaintArcUnit::m_crLineColor, &PaintArcUnit::m_bindLineColor, EFieldValue::Color,
+            EFieldFold::Color},
+        {4, 153, 10, &PaintArcUnit::m_nRadiusX, &PaintArcUnit::m_bindWidth, EFieldValue::Raw, EFieldFold::Custom,
+            nullptr, nullptr, nullptr,
          &FoldIntoRect<&CUnit::m_width>},
-        {5, 154, 10, &U::m_nRadiusY, &U::m_bindHeight, EFieldValue::Raw, EFieldFold::Custom, nullptr, nullptr, nullptr,
+        {5, 154, 10, &PaintArcUnit::m_nRadiusY, &PaintArcUnit::m_bindHeight, EFieldValue::Raw, EFieldFold::Custom,
+            nullptr, nullptr, nullptr,
          &FoldIntoRect<&CUnit::m_height>},
-        {6, 133, 10, &U::m_nLineWidth, &U::m_bindLineWidth, EFieldValue::U8, EFieldFold::Int},
-        {7, 155, 10, &U::m_nStartAngle, &U::m_bindStartAngle, EFieldValue::Int, EFieldFold::None},
-        {8, 156, 10, &U::m_nEndAngle, &U::m_bindEndAngle, EFieldValue::Int, EFieldFold::None},
+        {6, 133, 10, &PaintArcUnit::m_nLineWidth, &PaintArcUnit::m_bindLineWidth, EFieldValue::U8, EFieldFold::Int},
+        {7, 155, 10, &PaintArcUnit::m_nStartAngle, &PaintArcUnit::m_bindStartAngle, EFieldValue::Int, EFieldFold::None},
+        {8, 156, 10, &PaintArcUnit::m_nEndAngle, &PaintArcUnit::m_bindEndAngle, EFieldValue::Int, EFieldFold::None},
     }},
-    ShapeColorItemFields<U>(9, EFieldFold::None));
+    ShapeColorItemFields<PaintArcUnit>(9, EFieldFold::None));
 
 } // namespace
 
-CUnitFieldTable<CUnitPaintArc> CUnitPaintArc::Fields() { return kFields; }
+CUnitFieldTable<CUnitPaintArc> CUnitPaintArc::Fields() { return kPaintArcFields; }
 
 CUnitPaintArc::CUnitPaintArc() = default;
 

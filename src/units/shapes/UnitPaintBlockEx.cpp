@@ -26,47 +26,51 @@
 namespace {
 constexpr int kColorLine = 57833, kColorFill = 388, kColorLevel = 126;
 
-using U = CUnitPaintBlockEx;
+using PaintBlockExUnit = CUnitPaintBlockEx;
 
 // The fill colour is folded as the polygon folds its colour items.
-void FoldFill(U& u, const SUnitField<U>& row)
+void FoldFill(PaintBlockExUnit& u, const SUnitField<PaintBlockExUnit>& row)
 {
     if (!u.FirstEqualsLast())
         CUnit::FoldColorBinding(row.binding.Of(u), u.m_crFill);
 }
 
-constexpr auto kFields = JoinFields(
-    GeometryFields<U>(120, 121, 123, 122, 1, 10),
-    std::array<SUnitField<U>, 4>{{
-        {4, 127, 10, &U::m_nLevel, &U::m_bindLevel, EFieldValue::Raw, EFieldFold::None},
-        {5, 57833, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::None},
-        {6, 388, 0, &U::m_crFill, {&U::m_bindFillColor, 0}, EFieldValue::Color, EFieldFold::Custom, nullptr, nullptr,
+constexpr auto kPaintBlockExFields = JoinFields(
+    GeometryFields<PaintBlockExUnit>(120, 121, 123, 122, 1, 10),
+    std::array<SUnitField<PaintBlockExUnit>, 4>{{
+        {4, 127, 10, &PaintBlockExUnit::m_nLevel, &PaintBlockExUnit::m_bindLevel, EFieldValue::Raw, EFieldFold::None},
+        {5, 57833, 0, &PaintBlockExUnit::m_crLineColor, &PaintBlockExUnit::m_bindLineColor, EFieldValue::Color,
+            EFieldFold::None},
+        {6, 388, 0, &PaintBlockExUnit::m_crFill, {&PaintBlockExUnit::m_bindFillColor, 0}, EFieldValue::Color,
+            EFieldFold::Custom, nullptr, nullptr,
          nullptr, &FoldFill},
-        {7, 126, 0, &U::m_crLevel, &U::m_bindLevelColor, EFieldValue::Color, EFieldFold::None},
+        {7, 126, 0, &PaintBlockExUnit::m_crLevel, &PaintBlockExUnit::m_bindLevelColor, EFieldValue::Color,
+            EFieldFold::None},
     }});
 
-using R = RecordItem<U>;
-constexpr SRecordItem<U> kRecord[] = {
-    R::Version(U::kLevelVersion),
-    R::I32(&U::m_nLevel),
-    R::U32(&U::m_crLevel),
-    R::U8(&U::m_nDirection).Check([](uint32_t direction, CByteReader& r) {
-        if (direction <= U::kRight)
+using PaintBlockExRecItem = RecordItem<PaintBlockExUnit>;
+constexpr SRecordItem<PaintBlockExUnit> kPaintBlockExRecord[] = {
+    PaintBlockExRecItem::Version(PaintBlockExUnit::kLevelVersion),
+    PaintBlockExRecItem::I32(&PaintBlockExUnit::m_nLevel),
+    PaintBlockExRecItem::U32(&PaintBlockExUnit::m_crLevel),
+    PaintBlockExRecItem::U8(&PaintBlockExUnit::m_nDirection).Check([](uint32_t direction, CByteReader& r) {
+        if (direction <= PaintBlockExUnit::kRight)
             return true;
         r.Fail("level polygon direction " + std::to_string(direction) + " is not known");
         return false;
     }),
-    R::Binding(&U::m_bindLevel),
-    R::Binding(&U::m_bindLevelColor)};
-using D = UnitDownItem<U>;
-constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownloadItem<U>, 6>{{
-        D::U8(&U::m_nDirection),
-        D::Panel(&U::m_nLevel, &U::m_bindLevel),
-        D::Color(&U::m_crLineColor, &U::m_bindLineColor),
-        D::Color(&U::m_crFill, {&U::m_bindFillColor, 0}),
-        D::Color(&U::m_crLevel, &U::m_bindLevelColor),
+    PaintBlockExRecItem::Binding(&PaintBlockExUnit::m_bindLevel),
+    PaintBlockExRecItem::Binding(&PaintBlockExUnit::m_bindLevelColor)};
+using PaintBlockExDownItem = UnitDownItem<PaintBlockExUnit>;
+constexpr auto kPaintBlockExDownload = JoinItems(
+    GeometryDownload<PaintBlockExUnit>(), std::array<SDownloadItem<PaintBlockExUnit>, 6>{{
+        PaintBlockExDownItem::U8(&PaintBlockExUnit::m_nDirection),
+        PaintBlockExDownItem::Panel(&PaintBlockExUnit::m_nLevel, &PaintBlockExUnit::m_bindLevel),
+        PaintBlockExDownItem::Color(&PaintBlockExUnit::m_crLineColor, &PaintBlockExUnit::m_bindLineColor),
+        PaintBlockExDownItem::Color(&PaintBlockExUnit::m_crFill, {&PaintBlockExUnit::m_bindFillColor, 0}),
+        PaintBlockExDownItem::Color(&PaintBlockExUnit::m_crLevel, &PaintBlockExUnit::m_bindLevelColor),
         // The closed outline, relative to the unit: a count and the points.
-        D::Hook([](U& u, CByteWriter& w, CUnitDownloadContext& ctx) {
+        PaintBlockExDownItem::Hook([](PaintBlockExUnit& u, CByteWriter& w, CUnitDownloadContext& ctx) {
             const std::vector<QPoint> outline = u.ClosedOutline(true);
             w.U16(uint16_t(outline.size()));
             for (const QPoint& p : outline) {
@@ -76,9 +80,10 @@ constexpr auto kDownload = JoinItems(GeometryDownload<U>(), std::array<SDownload
         })}});
 } // namespace
 
-CUnitFieldTable<CUnitPaintBlockEx> CUnitPaintBlockEx::Fields() { return kFields; }
-CUnitRecordLayout<CUnitPaintBlockEx> CUnitPaintBlockEx::Record() { return kRecord; }
-SDownloadLayout<CUnitPaintBlockEx> CUnitPaintBlockEx::Download() { return {U::kDownloadTypeCode, EDownDynamic::Bound, kDownload}; }
+CUnitFieldTable<CUnitPaintBlockEx> CUnitPaintBlockEx::Fields() { return kPaintBlockExFields; }
+CUnitRecordLayout<CUnitPaintBlockEx> CUnitPaintBlockEx::Record() { return kPaintBlockExRecord; }
+SDownloadLayout<CUnitPaintBlockEx> CUnitPaintBlockEx::Download() {
+    return {PaintBlockExUnit::kDownloadTypeCode, EDownDynamic::Bound, kPaintBlockExDownload}; }
 
 CUnitPaintBlockEx::CUnitPaintBlockEx()
 {
@@ -152,15 +157,15 @@ void CUnitPaintBlockEx::Draw(CDC* dc, bool)
 }
 
 namespace {
-using PU = CUnitPaintBlockEx;
-using PS = SPageBlockExSetup;
-constexpr SPagePair<PU, PS> kPage[] = {
-    {&PU::m_nLevel, &PS::level},
-    {&PU::m_nDirection, &PS::direction, PageConvert::kChosen<PU, PS, &PU::m_nDirection, &PS::direction>},
+using PaintBlockExUnit = CUnitPaintBlockEx;
+constexpr SPagePair<PaintBlockExUnit, SPageBlockExSetup> kPaintBlockExPages[] = {
+    {&PaintBlockExUnit::m_nLevel, &SPageBlockExSetup::level},
+    {&PaintBlockExUnit::m_nDirection, &SPageBlockExSetup::direction, PageConvert::kChosen<PaintBlockExUnit,
+        SPageBlockExSetup, &PaintBlockExUnit::m_nDirection, &SPageBlockExSetup::direction>},
 };
 } // namespace
 
-CUnitPageExchange<CUnitPaintBlockEx, SPageBlockExSetup> CUnitPaintBlockEx::Page() { return kPage; }
+CUnitPageExchange<CUnitPaintBlockEx, SPageBlockExSetup> CUnitPaintBlockEx::Page() { return kPaintBlockExPages; }
 
 bool CUnitPaintBlockEx::ShowPropertyDialog(CWnd* parent)
 {

@@ -26,13 +26,15 @@ namespace {
 // Language strings.
 constexpr int kNameFillOn = 162;
 
-using U = CUnitPaint;
-constexpr std::array<SUnitField<U>, 1> kFillOn = {{
-    {U::kFillOnIndex, kNameFillOn, 9, &U::m_bFillOn, &U::m_bindFillOn, EFieldValue::OnOff, EFieldFold::Int},
+using PaintUnit = CUnitPaint;
+constexpr std::array<SUnitField<PaintUnit>, 1> kFillOn = {{
+    {PaintUnit::kFillOnIndex, kNameFillOn, 9, &PaintUnit::m_bFillOn, &PaintUnit::m_bindFillOn, EFieldValue::OnOff,
+        EFieldFold::Int},
 }};
-constexpr auto kLineFields = U::LineFields<U>();
+constexpr auto kLineFields = PaintUnit::LineFields<PaintUnit>();
 constexpr auto kFilledFields =
-    JoinFields(JoinFields(U::LineFields<U>(), kFillOn), U::ColorItemFields<U>(U::kFirstColorItem));
+    JoinFields(JoinFields(PaintUnit::LineFields<PaintUnit>(), kFillOn),
+        PaintUnit::ColorItemFields<PaintUnit>(PaintUnit::kFirstColorItem));
 constexpr int kColorFillCheck = 137, kColorFill = 138, kColorLine = 139;
 } // namespace
 

@@ -31,13 +31,13 @@ constexpr uint8_t kPolygonTypeCode = 3, kPolylineTypeCode = 4;
 constexpr int kPolygonCaption = 167, kPolylineCaption = 57840;
 constexpr int kColorFillCheck = 137, kColorFill = 138, kColorLine = 139, kColorPolyline = 130;
 
-using U = CUnitPaintFold;
+using PaintFoldUnit = CUnitPaintFold;
 
-bool IsPolyline(const U& u) { return !u.IsPolygon(); }
-bool IsPolygonRow(const U& u) { return u.IsPolygon(); }
+bool IsPolyline(const PaintFoldUnit& u) { return !u.IsPolygon(); }
+bool IsPolygonRow(const PaintFoldUnit& u) { return u.IsPolygon(); }
 // Fill on and the colour items keep their bindings in an outline whose last
 // vertex repeats the first (an old record's).
-void FoldWhenOpenEnded(U& u, const SUnitField<U>& row)
+void FoldWhenOpenEnded(PaintFoldUnit& u, const SUnitField<PaintFoldUnit>& row)
 {
     if (u.FirstEqualsLast())
         return;
@@ -47,17 +47,21 @@ void FoldWhenOpenEnded(U& u, const SUnitField<U>& row)
         CUnit::FoldIntBinding(row.binding.Of(u), *static_cast<int32_t*>(row.value.Address(u)));
 }
 
-constexpr auto kFields = JoinFields(
-    std::array<SUnitField<U>, 6>{{
-        {0, 165, 1, &U::m_x, &U::m_bindX, EFieldValue::Raw, EFieldFold::Int},
-        {1, 166, 1, &U::m_y, &U::m_bindY, EFieldValue::Raw, EFieldFold::Int},
-        {2, 152, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int, &IsPolyline},
-        {2, 160, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int, &IsPolygonRow},
-        {3, 130, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::Color},
-        {4, 162, 9, &U::m_bFillOn, &U::m_bindFillOn, EFieldValue::OnOff, EFieldFold::Custom, &IsPolygonRow, nullptr,
+constexpr auto kPaintFoldFields = JoinFields(
+    std::array<SUnitField<PaintFoldUnit>, 6>{{
+        {0, 165, 1, &PaintFoldUnit::m_x, &PaintFoldUnit::m_bindX, EFieldValue::Raw, EFieldFold::Int},
+        {1, 166, 1, &PaintFoldUnit::m_y, &PaintFoldUnit::m_bindY, EFieldValue::Raw, EFieldFold::Int},
+        {2, 152, 3, &PaintFoldUnit::m_nPenStyle, &PaintFoldUnit::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int,
+            &IsPolyline},
+        {2, 160, 3, &PaintFoldUnit::m_nPenStyle, &PaintFoldUnit::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int,
+            &IsPolygonRow},
+        {3, 130, 0, &PaintFoldUnit::m_crLineColor, &PaintFoldUnit::m_bindLineColor, EFieldValue::Color,
+            EFieldFold::Color},
+        {4, 162, 9, &PaintFoldUnit::m_bFillOn, &PaintFoldUnit::m_bindFillOn, EFieldValue::OnOff, EFieldFold::Custom,
+            &IsPolygonRow, nullptr,
          nullptr, &FoldWhenOpenEnded},
     }},
-    ShapeColorItemFields<U>(5, EFieldFold::Custom, &FoldWhenOpenEnded));
+    ShapeColorItemFields<PaintFoldUnit>(5, EFieldFold::Custom, &FoldWhenOpenEnded));
 
 QPainterPath PolygonPath(const std::vector<QPoint>& points)
 {
@@ -73,7 +77,7 @@ QPainterPath PolygonPath(const std::vector<QPoint>& points)
 }
 } // namespace
 
-CUnitFieldTable<CUnitPaintFold> CUnitPaintFold::Fields() { return kFields; }
+CUnitFieldTable<CUnitPaintFold> CUnitPaintFold::Fields() { return kPaintFoldFields; }
 
 CUnitPaintFold::CUnitPaintFold()
 {

@@ -27,17 +27,19 @@
 namespace {
 constexpr int kColorLine = 130;
 
-using U = CUnitPaintLine;
-constexpr auto kFields = JoinFields(
-    GeometryFields<U>(CUnitPaint::kNameX, CUnitPaint::kNameY, CUnitPaint::kNameHeight, CUnitPaint::kNameWidth, 1, 10),
-    std::array<SUnitField<U>, 3>{{
-        {4, 152, 3, &U::m_nPenStyle, &U::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int},
-        {5, 133, 4, &U::m_nLineWidth, &U::m_bindLineWidth, EFieldValue::U8, EFieldFold::Int},
-        {6, 130, 0, &U::m_crLineColor, &U::m_bindLineColor, EFieldValue::Color, EFieldFold::Color},
+using PaintLineUnit = CUnitPaintLine;
+constexpr auto kPaintLineFields = JoinFields(
+    GeometryFields<PaintLineUnit>(
+        CUnitPaint::kNameX, CUnitPaint::kNameY, CUnitPaint::kNameHeight, CUnitPaint::kNameWidth, 1, 10),
+    std::array<SUnitField<PaintLineUnit>, 3>{{
+        {4, 152, 3, &PaintLineUnit::m_nPenStyle, &PaintLineUnit::m_bindPenStyle, EFieldValue::U8, EFieldFold::Int},
+        {5, 133, 4, &PaintLineUnit::m_nLineWidth, &PaintLineUnit::m_bindLineWidth, EFieldValue::U8, EFieldFold::Int},
+        {6, 130, 0, &PaintLineUnit::m_crLineColor, &PaintLineUnit::m_bindLineColor, EFieldValue::Color,
+            EFieldFold::Color},
     }});
 } // namespace
 
-CUnitFieldTable<CUnitPaintLine> CUnitPaintLine::Fields() { return kFields; }
+CUnitFieldTable<CUnitPaintLine> CUnitPaintLine::Fields() { return kPaintLineFields; }
 
 CUnitPaintLine::CUnitPaintLine()
 {
@@ -111,8 +113,10 @@ int CUnitPaintLine::HitTest(int x, int y)
         const QRect r = GdiRect::Normalized(GdiRect::FromEdges(m_x, m_y - sel, m_x + m_width, m_y + sel));
         return GdiRect::Contains(r, x, y) ? kHitInside : kHitOutside;
     }
-    const int64_t x0 = std::min<int64_t>(m_x, int64_t(m_x) + m_width), x1 = std::max<int64_t>(m_x, int64_t(m_x) + m_width);
-    const int64_t y0 = std::min<int64_t>(m_y, int64_t(m_y) + m_height), y1 = std::max<int64_t>(m_y, int64_t(m_y) + m_height);
+    const int64_t x0 = std::min<int64_t>(m_x, int64_t(m_x) + m_width),
+        x1 = std::max<int64_t>(m_x, int64_t(m_x) + m_width);
+    const int64_t y0 = std::min<int64_t>(m_y, int64_t(m_y) + m_height),
+        y1 = std::max<int64_t>(m_y, int64_t(m_y) + m_height);
     if (x < x0 || x > x1 || y < y0 || y > y1)
         return kHitOutside;
     const double k = double(m_height) / double(m_width);
