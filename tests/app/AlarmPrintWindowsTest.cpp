@@ -43,9 +43,9 @@ std::unique_ptr<CUnit> Factory(uint32_t key)
         return std::make_unique<TestAct>();
     if (key == CAlarmPrintWindows::kPrintUnitKey)
         return std::make_unique<CUnitPrint>();
-    if (auto unit = projtest::Factory(key))
+    if (auto unit = projtest::ProjectUnitFactory(key))
         return unit;
-    return testunits::Factory(key);
+    return testunits::TestUnitFactory(key);
 }
 
 std::unique_ptr<CUnit> Rect() { return std::make_unique<testunits::TestRect>(); }

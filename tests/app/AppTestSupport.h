@@ -46,7 +46,7 @@ public:
     // A unit template file: the magic and one record.
     static std::vector<uint8_t> Dvt(const std::vector<uint8_t>& record)
     {
-        testunits::Bytes b;
+        testunits::ByteBuilder b;
         b.text("DVSHOWTEMP").raw(record);
         return b.b;
     }

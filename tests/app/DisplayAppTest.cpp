@@ -192,7 +192,7 @@ TEST_F(DisplayAppTest, CloneUnitIsADeepCopy)
     top.x = 1, top.width = 10, top.height = 5, top.templ = 0x20021, top.name = "top";
     top.subs.push_back(Record(child));
     const std::vector<uint8_t> bytes = Record(top);
-    auto unit = CUnitRecord::FromBytes(bytes, &Factory);
+    auto unit = CUnitRecord::FromBytes(bytes, &ScreenUnitFactory);
     ASSERT_TRUE(unit);
     std::unique_ptr<CUnit> copy = DisplayApp().CloneUnit(*unit);
     ASSERT_TRUE(copy);

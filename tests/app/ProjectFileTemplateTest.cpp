@@ -14,7 +14,7 @@
 
 using namespace projtest;
 using namespace projectfiletest;
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 using namespace projtest;
 using namespace projectfiletest;
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST_F(ProjectFile, MinimalCurrentFileWrittenAndRead)
     const std::vector<uint8_t> written = CProjectFile::ToBytes(&error);
     ASSERT_FALSE(written.empty()) << error;
 
-    Bytes b;
+    ByteBuilder b;
     b.text("dorva_display_file").u8(0).u16(50).u32(7).text("V2.C6m").u8(0);
     b.u16(0).u16(0xFFFF).u16(0xFFFF).u16(0xFFFF);
     b.i32(12).text("\\Panel\\S\\P1").u8(0);

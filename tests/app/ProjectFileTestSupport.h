@@ -17,7 +17,7 @@
 namespace projectfiletest {
 
 using namespace projtest;
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 // ---- a test encoder that follows the file layout and its version gates ------------
 
@@ -45,7 +45,7 @@ struct SFileValues
 // What a file of version v holds, field by field, as the layout table says.
 inline std::vector<uint8_t> Encode(int v, const SFileValues& f)
 {
-    Bytes b;
+    ByteBuilder b;
     b.text("dorva_display_file").u8(0).u16(v).u32(7).text("V2.C6m").u8(0);
     if (v > 3)
         b.u16(f.templateVersion);

@@ -31,7 +31,7 @@
 
 namespace projtest {
 
-inline std::unique_ptr<CUnit> Factory(uint32_t key)
+inline std::unique_ptr<CUnit> ProjectUnitFactory(uint32_t key)
 {
     switch (key) {
     case CUnitVarRead::kTypeKey:
@@ -61,7 +61,7 @@ public:
     CProjectInstall()
     {
         ResetProjectState();
-        DisplayAppState().unitFactory = Factory;
+        DisplayAppState().unitFactory = ProjectUnitFactory;
         CopyFixture("small");
         Write("Panel/S/Descript.ini", "[Generate]\nBackGround=-1\n");
     }

@@ -175,7 +175,7 @@ TEST_F(TemplatePluginTest, ScreenBodiesUpgradeTheirUnits)
 {
     RectSpec old;
     old.templ = (4 << 16) | 40, old.name = "old";
-    testunits::Bytes body;
+    testunits::ByteBuilder body;
     body.i32(1).i32(10).i32(10).u8(1).u32(0).u16(1).raw(Record(old));
     CPic pic;
     CByteReader r(body.b);

@@ -118,7 +118,7 @@ inline std::unique_ptr<CUnit> DownloadFactory(uint32_t key)
     case kDlVarKey: return std::make_unique<DlVar>();
     case kSlotsKey: return std::make_unique<DlSlots>();
     case CUnitGroup::kTypeKey: return std::make_unique<CUnitGroup>();
-    default: return Factory(key);
+    default: return TestUnitFactory(key);
     }
 }
 

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace screentest;
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 namespace {
 
@@ -28,7 +28,7 @@ class PicTest : public ScreenTest
 // rectangle named "R" at (10, 20) sized 30 x 40.
 std::vector<uint8_t> Body50(const std::vector<uint8_t>& unit)
 {
-    Bytes b;
+    ByteBuilder b;
     b.i32(12).i32(800).i32(480).u8(2).u32(0x00112233).u16(1).raw(unit);
     return b.b;
 }
@@ -136,7 +136,7 @@ TEST_F(PicTest, OlderBodyLayouts)
                           Case{34, false, false, false}, Case{35, false, true, false}, Case{36, false, true, true},
                           Case{50, false, true, true}}) {
         SCOPED_TRACE(c.version);
-        Bytes b;
+        ByteBuilder b;
         b.i32(7).i32(320).i32(240);
         if (c.skipByte)
             b.u8(0xEE);
@@ -192,7 +192,7 @@ TEST_F(PicTest, DamagedBodyFailsAndLeavesTheScreenUnchanged)
 {
     RectSpec second;
     second.name = "Second";
-    Bytes b;
+    ByteBuilder b;
     b.i32(12).i32(800).i32(480).u8(2).u32(0x00112233).u16(2).raw(SampleUnit()).raw(Record(second));
     const std::vector<uint8_t> body = b.b;
 
@@ -258,7 +258,7 @@ TEST_F(PicTest, ScreenTemplateFile)
     QFile file(dir.filePath("Screen12.stp"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
-    Bytes expected;
+    ByteBuilder expected;
     expected.text("dorvaScreenTemp").u8(0).u16(7).u16(50).raw(Body50(SampleUnit()));
     EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.end()), expected.b);
 
@@ -275,7 +275,7 @@ TEST_F(PicTest, ScreenTemplateFile)
 
 TEST_F(PicTest, ScreenTemplateLoadFailuresLeaveTheScreenUnchanged)
 {
-    Bytes good;
+    ByteBuilder good;
     good.text("dorvaScreenTemp").u8(0).u16(1).u16(50).raw(Body50(SampleUnit()));
 
     std::vector<std::vector<uint8_t>> bad;

@@ -24,7 +24,7 @@
 
 namespace screentest {
 
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 constexpr uint32_t kTrendKey = 32973; // the trend curve's key: companions of type 31 follow its members
 constexpr uint32_t kCallLogKey = 5100;
@@ -45,7 +45,7 @@ struct RectSpec
 // after the record table.
 inline std::vector<uint8_t> Record(const RectSpec& s)
 {
-    Bytes b;
+    ByteBuilder b;
     b.u32(s.key).u16(8);
     b.u16(unsigned(s.vars.size()));
     for (const auto& v : s.vars)
@@ -98,13 +98,13 @@ public:
     void FixDeviceAddress(int mode) override { Calls().push_back(m_name + " FixDeviceAddress " + std::to_string(mode)); }
 };
 
-inline std::unique_ptr<CUnit> Factory(uint32_t key)
+inline std::unique_ptr<CUnit> ScreenUnitFactory(uint32_t key)
 {
     if (key == kTrendKey)
         return std::make_unique<TestTrend>();
     if (key == kCallLogKey)
         return std::make_unique<CallLog>();
-    return testunits::Factory(key);
+    return testunits::TestUnitFactory(key);
 }
 
 inline std::unique_ptr<CUnit> Rect(int x, int y, int w, int h, int templ = -1, int link = 0)
@@ -131,7 +131,7 @@ protected:
     void SetUp() override
     {
         ClearTestRegistries();
-        DisplayAppState().unitFactory = &Factory;
+        DisplayAppState().unitFactory = &ScreenUnitFactory;
     }
     void TearDown() override
     {

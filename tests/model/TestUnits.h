@@ -5,6 +5,7 @@
 // walks that reach it, and a byte builder for hand-made records.
 
 #include "model/Unit.h"
+#include "model/UnitFactory.h"
 #include "model/UnitLoadContext.h"
 #include "model/UnitNop.h"
 #include "model/UnitSaveContext.h"
@@ -71,7 +72,7 @@ public:
     }
 };
 
-inline std::unique_ptr<CUnit> Factory(uint32_t key)
+inline std::unique_ptr<CUnit> TestUnitFactory(uint32_t key)
 {
     switch (key) {
     case kRectKey: return std::make_unique<TestRect>();
@@ -79,6 +80,14 @@ inline std::unique_ptr<CUnit> Factory(uint32_t key)
     case CUnitNop::kTypeKey: return std::make_unique<CUnitNop>();
     default: return nullptr;
     }
+}
+
+// A test unit of the key, else the program's own unit of it.
+inline std::unique_ptr<CUnit> TestOrProgramUnit(uint32_t key)
+{
+    if (auto u = TestUnitFactory(key))
+        return u;
+    return CUnitFactory::Create(key);
 }
 
 inline std::unique_ptr<CUnitItem> MakeItem(const std::string& name, int kind = 1)
@@ -108,29 +117,29 @@ inline CUnitRef ItemForward(CUnit* unit, CUnitItem* item)
 }
 
 // Little-endian byte builder for hand-made fixtures.
-struct Bytes
+struct ByteBuilder
 {
     std::vector<uint8_t> b;
-    Bytes& u8(unsigned v)
+    ByteBuilder& u8(unsigned v)
     {
         b.push_back(uint8_t(v));
         return *this;
     }
-    Bytes& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-    Bytes& i32(int32_t v) { return u32(uint32_t(v)); }
-    Bytes& dbl(double d)
+    ByteBuilder& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+    ByteBuilder& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+    ByteBuilder& i32(int32_t v) { return u32(uint32_t(v)); }
+    ByteBuilder& dbl(double d)
     {
         uint64_t bits;
         std::memcpy(&bits, &d, 8);
         return u32(uint32_t(bits)).u32(uint32_t(bits >> 32));
     }
-    Bytes& text(const std::string& s)
+    ByteBuilder& text(const std::string& s)
     {
         b.insert(b.end(), s.begin(), s.end());
         return *this;
     }
-    Bytes& raw(const std::vector<uint8_t>& v)
+    ByteBuilder& raw(const std::vector<uint8_t>& v)
     {
         b.insert(b.end(), v.begin(), v.end());
         return *this;

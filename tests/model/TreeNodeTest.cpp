@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace screentest;
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 namespace {
 
@@ -21,7 +21,7 @@ class TreeNodeTest : public ScreenTest
 // An empty screen body of the given number, 320 x 240, display 1, white.
 std::vector<uint8_t> EmptyBody(int number)
 {
-    Bytes b;
+    ByteBuilder b;
     b.i32(number).i32(320).i32(240).u8(1).u32(0xFFFFFF).u16(0);
     return b.b;
 }
@@ -53,7 +53,7 @@ std::vector<uint8_t> Write(const CTreeNode& node)
 TEST_F(TreeNodeTest, LeafRecordByteForByte)
 {
     auto leaf = Leaf("Main", 3);
-    Bytes expected;
+    ByteBuilder expected;
     expected.u16(5).text("Main").u8(0).u16(0).u8(1).raw(EmptyBody(3));
     EXPECT_EQ(Write(*leaf), expected.b);
     EXPECT_EQ(leaf->GetSaveSize(), int(expected.b.size()));
@@ -69,7 +69,7 @@ TEST_F(TreeNodeTest, FolderRecordByteForByteAndRoundTrip)
     folder.m_text2 = "";
     folder.AddChild(Leaf("A", 1));
     folder.AddChild(Leaf(nullptr, 2));
-    Bytes expected;
+    ByteBuilder expected;
     expected.u16(2).text("F").u8(0).u16(1).u8(0).u8(0).u16(2);
     expected.u16(2).text("A").u8(0).u16(0).u8(1).raw(EmptyBody(1));
     expected.u16(0).u16(0).u8(1).raw(EmptyBody(2));
@@ -93,7 +93,7 @@ TEST_F(TreeNodeTest, FolderRecordByteForByteAndRoundTrip)
 
 TEST_F(TreeNodeTest, TextsEndAtTheirZeroByteWithinTheStoredSize)
 {
-    Bytes b;
+    ByteBuilder b;
     b.u16(4).text("Ab").u8(0).u8('z').u16(2).text("xy").u8(1).raw(EmptyBody(9));
     CTreeNode node;
     CByteReader r(b.b);
@@ -122,7 +122,7 @@ TEST_F(TreeNodeTest, TruncatedOrDamagedRecordsLeaveTheNodeUnchanged)
     }
 
     // Folders nested without end.
-    Bytes deep;
+    ByteBuilder deep;
     for (int i = 0; i < 1000; ++i)
         deep.u16(0).u16(0).u8(0).u16(1);
     CTreeNode node;

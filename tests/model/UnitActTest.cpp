@@ -32,7 +32,7 @@ std::unique_ptr<CUnit> ActFactory(uint32_t key)
 {
     if (key == kBeepKey)
         return std::make_unique<TestBeep>();
-    return Factory(key);
+    return TestUnitFactory(key);
 }
 
 class UnitActTest : public CProgramStateTest

@@ -10,7 +10,7 @@
 #include <tuple>
 
 using namespace screentest;
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST_F(UnitCopyRecordTest, RecordByteForByteAndBack)
     auto empty = Rect(-100, -100, 0, 9); // empty: passed over
     const std::vector<const CUnit*> units = {a.get(), b.get(), empty.get()};
 
-    Bytes expected;
+    ByteBuilder expected;
     expected.i32(-5).i32(-10).u8(3).raw(RecordOf(*a)).raw(RecordOf(*b)).raw(RecordOf(*empty));
     std::string error;
     const std::vector<uint8_t> bytes = CUnitCopyRecord::Write(units, nullptr, &error);
@@ -102,7 +102,7 @@ TEST_F(UnitCopyRecordTest, CompanionsFollowTheirOwners)
     ScreenEnvironment().noCompanionFlag = [](const CUnit& u) { return u.m_x == 77 ? 1 : 0; };
 
     const std::vector<const CUnit*> units = {owner68.get(), owner31.get(), owner138.get(), owner144.get()};
-    Bytes expected;
+    ByteBuilder expected;
     expected.i32(0).i32(0).u8(4);
     expected.raw(RecordOf(*owner68)).raw(RecordOf(*pickSave->m_units[0]));
     expected.raw(RecordOf(*owner31)).raw(RecordOf(*pickSave->m_units[2])).raw(RecordOf(*pickSave->m_units[1]));
@@ -161,7 +161,7 @@ TEST_F(UnitCopyRecordTest, OwnersThatWouldNotReadBackInStepAreRefused)
 TEST_F(UnitCopyRecordTest, BytesBehindTheAnnouncedUnitsArePassedOver)
 {
     auto a = Rect(1, 1, 2, 2);
-    Bytes b;
+    ByteBuilder b;
     b.i32(1).i32(1).u8(1).raw(RecordOf(*a)).raw(RecordOf(*a));
     std::vector<CUnitCopyRecord::Entry> out;
     ASSERT_TRUE(CUnitCopyRecord::Read(b.b, out));
@@ -175,7 +175,7 @@ TEST_F(UnitCopyRecordTest, CornerOutsideWhatUnitsCanSpanIsRefused)
     for (const auto& [left, top, ok] : {std::tuple{-65536, 65534, true}, std::tuple{-65537, 0, false},
                                         std::tuple{0, 2147483647, false}}) {
         SCOPED_TRACE(std::to_string(left) + " " + std::to_string(top));
-        Bytes b;
+        ByteBuilder b;
         b.i32(left).i32(top).u8(0);
         std::vector<CUnitCopyRecord::Entry> out;
         QPoint corner;

@@ -104,7 +104,7 @@ TEST(UnitFactoryTest, KeysWithoutAUnit)
     EXPECT_EQ(error, "unknown unit type key 1000");
 
     // The readers say which key they met.
-    testunits::Bytes b;
+    testunits::ByteBuilder b;
     b.u32(32806).u16(8);
     EXPECT_EQ(CUnitRecord::FromBytes(b.b, CUnitFactory::RecordFactory(), &error), nullptr);
     EXPECT_NE(error.find("32806"), std::string::npos) << error;

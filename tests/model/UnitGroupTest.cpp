@@ -43,7 +43,7 @@ std::unique_ptr<CUnit> GroupFactory(uint32_t key)
 {
     if (key == CUnitGroup::kTypeKey)
         return std::make_unique<CUnitGroup>();
-    return Factory(key);
+    return TestUnitFactory(key);
 }
 
 std::vector<int> Geometry(const CUnit& u) { return {u.m_x, u.m_y, u.m_width, u.m_height}; }
@@ -70,7 +70,7 @@ std::vector<std::string> Names(const CUnit::UnitList& list)
 }
 
 // The base record of a unit without children, items or bindings.
-void BaseFields(Bytes& b, int display, int32_t templateCode, std::vector<int> xywh, const std::string& name)
+void BaseFields(ByteBuilder& b, int display, int32_t templateCode, std::vector<int> xywh, const std::string& name)
 {
     b.u32(0)                   // no items
         .u8(display)
@@ -118,12 +118,12 @@ TEST_F(UnitGroupTest, TypeNameAndProperties)
 // A group record is the base record with its members inside it.
 TEST_F(UnitGroupTest, HandBuiltRecordReadsAndWritesBack)
 {
-    Bytes member;
+    ByteBuilder member;
     member.u32(kRectKey).u16(8).u16(0).u16(0);
     BaseFields(member, 1, -1, {12, 22, 5, 6}, "");
     for (int32_t templateCode : {0x7FFF0044 /* type 68 */, 0x7FFF0045 /* type 69 */}) {
         SCOPED_TRACE(templateCode);
-        Bytes group;
+        ByteBuilder group;
         group.u32(107).u16(8).u16(0).u16(1).raw(member.b);
         const size_t displayAt = group.b.size() + 4;
         BaseFields(group, 0, templateCode, {10, 20, 30, 40}, "G");

@@ -24,7 +24,7 @@ TEST(UnitRecordTest, TruncationAtEveryOffsetFailsCleanly)
             SCOPED_TRACE("version " + std::to_string(v) + ", " + std::to_string(n) + " bytes");
             const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(n));
             std::string error;
-            EXPECT_EQ(CUnitRecord::FromBytes(cut, Factory, &error), nullptr);
+            EXPECT_EQ(CUnitRecord::FromBytes(cut, TestUnitFactory, &error), nullptr);
             EXPECT_FALSE(error.empty());
         }
     }
@@ -39,7 +39,7 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
         const char* error;
     };
     auto head = [](uint32_t key) {
-        Bytes b;
+        ByteBuilder b;
         b.u32(key).u16(8);
         return b;
     };
@@ -57,7 +57,7 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(c.bytes, Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(c.bytes, TestUnitFactory, &error), nullptr);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
     // Names whose field holds no terminating zero: longer than the writer
@@ -76,7 +76,7 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
         ASSERT_NE(at, bytes.end());
         *(at + 255) = 'n';
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(bytes, Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(bytes, TestUnitFactory, &error), nullptr);
         EXPECT_NE(error.find("unit name of 255 bytes"), std::string::npos) << error;
     }
     {
@@ -86,7 +86,7 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
         ASSERT_EQ(bytes[14] | bytes[15] << 8, 65535);
         bytes[16 + 65534] = 'i';
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(bytes, Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(bytes, TestUnitFactory, &error), nullptr);
         EXPECT_NE(error.find("item name of 65535 bytes"), std::string::npos) << error;
     }
     // Geometry outside what the position page can enter.
@@ -125,7 +125,7 @@ TEST(UnitRecordTest, DamagedRecordsAreRefused)
             for (int b = 0; b < 4; ++b)
                 at[i++] = uint8_t(uint32_t(v) >> (8 * b));
         error.clear();
-        const auto copy = CUnitRecord::FromBytes(bytes, Factory, &error);
+        const auto copy = CUnitRecord::FromBytes(bytes, TestUnitFactory, &error);
         EXPECT_EQ(copy != nullptr, g.ok);
         if (!g.ok) {
             EXPECT_NE(error.find("unit geometry"), std::string::npos) << error;
@@ -158,8 +158,8 @@ std::vector<uint8_t> Nested(int depth)
 TEST(UnitRecordTest, NestingDepthIsLimited)
 {
     std::string error;
-    EXPECT_TRUE(CUnitRecord::FromBytes(Nested(150), Factory, &error)) << error;
-    EXPECT_EQ(CUnitRecord::FromBytes(Nested(5000), Factory, &error), nullptr);
+    EXPECT_TRUE(CUnitRecord::FromBytes(Nested(150), TestUnitFactory, &error)) << error;
+    EXPECT_EQ(CUnitRecord::FromBytes(Nested(5000), TestUnitFactory, &error), nullptr);
     EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
 }
 
@@ -184,7 +184,7 @@ TEST(UnitRecordTest, ReferencesOutsideTheRecordReadAsNone)
     B.Var(-5);
     B.Link(0, 0, 12, 4);
     std::string error;
-    auto u = CUnitRecord::FromBytes(B.b.b, Factory, &error);
+    auto u = CUnitRecord::FromBytes(B.b.b, TestUnitFactory, &error);
     ASSERT_TRUE(u) << error;
     const CUnitItem& i = *u->m_items[0];
     EXPECT_EQ(i.variable, nullptr);
@@ -237,7 +237,7 @@ TEST(UnitRecordTest, IndexesOutOfRangeAreDroppedWhenReadAndNeverWritten)
     for (int i = 0; i < 4; ++i)
         B.Unbound();
     std::string error;
-    auto u = CUnitRecord::FromBytes(B.b.b, Factory, &error);
+    auto u = CUnitRecord::FromBytes(B.b.b, TestUnitFactory, &error);
     ASSERT_TRUE(u) << error;
     CUnit& member = *u->m_subUnits[0];
     EXPECT_EQ(member.m_bindX.Source(), u.get());
@@ -255,7 +255,7 @@ TEST(UnitRecordTest, IndexesOutOfRangeAreDroppedWhenReadAndNeverWritten)
     // What is left is written in range: read back, it is the same.
     const std::vector<uint8_t> written = CUnitRecord::ToBytes(*u, &error);
     ASSERT_FALSE(written.empty()) << error;
-    auto again = CUnitRecord::FromBytes(written, Factory, &error);
+    auto again = CUnitRecord::FromBytes(written, TestUnitFactory, &error);
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*again), written);
     EXPECT_EQ(again->m_items[0]->forwards.size(), 2u);
@@ -302,7 +302,7 @@ TEST(UnitRecordTest, TextsTooLongForTheirLengthFieldAreRefused)
         EXPECT_EQ(error.empty(), c.ok) << error;
         if (c.ok) {
             EXPECT_EQ(u.GetSaveSize(), int(bytes.size()));
-            auto copy = CUnitRecord::FromBytes(bytes, Factory);
+            auto copy = CUnitRecord::FromBytes(bytes, TestUnitFactory);
             ASSERT_TRUE(copy);
             EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
         } else {

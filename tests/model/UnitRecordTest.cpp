@@ -121,7 +121,7 @@ TEST_P(UnitRecordVersionTest, ReadsTheRecordOfEveryVersion)
     const TreeValues values = SampleValues();
     const std::vector<uint8_t> bytes = BuildTree(v, values);
     std::string error;
-    std::unique_ptr<CUnit> top = CUnitRecord::FromBytes(bytes, Factory, &error);
+    std::unique_ptr<CUnit> top = CUnitRecord::FromBytes(bytes, TestUnitFactory, &error);
     ASSERT_TRUE(top) << error;
     ExpectTree(*top, v, SurvivingValues(values, v));
 
@@ -132,7 +132,7 @@ TEST_P(UnitRecordVersionTest, ReadsTheRecordOfEveryVersion)
     EXPECT_EQ(top->GetSaveSize(), int(written.size()));
 
     // And once more through reading: the same bytes.
-    std::unique_ptr<CUnit> again = CUnitRecord::FromBytes(written, Factory, &error);
+    std::unique_ptr<CUnit> again = CUnitRecord::FromBytes(written, TestUnitFactory, &error);
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*again), written);
 }
@@ -251,7 +251,7 @@ TEST(UnitRecordTest, BindingWithVariableAndSourceComesBackAsVariableOnly)
     member->m_bindX.variable = var;
     member->m_bindX.SetSource(top.get());
     member->m_bindX.SetPropertyIndex(1);
-    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*top), Factory);
+    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*top), TestUnitFactory);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->m_subUnits[0]->m_bindX.variable, copy->m_vars[0].get());
     EXPECT_EQ(copy->m_subUnits[0]->m_bindX.Source(), nullptr);
@@ -290,7 +290,7 @@ TEST(UnitRecordTest, Version3LinksUseCombinedIndexes)
     B.Unbound();
     B.Unbound();
     B.Unbound();
-    auto u = CUnitRecord::FromBytes(B.b.b, Factory);
+    auto u = CUnitRecord::FromBytes(B.b.b, TestUnitFactory);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->m_bindX.Source(), u.get());
     EXPECT_EQ(u->m_bindX.Kind(), 0);
@@ -309,7 +309,7 @@ TEST(UnitRecordTest, MemberSavedAloneKeepsItsRecordReadable)
     std::string error;
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(*member, &error);
     ASSERT_EQ(int(bytes.size()), member->GetSaveSize()) << error;
-    auto copy = CUnitRecord::FromBytes(bytes, Factory, &error);
+    auto copy = CUnitRecord::FromBytes(bytes, TestUnitFactory, &error);
     ASSERT_TRUE(copy) << error;
     EXPECT_EQ(copy->m_x, 42);
     EXPECT_TRUE(copy->m_bindX.IsEmpty());
@@ -358,7 +358,7 @@ TEST(UnitRecordTest, NopRecordIsItsTypeKeyAlone)
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x6D, 0, 0, 0}));
     EXPECT_EQ(nop.GetSaveSize(), 4);
     CByteReader r(bytes);
-    auto copy = CUnitRecord::Read(r, Factory);
+    auto copy = CUnitRecord::Read(r, TestUnitFactory);
     ASSERT_TRUE(copy);
     EXPECT_EQ(r.Pos(), 4u);
     EXPECT_EQ(copy->m_width, 20);
@@ -372,7 +372,7 @@ TEST(UnitRecordTest, NopRecordIsItsTypeKeyAlone)
     CUnit* rect = group->AddSubUnit(std::make_unique<TestRect>());
     group->m_bindX.SetSource(rect);
     group->m_bindX.SetPropertyIndex(3);
-    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*group), Factory);
+    auto again = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*group), TestUnitFactory);
     ASSERT_TRUE(again);
     ASSERT_EQ(again->m_subUnits.size(), 2u);
     EXPECT_EQ(again->m_subUnits[0]->GetTypeKey(), CUnitNop::kTypeKey);
@@ -392,8 +392,8 @@ TEST(UnitRecordTest, SeveralRecordsInOneBufferEachHaveTheirOwnIndexes)
     ASSERT_TRUE(CUnitRecord::Write(w, b));
     const std::vector<uint8_t> bytes = w.Take();
     CByteReader r(bytes);
-    auto ra = CUnitRecord::Read(r, Factory);
-    auto rb = CUnitRecord::Read(r, Factory);
+    auto ra = CUnitRecord::Read(r, TestUnitFactory);
+    auto rb = CUnitRecord::Read(r, TestUnitFactory);
     ASSERT_TRUE(ra && rb);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(ra->m_bindX.variable, ra->m_vars[0].get());
@@ -403,11 +403,11 @@ TEST(UnitRecordTest, SeveralRecordsInOneBufferEachHaveTheirOwnIndexes)
     const std::vector<uint8_t> first = CUnitRecord::ToBytes(*a);
     for (size_t cut = 1; cut < first.size(); ++cut) {
         SCOPED_TRACE(cut);
-        ASSERT_EQ(CUnitRecord::FromBytes(std::vector<uint8_t>(first.begin(), first.begin() + ptrdiff_t(cut)), Factory),
+        ASSERT_EQ(CUnitRecord::FromBytes(std::vector<uint8_t>(first.begin(), first.begin() + ptrdiff_t(cut)), TestUnitFactory),
                   nullptr);
         CByteReader next(bytes);
         next.Skip(first.size());
-        const auto again = CUnitRecord::Read(next, Factory);
+        const auto again = CUnitRecord::Read(next, TestUnitFactory);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->m_bindY.Source(), again.get());
     }

@@ -46,7 +46,7 @@ inline Fields Surviving(Fields f, int v)
 struct Builder
 {
     int v;
-    Bytes b;
+    ByteBuilder b;
 
     void Head(uint32_t key) { b.u32(key).u16(uint16_t(v)); }
     void VarCount(unsigned n) { v >= 8 ? b.u16(n) : b.u8(n); }

@@ -14,7 +14,7 @@
 
 namespace actiontest {
 
-inline std::unique_ptr<CUnit> Make(uint32_t key) { return CreateUnitByKey(key); }
+inline std::unique_ptr<CUnit> NewUnit(uint32_t key) { return CreateUnitByKey(key); }
 
 inline int32_t F(float f) { return COperandText::FromFloat(f); }
 

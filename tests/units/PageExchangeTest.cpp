@@ -47,6 +47,8 @@
 #include "units/shapes/UnitBlock.h"
 #include "units/shapes/UnitPaintBlockEx.h"
 
+#include "support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -61,7 +63,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using recordbytes::Bytes;
 
 // What a unit carries through its setups: exchanges `from` into fresh
 // setups and those into `to`.

@@ -222,7 +222,7 @@ TEST(UnitRecordLayouts, CheckedValuesOutsideTheirRangeFailTheRead)
         ASSERT_GT(bytes.size(), c.fromEnd);
         std::copy(c.value.begin(), c.value.end(), bytes.end() - std::ptrdiff_t(c.fromEnd));
         std::string error;
-        const auto back = CUnitRecord::FromBytes(bytes, Make, &error);
+        const auto back = CUnitRecord::FromBytes(bytes, NewUnit, &error);
         if (!c.refusal) {
             ASSERT_NE(back, nullptr) << error;
             EXPECT_EQ(CUnitRecord::ToBytes(*back), bytes);
@@ -261,7 +261,7 @@ TEST(UnitRecordLayouts, AStoredTextEndsAtItsFirstZero)
         const Bytes bytes = CUnitRecord::ToBytes(c.unit, &error);
         ASSERT_FALSE(bytes.empty()) << error;
         EXPECT_NE(std::search(bytes.begin(), bytes.end(), c.stored.begin(), c.stored.end()), bytes.end());
-        const auto back = CUnitRecord::FromBytes(bytes, Make, &error);
+        const auto back = CUnitRecord::FromBytes(bytes, NewUnit, &error);
         ASSERT_NE(back, nullptr) << error;
         EXPECT_EQ(CUnitRecord::ToBytes(*back), CUnitRecord::ToBytes(c.readsAs));
     }

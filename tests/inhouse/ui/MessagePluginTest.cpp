@@ -32,7 +32,7 @@ std::unique_ptr<CUnit> Factory(uint32_t key)
     case CUnitText::kTypeKey:
         return std::make_unique<CUnitText>();
     default:
-        return vartest::Factory(key);
+        return vartest::VarUnitFactory(key);
     }
 }
 

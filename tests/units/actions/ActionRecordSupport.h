@@ -65,7 +65,7 @@ inline std::unique_ptr<CUnit> MakeLinkable(uint32_t key)
 {
     if (key == CUnitNop::kTypeKey)
         return std::make_unique<CLinkableNop>();
-    return Make(key);
+    return NewUnit(key);
 }
 
 // Binds `b` to property `index` of a new no-operation child of `unit`.

@@ -24,7 +24,7 @@ using namespace recordbytes;
 
 using actiontest::AsFloat;
 using actiontest::F;
-using actiontest::Make;
+using actiontest::NewUnit;
 
 namespace {
 
@@ -43,8 +43,8 @@ void Ranges(CUnitActConvert& c, int32_t value, int32_t inMin, int32_t inMax, int
 
 TEST(ConvertActions, DefaultsAndNames)
 {
-    auto plain = Make(32938);
-    auto ex = Make(32833);
+    auto plain = NewUnit(32938);
+    auto ex = NewUnit(32833);
     ASSERT_TRUE(plain && ex);
     EXPECT_EQ(plain->GetTypeName(), " Convert ");
     EXPECT_EQ(ex->GetTypeName(), "ConvertEx");
@@ -110,20 +110,20 @@ TEST(ConvertActions, RecordsRoundTrip)
         const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
         ASSERT_FALSE(bytes.empty()) << error;
         EXPECT_EQ(unit->GetSaveSize(), int(bytes.size()));
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        auto copy = CUnitRecord::FromBytes(bytes, NewUnit, &error);
         ASSERT_TRUE(copy) << error;
         EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
         for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), NewUnit)) << cut;
     }
     EXPECT_EQ(CUnitRecord::ToBytes(ex).size(), plainSize + 6 + 8); // version, percentage, unbound binding
-    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(ex), Make);
+    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(ex), NewUnit);
     ASSERT_TRUE(copy);
     const auto& c = static_cast<CUnitActConvertEx&>(*copy);
     EXPECT_EQ(c.m_percent, 250);
     EXPECT_EQ(c.m_inMin, 2);
     EXPECT_EQ(c.m_outMax, 5);
-    copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(plain), Make);
+    copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(plain), NewUnit);
     ASSERT_TRUE(copy);
     EXPECT_EQ(static_cast<CUnitActConvert&>(*copy).m_outFormat, 2);
     EXPECT_EQ(static_cast<CUnitActConvert&>(*copy).m_operand, -1);

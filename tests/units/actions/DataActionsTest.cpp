@@ -20,7 +20,7 @@ using testunits::TestVar;
 
 using namespace recordbytes;
 
-using actiontest::Make;
+using actiontest::NewUnit;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(DataActions, FactoryAndNames)
     } cases[] = {{32957, " Data ", 1}, {32958, " Assign ", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        auto unit = Make(c.key);
+        auto unit = NewUnit(c.key);
         ASSERT_TRUE(unit);
         EXPECT_EQ(unit->GetTypeName(), c.name);
         EXPECT_EQ(unit->GetPropertyCount(), c.properties);
@@ -148,18 +148,18 @@ TEST(DataActions, RecordsRoundTripAndKeepTheLowByte)
         const Bytes bytes = CUnitRecord::ToBytes(*unit, &error);
         ASSERT_FALSE(bytes.empty()) << error;
         EXPECT_EQ(unit->GetSaveSize(), int(bytes.size()));
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        auto copy = CUnitRecord::FromBytes(bytes, NewUnit, &error);
         ASSERT_TRUE(copy) << error;
         EXPECT_EQ(copy->GetTypeKey(), unit->GetTypeKey());
         EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
         for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), NewUnit)) << cut;
     }
-    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(value), Make);
+    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(value), NewUnit);
     ASSERT_TRUE(copy);
     EXPECT_EQ(static_cast<CUnitActDataValue&>(*copy).m_format, 3);
     EXPECT_EQ(static_cast<CUnitActDataValue&>(*copy).m_operand, -7);
-    copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(assign), Make);
+    copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(assign), NewUnit);
     ASSERT_TRUE(copy);
     const auto& a = static_cast<CUnitActDataAssign&>(*copy);
     EXPECT_EQ(a.m_width, 3);

@@ -29,7 +29,7 @@ using namespace recordbytes;
 
 using actiontest::AsFloat;
 using actiontest::F;
-using actiontest::Make;
+using actiontest::NewUnit;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_F(ExpressionActions, FactoryAndTypeNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " " << int(c.op));
-        auto unit = Make(c.key);
+        auto unit = NewUnit(c.key);
         ASSERT_TRUE(unit);
         if (auto* opte = dynamic_cast<CUnitActOpte*>(unit.get()))
             opte->m_operator = c.op;
@@ -189,13 +189,13 @@ TEST_F(ExpressionActions, RecordsRoundTrip)
         ASSERT_FALSE(bytes.empty()) << error;
         EXPECT_EQ(bytes.size(), actionPart.size() + c.extra);
         EXPECT_EQ(c.unit->GetSaveSize(), int(bytes.size()));
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        auto copy = CUnitRecord::FromBytes(bytes, NewUnit, &error);
         ASSERT_TRUE(copy) << error;
         EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
         for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), NewUnit)) << cut;
     }
-    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(arith), Make);
+    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(arith), NewUnit);
     ASSERT_TRUE(copy);
     const auto& a = static_cast<CUnitActOpteGeneral&>(*copy);
     EXPECT_EQ(a.m_operator, 3);
@@ -203,7 +203,7 @@ TEST_F(ExpressionActions, RecordsRoundTrip)
     EXPECT_EQ(a.m_second, 8);
     EXPECT_EQ(a.m_firstFormat, 1);
     EXPECT_EQ(a.m_secondFormat, 3);
-    copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(compare), Make);
+    copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(compare), NewUnit);
     ASSERT_TRUE(copy);
     EXPECT_EQ(static_cast<CUnitActOpteCompare&>(*copy).m_format, 2);
     EXPECT_EQ(static_cast<CUnitActOpteCompare&>(*copy).m_second, -6);

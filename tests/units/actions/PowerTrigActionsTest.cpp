@@ -27,7 +27,7 @@ using namespace recordbytes;
 
 using actiontest::AsFloat;
 using actiontest::F;
-using actiontest::Make;
+using actiontest::NewUnit;
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(PowerTrigActions, FactoryAndTypeNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " " << int(c.function));
-        auto unit = Make(c.key);
+        auto unit = NewUnit(c.key);
         ASSERT_TRUE(unit);
         if (auto* t = dynamic_cast<CUnitActTriangle*>(unit.get()))
             t->m_function = c.function;
@@ -138,19 +138,19 @@ TEST(PowerTrigActions, RecordsRoundTrip)
         ASSERT_FALSE(bytes.empty()) << error;
         EXPECT_EQ(bytes.size(), actionPart + c.extra);
         EXPECT_EQ(c.unit->GetSaveSize(), int(bytes.size()));
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        auto copy = CUnitRecord::FromBytes(bytes, NewUnit, &error);
         ASSERT_TRUE(copy) << error;
         EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
         for (size_t cut = 4; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), NewUnit)) << cut;
     }
-    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(pow), Make);
+    auto copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(pow), NewUnit);
     ASSERT_TRUE(copy);
     const auto& p = static_cast<CUnitActExponentPow&>(*copy);
     EXPECT_EQ(p.m_firstFormat, 1);
     EXPECT_EQ(p.m_secondFormat, 2);
     EXPECT_EQ(p.m_second, -4);
-    copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(arc), Make);
+    copy = CUnitRecord::FromBytes(CUnitRecord::ToBytes(arc), NewUnit);
     ASSERT_TRUE(copy);
     EXPECT_EQ(static_cast<CUnitActATriangle&>(*copy).m_function, 2);
     EXPECT_EQ(static_cast<CUnitActATriangle&>(*copy).m_unit, 0);

@@ -16,7 +16,7 @@
 
 using namespace recordbytes;
 
-using actiontest::Make;
+using actiontest::NewUnit;
 
 namespace {
 
@@ -77,12 +77,12 @@ TEST(RangeAction, RecordRoundTripAndVersionOne)
     std::string error;
     const Bytes bytes = CUnitRecord::ToBytes(range, &error);
     ASSERT_FALSE(bytes.empty()) << error;
-    auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+    auto copy = CUnitRecord::FromBytes(bytes, NewUnit, &error);
     ASSERT_TRUE(copy) << error;
     EXPECT_EQ(copy->GetSaveSize(), int(bytes.size()));
     EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
     for (size_t cut = 4; cut < bytes.size(); ++cut)
-        EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+        EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), NewUnit)) << cut;
 
     // The fields after the action part, up to the upper bound's binding.
     const size_t action = ActionPartSize();
@@ -93,7 +93,7 @@ TEST(RangeAction, RecordRoundTripAndVersionOne)
     Bytes v1(bytes.begin(), bytes.begin() + long(action));
     const Bytes fields = {0x01, 0x00, 0x00, 0x01, 0x64, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00};
     v1.insert(v1.end(), fields.begin(), fields.end());
-    auto old = CUnitRecord::FromBytes(v1, Make, &error);
+    auto old = CUnitRecord::FromBytes(v1, NewUnit, &error);
     ASSERT_TRUE(old) << error;
     const auto& r = static_cast<CUnitActRange&>(*old);
     EXPECT_EQ(r.m_format, 0);

@@ -9,8 +9,6 @@ using namespace actiontest;
 
 namespace {
 
-
-
 StructMember Member(int kind, int value) { return StructMember{kind, value, {}}; }
 
 std::unique_ptr<CUnitActStruct> With(std::vector<StructMember> members)
@@ -106,21 +104,21 @@ TEST(StructAction, RecordsKeepTheFullValue)
                   Cat({0x00}, kUnbound)));
     for (const Bytes* bytes : {&smallBytes, &bigBytes}) {
         std::string error;
-        auto copy = CUnitRecord::FromBytes(*bytes, Make, &error);
+        auto copy = CUnitRecord::FromBytes(*bytes, NewUnit, &error);
         ASSERT_TRUE(copy) << error;
         EXPECT_EQ(copy->GetSaveSize(), int(bytes->size()));
         EXPECT_EQ(CUnitRecord::ToBytes(*copy), *bytes);
         for (size_t cut = 4; cut < bytes->size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes->begin(), bytes->begin() + long(cut)), Make)) << cut;
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes->begin(), bytes->begin() + long(cut)), NewUnit)) << cut;
     }
-    auto copy = CUnitRecord::FromBytes(bigBytes, Make);
+    auto copy = CUnitRecord::FromBytes(bigBytes, NewUnit);
     EXPECT_EQ(static_cast<CUnitActStruct&>(*copy).m_members[0].value, 300);
     EXPECT_EQ(static_cast<CUnitActStruct&>(*copy).m_members[1].value, -2);
 
     // An old record that lost the upper bits still reads as it was stored.
     Bytes old = smallBytes;
     old[action + 7] = 0x2C;
-    auto oldCopy = CUnitRecord::FromBytes(old, Make);
+    auto oldCopy = CUnitRecord::FromBytes(old, NewUnit);
     ASSERT_TRUE(oldCopy);
     EXPECT_EQ(static_cast<CUnitActStruct&>(*oldCopy).m_members[0].value, 44);
 }
@@ -145,7 +143,7 @@ TEST(StructAction, BadCountsKindsAndVersionsFailTheLoad)
         Bytes bad = good;
         bad[c.at] = c.byte;
         std::string error;
-        EXPECT_FALSE(CUnitRecord::FromBytes(bad, Make, &error));
+        EXPECT_FALSE(CUnitRecord::FromBytes(bad, NewUnit, &error));
         EXPECT_FALSE(error.empty());
     }
 

@@ -21,15 +21,9 @@ using namespace recordbytes;
 
 namespace {
 
+using testunits::TestOrProgramUnit;
 using testunits::TestRect;
 using testunits::TestVar;
-
-std::unique_ptr<CUnit> Make(uint32_t key)
-{
-    if (auto u = testunits::Factory(key))
-        return u;
-    return CUnitFactory::Create(key);
-}
 
 // The unit record part of a unit with this geometry and no children: the
 // same bytes a group writes, under the given type key.
@@ -91,7 +85,7 @@ TEST_F(AlterUnit, ProjectRecordByHandRoundTripAndTruncation)
         const Bytes bytes = CUnitRecord::ToBytes(*c.unit, &error);
         EXPECT_EQ(bytes, Cat(BaseRecord(c.unit->GetTypeKey(), *c.unit), c.tail)) << error;
         EXPECT_EQ(c.unit->GetSaveSize(), int(bytes.size()));
-        auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+        auto copy = CUnitRecord::FromBytes(bytes, TestOrProgramUnit, &error);
         ASSERT_NE(copy, nullptr) << error;
         auto* alter = dynamic_cast<CUnitAlter*>(copy.get());
         ASSERT_NE(alter, nullptr);
@@ -99,7 +93,7 @@ TEST_F(AlterUnit, ProjectRecordByHandRoundTripAndTruncation)
         EXPECT_EQ(alter->m_isClosed, c.unit->m_isClosed);
         EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
         for (size_t cut = 0; cut < bytes.size(); ++cut)
-            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+            EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), TestOrProgramUnit)) << cut;
     }
 }
 
@@ -112,7 +106,7 @@ TEST_F(AlterUnit, AlternativesAndBoundConditionSurviveTheRecord)
     sw.m_bindCondition.variable = var;
     const Bytes bytes = CUnitRecord::ToBytes(sw);
     EXPECT_EQ(sw.GetSaveSize(), int(bytes.size()));
-    auto copy = CUnitRecord::FromBytes(bytes, Make);
+    auto copy = CUnitRecord::FromBytes(bytes, TestOrProgramUnit);
     ASSERT_NE(copy, nullptr);
     auto& loaded = dynamic_cast<CUnitAlterSwitch&>(*copy);
     ASSERT_EQ(loaded.m_subUnits.size(), 2u);

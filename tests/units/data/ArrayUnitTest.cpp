@@ -22,17 +22,11 @@ namespace {
 using recordbytes::Bytes;
 using recordbytes::Cat;
 using recordbytes::kUnbound;
+using testunits::TestOrProgramUnit;
 using testunits::TestRect;
 
 // The records of a panel with 16-bit values.
-Bytes Download(CUnit& unit) { return recordbytes::Download(unit, 16); }
-
-std::unique_ptr<CUnit> Make(uint32_t key)
-{
-    if (auto u = testunits::Factory(key))
-        return u;
-    return CUnitFactory::Create(key);
-}
+Bytes ArrayDownload(CUnit& unit) { return recordbytes::Download(unit, 16); }
 
 // The record of `like` under the type key of `key`: the unit part every
 // record starts with.
@@ -63,13 +57,13 @@ public:
 TEST(ArrayUnit, DownloadRecordsByHand)
 {
     CUnitArray fresh;
-    EXPECT_EQ(Download(fresh), Cat(Cat({0x16, 0}, kHead), {4, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ArrayDownload(fresh), Cat(Cat({0x16, 0}, kHead), {4, 0, 0, 0, 0, 0, 0, 0}));
 
     CUnitArray ints;
     ints.Resize(3, CUnitArrayBase::KindInt);
     SetInt(ints, 0, 10), SetInt(ints, 1, 20), SetInt(ints, 2, 0x01020304);
     ints.m_arrayIndex = 1;
-    EXPECT_EQ(Download(ints), Cat(Cat({0x16, 0}, kHead),
+    EXPECT_EQ(ArrayDownload(ints), Cat(Cat({0x16, 0}, kHead),
                                   {4, 0, 0, 3, 0, 1, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 4, 3, 2, 1}));
     const CUnitValue second = ints.GetValue();
     EXPECT_EQ(second.Code(), VT_INT);
@@ -80,13 +74,13 @@ TEST(ArrayUnit, DownloadRecordsByHand)
     colours.Resize(2, CUnitArrayBase::KindColor);
     SetInt(colours, 0, 0x00123456);
     SetInt(colours, 1, 0x000000FF);
-    EXPECT_EQ(Download(colours), Cat(Cat({0x16, 0}, kHead), {1, 0, 0, 2, 0, 0, 0, 0, 0x56, 0xFF}));
+    EXPECT_EQ(ArrayDownload(colours), Cat(Cat({0x16, 0}, kHead), {1, 0, 0, 2, 0, 0, 0, 0, 0x56, 0xFF}));
 
     CUnitValueArray values;
-    EXPECT_EQ(Download(values), Cat(Cat({0x5D, 0}, kHead), {4, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ArrayDownload(values), Cat(Cat({0x5D, 0}, kHead), {4, 0, 0, 0, 0, 0, 0}));
     values.Resize(1, CUnitArrayBase::KindText);
     ASSERT_EQ(values.SetElement(0, "ab"), 1);
-    EXPECT_EQ(Download(values), Cat(Cat({0x5D, 0}, kHead), {5, 3, 0, 1, 0, 0, 0, 'a', 'b', 0}));
+    EXPECT_EQ(ArrayDownload(values), Cat(Cat({0x5D, 0}, kHead), {5, 3, 0, 1, 0, 0, 0, 'a', 'b', 0}));
 }
 
 TEST(ArrayUnit, BoundIndexStaysDynamicAndHasNoValue)
@@ -99,7 +93,7 @@ TEST(ArrayUnit, BoundIndexStaysDynamicAndHasNoValue)
     array.FoldConstantBindings();
     ASSERT_TRUE(array.m_indexBinding.IsBound()) << "a device variable is known only on the panel";
     EXPECT_EQ(array.GetValue().Code(), VT_RUNTIME);
-    const Bytes bytes = Download(array);
+    const Bytes bytes = ArrayDownload(array);
     EXPECT_EQ(bytes[1], 0xFF);
     // After the variable's record: code, length, count, index, the index
     // binding (the variable, unit 1), the table value, the unbound table
@@ -140,7 +134,7 @@ TEST(ArrayUnit, TextElementsGrowTogetherAndTheRecordKeepsThem)
     const Bytes bytes = CUnitRecord::ToBytes(array, &error);
     EXPECT_EQ(bytes, expect) << error;
     EXPECT_EQ(array.GetSaveSize(), int(bytes.size()));
-    auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+    auto copy = CUnitRecord::FromBytes(bytes, TestOrProgramUnit, &error);
     ASSERT_NE(copy, nullptr) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
     auto& loaded = dynamic_cast<CUnitArray&>(*copy);
@@ -149,7 +143,7 @@ TEST(ArrayUnit, TextElementsGrowTogetherAndTheRecordKeepsThem)
     EXPECT_EQ(text.Type(), VT_BYTES | (10 << 16));
     EXPECT_EQ(text.TextValue(), "123456789");
     for (size_t cut = 0; cut < bytes.size(); ++cut)
-        EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+        EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), TestOrProgramUnit)) << cut;
 
     // The value array: the same table without the table binding, version 1.
     CUnitValueArray values;
@@ -162,7 +156,7 @@ TEST(ArrayUnit, TextElementsGrowTogetherAndTheRecordKeepsThem)
                                      Cat({10}, I32(1))),
                                  I32(7)),
                              kUnbound));
-    auto valueCopy = CUnitRecord::FromBytes(valueBytes, Make, &error);
+    auto valueCopy = CUnitRecord::FromBytes(valueBytes, TestOrProgramUnit, &error);
     ASSERT_NE(valueCopy, nullptr) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*valueCopy), valueBytes);
 }
@@ -198,7 +192,7 @@ TEST(ArrayUnit, OldRecordsAndBadCountsLengthsAndIndexes)
                              Cat({10}, Cat(I32(11), I32(22)))),
                          kUnbound);
     std::string error;
-    auto old = CUnitRecord::FromBytes(v1, Make, &error);
+    auto old = CUnitRecord::FromBytes(v1, TestOrProgramUnit, &error);
     ASSERT_NE(old, nullptr) << error;
     auto& array = dynamic_cast<CUnitArray&>(*old);
     ASSERT_EQ(array.m_items.size(), 2u);
@@ -207,7 +201,7 @@ TEST(ArrayUnit, OldRecordsAndBadCountsLengthsAndIndexes)
 
     // Version 0: index, kind and the text length; no table.
     const Bytes v0 = Cat(Cat(Cat(UnitPart(like, CUnitArray::kTypeKey), {0, 0}), I32(3)), Cat({8}, I32(6)));
-    auto empty = CUnitRecord::FromBytes(v0, Make, &error);
+    auto empty = CUnitRecord::FromBytes(v0, TestOrProgramUnit, &error);
     ASSERT_NE(empty, nullptr) << error;
     EXPECT_EQ(dynamic_cast<CUnitArray&>(*empty).m_elementLength, 6);
     EXPECT_TRUE(dynamic_cast<CUnitArray&>(*empty).m_items.empty());
@@ -219,7 +213,7 @@ TEST(ArrayUnit, OldRecordsAndBadCountsLengthsAndIndexes)
             b = Cat(b, I32(*length));
         return Cat(b, Cat(I32(1), kUnbound));
     };
-    ASSERT_NE(CUnitRecord::FromBytes(v2(10, 1, std::nullopt), Make, &error), nullptr) << error;
+    ASSERT_NE(CUnitRecord::FromBytes(v2(10, 1, std::nullopt), TestOrProgramUnit, &error), nullptr) << error;
     const struct
     {
         const char* what;
@@ -234,7 +228,7 @@ TEST(ArrayUnit, OldRecordsAndBadCountsLengthsAndIndexes)
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(CUnitRecord::FromBytes(c.bytes, Make, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(c.bytes, TestOrProgramUnit, &error), nullptr);
     }
 
     // Indexes outside the table or the table source give no value.
@@ -284,12 +278,12 @@ TEST(LogAction, BothCommandsCreateIt)
 TEST(LogAction, RecordsByHand)
 {
     CUnitLog empty;
-    EXPECT_EQ(Download(empty), Cat(Cat({0x4B, 0}, kHead), {1, 0, 0}));
+    EXPECT_EQ(ArrayDownload(empty), Cat(Cat({0x4B, 0}, kHead), {1, 0, 0}));
 
     CUnitLog log;
     log.m_logText = "Started";
     log.m_bindOperand.variable = log.AddVariable(std::make_unique<CUnitGroup>()); // the operand: never counts
-    const Bytes download = Download(log);
+    const Bytes download = ArrayDownload(log);
     EXPECT_EQ(download[1], 0);
     EXPECT_EQ(Bytes(download.end() - 10, download.end()), (Bytes{8, 0, 'S', 't', 'a', 'r', 't', 'e', 'd', 0}));
 
@@ -309,7 +303,7 @@ TEST(LogAction, RecordsByHand)
     Bytes longer(other.begin(), other.begin() + long(version + 2));
     longer = Cat(Cat(longer, {5, 0, 'H', 'i', 0, 'x', 'y'}), kUnbound);
     for (const Bytes& b : {expect, other, longer}) {
-        auto copy = CUnitRecord::FromBytes(b, Make, &error);
+        auto copy = CUnitRecord::FromBytes(b, TestOrProgramUnit, &error);
         ASSERT_NE(copy, nullptr) << error;
         EXPECT_EQ(dynamic_cast<CUnitLog&>(*copy).m_logText, "Hi");
     }
@@ -320,7 +314,7 @@ TEST(LogAction, RecordsByHand)
     huge.m_logText.assign(70000, 'a');
     EXPECT_TRUE(CUnitRecord::ToBytes(huge, &error).empty());
     EXPECT_NE(error.find("65534"), std::string::npos) << error;
-    const Bytes cut = Download(huge);
+    const Bytes cut = ArrayDownload(huge);
     EXPECT_EQ(cut[6] | (cut[7] << 8), 0xFFFF) << "the download keeps to its length field";
     EXPECT_EQ(cut.size(), 8u + 0xFFFE + 1);
 }

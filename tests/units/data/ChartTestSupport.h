@@ -14,8 +14,6 @@ namespace charttest {
 using namespace shapetest;
 
 // A colour as a 24-bit panel takes it.
-inline Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
-inline Bytes I32(int32_t v) { return U32(uint32_t(v)); }
 inline Bytes Zeros(size_t n) { return Bytes(n, 0); }
 
 class ChartTest : public ShapeTest
@@ -39,18 +37,18 @@ inline void CheckRoundTrip(const CUnit& unit)
     const Bytes first = CUnitRecord::ToBytes(unit);
     EXPECT_EQ(size_t(unit.GetSaveSize()), first.size());
     std::string error;
-    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &Factory, &error);
+    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
     for (size_t n = 0; n < first.size(); ++n)
-        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(first.begin(), first.begin() + std::ptrdiff_t(n)), &Factory), nullptr)
+        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(first.begin(), first.begin() + std::ptrdiff_t(n)), &ShapeUnitFactory), nullptr)
             << n;
 }
 
 template <typename T> std::unique_ptr<T> ReadBack(const CUnit& unit)
 {
     std::string error;
-    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(unit), &Factory, &error);
+    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(unit), &ShapeUnitFactory, &error);
     EXPECT_NE(back, nullptr) << error;
     return std::unique_ptr<T>(dynamic_cast<T*>(back.release()));
 }

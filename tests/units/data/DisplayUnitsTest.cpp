@@ -21,11 +21,8 @@ using namespace shapetest;
 
 namespace {
 
-Bytes I32(int32_t v) { return U32(uint32_t(v)); }
-Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
 // The head of a record whose unit owns one variable (the test variable's
 // record is four zero bytes).
-Bytes HeadWithVar(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 1, 0, 0, 0, 0, 0}; }
 const Bytes kNone = B(0);          // an unbound binding in the download
 const Bytes kVarOne = B(1, 1, 0);  // bound to the record's unit 1 (the variable)
 
@@ -47,17 +44,17 @@ protected:
 
 // Writes, reads back and writes again, byte for byte; every shorter record is
 // refused.
-void CheckRoundTrip(const CUnit& unit)
+void CheckDisplayRoundTrip(const CUnit& unit)
 {
     const Bytes first = CUnitRecord::ToBytes(unit);
     EXPECT_EQ(size_t(unit.GetSaveSize()), first.size());
     std::string error;
-    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &Factory, &error);
+    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     EXPECT_EQ(back->GetTypeKey(), unit.GetTypeKey());
     EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
     for (size_t n = 0; n < first.size(); ++n)
-        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(first.begin(), first.begin() + std::ptrdiff_t(n)), &Factory), nullptr)
+        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(first.begin(), first.begin() + std::ptrdiff_t(n)), &ShapeUnitFactory), nullptr)
             << n;
 }
 
@@ -88,7 +85,7 @@ Bytes Compiled(CUnit& unit, CUnitCompileContext& compile, int* written = nullptr
     return bytes;
 }
 
-QImage Render(CUnit& unit, int w, int h)
+QImage RenderDisplay(CUnit& unit, int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -103,11 +100,11 @@ QImage Render(CUnit& unit, int w, int h)
 
 TEST_F(DisplayUnits, PrintRecordDownloadAndFlag)
 {
-    auto print = Make<CUnitPrint>(10, 20, 100, 50);
+    auto print = PlacedUnit<CUnitPrint>(10, 20, 100, 50);
     EXPECT_EQ(OwnPart(*print), U16(1) + B(0));
     print->m_printOption = 1;
     EXPECT_EQ(OwnPart(*print), U16(1) + B(1));
-    CheckRoundTrip(*print);
+    CheckDisplayRoundTrip(*print);
     EXPECT_EQ(print->GetSaveSize(), int(BasePart(*print).size()) + 3);
 
     CUnitCompileContext fresh;
@@ -137,15 +134,15 @@ TEST_F(DisplayUnits, PrintRecordDownloadAndFlag)
 
 TEST_F(DisplayUnits, PrintAndWindowPreviews)
 {
-    auto print = Make<CUnitPrint>(4, 4, 60, 40);
-    const QImage image = Render(*print, 70, 50);
+    auto print = PlacedUnit<CUnitPrint>(4, 4, 60, 40);
+    const QImage image = RenderDisplay(*print, 70, 50);
     EXPECT_EQ(image.pixel(4, 43), qRgb(0, 0, 0)) << "the left edge, drawn up from the bottom corner";
     EXPECT_EQ(image.pixel(50, 35), qRgb(255, 255, 255)) << "not filled";
     print->m_display = 0;
-    EXPECT_EQ(Render(*print, 70, 50).pixel(4, 43), qRgb(255, 255, 255)) << "hidden";
+    EXPECT_EQ(RenderDisplay(*print, 70, 50).pixel(4, 43), qRgb(255, 255, 255)) << "hidden";
 
-    auto window = Make<CUnitWindow>(4, 4, 30, 20);
-    const QImage framed = Render(*window, 40, 30);
+    auto window = PlacedUnit<CUnitWindow>(4, 4, 30, 20);
+    const QImage framed = RenderDisplay(*window, 40, 30);
     EXPECT_NE(framed.pixel(4, 23), qRgb(255, 255, 255)) << "an outline in the contrast colour";
 }
 
@@ -153,7 +150,7 @@ TEST_F(DisplayUnits, PrintAndWindowPreviews)
 
 TEST_F(DisplayUnits, WindowRecordsAtEveryVersionAndDownload)
 {
-    auto unit = Make<CUnitWindow>(10, 20, 100, 50);
+    auto unit = PlacedUnit<CUnitWindow>(10, 20, 100, 50);
     EXPECT_EQ(OwnPart(*unit), U16(2) + B(0) + I32(0) + I32(0) + kUnbound + kUnbound + I32(-1) + kUnbound);
     unit->m_anchor = 1;
     unit->m_areaExtent = 800;
@@ -162,14 +159,14 @@ TEST_F(DisplayUnits, WindowRecordsAtEveryVersionAndDownload)
     const Bytes own = U16(2) + B(1) + I32(800) + I32(300) + kUnbound + kUnbound + I32(5) + kUnbound;
     EXPECT_EQ(OwnPart(*unit), own);
     EXPECT_EQ(unit->GetSaveSize(), int(BasePart(*unit).size()) + 15 + 3 * int(kUnbound.size()));
-    CheckRoundTrip(*unit);
+    CheckDisplayRoundTrip(*unit);
 
     // Versions 0 and 1 carry no window number: it stays -1.
     for (uint16_t version : {0, 1}) {
         SCOPED_TRACE(version);
         const Bytes old = WithOwnPart(*unit, U16(version) + B(1) + I32(800) + I32(300) + kUnbound + kUnbound);
         std::string error;
-        auto back = CUnitRecord::FromBytes(old, &Factory, &error);
+        auto back = CUnitRecord::FromBytes(old, &ShapeUnitFactory, &error);
         ASSERT_NE(back, nullptr) << error;
         auto& read = dynamic_cast<CUnitWindow&>(*back);
         EXPECT_EQ(read.m_windowNumber, -1);
@@ -177,7 +174,7 @@ TEST_F(DisplayUnits, WindowRecordsAtEveryVersionAndDownload)
         EXPECT_EQ(read.m_windowExtent, 300);
         EXPECT_EQ(read.m_anchor, 1);
     }
-    EXPECT_EQ(CUnitRecord::FromBytes(WithOwnPart(*unit, U16(3) + Bytes(own.begin() + 2, own.end())), &Factory), nullptr)
+    EXPECT_EQ(CUnitRecord::FromBytes(WithOwnPart(*unit, U16(3) + Bytes(own.begin() + 2, own.end())), &ShapeUnitFactory), nullptr)
         << "a newer version is refused";
 
     // Six values and the anchor; the window number is not sent.
@@ -209,7 +206,7 @@ TEST_F(DisplayUnits, WindowPlacementRule)
     PanelSettings().g_WindowVerSpace = 3;
     PanelSettings().g_MarginHorSpace = 2;
     PanelSettings().g_MarginVerSpace = 1;
-    auto unit = Make<CUnitWindow>(10, 20, 100, 50);
+    auto unit = PlacedUnit<CUnitWindow>(10, 20, 100, 50);
     unit->m_areaExtent = 800;
     unit->m_windowExtent = 300;
     CUnitValue v = unit->GetValue();
@@ -237,7 +234,7 @@ TEST_F(DisplayUnits, WindowCompileTakesTheWindowSize)
     leaf->m_pic->m_height = 90;
     nodes.WindowFolder->AddChild(std::move(leaf));
 
-    auto unit = Make<CUnitWindow>(10, 20, 100, 50);
+    auto unit = PlacedUnit<CUnitWindow>(10, 20, 100, 50);
     unit->m_windowExtent = 999;
     unit->m_bindWindowNumber.variable = AddVar(*unit, CUnitValue::Int(7));
     unit->FoldConstantBindings();
@@ -273,9 +270,9 @@ void AddMessages(std::vector<AlarmMessageItem>& messages, std::initializer_list<
 
 TEST_F(DisplayUnits, AlarmBarRecordDownloadAndProperties)
 {
-    auto alarm = Make<CUnitAlarm>(10, 20, 100, 50);
+    auto alarm = PlacedUnit<CUnitAlarm>(10, 20, 100, 50);
     EXPECT_EQ(OwnPart(*alarm), B(0, 0, 1, 0, 0, 0, 0, 0, 0));
-    CheckRoundTrip(*alarm);
+    CheckDisplayRoundTrip(*alarm);
     EXPECT_EQ(alarm->m_prevFlag, 0);
     EXPECT_EQ(alarm->m_nextFlag, 0);
 
@@ -284,7 +281,7 @@ TEST_F(DisplayUnits, AlarmBarRecordDownloadAndProperties)
     AddMessages(alarm->m_messages, {{2, 1}, {1, 0}, {3, 0x1FF}});
     EXPECT_EQ(OwnPart(*alarm), U16(0) + I32(0x1234) + B(7) + U16(3) + U16(2) + B(1) + kUnbound + U16(1) + B(0) +
                                    kUnbound + U16(3) + B(0xFF) + kUnbound);
-    CheckRoundTrip(*alarm);
+    CheckDisplayRoundTrip(*alarm);
 
     // Static: no bindings written, yet counted: 7 zero bytes close the space.
     int written = 0;
@@ -321,23 +318,23 @@ TEST_F(DisplayUnits, AlarmBarRecordDownloadAndProperties)
 
 TEST_F(DisplayUnits, MessageCountsBeyondTheRecordAreRefused)
 {
-    auto alarm = Make<CUnitAlarm>(0, 0, 10, 10);
+    auto alarm = PlacedUnit<CUnitAlarm>(0, 0, 10, 10);
     // 65535 messages announced, none there.
     const Bytes damaged = WithOwnPart(*alarm, B(0, 0, 1, 0, 0, 0, 0) + U16(0xFFFF));
     std::string error;
-    EXPECT_EQ(CUnitRecord::FromBytes(damaged, &Factory, &error), nullptr);
+    EXPECT_EQ(CUnitRecord::FromBytes(damaged, &ShapeUnitFactory, &error), nullptr);
     EXPECT_FALSE(error.empty());
 }
 
 TEST_F(DisplayUnits, AlarmBarScalesItsVariablesButNotItsMembers)
 {
-    auto alarm = Make<CUnitAlarm>(0, 0, 100, 50);
-    CUnit* member = alarm->AddSubUnit(Make<testunits::TestRect>(10, 10, 20, 20));
+    auto alarm = PlacedUnit<CUnitAlarm>(0, 0, 100, 50);
+    CUnit* member = alarm->AddSubUnit(PlacedUnit<testunits::TestRect>(10, 10, 20, 20));
     alarm->m_layoutMode = 1;
     alarm->ScaleAbout(0, 0, 2.0, 2.0);
     EXPECT_EQ(alarm->m_width, 200);
     EXPECT_EQ(member->m_width, 20);
-    const QImage image = Render(*alarm, 220, 120);
+    const QImage image = RenderDisplay(*alarm, 220, 120);
     EXPECT_NE(image.pixel(0, 1), qRgb(255, 255, 255)) << "the dashed frame";
 }
 
@@ -349,7 +346,7 @@ TEST_F(DisplayUnits, MarqueeRecordDownloadAndPlacing)
     EXPECT_EQ(fresh.m_x, 0);
     EXPECT_EQ(fresh.m_width, 320);
     EXPECT_EQ(OwnPart(fresh), U16(0) + B(1) + kUnbound + U16(20) + B(0) + U16(0));
-    CheckRoundTrip(fresh);
+    CheckDisplayRoundTrip(fresh);
 
     UnitServices().measureText = [](const std::string&) { return QSize(40, 13); };
     CUnitHorse placed;
@@ -366,7 +363,7 @@ TEST_F(DisplayUnits, MarqueeRecordDownloadAndPlacing)
     auto horse = std::make_unique<CUnitHorse>();
     horse->m_y = 30, horse->m_height = 20;
     for (int w : {11, 12, 13, 14})
-        horse->AddSubUnit(Make<testunits::TestRect>(0, 0, w, 5));
+        horse->AddSubUnit(PlacedUnit<testunits::TestRect>(0, 0, w, 5));
     AddMessages(horse->m_messages, {{2, 5}, {3, 6}});
     const Bytes tail = B(1) + U16(20) + B(0) + U16(2) + B(5) + U16(2) + B(11, 0, 12, 0) + B(6) + U16(3) +
                        B(13, 0, 14, 0) + Bytes(3, 0);
@@ -376,7 +373,7 @@ TEST_F(DisplayUnits, MarqueeRecordDownloadAndPlacing)
     ASSERT_GE(record.size(), tail.size());
     EXPECT_EQ(Bytes(record.end() - std::ptrdiff_t(tail.size()), record.end()), tail);
     EXPECT_EQ(int(record.size()), written + 3) << "the three bindings are counted";
-    CheckRoundTrip(*horse);
+    CheckDisplayRoundTrip(*horse);
 
     horse->m_bindScroll.variable = AddVar(*horse, CUnitValue::None(VT_RUNTIME));
     const Bytes dynamic = Compiled(*horse, compile, &written);
@@ -393,11 +390,11 @@ TEST_F(DisplayUnits, MarqueePreview)
     horse->CommitGeometry();
     AddMessages(horse->m_messages, {{1, 0}});
     // Messages without members: the dashed band.
-    QImage image = Render(*horse, 320, 40);
+    QImage image = RenderDisplay(*horse, 320, 40);
     EXPECT_NE(image.pixel(0, 12), qRgb(255, 255, 255));
     // Otherwise the first message's members, and nothing else.
-    horse->AddSubUnit(Make<CUnitPaintRect>(50, 12, 10, 10));
-    image = Render(*horse, 320, 40);
+    horse->AddSubUnit(PlacedUnit<CUnitPaintRect>(50, 12, 10, 10));
+    image = RenderDisplay(*horse, 320, 40);
     EXPECT_EQ(image.pixel(0, 12), qRgb(255, 255, 255)) << "no band";
 }
 
@@ -405,17 +402,17 @@ TEST_F(DisplayUnits, MarqueePreview)
 
 TEST_F(DisplayUnits, CameraRecordAndDownload)
 {
-    auto camera = Make<CUnitCamera>(10, 20, 100, 50);
+    auto camera = PlacedUnit<CUnitCamera>(10, 20, 100, 50);
     EXPECT_EQ(OwnPart(*camera), U16(0) + I32(0) + kUnbound + I32(0) + kUnbound + B(0) + U32(0xFFFFFF) + I32(400) +
                                     I32(300) + I32(255));
-    CheckRoundTrip(*camera);
+    CheckDisplayRoundTrip(*camera);
     camera->m_number = 70000;
     camera->m_selection = 2;
     camera->m_option = 1;
     camera->m_backColor = 0x00123456;
     EXPECT_EQ(OwnPart(*camera), U16(0) + I32(2) + kUnbound + I32(70000) + kUnbound + B(1) + U32(0x00123456) +
                                     I32(400) + I32(300) + I32(255));
-    CheckRoundTrip(*camera);
+    CheckDisplayRoundTrip(*camera);
     // Always dynamic: x, y, width, height each with its binding.
     EXPECT_EQ(Download(*camera, compile), Head(0x64, 255) + B(10, 0) + kNone + B(20, 0) + kNone + B(100, 0) + kNone +
                                               B(50, 0) + kNone + I32(2) + kNone + B(0x70, 0x11) + kNone + B(1) +
@@ -432,7 +429,7 @@ TEST_F(DisplayUnits, CameraRecordAndDownload)
     EXPECT_FALSE(camera->m_bindSelection.IsBound());
 
     camera->m_backColor = 0x0000FF; // red
-    const QImage image = Render(*camera, 120, 80);
+    const QImage image = RenderDisplay(*camera, 120, 80);
     EXPECT_EQ(image.pixel(12, 22), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
 }
@@ -441,14 +438,14 @@ TEST_F(DisplayUnits, CameraRecordAndDownload)
 
 TEST_F(DisplayUnits, WebPageRecordDownloadAndTextLimit)
 {
-    auto page = Make<CUnitExplorer>(10, 20, 100, 50);
+    auto page = PlacedUnit<CUnitExplorer>(10, 20, 100, 50);
     const std::string path = "C:\\WINDOWS\\system32\\Active\\CloudSEE\\index.htm";
     ASSERT_EQ(path.size(), 45u);
     EXPECT_EQ(OwnPart(*page), U16(0) + B(46) + Bytes(path.begin(), path.end()) + B(0));
-    CheckRoundTrip(*page);
+    CheckDisplayRoundTrip(*page);
     page->m_text.clear();
     EXPECT_EQ(OwnPart(*page), U16(0) + B(1, 0));
-    CheckRoundTrip(*page);
+    CheckDisplayRoundTrip(*page);
 
     page->m_text = "ab";
     EXPECT_EQ(Download(*page, compile), Head(200, 0) + B(10, 0, 20, 0, 50, 0, 100, 0) + B(3, 'a', 'b', 0));
@@ -458,7 +455,7 @@ TEST_F(DisplayUnits, WebPageRecordDownloadAndTextLimit)
 
     // 254 bytes are the most a record counts; more are refused by the writer.
     page->m_text.assign(254, 'x');
-    CheckRoundTrip(*page);
+    CheckDisplayRoundTrip(*page);
     page->m_text.assign(255, 'x');
     std::string error;
     EXPECT_TRUE(CUnitRecord::ToBytes(*page, &error).empty());
@@ -466,6 +463,6 @@ TEST_F(DisplayUnits, WebPageRecordDownloadAndTextLimit)
     EXPECT_EQ(Download(*page, compile).back(), 0) << "the download cuts it to what its length counts";
 
     page->m_text = "x";
-    const QImage image = Render(*page, 120, 80);
+    const QImage image = RenderDisplay(*page, 120, 80);
     EXPECT_EQ(image.pixel(10, 40), qRgb(0, 0, 0)) << "the rectangle in the current pen";
 }

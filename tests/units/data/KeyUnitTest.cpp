@@ -23,15 +23,9 @@ using namespace recordbytes;
 
 namespace {
 
+using testunits::TestOrProgramUnit;
 using testunits::TestRect;
 using testunits::TestVar;
-
-std::unique_ptr<CUnit> Make(uint32_t key)
-{
-    if (auto u = testunits::Factory(key))
-        return u;
-    return CUnitFactory::Create(key);
-}
 
 // Remembers that it was drawn.
 class DrawnRect : public TestRect
@@ -66,7 +60,7 @@ TEST_F(KeyUnit, ProjectRecordByHandRoundTripAndTruncation)
     const Bytes bytes = CUnitRecord::ToBytes(key, &error);
     EXPECT_EQ(bytes, expect) << error;
     EXPECT_EQ(key.GetSaveSize(), int(bytes.size()));
-    auto copy = CUnitRecord::FromBytes(bytes, Make, &error);
+    auto copy = CUnitRecord::FromBytes(bytes, TestOrProgramUnit, &error);
     ASSERT_NE(copy, nullptr) << error;
     auto& loaded = dynamic_cast<CUnitKey&>(*copy);
     EXPECT_EQ(loaded.m_touchArea, 0);
@@ -74,7 +68,7 @@ TEST_F(KeyUnit, ProjectRecordByHandRoundTripAndTruncation)
     EXPECT_EQ(loaded.m_keyCode, 7);
     EXPECT_EQ(CUnitRecord::ToBytes(loaded), bytes);
     for (size_t cut = 0; cut < bytes.size(); ++cut)
-        EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), Make)) << cut;
+        EXPECT_FALSE(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + long(cut)), TestOrProgramUnit)) << cut;
 }
 
 TEST_F(KeyUnit, ChildrenAndBindingsSurviveTheRecord)
@@ -87,7 +81,7 @@ TEST_F(KeyUnit, ChildrenAndBindingsSurviveTheRecord)
     key.m_bindKeyState.variable = var;
     const Bytes bytes = CUnitRecord::ToBytes(key);
     EXPECT_EQ(key.GetSaveSize(), int(bytes.size()));
-    auto copy = CUnitRecord::FromBytes(bytes, Make);
+    auto copy = CUnitRecord::FromBytes(bytes, TestOrProgramUnit);
     ASSERT_NE(copy, nullptr);
     auto& loaded = dynamic_cast<CUnitKey&>(*copy);
     ASSERT_EQ(loaded.m_subUnits.size(), 3u);

@@ -13,7 +13,7 @@ class TableUnit : public ChartTest
 protected:
     std::unique_ptr<CUnitTable> Table()
     {
-        auto t = Make<CUnitTable>(10, 20, 120, 48);
+        auto t = PlacedUnit<CUnitTable>(10, 20, 120, 48);
         t->m_rowCount = 3;
         t->SetColumnCount(2);
         t->m_columnWidths = {60, 0x1234};
@@ -55,7 +55,7 @@ TEST_F(TableUnit, RecordOfVersion3AndEveryOlderOne)
     for (int version = 0; version <= 3; ++version) {
         SCOPED_TRACE(version);
         std::string error;
-        auto unit = CUnitRecord::FromBytes(base + OwnPartOf(version), &Factory, &error);
+        auto unit = CUnitRecord::FromBytes(base + OwnPartOf(version), &ShapeUnitFactory, &error);
         auto* back = dynamic_cast<CUnitTable*>(unit.get());
         ASSERT_TRUE(back) << error;
         EXPECT_EQ(back->m_columnWidths, (std::vector<int32_t>{60, 0x1234}));
@@ -86,13 +86,13 @@ TEST_F(TableUnit, DamagedColumnCountsFailTheRead)
         const Bytes count = I32(c.columns);
         std::copy(count.begin(), count.end(), own.begin() + 6);
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(base + own, &Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(base + own, &ShapeUnitFactory, &error), nullptr);
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     Bytes newer = OwnPartOf(3);
     newer[0] = 4;
     std::string error;
-    EXPECT_EQ(CUnitRecord::FromBytes(base + newer, &Factory, &error), nullptr);
+    EXPECT_EQ(CUnitRecord::FromBytes(base + newer, &ShapeUnitFactory, &error), nullptr);
     EXPECT_NE(error.find("version 4"), std::string::npos) << error;
     // A column count that its widths do not match is not written.
     t->m_columnCount = 3;
@@ -142,7 +142,7 @@ TEST_F(TableUnit, PropertiesAndTheCellValueFold)
 TEST_F(TableUnit, AnEmptyTableShowsThePlaceholderGrid)
 {
     PanelSettings().g_ProjectBackground = 0xFFFFFF;
-    auto t = Make<CUnitTable>(0, 0, 120, 40);
+    auto t = PlacedUnit<CUnitTable>(0, 0, 120, 40);
     const QImage image = Render(*t, 130, 50);
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
     EXPECT_EQ(image.pixel(0, 5), black);

@@ -7,8 +7,6 @@ using namespace texttest;
 
 namespace {
 
-Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
-Bytes HeadWithVar(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 1, 0, 0, 0, 0, 0}; }
 const Bytes none = B(0);
 const Bytes var = B(1, 1, 0);
 

@@ -27,17 +27,17 @@ std::unique_ptr<CUnitText> Styled()
     return u;
 }
 
-void CheckRoundTrip(const CUnit& unit)
+void CheckTextRoundTrip(const CUnit& unit)
 {
     const Bytes first = CUnitRecord::ToBytes(unit);
     EXPECT_EQ(size_t(unit.GetSaveSize()), first.size());
     std::string error;
-    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &Factory, &error);
+    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
     for (size_t n = 0; n < first.size(); ++n) {
         const Bytes cut(first.begin(), first.begin() + std::ptrdiff_t(n));
-        EXPECT_EQ(CUnitRecord::FromBytes(cut, &Factory), nullptr) << "record cut to " << n << " bytes";
+        EXPECT_EQ(CUnitRecord::FromBytes(cut, &ShapeUnitFactory), nullptr) << "record cut to " << n << " bytes";
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(TextRecord, OwnPartOfEveryValueFormByHand)
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); ++i)
             ASSERT_EQ(got[i], want[i]) << "at " << i;
-        CheckRoundTrip(*u);
+        CheckTextRoundTrip(*u);
     }
 }
 
@@ -105,8 +105,8 @@ TEST_F(TextRecord, BindingsEffectsAndAuxiliaryTextRoundTrip)
     u->m_leadingZeros = 1;
     u->EditEffects().words[STextEffects::FillOn] = 1;
     u->EditEffects().words[STextEffects::FillKind] = 2;
-    CheckRoundTrip(*u);
-    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*u), &Factory);
+    CheckTextRoundTrip(*u);
+    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*u), &ShapeUnitFactory);
     auto* text = dynamic_cast<CUnitText*>(back.get());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->m_bindTextWidth.variable, text->m_vars[0].get());
@@ -165,7 +165,7 @@ TEST_F(TextRecord, OlderVersionsRead)
         SCOPED_TRACE(c.name);
         std::string error;
         const Bytes record = BaseWithKey() + c.part;
-        auto unit = CUnitRecord::FromBytes(record, &Factory, &error);
+        auto unit = CUnitRecord::FromBytes(record, &ShapeUnitFactory, &error);
         auto* text = dynamic_cast<CUnitText*>(unit.get());
         ASSERT_NE(text, nullptr) << error;
         EXPECT_EQ(text->m_hAlign, 1);
@@ -176,7 +176,7 @@ TEST_F(TextRecord, OlderVersionsRead)
         // Written back in the current version.
         EXPECT_EQ(OwnPart(*text)[0], 8);
         for (size_t n = 0; n < record.size(); ++n)
-            EXPECT_EQ(CUnitRecord::FromBytes(Bytes(record.begin(), record.begin() + std::ptrdiff_t(n)), &Factory),
+            EXPECT_EQ(CUnitRecord::FromBytes(Bytes(record.begin(), record.begin() + std::ptrdiff_t(n)), &ShapeUnitFactory),
                       nullptr);
     }
 }
@@ -185,7 +185,7 @@ TEST_F(TextRecord, UnknownVersionsAndOverlongTextsAreRefused)
 {
     for (uint16_t version : {uint16_t(0), uint16_t(9)}) {
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(BaseWithKey() + U16(version) + Bytes(200, 0), &Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(BaseWithKey() + U16(version) + Bytes(200, 0), &ShapeUnitFactory, &error), nullptr);
         EXPECT_FALSE(error.empty());
     }
     auto u = MakeText();
@@ -221,7 +221,7 @@ TEST_F(TextRecord, SizesThePanelCannotShowAreRefused)
         auto u = MakeText();
         c.set(*u);
         std::string error;
-        const auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*u), &Factory, &error);
+        const auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*u), &ShapeUnitFactory, &error);
         EXPECT_EQ(back != nullptr, c.error == nullptr) << error;
         if (c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;

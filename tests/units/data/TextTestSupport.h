@@ -45,7 +45,7 @@ inline Bytes DefaultEffectBytes()
 
 inline std::unique_ptr<CUnitText> MakeText(int x = 10, int y = 20, int w = 30, int h = 40)
 {
-    auto u = Make<CUnitText>(x, y, w, h);
+    auto u = PlacedUnit<CUnitText>(x, y, w, h);
     u->m_text = "Hi";
     u->m_font = ArialFont();
     u->m_textColor = 0x00405060;

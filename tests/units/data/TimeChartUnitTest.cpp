@@ -44,14 +44,14 @@ protected:
 
 TEST_F(TimeChartUnit, NewChartRecordAtBothVersions)
 {
-    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
     EXPECT_EQ(OwnPart(*chart), NewChart(1));
     CheckRoundTrip(*chart);
     // Version 0: subdivisions 5 and 5 and the skipped byte.
     chart->m_xSubdivisions = 9;
     const Bytes base = BasePart(*chart);
     std::string error;
-    auto unit = CUnitRecord::FromBytes(base + NewChart(0), &Factory, &error);
+    auto unit = CUnitRecord::FromBytes(base + NewChart(0), &ShapeUnitFactory, &error);
     auto* old = dynamic_cast<CUnitTimeChart*>(unit.get());
     ASSERT_TRUE(old) << error;
     EXPECT_EQ(old->m_xSubdivisions, 5);
@@ -63,7 +63,7 @@ TEST_F(TimeChartUnit, NewChartRecordAtBothVersions)
 
 TEST_F(TimeChartUnit, CurvesScalesAndTheRangeGroup)
 {
-    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
     chart->m_automatic = 0;
     ASSERT_TRUE(chart->AddCurve(0x0000FF, true));
     ASSERT_TRUE(chart->AddCurve(0x00FF00, false));
@@ -101,7 +101,7 @@ TEST_F(TimeChartUnit, CurvesScalesAndTheRangeGroup)
 
 TEST_F(TimeChartUnit, PropertiesFollowTheMarksAndCurves)
 {
-    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
     EXPECT_EQ(chart->GetPropertyCount(), 15);
     std::vector<std::string> names;
     std::vector<int> kinds;
@@ -134,7 +134,7 @@ TEST_F(TimeChartUnit, PropertiesFollowTheMarksAndCurves)
 
 TEST_F(TimeChartUnit, DamagedCountsFailTheRead)
 {
-    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
     const Bytes base = BasePart(*chart);
     const Bytes good = NewChart(1);
     struct Case
@@ -156,14 +156,14 @@ TEST_F(TimeChartUnit, DamagedCountsFailTheRead)
         const Bytes v = I32(c.value);
         std::copy(v.begin(), v.end(), own.begin() + std::ptrdiff_t(c.offset));
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(base + own, &Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(base + own, &ShapeUnitFactory, &error), nullptr);
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 
 TEST_F(TimeChartUnit, GridLinesNeedTwoMarksAndSubdivisionsOfZeroDrawTheMajorOnes)
 {
-    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
     chart->m_gridColor = 0x0000FF;
     const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
     // Plot area 5 .. 100 x 0 .. 55: major X step 19, minor 3.8.
@@ -193,7 +193,7 @@ TEST_F(TimeChartUnit, SubdivisionsBeyondThePagesRangeDrawAsItsLargest)
 {
     // A file may hold any number of subdivisions (two billion made a grid
     // that never finished drawing); the page takes 1 to 255.
-    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
     chart->m_gridColor = 0x0000FF;
     chart->m_xSubdivisions = 255;
     chart->m_ySubdivisions = 255;
@@ -276,7 +276,7 @@ TEST_F(TimeChartUnit, CopiedMemberwiseAsItsRecordReadsBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+        auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
         c.set(*chart);
         const std::unique_ptr<CUnitTimeChart> read = ReadBack<CUnitTimeChart>(*chart);
         ASSERT_TRUE(read);
@@ -320,7 +320,7 @@ TEST_F(TimeChartUnit, CopiedMemberwiseAsItsRecordReadsBack)
     }
 
     // A value mark bound to the chart's own variable is bound to the copy's.
-    auto chart = Make<CUnitTimeChart>(0, 0, 100, 60);
+    auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
     ASSERT_TRUE(chart->AddCurve(0x00FF00, true));
     CUnit* var = chart->AddVariable(std::make_unique<CUnitVarRead>());
     chart->m_curves[0]->scale->yMarks[2].binding.variable = var;

@@ -15,7 +15,7 @@ class TrendUnit : public ChartTest
 protected:
     std::unique_ptr<CUnitTrend> Trend()
     {
-        auto t = Make<CUnitTrend>(10, 20, 40, 30);
+        auto t = PlacedUnit<CUnitTrend>(10, 20, 40, 30);
         t->m_numeric1 = 0x1234;
         t->m_numeric2 = 5;
         t->m_drawStyle = 1;
@@ -120,7 +120,7 @@ TEST_F(TrendUnit, ConstantBindingsOfTheSentSettingsAreFolded)
 
 TEST_F(TrendUnit, PreviewDrawsTheChosenStyle)
 {
-    auto t = Make<CUnitTrend>(0, 0, 40, 40);
+    auto t = PlacedUnit<CUnitTrend>(0, 0, 40, 40);
     t->m_preview = {50, 50, 50, 50, 50, 50};
     t->m_curveColor = 0x0000FF;
     const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
@@ -180,11 +180,11 @@ TEST_F(TrendUnit, StretchingAChartKeepsItsCurvesTrendDataNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "layout mode " << c.layoutMode << " to " << c.corner.x() << ", "
                                         << c.corner.y());
-        auto chart = Make<CUnitGroup>(10, 20, 100, 60);
+        auto chart = PlacedUnit<CUnitGroup>(10, 20, 100, 60);
         chart->m_templateCode = 31;
         for (int32_t number : {0, 7}) {
-            CUnitTrend* curve = static_cast<CUnitTrend*>(chart->AddSubUnit(Make<CUnitTrend>(10, 20, 100, 60)));
-            CUnit* source = curve->AddVariable(Make<CUnitVarRead>(20, 30, 0, 0));
+            CUnitTrend* curve = static_cast<CUnitTrend*>(chart->AddSubUnit(PlacedUnit<CUnitTrend>(10, 20, 100, 60)));
+            CUnit* source = curve->AddVariable(PlacedUnit<CUnitVarRead>(20, 30, 0, 0));
             source->m_width = number;
             source->m_height = 16;
             source->CommitGeometry();

@@ -11,7 +11,7 @@
 #include <cstring>
 
 using namespace vartest;
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 namespace {
 
@@ -25,7 +25,7 @@ std::vector<uint8_t> WriteRecord(int version, const std::string& stored, uint32_
     // The value part the writer appended: version, length, text "" and its
     // zero, an empty binding.
     bytes.resize(bytes.size() - (2 + 4 + 1 + 8));
-    Bytes b;
+    ByteBuilder b;
     b.raw(bytes).u16(version);
     if (version == 1)
         b.u32(0xDEADBEEF);
@@ -62,14 +62,14 @@ TEST_F(UnitVarWrite, ValueRecordOfEveryVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         std::string error;
-        std::unique_ptr<CUnit> unit = CUnitRecord::FromBytes(WriteRecord(c.version, c.stored, c.length), Factory, &error);
+        std::unique_ptr<CUnit> unit = CUnitRecord::FromBytes(WriteRecord(c.version, c.stored, c.length), VarUnitFactory, &error);
         auto* w = dynamic_cast<CUnitVarWrite*>(unit.get());
         ASSERT_TRUE(w) << error;
         EXPECT_EQ(w->m_valueText, c.want);
         EXPECT_TRUE(w->m_valueBinding.IsEmpty());
     }
     std::string error;
-    EXPECT_EQ(CUnitRecord::FromBytes(WriteRecord(3, "12", 0x7FFFFFF0), Factory, &error), nullptr);
+    EXPECT_EQ(CUnitRecord::FromBytes(WriteRecord(3, "12", 0x7FFFFFF0), VarUnitFactory, &error), nullptr);
     EXPECT_FALSE(error.empty()) << "a length past the end is refused";
 }
 

@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 
 using namespace vartest;
-using testunits::Bytes;
+using testunits::ByteBuilder;
 
 namespace {
 
 // The CUnit part of a record of a unit without children, names or bindings,
 // as data version 8 writes it.
-Bytes UnitPart(uint32_t key)
+ByteBuilder UnitPart(uint32_t key)
 {
-    Bytes b;
+    ByteBuilder b;
     b.u32(key).u16(8).u16(0).u16(0).u32(0);
     b.u8(1).i32(0).i32(-1).u8(0).i32(20).i32(10).i32(5).i32(6).i32(0).i32(0);
     b.u8(1).u8(0).u8(1).dbl(0).dbl(0).dbl(0).dbl(0);
@@ -27,7 +27,7 @@ Bytes UnitPart(uint32_t key)
 
 std::unique_ptr<CUnitVarRead> ReadRecord(const std::vector<uint8_t>& bytes, std::string* error = nullptr)
 {
-    std::unique_ptr<CUnit> unit = CUnitRecord::FromBytes(bytes, Factory, error);
+    std::unique_ptr<CUnit> unit = CUnitRecord::FromBytes(bytes, VarUnitFactory, error);
     return std::unique_ptr<CUnitVarRead>(dynamic_cast<CUnitVarRead*>(unit.release()));
 }
 
@@ -104,7 +104,7 @@ TEST_F(UnitVar, HandBuiltRecordsOfEveryVersion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        Bytes b = UnitPart(CUnitVarRead::kTypeKey);
+        ByteBuilder b = UnitPart(CUnitVarRead::kTypeKey);
         b.u16(c.version).u8(1).u8(VAR_KIND_BIT);
         if (c.version >= 3)
             b.u8(1);
@@ -170,7 +170,7 @@ TEST_F(UnitVar, TruncatedOrDamagedRecordsAreRefused)
     for (size_t n = 0; n < good.size(); ++n) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + long(n));
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(cut, Factory, &error), nullptr) << n;
+        EXPECT_EQ(CUnitRecord::FromBytes(cut, VarUnitFactory, &error), nullptr) << n;
         EXPECT_FALSE(error.empty()) << n;
     }
 
@@ -193,7 +193,7 @@ TEST_F(UnitVar, TruncatedOrDamagedRecordsAreRefused)
         std::vector<uint8_t> bad = good;
         bad[d.offset] = d.value;
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(bad, Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(bad, VarUnitFactory, &error), nullptr);
         EXPECT_FALSE(error.empty());
     }
 }

@@ -21,7 +21,7 @@
 
 namespace vartest {
 
-inline std::unique_ptr<CUnit> Factory(uint32_t key)
+inline std::unique_ptr<CUnit> VarUnitFactory(uint32_t key)
 {
     switch (key) {
     case CUnitVarRead::kTypeKey:
@@ -29,7 +29,7 @@ inline std::unique_ptr<CUnit> Factory(uint32_t key)
     case CUnitVarWrite::kTypeKey:
         return std::make_unique<CUnitVarWrite>();
     default:
-        return testunits::Factory(key);
+        return testunits::TestUnitFactory(key);
     }
 }
 
@@ -41,7 +41,7 @@ public:
     {
         ResetProjectNodes();
         ResetUnitServices();
-        DisplayAppState().unitFactory = Factory;
+        DisplayAppState().unitFactory = VarUnitFactory;
         CopyFixture("small");
         EXPECT_TRUE(DeviceConfig().g_Panel.Load("\\Panel\\S\\P1"));
         EXPECT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Dv"));
@@ -66,7 +66,7 @@ template <typename T> std::unique_ptr<T> Reload(const CUnit& unit)
     std::string error;
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(unit, &error);
     EXPECT_FALSE(bytes.empty()) << error;
-    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(bytes, Factory, &error);
+    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(bytes, VarUnitFactory, &error);
     EXPECT_TRUE(back) << error;
     return std::unique_ptr<T>(dynamic_cast<T*>(back.release()));
 }

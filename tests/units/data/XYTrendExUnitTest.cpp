@@ -43,7 +43,7 @@ protected:
 
 TEST_F(XYTrendExUnit, NewUnitRecordAndRoundTrip)
 {
-    auto t = Make<CUnitXYTrendEx>(0, 0, 40, 30);
+    auto t = PlacedUnit<CUnitXYTrendEx>(0, 0, 40, 30);
     Bytes sources;
     for (int i = 0; i < 4; ++i)
         sources = sources + I32(0) + kUnbound;
@@ -63,7 +63,7 @@ TEST_F(XYTrendExUnit, NewUnitRecordAndRoundTrip)
 
 TEST_F(XYTrendExUnit, OneSourceGivesBothFormats)
 {
-    auto t = Make<CUnitXYTrendEx>(0, 0, 40, 30);
+    auto t = PlacedUnit<CUnitXYTrendEx>(0, 0, 40, 30);
     t->m_bind11.variable = &m_x;
     EXPECT_EQ(Download(*t, compile), Head(0x5B, 255) + Geometry() + none + B(0) + I32(100) + B(1) + I32(0) + outside +
                                          none + Scale(2, 16) + Scale(2, 16) + Tail());
@@ -72,7 +72,7 @@ TEST_F(XYTrendExUnit, OneSourceGivesBothFormats)
 
 TEST_F(XYTrendExUnit, ASeparateYSourceAndTheBoundFlags)
 {
-    auto t = Make<CUnitXYTrendEx>(0, 0, 40, 30);
+    auto t = PlacedUnit<CUnitXYTrendEx>(0, 0, 40, 30);
     t->m_singleSource = 0;
     t->m_sourceSetting2 = 7;
     t->m_bind11.variable = &m_x;
@@ -91,7 +91,7 @@ TEST_F(XYTrendExUnit, TheFormatOfARealPanelRegister)
     CUnitVarRead v;
     v.SetLocalRegister(300);
     ASSERT_EQ(v.GetRegisterBitLength(), 16);
-    auto t = Make<CUnitXYTrendEx>(0, 0, 40, 30);
+    auto t = PlacedUnit<CUnitXYTrendEx>(0, 0, 40, 30);
     t->m_bind11.variable = &v;
     const uint8_t step = uint8_t(v.GetAddressStep(0));
     EXPECT_EQ(Download(*t, compile), Head(0x5B, 255) + Geometry() + none + B(0) + I32(100) + B(1) + I32(0) + outside +
@@ -100,7 +100,7 @@ TEST_F(XYTrendExUnit, TheFormatOfARealPanelRegister)
 
 TEST_F(XYTrendExUnit, AnUnboundSourceSendsZeroFormatsWithANote)
 {
-    auto t = Make<CUnitXYTrendEx>(0, 0, 40, 30);
+    auto t = PlacedUnit<CUnitXYTrendEx>(0, 0, 40, 30);
     EXPECT_EQ(Download(*t, compile), Head(0x5B, 255) + Geometry() + none + B(0) + I32(100) + B(1) + I32(0) + none +
                                          none + Scale(0, 0) + Scale(0, 0) + Tail());
     ASSERT_EQ(compile.unitWarnings.size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(XYTrendExUnit, PanelsOfTheNarrowSeriesGetTheNoteAndTheRecord)
         PanelFormat panel = compile.Panel();
         panel.panelModelName = model;
         CUnitCompileContext narrow(panel);
-        auto t = Make<CUnitXYTrendEx>(0, 0, 40, 30);
+        auto t = PlacedUnit<CUnitXYTrendEx>(0, 0, 40, 30);
         t->m_bind11.variable = &m_x;
         EXPECT_FALSE(Download(*t, narrow).empty());
         EXPECT_EQ(narrow.unitWarnings, (std::vector<std::string>{"#58084"}));
@@ -123,7 +123,7 @@ TEST_F(XYTrendExUnit, PanelsOfTheNarrowSeriesGetTheNoteAndTheRecord)
 
 TEST_F(XYTrendExUnit, PropertiesAndFolds)
 {
-    auto t = Make<CUnitXYTrendEx>(0, 0, 40, 30);
+    auto t = PlacedUnit<CUnitXYTrendEx>(0, 0, 40, 30);
     EXPECT_EQ(t->GetPropertyCount(), 16);
     EXPECT_EQ(t->GetPropertyValue(9).Code(), VT_U32);
     EXPECT_EQ(t->GetPropertyValue(15).Code(), VT_U8);
@@ -152,7 +152,7 @@ TEST_F(XYTrendExUnit, PropertiesAndFolds)
 
 TEST_F(XYTrendExUnit, PreviewFrameLineAndMarkers)
 {
-    auto t = Make<CUnitXYTrendEx>(0, 0, 40, 40);
+    auto t = PlacedUnit<CUnitXYTrendEx>(0, 0, 40, 40);
     t->m_previewX = {10, 25, 50, 75};
     t->m_previewY = {10, 25, 50, 75};
     t->m_frameColor = 0x000000;

@@ -7,14 +7,12 @@ using namespace charttest;
 
 namespace {
 
-Bytes HeadWithVar(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 1, 0, 0, 0, 0, 0}; }
-
 class XYTrendUnit : public ChartTest
 {
 protected:
     std::unique_ptr<CUnitXYTrend> Trend()
     {
-        auto t = Make<CUnitXYTrend>(10, 20, 40, 30);
+        auto t = PlacedUnit<CUnitXYTrend>(10, 20, 40, 30);
         t->m_setting1 = 100;
         t->m_setting2 = -2;
         t->m_setting3 = 0x1234;
@@ -89,7 +87,7 @@ TEST_F(XYTrendUnit, PropertiesAndFolds)
 
 TEST_F(XYTrendUnit, PreviewDrawsFourPointsOrNothing)
 {
-    auto t = Make<CUnitXYTrend>(0, 0, 40, 40);
+    auto t = PlacedUnit<CUnitXYTrend>(0, 0, 40, 40);
     t->m_previewX = {10, 25, 50, 75};
     t->m_previewY = {10, 25, 50, 75};
     t->m_pointColor = 0x0000FF;

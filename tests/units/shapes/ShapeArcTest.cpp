@@ -15,11 +15,6 @@ using namespace shapetest;
 
 namespace {
 
-constexpr uint32_t kLine = 0x00112233;
-constexpr uint32_t kFill = 0x00445566;
-
-Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
-Bytes I32(int32_t v) { return U32(uint32_t(v)); }
 Bytes F64(double d)
 {
     uint64_t bits;
@@ -171,12 +166,12 @@ TEST_F(ShapeArc, StaleAnglesWriteAsTheReaderDerivesThem)
         std::string error;
         const Bytes first = CUnitRecord::ToBytes(*arc, &error);
         ASSERT_FALSE(first.empty()) << error;
-        auto back = CUnitRecord::FromBytes(first, &Factory, &error);
+        auto back = CUnitRecord::FromBytes(first, &ShapeUnitFactory, &error);
         ASSERT_TRUE(back) << error;
         EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
         EXPECT_EQ(back->FieldRect(), arc->FieldRect());
     }
-    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*resized), &Factory);
+    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*resized), &ShapeUnitFactory);
     EXPECT_EQ(static_cast<CUnitPaintArc&>(*back).m_nRadiusX, 100);
 }
 
@@ -216,11 +211,11 @@ TEST_F(ShapeArc, RecordVersionFourByHandAndOlderVersions)
     const Bytes full = CUnitRecord::ToBytes(*arc);
     EXPECT_EQ(size_t(arc->GetSaveSize()), full.size());
     std::string error;
-    auto back = CUnitRecord::FromBytes(full, &Factory, &error);
+    auto back = CUnitRecord::FromBytes(full, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*back), full);
     for (size_t n = 0; n < full.size(); ++n)
-        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(full.begin(), full.begin() + std::ptrdiff_t(n)), &Factory), nullptr)
+        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(full.begin(), full.begin() + std::ptrdiff_t(n)), &ShapeUnitFactory), nullptr)
             << n;
 
     // Version 2: the pie flag and the fill of that time (style 1: the density
@@ -231,7 +226,7 @@ TEST_F(ShapeArc, RecordVersionFourByHandAndOlderVersions)
                      I32(60) + U32(0x0000FF) + U32(0x00FF00) + U16(7) + U16(7) + I32(1) + I32(1) + B(1) + B(1) +
                      U32(0x123456) + B(1, 6) + kUnbound + kUnbound + kUnbound + kUnbound + kUnbound + kUnbound +
                      kUnbound + kUnbound;
-    auto old = CUnitRecord::FromBytes(v2, &Factory, &error);
+    auto old = CUnitRecord::FromBytes(v2, &ShapeUnitFactory, &error);
     ASSERT_NE(old, nullptr) << error;
     auto* oldArc = dynamic_cast<CUnitPaintArc*>(old.get());
     ASSERT_NE(oldArc, nullptr);
@@ -244,12 +239,12 @@ TEST_F(ShapeArc, RecordVersionFourByHandAndOlderVersions)
     const Bytes v1 = head + shape + U16(1) + I32(100) + I32(30) + I32(50) + I32(0) + I32(0) + I32(0) + I32(100) +
                      I32(60) + U32(0x0000FF) + U32(0x00FF00) + U16(7) + U16(7) + I32(1) + I32(1) + kUnbound +
                      kUnbound + kUnbound + kUnbound + kUnbound + kUnbound;
-    old = CUnitRecord::FromBytes(v1, &Factory, &error);
+    old = CUnitRecord::FromBytes(v1, &ShapeUnitFactory, &error);
     ASSERT_NE(old, nullptr) << error;
     EXPECT_EQ(dynamic_cast<CUnitPaintArc*>(old.get())->m_bPie, 0);
     // An unknown version fails with its number.
     const Bytes v9 = head + shape + U16(9) + Bytes(200, 0);
-    EXPECT_EQ(CUnitRecord::FromBytes(v9, &Factory, &error), nullptr);
+    EXPECT_EQ(CUnitRecord::FromBytes(v9, &ShapeUnitFactory, &error), nullptr);
     EXPECT_NE(error.find("9"), std::string::npos) << error;
 }
 
@@ -271,14 +266,14 @@ TEST_F(ShapeArc, PointsAndEdgesKeepToTheGeometryRange)
             const Bytes value = I32(v);
             std::copy(value.begin(), value.end(), bad.begin() + std::ptrdiff_t(field));
             std::string error;
-            EXPECT_EQ(CUnitRecord::FromBytes(bad, &Factory, &error), nullptr);
+            EXPECT_EQ(CUnitRecord::FromBytes(bad, &ShapeUnitFactory, &error), nullptr);
             EXPECT_NE(error.find("outside -32768 to 32767"), std::string::npos) << error;
         }
     }
     // The writer refuses them too; the ends of the range are kept.
     auto far = Arc(GdiRect::FromEdges(32700, -32768, 32767, -32700), QPoint(32767, -32768), QPoint(32700, -32700));
     std::string error;
-    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*far, &error), &Factory, &error);
+    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*far, &error), &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     far->m_ptEnd = QPoint(40000, 0);
     error.clear();

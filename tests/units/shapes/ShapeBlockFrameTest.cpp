@@ -15,10 +15,6 @@ using namespace shapetest;
 
 namespace {
 
-Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
-Bytes I32(int32_t v) { return U32(uint32_t(v)); }
-Bytes HeadWithVar(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 1, 0, 0, 0, 0, 0}; }
-
 class ShapeUnits : public ShapeTest
 {
 protected:
@@ -33,20 +29,20 @@ protected:
     CUnitCompileContext compile;
 };
 
-void CheckRoundTrip(const CUnit& unit)
+void CheckBlockFrameRoundTrip(const CUnit& unit)
 {
     const Bytes first = CUnitRecord::ToBytes(unit);
     EXPECT_EQ(size_t(unit.GetSaveSize()), first.size());
     std::string error;
-    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &Factory, &error);
+    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
     for (size_t n = 0; n < first.size(); ++n)
-        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(first.begin(), first.begin() + std::ptrdiff_t(n)), &Factory), nullptr)
+        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(first.begin(), first.begin() + std::ptrdiff_t(n)), &ShapeUnitFactory), nullptr)
             << n;
 }
 
-QImage Render(CUnit& unit, int w, int h)
+QImage RenderBlockFrame(CUnit& unit, int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -59,7 +55,7 @@ QImage Render(CUnit& unit, int w, int h)
 
 TEST_F(ShapeUnits, BlockRecordDownloadAndProperties)
 {
-    auto block = Make<CUnitBlock>(10, 20, 100, 50);
+    auto block = PlacedUnit<CUnitBlock>(10, 20, 100, 50);
     block->m_nBlockWidth = 40;
     block->m_nBlockHeight = 25;
     block->m_nHAlign = 2;
@@ -67,7 +63,7 @@ TEST_F(ShapeUnits, BlockRecordDownloadAndProperties)
     block->m_crColor = 0x00123456;
     EXPECT_EQ(OwnPart(*block), U16(1) + B(2, 0) + I32(25) + I32(40) + U32(0x00123456) + kUnbound + kUnbound +
                                    kUnbound + kUnbound + kUnbound);
-    CheckRoundTrip(*block);
+    CheckBlockFrameRoundTrip(*block);
     EXPECT_EQ(Download(*block, compile), Head(0x33, 0) + B(10, 0, 20, 0, 50, 0, 100, 0) + B(2, 0) +
                                              Col(0x00123456) + B(25, 0, 40, 0));
     // Binding the colour alone makes the whole record dynamic.
@@ -103,7 +99,7 @@ TEST_F(ShapeUnits, BlockGeometry)
         EXPECT_EQ(block.m_nBlockHeight, 25);
     }
     // Resizing by the right-middle handle from 100 to 150 scales the block.
-    auto block = Make<CUnitBlock>(0, 0, 100, 40);
+    auto block = PlacedUnit<CUnitBlock>(0, 0, 100, 40);
     block->m_nBlockWidth = 40;
     block->m_nBlockHeight = 20;
     block->CommitGeometry();
@@ -111,7 +107,7 @@ TEST_F(ShapeUnits, BlockGeometry)
     EXPECT_EQ(block->m_nBlockWidth, 60);
     EXPECT_EQ(block->m_nBlockHeight, 20);
     // A unit without width gives no ratio to apply.
-    auto flat = Make<CUnitBlock>(0, 0, 0, 40);
+    auto flat = PlacedUnit<CUnitBlock>(0, 0, 0, 40);
     flat->m_nBlockWidth = 7;
     flat->CommitGeometry();
     flat->EditProportions().fw = 0.5;
@@ -130,7 +126,7 @@ TEST_F(ShapeUnits, BlockGeometry)
     // coordinates' range, so a zoomed view can scale them.
     EXPECT_EQ(CUnitBlock::BlockRect(r, 1, 0, INT_MAX, INT_MAX), GdiRect::FromEdges(-65536, 10, 65534, 65534));
     EXPECT_EQ(CUnitBlock::BlockRect(r, 2, 2, INT_MIN, 20), GdiRect::FromEdges(65534, 40, 110, 60));
-    auto huge = Make<CUnitBlock>(10, 10, 100, 50);
+    auto huge = PlacedUnit<CUnitBlock>(10, 10, 100, 50);
     huge->m_nBlockWidth = INT_MAX;
     huge->m_nBlockHeight = INT_MAX;
     QImage zoomed(60, 40, QImage::Format_RGB32);
@@ -142,11 +138,11 @@ TEST_F(ShapeUnits, BlockGeometry)
     huge->Draw(&zoomedDc, false);
     EXPECT_EQ(zoomed.pixel(59, 39), qRgb(0, 0, 0)) << "the block covers the view";
 
-    auto drawn = Make<CUnitBlock>(10, 10, 100, 50);
+    auto drawn = PlacedUnit<CUnitBlock>(10, 10, 100, 50);
     drawn->m_nBlockWidth = 40;
     drawn->m_nBlockHeight = 20;
     drawn->m_crColor = 0x0000FF;
-    const QImage image = Render(*drawn, 120, 70);
+    const QImage image = RenderBlockFrame(*drawn, 120, 70);
     EXPECT_EQ(image.pixel(40, 25), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(79, 44), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(80, 44), qRgb(255, 255, 255));
@@ -155,11 +151,11 @@ TEST_F(ShapeUnits, BlockGeometry)
 
 TEST_F(ShapeUnits, FrameRecordDownloadAndDrawing)
 {
-    auto frame = Make<CUnitFrame>(0, 0, 10, 10);
+    auto frame = PlacedUnit<CUnitFrame>(0, 0, 10, 10);
     frame->m_crFrameColor = 0x000000;
     frame->m_crFill = 0x0000FF;
     EXPECT_EQ(OwnPart(*frame), U16(1) + U32(0) + B(1) + U32(0x0000FF) + kUnbound + kUnbound + kUnbound);
-    CheckRoundTrip(*frame);
+    CheckBlockFrameRoundTrip(*frame);
     EXPECT_EQ(frame->GetPropertyValue(6).Code(), VT_COLOR);
     EXPECT_EQ(Download(*frame, compile), Head(2, 0) + B(0, 0, 0, 0, 10, 0, 10, 0) + Col(0) + B(1) + Col(0x0000FF));
     frame->m_bindFill.variable = AddVar(*frame, CUnitValue::None(VT_RUNTIME));
@@ -171,7 +167,7 @@ TEST_F(ShapeUnits, FrameRecordDownloadAndDrawing)
     EXPECT_EQ(frame->GetPropertyValue(7).Code(), VT_MISSING);
     EXPECT_FALSE(frame->GetProperty(7, nullptr, nullptr));
 
-    const QImage image = Render(*frame, 20, 20);
+    const QImage image = RenderBlockFrame(*frame, 20, 20);
     EXPECT_EQ(image.pixel(0, 5), qRgb(0, 0, 0)) << "outer outline";
     EXPECT_EQ(image.pixel(2, 5), qRgb(0, 0, 0)) << "second outline";
     EXPECT_EQ(image.pixel(1, 5), qRgb(255, 255, 255)) << "the inverted bevel";
@@ -181,14 +177,14 @@ TEST_F(ShapeUnits, FrameRecordDownloadAndDrawing)
 
 TEST_F(ShapeUnits, OrbitProgressRecordDownloadAndPlaceholder)
 {
-    auto orbit = Make<CUnitOrbitProgress>(0, 0, 10, 10);
+    auto orbit = PlacedUnit<CUnitOrbitProgress>(0, 0, 10, 10);
     EXPECT_EQ(OwnPart(*orbit), U16(1) + U32(0) + U32(0xFFFFFF) + U32(0) + U32(0) + U32(0));
     orbit->SetColor1(0x111111);
     orbit->SetColor2(0x222222);
     orbit->SetColor3(0x333333);
     orbit->SetColor4(0x444444);
     orbit->SetStyle(6);
-    CheckRoundTrip(*orbit);
+    CheckBlockFrameRoundTrip(*orbit);
     EXPECT_EQ(Download(*orbit, compile), Head(0x63, 255) + B(0, 0, 0, 0, 0, 0) + B(10, 0, 10, 0) + Col(0x222222) +
                                              Col(0x111111) + Col(0x333333) + Col(0x444444) + B(6));
     EXPECT_EQ(CUnitOrbitProgress::GetStyleName(6), "#58134");
@@ -200,18 +196,18 @@ TEST_F(ShapeUnits, OrbitProgressRecordDownloadAndPlaceholder)
     Bytes bad = CUnitRecord::ToBytes(*orbit);
     bad[bad.size() - 4] = 9;
     std::string error;
-    EXPECT_EQ(CUnitRecord::FromBytes(bad, &Factory, &error), nullptr);
+    EXPECT_EQ(CUnitRecord::FromBytes(bad, &ShapeUnitFactory, &error), nullptr);
     EXPECT_NE(error.find("style"), std::string::npos) << error;
 
     orbit->SetColor1(0x000000);
     orbit->SetColor2(0xFFFFFF);
     orbit->SetColor3(0x0000FF);
-    const QImage image = Render(*orbit, 20, 20);
+    const QImage image = RenderBlockFrame(*orbit, 20, 20);
     EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(2, 2), qRgb(255, 0, 0)) << "the mark starts at a quarter";
     EXPECT_EQ(image.pixel(5, 2), qRgb(255, 0, 0));
-    auto empty = Make<CUnitOrbitProgress>(0, 0, 0, 10);
-    const QImage none = Render(*empty, 20, 20);
+    auto empty = PlacedUnit<CUnitOrbitProgress>(0, 0, 0, 10);
+    const QImage none = RenderBlockFrame(*empty, 20, 20);
     EXPECT_EQ(none.pixel(0, 0), qRgb(255, 255, 255));
 }
 
@@ -232,20 +228,20 @@ TEST_F(ShapeUnits, DamagedFillValuesFailTheLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto rect = Make<CUnitPaintRect>(0, 0, 10, 10);
+        auto rect = PlacedUnit<CUnitPaintRect>(0, 0, 10, 10);
         rect->m_nFillStyle = c.style;
         Bytes bytes = CUnitRecord::ToBytes(*rect);
         const size_t shapeStart = bytes.size() - OwnPart(*rect).size();
         bytes[shapeStart + c.offset] = c.value;
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(bytes, &Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(bytes, &ShapeUnitFactory, &error), nullptr);
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 
 TEST_F(ShapeUnits, OnePixelShapesHaveAPicture)
 {
-    auto rect = Make<CUnitPaintRect>(0, 0, 1, 1);
+    auto rect = PlacedUnit<CUnitPaintRect>(0, 0, 1, 1);
     rect->m_nFillStyle = FillHatch;
     Download(*rect, compile);
     ASSERT_EQ(compile.g_PicturePool.GetCount(), 1);

@@ -7,14 +7,9 @@ using namespace shapetest;
 
 namespace {
 
-constexpr uint32_t kLine = 0x00112233;
-constexpr uint32_t kFill = 0x00445566;
-
 // A colour as a 24-bit panel takes it: blue, green, red.
-Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
 // The head of a record whose only child is one test variable (its record is
 // the base part: two empty lists).
-Bytes HeadWithVar(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 1, 0, 0, 0, 0, 0}; }
 
 class ShapeDownload : public ShapeTest
 {
@@ -30,7 +25,7 @@ protected:
 
     template <typename T> std::unique_ptr<T> Shape(int x, int y, int w, int h)
     {
-        auto u = Make<T>(x, y, w, h);
+        auto u = PlacedUnit<T>(x, y, w, h);
         u->m_crLineColor = kLine;
         u->m_crFill = kFill;
         return u;

@@ -22,7 +22,7 @@ class ShapeDraw : public ShapeTest
 
 // The shape drawn on white at a zoom (1: one to one; 2: the editor's
 // mapping at 200 %).
-QImage Render(CUnit& unit, int zoom = 1)
+QImage RenderShape(CUnit& unit, int zoom = 1)
 {
     QImage image(240, 160, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -48,7 +48,7 @@ int Luma(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)); }
 
 template <typename T> std::unique_ptr<T> Filled(int style, int x = 10, int y = 10, int w = 20, int h = 10)
 {
-    auto u = Make<T>(x, y, w, h);
+    auto u = PlacedUnit<T>(x, y, w, h);
     u->m_crLineColor = kRed;
     u->m_crFill = kBlue;
     u->m_nFillStyle = style;
@@ -118,7 +118,7 @@ TEST_F(ShapeDraw, RectangleEdgesAtTwoZooms)
         SCOPED_TRACE(zoom);
         const int z = zoom;
         auto solid = Filled<CUnitPaintRect>(FillSolid);
-        const QImage a = Render(*solid, zoom);
+        const QImage a = RenderShape(*solid, zoom);
         EXPECT_EQ(At(a, 10 * z, 10 * z), kRed) << "outline";
         EXPECT_EQ(At(a, 15 * z, 15 * z), kBlue) << "fill";
         EXPECT_EQ(At(a, 30 * z - 1, 15 * z), kRed) << "right edge is x + width - 1";
@@ -127,14 +127,14 @@ TEST_F(ShapeDraw, RectangleEdgesAtTwoZooms)
 
         auto hollow = Filled<CUnitPaintRect>(FillSolid);
         hollow->m_bFillOn = 0;
-        const QImage b = Render(*hollow, zoom);
+        const QImage b = RenderShape(*hollow, zoom);
         EXPECT_EQ(At(b, 10 * z, 10 * z), kRed);
         EXPECT_EQ(At(b, 15 * z, 15 * z), kWhite) << "unfilled interior untouched";
 
         // The shade has no outline and, without a pen, stops one pixel short.
         auto shade = Filled<CUnitPaintRect>(FillMeek);
         shade->m_nFill2 = uint32_t(-50);
-        const QImage c = Render(*shade, zoom);
+        const QImage c = RenderShape(*shade, zoom);
         const uint32_t shaded = ShadeColor(kBlue, -50);
         EXPECT_EQ(At(c, 10 * z, 10 * z), shaded);
         EXPECT_EQ(At(c, 30 * z - 2, 15 * z), shaded);
@@ -147,11 +147,11 @@ TEST_F(ShapeDraw, BoundValuesAreDrawnAndHiddenShapesAreNot)
     auto u = Filled<CUnitPaintRect>(FillSolid);
     u->m_bindFillColor[0].variable = AddVar(*u, CUnitValue::Color(0x00FF00));
     u->m_bindX.variable = AddVar(*u, CUnitValue::Int(50));
-    QImage image = Render(*u);
+    QImage image = RenderShape(*u);
     EXPECT_EQ(At(image, 55, 15), 0x00FF00u);
     EXPECT_EQ(At(image, 15, 15), kWhite);
     u->m_display = 0;
-    image = Render(*u);
+    image = RenderShape(*u);
     EXPECT_EQ(At(image, 55, 15), kWhite);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ShapeDraw, MeshDotsPerCellFollowTheScreenBackground)
             PanelSettings().g_ProjectBackground = background;
             auto u = Filled<CUnitPaintRect>(FillDot, 0, 0, 30, 30);
             u->m_crFill = 3;
-            const QImage image = Render(*u, zoom);
+            const QImage image = RenderShape(*u, zoom);
             // Every 3 x 3 cell of device pixels inside the fill holds the same
             // number of dots.
             for (int cell = 0; cell < 4; ++cell) {
@@ -180,7 +180,7 @@ TEST_F(ShapeDraw, MeshDotsPerCellFollowTheScreenBackground)
     auto at0 = Filled<CUnitPaintRect>(FillDot, 0, 0, 12, 12);
     auto at1 = Filled<CUnitPaintRect>(FillDot, 1, 0, 12, 12);
     at0->m_crFill = at1->m_crFill = 1;
-    const QImage i0 = Render(*at0), i1 = Render(*at1);
+    const QImage i0 = RenderShape(*at0), i1 = RenderShape(*at1);
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x)
             EXPECT_EQ(At(i0, x, y), At(i1, x + 1, y)) << x << "," << y;
@@ -192,14 +192,14 @@ TEST_F(ShapeDraw, HatchIsAnchoredAtTheShapePlusItsOrigin)
     u->m_crFill = kRed;
     u->m_nFill2 = kBlue;
     u->m_FillSlot = {0, 0, 0, 0, 0}; // horizontal lines every 8 rows
-    QImage image = Render(*u);
+    QImage image = RenderShape(*u);
     EXPECT_EQ(At(image, 12, 10), kRed);
     EXPECT_EQ(At(image, 12, 11), kBlue);
     EXPECT_EQ(At(image, 12, 18), kRed);
     EXPECT_EQ(At(image, 25, 25), kBlue) << "the hatch covers the whole rectangle, no outline";
     EXPECT_EQ(At(image, 26, 25), kWhite);
     u->m_FillSlot[2] = 3;
-    image = Render(*u);
+    image = RenderShape(*u);
     EXPECT_EQ(At(image, 12, 10), kBlue);
     EXPECT_EQ(At(image, 12, 13), kRed);
     // Every style has a cell; styles outside the table take the first.
@@ -227,7 +227,7 @@ TEST_F(ShapeDraw, GradientsRunTheirWayWithoutOutline)
         u->m_nGradientMode = uint8_t(c.mode);
         u->m_nGradientAngle = 90;
         u->m_fStopPos = {std::nanf(""), 2.0f, -1.0f}; // not read with two stops
-        const QImage image = Render(*u);
+        const QImage image = RenderShape(*u);
         EXPECT_LT(Luma(image, c.dark.x(), c.dark.y()) + 150, Luma(image, c.light.x(), c.light.y()));
         EXPECT_EQ(u->m_bCacheStale, 0);
     }
@@ -236,14 +236,14 @@ TEST_F(ShapeDraw, GradientsRunTheirWayWithoutOutline)
     three->m_nStopCount = 3;
     three->m_FillSlot = {kBlack, kWhite, kBlack, 0, 0};
     three->m_fStopPos = {0.5f, 0, 0};
-    QImage image = Render(*three);
+    QImage image = RenderShape(*three);
     EXPECT_GT(Luma(image, 50, 5), 200);
     EXPECT_LT(Luma(image, 1, 5), 50);
     EXPECT_LT(Luma(image, 98, 5), 50);
     // A damaged stop count is painted with the stops there are.
     three->m_nStopCount = 200;
     three->m_bCacheStale = 1;
-    image = Render(*three);
+    image = RenderShape(*three);
     EXPECT_EQ(three->UsableStopCount(), 5);
 
     // The centre gradient: the centre colour at the centre point.
@@ -254,7 +254,7 @@ TEST_F(ShapeDraw, GradientsRunTheirWayWithoutOutline)
     centre->SetSlotFloat(1, 0.5f);
     centre->SetSlotFloat(2, 0.0f);
     centre->SetSlotFloat(3, 0.0f);
-    image = Render(*centre);
+    image = RenderShape(*centre);
     EXPECT_GT(Luma(image, 30, 30), 230);
     EXPECT_LT(Luma(image, 0, 0), 20);
     EXPECT_LT(Luma(image, 0, 0), Luma(image, 15, 15));
@@ -264,15 +264,15 @@ TEST_F(ShapeDraw, TheCacheIsRenderedOnceUntilStale)
 {
     auto u = Filled<CUnitPaintRect>(FillLinear, 0, 0, 40, 10);
     u->m_FillSlot = {kBlack, kWhite, 0, 0, 0};
-    Render(*u);
+    RenderShape(*u);
     const qint64 key = u->m_bmpCache.Get().cacheKey();
     // A moved shape copies the same cache.
     u->m_x = 50;
-    const QImage moved = Render(*u);
+    const QImage moved = RenderShape(*u);
     EXPECT_EQ(u->m_bmpCache.Get().cacheKey(), key);
     EXPECT_LT(Luma(moved, 51, 5), Luma(moved, 88, 5));
     u->TrackResize(nullptr, QPoint(90, 10), QPoint(100, 10), CUnit::kHandleRight);
-    Render(*u);
+    RenderShape(*u);
     EXPECT_NE(u->m_bmpCache.Get().cacheKey(), key);
     EXPECT_EQ(u->m_bmpCache.Get().width(), 50);
 }
@@ -288,7 +288,7 @@ TEST_F(ShapeDraw, EllipseAndRoundCornersLeaveTheCornersAlone)
             e->m_FillSlot = {kRed, kRed, 0, 0, 0};
             e->m_nFill2 = style == FillMeek ? 0 : kRed;
             e->m_crFill = style == FillDot ? 8 : kBlue;
-            const QImage image = Render(*e, zoom);
+            const QImage image = RenderShape(*e, zoom);
             EXPECT_EQ(At(image, 10 * z, 10 * z), kWhite) << "outside the ellipse";
             EXPECT_EQ(At(image, 49 * z, 39 * z), kWhite);
             EXPECT_NE(At(image, 30 * z, 25 * z), kWhite) << "inside";
@@ -297,7 +297,7 @@ TEST_F(ShapeDraw, EllipseAndRoundCornersLeaveTheCornersAlone)
             r->m_FillSlot = e->m_FillSlot;
             r->m_nFill2 = e->m_nFill2;
             r->m_crFill = e->m_crFill;
-            const QImage round = Render(*r, zoom);
+            const QImage round = RenderShape(*r, zoom);
             EXPECT_EQ(At(round, 10 * z, 10 * z), kWhite) << "the rounded corner";
             EXPECT_NE(At(round, 30 * z, 25 * z), kWhite);
             EXPECT_NE(At(round, 30 * z, 11 * z), kWhite) << "the straight top edge";
@@ -306,7 +306,7 @@ TEST_F(ShapeDraw, EllipseAndRoundCornersLeaveTheCornersAlone)
     // A corner larger than the shape draws an ellipse as wide as the shape.
     auto narrow = Filled<CUnitPaintRectRound>(FillSolid, 10, 10, 6, 40);
     narrow->m_nRadius = 10;
-    const QImage a = Render(*narrow);
+    const QImage a = RenderShape(*narrow);
     EXPECT_EQ(At(a, 10, 10), kWhite);
     EXPECT_EQ(At(a, 12, 30), kBlue);
 }

@@ -14,12 +14,6 @@ using namespace shapetest;
 
 namespace {
 
-constexpr uint32_t kLine = 0x00112233;
-constexpr uint32_t kFill = 0x00445566;
-
-Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
-Bytes I32(int32_t v) { return U32(uint32_t(v)); }
-
 class ShapeFold : public ShapeTest
 {
 protected:
@@ -117,16 +111,16 @@ TEST_F(ShapeFold, RecordByHandAndOlderVersions)
     const Bytes full = CUnitRecord::ToBytes(*fold);
     EXPECT_EQ(size_t(fold->GetSaveSize()), full.size());
     std::string error;
-    auto back = CUnitRecord::FromBytes(full, &Factory, &error);
+    auto back = CUnitRecord::FromBytes(full, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*back), full);
     for (size_t n = 0; n < full.size(); ++n)
-        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(full.begin(), full.begin() + std::ptrdiff_t(n)), &Factory), nullptr)
+        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(full.begin(), full.begin() + std::ptrdiff_t(n)), &ShapeUnitFactory), nullptr)
             << n;
 
     const Bytes head(full.begin(), full.end() - std::ptrdiff_t(part.size()));
     // A vertex count beyond the record fails the load.
-    EXPECT_EQ(CUnitRecord::FromBytes(head + U16(4) + B(0) + U32(0) + U32(0x10000000) + Bytes(16, 0), &Factory, &error),
+    EXPECT_EQ(CUnitRecord::FromBytes(head + U16(4) + B(0) + U32(0) + U32(0x10000000) + Bytes(16, 0), &ShapeUnitFactory, &error),
               nullptr);
     EXPECT_NE(error.find("vertex count"), std::string::npos) << error;
 
@@ -134,7 +128,7 @@ TEST_F(ShapeFold, RecordByHandAndOlderVersions)
     // 50), open because first and last differ; the shade percent from 1.
     const Bytes v1 = head + U16(1) + B(1) + U32(0x00ABCDEF) + U32(7) + B(2) + I32(10) + I32(10) + I32(60) + I32(60) +
                      kUnbound + kUnbound;
-    auto old = CUnitRecord::FromBytes(v1, &Factory, &error);
+    auto old = CUnitRecord::FromBytes(v1, &ShapeUnitFactory, &error);
     ASSERT_NE(old, nullptr) << error;
     auto* v1Fold = dynamic_cast<CUnitPaintFold*>(old.get());
     ASSERT_NE(v1Fold, nullptr);
@@ -145,7 +139,7 @@ TEST_F(ShapeFold, RecordByHandAndOlderVersions)
     // a mesh takes the style value as its density.
     const Bytes v2 = head + U16(2) + B(1, FillDot, 4) + U32(0) + U32(7) + B(3) + I32(0) + I32(0) + I32(5) + I32(5) +
                      I32(0) + I32(0) + kUnbound + kUnbound;
-    old = CUnitRecord::FromBytes(v2, &Factory, &error);
+    old = CUnitRecord::FromBytes(v2, &ShapeUnitFactory, &error);
     ASSERT_NE(old, nullptr) << error;
     auto* v2Fold = dynamic_cast<CUnitPaintFold*>(old.get());
     EXPECT_EQ(v2Fold->m_bOpen, 0);
@@ -155,7 +149,7 @@ TEST_F(ShapeFold, RecordByHandAndOlderVersions)
     // Version 3 carries the open flag after the first fill value.
     const Bytes v3 = head + U16(3) + B(1, FillMeek, 30) + U32(kFill) + B(1) + U32(7) + B(2) + I32(0) + I32(0) +
                      I32(0) + I32(0) + kUnbound + kUnbound;
-    old = CUnitRecord::FromBytes(v3, &Factory, &error);
+    old = CUnitRecord::FromBytes(v3, &ShapeUnitFactory, &error);
     ASSERT_NE(old, nullptr) << error;
     EXPECT_EQ(dynamic_cast<CUnitPaintFold*>(old.get())->m_bOpen, 1);
     EXPECT_EQ(dynamic_cast<CUnitPaintFold*>(old.get())->m_nFill2, 30u);
@@ -176,7 +170,7 @@ TEST_F(ShapeFold, OldRecordsReadPastTheirUnusedBindings)
     for (const Bytes& unused : {linkToSelf + linkToSelf, I32(0) + linkToSelf}) {
         const Bytes v3 = head + U16(3) + B(1, FillSolid, 0) + U32(kFill) + B(1) + U32(7) + B(0) + unused;
         CByteReader r(v3);
-        CUnitLoadContext ctx(&Factory);
+        CUnitLoadContext ctx(&ShapeUnitFactory);
         std::unique_ptr<CUnit> read = CUnit::ReadChildUnit(r, ctx);
         ASSERT_NE(read, nullptr) << r.Error();
         EXPECT_EQ(r.Pos(), v3.size());
@@ -184,10 +178,10 @@ TEST_F(ShapeFold, OldRecordsReadPastTheirUnusedBindings)
         EXPECT_TRUE(ctx.variableFixups.empty());
 
         std::string error;
-        auto back = CUnitRecord::FromBytes(v3, &Factory, &error);
+        auto back = CUnitRecord::FromBytes(v3, &ShapeUnitFactory, &error);
         ASSERT_NE(back, nullptr) << error;
         const Bytes written = CUnitRecord::ToBytes(*back);
-        EXPECT_EQ(CUnitRecord::ToBytes(*CUnitRecord::FromBytes(written, &Factory)), written);
+        EXPECT_EQ(CUnitRecord::ToBytes(*CUnitRecord::FromBytes(written, &ShapeUnitFactory)), written);
     }
 }
 
@@ -310,15 +304,15 @@ TEST_F(ShapeFold, LevelPolygonBandRecordAndDownload)
     EXPECT_EQ(Bytes(own.end() - std::ptrdiff_t(part.size()), own.end()), part);
     const Bytes full = CUnitRecord::ToBytes(*level);
     std::string error;
-    auto back = CUnitRecord::FromBytes(full, &Factory, &error);
+    auto back = CUnitRecord::FromBytes(full, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     EXPECT_EQ(CUnitRecord::ToBytes(*back), full);
     for (size_t n = 0; n < full.size(); ++n)
-        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(full.begin(), full.begin() + std::ptrdiff_t(n)), &Factory), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(full.begin(), full.begin() + std::ptrdiff_t(n)), &ShapeUnitFactory), nullptr);
     // A direction outside 0 .. 3 fails the load.
     Bytes bad = full;
     bad[bad.size() - 17] = 7;
-    EXPECT_EQ(CUnitRecord::FromBytes(bad, &Factory, &error), nullptr);
+    EXPECT_EQ(CUnitRecord::FromBytes(bad, &ShapeUnitFactory, &error), nullptr);
     EXPECT_NE(error.find("direction"), std::string::npos) << error;
     // The old key reads as the level polygon.
     EXPECT_NE(dynamic_cast<CUnitPaintBlockEx*>(CreateUnitByKey(116).get()), nullptr);

@@ -11,8 +11,6 @@ using namespace shapetest;
 
 namespace {
 
-constexpr uint32_t kLine = 0x00112233;
-
 class ShapeLine : public ShapeTest
 {
 protected:
@@ -26,8 +24,6 @@ protected:
     }
     CUnitCompileContext compile;
 };
-
-Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
 
 } // namespace
 
@@ -48,7 +44,7 @@ TEST_F(ShapeLine, IdentityAndProperties)
 
 TEST_F(ShapeLine, ShadePercentSurvivesSaveAndCompileCopy)
 {
-    auto line = Make<CUnitPaintLine>(10, 20, -30, 5);
+    auto line = PlacedUnit<CUnitPaintLine>(10, 20, -30, 5);
     line->m_crLineColor = kLine;
     // Without a percent the record is the shape part of old.
     EXPECT_EQ(OwnPart(*line), U16(5) + U32(kLine) + U32(0) + B(1, FillSolid) + U32(line->m_crFill) + kUnbound +
@@ -56,7 +52,7 @@ TEST_F(ShapeLine, ShadePercentSurvivesSaveAndCompileCopy)
     line->SetShadePercent(50);
     const Bytes bytes = CUnitRecord::ToBytes(*line);
     std::string error;
-    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(bytes, &Factory, &error);
+    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(bytes, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     auto* copy = dynamic_cast<CUnitPaintLine*>(back.get());
     ASSERT_NE(copy, nullptr);
@@ -64,7 +60,7 @@ TEST_F(ShapeLine, ShadePercentSurvivesSaveAndCompileCopy)
     EXPECT_EQ(CUnitRecord::ToBytes(*copy), bytes);
     EXPECT_EQ(copy->m_width, -30) << "direction kept";
     for (size_t n = 0; n < bytes.size(); ++n)
-        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)), &Factory), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)), &ShapeUnitFactory), nullptr);
 
     // The download applies the percent to the colour.
     const Bytes record = Download(*copy, compile);
@@ -73,7 +69,7 @@ TEST_F(ShapeLine, ShadePercentSurvivesSaveAndCompileCopy)
 
 TEST_F(ShapeLine, DownloadRecordByHand)
 {
-    auto line = Make<CUnitPaintLine>(100, 50, -60, 30);
+    auto line = PlacedUnit<CUnitPaintLine>(100, 50, -60, 30);
     line->m_crLineColor = kLine;
     line->m_nLineWidth = 3;
     line->m_nPenStyle = 2;
@@ -101,7 +97,7 @@ TEST_F(ShapeLine, HitTestTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.px << "," << c.py << " sel " << c.sel);
         EditorSettings().g_SelectWidth = c.sel;
-        auto line = Make<CUnitPaintLine>(c.x, c.y, c.w, c.h);
+        auto line = PlacedUnit<CUnitPaintLine>(c.x, c.y, c.w, c.h);
         EXPECT_EQ(line->HitTest(c.px, c.py), c.want);
     }
 }
@@ -126,14 +122,14 @@ TEST_F(ShapeLine, CreatingAndDraggingEnds)
     EXPECT_EQ(line.FieldRect(), QRect(100, 50, -60, 30)) << "other handles do nothing";
 
     // Scaling keeps a horizontal line horizontal.
-    auto flat = Make<CUnitPaintLine>(10, 10, 40, 0);
+    auto flat = PlacedUnit<CUnitPaintLine>(10, 10, 40, 0);
     flat->ScaleAbout(0, 0, 2, 2);
     EXPECT_EQ(flat->FieldRect(), QRect(20, 20, 80, 0));
 }
 
 TEST_F(ShapeLine, DrawsFromStartToEnd)
 {
-    auto line = Make<CUnitPaintLine>(30, 5, -20, 0);
+    auto line = PlacedUnit<CUnitPaintLine>(30, 5, -20, 0);
     line->m_crLineColor = 0x0000FF;
     line->m_nLineWidth = 1;
     QImage image(40, 20, QImage::Format_RGB32);

@@ -77,7 +77,7 @@ protected:
 
     static std::unique_ptr<CUnitMap> Picture(int x, int y, int w, int h, const Bytes& header, const Bytes& bits)
     {
-        auto u = Make<CUnitMap>(x, y, w, h);
+        auto u = PlacedUnit<CUnitMap>(x, y, w, h);
         u->m_pHeader = header;
         u->m_pBits = bits;
         return u;
@@ -100,7 +100,7 @@ protected:
 
 std::unique_ptr<CUnitMap> Reread(const Bytes& record, std::string* error = nullptr)
 {
-    auto unit = CUnitRecord::FromBytes(record, Factory, error);
+    auto unit = CUnitRecord::FromBytes(record, ShapeUnitFactory, error);
     return std::unique_ptr<CUnitMap>(dynamic_cast<CUnitMap*>(unit.release()));
 }
 
@@ -135,7 +135,7 @@ TEST_F(ShapeMap, RecordsByHand)
                          U16(3) + U16(0xF1A3) + U32(40) + kTrueHeader + U32(8) + kTrueBits + B(1, 0) + kUnbound +
                              B(0)});
     }
-    cases.push_back({"new unit without a picture", Make<CUnitMap>(0, 0, 5, 5),
+    cases.push_back({"new unit without a picture", PlacedUnit<CUnitMap>(0, 0, 5, 5),
                      U16(3) + U16(0xF1A3) + U32(0) + U32(0) + B(0, 0) + kUnbound + B(0)});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +248,7 @@ TEST_F(ShapeMap, PcSimulationPicturesCarryTheMarks)
 
 TEST_F(ShapeMap, OlderRecordsRead)
 {
-    const Bytes base = BasePart(*Make<CUnitMap>(0, 0, 2, 2));
+    const Bytes base = BasePart(*PlacedUnit<CUnitMap>(0, 0, 2, 2));
     // Version 1: no fill mode, a transparent colour, a second binding; the
     // mask comes from the colour (red: the top-left pixel).
     const Bytes v1 = base + U16(1) + U32(40) + kSquareHeader + U32(16) + kSquareBits + B(1) + U32(0x0000FF) +
@@ -268,7 +268,7 @@ TEST_F(ShapeMap, OlderRecordsRead)
 
 TEST_F(ShapeMap, DamagedPicturesInARecordAreRefused)
 {
-    const Bytes base = BasePart(*Make<CUnitMap>(0, 0, 2, 2));
+    const Bytes base = BasePart(*PlacedUnit<CUnitMap>(0, 0, 2, 2));
     auto record = [&](const Bytes& header, const Bytes& bits, const Bytes& rest = B(0, 0) + kUnbound + B(0)) {
         return base + U16(3) + U16(0xF1A3) + U32(uint32_t(header.size())) + header + U32(uint32_t(bits.size())) +
                bits + rest;
@@ -389,7 +389,7 @@ TEST_F(ShapeMap, ToolAsksForTheFileAndCancelRemovesTheUnit)
         EXPECT_EQ(request.filter, QStringLiteral("picture file (*.bmp *.jpg)"));
         return answer;
     });
-    auto u = Make<CUnitMap>(5, 5, 8, 4);
+    auto u = PlacedUnit<CUnitMap>(5, 5, 8, 4);
     int mode = CUnit::kTrackCreate;
     u->EndTrack(nullptr, 13, 9, &mode);
     EXPECT_EQ(mode, CUnit::kTrackIdle);
@@ -397,7 +397,7 @@ TEST_F(ShapeMap, ToolAsksForTheFileAndCancelRemovesTheUnit)
     EXPECT_EQ(u->m_bmpCache.size(), QSize(8, 4));
 
     answer.clear();
-    auto cancelled = Make<CUnitMap>(5, 5, 8, 4);
+    auto cancelled = PlacedUnit<CUnitMap>(5, 5, 8, 4);
     mode = CUnit::kTrackCreate;
     cancelled->EndTrack(nullptr, 13, 9, &mode);
     EXPECT_EQ(mode, -1);
@@ -431,7 +431,7 @@ TEST_F(ShapeMap, GroupBecomesAPictureWithItsHoles)
     PanelSettings().g_InvalidColor = 0xFEFEFE;
     CUnitGroup group;
     for (int x : {0, 6}) {
-        auto r = Make<CUnitPaintRect>(x, 0, 4, 3);
+        auto r = PlacedUnit<CUnitPaintRect>(x, 0, 4, 3);
         r->m_crLineColor = 0x0000FF;
         r->m_crFill = 0x0000FF;
         group.AddSubUnit(std::move(r));
@@ -459,7 +459,7 @@ TEST_F(ShapeMap, GroupBecomesAPictureWithItsHoles)
 
     // Members that cover the whole rectangle give no mask.
     CUnitGroup full;
-    auto r = Make<CUnitPaintRect>(2, 2, 5, 5);
+    auto r = PlacedUnit<CUnitPaintRect>(2, 2, 5, 5);
     r->m_crLineColor = r->m_crFill = 0x00FF00;
     full.AddSubUnit(std::move(r));
     auto solid = full.ConvertToPicture();

@@ -31,7 +31,7 @@ protected:
 
 std::unique_ptr<CUnitMoveAnimal> Reread(const Bytes& record, std::string* error = nullptr)
 {
-    auto unit = CUnitRecord::FromBytes(record, Factory, error);
+    auto unit = CUnitRecord::FromBytes(record, ShapeUnitFactory, error);
     return std::unique_ptr<CUnitMoveAnimal>(dynamic_cast<CUnitMoveAnimal*>(unit.release()));
 }
 
@@ -165,7 +165,7 @@ TEST_F(MoveAnimal, DownloadRecords)
 TEST_F(MoveAnimal, PairWithAPictureFollowsThePath)
 {
     CUnitGroup group;
-    CUnit* picture = group.AddSubUnit(Make<CUnitMap>(100, 100, 20, 10));
+    CUnit* picture = group.AddSubUnit(PlacedUnit<CUnitMap>(100, 100, 20, 10));
     picture->m_lock = 1;
     group.AddSubUnit(Drawn({{5, 6}, {50, 60}}));
     ASSERT_TRUE(group.MakeMoveAnimalPair());

@@ -144,7 +144,7 @@ TEST_F(ShapeProperty, PropertyIndexesOfFields)
 
 TEST_F(ShapeProperty, FoldingKeepsOnlyValuesKnownOnThePanel)
 {
-    auto u = Make<CUnitPaintEllipse>(0, 0, 10, 10);
+    auto u = PlacedUnit<CUnitPaintEllipse>(0, 0, 10, 10);
     u->m_nFillStyle = FillCenter;
     u->m_bindPenStyle.variable = AddVar(*u, CUnitValue::Int(2));
     u->m_bindLineWidth.variable = AddVar(*u, CUnitValue::None(VT_RUNTIME));
@@ -171,7 +171,7 @@ TEST_F(ShapeProperty, FoldingKeepsOnlyValuesKnownOnThePanel)
 TEST_F(ShapeProperty, ScalingAndResizingMarkTheGradientStale)
 {
     testunits::FakeView view;
-    auto u = Make<CUnitPaintRect>(0, 0, 10, 10);
+    auto u = PlacedUnit<CUnitPaintRect>(0, 0, 10, 10);
     u->m_bCacheStale = 0;
     u->TrackMove(&view, QPoint(0, 0), QPoint(5, 5));
     EXPECT_EQ(u->m_bCacheStale, 0) << "moving keeps the cache";

@@ -6,8 +6,6 @@ using namespace shapetest;
 
 namespace {
 
-constexpr uint32_t kLine = 0x00112233;
-constexpr uint32_t kFill = 0x00445566;
 constexpr uint32_t kBack = 0x00778899;
 
 struct StyleCase
@@ -65,7 +63,7 @@ const StyleCase kStyles[] = {
 
 template <typename T> std::unique_ptr<T> Styled(const StyleCase& c)
 {
-    auto u = Make<T>(10, 20, 30, 40);
+    auto u = PlacedUnit<T>(10, 20, 30, 40);
     u->m_crLineColor = kLine;
     u->m_nPenStyle = 2;
     u->m_nLineWidth = 3;
@@ -81,18 +79,18 @@ Bytes ShapePart(const StyleCase& c)
 
 // Write, read, write: the same bytes, the size pass agreeing; every shorter
 // record fails without a unit.
-void CheckRoundTrip(const CUnit& unit)
+void CheckShapeRoundTrip(const CUnit& unit)
 {
     const Bytes first = CUnitRecord::ToBytes(unit);
     EXPECT_EQ(size_t(unit.GetSaveSize()), first.size());
     std::string error;
-    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &Factory, &error);
+    std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(first, &ShapeUnitFactory, &error);
     ASSERT_NE(back, nullptr) << error;
     EXPECT_EQ(back->GetTypeKey(), unit.GetTypeKey());
     EXPECT_EQ(CUnitRecord::ToBytes(*back), first);
     for (size_t n = 0; n < first.size(); ++n) {
         const Bytes cut(first.begin(), first.begin() + std::ptrdiff_t(n));
-        EXPECT_EQ(CUnitRecord::FromBytes(cut, &Factory), nullptr) << "record cut to " << n << " bytes";
+        EXPECT_EQ(CUnitRecord::FromBytes(cut, &ShapeUnitFactory), nullptr) << "record cut to " << n << " bytes";
     }
 }
 
@@ -129,15 +127,15 @@ TEST_F(ShapeRecord, EveryStyleAndClassRoundTripsAndRefusesEveryCut)
 {
     for (const StyleCase& c : kStyles) {
         SCOPED_TRACE(c.name);
-        CheckRoundTrip(*Styled<CUnitPaintRect>(c));
-        CheckRoundTrip(*Styled<CUnitPaintEllipse>(c));
-        CheckRoundTrip(*Styled<CUnitPaintRectRound>(c));
+        CheckShapeRoundTrip(*Styled<CUnitPaintRect>(c));
+        CheckShapeRoundTrip(*Styled<CUnitPaintEllipse>(c));
+        CheckShapeRoundTrip(*Styled<CUnitPaintRectRound>(c));
     }
 }
 
 TEST_F(ShapeRecord, BindingsOfEveryKindRoundTrip)
 {
-    auto rect = Make<CUnitPaintRect>(0, 0, 20, 20);
+    auto rect = PlacedUnit<CUnitPaintRect>(0, 0, 20, 20);
     rect->m_nFillStyle = FillHatch;
     rect->m_bindFillColor[1].variable = AddVar(*rect, CUnitValue::Color(1));
     rect->m_bindLineWidth.variable = AddVar(*rect, CUnitValue::Int(2));
@@ -145,8 +143,8 @@ TEST_F(ShapeRecord, BindingsOfEveryKindRoundTrip)
     rect->m_bindFillOn.SetSource(rect->AddSubUnit(std::move(other)));
     rect->m_bindFillOn.SetKind(1);
     rect->m_bindFillOn.SetPropertyIndex(3);
-    CheckRoundTrip(*rect);
-    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*rect), &Factory);
+    CheckShapeRoundTrip(*rect);
+    auto back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(*rect), &ShapeUnitFactory);
     auto* shape = dynamic_cast<CUnitPaintRect*>(back.get());
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->m_bindFillColor[1].variable, shape->m_vars[0].get());
@@ -255,7 +253,7 @@ TEST_F(ShapeRecord, OlderVersionsRead)
     for (const OldCase& c : kOld) {
         SCOPED_TRACE(c.name);
         std::string error;
-        auto unit = CUnitRecord::FromBytes(BaseWithKey(c.key) + c.tail, &Factory, &error);
+        auto unit = CUnitRecord::FromBytes(BaseWithKey(c.key) + c.tail, &ShapeUnitFactory, &error);
         auto* shape = dynamic_cast<CUnitPaint*>(unit.get());
         ASSERT_NE(shape, nullptr) << error;
         EXPECT_EQ(shape->m_x, 1);
@@ -280,7 +278,7 @@ TEST_F(ShapeRecord, UnknownVersionsAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_EQ(CUnitRecord::FromBytes(BaseWithKey(c.key) + c.record, &Factory, &error), nullptr);
+        EXPECT_EQ(CUnitRecord::FromBytes(BaseWithKey(c.key) + c.record, &ShapeUnitFactory, &error), nullptr);
         EXPECT_NE(error.find("version"), std::string::npos) << error;
     }
 }

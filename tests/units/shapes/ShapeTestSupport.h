@@ -45,12 +45,20 @@ protected:
 };
 
 // Shapes and the test units (variables) come back through one factory.
-inline std::unique_ptr<CUnit> Factory(uint32_t key)
+inline std::unique_ptr<CUnit> ShapeUnitFactory(uint32_t key)
 {
-    if (auto unit = testunits::Factory(key))
+    if (auto unit = testunits::TestUnitFactory(key))
         return unit;
     return CreateUnitByKey(key);
 }
+
+// A shape's line and fill colours, a colour's three stored bytes, a signed 32-bit value, and
+// the head of a value bound to a variable.
+inline constexpr uint32_t kLine = 0x00112233;
+inline constexpr uint32_t kFill = 0x00445566;
+inline Bytes Col(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
+inline Bytes I32(int32_t v) { return U32(uint32_t(v)); }
+inline Bytes HeadWithVar(uint8_t code, uint8_t flag) { return {code, flag, 0, 0, 1, 0, 0, 0, 0, 0}; }
 
 // The bytes after the base part of the unit record.
 inline Bytes OwnPart(const CUnit& unit)
@@ -71,8 +79,6 @@ inline Bytes BasePart(const CUnit& unit)
     ctx.ResolveIndexFixups(w);
     return w.Take();
 }
-
-template <typename T> std::unique_ptr<T> Make(int x, int y, int w, int h) { return PlacedUnit<T>(x, y, w, h); }
 
 // A variable unit that the shape owns and binds a property to.
 inline testunits::TestVar* AddVar(CUnit& owner, CUnitValue value)

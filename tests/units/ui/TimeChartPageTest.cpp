@@ -21,7 +21,7 @@ std::unique_ptr<CUnit> Factory(uint32_t key)
 {
     if (key == CUnitTimeChart::kTypeKey)
         return std::make_unique<CUnitTimeChart>();
-    return vartest::Factory(key);
+    return vartest::VarUnitFactory(key);
 }
 
 class TimeChartPageTest : public ShapeDataSheetTest
