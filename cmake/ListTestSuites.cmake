@@ -1,6 +1,7 @@
 # Run by CTest (see TestSuites.cmake): lists the suites of KORVINEL_SUITE_PROGRAM and writes one
-# add_test per suite to KORVINEL_SUITE_LIST. A suite's cost is its number of tests, so that on a
-# first run (no timings yet) the larger suites start first.
+# add_test per suite to KORVINEL_SUITE_LIST. No suite is given a cost: CTest then orders the
+# suites by the times it kept of the runs before (see "test order" in CMakeLists.txt), the longest
+# first, which a cost of our own would override.
 foreach(pair IN LISTS KORVINEL_SUITE_ENVIRONMENT)
   string(FIND "${pair}" "=" eq)
   string(SUBSTRING "${pair}" 0 ${eq} name)
@@ -16,12 +17,11 @@ endif()
 
 set(script "")
 set(suite "")
-set(count 0)
 macro(flush_suite)
   if(NOT suite STREQUAL "")
     string(APPEND script
       "add_test([==[${suite}]==] [==[${KORVINEL_SUITE_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES COST ${count}"
+      "set_tests_properties([==[${suite}]==] PROPERTIES"
       " ENVIRONMENT [==[${KORVINEL_SUITE_ENVIRONMENT}]==])\n")
   endif()
 endmacro()
@@ -33,9 +33,6 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( |$)")
     flush_suite()
     set(suite "${CMAKE_MATCH_1}")
-    set(count 0)
-  elseif(line MATCHES "^  [^ ]")
-    math(EXPR count "${count} + 1")
   endif()
 endforeach()
 flush_suite()
