@@ -250,7 +250,7 @@ std::unique_ptr<CUnit> CUnit::ReadChildUnit(CByteReader& r, CUnitLoadContext& ct
                + " levels at offset " + std::to_string(at));
         return nullptr;
     }
-    std::unique_ptr<CUnit> unit = ctx.factory ? ctx.factory(key) : nullptr;
+    std::unique_ptr<CUnit> unit = MakeForRecord(ctx, key);
     if (!unit) {
         // A record carries no length: without its class the rest of the
         // buffer cannot be read, so the whole load fails here.
