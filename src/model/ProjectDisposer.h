@@ -149,8 +149,13 @@ private:
         for (CTreeNode* folder : {nodes->ScreenFolder.get(), nodes->WindowFolder.get()})
             if (folder)
                 CollectScreenNodes(*folder, screens);
-        const size_t runs =
-            std::max<size_t>(1, std::min({Processors(), kMostHelpers, screens.size() / kLeastScreensEach}));
+        // One thread fewer than the processors, as many as an open's helper
+        // threads: each thread that frees takes a heap of its own (glibc
+        // hands a new thread the heap of one that ended, or makes a new one),
+        // and the next open's helpers are then handed the heaps that hold
+        // the memory freed, not a new one of a thread too many.
+        const size_t runs = std::max<size_t>(
+            1, std::min({Processors() - 1, kMostHelpers, screens.size() / kLeastScreensEach}));
         auto freeRun = [&screens, runs](size_t run) {
             const size_t from = screens.size() * run / runs, to = screens.size() * (run + 1) / runs;
             for (size_t i = from; i < to; ++i)
