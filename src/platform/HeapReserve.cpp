@@ -39,7 +39,8 @@ constexpr int kPopulateWrite = 23;
 // Reserves alive; an inner one leaves the work to the outer one.
 std::atomic<int> g_active{0};
 // The most a thread's heap holds (glibc's heaps beside the main one are at
-// most 64 MB each; a thread's free top lies in its last one).
+// most 64 MB each, each on a boundary of its size; a thread's free top lies
+// in its last one).
 constexpr size_t kThreadHeapMost = size_t(64) << 20;
 // How many heaps that ended threads left are given back after a download:
 // one per thread a download runs at once (the readers of its snapshot, its
@@ -333,23 +334,29 @@ void CHeapReserve::Grow(size_t bytes)
 #ifdef KORVINEL_HEAP_RESERVE
 std::vector<char*> CHeapReserve::KeepAnchor(std::vector<char*> pieces)
 {
-    // A thread's heap is a chain of mappings of at most 64 MB each, and
-    // glibc unmaps the last one as soon as nothing in it is in use (the ones
-    // before it, in turn, as they empty too). A reserve past the first
-    // mapping would go as soon as its pieces are freed, huge-page advice and
-    // all, and the reading then grow the heap again in steps of a few pages,
-    // each faulted in on its own: a helper reading a large part (a
-    // two-processor machine gives one helper half the file) did most of its
-    // work on such memory. A small block at the head of the last piece, kept
-    // while the reserve lasts, keeps every mapping of the reserve. Shrinking
-    // in place leaves the block where the piece was.
+    // A thread's heap is a chain of mappings of at most 64 MB each (each on
+    // a boundary of its size), and glibc unmaps the last one as soon as
+    // nothing in it is in use (the ones before it, in turn, as they empty
+    // too). A reserve past the first mapping would go as soon as its pieces
+    // are freed, huge-page advice and all, and the reading then grow the
+    // heap again in steps of a few pages, each faulted in on its own: a
+    // helper reading a large part (a two-processor machine gives one helper
+    // half the file) did most of its work on such memory. A small block at
+    // the head of the first piece in the last piece's mapping, kept while
+    // the reserve lasts, keeps every mapping; the pieces after it join the
+    // heap's free top again, from which blocks come quickest. Shrinking in
+    // place leaves the block where the piece was.
     if (pieces.empty())
         return pieces;
-    char* last = pieces.back();
-    pieces.pop_back();
-    m_anchor = realloc(last, kAnchor);
+    const uintptr_t lastMapping = uintptr_t(pieces.back()) & ~(uintptr_t(kThreadHeapMost) - 1);
+    const auto head = std::find_if(pieces.begin(), pieces.end(), [lastMapping](char* piece) {
+        return (uintptr_t(piece) & ~(uintptr_t(kThreadHeapMost) - 1)) == lastMapping;
+    });
+    char* kept = *head;
+    pieces.erase(head);
+    m_anchor = realloc(kept, kAnchor);
     if (!m_anchor)
-        pieces.push_back(last);
+        pieces.push_back(kept);
     return pieces;
 }
 #endif

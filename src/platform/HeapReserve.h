@@ -89,9 +89,9 @@ public:
 private:
     // Grows the calling thread's heap by `bytes`, on huge pages where given.
     void Grow(size_t bytes);
-    // Of a thread's reserve's pieces, keeps a small block of the last one
-    // (m_anchor) so that the heap keeps the memory of them all; gives the
-    // pieces to free.
+    // Of a thread's reserve's pieces, keeps a small block of one (m_anchor)
+    // so that the heap keeps the memory of them all; gives the pieces to
+    // free.
     std::vector<char*> KeepAnchor(std::vector<char*> pieces);
 
     size_t m_reserved = 0;
