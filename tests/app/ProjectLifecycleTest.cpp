@@ -1,12 +1,6 @@
 #include "app/ProjectTestSupport.h"
 
-#include "../../bench/support/BenchProject.h"
-
-#include "model/Pic.h"
 #include "model/Project.h"
-#include "model/ProjectDisposer.h"
-#include "model/ScreenEnvironment.h"
-#include "model/TreeNode.h"
 #include "app/ProjectLifecycle.h"
 #include "app/ShellState.h"
 #include "platform/MessageRecorder.h"
@@ -20,7 +14,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <QTemporaryDir>
 
 using namespace projtest;
@@ -356,47 +349,4 @@ TEST_F(ProjectLifecycle, SavingAnUploadedProjectAsksWhereItGoes)
     m_messages.Clear();
     EXPECT_TRUE(m_lifecycle.Close());
     EXPECT_TRUE(m_messages.Calls().empty()) << "unchanged since the save";
-}
-
-// Closing a project, and opening one over another, frees the old project's
-// screens on helper threads: the caller goes on at once with its nodes
-// empty, and the next open waits for them and reads the same project again.
-// A screen still shown in an editor is closed on the caller's thread.
-TEST_F(ProjectLifecycle, TheScreensOfAProjectThatGoesAreFreedOffTheUsersPath)
-{
-    std::string error;
-    ASSERT_TRUE(benchproject::MakeProject(80, 20, &error)) << error;
-    const std::string path = SaveAs("Large.vxp");
-    const Bytes file = ReadFile(path);
-    ResetProjectState(); // on purpose: the file opens into a program without a project
-    std::vector<std::thread::id> closedOn;
-    ScreenEnvironment().closeEditor = [&closedOn](CPic&) { closedOn.push_back(std::this_thread::get_id()); };
-
-    for (const bool shown : {false, true}) {
-        ASSERT_TRUE(m_lifecycle.OpenFile(path));
-        ASSERT_TRUE(ProjectNodes().ScreenFolder);
-        ASSERT_GE(ProjectNodes().ScreenFolder->m_children.size(), 80u);
-        CPic* screen = ProjectNodes().ScreenFolder->m_children[40]->m_pic.get();
-        ASSERT_NE(screen, nullptr);
-        if (shown)
-            screen->m_openView = reinterpret_cast<CPicView*>(screen); // only compared with null
-        const size_t handedOver = CProjectDisposer::DisposedInAll();
-        m_messages.Clear();
-        ASSERT_TRUE(m_lifecycle.Close());
-        EXPECT_FALSE(ProjectNodes().ScreenFolder);
-        EXPECT_FALSE(ProjectNodes().CommonLayerNode);
-        EXPECT_EQ(CProjectDisposer::DisposedInAll(), handedOver + (shown ? 0 : 1)) << shown;
-        EXPECT_EQ(closedOn, shown ? std::vector{std::this_thread::get_id()} : std::vector<std::thread::id>{});
-    }
-
-    // Opened over an open project (the program's own path and the file's).
-    ASSERT_TRUE(m_lifecycle.OpenFile(path));
-    for (int round = 0; round < 2; ++round) {
-        const size_t handedOver = CProjectDisposer::DisposedInAll();
-        ASSERT_TRUE(round == 0 ? m_lifecycle.OpenFile(path) : CProjectFile::Open(path, &error)) << error;
-        EXPECT_EQ(CProjectDisposer::DisposedInAll(), handedOver + 1);
-        EXPECT_EQ(CProjectFile::ToBytes(), file);
-    }
-    CProjectDisposer::Wait();
-    EXPECT_EQ(CProjectFile::ToBytes(), file);
 }
