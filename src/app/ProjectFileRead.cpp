@@ -12,6 +12,7 @@
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/Project.h"
+#include "model/ProjectDisposer.h"
 #include "model/ProjectNodes.h"
 #include "model/ProjectSettings.h"
 #include "model/ScreenEnvironment.h"
@@ -114,6 +115,9 @@ namespace {
 // gone when it returns.
 std::unique_ptr<CProject> LoadReady(const std::string& path, const CProject& old, std::string* error)
 {
+    // The project closed before is freed first: its memory is what this
+    // one is read into.
+    CProjectDisposer::Wait();
     // The path's bytes as they are (a name need not be UTF-8).
     struct stat info {};
     const size_t size = ::stat(path.c_str(), &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
@@ -194,6 +198,9 @@ bool CProjectFile::Open(const std::string& path, std::string* error)
     std::unique_ptr<CProject> project = Load(path, CurrentProject(), error);
     if (!project)
         return false;
+    // The project open before goes off this thread: its screens are freed
+    // on helper threads while the caller goes on with the new one.
+    CProjectDisposer::Dispose(CurrentProject().nodes);
     SetOpenProject(std::move(project));
     return true;
 }

@@ -11,6 +11,7 @@
 #include "inhouse/LanguageLibrary.h"
 #include "macros/MacroManager.h"
 #include "model/Project.h"
+#include "model/ProjectDisposer.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
 #include "platform/FileName.h"
@@ -254,8 +255,10 @@ void CProjectLifecycle::TearDown()
     // Every window on the project goes before the screens it shows.
     if (hooks.closing)
         hooks.closing();
+    // The screens are freed on helper threads, off the user's path (with
+    // thousands of screens that took a noticeable moment).
     CProject& project = CurrentProject();
-    project.nodes.Clear();
+    CProjectDisposer::Dispose(project.nodes);
     CDeviceConfig& devices = project.devices;
     devices.g_MainDevice.RemoveAllObjects();
     devices.g_SlaveDevice.RemoveAllObjects();

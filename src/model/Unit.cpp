@@ -1,15 +1,50 @@
 #include "model/Unit.h"
 
 #include "model/UnitIdentity.h"
+#include "model/UnitLoadContext.h"
 
 #include <cassert>
 
 // Lifecycle, child walks and the geometry commit of CUnit. Bindings and named
 // items live in UnitProperties.cpp, the project record in UnitProjectRecord.cpp.
 
+namespace {
+
+// While a reader's factory makes the unit of a record: whether that unit's
+// construction has yet to start, and then the unit.
+thread_local bool t_makingForRecord = false;
+thread_local const CUnit* t_madeForRecord = nullptr;
+
+} // namespace
+
 // The lists take room only for what they hold: most units have no child
 // and no item.
-CUnit::CUnit() = default;
+CUnit::CUnit()
+{
+    // The first unit whose construction starts while a factory makes a
+    // record's unit is that unit; units its constructors make are others.
+    if (t_makingForRecord) {
+        t_makingForRecord = false;
+        t_madeForRecord = this;
+    }
+}
+
+bool CUnit::IsMadeForRecord() const { return t_madeForRecord == this; }
+
+std::unique_ptr<CUnit> CUnit::MakeForRecord(CUnitLoadContext& ctx, uint32_t key)
+{
+    struct SMaking
+    {
+        SMaking() { t_makingForRecord = true; }
+        ~SMaking()
+        {
+            t_makingForRecord = false;
+            t_madeForRecord = nullptr;
+        }
+    };
+    const SMaking making;
+    return ctx.factory ? ctx.factory(key) : nullptr;
+}
 
 const char* CUnit::GetRuntimeClass() const { return "CUnit"; }
 

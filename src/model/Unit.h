@@ -414,6 +414,12 @@ protected:
     // setting fields.
     virtual void FinishCopy();
 
+    // True in the constructors of a unit that a reader's factory is making
+    // for a record (ReadChildUnit): the record sets every field it holds
+    // next, so a default that only the record would replace (one that takes
+    // memory or work to make) can be left out.
+    bool IsMadeForRecord() const;
+
     // Type code, dynamic flag (m_dynamic) and the base part: the head of every
     // class's download record.
     void WriteDownloadHead(CByteWriter& w, CUnitDownloadContext& ctx, uint8_t typeCode);
@@ -437,4 +443,9 @@ protected:
 
     // Property binding pushes of BindItemToVariable / BindItemToUnit.
     static CUnitBinding* ForwardBinding(const CUnitRef& ref);
+
+private:
+    // Makes the unit of a record with the context's factory (null for a key
+    // it does not know), telling its constructors so (IsMadeForRecord).
+    static std::unique_ptr<CUnit> MakeForRecord(CUnitLoadContext& ctx, uint32_t key);
 };

@@ -250,7 +250,7 @@ std::unique_ptr<CUnit> CUnit::ReadChildUnit(CByteReader& r, CUnitLoadContext& ct
                + " levels at offset " + std::to_string(at));
         return nullptr;
     }
-    std::unique_ptr<CUnit> unit = ctx.factory ? ctx.factory(key) : nullptr;
+    std::unique_ptr<CUnit> unit = MakeForRecord(ctx, key);
     if (!unit) {
         // A record carries no length: without its class the rest of the
         // buffer cannot be read, so the whole load fails here.
@@ -277,6 +277,8 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     const unsigned varCount = version >= 8 ? r.U16() : r.U8();
     if (!r.CanHold(varCount, kMinUnitRecord))
         return false;
+    // The lists take room for what the record gives at once.
+    m_vars.reserve(m_vars.size() + varCount);
     for (unsigned i = 0; i < varCount; ++i) {
         std::unique_ptr<CUnit> child = ReadChildUnit(r, ctx);
         if (!child)
@@ -286,6 +288,7 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     const unsigned subCount = version >= 2 ? r.U16() : r.U8();
     if (!r.CanHold(subCount, kMinUnitRecord))
         return false;
+    m_subUnits.reserve(m_subUnits.size() + subCount);
     for (unsigned i = 0; i < subCount; ++i) {
         std::unique_ptr<CUnit> child = ReadChildUnit(r, ctx);
         if (!child)
@@ -296,6 +299,7 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     const uint32_t itemCount = version >= 4 ? r.U32() : r.U8();
     if (!r.CanHold(itemCount, version >= 4 ? kMinItemNew : kMinItemOld))
         return false;
+    m_items.reserve(m_items.size() + itemCount);
     for (uint32_t i = 0; i < itemCount; ++i) {
         const uint16_t nameLength = r.U16();
         const std::string nameField = r.String(nameLength);

@@ -39,12 +39,15 @@ constexpr int kPopulateWrite = 23;
 // Reserves alive; an inner one leaves the work to the outer one.
 std::atomic<int> g_active{0};
 // The most a thread's heap holds (glibc's heaps beside the main one are at
-// most 64 MB each; a thread's free top lies in its last one).
+// most 64 MB each, each on a boundary of its size; a thread's free top lies
+// in its last one).
 constexpr size_t kThreadHeapMost = size_t(64) << 20;
 // How many heaps that ended threads left are given back after a download:
 // one per thread a download runs at once (the readers of its snapshot, its
 // worker, the compile's tools), with room to spare.
 constexpr int kEndedHeaps = 12;
+// The block that keeps a thread's reserve in place (KeepAnchor).
+constexpr size_t kAnchor = 64;
 
 // An address rounded up or down to a multiple of `unit` (a power of two).
 uintptr_t Up(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
@@ -310,15 +313,15 @@ void CHeapReserve::Grow(size_t bytes)
         return true;
     });
     m_reserved = pieces.size() * kPiece;
-    FreePieces(pieces);
+    const uintptr_t start = pieces.empty() ? 0 : uintptr_t(pieces.front());
+    FreePieces(m_thisThread ? KeepAnchor(pieces) : pieces);
     // The pieces start where the heap ended (a thread's heap, after its own
     // header), seldom on a huge page's boundary: the part before the first
     // boundary is on small pages, each faulted in on its own when first
     // written, which in some virtual machines costs more than the work done
     // on it. A block up to that boundary, held while the reserve lasts, makes
     // the allocations that follow start on huge pages.
-    if (!pieces.empty()) {
-        const uintptr_t start = uintptr_t(pieces.front());
+    if (start != 0) {
         const uintptr_t hugeStart = Up(start, kHugePage);
         if (hugeStart > start && hugeStart - start < kPiece)
             m_pad = malloc(hugeStart - start);
@@ -327,6 +330,36 @@ void CHeapReserve::Grow(size_t bytes)
     (void)bytes;
 #endif
 }
+
+#ifdef KORVINEL_HEAP_RESERVE
+std::vector<char*> CHeapReserve::KeepAnchor(std::vector<char*> pieces)
+{
+    // A thread's heap is a chain of mappings of at most 64 MB each (each on
+    // a boundary of its size), and glibc unmaps the last one as soon as
+    // nothing in it is in use (the ones before it, in turn, as they empty
+    // too). A reserve past the first mapping would go as soon as its pieces
+    // are freed, huge-page advice and all, and the reading then grow the
+    // heap again in steps of a few pages, each faulted in on its own: a
+    // helper reading a large part (a two-processor machine gives one helper
+    // half the file) did most of its work on such memory. A small block at
+    // the head of the first piece in the last piece's mapping, kept while
+    // the reserve lasts, keeps every mapping; the pieces after it join the
+    // heap's free top again, from which blocks come quickest. Shrinking in
+    // place leaves the block where the piece was.
+    if (pieces.empty())
+        return pieces;
+    const uintptr_t lastMapping = uintptr_t(pieces.back()) & ~(uintptr_t(kThreadHeapMost) - 1);
+    const auto head = std::find_if(pieces.begin(), pieces.end(), [lastMapping](char* piece) {
+        return (uintptr_t(piece) & ~(uintptr_t(kThreadHeapMost) - 1)) == lastMapping;
+    });
+    char* kept = *head;
+    pieces.erase(head);
+    m_anchor = realloc(kept, kAnchor);
+    if (!m_anchor)
+        pieces.push_back(kept);
+    return pieces;
+}
+#endif
 
 CHeapReserve::~CHeapReserve()
 {
@@ -346,5 +379,8 @@ CHeapReserve::~CHeapReserve()
             free(top);
         }
     }
+    // Last: a part of the heap that the reading did not reach goes back to
+    // the system with it.
+    free(m_anchor);
 #endif
 }

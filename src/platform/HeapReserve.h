@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 // Readies the heap for a burst of small allocations of about `bytes` in all
 // (a project file being read makes a few hundred thousand of them): the heap
@@ -88,9 +89,14 @@ public:
 private:
     // Grows the calling thread's heap by `bytes`, on huge pages where given.
     void Grow(size_t bytes);
+    // Of a thread's reserve's pieces, keeps a small block of one (m_anchor)
+    // so that the heap keeps the memory of them all; gives the pieces to
+    // free.
+    std::vector<char*> KeepAnchor(std::vector<char*> pieces);
 
     size_t m_reserved = 0;
     void* m_pad = nullptr;
+    void* m_anchor = nullptr;
     bool m_counted = false;
     bool m_thisThread = false;
 };

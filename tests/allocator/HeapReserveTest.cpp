@@ -6,12 +6,14 @@
 #include <atomic>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
@@ -84,6 +86,69 @@ TEST(HeapReserve, AThreadsReserveTakesHugePagesOnlyForWhatItWasAskedFor)
     }).join();
     EXPECT_GE(past, 0.0);
     EXPECT_LT(past, 0.1);
+}
+
+// The mappings of this process advised onto huge pages (the "hg" flag of
+// their VmFlags in /proc/self/smaps), as address ranges.
+std::vector<std::pair<uintptr_t, uintptr_t>> AdvisedHuge()
+{
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    unsigned long start = 0, end = 0;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+            start = from;
+            end = to;
+        } else if (line.rfind("VmFlags:", 0) == 0 && (line + " ").find(" hg ") != std::string::npos) {
+            ranges.emplace_back(start, end);
+        }
+    }
+    return ranges;
+}
+
+// A thread's heap is a chain of mappings; glibc unmaps the last ones as soon
+// as nothing in them is in use. A thread's reserve past its heap's first
+// mapping (a helper that reads a large part, a thread handed a heap that
+// still holds a project) keeps its memory until the work has taken it: the
+// blocks that follow lie in what it advised onto huge pages, not in new
+// mappings grown a few pages at a time.
+TEST(HeapReserve, AThreadsReserveOutlastsTheFreeingOfItsPieces)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is not glibc's own";
+#endif
+    if (!HugePagesWhereAsked())
+        GTEST_SKIP() << "huge pages are not given only where asked";
+    CHeapReserve::KeepLargeBlocks();
+    constexpr size_t kHeld = size_t(72) << 20, kAsked = size_t(96) << 20, kBlock = size_t(1) << 20;
+    double advised = -1;
+    std::thread([&] {
+        // Blocks held as a project's units would be, past the heap's first
+        // mapping.
+        std::vector<void*> held;
+        for (size_t got = 0; got < kHeld; got += kBlock)
+            held.push_back(std::malloc(kBlock));
+        {
+            const CHeapReserve reserve(kAsked, CHeapReserve::kThisThread);
+            std::vector<void*> blocks;
+            for (size_t got = 0; got + 2 * kBlock < kAsked; got += kBlock)
+                blocks.push_back(std::malloc(kBlock));
+            const auto ranges = AdvisedHuge();
+            const auto inAdvised = std::count_if(blocks.begin(), blocks.end(), [&](void* block) {
+                return std::any_of(ranges.begin(), ranges.end(), [block](const auto& range) {
+                    return uintptr_t(block) >= range.first && uintptr_t(block) < range.second;
+                });
+            });
+            advised = double(inAdvised) / double(blocks.size());
+            for (void* block : blocks)
+                std::free(block);
+        }
+        for (void* block : held)
+            std::free(block);
+    }).join();
+    EXPECT_GT(advised, 0.8);
 }
 
 // A thread of its own (a download's worker compiles on one) allocates from a

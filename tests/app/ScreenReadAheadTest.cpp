@@ -3,11 +3,16 @@
 #include "../../bench/support/BenchProject.h"
 
 #include "app/ProjectFile.h"
+#include "app/ProjectLifecycle.h"
 #include "app/ScreenReadAhead.h"
+#include "model/Pic.h"
 #include "model/Project.h"
+#include "model/ProjectDisposer.h"
 #include "model/ProjectNodes.h"
+#include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
 #include "platform/MappedFile.h"
+#include "platform/MessageRecorder.h"
 #include "support/ProgramState.h"
 #include "support/TempInstall.h"
 
@@ -19,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -234,3 +240,49 @@ TEST(ScreenReadAheadHeap, TheHeapMadeReadyForAnOpenIsWhatItsUnitsTake)
 }
 
 } // namespace
+
+// Closing a project, and opening one over another, frees the old project's
+// screens on helper threads: the caller goes on at once with its nodes
+// empty, and the next open waits for them and reads the same project again.
+// A screen still shown in an editor is closed on the caller's thread.
+TEST_F(ScreenReadAhead, TheScreensOfAProjectThatGoesAreFreedOffTheUsersPath)
+{
+    CMessageRecorder messages;
+    messages.Install();
+    const Bytes file = Generated(80);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Large.vxp").toStdString();
+    std::string error;
+    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+    std::vector<std::thread::id> closedOn;
+    ScreenEnvironment().closeEditor = [&closedOn](CPic&) { closedOn.push_back(std::this_thread::get_id()); };
+    CProjectLifecycle lifecycle;
+
+    for (const bool shown : {false, true}) {
+        ASSERT_TRUE(lifecycle.OpenFile(path));
+        ASSERT_TRUE(ProjectNodes().ScreenFolder);
+        ASSERT_GE(ProjectNodes().ScreenFolder->m_children.size(), 80u);
+        CPic* screen = ProjectNodes().ScreenFolder->m_children[40]->m_pic.get();
+        ASSERT_NE(screen, nullptr);
+        if (shown)
+            screen->m_openView = reinterpret_cast<CPicView*>(screen); // only compared with null
+        const size_t handedOver = CProjectDisposer::DisposedInAll();
+        ASSERT_TRUE(lifecycle.Close());
+        EXPECT_FALSE(ProjectNodes().ScreenFolder);
+        EXPECT_FALSE(ProjectNodes().CommonLayerNode);
+        EXPECT_EQ(CProjectDisposer::DisposedInAll(), handedOver + (shown ? 0 : 1)) << shown;
+        EXPECT_EQ(closedOn, shown ? std::vector{std::this_thread::get_id()} : std::vector<std::thread::id>{});
+    }
+    EXPECT_TRUE(messages.Calls().empty());
+
+    // Opened over an open project (the program's own path and the file's).
+    ASSERT_TRUE(lifecycle.OpenFile(path));
+    for (int round = 0; round < 2; ++round) {
+        const size_t handedOver = CProjectDisposer::DisposedInAll();
+        ASSERT_TRUE(round == 0 ? lifecycle.OpenFile(path) : CProjectFile::Open(path, &error)) << error;
+        EXPECT_EQ(CProjectDisposer::DisposedInAll(), handedOver + 1);
+        EXPECT_EQ(CProjectFile::ToBytes(), file);
+    }
+    CProjectDisposer::Wait();
+    EXPECT_EQ(CProjectFile::ToBytes(), file);
+}

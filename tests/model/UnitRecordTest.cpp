@@ -413,4 +413,62 @@ TEST(UnitRecordTest, SeveralRecordsInOneBufferEachHaveTheirOwnIndexes)
     }
 }
 
+// A unit made by a reader for its record is told so in its constructors (it
+// may leave out defaults the record replaces); a unit its constructor makes,
+// a unit the factory makes for no record, and a unit made once the read has
+// begun are not.
+class TestRecordAware : public TestRect
+{
+public:
+    static constexpr uint32_t kKey = 5100;
+    TestRecordAware() : madeForRecord(IsMadeForRecord()), inner(std::make_unique<TestInner>()) {}
+    uint32_t GetTypeKey() const override { return kKey; }
+    bool LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx) override
+    {
+        later = std::make_unique<TestInner>();
+        return CUnit::LoadFromBuffer(r, ctx);
+    }
+
+    struct TestInner : TestRect
+    {
+        bool madeForRecord = IsMadeForRecord();
+    };
+    bool madeForRecord;
+    std::unique_ptr<TestInner> inner;
+    std::unique_ptr<TestInner> later;
+};
+
+TEST(UnitRecordTest, OnlyTheUnitOfTheRecordIsToldItIsMadeForIt)
+{
+    bool failedMade = false;
+    auto factory = [&](uint32_t key) -> std::unique_ptr<CUnit> {
+        if (key == TestRecordAware::kKey)
+            return std::make_unique<TestRecordAware>();
+        // A key the factory does not know leaves nothing pending for the
+        // next unit made.
+        failedMade = true;
+        return nullptr;
+    };
+    TestRecordAware unit;
+    EXPECT_FALSE(unit.madeForRecord);
+    unit.AddVariable(std::make_unique<TestRecordAware>());
+    const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(unit);
+    std::unique_ptr<CUnit> read = CUnitRecord::FromBytes(bytes, factory);
+    ASSERT_TRUE(read);
+    auto* aware = dynamic_cast<TestRecordAware*>(read.get());
+    ASSERT_NE(aware, nullptr);
+    EXPECT_TRUE(aware->madeForRecord);
+    EXPECT_FALSE(aware->inner->madeForRecord);
+    EXPECT_FALSE(aware->later->madeForRecord);
+    ASSERT_EQ(aware->m_vars.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<TestRecordAware&>(*aware->m_vars[0]).madeForRecord);
+    EXPECT_EQ(CUnitRecord::ToBytes(*read), bytes);
+
+    std::vector<uint8_t> unknown = bytes;
+    unknown[0] ^= 0x55;
+    EXPECT_EQ(CUnitRecord::FromBytes(unknown, factory), nullptr);
+    EXPECT_TRUE(failedMade);
+    EXPECT_FALSE(TestRecordAware().madeForRecord);
+}
+
 } // namespace

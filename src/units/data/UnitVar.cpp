@@ -22,6 +22,11 @@
 
 CUnitVar::CUnitVar()
 {
+    // A variable read from its record takes the record's address whole: a
+    // default one (a component with its binding record, fitted to the main
+    // device) would be made only to be dropped.
+    if (IsMadeForRecord())
+        return;
     m_addr.SegValue.push_back(0);
     m_addr.IndexBindings.push_back(std::make_unique<CUnitBinding>(m_addr.StationBinding));
     // A new variable points at the main-port device, or at the panel's own

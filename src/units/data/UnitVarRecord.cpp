@@ -84,6 +84,7 @@ bool CUnitVar::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     for (const auto& binding : a.IndexBindings)
         DeleteBindingVariable(*binding);
     a.IndexBindings.clear();
+    a.IndexBindings.reserve(m);
     a.SegValue = std::move(parts);
     for (unsigned i = 0; i < m; ++i) {
         a.IndexBindings.push_back(std::make_unique<CUnitBinding>());
