@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -45,7 +47,8 @@ const std::string kOneCheck("KVCHECKS"
                             "\x01\x00\x00\x00"
                             "\x02\x00\x00\x00/w"
                             "\x01\x00\x00\x00"
-                            "\x03\x00\x00\x00k\x00c"
+                            "\x03\x00\x00\x00k\x00"
+                            "c"
                             "\x03"
                             "\x00\x00\x00\x00"
                             "\x00\x00\x00\x00"
