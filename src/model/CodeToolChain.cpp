@@ -1,5 +1,7 @@
 #include "model/CodeToolChain.h"
 
+#include "model/CodeCheckStore.h"
+
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
 #include "platform/FileWriter.h"
@@ -67,12 +69,72 @@ struct SCheckMemory
     std::condition_variable changed;
     std::unordered_map<std::string, SChecked> checks;
     std::unordered_map<std::string, std::shared_ptr<SFlight>> flights;
+    // The checks each work folder keeps across runs, by folder, as read
+    // from its file and added to since; under `storeLock`, which is taken
+    // before `lock` when both are.
+    std::mutex storeLock;
+    std::unordered_map<std::string, std::vector<CCodeCheckStore::SCheck>> stored;
 };
 
 SCheckMemory& CheckMemory()
 {
     static SCheckMemory memory;
     return memory;
+}
+
+// The checks the work folder `work` kept from earlier runs, read once per
+// run into what the run remembers. They count as checked ahead: the first
+// Check that takes one writes the folder's reports as its compile would
+// have. `memory.storeLock` is held.
+std::vector<CCodeCheckStore::SCheck>& StoredChecks(SCheckMemory& memory, const std::string& work)
+{
+    const auto found = memory.stored.find(work);
+    if (found != memory.stored.end())
+        return found->second;
+    std::vector<CCodeCheckStore::SCheck>& checks = memory.stored[work] = CCodeCheckStore::Read(work);
+    std::lock_guard<std::mutex> hold(memory.lock);
+    for (const CCodeCheckStore::SCheck& check : checks) {
+        SChecked known;
+        known.told = false;
+        known.result.ok = check.ok;
+        known.result.errorList = check.errorList;
+        known.result.warnings = check.warnings;
+        known.result.folder = work;
+        known.hadOutput = check.hadOutput;
+        known.output = check.output;
+        memory.checks.emplace(check.key, std::move(known));
+    }
+    return checks;
+}
+
+void RecallStoredChecks(const std::string& work)
+{
+    if (work.empty())
+        return;
+    SCheckMemory& memory = CheckMemory();
+    const std::lock_guard<std::mutex> store(memory.storeLock);
+    StoredChecks(memory, work);
+}
+
+// Keeps a check whose compiler ran to its end in its work folder's file for
+// later runs. A file that cannot be written costs only a check next run.
+void StoreCheck(const std::string& key, const SChecked& checked)
+{
+    const std::string& work = checked.result.folder;
+    if (work.empty() || !checked.result.failure.empty())
+        return;
+    SCheckMemory& memory = CheckMemory();
+    const std::lock_guard<std::mutex> store(memory.storeLock);
+    std::vector<CCodeCheckStore::SCheck>& checks = StoredChecks(memory, work);
+    CCodeCheckStore::SCheck check;
+    check.key = key;
+    check.ok = checked.result.ok;
+    check.errorList = checked.result.errorList;
+    check.warnings = checked.result.warnings;
+    check.hadOutput = checked.hadOutput;
+    check.output = checked.output;
+    CCodeCheckStore::Add(checks, std::move(check));
+    CCodeCheckStore::Write(work, checks);
 }
 
 // The work folder's files are written and the tools run one at a time: a
@@ -298,6 +360,10 @@ CCodeToolChain::SCompile CCodeToolChain::Run(int number, const std::string& code
             CToolProcess::SRun run;
             run.program = driver;
             run.arguments = {"@CL_Temp_" + name + ".txt"};
+            // Number 0 keeps no object: the driver need not make one
+            // unless what the compiler says depends on it.
+            if (number == 0)
+                run.arguments.insert(run.arguments.begin(), "--check");
             run.workFolder = work;
             run.outputFile = output;
             run.timeoutMs = timeoutMs;
@@ -380,6 +446,7 @@ CCodeToolChain::SCompile CCodeToolChain::Check(const std::string& code)
     // __DATE__ and __TIME__ change an object's bytes, not whether the code
     // compiles, and a check keeps no object.
     const std::string key = Identity() + '\0' + code;
+    RecallStoredChecks(WorkDirectory());
     SCheckMemory& memory = CheckMemory();
     std::shared_ptr<SFlight> flight;
     {
@@ -423,8 +490,13 @@ CCodeToolChain::SCompile CCodeToolChain::Check(const std::string& code)
         }
     }
     SChecked checked;
+    SQuiet quiet;
     try {
-        checked.result = Compile(0, code);
+        checked.result = Run(0, code, &quiet);
+        checked.hadOutput = quiet.hadOutput;
+        checked.output = std::move(quiet.output);
+        // The reports, as the compile writes them.
+        TellReports(checked.result.folder, checked, true);
     } catch (...) {
         // Whoever waits for it is not left waiting.
         {
@@ -447,12 +519,17 @@ CCodeToolChain::SCompile CCodeToolChain::Check(const std::string& code)
             memory.checks.emplace(key, checked);
     }
     memory.changed.notify_all();
+    StoreCheck(key, checked);
     return checked.result;
 }
 
 void CCodeToolChain::ForgetChecks()
 {
     SCheckMemory& memory = CheckMemory();
+    const std::lock_guard<std::mutex> store(memory.storeLock);
+    for (const auto& [work, checks] : memory.stored)
+        QFile::remove(Q(work + "/" + CCodeCheckStore::kFileName));
+    memory.stored.clear();
     std::lock_guard<std::mutex> hold(memory.lock);
     memory.checks.clear();
 }
@@ -576,6 +653,8 @@ CCodeCheckAhead::CCodeCheckAhead(const CCodeToolChain& chain, const std::vector<
     if (codes.empty())
         return;
     const std::string identity = m_chain.Identity();
+    // Codes a run before this one checked need no thread.
+    RecallStoredChecks(m_chain.WorkDirectory());
     SCheckMemory& memory = CheckMemory();
     {
         std::lock_guard<std::mutex> hold(memory.lock);
@@ -646,6 +725,7 @@ void CCodeCheckAhead::Work()
         }
         checked.hadOutput = quiet.hadOutput;
         checked.output = std::move(quiet.output);
+        StoreCheck(item->key, checked);
         {
             std::lock_guard<std::mutex> hold(memory.lock);
             item->flight->done = true;

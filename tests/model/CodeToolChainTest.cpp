@@ -503,6 +503,51 @@ TEST_P(CodeToolChain, TheDriverReadsTheWindowsOptions)
     EXPECT_EQ(code, 2);
 }
 
+// Asked only to check (no object kept), the driver says what it says when
+// it compiles, with the same exit code, and leaves a file at the object's
+// path exactly when the code compiled: for plain code, code the compiler
+// puts a trap in, the user's own assembly (which only the assembler reads)
+// and code with errors.
+TEST_P(CodeToolChain, ACheckSaysWhatACompileSays)
+{
+    const QString driver = QString::fromStdString(m_chain.CodeDirectory()) + (GetParam() ? "/clarm" : "/cl");
+    const std::string source = Work("f0.cpp").toStdString();
+    {
+        QFile file(Work("options.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(CCodeToolChain::OptionText(GetParam(), m_chain.CodeDirectory(), source).c_str());
+    }
+    auto run = [&](const QStringList& args, int* code, bool* object) {
+        QProcess process;
+        process.setWorkingDirectory(m_work.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(driver, args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        *code = process.exitCode();
+        *object = QFile::remove(Work("Release/f0.obj"));
+        return process.readAll().toStdString();
+    };
+    const char* codes[] = {"PSW(1) = PSW(2) + 1;", "int unused;\r\nWORD zero = 0;\r\nPSW(2) = PSW(3) / zero;",
+                           "asm(\"nop\");\r\nPSW(1) = 1;", "asm(\"no_such_instruction\");",
+                           "PSW(1) = 2;\r\nPSW(3) = missing;"};
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        {
+            QFile file(QString::fromStdString(source));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(CCodeToolChain::SourceText(0, code).c_str());
+        }
+        int compiledCode = -1, checkedCode = -1;
+        bool compiledObject = false, checkedObject = false;
+        const std::string compiled = run({"@options.txt"}, &compiledCode, &compiledObject);
+        const std::string checked = run({"--check", "@options.txt"}, &checkedCode, &checkedObject);
+        EXPECT_EQ(checked, compiled);
+        EXPECT_EQ(checkedCode, compiledCode);
+        EXPECT_EQ(checkedObject, compiledObject);
+        EXPECT_EQ(compiledObject, compiledCode == 0);
+    }
+}
+
 // A linker's report turned into what the user is told: each action and the
 // symbols it asks for, what the C library itself asks for, and where the
 // report is; a report without a missing symbol gives its own lines.

@@ -405,6 +405,26 @@ std::vector<std::string> TrapLines(std::vector<std::string> compile, const std::
     return found;
 }
 
+// Whether the assembly the compiler wrote for a check may hold what makes
+// the object and its disassembly say more than the compiler did: a trap
+// instruction (x86 "ud2", ARM "udf" or the word the ARM compiler writes for
+// it), or the user's own assembly (between the compiler's markers of
+// inline assembly, or the ARM compiler's switch to divided syntax), which
+// the assembler may reject or which may hold any bytes.
+bool AssemblyNeedsObject(const std::string& assembly)
+{
+    static const std::regex marked("^[#@] [0-9]+ \"");
+    for (const std::string& line : Lines(assembly)) {
+        if (line.compare(0, 4, "#APP") == 0 || line.find(".syntax divided") != std::string::npos
+            || line.find(".inst") != std::string::npos || std::regex_search(line, marked))
+            return true;
+        static const std::regex trap("\\b(ud2|udf)\\b");
+        if (line.find("ud") != std::string::npos && std::regex_search(line, trap))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -425,6 +445,13 @@ int main(int argc, char** argv)
     // Only the common header, precompiled into the code folder itself (the
     // installation makes it so); the option file then needs no source.
     bool headerOnly = false;
+    // Only whether the code compiles and what the compiler says of it: the
+    // caller keeps no object (the editor's check before a download), so
+    // the compiler stops at the assembly, which goes where the object would
+    // (telling the caller that the code compiled). Only when the assembly
+    // may hold a trap or the user's own assembly is the object made and
+    // read as a compile does, so that the messages are those of a compile.
+    bool checkOnly = false;
     int at = 1;
     for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
         const std::string option = argv[at];
@@ -432,6 +459,8 @@ int main(int argc, char** argv)
             arm = true;
         else if (option == "--header-only")
             headerOnly = true;
+        else if (option == "--check")
+            checkOnly = true;
         else if (option.compare(0, 10, "--headers=") == 0)
             headers = option.substr(10);
         else {
@@ -514,10 +543,30 @@ int main(int argc, char** argv)
         command.push_back(a);
     command.push_back(source);
     command.push_back("-o");
-    command.push_back(objects + "/" + name + ".obj");
+    const std::string object = objects + "/" + name + ".obj";
+    command.push_back(object);
     std::string said;
     int status = 0;
-    if (!Run(command, said, status)) {
+    // The compile ran: its messages are in `said`; `assemblyOnly`: it
+    // stopped at the assembly, which holds no trap.
+    bool compiled = false;
+    bool assemblyOnly = false;
+    if (checkOnly) {
+        std::vector<std::string> toAssembly = command;
+        *std::find(toAssembly.begin(), toAssembly.end(), std::string("-c")) = "-S";
+        if (!Run(toAssembly, said, status)) {
+            std::printf("%s", said.c_str());
+            return 1;
+        }
+        const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        assemblyOnly = succeeded && !AssemblyNeedsObject(ReadFile(object));
+        compiled = !succeeded || assemblyOnly;
+        if (!compiled) {
+            said.clear();
+            unlink(object.c_str());
+        }
+    }
+    if (!compiled && !Run(command, said, status)) {
         std::printf("%s", said.c_str());
         return 1;
     }
@@ -525,8 +574,8 @@ int main(int argc, char** argv)
     std::string out;
     for (const std::string& line : Lines(said))
         MapLine(line, source, out);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        for (const std::string& line : TrapLines(command, objects + "/" + name + ".obj", source, arm))
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !assemblyOnly) {
+        for (const std::string& line : TrapLines(command, object, source, arm))
             out += (line.empty() ? source : source + "(" + line + ")") +
                    " : warning: this always stops the C-code action where it runs (a division by zero or another "
                    "operation without a result)\n";

@@ -1,0 +1,144 @@
+#include "model/CodeCheckStore.h"
+
+#include "platform/FileWriter.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr char kMagic[8] = {'K', 'V', 'C', 'H', 'E', 'C', 'K', 'S'};
+constexpr uint32_t kVersion = 1;
+// A file larger than this is not one the program wrote.
+constexpr qint64 kLargestFile = 64 << 20;
+
+uint64_t Sum(std::string_view bytes)
+{
+    // FNV-1a, 64 bits.
+    uint64_t sum = 14695981039346656037ull;
+    for (const char c : bytes) {
+        sum ^= static_cast<unsigned char>(c);
+        sum *= 1099511628211ull;
+    }
+    return sum;
+}
+
+void PutU32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+void PutText(std::string& out, const std::string& text)
+{
+    PutU32(out, static_cast<uint32_t>(text.size()));
+    out += text;
+}
+
+// Reads from the front of `rest`; false when it is too short.
+bool TakeU32(std::string_view& rest, uint32_t* value)
+{
+    if (rest.size() < 4)
+        return false;
+    *value = 0;
+    for (int i = 0; i < 4; ++i)
+        *value |= uint32_t(static_cast<unsigned char>(rest[size_t(i)])) << (8 * i);
+    rest.remove_prefix(4);
+    return true;
+}
+
+bool TakeText(std::string_view& rest, std::string* text)
+{
+    uint32_t size = 0;
+    if (!TakeU32(rest, &size) || rest.size() < size)
+        return false;
+    text->assign(rest.data(), size);
+    rest.remove_prefix(size);
+    return true;
+}
+
+} // namespace
+
+std::string CCodeCheckStore::Format(const std::string& folder, const std::vector<SCheck>& checks)
+{
+    std::string out(kMagic, sizeof kMagic);
+    PutU32(out, kVersion);
+    PutText(out, folder);
+    const size_t first = checks.size() > kMostChecks ? checks.size() - kMostChecks : 0;
+    PutU32(out, static_cast<uint32_t>(checks.size() - first));
+    for (size_t i = first; i < checks.size(); ++i) {
+        const SCheck& check = checks[i];
+        PutText(out, check.key);
+        out += static_cast<char>((check.ok ? 1 : 0) | (check.hadOutput ? 2 : 0));
+        PutText(out, check.errorList);
+        PutText(out, check.warnings);
+        PutText(out, check.output);
+    }
+    const uint64_t sum = Sum(out);
+    PutU32(out, static_cast<uint32_t>(sum));
+    PutU32(out, static_cast<uint32_t>(sum >> 32));
+    return out;
+}
+
+bool CCodeCheckStore::Parse(std::string_view bytes, const std::string& folder, std::vector<SCheck>* checks)
+{
+    checks->clear();
+    if (bytes.size() < sizeof kMagic + 8 || !std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin()))
+        return false;
+    std::string_view body = bytes.substr(0, bytes.size() - 8);
+    std::string_view tail = bytes.substr(bytes.size() - 8);
+    uint32_t low = 0, high = 0;
+    if (!TakeU32(tail, &low) || !TakeU32(tail, &high) || (uint64_t(high) << 32 | low) != Sum(body))
+        return false;
+    body.remove_prefix(sizeof kMagic);
+    uint32_t version = 0, count = 0;
+    std::string written;
+    if (!TakeU32(body, &version) || version != kVersion || !TakeText(body, &written) || written != folder
+        || !TakeU32(body, &count) || count > kMostChecks)
+        return false;
+    std::vector<SCheck> read;
+    for (uint32_t i = 0; i < count; ++i) {
+        SCheck check;
+        if (!TakeText(body, &check.key) || body.empty())
+            return false;
+        const auto flags = static_cast<unsigned char>(body.front());
+        body.remove_prefix(1);
+        if (flags > 3)
+            return false;
+        check.ok = (flags & 1) != 0;
+        check.hadOutput = (flags & 2) != 0;
+        if (!TakeText(body, &check.errorList) || !TakeText(body, &check.warnings) || !TakeText(body, &check.output))
+            return false;
+        read.push_back(std::move(check));
+    }
+    if (!body.empty())
+        return false;
+    *checks = std::move(read);
+    return true;
+}
+
+std::vector<CCodeCheckStore::SCheck> CCodeCheckStore::Read(const std::string& folder)
+{
+    std::vector<SCheck> checks;
+    QFile file(QFile::decodeName((folder + "/" + kFileName).c_str()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile)
+        return checks;
+    const QByteArray bytes = file.readAll();
+    Parse(std::string_view(bytes.constData(), size_t(bytes.size())), folder, &checks);
+    return checks;
+}
+
+bool CCodeCheckStore::Write(const std::string& folder, const std::vector<SCheck>& checks, std::string* error)
+{
+    return CFileWriter::Save(folder + "/" + kFileName, Format(folder, checks), error);
+}
+
+void CCodeCheckStore::Add(std::vector<SCheck>& checks, SCheck check)
+{
+    std::erase_if(checks, [&](const SCheck& c) { return c.key == check.key; });
+    checks.push_back(std::move(check));
+    if (checks.size() > kMostChecks)
+        checks.erase(checks.begin(), checks.end() - std::ptrdiff_t(kMostChecks));
+}
