@@ -48,6 +48,17 @@ protected:
         m_chain.SetWorkDirectory(m_work.path().toStdString());
     }
     QString Work(const QString& name) const { return m_work.path() + "/" + name; }
+    // The installation's driver run in the work folder: what it printed, and its exit code in `code`.
+    std::string RunDriver(const QStringList& args, int* code) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_work.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QString::fromStdString(m_chain.CodeDirectory()) + (GetParam() ? "/clarm" : "/cl"), args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        *code = process.exitCode();
+        return process.readAll().toStdString();
+    }
 
     QTemporaryDir m_work;
     CCodeToolChain m_chain{GetParam()};
@@ -461,16 +472,7 @@ TEST_P(CodeToolChain, TheDriverReadsTheWindowsOptions)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(options.c_str());
     }
-    const QString driver = QString::fromStdString(m_chain.CodeDirectory()) + (GetParam() ? "/clarm" : "/cl");
-    auto run = [&](const QStringList& args, int* code) {
-        QProcess process;
-        process.setWorkingDirectory(m_work.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(driver, args);
-        EXPECT_TRUE(process.waitForFinished(120000));
-        *code = process.exitCode();
-        return process.readAll().toStdString();
-    };
+    auto run = [&](const QStringList& args, int* code) { return RunDriver(args, code); };
 
     int code = -1;
     writeSource("return EXTRA_VALUE;");
@@ -510,7 +512,6 @@ TEST_P(CodeToolChain, TheDriverReadsTheWindowsOptions)
 // and code with errors.
 TEST_P(CodeToolChain, ACheckSaysWhatACompileSays)
 {
-    const QString driver = QString::fromStdString(m_chain.CodeDirectory()) + (GetParam() ? "/clarm" : "/cl");
     const std::string source = Work("f0.cpp").toStdString();
     {
         QFile file(Work("options.txt"));
@@ -518,14 +519,9 @@ TEST_P(CodeToolChain, ACheckSaysWhatACompileSays)
         file.write(CCodeToolChain::OptionText(GetParam(), m_chain.CodeDirectory(), source).c_str());
     }
     auto run = [&](const QStringList& args, int* code, bool* object) {
-        QProcess process;
-        process.setWorkingDirectory(m_work.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(driver, args);
-        EXPECT_TRUE(process.waitForFinished(120000));
-        *code = process.exitCode();
+        std::string said = RunDriver(args, code);
         *object = QFile::remove(Work("Release/f0.obj"));
-        return process.readAll().toStdString();
+        return said;
     };
     const char* codes[] = {"PSW(1) = PSW(2) + 1;", "int unused;\r\nWORD zero = 0;\r\nPSW(2) = PSW(3) / zero;",
                            "asm(\"nop\");\r\nPSW(1) = 1;", "asm(\"no_such_instruction\");",
