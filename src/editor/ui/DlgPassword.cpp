@@ -1,6 +1,7 @@
 #include "editor/ui/DlgPassword.h"
 
 #include "platform/MessageService.h"
+#include "platform/ui/WidgetMessageService.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -34,6 +35,8 @@ CDlgPassword::CDlgPassword(QWidget* parent, const QString& note)
     }
     layout->addLayout(form);
     layout->addWidget(buttons);
+    // A number field is narrow; the frame would cut the title.
+    setMinimumWidth(CWidgetMessageService::TitleRoom(windowTitle(), font()));
 }
 
 bool CDlgPassword::ParsePassword(const QString& text, uint32_t& out)

@@ -22,8 +22,13 @@ CDlgDownOption::CDlgDownOption(QWidget* parent)
     m_enable->setChecked(settings.g_UploadPasswordEnabled != 0);
     m_password = new QLineEdit(QString::number(settings.g_UploadPassword), this);
     m_password->setObjectName("9338");
-    m_password->setEnabled(m_enable->isChecked());
-    connect(m_enable, &QCheckBox::toggled, m_password, &QLineEdit::setEnabled);
+    m_confirm = new QLineEdit(m_password->text(), this);
+    m_confirm->setObjectName("PasswordConfirm");
+    for (QLineEdit* edit : {m_password, m_confirm}) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setEnabled(m_enable->isChecked());
+        connect(m_enable, &QCheckBox::toggled, edit, &QLineEdit::setEnabled);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
@@ -34,6 +39,7 @@ CDlgDownOption::CDlgDownOption(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(m_enable);
     form->addRow(tr("Pass&word:"), m_password);
+    form->addRow(tr("&Confirm:"), m_confirm);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -46,6 +52,15 @@ void CDlgDownOption::accept()
         CMessageService::MessageBox(tr("Please enter an unsigned integer."), MB_OK | MB_ICONEXCLAMATION);
         m_password->setFocus();
         m_password->selectAll();
+        return;
+    }
+    uint32_t confirmed = 0;
+    if (m_enable->isChecked()
+        && (!CDlgPassword::ParsePassword(m_confirm->text(), confirmed) || confirmed != password)) {
+        CMessageService::MessageBox(tr("The two passwords differ. Please type the password again."),
+                                    MB_OK | MB_ICONEXCLAMATION);
+        m_confirm->setFocus();
+        m_confirm->selectAll();
         return;
     }
     SProjectSettings& settings = ProjectSettings();

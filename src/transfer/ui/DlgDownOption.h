@@ -9,7 +9,9 @@ class QLineEdit;
 // upload of that source needs a password (check box 1254) and which number
 // it is (edit 9338, usable only while the box is checked). OK (1) stores both
 // in the project's settings; a number that is not an unsigned 32-bit value
-// is refused with a message and the dialog stays open. Cancel (2) stores nothing.
+// is refused with a message and the dialog stays open. The number is hidden as
+// it is typed, so it is asked twice (edit "PasswordConfirm"); two different
+// entries are refused as well. Cancel (2) stores nothing.
 class CDlgDownOption final : public QDialog
 {
 public:
@@ -22,4 +24,5 @@ public:
 private:
     QCheckBox* m_enable = nullptr;
     QLineEdit* m_password = nullptr;
+    QLineEdit* m_confirm = nullptr;
 };

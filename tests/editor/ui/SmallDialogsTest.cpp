@@ -3,6 +3,7 @@
 #include "editor/ui/DlgPassword.h"
 #include "inhouse/LanguageLibrary.h"
 #include "platform/MessageRecorder.h"
+#include "platform/ui/WidgetMessageService.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,9 @@ TEST(SmallDialogsTest, PasswordTakesOnlyUnsigned32BitNumbers)
     messages.Install();
     uint32_t password = 7;
     WhenShown([&messages](QWidget& dialog) {
+        // The number is hidden, and the frame has room for the whole title.
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("9338")->echoMode(), QLineEdit::Password);
+        EXPECT_GE(dialog.width(), CWidgetMessageService::TitleRoom(dialog.windowTitle(), dialog.font()));
         Type(dialog, "9338", "abc");
         Press(dialog, "1");
         EXPECT_EQ(messages.Calls().size(), 1u); // refused, still open
