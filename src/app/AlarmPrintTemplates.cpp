@@ -30,7 +30,7 @@ constexpr uint32_t kPrintTriggerBit = 200;
 constexpr int kAlarmWidth = 200, kAlarmHeight = 100;
 constexpr int kPrintWidth = 200, kPrintHeight = 120;
 
-bool Fail(std::string* error, const std::string& text)
+bool FailAlarmPrintTemplate(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -46,7 +46,7 @@ std::string HostPath(const std::string& root, std::string stored, const char* ex
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
     if (!QDir().mkpath(QFileInfo(QFile::decodeName(path.c_str())).path()))
-        return Fail(error, "cannot make the folder of " + path);
+        return FailAlarmPrintTemplate(error, "cannot make the folder of " + path);
     return CFileWriter::Save(path, bytes, error);
 }
 
@@ -142,7 +142,7 @@ bool Write(const std::string& root, std::string* error)
     const std::string alarmEntry = HostPath(root, kAlarmEntry, ".dvt");
     const std::string printEntry = HostPath(root, kPrintEntry, ".dvt");
     if (!QDir().mkpath(QFileInfo(QString::fromStdString(alarmEntry)).path()))
-        return Fail(error, "cannot make the folder of " + alarmEntry);
+        return FailAlarmPrintTemplate(error, "cannot make the folder of " + alarmEntry);
     if (!app.SaveUnitTemplateFile(alarmEntry, *AlarmEntry(), error) ||
         !app.SaveUnitTemplateFile(printEntry, *PrintEntry(), error))
         return false;
@@ -154,7 +154,7 @@ bool Write(const std::string& root, std::string* error)
     const std::vector<uint8_t> alarmBytes = alarm.TemplateBytes(0, CPic::kCurrentVersion, &why);
     const std::vector<uint8_t> printBytes = print.TemplateBytes(0, CPic::kCurrentVersion, &why);
     if (alarmBytes.empty() || printBytes.empty())
-        return Fail(error, "cannot write the window templates: " + why);
+        return FailAlarmPrintTemplate(error, "cannot write the window templates: " + why);
     return WriteBytes(HostPath(root, kAlarmWindow, ".stp"), alarmBytes, error) &&
            WriteBytes(HostPath(root, kPrintWindow, ".stp"), printBytes, error);
 }

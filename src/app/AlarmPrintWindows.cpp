@@ -33,7 +33,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kWholeAddress = ADDR_UNITTYPE | ADDR_OBJECTTYPE | ADDR_DATATYPE | ADDR_STATIONNO | ADDR_VIRSTANO |
                               ADDR_ISOUT | ADDR_REGNUMBER | ADDR_COMNO | ADDR_SEGVALUE;
 
-bool Fail(std::string* error, const std::string& text)
+bool FailAlarmPrintWindow(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -210,14 +210,14 @@ std::unique_ptr<CUnit> CAlarmPrintWindows::LoadEntryTemplate(const char* key, st
                          : CDisplayApp::ReplaceLanguage(DisplayApp().ReadIniString("UnitTempPath", key, "", panelIni),
                                                         AppState().languageName);
     if (value.empty()) {
-        Fail(error, std::string("the panel names no unit template ") + key);
+        FailAlarmPrintWindow(error, std::string("the panel names no unit template ") + key);
         return nullptr;
     }
     const std::string file = DisplayApp().ProgramFile(value + ".dvt");
     std::string why;
     std::unique_ptr<CUnit> unit = file.empty() ? nullptr : DisplayApp().LoadUnitTemplateFile(file, &why);
     if (!unit)
-        Fail(error, "the unit template " + value + ".dvt cannot be read" + (why.empty() ? "" : ": " + why));
+        FailAlarmPrintWindow(error, "the unit template " + value + ".dvt cannot be read" + (why.empty() ? "" : ": " + why));
     return unit;
 }
 
@@ -229,15 +229,15 @@ bool CAlarmPrintWindows::LoadScreenTemplate(CPic& screen, const char* key, std::
                          : CDisplayApp::ReplaceLanguage(DisplayApp().ReadIniString("EtcTempPath", key, "", panelIni),
                                                         AppState().languageName);
     if (value.empty())
-        return Fail(error, std::string("the panel names no screen template ") + key);
+        return FailAlarmPrintWindow(error, std::string("the panel names no screen template ") + key);
     const std::string file = DisplayApp().ProgramFile(value + ".stp");
     QFile f(QFile::decodeName(file.c_str()));
     if (file.empty() || !f.open(QIODevice::ReadOnly))
-        return Fail(error, "the screen template " + value + ".stp cannot be opened");
+        return FailAlarmPrintWindow(error, "the screen template " + value + ".stp cannot be opened");
     const QByteArray all = f.readAll();
     std::string why;
     if (!screen.LoadTemplateBytes(std::vector<uint8_t>(all.begin(), all.end()), &why))
-        return Fail(error, "the screen template " + value + ".stp cannot be read: " + why);
+        return FailAlarmPrintWindow(error, "the screen template " + value + ".stp cannot be read: " + why);
     return true;
 }
 
@@ -260,7 +260,7 @@ bool PrepareAlarmParts(CPic& screen, SAlarmParts& parts, std::string* error)
 {
     SProjectNodes& nodes = ProjectNodes();
     if (!nodes.AlarmWindowFolder || !ScreenOf(nodes.AlarmNode))
-        return Fail(error, "the project has no alarm screen");
+        return FailAlarmPrintWindow(error, "the project has no alarm screen");
     parts.entry = CAlarmPrintWindows::LoadEntryTemplate("TempName18", error);
     if (!parts.entry)
         return false;
@@ -269,7 +269,7 @@ bool PrepareAlarmParts(CPic& screen, SAlarmParts& parts, std::string* error)
     parts.interval = CAlarmPrintWindows::AlarmInterval(*parts.entry);
     parts.trigger = CAlarmPrintWindows::AlarmTrigger(*parts.entry);
     if (!parts.numberAction || !parts.entryNumber || !parts.interval || !parts.trigger)
-        return Fail(error, "the alarm window templates lack the number actions, the interval or the trigger variable");
+        return FailAlarmPrintWindow(error, "the alarm window templates lack the number actions, the interval or the trigger variable");
     parts.place = CAlarmPrintWindows::NextNumber(*nodes.AlarmWindowFolder, CAlarmPrintWindows::kFirstAlarmWindow);
     const CAlarmPrintWindows::SPlace& place = parts.place;
     if (place.previous && place.previous->m_pic) {
@@ -308,7 +308,7 @@ CTreeNode* CAlarmPrintWindows::NewAlarmWindow(std::string* error)
     std::unique_ptr<CTreeNode> node = NewWindowNode(PanelSettings().g_ProjectBackground);
     CPic& screen = *node->m_pic;
     if (!ProjectNodes().AlarmWindowFolder || !ScreenOf(ProjectNodes().AlarmNode)) {
-        Fail(error, "the project has no alarm screen");
+        FailAlarmPrintWindow(error, "the project has no alarm screen");
         return nullptr;
     }
     if (!LoadScreenTemplate(screen, "AlarmWindowName", error))
@@ -345,7 +345,7 @@ CTreeNode* CAlarmPrintWindows::NewAlarmWindow(std::string* error)
 CTreeNode* CAlarmPrintWindows::PasteAlarmWindow(std::unique_ptr<CTreeNode> node, std::string* error)
 {
     if (!node || !node->m_pic) {
-        Fail(error, "the clipboard holds no alarm window");
+        FailAlarmPrintWindow(error, "the clipboard holds no alarm window");
         return nullptr;
     }
     SAlarmParts parts;
@@ -360,7 +360,7 @@ int CAlarmPrintWindows::AlarmWindowProperties(CTreeNode& node, std::string* erro
     CUnit* entry = screen ? FindAlarmEntry(screen->m_number) : nullptr;
     CUnitAct* interval = entry ? AlarmInterval(*entry) : nullptr;
     if (!interval) {
-        Fail(error, "the alarm window has no entry unit in the alarm screen");
+        FailAlarmPrintWindow(error, "the alarm window has no entry unit in the alarm screen");
         return 0;
     }
     SPageWarnSetup::SValues values;
@@ -392,7 +392,7 @@ CTreeNode* CAlarmPrintWindows::NewPrintWindow(QObject* owner, std::string* error
     SProjectNodes& nodes = ProjectNodes();
     CPic* printScreen = ScreenOf(nodes.PrintNode);
     if (!nodes.PrintWindowFolder || !printScreen) {
-        Fail(error, "the project has no print screen");
+        FailAlarmPrintWindow(error, "the project has no print screen");
         return nullptr;
     }
     std::unique_ptr<CUnit> entry = LoadEntryTemplate("TempName23", error);
@@ -407,7 +407,7 @@ CTreeNode* CAlarmPrintWindows::NewPrintWindow(QObject* owner, std::string* error
     CUnitAct* entryNumber = AsAction(LastOf(entry.get()));
     CUnit* trigger = PrintTrigger(*entry);
     if (!printUnit || !numberAction || !entryNumber || !trigger) {
-        Fail(error, "the print window templates lack the print unit, the number actions or the trigger variable");
+        FailAlarmPrintWindow(error, "the print window templates lack the print unit, the number actions or the trigger variable");
         return nullptr;
     }
     // Hidden in the editor unless user mode is on.
@@ -449,17 +449,17 @@ CTreeNode* CAlarmPrintWindows::PastePrintWindow(std::unique_ptr<CTreeNode> node,
 {
     SProjectNodes& nodes = ProjectNodes();
     if (!node || !node->m_pic) {
-        Fail(error, "the clipboard holds no print window");
+        FailAlarmPrintWindow(error, "the clipboard holds no print window");
         return nullptr;
     }
     if (!nodes.PrintWindowFolder || !ScreenOf(nodes.PrintNode)) {
-        Fail(error, "the project has no print screen");
+        FailAlarmPrintWindow(error, "the project has no print screen");
         return nullptr;
     }
     CPic& screen = *node->m_pic;
     CUnitAct* numberAction = PrintGroup(screen, nullptr) ? PrintNumberAction(screen) : nullptr;
     if (!numberAction) {
-        Fail(error, "the copied window has no print unit or number action");
+        FailAlarmPrintWindow(error, "the copied window has no print unit or number action");
         return nullptr;
     }
     std::unique_ptr<CUnit> entry = LoadEntryTemplate("TempName23", error);
@@ -467,7 +467,7 @@ CTreeNode* CAlarmPrintWindows::PastePrintWindow(std::unique_ptr<CTreeNode> node,
         return nullptr;
     CUnitAct* entryNumber = AsAction(LastOf(entry.get()));
     if (!entryNumber || !PrintTrigger(*entry)) {
-        Fail(error, "the print window templates lack the number actions or the trigger variable");
+        FailAlarmPrintWindow(error, "the print window templates lack the number actions or the trigger variable");
         return nullptr;
     }
     // The next print window number, as a new window gets it.
@@ -497,13 +497,13 @@ int CAlarmPrintWindows::PrintWindowProperties(CTreeNode& node, QObject* owner, s
     CUnit* entry = screen ? FindPrintEntry(screen->m_number) : nullptr;
     CUnit* trigger = entry ? PrintTrigger(*entry) : nullptr;
     if (!trigger || trigger->GetTypeKey() != kReadVarKey) {
-        Fail(error, "the print window has no entry unit with a trigger variable in the print screen");
+        FailAlarmPrintWindow(error, "the print window has no entry unit with a trigger variable in the print screen");
         return 0;
     }
     CUnitPrint* printUnit = nullptr;
     CUnit* group = PrintGroup(*screen, &printUnit);
     if (!group) {
-        Fail(error, "the print window has no print unit");
+        FailAlarmPrintWindow(error, "the print window has no print unit");
         return 0;
     }
     SPagePrintWindowSetup::SValues values;

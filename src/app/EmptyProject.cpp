@@ -45,7 +45,7 @@ bool IniExists(const std::string& hostPath)
     return !hostPath.empty() && QFileInfo::exists(QFile::decodeName(hostPath.c_str()));
 }
 
-bool Fail(std::string* error, const std::string& why)
+bool FailEmptyProject(std::string* error, const std::string& why)
 {
     if (error)
         *error = why;
@@ -59,13 +59,13 @@ bool CEmptyProject::Create(const std::string& panel, const std::string& mainDevi
     CDeviceConfig& devices = DeviceConfig();
     devices.Reset();
     if (!devices.g_Panel.Load(panel))
-        return Fail(error, "panel " + panel + ": " + devices.g_Panel.LoadError());
+        return FailEmptyProject(error, "panel " + panel + ": " + devices.g_Panel.LoadError());
     if (!IniExists(devices.g_Panel.GetIniPath()))
-        return Fail(error, "panel " + panel + ": the installation has no such panel");
+        return FailEmptyProject(error, "panel " + panel + ": the installation has no such panel");
     if (!devices.g_MainDevice.Load(mainDevice))
-        return Fail(error, "device " + mainDevice + ": " + devices.g_MainDevice.LoadError());
+        return FailEmptyProject(error, "device " + mainDevice + ": " + devices.g_MainDevice.LoadError());
     if (!IniExists(devices.g_MainDevice.GetIniPath()))
-        return Fail(error, "device " + mainDevice + ": the installation has no such device");
+        return FailEmptyProject(error, "device " + mainDevice + ": the installation has no such device");
 
     CPanelIniLoader::LoadPanelIni(devices.g_Panel.GetIniPath(), PanelSettings());
     DisplayApp().PanelChanged();

@@ -132,7 +132,7 @@ QImage Pipe()
     return image;
 }
 
-bool Fail(std::string* error, const std::string& text)
+bool FailGallerySample(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -180,7 +180,7 @@ bool Write(const std::string& root, std::string* error)
 {
     const QString folder = QFile::decodeName(root.c_str()) + "/Gallery";
     if (!QDir().mkpath(folder))
-        return Fail(error, "cannot make the folder " + QFile::encodeName(folder).toStdString());
+        return FailGallerySample(error, "cannot make the folder " + QFile::encodeName(folder).toStdString());
     for (const SUnitSample& sample : Units()) {
         const QString path = folder + "/" + QString::fromLatin1(sample.name) + ".dvt";
         if (!DisplayApp().SaveUnitTemplateFile(QFile::encodeName(path).toStdString(), *sample.unit, error))

@@ -20,7 +20,7 @@ constexpr int kTrendGroup = 31;
 constexpr int kRuleTypes[] = {kTrendGroup, 68, 80, 138, 151, 144};
 constexpr int kXYTrendCompanionType = 139;
 
-bool Fail(std::string* error, const std::string& text)
+bool FailClipboardRecord(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -71,7 +71,7 @@ std::vector<CUnit*> CNodeClipboardRecord::NestedUnitsOfType(const CTreeNode& nod
 std::vector<uint8_t> CNodeClipboardRecord::Write(const CTreeNode& node, const CPic* pickSave, std::string* error)
 {
     if (!node.IsLeaf() || !node.m_pic) {
-        Fail(error, "only a screen or a window can be copied, not a folder");
+        FailClipboardRecord(error, "only a screen or a window can be copied, not a folder");
         return {};
     }
     CByteWriter w;
@@ -85,7 +85,7 @@ std::vector<uint8_t> CNodeClipboardRecord::Write(const CTreeNode& node, const CP
                 const std::vector<CUnit*> companions = CPicCompanions::Collect(*owner, pickSave);
                 const int expected = CUnitCopyRecord::CompanionCountOf(*owner);
                 if (int(companions.size()) != expected) {
-                    Fail(error, "unit \"" + owner->m_name + "\" of template type " + std::to_string(type) + " has " +
+                    FailClipboardRecord(error, "unit \"" + owner->m_name + "\" of template type " + std::to_string(type) + " has " +
                                     std::to_string(companions.size()) + " data objects in the PickSave screen where " +
                                     std::to_string(expected) + " belong to it");
                     return {};
@@ -108,15 +108,15 @@ bool CNodeClipboardRecord::Read(const std::vector<uint8_t>& bytes, const CPic* p
     CByteReader r(bytes);
     const uint16_t version = r.U16();
     if (!r.Ok())
-        return Fail(error, "the clipboard data are too short");
+        return FailClipboardRecord(error, "the clipboard data are too short");
     if (version > kFormatVersion)
-        return Fail(error, "the clipboard data come from a newer version of the editor (format " +
+        return FailClipboardRecord(error, "the clipboard data come from a newer version of the editor (format " +
                                std::to_string(version) + ")");
     auto node = std::make_unique<CTreeNode>();
     if (!node->ReadFromBuffer(r, version))
-        return Fail(error, "the copied screen does not read: " + r.Error());
+        return FailClipboardRecord(error, "the copied screen does not read: " + r.Error());
     if (!node->IsLeaf() || !node->m_pic)
-        return Fail(error, "the clipboard holds a folder, not a screen or a window");
+        return FailClipboardRecord(error, "the clipboard holds a folder, not a screen or a window");
 
     std::vector<std::unique_ptr<CUnit>> read;
     auto forEachPickSave = [&](const std::function<void(const CUnit&)>& fn) {
@@ -158,7 +158,7 @@ bool CNodeClipboardRecord::Read(const std::vector<uint8_t>& bytes, const CPic* p
         return read.back().get();
     };
     auto damaged = [&](int type) {
-        return Fail(error, "a data object of a template-" + std::to_string(type) + " unit does not read: " +
+        return FailClipboardRecord(error, "a data object of a template-" + std::to_string(type) + " unit does not read: " +
                                (r.Error().empty() ? std::string("missing") : r.Error()));
     };
 
@@ -174,7 +174,7 @@ bool CNodeClipboardRecord::Read(const std::vector<uint8_t>& bytes, const CPic* p
                         if (!data)
                             return damaged(type);
                         if (data->m_subUnits.empty() || data->m_subUnits.front()->m_vars.empty())
-                            return Fail(error, "a trend data object on the clipboard has no trend data number");
+                            return FailClipboardRecord(error, "a trend data object on the clipboard has no trend data number");
                         data->m_subUnits.front()->m_vars.front()->m_width = number;
                         if (!member->m_vars.empty())
                             member->m_vars.front()->m_width = number;

@@ -31,7 +31,7 @@
 
 namespace {
 
-bool Fail(std::string* error, const std::string& why)
+bool FailProjectFile(std::string* error, const std::string& why)
 {
     if (error)
         *error = why;
@@ -42,7 +42,7 @@ bool Fail(std::string* error, const std::string& why)
 bool WriteText8(CByteWriter& w, const std::string& text, const char* what, std::string* error)
 {
     if (text.size() > kMaxProjectText)
-        return Fail(error, std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than the " +
+        return FailProjectFile(error, std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than the " +
                                std::to_string(kMaxProjectText) +
                                " the project file can hold; shorten it in System Settings (Project page)");
     w.U8(uint8_t(text.size() + 1));
@@ -120,10 +120,10 @@ bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* e
     const std::array<CTreeNode*, 10> order = nodes.InFileOrder();
     for (CTreeNode* node : order)
         if (!node)
-            return Fail(error, "no project is open");
+            return FailProjectFile(error, "no project is open");
     for (CTreeNode* leaf : {nodes.AlarmNode.get(), nodes.PrintNode.get(), nodes.PickSaveNode.get()})
         if (!leaf->m_pic)
-            return Fail(error, "a special screen of the project is missing");
+            return FailProjectFile(error, "a special screen of the project is missing");
 
     const SProjectSettings& s = project.settings;
     const CDeviceConfig& devices = project.devices;
@@ -187,7 +187,7 @@ bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* e
     w.U32(uint32_t(s.PfwRanges.size()));
     for (const PfwRange& range : s.PfwRanges) {
         if (range.last < range.first)
-            return Fail(error, "a PFW range ends before it begins");
+            return FailProjectFile(error, "a PFW range ends before it begins");
         w.U32(range.first);
         w.U32(range.last);
         const uint64_t count = uint64_t(range.last) - range.first + 1;
@@ -230,15 +230,15 @@ bool CProjectFile::PeekVersion(const std::string& path, uint16_t& version, std::
     std::vector<uint8_t> bytes;
     std::string why;
     if (!CRegularFile::Read(path, kMagicSize + 2 + 4 + 256, bytes, &why))
-        return Fail(error, why);
+        return FailProjectFile(error, why);
     CByteReader r(bytes);
     std::string magic = r.String(kMagicSize);
     if (!r.Ok() || magic != std::string(kMagic, kMagicSize))
-        return Fail(error, path + " is not a project file");
+        return FailProjectFile(error, path + " is not a project file");
     version = r.U16();
     const uint32_t length = r.U32();
     if (!r.Ok() || !r.CanHold(length, 1))
-        return Fail(error, path + " has a damaged header");
+        return FailProjectFile(error, path + " has a damaged header");
     software = r.String(length);
     if (const size_t end = software.find('\0'); end != std::string::npos)
         software.resize(end);
@@ -287,11 +287,11 @@ bool KeepOlderFile(const std::string& path, std::string* error, std::string* bac
             std::vector<uint8_t> content;
             bool tooLarge = false;
             if (!CRegularFile::ReadWhole(path, size_t(kMaxProjectFileSize), content, &why, &tooLarge))
-                return Fail(error, tooLarge ? "cannot keep a copy of " + path + ": it is larger than a project file can be"
+                return FailProjectFile(error, tooLarge ? "cannot keep a copy of " + path + ": it is larger than a project file can be"
                                             : "cannot read " + path + " to keep a copy of it: " + why);
             if (!CFileWriter::Save(copy, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
                                 &why))
-                return Fail(error, "the copy of the older project file cannot be written: " + why);
+                return FailProjectFile(error, "the copy of the older project file cannot be written: " + why);
             if (backup)
                 *backup = copy;
         }
@@ -309,12 +309,12 @@ bool WriteInParts(const CProject& project, File& file, std::string* error)
     CByteHandOver parts(w, file, CBackgroundFileWriter::kPart);
     if (!CProjectFile::Write(project, w, &why)) {
         file.Discard();
-        return Fail(error, "the project cannot be saved: " + why);
+        return FailProjectFile(error, "the project cannot be saved: " + why);
     }
     parts.Rest();
     if (qint64(parts.Size()) > kMaxProjectFileSize) {
         file.Discard();
-        return Fail(error, "the project cannot be saved: it is larger than a project file can be");
+        return FailProjectFile(error, "the project cannot be saved: it is larger than a project file can be");
     }
     return true;
 }
@@ -346,17 +346,17 @@ bool CProjectFile::Save(const CProject& project, const std::string& path, std::s
         // A project that cannot be written says so before the file does.
         const std::vector<uint8_t> bytes = ToBytes(project, &why);
         if (bytes.empty())
-            return Fail(error, "the project cannot be saved: " + why);
+            return FailProjectFile(error, "the project cannot be saved: " + why);
         if (qint64(bytes.size()) > kMaxProjectFileSize)
-            return Fail(error, "the project cannot be saved: it is larger than a project file can be");
+            return FailProjectFile(error, "the project cannot be saved: it is larger than a project file can be");
         if (!CRegularFile::CanReplace(path, &why))
-            return Fail(error, "the project cannot be saved: " + why);
-        return Fail(error, why);
+            return FailProjectFile(error, "the project cannot be saved: " + why);
+        return FailProjectFile(error, why);
     }
     if (!WriteInParts(project, file, error))
         return false;
     if (!file.Finish(&why))
-        return Fail(error, why);
+        return FailProjectFile(error, why);
     if (!KeepOlderFile(path, error, backup))
         return false;
     return file.Commit(error);
@@ -386,7 +386,7 @@ bool CProjectFile::SaveChanged(const CProject& project, const std::string& path,
                 *written = ok;
             return ok;
         }
-        return Fail(error, why);
+        return FailProjectFile(error, why);
     }
     if (!file.Changed())
         return true;
@@ -404,9 +404,9 @@ bool CProjectFile::SaveChanged(const std::vector<uint8_t>& bytes, const std::str
         *written = false;
     std::string why;
     if (qint64(bytes.size()) > kMaxProjectFileSize)
-        return Fail(error, "the project cannot be saved: it is larger than a project file can be");
+        return FailProjectFile(error, "the project cannot be saved: it is larger than a project file can be");
     if (!CRegularFile::CanReplace(path, &why))
-        return Fail(error, "the project cannot be saved: " + why);
+        return FailProjectFile(error, "the project cannot be saved: " + why);
     CComparingFileWriter file(path);
     file.Open();
     HandOver(bytes, file);
@@ -417,15 +417,15 @@ bool CProjectFile::SaveChanged(const std::vector<uint8_t>& bytes, const std::str
             return false;
     } else {
         if (!file.TargetLost())
-            return Fail(error, why);
+            return FailProjectFile(error, why);
         // The file changed under the comparison: the bytes go to a new file
         // whole, as Save writes them.
         CBackgroundFileWriter whole(path);
         if (!whole.Open(&why))
-            return Fail(error, why);
+            return FailProjectFile(error, why);
         HandOver(bytes, whole);
         if (!whole.Finish(&why))
-            return Fail(error, why);
+            return FailProjectFile(error, why);
         if (!KeepOlderFile(path, error, backup) || !whole.Commit(error))
             return false;
     }

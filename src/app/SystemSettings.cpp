@@ -23,7 +23,7 @@
 
 namespace {
 
-bool Fail(std::string* error, const std::string& text)
+bool FailSettings(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -133,13 +133,13 @@ bool CSystemSettings::ApplyDevice(int port, const std::string& oldIni, const std
             name = NameOfIniPath(newIni);
             if (name.empty()) {
                 device.SetComInfo(settings);
-                return Fail(error, "the device file " + newIni + " is not in the installation's Device folder");
+                return FailSettings(error, "the device file " + newIni + " is not in the installation's Device folder");
             }
         }
         const bool hadDevice = !device.GetName().empty();
         if (!device.Load(name)) {
             device.SetComInfo(settings);
-            return Fail(error, device.LoadError());
+            return FailSettings(error, device.LoadError());
         }
         if (port == 1 || hadDevice)
             DisplayApp().NotifyDeviceRemoved(port);
@@ -157,14 +157,14 @@ bool CSystemSettings::LoadNewPanel(const std::string& newIni, SScale& scale, std
 {
     const std::string name = NameOfIniPath(newIni);
     if (name.empty())
-        return Fail(error, "the panel file " + newIni + " is not in the installation's Panel folder");
+        return FailSettings(error, "the panel file " + newIni + " is not in the installation's Panel folder");
     CDevicePanel& panel = DeviceConfig().g_Panel;
     const std::string oldName = panel.GetName();
     if (!panel.Load(name)) {
         const std::string why = panel.LoadError();
         if (!oldName.empty())
             panel.Load(oldName);
-        return Fail(error, why);
+        return FailSettings(error, why);
     }
     SPanelSettings& settings = PanelSettings();
     const int oldWidth = settings.g_PanelWidth == 0 ? 1 : settings.g_PanelWidth;

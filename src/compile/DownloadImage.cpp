@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Fail(std::string* error, const std::string& why)
+bool FailImageLayout(std::string* error, const std::string& why)
 {
     if (error)
         *error = why;
@@ -59,7 +59,7 @@ bool DownloadImage::Lay(CDownNode& root, const Layout& layout, std::vector<uint8
     // whole words: a block of another size would pad it without bound or
     // leave bytes the checksum does not cover.
     if (!PanelMemoryLayout::IsFlashBlockSize(layout.blockSize))
-        return Fail(error, "The flash block size " + std::to_string(layout.blockSize)
+        return FailImageLayout(error, "The flash block size " + std::to_string(layout.blockSize)
                                + " is not a power of two from 256 bytes to 1 MiB.");
     root.CalcSize();
     uint64_t unpadded = uint64_t(root.GetTotalSize()) + kReservedEnd;
@@ -68,7 +68,7 @@ bool DownloadImage::Lay(CDownNode& root, const Layout& layout, std::vector<uint8
     unpadded += 4 + 4;
     const uint64_t length = PaddedLength(unpadded, layout.blockSize);
     if (length == 0)
-        return Fail(error, "The compiled project does not fit a download image (4 GiB at most).");
+        return FailImageLayout(error, "The compiled project does not fit a download image (4 GiB at most).");
 
     CByteWriter w;
     // One buffer of the image's length, its pages faulted in at once rather
@@ -102,10 +102,10 @@ bool DownloadImage::Verify(const std::vector<uint8_t>& image, std::string* error
     const uint32_t lengthWord = r.U32();
     const uint32_t checksum = r.U32();
     if (!r.Ok() || image.size() < kReservedEnd)
-        return Fail(error, "The download image is shorter than its header.");
+        return FailImageLayout(error, "The download image is shorter than its header.");
     if (uint64_t(lengthWord) + 8 != image.size())
-        return Fail(error, "The download image's length word does not match its size.");
+        return FailImageLayout(error, "The download image's length word does not match its size.");
     if (Checksum(image) != checksum)
-        return Fail(error, "The download image's checksum does not match its bytes.");
+        return FailImageLayout(error, "The download image's checksum does not match its bytes.");
     return true;
 }

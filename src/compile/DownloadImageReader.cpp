@@ -11,7 +11,7 @@ constexpr size_t kWindowSection = 1;
 // No compile hangs more sections under the root.
 constexpr size_t kMaxRootChildren = 16;
 
-bool Fail(std::string* error, const std::string& why)
+bool FailImageRead(std::string* error, const std::string& why)
 {
     if (error)
         *error = "The download image cannot be read: " + why;
@@ -41,13 +41,13 @@ bool CDownloadImageReader::Read(const std::vector<uint8_t>& image, uint32_t base
                 r.Skip(4);
             const uint32_t zip = r.U32();
             if (!r.Skip(zip))
-                return Fail(error, "its project source runs past its end");
+                return FailImageRead(error, "its project source runs past its end");
         }
     }
     dataAreaWord = r.U32();
     featureWord = r.U32();
     if (!r.Ok())
-        return Fail(error, "it ends inside its header");
+        return FailImageRead(error, "it ends inside its header");
     const size_t root = r.Pos();
     // An address in the image to an offset; false when it lies outside.
     const auto offsetOf = [&](uint32_t address, size_t& offset) {
@@ -65,13 +65,13 @@ bool CDownloadImageReader::Read(const std::vector<uint8_t>& image, uint32_t base
     size_t first = 0;
     if (!r.Ok() || !offsetOf(r.U32(), first) || first <= root || (first - root) % 6 != 0
         || (first - root) / 6 < 2 || (first - root) / 6 > kMaxRootChildren)
-        return Fail(error, "its root record is not the compiler's");
+        return FailImageRead(error, "its root record is not the compiler's");
     r.Seek(root);
     for (size_t i = 0; i < (first - root) / 6; ++i) {
         SChild c;
         c.count = r.U16();
         if (!offsetOf(r.U32(), c.offset) || (!children.empty() && c.offset < children.back().offset))
-            return Fail(error, "a section address lies outside the image");
+            return FailImageRead(error, "a section address lies outside the image");
         children.push_back(c);
     }
 
@@ -82,7 +82,7 @@ bool CDownloadImageReader::Read(const std::vector<uint8_t>& image, uint32_t base
         const size_t end = section + 1 < children.size() ? children[section + 1].offset : image.size();
         const size_t stride = entryBytes + 4;
         if (table.count > (end - table.offset) / stride)
-            return Fail(error, "a section holds more entries than its bytes");
+            return FailImageRead(error, "a section holds more entries than its bytes");
         std::vector<size_t> starts;
         for (size_t i = 0; i < table.count; ++i) {
             CByteReader e(image.data() + table.offset + i * stride, stride);
@@ -97,7 +97,7 @@ bool CDownloadImageReader::Read(const std::vector<uint8_t>& image, uint32_t base
             size_t at = 0;
             if (!offsetOf(e.U32(), at) || at < table.offset + table.count * stride || at > end
                 || (!starts.empty() && at < starts.back()))
-                return Fail(error, "a screen's address lies outside its section");
+                return FailImageRead(error, "a screen's address lies outside its section");
             starts.push_back(at);
             out.push_back(std::move(s));
         }

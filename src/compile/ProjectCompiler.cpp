@@ -113,7 +113,7 @@ void AddEntry(CDownNode& table, std::vector<uint8_t> entryBytes, std::vector<uin
     AddEntry(table, std::move(entryBytes), std::make_unique<CDownNode>(DownNodeRecord, std::move(body)));
 }
 
-bool Fail(std::string* error, const std::string& why)
+bool FailCompile(std::string* error, const std::string& why)
 {
     if (error)
         *error = why;
@@ -234,7 +234,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
     auto cancelled = [&]() {
         if (options.cancelled && options.cancelled()) {
             m_cancelled = true;
-            Fail(error, "The compile was cancelled.");
+            FailCompile(error, "The compile was cancelled.");
             return true;
         }
         return false;
@@ -286,7 +286,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         std::string why = UnitServices().LoadString(kPswOverflowText);
         if (why.empty())
             why = "The words of the data-logging save objects exceed the panel's retained and working register areas.";
-        Fail(error, why + " (they end at word " + std::to_string(m_ctx.g_SecondSaveCursor) + "; the panel has " +
+        FailCompile(error, why + " (they end at word " + std::to_string(m_ctx.g_SecondSaveCursor) + "; the panel has " +
                         std::to_string(pswWords) + ".)");
         return nullptr;
     }
@@ -317,7 +317,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
     SortByNumber(systemScreens);
     screens.insert(screens.end(), systemScreens.begin(), systemScreens.end());
     if (screens.size() > kMaxSectionEntries) {
-        Fail(error, "The project has " + std::to_string(screens.size()) + " screens; a panel takes at most 65535.");
+        FailCompile(error, "The project has " + std::to_string(screens.size()) + " screens; a panel takes at most 65535.");
         return nullptr;
     }
 
@@ -422,7 +422,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
         windowCopies.push_back(std::move(copy));
     }
     if (windowCopies.size() > kMaxSectionEntries) {
-        Fail(error, "The project opens " + std::to_string(windowCopies.size())
+        FailCompile(error, "The project opens " + std::to_string(windowCopies.size())
                         + " windows; a panel takes at most 65535.");
         return nullptr;
     }
@@ -452,7 +452,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
 
     // 15. The fonts the texts use.
     if (m_fontTable.GetCount() > kMaxSectionEntries) {
-        Fail(error, "The texts use " + std::to_string(m_fontTable.GetCount())
+        FailCompile(error, "The texts use " + std::to_string(m_fontTable.GetCount())
                         + " different fonts; a panel takes at most 65535.");
         return nullptr;
     }
@@ -470,7 +470,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
     CPanelGlyphRenderer qtRenderer(m_ctx.Panel(), settings.SystemFont, &m_ctx.quantizer);
     IGlyphRenderer& renderer = options.renderer ? *options.renderer : qtRenderer;
     if (needsSystemFont && m_ctx.g_ChineseFontNeeded && !renderer.CanRenderCjk()) {
-        Fail(error, "The texts need the Chinese characters of the system font, but no installed font has them "
+        FailCompile(error, "The texts need the Chinese characters of the system font, but no installed font has them "
                     "(install a Chinese font such as WenQuanYi Zen Hei).");
         return nullptr;
     }
@@ -488,7 +488,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
     // 16. The pictures, by pool index.
     const CImageManager& pool = m_ctx.g_PicturePool;
     if (size_t(pool.GetCount()) > kMaxSectionEntries) {
-        Fail(error, "The screens use " + std::to_string(pool.GetCount())
+        FailCompile(error, "The screens use " + std::to_string(pool.GetCount())
                         + " different pictures; a panel takes at most 65535.");
         return nullptr;
     }
@@ -504,7 +504,7 @@ std::unique_ptr<CDownNode> CProjectCompiler::CompileProject(const Options& optio
     if (settings.g_MultiPanelMode == 1) {
         std::vector<uint8_t> stations;
         if (!StationList(settings.g_MultiPanelStations, stations)) {
-            Fail(error, "The multi-panel station list names more than 255 stations.");
+            FailCompile(error, "The multi-panel station list names more than 255 stations.");
             return nullptr;
         }
         AddEntry(*rulesSection, U16Bytes(0), std::move(stations));

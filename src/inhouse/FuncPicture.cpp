@@ -30,7 +30,7 @@ constexpr int64_t kMaxSide = Dib::kMaxSide;
 constexpr uint64_t kMaxPixels = Dib::kMaxPixels;
 constexpr uint64_t kMaxBits = kMaxPixels * 4;
 
-bool Fail(QString* error, const QString& why)
+bool FailFuncPicture(QString* error, const QString& why)
 {
     if (error)
         *error = why;
@@ -93,7 +93,7 @@ bool UnpackRle(CByteReader& r, const DibInfo& info, std::vector<uint8_t>& bits, 
             const uint8_t dx = r.U8();
             const uint8_t dy = r.U8();
             if (!r.Ok())
-                return Fail(error, QStringLiteral("run-length data cut short"));
+                return FailFuncPicture(error, QStringLiteral("run-length data cut short"));
             x += dx;
             y += dy;
             break;
@@ -101,7 +101,7 @@ bool UnpackRle(CByteReader& r, const DibInfo& info, std::vector<uint8_t>& bits, 
         default: { // value literal pixels, padded to a 16-bit boundary
             const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
             if (!r.CanHold(bytes + (bytes & 1), 1))
-                return Fail(error, QStringLiteral("run-length data cut short"));
+                return FailFuncPicture(error, QStringLiteral("run-length data cut short"));
             for (int i = 0; i < value; ++i) {
                 if (four) {
                     const uint8_t b = r.Data()[r.Pos() + size_t(i / 2)];
@@ -124,7 +124,7 @@ bool ReadInfo(CByteReader& r, DibInfo& info, QString* error)
     const size_t start = r.Pos();
     const uint32_t size = r.U32();
     if (!r.Ok())
-        return Fail(error, QStringLiteral("the picture header is cut short"));
+        return FailFuncPicture(error, QStringLiteral("the picture header is cut short"));
     bool core = false;
     if (size == 12) {
         core = true;
@@ -148,7 +148,7 @@ bool ReadInfo(CByteReader& r, DibInfo& info, QString* error)
                 m = r.U32();
         }
         if (!r.Ok())
-            return Fail(error, QStringLiteral("the picture header is cut short"));
+            return FailFuncPicture(error, QStringLiteral("the picture header is cut short"));
         r.Seek(start + size);
         if (info.compression == kBitFields && size < 52)
             for (uint32_t& m : info.masks)
@@ -157,10 +157,10 @@ bool ReadInfo(CByteReader& r, DibInfo& info, QString* error)
                                                                                             : (1u << info.bitCount))
                                                : 0);
     } else {
-        return Fail(error, QStringLiteral("unknown picture header of %1 bytes").arg(size));
+        return FailFuncPicture(error, QStringLiteral("unknown picture header of %1 bytes").arg(size));
     }
     if (!r.Ok())
-        return Fail(error, QStringLiteral("the picture header is cut short"));
+        return FailFuncPicture(error, QStringLiteral("the picture header is cut short"));
 
     switch (info.bitCount) {
     case 1:
@@ -171,32 +171,32 @@ bool ReadInfo(CByteReader& r, DibInfo& info, QString* error)
     case 32:
         break;
     default:
-        return Fail(error, QStringLiteral("%1 bits per pixel are not a picture depth").arg(info.bitCount));
+        return FailFuncPicture(error, QStringLiteral("%1 bits per pixel are not a picture depth").arg(info.bitCount));
     }
     const bool compressionFits = info.compression == kRgb ||
                                  (info.compression == kRle8 && info.bitCount == 8) ||
                                  (info.compression == kRle4 && info.bitCount == 4) ||
                                  (info.compression == kBitFields && (info.bitCount == 16 || info.bitCount == 32));
     if (!compressionFits)
-        return Fail(error, QStringLiteral("picture compression %1 is not supported").arg(info.compression));
+        return FailFuncPicture(error, QStringLiteral("picture compression %1 is not supported").arg(info.compression));
     const int64_t rows = info.height < 0 ? -int64_t(info.height) : info.height;
     if (info.width <= 0 || rows == 0 || info.width > kMaxSide || rows > kMaxSide ||
         uint64_t(info.width) * uint64_t(rows) > kMaxPixels)
-        return Fail(error, QStringLiteral("picture size %1 x %2 is out of range").arg(info.width).arg(info.height));
+        return FailFuncPicture(error, QStringLiteral("picture size %1 x %2 is out of range").arg(info.width).arg(info.height));
     if (info.compression != kRgb && info.compression != kBitFields && info.height < 0)
-        return Fail(error, QStringLiteral("a run-length picture cannot be stored top row first"));
+        return FailFuncPicture(error, QStringLiteral("a run-length picture cannot be stored top row first"));
 
     if (core) {
         info.colours.resize(info.bitCount <= 8 ? (1u << info.bitCount) : 0);
         if (!r.CanHold(info.colours.size(), 3))
-            return Fail(error, QStringLiteral("the colour table is cut short"));
+            return FailFuncPicture(error, QStringLiteral("the colour table is cut short"));
         for (uint32_t& c : info.colours) {
             const uint8_t b = r.U8(), g = r.U8(), red = r.U8();
             c = uint32_t(b) | uint32_t(g) << 8 | uint32_t(red) << 16;
         }
     } else {
         if (!r.CanHold(info.colours.size(), 4))
-            return Fail(error, QStringLiteral("the colour table is cut short"));
+            return FailFuncPicture(error, QStringLiteral("the colour table is cut short"));
         for (uint32_t& c : info.colours)
             c = r.U32() & 0xFFFFFF;
     }
@@ -242,9 +242,9 @@ bool CFuncPicture::LoadDib(const QString& path, std::vector<uint8_t>* header, st
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return FailFuncPicture(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     if (file.size() > qint64(kMaxBits) + (1 << 20))
-        return Fail(error, QStringLiteral("%1 is too large for a picture").arg(path));
+        return FailFuncPicture(error, QStringLiteral("%1 is too large for a picture").arg(path));
     const QByteArray bytes = file.readAll();
     return ReadDib({reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())}, header, bits, error);
 }
@@ -258,7 +258,7 @@ bool CFuncPicture::ReadDib(std::span<const uint8_t> file, std::vector<uint8_t>* 
     r.U32();
     const uint32_t offBits = r.U32();
     if (!r.Ok() || b0 != 'B' || b1 != 'M')
-        return Fail(error, QStringLiteral("not a BMP file"));
+        return FailFuncPicture(error, QStringLiteral("not a BMP file"));
 
     DibInfo info;
     if (!ReadInfo(r, info, error))
@@ -266,7 +266,7 @@ bool CFuncPicture::ReadDib(std::span<const uint8_t> file, std::vector<uint8_t>* 
     // The bits lie where the file header says; files that leave the offset
     // 0 have them right behind the colour table.
     if (offBits != 0 && !r.Seek(offBits))
-        return Fail(error, QStringLiteral("the picture bits lie outside the file"));
+        return FailFuncPicture(error, QStringLiteral("the picture bits lie outside the file"));
 
     const int64_t rows = info.height < 0 ? -int64_t(info.height) : info.height;
     const size_t size = Stride(info.width, info.bitCount) * size_t(rows);
@@ -278,7 +278,7 @@ bool CFuncPicture::ReadDib(std::span<const uint8_t> file, std::vector<uint8_t>* 
         info.compression = kRgb;
     } else {
         if (!r.CanHold(size, 1))
-            return Fail(error, QStringLiteral("the picture bits are cut short"));
+            return FailFuncPicture(error, QStringLiteral("the picture bits are cut short"));
         out = r.ByteRun(size);
     }
 

@@ -31,7 +31,7 @@ CGalleryLibrary::DialogFactory& Factory()
     return factory;
 }
 
-bool Fail(QString* error, const QString& text)
+bool FailGalleryEntry(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -111,15 +111,15 @@ bool CGalleryLibrary::SavePath(const QString& name, std::string* path, QString* 
         base.chop(suffix.size());
     base = base.trimmed();
     if (base.isEmpty())
-        return Fail(error, field + QObject::tr("Type a name for the unit."));
+        return FailGalleryEntry(error, field + QObject::tr("Type a name for the unit."));
     if (base.size() > kMaxNameLength)
-        return Fail(error, field + QObject::tr("The name is longer than %1 characters.").arg(kMaxNameLength));
+        return FailGalleryEntry(error, field + QObject::tr("The name is longer than %1 characters.").arg(kMaxNameLength));
     if (base.startsWith(QLatin1Char('.')))
-        return Fail(error, field + QObject::tr("The name may not start with a dot."));
+        return FailGalleryEntry(error, field + QObject::tr("The name may not start with a dot."));
     static const QString kForbidden = QStringLiteral("/\\<>:\"|?*");
     for (const QChar c : base)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || kForbidden.contains(c))
-            return Fail(error, field + QObject::tr("The name may not contain the character \"%1\".")
+            return FailGalleryEntry(error, field + QObject::tr("The name may not contain the character \"%1\".")
                                            .arg(c.unicode() < 0x20 || c.unicode() == 0x7F ? QStringLiteral("?")
                                                                                            : QString(c)));
     // The name becomes a file name of the host: what its encoding cannot
@@ -138,12 +138,12 @@ bool CGalleryLibrary::SavePath(const QString& name, std::string* path, QString* 
                 missing += QStringLiteral(" U+") + QString::number(code, 16).toUpper().rightJustified(4, '0');
             i += pair ? 1 : 0;
         }
-        return Fail(error, field + QObject::tr("A file name cannot hold these characters:%1.").arg(missing));
+        return FailGalleryEntry(error, field + QObject::tr("A file name cannot hold these characters:%1.").arg(missing));
     }
     std::string why;
     const std::string dir = Folder(EFolder::User, true, &why);
     if (dir.empty())
-        return Fail(error, QString::fromStdString(why));
+        return FailGalleryEntry(error, QString::fromStdString(why));
     if (path)
         *path = dir + "/" + encoded.toStdString();
     return true;
@@ -156,22 +156,22 @@ std::unique_ptr<CUnit> CGalleryLibrary::UnitOf(const SEntry& entry, CUnit* pictu
         std::string why;
         std::unique_ptr<CUnit> unit = AppServices().LoadUnitTemplateFile(entry.path, &why);
         if (!unit)
-            Fail(error, QObject::tr("%1 cannot be read as a unit: %2").arg(fileName, QString::fromStdString(why)));
+            FailGalleryEntry(error, QObject::tr("%1 cannot be read as a unit: %2").arg(fileName, QString::fromStdString(why)));
         return unit;
     }
     auto* map = dynamic_cast<CUnitMap*>(picture);
     if (!map) {
-        Fail(error, QObject::tr("No picture unit to load %1 into.").arg(fileName));
+        FailGalleryEntry(error, QObject::tr("No picture unit to load %1 into.").arg(fileName));
         return nullptr;
     }
     QString why;
     if (!map->LoadPictureFile(QFile::decodeName(entry.path.c_str()), &why)) {
-        Fail(error, why);
+        FailGalleryEntry(error, why);
         return nullptr;
     }
     Dib::SInfo info;
     if (!map->DibInfo(&info)) {
-        Fail(error, QObject::tr("%1 holds no picture.").arg(fileName));
+        FailGalleryEntry(error, QObject::tr("%1 holds no picture.").arg(fileName));
         return nullptr;
     }
     map->m_width = info.width;
@@ -181,7 +181,7 @@ std::unique_ptr<CUnit> CGalleryLibrary::UnitOf(const SEntry& entry, CUnit* pictu
     std::string copyError;
     std::unique_ptr<CUnit> copy = AppServices().CloneUnit(*map, &copyError);
     if (!copy)
-        Fail(error, QObject::tr("%1 cannot be copied: %2").arg(fileName, QString::fromStdString(copyError)));
+        FailGalleryEntry(error, QObject::tr("%1 cannot be copied: %2").arg(fileName, QString::fromStdString(copyError)));
     return copy;
 }
 

@@ -10,7 +10,7 @@ namespace Dib {
 
 namespace {
 
-bool Fail(QString* error, const QString& why)
+bool FailDib(QString* error, const QString& why)
 {
     if (error)
         *error = why;
@@ -42,7 +42,7 @@ bool Check(std::span<const uint8_t> header, size_t bitsSize, SInfo* info, QStrin
     r.Skip(12);
     uint32_t clrUsed = r.U32();
     if (!r.Ok() || size != kHeaderSize)
-        return Fail(error, QStringLiteral("the picture header is damaged (%1 bytes)").arg(header.size()));
+        return FailDib(error, QStringLiteral("the picture header is damaged (%1 bytes)").arg(header.size()));
     switch (i.bitCount) {
     case 1:
     case 4:
@@ -52,24 +52,24 @@ bool Check(std::span<const uint8_t> header, size_t bitsSize, SInfo* info, QStrin
     case 32:
         break;
     default:
-        return Fail(error, QStringLiteral("%1 bits per pixel are not a picture depth").arg(i.bitCount));
+        return FailDib(error, QStringLiteral("%1 bits per pixel are not a picture depth").arg(i.bitCount));
     }
     if (i.compression != kRgb && !(i.compression == kBitFields && (i.bitCount == 16 || i.bitCount == 32)))
-        return Fail(error, QStringLiteral("picture compression %1 is not supported").arg(i.compression));
+        return FailDib(error, QStringLiteral("picture compression %1 is not supported").arg(i.compression));
     if (i.width <= 0 || i.height == 0 || i.width > kMaxSide || std::abs(int64_t(i.height)) > kMaxSide ||
         uint64_t(i.width) * uint64_t(i.Rows()) > kMaxPixels)
-        return Fail(error, QStringLiteral("picture size %1 x %2 is out of range").arg(i.width).arg(i.height));
+        return FailDib(error, QStringLiteral("picture size %1 x %2 is out of range").arg(i.width).arg(i.height));
     if (i.bitCount <= 8) {
         if (clrUsed > (1u << i.bitCount))
-            return Fail(error, QStringLiteral("%1 colours do not fit a picture of %2 bits per pixel")
+            return FailDib(error, QStringLiteral("%1 colours do not fit a picture of %2 bits per pixel")
                                    .arg(clrUsed)
                                    .arg(i.bitCount));
         i.colours = clrUsed ? clrUsed : 1u << i.bitCount;
     }
     if (header.size() < i.TableOffset() + size_t(i.colours) * 4)
-        return Fail(error, QStringLiteral("the picture's colour table is cut short"));
+        return FailDib(error, QStringLiteral("the picture's colour table is cut short"));
     if (bitsSize < i.BitsSize())
-        return Fail(error, QStringLiteral("the picture bits are cut short (%1 of %2 bytes)")
+        return FailDib(error, QStringLiteral("the picture bits are cut short (%1 of %2 bytes)")
                                .arg(bitsSize)
                                .arg(i.BitsSize()));
     if (info)

@@ -21,7 +21,7 @@ uint32_t AlignUp(uint64_t value, uint32_t alignment)
     return static_cast<uint32_t>((value + alignment - 1) / alignment * alignment);
 }
 
-bool Fail(std::string* error, const std::string& why)
+bool FailPeDll(std::string* error, const std::string& why)
 {
     if (error)
         *error = why;
@@ -95,39 +95,39 @@ std::vector<uint8_t> RelocationTable(const std::vector<uint32_t>& places)
 bool Check(const CPeDllWriter::SLayout& layout, uint32_t firstRva, std::string* error)
 {
     if (layout.imageBase % 0x10000 != 0)
-        return Fail(error, "the image base " + CPeDllWriter::Hex(layout.imageBase) + " is not a multiple of 64 KiB");
+        return FailPeDll(error, "the image base " + CPeDllWriter::Hex(layout.imageBase) + " is not a multiple of 64 KiB");
     if (layout.dllName.empty())
-        return Fail(error, "the library has no name");
+        return FailPeDll(error, "the library has no name");
     uint32_t next = firstRva;
     bool entryFound = false;
     for (const CPeDllWriter::SSection& s : layout.sections) {
         if (s.name.empty() || s.name.size() > 8)
-            return Fail(error, "the section name \"" + s.name + "\" is not 1 to 8 bytes long");
+            return FailPeDll(error, "the section name \"" + s.name + "\" is not 1 to 8 bytes long");
         if (s.rva % CPeDllWriter::kSectionAlignment != 0 || s.rva < next)
-            return Fail(error, "section " + s.name + " at " + CPeDllWriter::Hex(s.rva) +
+            return FailPeDll(error, "section " + s.name + " at " + CPeDllWriter::Hex(s.rva) +
                                    " does not start on a page after the headers and the sections before it");
         const uint64_t end = uint64_t(s.rva) + std::max<uint64_t>(s.virtualSize, s.data.size());
         if (uint64_t(layout.imageBase) + end > 0xFFFF0000u)
-            return Fail(error, "section " + s.name + " ends beyond the 32-bit address space");
+            return FailPeDll(error, "section " + s.name + " ends beyond the 32-bit address space");
         next = AlignUp(end, CPeDllWriter::kSectionAlignment);
         if ((s.characteristics & 0x20000000) && layout.entryRva >= s.rva && layout.entryRva < end)
             entryFound = true;
     }
     if (!entryFound)
-        return Fail(error, "the entry point " + CPeDllWriter::Hex(layout.entryRva) + " is not in a code section");
+        return FailPeDll(error, "the entry point " + CPeDllWriter::Hex(layout.entryRva) + " is not in a code section");
     for (uint32_t place : layout.relocations) {
         const auto holds = [&](const CPeDllWriter::SSection& s) {
             return place >= s.rva && uint64_t(place) + 4 <= uint64_t(s.rva) + s.data.size();
         };
         if (std::none_of(layout.sections.begin(), layout.sections.end(), holds))
-            return Fail(error, "the relocated place " + CPeDllWriter::Hex(place) + " is not in a section's data");
+            return FailPeDll(error, "the relocated place " + CPeDllWriter::Hex(place) + " is not in a section's data");
     }
     std::set<std::string> names;
     for (const CPeDllWriter::SExport& e : layout.exports) {
         if (e.name.empty() || e.name.find('\0') != std::string::npos || !names.insert(e.name).second)
-            return Fail(error, "the export name \"" + e.name + "\" is empty or given twice");
+            return FailPeDll(error, "the export name \"" + e.name + "\" is empty or given twice");
         if (e.rva < firstRva || e.rva >= next)
-            return Fail(error, "the export " + e.name + " at " + CPeDllWriter::Hex(e.rva) + " is outside the image");
+            return FailPeDll(error, "the export " + e.name + " at " + CPeDllWriter::Hex(e.rva) + " is outside the image");
     }
     return true;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool Fail(std::string* error, std::string text)
+bool FailFileAccess(std::string* error, std::string text)
 {
     if (error)
         *error = std::move(text);
@@ -61,19 +61,19 @@ bool CRegularFile::Read(const std::string& path, size_t limit, std::vector<uint8
     // devices already does something.
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0)
-        return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
+        return FailFileAccess(error, "cannot open " + path + ": " + std::strerror(errno));
     if (!S_ISREG(before.st_mode))
-        return Fail(error, NotRegular(path, before.st_mode));
+        return FailFileAccess(error, NotRegular(path, before.st_mode));
     // Opened without waiting, and looked at again through the descriptor, in
     // case a FIFO took the file's place in between.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
+        return FailFileAccess(error, "cannot open " + path + ": " + std::strerror(errno));
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         const mode_t mode = opened.st_mode;
         ::close(fd);
-        return Fail(error, NotRegular(path, mode));
+        return FailFileAccess(error, NotRegular(path, mode));
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
@@ -110,7 +110,7 @@ bool CRegularFile::Read(const std::string& path, size_t limit, std::vector<uint8
             const int code = errno;
             ::close(fd);
             bytes.clear();
-            return Fail(error, "cannot read " + path + ": " + std::strerror(code));
+            return FailFileAccess(error, "cannot read " + path + ": " + std::strerror(code));
         }
         if (got == 0)
             break;
@@ -134,7 +134,7 @@ bool CRegularFile::ReadWhole(const std::string& path, size_t maxSize, std::vecto
         bytes.shrink_to_fit();
         if (tooLarge)
             *tooLarge = true;
-        return Fail(error, path + " is " + (size > 0 ? std::to_string(size) + " bytes long, " : std::string())
+        return FailFileAccess(error, path + " is " + (size > 0 ? std::to_string(size) + " bytes long, " : std::string())
                                + "larger than the " + std::to_string(maxSize) + " bytes it may be");
     };
     // The size the file has is known before anything is read.
@@ -157,6 +157,6 @@ bool CRegularFile::CanReplace(const std::string& path, std::string* error)
     if (::stat(path.c_str(), &st) != 0)
         return true; // nothing there (or nothing reachable: the write says why)
     if (!S_ISREG(st.st_mode))
-        return Fail(error, NotRegular(path, st.st_mode));
+        return FailFileAccess(error, NotRegular(path, st.st_mode));
     return true;
 }

@@ -37,7 +37,7 @@ uint32_t InfoSize(const SDownloadJob& job, const char* key)
     return v > 0 ? static_cast<uint32_t>(v) : 0;
 }
 
-DownloadResult Fail(const std::string& text)
+DownloadResult FailFirmware(const std::string& text)
 {
     return ReportDownloadResultText(StepMessage, text);
 }
@@ -68,8 +68,8 @@ DownloadResult ReadNamedFile(const SDownloadJob& job, const std::string& name, s
     size_t length = 0;
     switch (ReadFileInto(job.InstallPath(name), buffer, 0, length)) {
     case ReadOutcome::Ok: return Done;
-    case ReadOutcome::NotFound: return Fail(NotFoundText + name);
-    case ReadOutcome::TooLong: return Fail(TooLongText + name);
+    case ReadOutcome::NotFound: return FailFirmware(NotFoundText + name);
+    case ReadOutcome::TooLong: return FailFirmware(TooLongText + name);
     }
     return Done;
 }
@@ -189,7 +189,7 @@ DownloadResult ReadHmiImage(const SDownloadJob& job, std::span<uint8_t> buffer)
     // The driver starts are patched into part 1; a buffer too small to hold
     // them cannot be a valid HMI image.
     if (buffer.size() < (expansion ? ExpandDriverStart : MainDriverStart) + 4)
-        return Fail(TooLongText + part1Path + ", etc");
+        return FailFirmware(TooLongText + part1Path + ", etc");
 
     size_t at = 0;
     size_t length[4] = {0, 0, 0, 0};
@@ -197,8 +197,8 @@ DownloadResult ReadHmiImage(const SDownloadJob& job, std::span<uint8_t> buffer)
         const std::string path = job.InstallPath(name);
         switch (ReadFileInto(path, buffer, at, length[index])) {
         case ReadOutcome::Ok: at += length[index]; return Done;
-        case ReadOutcome::NotFound: return Fail(NotFoundText + (path.empty() ? name : path));
-        case ReadOutcome::TooLong: return Fail(TooLongText + part1Path + ", etc");
+        case ReadOutcome::NotFound: return FailFirmware(NotFoundText + (path.empty() ? name : path));
+        case ReadOutcome::TooLong: return FailFirmware(TooLongText + part1Path + ", etc");
         }
         return Done;
     };
@@ -232,7 +232,7 @@ DownloadResult SendCombinedFirmware(const SDownloadJob& job, int driverNo)
     const uint32_t driverSize = InfoSize(job, "DriverCodeLength");
     const uint32_t hmiSize = InfoSize(job, "HMICodeLength");
     if (driverSize == 0 || hmiSize == 0)
-        return Fail(NoSizeText);
+        return FailFirmware(NoSizeText);
     std::vector<uint8_t> image = ZeroedBuffer(static_cast<size_t>(driverSize) + hmiSize);
     std::span<uint8_t> all(image);
     DownloadResult result = ReadDriverImage(job, all.first(driverSize), driverNo);
@@ -251,7 +251,7 @@ DownloadResult SendDriverFirmware(const SDownloadJob& job, int driverNo)
 {
     const uint32_t driverSize = InfoSize(job, "DriverCodeLength");
     if (driverSize < 4)
-        return Fail(NoSizeText);
+        return FailFirmware(NoSizeText);
     std::vector<uint8_t> image = ZeroedBuffer(driverSize);
     const DownloadResult result = ReadDriverImage(job, image, driverNo);
     if (result != Done)
@@ -265,7 +265,7 @@ DownloadResult SendHmiFirmware(const SDownloadJob& job)
 {
     const uint32_t hmiSize = InfoSize(job, "HMICodeLength");
     if (hmiSize == 0)
-        return Fail(NoSizeText);
+        return FailFirmware(NoSizeText);
     std::vector<uint8_t> image = ZeroedBuffer(hmiSize);
     const DownloadResult result = ReadHmiImage(job, image);
     if (result != Done)

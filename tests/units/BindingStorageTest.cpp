@@ -33,7 +33,7 @@ protected:
     void SetUp() override { InstallUnitClassTable(); }
 };
 
-using unitrecord::ReadBack;
+using unitrecord::UnitFromRecord;
 
 } // namespace
 
@@ -51,7 +51,7 @@ TEST_P(BindingStorageTest, OnlyALinkedBindingHoldsALinkThroughSaveReadUnbindAndR
     unit->m_bindX.SetPropertyIndex(3);
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(*unit);
     ASSERT_FALSE(bytes.empty());
-    std::unique_ptr<CUnit> back = ReadBack(bytes);
+    std::unique_ptr<CUnit> back = UnitFromRecord(bytes);
     ASSERT_TRUE(back);
     std::unique_ptr<CUnit> unlinked = CreateUnitByKey(GetParam().key);
     unlinked->m_width = 40;
@@ -76,7 +76,7 @@ TEST_P(BindingStorageTest, OnlyALinkedBindingHoldsALinkThroughSaveReadUnbindAndR
     EXPECT_FALSE(back->m_bindX.IsBound());
     std::unique_ptr<CUnit> plain = CreateUnitByKey(GetParam().key);
     plain->m_width = 40;
-    std::unique_ptr<CUnit> plainBack = ReadBack(CUnitRecord::ToBytes(*plain));
+    std::unique_ptr<CUnit> plainBack = UnitFromRecord(CUnitRecord::ToBytes(*plain));
     ASSERT_TRUE(plainBack);
     EXPECT_EQ(CUnitRecord::ToBytes(*back), CUnitRecord::ToBytes(*plainBack));
 

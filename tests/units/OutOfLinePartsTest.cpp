@@ -102,7 +102,7 @@ protected:
     }
 };
 
-using unitrecord::ReadBack;
+using unitrecord::UnitFromRecord;
 
 } // namespace
 
@@ -116,7 +116,7 @@ TEST_P(OutOfLinePartsTest, ASetPartReadsBackEqual)
     ASSERT_TRUE(c.made(*unit));
     ASSERT_NE(c.values(*unit), defaults);
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(*unit);
-    std::unique_ptr<CUnit> back = ReadBack(bytes);
+    std::unique_ptr<CUnit> back = UnitFromRecord(bytes);
     ASSERT_TRUE(back);
     EXPECT_TRUE(c.made(*back));
     EXPECT_EQ(c.values(*back), c.values(*unit));
@@ -138,7 +138,7 @@ TEST_P(OutOfLinePartsTest, DefaultsInTheRecordLeaveThePartUnmade)
     EXPECT_EQ(c.values(*madeAtDefaults), c.values(*fresh));
     EXPECT_EQ(CUnitRecord::ToBytes(*madeAtDefaults), bytes);
 
-    std::unique_ptr<CUnit> back = ReadBack(bytes);
+    std::unique_ptr<CUnit> back = UnitFromRecord(bytes);
     ASSERT_TRUE(back);
     EXPECT_FALSE(c.made(*back)) << "read from a record with the defaults";
     EXPECT_EQ(c.values(*back), c.values(*fresh));

@@ -384,7 +384,7 @@ namespace {
 
 // What a unit holds after its page took "0x10" into `text` and applied:
 // the member the pair of `text` stores into (pairs of class L, run on a U).
-template <class U, class L = U, class S, class M> int32_t ReadBack(std::string S::* text, M member)
+template <class U, class L = U, class S, class M> int32_t OperandAfterPrefixedEntry(std::string S::* text, M member)
 {
     U u;
     S s;
@@ -406,13 +406,13 @@ TEST(PageExchange, PrefixedOperandsReadHexadecimalInTheDecimalFormat)
         int32_t read;
     };
     const SCase cases[] = {
-        {"data value", ReadBack<CUnitActDataValue, CUnitActData>(&SPageDataSetup::value, &CUnitActData::m_operand)},
-        {"compare, first", ReadBack<CUnitActOpteCompare>(&SPageCompareSetup::first, &CUnitActOpteCompare::m_operand)},
-        {"compare, second", ReadBack<CUnitActOpteCompare>(&SPageCompareSetup::second, &CUnitActOpteCompare::m_second)},
-        {"arithmetic, first", ReadBack<CUnitActOpteGeneral>(&SPageArithSetup::first, &CUnitActOpteGeneral::m_operand)},
-        {"arithmetic, second", ReadBack<CUnitActOpteGeneral>(&SPageArithSetup::second, &CUnitActOpteGeneral::m_second)},
-        {"conversion, output maximum", ReadBack<CUnitActConvert>(&SPageConvertSetup::outMax, &CUnitActConvert::m_outMax)},
-        {"conversion, value", ReadBack<CUnitActConvert>(&SPageConvertSetup::value, &CUnitActConvert::m_operand)},
+        {"data value", OperandAfterPrefixedEntry<CUnitActDataValue, CUnitActData>(&SPageDataSetup::value, &CUnitActData::m_operand)},
+        {"compare, first", OperandAfterPrefixedEntry<CUnitActOpteCompare>(&SPageCompareSetup::first, &CUnitActOpteCompare::m_operand)},
+        {"compare, second", OperandAfterPrefixedEntry<CUnitActOpteCompare>(&SPageCompareSetup::second, &CUnitActOpteCompare::m_second)},
+        {"arithmetic, first", OperandAfterPrefixedEntry<CUnitActOpteGeneral>(&SPageArithSetup::first, &CUnitActOpteGeneral::m_operand)},
+        {"arithmetic, second", OperandAfterPrefixedEntry<CUnitActOpteGeneral>(&SPageArithSetup::second, &CUnitActOpteGeneral::m_second)},
+        {"conversion, output maximum", OperandAfterPrefixedEntry<CUnitActConvert>(&SPageConvertSetup::outMax, &CUnitActConvert::m_outMax)},
+        {"conversion, value", OperandAfterPrefixedEntry<CUnitActConvert>(&SPageConvertSetup::value, &CUnitActConvert::m_operand)},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(c.read, 16) << c.what;

@@ -137,7 +137,7 @@ TEST_F(PageLimitsTest, AStoredWidthReadsAsTheByteSays)
     text.m_decimals = 2;
     const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(text);
     ASSERT_FALSE(bytes.empty());
-    auto read = unitrecord::ReadBack(bytes);
+    auto read = unitrecord::UnitFromRecord(bytes);
     auto* back = dynamic_cast<CUnitText*>(read.get());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->m_textWidth, 44);

@@ -14,7 +14,7 @@
 
 namespace unitrecord {
 
-inline std::unique_ptr<CUnit> ReadBack(const std::vector<uint8_t>& bytes)
+inline std::unique_ptr<CUnit> UnitFromRecord(const std::vector<uint8_t>& bytes)
 {
     std::string error;
     auto unit = CUnitRecord::FromBytes(bytes, [](uint32_t key) { return CreateUnitByKey(key); }, &error);

@@ -83,7 +83,7 @@ constexpr std::array<SEntry, 62> kEntries = {{
     {33028, 149, "\\Template\\Language\\XYTrendEx", "XYTrend", F::Charts},
 }};
 
-bool Fail(std::string* error, const std::string& text)
+bool FailTemplate(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -144,7 +144,7 @@ bool Write(const std::string& root, const std::vector<std::string>& languages, i
             std::string path = root + StoredFile(entry, language) + ".dvt";
             std::replace(path.begin(), path.end(), '\\', '/');
             if (!QDir().mkpath(QFileInfo(QString::fromStdString(path)).path()))
-                return Fail(error, "cannot make the folder of " + path);
+                return FailTemplate(error, "cannot make the folder of " + path);
             if (!DisplayApp().SaveUnitTemplateFile(path, *unit, error))
                 return false;
             if (written)

@@ -18,7 +18,7 @@ constexpr const char* kFileName = "ProjectSource.bin";
 constexpr char kMagic[] = "KVPANELMEM1";
 constexpr size_t kMagicSize = sizeof kMagic - 1;
 
-bool Fail(std::string* error, const std::string& why)
+bool FailPanelMemory(std::string* error, const std::string& why)
 {
     if (error)
         *error = why;
@@ -67,7 +67,7 @@ bool CPanelMemory::TakeImage(const std::vector<uint8_t>& transfer, uint32_t imag
     Erase(content);
     std::vector<uint8_t> image;
     if (!Unpack(transfer, imageLength, image))
-        return Fail(error, "the project image that arrived is not whole (length or checksum)");
+        return FailPanelMemory(error, "the project image that arrived is not whole (length or checksum)");
     CByteReader r(image);
     r.Seek(DownloadImage::kReservedEnd);
     const uint32_t flags = r.U32();
@@ -78,11 +78,11 @@ bool CPanelMemory::TakeImage(const std::vector<uint8_t>& transfer, uint32_t imag
             password = r.U32();
         const uint32_t length = r.U32();
         if (!r.Ok() || length > r.Remaining())
-            return Fail(error, "the project source block runs past the image's end");
+            return FailPanelMemory(error, "the project source block runs past the image's end");
         zip = r.ByteRun(length);
     }
     if (!r.Ok())
-        return Fail(error, "the image ends inside its header");
+        return FailPanelMemory(error, "the image ends inside its header");
     // A source that could not be packed leaves an empty block: the panel
     // holds the project but no source.
     const uint32_t stored = zip.empty() ? 0 : 1;
@@ -102,7 +102,7 @@ bool CPanelMemory::Save(const std::string& dir, const CPanelSimulator::Content& 
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec)
-        return Fail(error, "the folder " + dir + " cannot be created: " + ec.message());
+        return FailPanelMemory(error, "the folder " + dir + " cannot be created: " + ec.message());
     CByteWriter w;
     w.Bytes(kMagic, kMagicSize);
     w.Bytes(content.sourceInfo.data(), content.sourceInfo.size());
@@ -121,23 +121,23 @@ bool CPanelMemory::Load(const std::string& dir, CPanelSimulator::Content& conten
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
-        return Fail(error, path + " cannot be read");
+        return FailPanelMemory(error, path + " cannot be read");
     CByteReader r(bytes);
     const std::vector<uint8_t> magic = r.ByteRun(kMagicSize);
     if (!r.Ok() || !std::equal(magic.begin(), magic.end(), kMagic))
-        return Fail(error, path + " is not a panel memory file");
+        return FailPanelMemory(error, path + " is not a panel memory file");
     std::array<uint8_t, 9> info{};
     for (uint8_t& b : info)
         b = r.U8();
     const uint32_t password = r.U32();
     const uint32_t length = r.U32();
     if (!r.Ok() || length != r.Remaining())
-        return Fail(error, path + " is damaged: its length does not match what it holds");
+        return FailPanelMemory(error, path + " is damaged: its length does not match what it holds");
     CByteReader infoReader(info.data(), info.size());
     infoReader.U8();
     infoReader.U32();
     if (infoReader.U32() != length)
-        return Fail(error, path + " is damaged: the source length it names is not the one it holds");
+        return FailPanelMemory(error, path + " is damaged: the source length it names is not the one it holds");
     content.sourceInfo = info;
     content.password = password;
     content.source = r.ByteRun(length);

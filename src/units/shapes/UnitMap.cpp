@@ -55,7 +55,7 @@ constexpr auto kMapFields = JoinFields(
 // colours.
 constexpr uint32_t kMaxHeaderSize = Dib::kHeaderSize + 12 + 256 * 4;
 
-void Fail(QString* error, const QString& why)
+void FailMapPicture(QString* error, const QString& why)
 {
     if (error)
         *error = why;
@@ -384,13 +384,13 @@ bool CUnitMap::LoadPictureFile(const QString& path, QString* error)
     const IPictureFunctions* library = PictureFunctions();
     if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
         if (!library || !library->HasExport("_LoadDib@20")) {
-            Fail(error, QObject::tr("The function library cannot read BMP files."));
+            FailMapPicture(error, QObject::tr("The function library cannot read BMP files."));
             return false;
         }
         std::vector<uint8_t> header, bits;
         QString why;
         if (!library->LoadDib(path, &header, &bits, &why)) {
-            Fail(error, QObject::tr("%1 cannot be read as a picture: %2").arg(QFileInfo(path).fileName(), why));
+            FailMapPicture(error, QObject::tr("%1 cannot be read as a picture: %2").arg(QFileInfo(path).fileName(), why));
             return false;
         }
         m_pHeader = std::move(header);
@@ -403,13 +403,13 @@ bool CUnitMap::LoadPictureFile(const QString& path, QString* error)
         CJpegPicture jpeg;
         if (!jpeg.Load(path)) {
             CMessageService::MessageBox(QString::fromLatin1(kJpegError), MB_OK | MB_ICONERROR);
-            Fail(error, QString());
+            FailMapPicture(error, QString());
             return false;
         }
         const QImage picture = jpeg.GetBitmap();
         if (picture.width() > Dib::kMaxSide || picture.height() > Dib::kMaxSide ||
             uint64_t(picture.width()) * uint64_t(picture.height()) > Dib::kMaxPixels) {
-            Fail(error, QObject::tr("%1 is larger than a panel picture may be (%2 x %3 pixels).")
+            FailMapPicture(error, QObject::tr("%1 is larger than a panel picture may be (%2 x %3 pixels).")
                             .arg(QFileInfo(path).fileName())
                             .arg(picture.width())
                             .arg(picture.height()));
@@ -420,7 +420,7 @@ bool CUnitMap::LoadPictureFile(const QString& path, QString* error)
         m_bCacheStale = true;
         return true;
     }
-    Fail(error, QObject::tr("%1 is neither a BMP nor a JPG file.").arg(QFileInfo(path).fileName()));
+    FailMapPicture(error, QObject::tr("%1 is neither a BMP nor a JPG file.").arg(QFileInfo(path).fileName()));
     return false;
 }
 

@@ -50,7 +50,7 @@ std::string EdgesRangeError()
     return "arc point or ellipse edge outside " + std::to_string(CUnitLoadContext::kMinCoordinate) + " to "
            + std::to_string(CUnitLoadContext::kMaxCoordinate);
 }
-constexpr int kColorLine = 139;
+constexpr int kArcColorLine = 139;
 
 int Left(const QRect& r) { return r.x(); }
 int Top(const QRect& r) { return r.y(); }
@@ -604,7 +604,7 @@ bool CUnitPaintArc::ShowPropertyDialog(CWnd* parent)
     if (m_bPie)
         request.AddPage("CPageFill");
     auto colours = std::make_shared<SPageColorCommonSetup>();
-    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kArcColorLine)), &m_crLineColor, 1);
     colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));

@@ -24,7 +24,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kColorLine = 57833, kColorFill = 388, kColorLevel = 126;
+constexpr int kBlockExColorLine = 57833, kBlockExColorFill = 388, kBlockExColorLevel = 126;
 
 using PaintBlockExUnit = CUnitPaintBlockEx;
 
@@ -179,9 +179,9 @@ bool CUnitPaintBlockEx::ShowPropertyDialog(CWnd* parent)
     UnitRecord::ToPage(*this, Page(), *level);
     request.AddPage("CPageBlockEx", level);
     auto colours = std::make_shared<SPageColorCommonSetup>();
-    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
-    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
-    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLevel)), &m_crLevel, 1);
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kBlockExColorLine)), &m_crLineColor, 1);
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kBlockExColorFill)), &m_crFill, 1);
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kBlockExColorLevel)), &m_crLevel, 1);
     colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));

@@ -35,7 +35,7 @@ constexpr auto kLineFields = PaintUnit::LineFields<PaintUnit>();
 constexpr auto kFilledFields =
     JoinFields(JoinFields(PaintUnit::LineFields<PaintUnit>(), kFillOn),
         PaintUnit::ColorItemFields<PaintUnit>(PaintUnit::kFirstColorItem));
-constexpr int kColorFillCheck = 137, kColorFill = 138, kColorLine = 139;
+constexpr int kFilledColorFillCheck = 137, kFilledColorFill = 138, kFilledColorLine = 139;
 } // namespace
 
 CUnitFieldTable<CUnitPaint> CUnitPaint::FilledFields() { return kFilledFields; }
@@ -108,11 +108,11 @@ void CUnitPaint::ShowFilledSheet(CWnd* parent, int captionId, const char* sheetN
     }
     auto colours = std::make_shared<SPageColorCommonSetup>();
     if (fillCheck) {
-        colours->SetCheckBox(CCodePage::ToQString(services.LoadString(kColorFillCheck)), 0, 1);
+        colours->SetCheckBox(CCodePage::ToQString(services.LoadString(kFilledColorFillCheck)), 0, 1);
         colours->AppendCheck(&m_bFillOn, 1);
-        colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
+        colours->AddItem(CCodePage::ToQString(services.LoadString(kFilledColorFill)), &m_crFill, 1);
     }
-    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kFilledColorLine)), &m_crLineColor, 1);
     colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPageFill");

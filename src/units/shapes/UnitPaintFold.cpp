@@ -29,7 +29,7 @@
 namespace {
 constexpr uint8_t kPolygonTypeCode = 3, kPolylineTypeCode = 4;
 constexpr int kPolygonCaption = 167, kPolylineCaption = 57840;
-constexpr int kColorFillCheck = 137, kColorFill = 138, kColorLine = 139, kColorPolyline = 130;
+constexpr int kFoldColorFillCheck = 137, kFoldColorFill = 138, kFoldColorLine = 139, kFoldColorPolyline = 130;
 
 using PaintFoldUnit = CUnitPaintFold;
 
@@ -460,12 +460,12 @@ bool CUnitPaintFold::ShowPropertyDialog(CWnd* parent)
         LineSheetRequest(parent, "CUnitPaintFold", IsPolygon() ? kPolygonCaption : kPolylineCaption);
     auto colours = std::make_shared<SPageColorCommonSetup>();
     if (IsPolygon()) {
-        colours->SetCheckBox(CCodePage::ToQString(services.LoadString(kColorFillCheck)), 0, 1);
+        colours->SetCheckBox(CCodePage::ToQString(services.LoadString(kFoldColorFillCheck)), 0, 1);
         colours->AppendCheck(&m_bFillOn, 1);
-        colours->AddItem(CCodePage::ToQString(services.LoadString(kColorFill)), &m_crFill, 1);
-        colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
+        colours->AddItem(CCodePage::ToQString(services.LoadString(kFoldColorFill)), &m_crFill, 1);
+        colours->AddItem(CCodePage::ToQString(services.LoadString(kFoldColorLine)), &m_crLineColor, 1);
     } else {
-        colours->AddItem(CCodePage::ToQString(services.LoadString(kColorPolyline)), &m_crLineColor, 1);
+        colours->AddItem(CCodePage::ToQString(services.LoadString(kFoldColorPolyline)), &m_crLineColor, 1);
     }
     colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);

@@ -25,7 +25,7 @@
 #include <memory>
 
 namespace {
-constexpr int kColorLine = 130;
+constexpr int kLineUnitColor = 130;
 
 using PaintLineUnit = CUnitPaintLine;
 constexpr auto kPaintLineFields = JoinFields(
@@ -231,7 +231,7 @@ bool CUnitPaintLine::ShowPropertyDialog(CWnd* parent)
     const SUnitServices& services = UnitServices();
     SPropertySheetRequest request = LineSheetRequest(parent, "CUnitPaintLine", kSheetCaptionId, ShadePercent());
     auto colours = std::make_shared<SPageColorCommonSetup>();
-    colours->AddItem(CCodePage::ToQString(services.LoadString(kColorLine)), &m_crLineColor, 1);
+    colours->AddItem(CCodePage::ToQString(services.LoadString(kLineUnitColor)), &m_crLineColor, 1);
     colours->SetColorTable(AppServices().GetPanelIniPath());
     request.AddPage("CPageColorCommon", colours);
     request.AddPage("CPagePosStdCommon", PositionSetupOf(*this));

@@ -37,7 +37,7 @@ using namespace recordbytes;
 
 namespace {
 
-void Type(QLineEdit* edit, const QString& text)
+void TypeIntoButtonEdit(QLineEdit* edit, const QString& text)
 {
     ASSERT_NE(edit, nullptr);
     edit->setText(text);
@@ -100,13 +100,13 @@ TEST_F(ButtonTemplatePagesTest, ValuesSetInTheDialogReachTheDownloadRecord)
          }},
         {107, "register and constant",
          [](CProperty& s) {
-             Type(AddressEdit(s, 0), "1234");
-             Type(Child<QLineEdit>(s, "ObjSetData"), "55");
+             TypeIntoButtonEdit(AddressEdit(s, 0), "1234");
+             TypeIntoButtonEdit(Child<QLineEdit>(s, "ObjSetData"), "55");
          },
          [] { return std::vector<Bytes>{Record(*PanelWordWrite(1234, "55"))}; }},
         {105, "momentary bit",
          [](CProperty& s) {
-             Type(AddressEdit(s, 0), "42");
+             TypeIntoButtonEdit(AddressEdit(s, 0), "42");
              Child<QComboBox>(s, "ButtonMode")->setCurrentIndex(kMomentary);
          },
          [] {
@@ -120,7 +120,7 @@ TEST_F(ButtonTemplatePagesTest, ValuesSetInTheDialogReachTheDownloadRecord)
          }},
         {111, "lamp bit and its on colour",
          [](CProperty& s) {
-             Type(AddressEdit(s, 1), "33");
+             TypeIntoButtonEdit(AddressEdit(s, 1), "33");
              Child<CColorComboBox>(s, "ButtonColorOn")->SetCurColor(0xFF0000);
          },
          [] {
@@ -173,7 +173,7 @@ TEST_F(ButtonTemplatePagesTest, ToggleReadsTheBitTheAddressPageSets)
 {
     std::unique_ptr<CUnit> unit = TemplateLibrary::Build(105);
     m_service.edit = [](CProperty& s) {
-        Type(AddressEdit(s, 0), "99");
+        TypeIntoButtonEdit(AddressEdit(s, 0), "99");
         Child<QComboBox>(s, "ButtonMode")->setCurrentIndex(ButtonParts::kToggle);
     };
     EXPECT_TRUE(unit->ShowPropertyDialog(nullptr));

@@ -53,7 +53,7 @@ void Open(CProperty& sheet, const char* page, int nth = 0)
     ADD_FAILURE() << "no page " << page;
 }
 
-void Type(CProperty& sheet, const QString& name, const QString& text)
+void TypeIntoChartField(CProperty& sheet, const QString& name, const QString& text)
 {
     if (auto* edit = Child<QLineEdit>(sheet, name)) {
         edit->setText(text);
@@ -162,12 +162,12 @@ TEST_F(ChartTemplatePagesTest, ViewsThatKeepDataGetTheirStoreWithTheAddressAndSa
         ASSERT_NE(view, nullptr);
         const bool bit = c.storeType == kEventPickSave;
         Edit(*view, [&](CProperty& sheet) {
-            Type(sheet, "ObjAddress", bit ? "40" : "512");
+            TypeIntoChartField(sheet, "ObjAddress", bit ? "40" : "512");
             Open(sheet, "CPageChartTemplate");
             if (c.recordCheck)
                 Click(sheet, "Check0");
-            Type(sheet, "Number0", "20");
-            Type(sheet, "Number1", "50");
+            TypeIntoChartField(sheet, "Number0", "20");
+            TypeIntoChartField(sheet, "Number1", "50");
         });
         const Bytes read = bit ? PanelRead(TYPE_BIT, 0, 40) : PanelRead(TYPE_WORD, 1, 512);
         EXPECT_TRUE(Contains(Download(*view), read)) << "the view reads the new address";
@@ -201,10 +201,10 @@ TEST_F(ChartTemplatePagesTest, AlarmGridXYAndExportDialogsReachTheirRecords)
     const Case cases[] = {
         {32867, // alarm list: trigger bit, title, message, message colour
          [](CProperty& sheet) {
-             Type(sheet, "ObjAddress", "41");
+             TypeIntoChartField(sheet, "ObjAddress", "41");
              Open(sheet, "CPageChartTemplate");
-             Type(sheet, "Text0", "Boiler");
-             Type(sheet, "Text1", "Too hot");
+             TypeIntoChartField(sheet, "Text0", "Boiler");
+             TypeIntoChartField(sheet, "Text1", "Too hot");
              Open(sheet, "CPageColorCommon");
              Child<CColorComboBox>(sheet, "ColorItem0")->SetCurColor(RGB(0, 255, 0));
          },
@@ -219,10 +219,10 @@ TEST_F(ChartTemplatePagesTest, AlarmGridXYAndExportDialogsReachTheirRecords)
          }},
         {32847, // grid: cell value address, rows and columns
          [](CProperty& sheet) {
-             Type(sheet, "ObjAddress", "600");
+             TypeIntoChartField(sheet, "ObjAddress", "600");
              Open(sheet, "CPageChartTemplate");
-             Type(sheet, "Number0", "2");
-             Type(sheet, "Number1", "5");
+             TypeIntoChartField(sheet, "Number0", "2");
+             TypeIntoChartField(sheet, "Number1", "5");
          },
          [this](CUnit& unit) {
              auto* grid = dynamic_cast<CUnitTable*>(FindTemplatePart(unit, kTable));
@@ -239,7 +239,7 @@ TEST_F(ChartTemplatePagesTest, AlarmGridXYAndExportDialogsReachTheirRecords)
          }},
         {32845, // XY trend: X and Y sources; its curve's store follows them
          [](CProperty& sheet) {
-             Type(sheet, "ObjAddress", "700");
+             TypeIntoChartField(sheet, "ObjAddress", "700");
              Open(sheet, "CPageObjectCommon", 1);
              const QList<QLineEdit*> edits = sheet.findChildren<QLineEdit*>("ObjAddress");
              ASSERT_EQ(edits.size(), 2);
@@ -259,9 +259,9 @@ TEST_F(ChartTemplatePagesTest, AlarmGridXYAndExportDialogsReachTheirRecords)
          }},
         {32868, // export key: caption, file name, data store
          [](CProperty& sheet) {
-             Type(sheet, "Text0", "Save");
-             Type(sheet, "Text1", "log1");
-             Type(sheet, "Number0", "3");
+             TypeIntoChartField(sheet, "Text0", "Save");
+             TypeIntoChartField(sheet, "Text1", "log1");
+             TypeIntoChartField(sheet, "Number0", "3");
          },
          [this](CUnit& unit) {
              auto* label = dynamic_cast<CUnitText*>(FindTemplatePart(unit, kLabel));

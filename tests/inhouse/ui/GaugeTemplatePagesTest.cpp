@@ -36,7 +36,7 @@ using recordbytes::operator+;
 
 namespace {
 
-void Type(QWidget& sheet, const char* name, const QString& text)
+void TypeIntoGaugeField(QWidget& sheet, const char* name, const QString& text)
 {
     if (auto* edit = Child<QLineEdit>(sheet, name)) {
         edit->setText(text);
@@ -93,10 +93,10 @@ TEST_F(GaugeTemplatePagesTest, ValuesSetInTheDialogReachThePanelRecords)
     const Case cases[] = {
         {32940, // bar graph
          [&](CProperty& s) {
-             Type(s, "GaugeMin", "-50");
-             Type(s, "GaugeMax", "150");
+             TypeIntoGaugeField(s, "GaugeMin", "-50");
+             TypeIntoGaugeField(s, "GaugeMax", "150");
              Pick(s, "Bar", kRed);
-             Type(s, "ObjAddress", "400");
+             TypeIntoGaugeField(s, "ObjAddress", "400");
          },
          [&](CUnit& u) {
              EXPECT_EQ(Tail(Record(*Part(u, P::kOffset)), 5), recordbytes::U32(uint32_t(-50)) + recordbytes::B(0));
@@ -112,7 +112,7 @@ TEST_F(GaugeTemplatePagesTest, ValuesSetInTheDialogReachThePanelRecords)
         {33006, // valve: no writing, another bit, another colour when open
          [&](CProperty& s) {
              Child<QCheckBox>(s, "GaugeWrites")->setChecked(false);
-             Type(s, "ObjAddress", "500");
+             TypeIntoGaugeField(s, "ObjAddress", "500");
              Pick(s, "On", kGreen);
          },
          [&](CUnit& u) {
@@ -135,8 +135,8 @@ TEST_F(GaugeTemplatePagesTest, ValuesSetInTheDialogReachThePanelRecords)
          }},
         {32988, // slider
          [&](CProperty& s) {
-             Type(s, "GaugeStep", "5");
-             Type(s, "GaugeMax", "90");
+             TypeIntoGaugeField(s, "GaugeStep", "5");
+             TypeIntoGaugeField(s, "GaugeMax", "90");
          },
          [&](CUnit& u) {
              EXPECT_EQ(Tail(Record(*Part(u, P::kUp)), 5), recordbytes::U32(5) + recordbytes::B(0));
@@ -198,7 +198,7 @@ TEST_F(GaugeTemplatePagesTest, ARangeThatCannotWorkIsRefusedWithAMessageAndChang
         ASSERT_NE(slider, nullptr);
         const std::vector<uint8_t> before = CUnitRecord::ToBytes(*slider);
         m_messages.texts.clear();
-        m_service.edit = [&](CProperty& s) { Type(s, c.control, c.text); };
+        m_service.edit = [&](CProperty& s) { TypeIntoGaugeField(s, c.control, c.text); };
         slider->ShowPropertyDialog(nullptr);
         EXPECT_TRUE(m_service.refused) << "the page stays open";
         ASSERT_EQ(m_messages.texts.size(), 1u);

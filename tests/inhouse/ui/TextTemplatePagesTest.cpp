@@ -45,7 +45,7 @@ using namespace templatetest;
 
 namespace {
 
-void Type(QLineEdit* edit, const QString& text)
+void TypeIntoEdit(QLineEdit* edit, const QString& text)
 {
     if (!edit)
         return;
@@ -108,7 +108,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
          [](CProperty& s) {
              Pick(s, "format", 1);
              Spin(s, "digits", 6);
-             Type(Child<QLineEdit>(s, "ObjAddress"), "305");
+             TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), "305");
              Colour(s, 1, kRed);
          },
          [](CUnit& unit, const Bytes& record) {
@@ -131,9 +131,9 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
          }},
         {"warning display", 32894,
          [](CProperty& s) {
-             Type(Child<QLineEdit>(s, "lower"), "5");
-             Type(Child<QLineEdit>(s, "upper"), "50");
-             Type(Child<QLineEdit>(s, "ObjAddress"), "306");
+             TypeIntoEdit(Child<QLineEdit>(s, "lower"), "5");
+             TypeIntoEdit(Child<QLineEdit>(s, "upper"), "50");
+             TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), "306");
              Colour(s, 2, 0xFF0000);
          },
          [](CUnit& unit, const Bytes& record) {
@@ -148,7 +148,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"data block display", 33022,
          [](CProperty& s) {
              Spin(s, "words", 6);
-             Type(Child<QLineEdit>(s, "ObjAddress"), "400");
+             TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), "400");
          },
          [](CUnit& unit, const Bytes& record) {
              ASSERT_EQ(unit.m_subUnits.size(), 6u);
@@ -159,9 +159,9 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"numeric input", 32896,
          [](CProperty& s) {
              Spin(s, "digits", 4);
-             Type(Child<QLineEdit>(s, "lower"), "10");
-             Type(Child<QLineEdit>(s, "upper"), "200");
-             Type(Child<QLineEdit>(s, "ObjAddress"), "320");
+             TypeIntoEdit(Child<QLineEdit>(s, "lower"), "10");
+             TypeIntoEdit(Child<QLineEdit>(s, "upper"), "200");
+             TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), "320");
              Colour(s, 3, kRed); // the pressed look's text
          },
          [](CUnit& unit, const Bytes& record) {
@@ -176,7 +176,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
          }},
         {"static text", 32887,
          [](CProperty& s) {
-             Type(Child<QLineEdit>(s, "text"), "Hello");
+             TypeIntoEdit(Child<QLineEdit>(s, "text"), "Hello");
              Colour(s, 1, kRed);
          },
          [](CUnit& unit, const Bytes& record) {
@@ -190,7 +190,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"dynamic text", 32889,
          [](CProperty& s) {
              Lines(s, "RUN\nSTOP");
-             Type(Child<QLineEdit>(s, "ObjAddress"), "7");
+             TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), "7");
          },
          [](CUnit& unit, const Bytes& record) {
              ASSERT_EQ(unit.m_subUnits.size(), 2u);
@@ -200,7 +200,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"text by value", 32773,
          [](CProperty& s) {
              Lines(s, "A\nB\nC\nD\n");
-             Type(Child<QLineEdit>(s, "ObjAddress"), "345");
+             TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), "345");
          },
          [](CUnit& unit, const Bytes& record) {
              ASSERT_EQ(unit.m_subUnits.size(), 4u);
@@ -211,7 +211,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"option list", 32941,
          [](CProperty& s) {
              Lines(s, "Low\nHigh");
-             Type(Child<QLineEdit>(s, "ObjAddress"), "350");
+             TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), "350");
          },
          [](CUnit& unit, const Bytes& record) {
              ASSERT_EQ(unit.m_subUnits.size(), 2u);
@@ -225,7 +225,7 @@ TEST_F(TextTemplatePages, SettingsTypedInTheDialogReachTheDownloadRecord)
         {"ascii input", 32956,
          [](CProperty& s) {
              Spin(s, "characters", 10);
-             Type(Child<QLineEdit>(s, "ObjAddress"), "360");
+             TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), "360");
          },
          [](CUnit& unit, const Bytes& record) {
              EXPECT_EQ(Part<CUnitText>(unit, kPressed)->m_textWidth, 10);
@@ -342,8 +342,8 @@ TEST_F(TextTemplatePages, EntryLimitsOutOfOrderOrRangeAreRefused)
         SCOPED_TRACE(r.lower);
         m_messages.texts.clear();
         m_service.edit = [&](CProperty& s) {
-            Type(Child<QLineEdit>(s, "lower"), r.lower);
-            Type(Child<QLineEdit>(s, "upper"), r.upper);
+            TypeIntoEdit(Child<QLineEdit>(s, "lower"), r.lower);
+            TypeIntoEdit(Child<QLineEdit>(s, "upper"), r.upper);
         };
         unit->ShowPropertyDialog(nullptr);
         EXPECT_TRUE(m_service.refused);
@@ -353,8 +353,8 @@ TEST_F(TextTemplatePages, EntryLimitsOutOfOrderOrRangeAreRefused)
     }
     m_messages.texts.clear();
     m_service.edit = [](CProperty& s) {
-        Type(Child<QLineEdit>(s, "lower"), "32767");
-        Type(Child<QLineEdit>(s, "upper"), "32767");
+        TypeIntoEdit(Child<QLineEdit>(s, "lower"), "32767");
+        TypeIntoEdit(Child<QLineEdit>(s, "upper"), "32767");
     };
     unit->ShowPropertyDialog(nullptr);
     EXPECT_FALSE(m_service.refused);
@@ -394,7 +394,7 @@ TEST_F(TextTemplatePages, DataBlockAddressAndRowCountAreCheckedAgainstEachOther)
         ASSERT_NE(unit, nullptr);
         if (c.storedAddress >= 0) {
             m_service.edit = [&](CProperty& s) {
-                Type(Child<QLineEdit>(s, "ObjAddress"), QString::number(c.storedAddress));
+                TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), QString::number(c.storedAddress));
             };
             unit->ShowPropertyDialog(nullptr);
             ASSERT_FALSE(m_service.refused);
@@ -402,11 +402,11 @@ TEST_F(TextTemplatePages, DataBlockAddressAndRowCountAreCheckedAgainstEachOther)
         m_messages.texts.clear();
         m_service.edit = [&](CProperty& s) {
             if (c.address && c.addressFirst)
-                Type(Child<QLineEdit>(s, "ObjAddress"), c.address);
+                TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), c.address);
             if (c.words)
                 Spin(s, "words", c.words);
             if (c.address && !c.addressFirst)
-                Type(Child<QLineEdit>(s, "ObjAddress"), c.address);
+                TypeIntoEdit(Child<QLineEdit>(s, "ObjAddress"), c.address);
         };
         unit->ShowPropertyDialog(nullptr);
         EXPECT_EQ(m_service.refused, c.message != nullptr);

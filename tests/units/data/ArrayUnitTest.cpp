@@ -40,7 +40,7 @@ Bytes UnitPart(const CUnit& like, uint32_t key)
 
 const Bytes kHead = {0, 0, 0, 0}; // no members, no variables
 
-Bytes I32(int32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+Bytes Int32Bytes(int32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
 void SetInt(CUnitArrayBase& a, int i, int32_t v) { EXPECT_EQ(a.SetElement(i, &v), 1); }
 
@@ -126,8 +126,8 @@ TEST(ArrayUnit, TextElementsGrowTogetherAndTheRecordKeepsThem)
     CUnitGroup like;
     like.m_x = 3, like.m_y = 4, like.m_width = 30, like.m_height = 12;
     Bytes expect = Cat(UnitPart(like, CUnitArray::kTypeKey), {2, 0});
-    expect = Cat(Cat(Cat(Cat(expect, I32(0)), kUnbound), kUnbound), {8});
-    expect = Cat(Cat(expect, I32(2)), I32(10));
+    expect = Cat(Cat(Cat(Cat(expect, Int32Bytes(0)), kUnbound), kUnbound), {8});
+    expect = Cat(Cat(expect, Int32Bytes(2)), Int32Bytes(10));
     expect = Cat(Cat(expect, {'a', 'b', 'c', 'd', 0, 0, 0, 0, 0, 0}), kUnbound);
     expect = Cat(Cat(expect, {'1', '2', '3', '4', '5', '6', '7', '8', '9', 0}), kUnbound);
     std::string error;
@@ -152,9 +152,9 @@ TEST(ArrayUnit, TextElementsGrowTogetherAndTheRecordKeepsThem)
     SetInt(values, 0, 7);
     values.m_arrayIndex = 0;
     const Bytes valueBytes = CUnitRecord::ToBytes(values);
-    EXPECT_EQ(valueBytes, Cat(Cat(Cat(Cat(Cat(Cat(UnitPart(like, CUnitValueArray::kTypeKey), {1, 0}), I32(0)), kUnbound),
-                                     Cat({10}, I32(1))),
-                                 I32(7)),
+    EXPECT_EQ(valueBytes, Cat(Cat(Cat(Cat(Cat(Cat(UnitPart(like, CUnitValueArray::kTypeKey), {1, 0}), Int32Bytes(0)), kUnbound),
+                                     Cat({10}, Int32Bytes(1))),
+                                 Int32Bytes(7)),
                              kUnbound));
     auto valueCopy = CUnitRecord::FromBytes(valueBytes, TestOrProgramUnit, &error);
     ASSERT_NE(valueCopy, nullptr) << error;
@@ -188,8 +188,8 @@ TEST(ArrayUnit, OldRecordsAndBadCountsLengthsAndIndexes)
     CUnitGroup like;
     // Version 1: count, index, kind, the values without bindings, then one
     // binding that is read and dropped.
-    const Bytes v1 = Cat(Cat(Cat(Cat(Cat(UnitPart(like, CUnitArray::kTypeKey), {1, 0}), I32(2)), I32(1)),
-                             Cat({10}, Cat(I32(11), I32(22)))),
+    const Bytes v1 = Cat(Cat(Cat(Cat(Cat(UnitPart(like, CUnitArray::kTypeKey), {1, 0}), Int32Bytes(2)), Int32Bytes(1)),
+                             Cat({10}, Cat(Int32Bytes(11), Int32Bytes(22)))),
                          kUnbound);
     std::string error;
     auto old = CUnitRecord::FromBytes(v1, TestOrProgramUnit, &error);
@@ -200,18 +200,18 @@ TEST(ArrayUnit, OldRecordsAndBadCountsLengthsAndIndexes)
     EXPECT_EQ(array.GetValue().Bits32(), 22u);
 
     // Version 0: index, kind and the text length; no table.
-    const Bytes v0 = Cat(Cat(Cat(UnitPart(like, CUnitArray::kTypeKey), {0, 0}), I32(3)), Cat({8}, I32(6)));
+    const Bytes v0 = Cat(Cat(Cat(UnitPart(like, CUnitArray::kTypeKey), {0, 0}), Int32Bytes(3)), Cat({8}, Int32Bytes(6)));
     auto empty = CUnitRecord::FromBytes(v0, TestOrProgramUnit, &error);
     ASSERT_NE(empty, nullptr) << error;
     EXPECT_EQ(dynamic_cast<CUnitArray&>(*empty).m_elementLength, 6);
     EXPECT_TRUE(dynamic_cast<CUnitArray&>(*empty).m_items.empty());
 
     auto v2 = [&](uint8_t kind, int32_t count, std::optional<int32_t> length) {
-        Bytes b = Cat(Cat(Cat(Cat(UnitPart(like, CUnitArray::kTypeKey), {2, 0}), I32(0)), kUnbound), kUnbound);
-        b = Cat(Cat(b, {kind}), I32(count));
+        Bytes b = Cat(Cat(Cat(Cat(UnitPart(like, CUnitArray::kTypeKey), {2, 0}), Int32Bytes(0)), kUnbound), kUnbound);
+        b = Cat(Cat(b, {kind}), Int32Bytes(count));
         if (length)
-            b = Cat(b, I32(*length));
-        return Cat(b, Cat(I32(1), kUnbound));
+            b = Cat(b, Int32Bytes(*length));
+        return Cat(b, Cat(Int32Bytes(1), kUnbound));
     };
     ASSERT_NE(CUnitRecord::FromBytes(v2(10, 1, std::nullopt), TestOrProgramUnit, &error), nullptr) << error;
     const struct

@@ -45,7 +45,7 @@ inline void CheckRoundTrip(const CUnit& unit)
             << n;
 }
 
-template <typename T> std::unique_ptr<T> ReadBack(const CUnit& unit)
+template <typename T> std::unique_ptr<T> SavedAndReadBack(const CUnit& unit)
 {
     std::string error;
     std::unique_ptr<CUnit> back = CUnitRecord::FromBytes(CUnitRecord::ToBytes(unit), &ShapeUnitFactory, &error);

@@ -278,7 +278,7 @@ TEST_F(TimeChartUnit, CopiedMemberwiseAsItsRecordReadsBack)
         SCOPED_TRACE(c.what);
         auto chart = PlacedUnit<CUnitTimeChart>(0, 0, 100, 60);
         c.set(*chart);
-        const std::unique_ptr<CUnitTimeChart> read = ReadBack<CUnitTimeChart>(*chart);
+        const std::unique_ptr<CUnitTimeChart> read = SavedAndReadBack<CUnitTimeChart>(*chart);
         ASSERT_TRUE(read);
         // The panel gets what it gets of the chart read back.
         EXPECT_EQ(Download(*chart, compile), Download(*read, compile));

@@ -40,14 +40,14 @@ TEST_F(TrendUnit, ProjectRecordHoldsEveryFieldInItsOrder)
         bindings = bindings + kUnbound;
     EXPECT_EQ(OwnPart(*t), U16(0) + B(2) + U32(0x112233) + B(4, 9, 3, 1, 7, 1, 1, 1, 5) + U32(0x1234) + bindings);
     CheckRoundTrip(*t);
-    auto back = ReadBack<CUnitTrend>(*t);
+    auto back = SavedAndReadBack<CUnitTrend>(*t);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->m_numeric5, 4);
     EXPECT_EQ(back->m_startPosition, 2);
     EXPECT_EQ(back->m_numeric1, 0x1234);
     // Byte fields keep only their low byte in the file.
     t->m_numeric3 = 0x1FF;
-    EXPECT_EQ(ReadBack<CUnitTrend>(*t)->m_numeric3, 0xFF);
+    EXPECT_EQ(SavedAndReadBack<CUnitTrend>(*t)->m_numeric3, 0xFF);
 }
 
 TEST_F(TrendUnit, DownloadRecordEndsWithTheSampleStorage)
@@ -73,7 +73,7 @@ TEST_F(TrendUnit, DownloadRecordEndsWithTheSampleStorage)
     }
     // An exponent of 255 read from a file is kept in the project as it came.
     t->m_storageExponent = 255;
-    EXPECT_EQ(ReadBack<CUnitTrend>(*t)->m_storageExponent, 255);
+    EXPECT_EQ(SavedAndReadBack<CUnitTrend>(*t)->m_storageExponent, 255);
 }
 
 TEST_F(TrendUnit, PropertiesAnswerAsTheirTableSays)

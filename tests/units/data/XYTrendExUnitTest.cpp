@@ -56,7 +56,7 @@ TEST_F(XYTrendExUnit, NewUnitRecordAndRoundTrip)
     t->m_xScale = {1, 2, 3, 4};
     t->m_singleSource = 0;
     CheckRoundTrip(*t);
-    auto back = ReadBack<CUnitXYTrendEx>(*t);
+    auto back = SavedAndReadBack<CUnitXYTrendEx>(*t);
     EXPECT_EQ(back->m_v4, 0) << "V4 is not saved";
     EXPECT_EQ(back->m_xScale, (std::array<int32_t, 4>{1, 2, 3, 4}));
 }

@@ -36,7 +36,7 @@ TEST_F(XYTrendUnit, AColourThePanelCannotShowReadsBackAsTheNearestOne)
     PanelSettings().g_ColorBits = 16;
     auto t = Trend();
     t->m_pointColor = 0x00030507;
-    auto back = ReadBack<CUnitXYTrend>(*t);
+    auto back = SavedAndReadBack<CUnitXYTrend>(*t);
     ASSERT_TRUE(back);
     uint32_t nearest = 0x00030507;
     CUnit::ToPanelColor(nearest);

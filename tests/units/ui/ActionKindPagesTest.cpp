@@ -62,7 +62,7 @@ protected:
     CMessageService* m_oldMessages = nullptr;
 };
 
-void Type(CProperty& sheet, const char* name, const QString& text)
+void TypeIntoActionField(CProperty& sheet, const char* name, const QString& text)
 {
     auto* edit = Child<QLineEdit>(sheet, name);
     edit->setText(text);
@@ -83,9 +83,9 @@ TEST_F(ActionKindPagesTest, FileOperationPages)
         EXPECT_EQ(Child<QLineEdit>(sheet, "1017")->text(), "0");
         EXPECT_GT(Child<QLineEdit>(sheet, "1018")->maxLength(), 255);
         EXPECT_FALSE(Child<QLineEdit>(sheet, "9550")->isHidden());
-        Type(sheet, "1018", "\\data\\in.csv");
-        Type(sheet, "9471", "65535");
-        Type(sheet, "9550", "12");
+        TypeIntoActionField(sheet, "1018", "\\data\\in.csv");
+        TypeIntoActionField(sheet, "9471", "65535");
+        TypeIntoActionField(sheet, "9550", "12");
     });
     EXPECT_EQ(a.GetFirstPath(), "\\data\\in.csv");
     EXPECT_EQ(a.GetOption2(), 65535);
@@ -95,14 +95,14 @@ TEST_F(ActionKindPagesTest, FileOperationPages)
     Edit(b, [](CProperty& sheet) {
         EXPECT_TRUE(Child<QLineEdit>(sheet, "9550")->isHidden());
         EXPECT_TRUE(Child<QLabel>(sheet, "9551")->isHidden());
-        Type(sheet, "1019", "out");
+        TypeIntoActionField(sheet, "1019", "out");
     });
     EXPECT_EQ(b.GetSecondPath(), "out");
 
     CUnitActCopyFile copy;
     Edit(copy, [](CProperty& sheet) {
-        Type(sheet, "1016", "third");
-        Type(sheet, "9549", "4");
+        TypeIntoActionField(sheet, "1016", "third");
+        TypeIntoActionField(sheet, "9549", "4");
     });
     EXPECT_EQ(copy.GetThirdPath(), "third");
     EXPECT_EQ(copy.GetCopyOption(), 4);
@@ -118,7 +118,7 @@ TEST_F(ActionKindPagesTest, ComsendPage)
         EXPECT_EQ(port->itemText(15), "COM16");
         port->setCurrentIndex(0);
         EXPECT_GT(Child<QLineEdit>(sheet, "9024")->maxLength(), 0xFFFE); // refused on OK, not cut
-        Type(sheet, "9024", "0x02,AB");
+        TypeIntoActionField(sheet, "9024", "0x02,AB");
     });
     EXPECT_EQ(send.m_operand, 0);
     EXPECT_EQ(send.m_sendText, "0x02,AB");
@@ -131,7 +131,7 @@ TEST_F(ActionKindPagesTest, EdgeAndEnumeratePages)
     CUnitActEdge edge;
     Edit(edge, [](CProperty& sheet) {
         Child<QComboBox>(sheet, "9023")->setCurrentIndex(1);
-        Type(sheet, "1323", "5");
+        TypeIntoActionField(sheet, "1323", "5");
     });
     ASSERT_EQ(m_messages.texts.size(), 1u);
     EXPECT_EQ(m_messages.texts.front(), "Value: S57872! [0 - 1]");
@@ -140,11 +140,11 @@ TEST_F(ActionKindPagesTest, EdgeAndEnumeratePages)
     m_messages.texts.clear();
     Edit(edge, [](CProperty& sheet) {
         Child<QComboBox>(sheet, "9023")->setCurrentIndex(1);
-        Type(sheet, "1323", "1");
+        TypeIntoActionField(sheet, "1323", "1");
     });
     EXPECT_EQ(edge.m_mode, 1);
     EXPECT_EQ(edge.m_operand, 1);
-    Edit(edge, [](CProperty& sheet) { Type(sheet, "1323", "0"); });
+    Edit(edge, [](CProperty& sheet) { TypeIntoActionField(sheet, "1323", "0"); });
     EXPECT_EQ(edge.m_operand, 0);
 
     CUnitActEnumerate e;
@@ -155,7 +155,7 @@ TEST_F(ActionKindPagesTest, EdgeAndEnumeratePages)
         EXPECT_EQ(filter->currentText(), "txt");
         EXPECT_EQ(filter->count(), 4);
         Child<QComboBox>(sheet, "1012")->setCurrentIndex(2);
-        Type(sheet, "9526", "70000");
+        TypeIntoActionField(sheet, "9526", "70000");
     });
     // Parameter 1 goes to the panel in 16 bits: 70000 is refused naming the
     // field, and nothing of the page is stored.
@@ -166,7 +166,7 @@ TEST_F(ActionKindPagesTest, EdgeAndEnumeratePages)
     m_messages.texts.clear();
     Edit(e, [](CProperty& sheet) {
         Child<QComboBox>(sheet, "1012")->setCurrentIndex(2);
-        Type(sheet, "9526", "65535");
+        TypeIntoActionField(sheet, "9526", "65535");
     });
     EXPECT_TRUE(m_messages.texts.empty());
     EXPECT_EQ(e.GetFilter(), "txt");
@@ -259,12 +259,12 @@ TEST_F(ActionKindPagesTest, BenchmarkPage)
         m_messages.texts.clear();
         Edit(b, [further](CProperty& sheet) {
             EXPECT_EQ(Child<QLineEdit>(sheet, "9021")->text(), "100");
-            Type(sheet, "9021", "1000");
-            Type(sheet, "9022", "100");
-            Type(sheet, "23012", "3");
+            TypeIntoActionField(sheet, "9021", "1000");
+            TypeIntoActionField(sheet, "9022", "100");
+            TypeIntoActionField(sheet, "23012", "3");
             Child<QComboBox>(sheet, "9016")->setCurrentIndex(1);
-            Type(sheet, "23013", "ff");
-            Type(sheet, "1354", further);
+            TypeIntoActionField(sheet, "23013", "ff");
+            TypeIntoActionField(sheet, "1354", further);
         });
         if (std::string(further) == "70000") {
             ASSERT_EQ(m_messages.texts.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(ActionKindPagesTest, BenchmarkPage)
     EXPECT_EQ(b.m_further1, 65535);
 
     const std::vector<uint8_t> before = CUnitRecord::ToBytes(b);
-    Edit(b, [](CProperty& sheet) { Type(sheet, "9328", "256"); });
+    Edit(b, [](CProperty& sheet) { TypeIntoActionField(sheet, "9328", "256"); });
     EXPECT_FALSE(m_messages.texts.empty());
     EXPECT_EQ(CUnitRecord::ToBytes(b), before) << "a count beyond 255 is refused";
 }
@@ -295,14 +295,14 @@ TEST_F(ActionKindPagesTest, SpellPage)
     CUnitActSpell spell;
     Edit(spell, [](CProperty& sheet) {
         Child<QRadioButton>(sheet, "1310")->click();
-        Type(sheet, "1323", "3");
+        TypeIntoActionField(sheet, "1323", "3");
     });
     EXPECT_EQ(spell.m_operand, 2);
     ASSERT_EQ(spell.m_slots.size(), 3u);
     spell.m_slots[1].binding.SetSource(&spell);
     Edit(spell, [](CProperty&) {});
     EXPECT_TRUE(spell.m_slots[1].binding.IsEmpty());
-    Edit(spell, [](CProperty& sheet) { Type(sheet, "1323", "100000"); });
+    Edit(spell, [](CProperty& sheet) { TypeIntoActionField(sheet, "1323", "100000"); });
     EXPECT_EQ(spell.m_slots.size(), 3u) << "a count beyond 255 is refused";
     EXPECT_FALSE(m_messages.texts.empty());
 }
@@ -322,8 +322,8 @@ TEST_F(ActionKindPagesTest, ExportAndImportThroughTheirPlugin)
         auto* table = Child<QTableWidget>(sheet, "entries");
         table->item(0, 0)->setText("speed");
         table->item(0, 1)->setText("12");
-        Type(sheet, "mode", "2");
-        Type(sheet, "tail2", "9");
+        TypeIntoActionField(sheet, "mode", "2");
+        TypeIntoActionField(sheet, "tail2", "9");
         Child<QLineEdit>(sheet, "text")->setText("t");
     });
     ASSERT_EQ(e.m_entries.size(), 1u);
@@ -334,6 +334,6 @@ TEST_F(ActionKindPagesTest, ExportAndImportThroughTheirPlugin)
     EXPECT_EQ(e.m_text, "t");
 
     CUnitActIOImport i;
-    Edit(i, [](CProperty& sheet) { Type(sheet, "number3", "-5"); });
+    Edit(i, [](CProperty& sheet) { TypeIntoActionField(sheet, "number3", "-5"); });
     EXPECT_EQ(i.m_number3, -5);
 }

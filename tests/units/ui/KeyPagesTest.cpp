@@ -24,7 +24,7 @@
 namespace {
 
 // Remembers the messages instead of showing them.
-class RecordedMessages final : public CMessageService
+class ShownKeyMessages final : public CMessageService
 {
 public:
     std::vector<QString> texts;
@@ -87,7 +87,7 @@ protected:
         return sheet;
     }
 
-    RecordedMessages m_messages;
+    ShownKeyMessages m_messages;
     CMessageService* m_oldMessages = nullptr;
 };
 

@@ -160,7 +160,7 @@ TEST_F(PageTextLimitsTest, TextsAreRefusedWithTheirFieldOrKeptExactly)
         std::string error;
         const std::vector<uint8_t> record = CUnitRecord::ToBytes(*unit, &error);
         ASSERT_FALSE(record.empty()) << error;
-        const std::unique_ptr<CUnit> back = unitrecord::ReadBack(record);
+        const std::unique_ptr<CUnit> back = unitrecord::UnitFromRecord(record);
         ASSERT_TRUE(back);
         EXPECT_EQ(c.read(*back), c.stored);
         // The panel's record carries the bytes whole.
