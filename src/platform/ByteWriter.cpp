@@ -34,20 +34,6 @@ void CByteWriter::Put(const uint8_t* p, size_t n)
     m_pos += n;
 }
 
-void CByteWriter::U8(uint8_t v) { Put(&v, 1); }
-
-void CByteWriter::U16(uint16_t v)
-{
-    const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    Put(b, 2);
-}
-
-void CByteWriter::U32(uint32_t v)
-{
-    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    Put(b, 4);
-}
-
 void CByteWriter::U64(uint64_t v)
 {
     U32(uint32_t(v));
