@@ -19,37 +19,9 @@ public:
     size_t Pos() const { return m_pos; }
     size_t Size() const { return m_counting ? m_size : m_buf.size(); }
 
-    // The fixed-width forms append in place when the cursor stands at the
-    // end (nearly every call of a record's writing): a few stores, no call.
-    void U8(uint8_t v)
-    {
-        if (Appending())
-            Append(v);
-        else
-            Put(&v, 1);
-    }
-    void U16(uint16_t v)
-    {
-        if (Appending()) {
-            Append(uint8_t(v));
-            Append(uint8_t(v >> 8));
-        } else {
-            const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-            Put(b, 2);
-        }
-    }
-    void U32(uint32_t v)
-    {
-        if (Appending()) {
-            Append(uint8_t(v));
-            Append(uint8_t(v >> 8));
-            Append(uint8_t(v >> 16));
-            Append(uint8_t(v >> 24));
-        } else {
-            const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-            Put(b, 4);
-        }
-    }
+    void U8(uint8_t v);
+    void U16(uint16_t v);
+    void U32(uint32_t v);
     void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
     void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
@@ -78,12 +50,6 @@ public:
 
 private:
     void Put(const uint8_t* p, size_t n);
-    bool Appending() const { return !m_counting && m_pos == m_buf.size(); }
-    void Append(uint8_t v)
-    {
-        m_buf.push_back(v);
-        ++m_pos;
-    }
 
     std::vector<uint8_t> m_buf;
     size_t m_pos = 0;
