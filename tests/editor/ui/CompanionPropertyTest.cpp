@@ -182,11 +182,8 @@ protected:
         ASSERT_NE(view, nullptr);
         if (recording)
             m_sheets.edit = chartstores::RecordSamples;
-        ShellState().g_FocusOwner = 0;
-        EXPECT_TRUE(frame->OnCommand(tool));
-        Drag(*view, from, to);
+        DragTool(*view, tool, from, to);
         m_sheets.edit = nullptr;
-        ShellState().g_FocusOwner = 1;
     }
     void Select(CPicView& view, const std::vector<CUnit*>& units)
     {

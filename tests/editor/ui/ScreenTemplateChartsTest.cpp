@@ -154,11 +154,8 @@ protected:
         const size_t before = screen->m_units.size();
         if (tool == kTimeTrendTool)
             m_sheets.edit = chartstores::RecordSamples;
-        ShellState().g_FocusOwner = 0;
-        EXPECT_TRUE(frame->OnCommand(tool));
-        Drag(*view, from, to);
+        DragTool(*view, tool, from, to);
         m_sheets.edit = nullptr;
-        ShellState().g_FocusOwner = 1;
         EXPECT_EQ(screen->m_units.size(), before + 1) << "the drag placed a unit";
         return screen->m_units.size() > before ? screen->m_units.back().get() : nullptr;
     }
