@@ -41,7 +41,14 @@ bool CBackgroundFileWriter::Open(std::string* error)
 bool CBackgroundFileWriter::WritePart(const std::vector<uint8_t>& part) noexcept
 {
     try {
-        return part.empty() || m_file.Write(part.data(), part.size());
+        if (part.empty())
+            return true;
+        if (!m_file.Write(part.data(), part.size()))
+            return false;
+        // On its way to the disk while the next parts are made: the sync
+        // at the end then waits for little more than the last part.
+        m_file.StartWriteBack();
+        return true;
     } catch (const std::bad_alloc&) {
         m_thrown = ENOMEM;
     } catch (...) {

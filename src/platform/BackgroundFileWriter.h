@@ -14,8 +14,9 @@
 
 // A file written whole or not at all, as CFileWriter writes it, from the
 // parts a CByteWriter hands over (CByteHandOver) while it goes on writing: a
-// thread of its own writes each part to the new file, so that making the
-// bytes and writing them go on side by side. At most two parts wait for the
+// thread of its own writes each part to the new file and starts it on its
+// way to the disk, so that making the bytes, writing them and the disk's
+// work go on side by side. At most two parts wait for the
 // thread (the maker waits while they do), so the whole output is never held
 // at once. Commit then syncs and renames as CFileWriter does; a writer
 // dropped without a Commit removes its new file and leaves the target alone.

@@ -34,18 +34,43 @@ void CByteWriter::Put(const uint8_t* p, size_t n)
     m_pos += n;
 }
 
-void CByteWriter::U8(uint8_t v) { Put(&v, 1); }
+// Nearly every value of a record is appended: the buffer grows by its width
+// and the value is stored there, instead of an insertion of a span that
+// copies its bytes.
+void CByteWriter::U8(uint8_t v)
+{
+    if (m_counting || m_pos != m_buf.size())
+        return Put(&v, 1);
+    m_buf.resize(m_pos + 1);
+    m_buf[m_pos++] = v;
+}
 
 void CByteWriter::U16(uint16_t v)
 {
-    const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    Put(b, 2);
+    if (m_counting || m_pos != m_buf.size()) {
+        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        return Put(b, 2);
+    }
+    m_buf.resize(m_pos + 2);
+    uint8_t* p = m_buf.data() + m_pos;
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    m_pos += 2;
 }
 
 void CByteWriter::U32(uint32_t v)
 {
-    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    Put(b, 4);
+    if (m_counting || m_pos != m_buf.size()) {
+        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        return Put(b, 4);
+    }
+    m_buf.resize(m_pos + 4);
+    uint8_t* p = m_buf.data() + m_pos;
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+    m_pos += 4;
 }
 
 void CByteWriter::U64(uint64_t v)

@@ -175,6 +175,7 @@ bool CFileWriter::Open(std::string* error, bool removeLeftovers)
     m_error.clear();
     m_failed = false;
     m_written = 0;
+    m_startedTo = 0;
     auto done = [&](bool ok) {
         if (!ok && error)
             *error = m_error;
@@ -260,6 +261,17 @@ bool CFileWriter::Write(const void* data, size_t size)
         m_written += uint64_t(n);
     }
     return true;
+}
+
+void CFileWriter::StartWriteBack()
+{
+    if (m_failed || m_fd < 0 || m_written <= m_startedTo)
+        return;
+#if defined(__linux__)
+    if (!Injected(EStep::WriteBack, m_path))
+        (void)::sync_file_range(m_fd, off_t(m_startedTo), off_t(m_written - m_startedTo), SYNC_FILE_RANGE_WRITE);
+#endif
+    m_startedTo = m_written;
 }
 
 bool CFileWriter::SetPermissions(unsigned mode)

@@ -49,6 +49,12 @@ public:
     bool Open(std::string* error = nullptr, bool removeLeftovers = false);
     bool Write(const void* data, size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Starts what was written since the last call on its way to the disk
+    // and returns without waiting for it: a file written in parts gets to
+    // the disk while its next parts are made, and Commit's sync waits only
+    // for what is still on its way. A hint only: what it cannot start, the
+    // sync of Commit writes, and reports where that fails.
+    void StartWriteBack();
     // Gives the new file these permission bits (those of a replaced file by
     // default). A failure fails the writer: Commit then writes nothing.
     bool SetPermissions(unsigned mode);
@@ -62,7 +68,9 @@ public:
     const std::string& Error() const { return m_error; }
 
     // The steps at which a test can make the system fail.
-    enum class EStep { Create, Write, Sync, Close, Rename, SyncFolder, Permissions };
+    // A failed WriteBack fails nothing: the sync of Commit writes what it
+    // did not start.
+    enum class EStep { Create, Write, Sync, Close, Rename, SyncFolder, Permissions, WriteBack };
     // Called before each step with the file it works on; a non-zero result
     // is taken as the errno of that step failing. Returns the one replaced.
     using Fault = std::function<int(EStep step, const std::string& file)>;
@@ -81,6 +89,7 @@ private:
     std::string m_temp;   // the new file beside it
     std::string m_error;
     uint64_t m_written = 0;
+    uint64_t m_startedTo = 0; // the bytes StartWriteBack has sent on their way
     int m_fd = -1;
     int m_lockFd = -1; // holds the new file's lock until it replaced the target
     bool m_failed = false;

@@ -60,6 +60,21 @@ bool HugePagesWhereAsked()
     return std::getline(mode, line) && line.find("[madvise]") != std::string::npos;
 }
 
+// Readies a test of the reserve's work on glibc's own heap: the thresholds
+// the program sets at start-up. Why the test cannot run here (not glibc's
+// heap; with `hugePages`, a system that does not give huge pages only where
+// asked), or empty.
+std::string HeapReadyFor(bool hugePages)
+{
+#if !defined(__GLIBC__)
+    return "the heap is not glibc's own";
+#endif
+    if (hugePages && !HugePagesWhereAsked())
+        return "huge pages are not given only where asked";
+    CHeapReserve::KeepLargeBlocks();
+    return {};
+}
+
 // A thread's reserve puts on huge pages what it was asked for and no more:
 // the first block written past it brings in one small page, not a huge page
 // of which the rest is memory nobody asked for (it counts to an open's peak).
@@ -67,12 +82,8 @@ bool HugePagesWhereAsked()
 // thread, and one that an earlier test made ready whole keeps its huge pages.
 TEST(HeapReserve, AThreadsReserveTakesHugePagesOnlyForWhatItWasAskedFor)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap is not glibc's own";
-#endif
-    if (!HugePagesWhereAsked())
-        GTEST_SKIP() << "huge pages are not given only where asked";
-    CHeapReserve::KeepLargeBlocks();
+    if (const std::string why = HeapReadyFor(true); !why.empty())
+        GTEST_SKIP() << why;
     constexpr size_t kAsked = size_t(6) << 20, kPast = size_t(4) << 20;
     double past = -1;
     std::thread([&] {
@@ -116,12 +127,8 @@ std::vector<std::pair<uintptr_t, uintptr_t>> AdvisedHuge()
 // mappings grown a few pages at a time.
 TEST(HeapReserve, AThreadsReserveOutlastsTheFreeingOfItsPieces)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap is not glibc's own";
-#endif
-    if (!HugePagesWhereAsked())
-        GTEST_SKIP() << "huge pages are not given only where asked";
-    CHeapReserve::KeepLargeBlocks();
+    if (const std::string why = HeapReadyFor(true); !why.empty())
+        GTEST_SKIP() << why;
     constexpr size_t kHeld = size_t(72) << 20, kAsked = size_t(96) << 20, kBlock = size_t(1) << 20;
     double advised = -1;
     std::thread([&] {
@@ -157,10 +164,8 @@ TEST(HeapReserve, AThreadsReserveOutlastsTheFreeingOfItsPieces)
 // alone, it is not, and each page faults in as the work first writes it.
 TEST(HeapReserve, AThreadsHeapMadeReadyHoldsItsNextBlocksInMemory)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap is not glibc's own";
-#endif
-    CHeapReserve::KeepLargeBlocks();
+    if (const std::string why = HeapReadyFor(false); !why.empty())
+        GTEST_SKIP() << why;
     constexpr size_t kGivenBack = size_t(24) << 20, kReady = size_t(16) << 20, kBlock = size_t(8) << 20;
     auto onThread = [&](bool ready) {
         double share = -1;
@@ -222,10 +227,8 @@ TEST(HeapReserve, AReserveFaultsInWhatItWasAskedForNotItsWholeLastPiece)
 // read it), it leaves the process.
 TEST(HeapReserve, WhatAThreadsHeapFreedAtItsTopGoesBack)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap is not glibc's own";
-#endif
-    CHeapReserve::KeepLargeBlocks();
+    if (const std::string why = HeapReadyFor(false); !why.empty())
+        GTEST_SKIP() << why;
     constexpr size_t kBlock = size_t(1) << 20, kBlocks = 24;
     enum class EWay { TrimOnly, ThreadGivesBack, FreedGivingBack };
     // The share of the pages of kBlocks blocks, filled by a thread in its
@@ -306,10 +309,8 @@ TEST(HeapReserve, GivingBackLeavesTheAllocatorsSettingsAlone)
 // does not grow the heap.
 TEST(HeapReserve, AReserveReusesTheFreeMemoryTheHeapHolds)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap is not glibc's own";
-#endif
-    CHeapReserve::KeepLargeBlocks();
+    if (const std::string why = HeapReadyFor(false); !why.empty())
+        GTEST_SKIP() << why;
     constexpr size_t kFreed = size_t(96) << 20, kAsked = size_t(48) << 20;
     char* spent = static_cast<char*>(std::malloc(kFreed));
     ASSERT_NE(spent, nullptr);

@@ -21,7 +21,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <mutex>
 #include <new>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +102,35 @@ TEST_F(ProjectSaveInParts, ALargeProjectReachesItsFileInPartsAndReadsBack)
     const std::unique_ptr<CProject> read = CProjectFile::Load(path, CurrentProject(), &error);
     ASSERT_TRUE(read) << error;
     EXPECT_EQ(CProjectFile::ToBytes(*read), expected);
+}
+
+// Each part written goes on its way to the disk before the next one is
+// written, so that the sync before the rename waits for little more than the
+// last part. Where a part cannot be started on its way, the save goes
+// through all the same and the file is whole.
+TEST_F(ProjectSaveInParts, EachPartGoesOnItsWayToTheDiskAsItIsWritten)
+{
+    const std::string path = Folder() + "/large.vxp";
+    MadeAndSaved(path);
+    ProjectSettings().g_ProjectName = "on its way";
+    const std::vector<uint8_t> expected = CProjectFile::ToBytes();
+    for (const int refused : {0, EIO}) {
+        SCOPED_TRACE(refused);
+        std::mutex mutex;
+        std::string steps; // W a write, B a part started on its way, S the sync
+        CFileWriter::InstallFault([&](EStep step, const std::string&) {
+            std::lock_guard lock(mutex);
+            if (step == EStep::Write || step == EStep::WriteBack || step == EStep::Sync)
+                steps += step == EStep::Write ? 'W' : step == EStep::WriteBack ? 'B' : 'S';
+            return step == EStep::WriteBack ? refused : 0;
+        });
+        std::string error;
+        ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+        CFileWriter::InstallFault({});
+        EXPECT_TRUE(std::regex_match(steps, std::regex("(W+B){3,}S"))) << steps;
+        EXPECT_EQ(Bytes(path), std::string(expected.begin(), expected.end()));
+        EXPECT_EQ(Names(Folder()), std::set<std::string>{"large.vxp"});
+    }
 }
 
 // A disk that fills after some parts were written, at the sync or at the

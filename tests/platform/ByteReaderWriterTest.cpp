@@ -59,6 +59,34 @@ TEST(ByteWriter, FillWritesOverAndPastTheEnd)
     EXPECT_EQ(w.Pos(), 8u);
 }
 
+// The fixed widths written where the cursor is not at the end: over bytes
+// already there, across the end, and past it (the gap made zeros); a
+// counter comes to the same size.
+TEST(ByteWriter, FixedWidthsWriteOverAcrossAndPastTheEnd)
+{
+    auto write = [](CByteWriter& w) {
+        w.Bytes("abcdef", 6);
+        w.Seek(4);
+        w.U32(0x11223344); // two over "ef", two past the end
+        w.Seek(1);
+        w.U16(0x5566);
+        w.U8(0x77);
+        w.Seek(10);
+        w.U8(0x88);
+        w.U16(0x99AA); // at the end again
+    };
+    CByteWriter w;
+    write(w);
+    const std::vector<uint8_t> expect = {'a', 0x66, 0x55, 0x77, 0x44, 0x33, 0x22, 0x11, 0, 0, 0x88, 0xAA, 0x99};
+    EXPECT_EQ(w.Buffer(), expect);
+    EXPECT_EQ(w.Pos(), expect.size());
+    CByteWriter counter = CByteWriter::Counter();
+    write(counter);
+    EXPECT_EQ(counter.Size(), expect.size());
+    EXPECT_EQ(counter.Pos(), expect.size());
+    EXPECT_TRUE(counter.Buffer().empty());
+}
+
 // A writer's bytes handed over in parts, at the ends of records only, once
 // a part has filled; patches within a record still reach their bytes. What
 // the sink got is what a writer on its own holds.

@@ -6,10 +6,12 @@
 #include "app/ProjectFile.h"
 #include "compile/DownloadImage.h"
 #include "compile/DownloadImageBuilder.h"
+#include "compile/DownloadImageReader.h"
 #include "model/Project.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,20 @@ inline std::vector<uint8_t> SaveTwiceAndCompile(std::vector<std::string>* warnin
     if (warnings)
         *warnings = result.warnings;
     return result.ok ? result.image : std::vector<uint8_t>{};
+}
+
+// The open project compiled with `request` and its image read back: the
+// body of screen `number`, or empty after a failure (reported).
+inline std::vector<uint8_t> CompiledScreen(uint16_t number, const SDownloadImageRequest& request = Request())
+{
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    EXPECT_TRUE(result.ok) << result.error;
+    CDownloadImageReader reader;
+    std::string error;
+    EXPECT_TRUE(reader.Read(result.image, request.base, false, &error)) << error;
+    const CDownloadImageReader::SScreen* screen = reader.Screen(number);
+    EXPECT_NE(screen, nullptr) << number;
+    return screen ? screen->body : std::vector<uint8_t>{};
 }
 
 } // namespace projectimage

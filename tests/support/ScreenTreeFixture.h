@@ -85,6 +85,16 @@ protected:
         view.OnLButtonUp(view.LogicalToClient(to));
         QCoreApplication::processEvents();
     }
+    // A tool chosen from the main window (the tree gives up the focus, as a
+    // click on the tool bar leaves it) and a rectangle dragged with it on the
+    // editor, which has the focus again afterwards.
+    void DragTool(CPicView& view, unsigned tool, QPoint from, QPoint to)
+    {
+        ShellState().g_FocusOwner = 0;
+        EXPECT_TRUE(frame->OnCommand(tool));
+        Drag(view, from, to);
+        ShellState().g_FocusOwner = 1;
+    }
     // A command of the tree on the screen's item.
     void TreeCommand(int number, unsigned command)
     {

@@ -60,6 +60,35 @@ namespace {
 
 int32_t OperandBits(float f) { return COperandText::FromFloat(f); }
 
+// The setup a unit's page fills from it.
+template <class U, class S, class A> S Shown(const A& u, CUnitPageExchange<U, S> page)
+{
+    S s;
+    UnitRecord::ToPage(u, page, s);
+    return s;
+}
+
+// The unit after its page filled the setup, `choose` changed the setup and
+// the page applied it.
+template <class U, class S, class A, class C> void Applied(A& u, CUnitPageExchange<U, S> page, C choose)
+{
+    S s;
+    UnitRecord::ToPage(u, page, s);
+    choose(s);
+    UnitRecord::FromPage(u, page, s);
+}
+
+// What `member` of a new unit that held `stored` there holds after its page
+// took `chosen` into the setup's `field`.
+template <class A, class U, class S>
+std::string Chosen(CUnitPageExchange<U, S> page, int32_t A::*member, int32_t stored, int S::*field, int chosen)
+{
+    A u;
+    u.*member = stored;
+    Applied(u, page, [&](S& s) { s.*field = chosen; });
+    return std::to_string(u.*member);
+}
+
 } // namespace
 
 // What the setup holds for a unit, for the pairs that convert.
@@ -75,16 +104,14 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
         CUnitActDataValue u;
         u.m_format = format;
         u.m_operand = operand;
-        SPageDataSetup s;
-        UnitRecord::ToPage(u, CUnitActData::Page(), s);
+        const auto s = Shown(u, CUnitActData::Page());
         return std::to_string(s.format) + " " + s.value;
     };
     const auto counter = [](int32_t sw1, int32_t sw2) {
         CUnitActCounter u;
         u.m_switch1 = sw1;
         u.m_switch2 = sw2;
-        SPageCounterSetup s;
-        UnitRecord::ToPage(u, CUnitActCounter::Page(), s);
+        const auto s = Shown(u, CUnitActCounter::Page());
         return std::to_string(s.first) + " " + std::to_string(s.second);
     };
     const SCase cases[] = {
@@ -98,8 +125,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
              CUnitActTriangle u;
              u.m_format = COperandText::kUnsigned;
              u.m_operand = -1;
-             SPageTriangleSetup s;
-             UnitRecord::ToPage(u, CUnitActTriangle::Page(), s);
+             const auto s = Shown(u, CUnitActTriangle::Page());
              return s.value;
          },
          "4294967295"},
@@ -108,8 +134,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
              CUnitActExponentPow u;
              u.m_firstFormat = 9;
              u.m_operand = 255;
-             SPageExponentSetup s;
-             UnitRecord::ToPage(u, CUnitActExponent::Page(), s);
+             const auto s = Shown(u, CUnitActExponent::Page());
              return s.first;
          },
          "255"},
@@ -120,8 +145,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
              u.m_operand = 255;
              u.m_secondFormat = COperandText::kDecimal;
              u.m_second = 255;
-             SPageArithSetup s;
-             UnitRecord::ToPage(u, CUnitActOpteGeneral::Page(), s);
+             const auto s = Shown(u, CUnitActOpteGeneral::Page());
              return s.first + " " + s.second;
          },
          "ff 255"},
@@ -132,8 +156,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
              u.m_inMax = 0x100;
              u.m_outFormat = COperandText::kFloat;
              u.m_outMax = OperandBits(0.5f);
-             SPageConvertSetup s;
-             UnitRecord::ToPage(u, CUnitActConvert::Page(), s);
+             const auto s = Shown(u, CUnitActConvert::Page());
              return s.inMax + " " + s.outMax;
          },
          "100 0.500000"},
@@ -141,8 +164,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
          [] {
              CUnitActATriangle u;
              u.m_operand = OperandBits(0.75f);
-             SPageATriangleSetup s;
-             UnitRecord::ToPage(u, CUnitActATriangle::Page(), s);
+             const auto s = Shown(u, CUnitActATriangle::Page());
              return std::to_string(s.value);
          },
          "0.750000"},
@@ -152,8 +174,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
              CUnitActRange u;
              u.m_upperCheck = 3;
              u.m_lowerCheck = 0;
-             SPageRangeSetup s;
-             UnitRecord::ToPage(u, CUnitActRange::Page(), s);
+             const auto s = Shown(u, CUnitActRange::Page());
              return std::to_string(s.upperCheck) + " " + std::to_string(s.lowerCheck);
          },
          "1 0"},
@@ -161,8 +182,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
          [] {
              CUnitKey u;
              u.m_touchArea = 1;
-             SPageKeySetup s;
-             UnitRecord::ToPage(u, CUnitKey::Page(), s);
+             const auto s = Shown(u, CUnitKey::Page());
              return std::to_string(s.kind);
          },
          "0"},
@@ -171,8 +191,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
              CUnitText u;
              u.m_lock = 1;
              u.m_layoutMode = 0;
-             SPagePosStdCommonSetup s;
-             UnitRecord::ToPage(u, CUnit::PositionPage(), s);
+             const auto s = Shown(u, CUnit::PositionPage());
              return std::to_string(s.lock) + " " + std::to_string(s.layoutModeZero);
          },
          "1 1"},
@@ -198,8 +217,7 @@ TEST(PageExchange, ConvertedMembersShowInThePageForm)
                  u.m_format = 3;
                  u.m_intValue = -1;
                  u.m_text = "abc";
-                 SPageTextDataSetup s;
-                 UnitRecord::ToPage(u, CUnitText::Page(), s);
+                 const auto s = Shown(u, CUnitText::Page());
                  shown += "[" + s.numberText + "|" + s.text + "]";
              }
              return shown;
@@ -223,39 +241,20 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
         CUnitActDataValue u;
         u.m_format = 0;
         u.m_operand = 77;
-        SPageDataSetup s;
-        UnitRecord::ToPage(u, CUnitActData::Page(), s);
-        s.format = format;
-        s.value = text;
-        UnitRecord::FromPage(u, CUnitActData::Page(), s);
+        Applied(u, CUnitActData::Page(), [&](SPageDataSetup& s) {
+            s.format = format;
+            s.value = text;
+        });
         return std::to_string(u.m_format) + " " + std::to_string(u.m_operand);
     };
     const auto counterSwitch = [](int radio) {
-        CUnitActCounter u;
-        u.m_switch1 = 9;
-        SPageCounterSetup s;
-        UnitRecord::ToPage(u, CUnitActCounter::Page(), s);
-        s.first = radio;
-        UnitRecord::FromPage(u, CUnitActCounter::Page(), s);
-        return std::to_string(u.m_switch1);
+        return Chosen(CUnitActCounter::Page(), &CUnitActCounter::m_switch1, 9, &SPageCounterSetup::first, radio);
     };
     const auto block = [](int32_t stored, int chosen) {
-        CUnitBlock u;
-        u.m_nHAlign = stored;
-        SPageBlockSetup s;
-        UnitRecord::ToPage(u, CUnitBlock::Page(), s);
-        s.hAlign = chosen;
-        UnitRecord::FromPage(u, CUnitBlock::Page(), s);
-        return std::to_string(u.m_nHAlign);
+        return Chosen(CUnitBlock::Page(), &CUnitBlock::m_nHAlign, stored, &SPageBlockSetup::hAlign, chosen);
     };
     const auto tableCheck = [](int32_t stored, int checked) {
-        CUnitTable u;
-        u.m_check3 = stored;
-        SPageTableSetup s;
-        UnitRecord::ToPage(u, CUnitTable::Page(), s);
-        s.check3 = checked;
-        UnitRecord::FromPage(u, CUnitTable::Page(), s);
-        return std::to_string(u.m_check3);
+        return Chosen(CUnitTable::Page(), &CUnitTable::m_check3, stored, &SPageTableSetup::check3, checked);
     };
     // What the text unit holds after its data page applied `kind` (-1: none
     // chosen), `text`, `number`, a width of `width` and 258 decimals:
@@ -267,26 +266,19 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
         u.m_decimals = 2;
         if (bound)
             u.m_bindValue.SetSource(&u);
-        SPageTextDataSetup s;
-        UnitRecord::ToPage(u, CUnitText::Page(), s);
-        s.kind = kind;
-        s.text = text;
-        s.numberText = number;
-        s.width = width;
-        s.decimals = 258;
-        UnitRecord::FromPage(u, CUnitText::Page(), s);
+        Applied(u, CUnitText::Page(), [&](SPageTextDataSetup& s) {
+            s.kind = kind;
+            s.text = text;
+            s.numberText = number;
+            s.width = width;
+            s.decimals = 258;
+        });
         u.m_bindValue.SetSource(nullptr);
         return u.m_text + "|" + std::to_string(u.m_textWidth) + "|" + std::to_string(u.m_decimals) + "|" +
                std::to_string(u.m_intValue);
     };
     const auto anchor = [](int32_t stored, int chosen) {
-        CUnitWindow u;
-        u.m_anchor = stored;
-        SPageWinposSetup s;
-        UnitRecord::ToPage(u, CUnitWindow::Page(), s);
-        s.anchor = chosen;
-        UnitRecord::FromPage(u, CUnitWindow::Page(), s);
-        return std::to_string(u.m_anchor);
+        return Chosen(CUnitWindow::Page(), &CUnitWindow::m_anchor, stored, &SPageWinposSetup::anchor, chosen);
     };
     const SCase cases[] = {
         // The text is read in the format the same table stored just before.
@@ -309,20 +301,14 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
         {"the column count sizes the column widths",
          [] {
              CUnitTable u;
-             SPageTableSetup s;
-             UnitRecord::ToPage(u, CUnitTable::Page(), s);
-             s.columnCount = 4;
-             UnitRecord::FromPage(u, CUnitTable::Page(), s);
+             Applied(u, CUnitTable::Page(), [&](SPageTableSetup& s) { s.columnCount = 4; });
              return std::to_string(u.m_columnCount) + " " + std::to_string(u.m_columnWidths.size());
          },
          "4 4"},
         {"a float page value goes back as its bits",
          [] {
              CUnitActATriangle u;
-             SPageATriangleSetup s;
-             UnitRecord::ToPage(u, CUnitActATriangle::Page(), s);
-             s.value = -0.5f;
-             UnitRecord::FromPage(u, CUnitActATriangle::Page(), s);
+             Applied(u, CUnitActATriangle::Page(), [&](SPageATriangleSetup& s) { s.value = -0.5f; });
              return std::to_string(u.m_operand == OperandBits(-0.5f));
          },
          "1"},
@@ -337,11 +323,10 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
          [] {
              CUnitText u;
              CUnit* member = u.AddSubUnit(std::make_unique<CUnitText>());
-             SPagePosStdCommonSetup s;
-             UnitRecord::ToPage(u, CUnit::PositionPage(), s);
-             s.lock = 1;
-             s.layoutModeZero = true;
-             UnitRecord::FromPage(u, CUnit::PositionPage(), s);
+             Applied(u, CUnit::PositionPage(), [&](SPagePosStdCommonSetup& s) {
+                 s.lock = 1;
+                 s.layoutModeZero = true;
+             });
              return std::to_string(u.m_lock) + " " + std::to_string(member->m_lock) + " " +
                     std::to_string(u.m_layoutMode);
          },
@@ -352,10 +337,7 @@ TEST(PageExchange, ConvertedMembersReadBackFromThePage)
              CUnit* member = u.AddSubUnit(std::make_unique<CUnitActJump>());
              member->m_lock = 1;
              u.m_lock = 1;
-             SPagePosActCommonSetup s;
-             UnitRecord::ToPage(u, CUnit::ActionPositionPage(), s);
-             s.lock = 0;
-             UnitRecord::FromPage(u, CUnit::ActionPositionPage(), s);
+             Applied(u, CUnit::ActionPositionPage(), [&](SPagePosActCommonSetup& s) { s.lock = 0; });
              return std::to_string(u.m_lock) + " " + std::to_string(member->m_lock);
          },
          "0 0"},

@@ -83,14 +83,8 @@ namespace {
 TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
 {
     CMainFrame& frame = Start();
-    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
-    // Modify: a screen.
-    auto node = std::make_unique<CTreeNode>();
-    auto pic = std::make_unique<CPic>();
-    pic->m_number = 7;
-    node->m_name = "screen";
-    node->SetScreen(std::move(pic));
-    ProjectNodes().ScreenFolder->AddChild(std::move(node));
+    // Changed: screen 7 added.
+    ASSERT_TRUE(NewChangedProject(frame));
 
     // Close: the project was never saved, so the question is asked; Cancel keeps it.
     m_messages.Reply(IDCANCEL);

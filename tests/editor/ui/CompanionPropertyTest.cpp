@@ -37,6 +37,7 @@
 #include "model/UnitRecord.h"
 #include "platform/CommandIds.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ChartStores.h"
 #include "support/ChildWidget.h"
 #include "support/ScreenTreeFixture.h"
 #include "support/ProjectImage.h"
@@ -146,6 +147,8 @@ protected:
             ASSERT_TRUE(QFile::copy(base, ProjectPath(which)));
         m_open = 0;
         ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(ProjectPath(0)).toStdString()));
+        if (m_systemScreenBase == 0)
+            m_systemScreenBase = CompiledSystemScreenUnits();
     }
     void SwitchProject()
     {
@@ -178,12 +181,9 @@ protected:
         CPicView* view = Open(number, true);
         ASSERT_NE(view, nullptr);
         if (recording)
-            m_sheets.edit = RecordingOn;
-        ShellState().g_FocusOwner = 0;
-        EXPECT_TRUE(frame->OnCommand(tool));
-        Drag(*view, from, to);
+            m_sheets.edit = chartstores::RecordSamples;
+        DragTool(*view, tool, from, to);
         m_sheets.edit = nullptr;
-        ShellState().g_FocusOwner = 1;
     }
     void Select(CPicView& view, const std::vector<CUnit*>& units)
     {
@@ -230,24 +230,6 @@ protected:
         }
         return out;
     }
-    static int ExpectedStores(const CUnit& owner)
-    {
-        switch (CPicCompanions::TemplateType(owner)) {
-        case 31: {
-            int n = 0;
-            for (const auto& m : owner.m_subUnits)
-                n += m->GetTypeKey() == CUnitTrend::kTypeKey;
-            return n;
-        }
-        case 138: return owner.m_subUnits.empty() ? 0 : int(owner.m_subUnits.back()->m_subUnits.size());
-        case 144: {
-            auto* pick = owner.m_subUnits.empty() ? nullptr
-                                                  : dynamic_cast<const CUnitActQueuePick*>(owner.m_subUnits.front().get());
-            return pick && pick->GetNoCompanionFlag() == 0 ? 1 : 0;
-        }
-        default: return 1;
-        }
-    }
     // Every store added to the PickSave screen belongs to exactly one chart,
     // every chart has its stores, and the template's own PickSave units are
     // untouched. The number of stores; false with the reason when not so.
@@ -259,9 +241,9 @@ protected:
         *stores = 0;
         for (const CUnit* owner : Owners(nodes)) {
             const std::vector<CUnit*> mine = CPicCompanions::Collect(*owner, pickSave);
-            if (int(mine.size()) != ExpectedStores(*owner))
+            if (int(mine.size()) != chartstores::ExpectedStores(*owner))
                 out << "a chart of template type " << CPicCompanions::TemplateType(*owner) << " has " << mine.size()
-                    << " stores of its " << ExpectedStores(*owner) << "; ";
+                    << " stores of its " << chartstores::ExpectedStores(*owner) << "; ";
             for (const CUnit* c : mine)
                 ++claims[c];
             *stores += int(mine.size());
@@ -306,21 +288,14 @@ protected:
     // The unit count of the compiled screen 65535.
     static int CompiledSystemScreenUnits()
     {
-        const SDownloadImageResult result =
-            CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), projectimage::Request());
-        EXPECT_TRUE(result.ok) << result.error;
-        CDownloadImageReader reader;
-        std::string error;
-        EXPECT_TRUE(reader.Read(result.image, projectimage::Request().base, false, &error)) << error;
-        const CDownloadImageReader::SScreen* screen = reader.Screen(65535);
-        EXPECT_NE(screen, nullptr);
+        const Bytes body = projectimage::CompiledScreen(65535);
         // The screen's colour (as many bytes as the panel's colours take),
         // then the u16 unit count.
         const int bits = PanelSettings().g_ColorBits;
         const size_t at = bits <= 8 ? 1 : bits == 32 ? 4 : bits == 24 ? 3 : 2;
-        if (!screen || screen->body.size() < at + 2)
+        if (body.size() < at + 2)
             return -1;
-        return screen->body[at] | screen->body[at + 1] << 8;
+        return body[at] | body[at + 1] << 8;
     }
     // Screen 65535 of the compiled project carries the template's own
     // PickSave units and the stores the charts pair with, no more.
@@ -493,7 +468,7 @@ protected:
                 return false;
             withView([&](CPicView& view) {
                 Select(view, {units.front()});
-                m_sheets.edit = RecordingOn;
+                m_sheets.edit = chartstores::RecordSamples;
                 EXPECT_TRUE(view.OnCmdMsg(ID_UNIT_PROPERTIES));
                 m_sheets.edit = nullptr;
             });
@@ -529,15 +504,34 @@ protected:
         EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
     }
 
-    static void RecordingOn(CProperty& sheet)
+    // `steps` commands drawn by `rng` from `commands`, each on a screen and on
+    // up to three of the units `unitsFor` gives for it, drawn too; commands
+    // that find nothing to act on are passed over and do not count. The saved
+    // file is checked after each; a failure ends the run. What was done
+    // (" T1 c2 ...") goes to `done`, traced under `label`.
+    void RunDrawn(std::mt19937& rng, const char* commands, int steps, const std::string& label, std::string& done,
+                  const std::function<std::vector<CUnit*>(char command, int number)>& unitsFor)
     {
-        for (int i = 0; i < sheet.GetPageCount(); ++i)
-            if (sheet.GetPage(i)->objectName() == "CPageChartTemplate")
-                sheet.SetActivePage(i);
-        auto* record = Child<QCheckBox>(sheet, "Check0");
-        ASSERT_NE(record, nullptr);
-        if (!record->isChecked())
-            record->click();
+        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        for (int step = 0; step < steps;) {
+            const std::vector<int> numbers = Numbers();
+            const int number = numbers[size_t(pick(int(numbers.size())))];
+            const char command = commands[pick(int(std::strlen(commands)))];
+            std::vector<CUnit*> units = unitsFor(command, number);
+            std::shuffle(units.begin(), units.end(), rng);
+            units.resize(std::min(units.size(), size_t(1 + pick(3))));
+            if (command == 'g' && units.size() < 2)
+                continue;
+            if (!Execute(command, number, QPoint(pick(200), pick(150)), units))
+                continue;
+            ++step;
+            done += std::string(" ") + command + std::to_string(number);
+            SCOPED_TRACE(label + ":" + done);
+            ASSERT_FALSE(HasFatalFailure());
+            CheckSavedFile();
+            if (HasFailure())
+                return;
+        }
     }
 
     OkSheetService m_sheets;
@@ -569,8 +563,6 @@ TEST_F(CompanionPropertyTest, TheCasesFound)
         SCOPED_TRACE(script);
         NewProjects();
         ASSERT_FALSE(HasFatalFailure());
-        if (m_systemScreenBase == 0)
-            m_systemScreenBase = CompiledSystemScreenUnits();
         RunScript(script);
         if (HasFailure())
             return;
@@ -584,35 +576,17 @@ TEST_F(CompanionPropertyTest, EveryStoreKeepsExactlyOneChartThroughAnyRunOfComma
     const char kCommands[] = "TXHERtrrocCxppdDggGuufssvkw";
     for (int order = 0; order < kOrders; ++order) {
         std::mt19937 rng(unsigned(1000 + order));
-        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         NewProjects();
         ASSERT_FALSE(HasFatalFailure());
-        if (m_systemScreenBase == 0)
-            m_systemScreenBase = CompiledSystemScreenUnits();
         std::string done;
-        // Commands that find nothing to act on are passed over and do not count.
-        for (int step = 0; step < kSteps;) {
-            const std::vector<int> numbers = Numbers();
-            const int number = numbers[size_t(pick(int(numbers.size())))];
-            const char command = kCommands[pick(int(std::strlen(kCommands)))];
-            // Up to three of the screen's units, at random.
+        RunDrawn(rng, kCommands, kSteps, "order " + std::to_string(order), done, [&](char, int number) {
             std::vector<CUnit*> units;
             for (const auto& u : Screen(number)->m_units)
                 units.push_back(u.get());
-            std::shuffle(units.begin(), units.end(), rng);
-            units.resize(std::min(units.size(), size_t(1 + pick(3))));
-            if (command == 'g' && units.size() < 2)
-                continue;
-            if (!Execute(command, number, QPoint(pick(200), pick(150)), units))
-                continue;
-            ++step;
-            done += std::string(" ") + command + std::to_string(number);
-            SCOPED_TRACE("order " + std::to_string(order) + ":" + done);
-            ASSERT_FALSE(HasFatalFailure());
-            CheckSavedFile();
-            if (HasFailure())
-                return;
-        }
+            return units;
+        });
+        if (HasFailure())
+            return;
         SCOPED_TRACE("order " + std::to_string(order) + ":" + done);
         CheckCompiledImage();
         EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
@@ -635,18 +609,11 @@ TEST_F(CompanionPropertyTest, ChartsAcrossTheCommonLayerKeepTheirOwnStores)
     m_checkBytes = true;
     for (const unsigned seed : {21u, 22u, 23u}) {
         std::mt19937 rng(seed);
-        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         NewProjects();
         ASSERT_FALSE(HasFatalFailure());
-        if (m_systemScreenBase == 0)
-            m_systemScreenBase = CompiledSystemScreenUnits();
         std::string done;
-        for (int step = 0; step < kSteps;) {
-            const std::vector<int> numbers = Numbers();
-            const int number = numbers[size_t(pick(int(numbers.size())))];
-            const char command = kCommands[pick(int(std::strlen(kCommands)))];
-            // Up to three units of the screen or the common layer, at random;
-            // L takes those of the common layer.
+        // L takes the units of the common layer only, l those of the screen.
+        RunDrawn(rng, kCommands, kSteps, "seed " + std::to_string(seed), done, [&](char command, int number) {
             std::vector<CUnit*> units;
             if (command != 'L')
                 for (const auto& u : Screen(number)->m_units)
@@ -654,20 +621,10 @@ TEST_F(CompanionPropertyTest, ChartsAcrossTheCommonLayerKeepTheirOwnStores)
             if (command != 'l')
                 for (const auto& u : ProjectNodes().CommonLayerScreen()->m_units)
                     units.push_back(u.get());
-            std::shuffle(units.begin(), units.end(), rng);
-            units.resize(std::min(units.size(), size_t(1 + pick(3))));
-            if (command == 'g' && units.size() < 2)
-                continue;
-            if (!Execute(command, number, QPoint(pick(200), pick(150)), units))
-                continue;
-            ++step;
-            done += std::string(" ") + command + std::to_string(number);
-            SCOPED_TRACE("seed " + std::to_string(seed) + ":" + done);
-            ASSERT_FALSE(HasFatalFailure());
-            CheckSavedFile();
-            if (HasFailure())
-                return;
-        }
+            return units;
+        });
+        if (HasFailure())
+            return;
         SCOPED_TRACE("seed " + std::to_string(seed) + ":" + done);
         CheckCompiledImage();
         // An Undo the screen cannot take back says so; nothing else is said.

@@ -30,6 +30,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CommandIds.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ChartStores.h"
 #include "support/ChildWidget.h"
 #include "support/OpeningSheetService.h"
 #include "support/ProjectImage.h"
@@ -152,20 +153,9 @@ protected:
             return nullptr;
         const size_t before = screen->m_units.size();
         if (tool == kTimeTrendTool)
-            m_sheets.edit = [](CProperty& sheet) {
-                for (int i = 0; i < sheet.GetPageCount(); ++i)
-                    if (sheet.GetPage(i)->objectName() == "CPageChartTemplate")
-                        sheet.SetActivePage(i);
-                auto* record = Child<QCheckBox>(sheet, "Check0");
-                ASSERT_NE(record, nullptr);
-                if (!record->isChecked())
-                    record->click();
-            };
-        ShellState().g_FocusOwner = 0;
-        EXPECT_TRUE(frame->OnCommand(tool));
-        Drag(*view, from, to);
+            m_sheets.edit = chartstores::RecordSamples;
+        DragTool(*view, tool, from, to);
         m_sheets.edit = nullptr;
-        ShellState().g_FocusOwner = 1;
         EXPECT_EQ(screen->m_units.size(), before + 1) << "the drag placed a unit";
         return screen->m_units.size() > before ? screen->m_units.back().get() : nullptr;
     }
@@ -178,22 +168,6 @@ protected:
             for (CUnit* owner : CPicCompanions::Owners(*unit))
                 out.push_back(owner);
         return out;
-    }
-    static int ExpectedStores(const CUnit& chart)
-    {
-        switch (CPicCompanions::TemplateType(chart)) {
-        case ChartParts::kTrendChart: {
-            int n = 0;
-            for (const auto& m : chart.m_subUnits)
-                n += m->GetTypeKey() == CUnitTrend::kTypeKey;
-            return n;
-        }
-        case ChartParts::kTimeTrend: {
-            auto* pick = dynamic_cast<const CUnitActQueuePick*>(chart.m_subUnits.front().get());
-            return pick && pick->GetNoCompanionFlag() == 0 ? 1 : 0;
-        }
-        default: return 1;
-        }
     }
     // The stores of every chart of the project; each chart has all of its
     // own and no store belongs to two charts.
@@ -210,7 +184,7 @@ protected:
                     continue;
                 for (const CUnit* chart : Charts(*pic)) {
                     std::vector<CUnit*> stores = CPicCompanions::Collect(*chart, nodes.PickSaveScreen());
-                    EXPECT_EQ(int(stores.size()), ExpectedStores(*chart))
+                    EXPECT_EQ(int(stores.size()), chartstores::ExpectedStores(*chart))
                         << "a chart of template type " << CPicCompanions::TemplateType(*chart) << " on screen "
                         << pic->m_number;
                     for (const CUnit* store : stores)

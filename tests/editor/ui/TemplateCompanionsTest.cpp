@@ -31,6 +31,7 @@
 #include "model/UnitSaveObjects.h"
 #include "platform/CommandIds.h"
 #include "platform/ui/PropertyPage.h"
+#include "support/ChartStores.h"
 #include "support/ChildWidget.h"
 #include "support/ScreenTreeFixture.h"
 #include "support/OpeningSheetService.h"
@@ -111,14 +112,7 @@ protected:
     // A time trend whose dialog is told to record its samples.
     CUnit* PlaceRecordingTimeTrend(int number, QPoint from, QPoint to)
     {
-        m_sheets.edit = [](CProperty& sheet) {
-            for (int i = 0; i < sheet.GetPageCount(); ++i)
-                if (sheet.GetPage(i)->objectName() == "CPageChartTemplate")
-                    sheet.SetActivePage(i);
-            auto* record = Child<QCheckBox>(sheet, "Check0");
-            ASSERT_NE(record, nullptr);
-            record->click();
-        };
+        m_sheets.edit = chartstores::RecordSamples;
         CUnit* unit = Place(number, kTcTimeTrendTool, from, to);
         m_sheets.edit = nullptr;
         return unit;
@@ -148,7 +142,7 @@ protected:
         std::map<const CUnit*, int> owners;
         for (CUnit* owner : Owners()) {
             const std::vector<CUnit*> companions = CPicCompanions::Collect(*owner, m_pickSave);
-            EXPECT_EQ(int(companions.size()), ExpectedCompanions(*owner))
+            EXPECT_EQ(int(companions.size()), chartstores::ExpectedStores(*owner))
                 << "template type " << CPicCompanions::TemplateType(*owner);
             for (const CUnit* c : companions)
                 ++owners[c];
@@ -157,24 +151,6 @@ protected:
             const CUnit* u = m_pickSave->m_units[i].get();
             EXPECT_EQ(owners[u], 1) << "PickSave unit " << i << " of template type "
                                     << CPicCompanions::TemplateType(*u) << " belongs to " << owners[u] << " units";
-        }
-    }
-    static int ExpectedCompanions(const CUnit& owner)
-    {
-        switch (CPicCompanions::TemplateType(owner)) {
-        case ChartParts::kTrendChart: {
-            int n = 0;
-            for (const auto& m : owner.m_subUnits)
-                n += m->GetTypeKey() == CUnitTrend::kTypeKey;
-            return n;
-        }
-        case ChartParts::kXYTrend: return int(owner.m_subUnits.back()->m_subUnits.size());
-        case ChartParts::kHistoryTable: return 1;
-        case ChartParts::kTimeTrend: {
-            auto* pick = dynamic_cast<const CUnitActQueuePick*>(owner.m_subUnits.front().get());
-            return pick && pick->GetNoCompanionFlag() == 0 ? 1 : 0;
-        }
-        default: return 0;
         }
     }
 
@@ -186,19 +162,6 @@ protected:
             out.insert(out.end(), record.begin(), record.end());
         }
         return out;
-    }
-    // The project compiled and its image read back: the body of a screen.
-    static PickBytes CompiledScreen(int number)
-    {
-        const SDownloadImageResult result =
-            CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), projectimage::Request());
-        EXPECT_TRUE(result.ok) << result.error;
-        CDownloadImageReader reader;
-        std::string error;
-        EXPECT_TRUE(reader.Read(result.image, projectimage::Request().base, false, &error)) << error;
-        const CDownloadImageReader::SScreen* screen = reader.Screen(uint16_t(number));
-        EXPECT_NE(screen, nullptr) << number;
-        return screen ? screen->body : PickBytes{};
     }
     size_t Added() const { return m_pickSave->m_units.size() - m_startUnits; }
 
@@ -218,7 +181,7 @@ protected:
 TEST_F(TemplateCompanionsTest, ChartsKeepTheirDataObjectsThroughEveryCommandAndLeaveNoneBehind)
 {
     const PickBytes pickSaveBefore = PickSaveBytes();
-    const PickBytes systemBefore = CompiledScreen(65535);
+    const PickBytes systemBefore = projectimage::CompiledScreen(65535);
     ASSERT_FALSE(systemBefore.empty());
 
     CUnit* chart1 = Place(1, kTcTrendChartTool, {0, 0}, {150, 100});
@@ -293,7 +256,7 @@ TEST_F(TemplateCompanionsTest, ChartsKeepTheirDataObjectsThroughEveryCommandAndL
         TreeCommand(number, kTcDelete);
     EXPECT_EQ(Numbers(), std::vector<int>{3});
     EXPECT_EQ(PickSaveBytes(), pickSaveBefore) << "no data object is left behind";
-    EXPECT_EQ(CompiledScreen(65535), systemBefore) << "nothing more goes to the panel with screen 65535";
+    EXPECT_EQ(projectimage::CompiledScreen(65535), systemBefore) << "nothing more goes to the panel with screen 65535";
 }
 
 namespace {
@@ -316,7 +279,7 @@ class TimeTrendAndHistoryTableRun : public TemplateCompanionsTest, public ::test
 TEST_P(TimeTrendAndHistoryTableRun, LeavesNoDataStoreBehind)
 {
     const PickBytes pickSaveBefore = PickSaveBytes();
-    const PickBytes systemBefore = CompiledScreen(65535);
+    const PickBytes systemBefore = projectimage::CompiledScreen(65535);
     std::vector<int> pasted;
     auto pasteCopyOf = [&](int number) {
         TreeCommand(number, kTcCopy);
@@ -353,7 +316,7 @@ TEST_P(TimeTrendAndHistoryTableRun, LeavesNoDataStoreBehind)
     for (int number : Numbers())
         TreeCommand(number, kTcDelete);
     EXPECT_EQ(PickSaveBytes(), pickSaveBefore) << "no data store is left behind";
-    EXPECT_EQ(CompiledScreen(65535), systemBefore);
+    EXPECT_EQ(projectimage::CompiledScreen(65535), systemBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TimeTrendAndHistoryTableRun,
@@ -415,14 +378,7 @@ protected:
     {
         SDownloadImageRequest request = projectimage::Request();
         request.saveObjects = &witness;
-        const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
-        EXPECT_TRUE(result.ok) << result.error;
-        CDownloadImageReader reader;
-        std::string error;
-        EXPECT_TRUE(reader.Read(result.image, request.base, false, &error)) << error;
-        const CDownloadImageReader::SScreen* screen = reader.Screen(65535);
-        EXPECT_NE(screen, nullptr);
-        return screen ? screen->body : PickBytes{};
+        return projectimage::CompiledScreen(65535, request);
     }
 };
 
