@@ -327,4 +327,31 @@ TEST(HeapReserve, AReserveReusesTheFreeMemoryTheHeapHolds)
     std::free(after);
 }
 
+// The same, for a reserve smaller than the free memory's pieces of 16 MB: it
+// faults in what it was asked for, not the whole of its last piece, which
+// the work would not use and the trim after it would give back again.
+TEST(HeapReserve, AReserveOnFreeMemoryFaultsInWhatItWasAskedFor)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is not glibc's own";
+#endif
+    CHeapReserve::KeepLargeBlocks();
+    constexpr size_t kFreed = size_t(96) << 20, kAsked = size_t(20) << 20;
+    char* spent = static_cast<char*>(std::malloc(kFreed));
+    ASSERT_NE(spent, nullptr);
+    void* after = std::malloc(4096);
+    std::memset(spent, 1, kFreed);
+    // Free memory whose pages went back to the system, as after an open.
+    CHeapReserve::GiveBack(spent, kFreed);
+    std::free(spent);
+    ASSERT_LT(ResidentShare(spent, kFreed), 0.01);
+    {
+        const CHeapReserve reserve(kAsked);
+        const double resident = ResidentShare(spent, kFreed) * double(kFreed);
+        EXPECT_GE(resident, double(kAsked) - double(size_t(1) << 20));
+        EXPECT_LE(resident, double(kAsked) + double(size_t(1) << 20));
+    }
+    std::free(after);
+}
+
 } // namespace
