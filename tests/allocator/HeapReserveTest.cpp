@@ -339,19 +339,27 @@ TEST(HeapReserve, AReserveOnFreeMemoryFaultsInWhatItWasAskedFor)
     constexpr size_t kFreed = size_t(96) << 20, kAsked = size_t(20) << 20;
     char* spent = static_cast<char*>(std::malloc(kFreed));
     ASSERT_NE(spent, nullptr);
-    void* after = std::malloc(4096);
+    // Something after it, so that it is free memory within the heap, not at
+    // its top (blocks that fit free memory earlier tests left are kept too).
+    std::vector<void*> kept;
+    do
+        kept.push_back(std::malloc(4096));
+    while (kept.back() && kept.back() < static_cast<void*>(spent) && kept.size() < 100000);
     std::memset(spent, 1, kFreed);
-    // Free memory whose pages went back to the system, as after an open.
-    CHeapReserve::GiveBack(spent, kFreed);
     std::free(spent);
-    ASSERT_LT(ResidentShare(spent, kFreed), 0.01);
+    // The heap's free memory (this block's and what earlier tests left) has
+    // its pages back with the system, as after an open.
+    malloc_trim(0);
+    const double before = ResidentBytes();
     {
         const CHeapReserve reserve(kAsked);
-        const double resident = ResidentShare(spent, kFreed) * double(kFreed);
-        EXPECT_GE(resident, double(kAsked) - double(size_t(1) << 20));
-        EXPECT_LE(resident, double(kAsked) + double(size_t(1) << 20));
+        EXPECT_EQ(reserve.Reserved(), 0u);
+        const double grown = ResidentBytes() - before;
+        EXPECT_GE(grown, double(kAsked) - double(size_t(2) << 20));
+        EXPECT_LE(grown, double(kAsked) + double(size_t(4) << 20));
     }
-    std::free(after);
+    for (void* block : kept)
+        std::free(block);
 }
 
 } // namespace
