@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,34 @@ public:
         bool withCommonLayer = false;
         UnitList commonUnits;
         std::vector<int> commonCompanions;
+    };
+
+    // The editor view showing a screen, read and assigned as a CPicView*.
+    // The program counts the screens that have one, so that what frees many
+    // screens asks each of them only while some screen is shown at all.
+    class COpenView
+    {
+    public:
+        COpenView() = default;
+        ~COpenView() { *this = nullptr; }
+        COpenView(const COpenView&) = delete;
+        COpenView& operator=(const COpenView&) = delete;
+        COpenView& operator=(CPicView* view)
+        {
+            if (!m_view && view)
+                s_shown.fetch_add(1, std::memory_order_relaxed);
+            else if (m_view && !view)
+                s_shown.fetch_sub(1, std::memory_order_relaxed);
+            m_view = view;
+            return *this;
+        }
+        operator CPicView*() const { return m_view; }
+        // Whether any screen of the program has an editor view.
+        static bool AnyShown() { return s_shown.load(std::memory_order_relaxed) != 0; }
+
+    private:
+        CPicView* m_view = nullptr;
+        static inline std::atomic<int> s_shown{0};
     };
 
     // Number -1, the panel's default size, display byte 1, the project's
@@ -177,7 +206,7 @@ public:
     // ---- fields, in declaration order ---------------------------------------
     int32_t m_number = -1;
     UnitList m_units;                 // top-level units, first drawn first
-    CPicView* m_openView = nullptr;   // the editor view showing the screen
+    COpenView m_openView;             // the editor view showing the screen
     int32_t m_width = 0;
     int32_t m_height = 0;
 

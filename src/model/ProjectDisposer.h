@@ -41,10 +41,13 @@ public:
             taken.get()->*member = std::move(nodes.*member);
         // A screen still shown would close its editor from the helper
         // thread: such nodes go here and now, as Close frees them.
-        const bool shown = std::any_of(std::begin(kNodes), std::end(kNodes), [&taken](auto member) {
-            const CTreeNode* node = (taken.get()->*member).get();
-            return node && AnyShown(*node);
-        });
+        // (Asked of every screen only while some screen of the program is
+        // shown: the walk alone took a noticeable moment with thousands.)
+        const bool shown = CPic::COpenView::AnyShown()
+                           && std::any_of(std::begin(kNodes), std::end(kNodes), [&taken](auto member) {
+                                  const CTreeNode* node = (taken.get()->*member).get();
+                                  return node && AnyShown(*node);
+                              });
         if (shown) {
             taken.reset();
             return;

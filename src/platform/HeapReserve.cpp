@@ -98,22 +98,26 @@ void FreePieces(const std::vector<char*>& pieces)
 }
 
 // Takes pieces of the main heap's free memory, below its end, up to `bytes`,
-// and faults them in with one call each (memory given back to the system
-// after an open, which the work to come would otherwise fault in page by
-// page); stops at the first piece that would grow the heap. Gives the bytes
-// found. Asking the allocator how much it holds free instead walks every
-// free block of every heap, which after a large project has been closed
-// takes longer than the work it would spare.
+// and faults in the part of each that `bytes` asks for with one call (memory
+// given back to the system after an open, which the work to come would
+// otherwise fault in page by page); stops at the first piece that would grow
+// the heap. Gives the bytes made ready. The rest of the last piece stays as
+// it was: faulting it in would clear pages the work does not use, which the
+// trim after it then gives back again. Asking the allocator how much it holds
+// free instead walks every free block of every heap, which after a large
+// project has been closed takes longer than the work it would spare.
 size_t ReadyFreeBelowEnd(size_t bytes)
 {
     const uintptr_t end = uintptr_t(sbrk(0));
     size_t found = 0;
-    FreePieces(TakePieces(bytes, [end, &found](uintptr_t start) {
+    FreePieces(TakePieces(bytes, [end, bytes, &found](uintptr_t start) {
         if (start + kPiece > end)
             return false; // from beyond the heap's end, or not from the main heap
-        const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + kPiece, kPage);
-        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
-        found += kPiece;
+        const size_t wanted = std::min(kPiece, bytes - found);
+        const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + wanted, kPage);
+        if (pageEnd > pageStart)
+            madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+        found += wanted;
         return true;
     }));
     return found;

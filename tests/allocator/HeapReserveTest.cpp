@@ -328,4 +328,39 @@ TEST(HeapReserve, AReserveReusesTheFreeMemoryTheHeapHolds)
     std::free(after);
 }
 
+// The same, for a reserve smaller than the free memory's pieces of 16 MB: it
+// faults in what it was asked for, not the whole of its last piece, which
+// the work would not use and the trim after it would give back again.
+TEST(HeapReserve, AReserveOnFreeMemoryFaultsInWhatItWasAskedFor)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is not glibc's own";
+#endif
+    CHeapReserve::KeepLargeBlocks();
+    constexpr size_t kFreed = size_t(96) << 20, kAsked = size_t(20) << 20;
+    char* spent = static_cast<char*>(std::malloc(kFreed));
+    ASSERT_NE(spent, nullptr);
+    // Something after it, so that it is free memory within the heap, not at
+    // its top (blocks that fit free memory earlier tests left are kept too).
+    std::vector<void*> kept;
+    do
+        kept.push_back(std::malloc(4096));
+    while (kept.back() && kept.back() < static_cast<void*>(spent) && kept.size() < 100000);
+    std::memset(spent, 1, kFreed);
+    std::free(spent);
+    // The heap's free memory (this block's and what earlier tests left) has
+    // its pages back with the system, as after an open.
+    malloc_trim(0);
+    const double before = ResidentBytes();
+    {
+        const CHeapReserve reserve(kAsked);
+        EXPECT_EQ(reserve.Reserved(), 0u);
+        const double grown = ResidentBytes() - before;
+        EXPECT_GE(grown, double(kAsked) - double(size_t(2) << 20));
+        EXPECT_LE(grown, double(kAsked) + double(size_t(4) << 20));
+    }
+    for (void* block : kept)
+        std::free(block);
+}
+
 } // namespace

@@ -266,8 +266,11 @@ TEST_F(ScreenReadAhead, TheScreensOfAProjectThatGoesAreFreedOffTheUsersPath)
         ASSERT_NE(screen, nullptr);
         if (shown)
             screen->m_openView = reinterpret_cast<CPicView*>(screen); // only compared with null
+        // The program knows whether any screen is shown without asking each.
+        EXPECT_EQ(CPic::COpenView::AnyShown(), shown);
         const size_t handedOver = CProjectDisposer::DisposedInAll();
         ASSERT_TRUE(lifecycle.Close());
+        EXPECT_FALSE(CPic::COpenView::AnyShown());
         EXPECT_FALSE(ProjectNodes().ScreenFolder);
         EXPECT_FALSE(ProjectNodes().CommonLayerNode);
         EXPECT_EQ(CProjectDisposer::DisposedInAll(), handedOver + (shown ? 0 : 1)) << shown;
