@@ -19,6 +19,9 @@ class CCodeCheckStore
 {
 public:
     static constexpr const char* kFileName = "CodeChecks.dat";
+    // Held while the file is read and written anew, by every copy of the
+    // program that keeps its checks in the folder.
+    static constexpr const char* kLockName = "CodeChecks.lock";
     // The newest checks kept; older ones are dropped when one is added.
     static constexpr size_t kMostChecks = 256;
 

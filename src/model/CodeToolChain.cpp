@@ -14,11 +14,18 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
 #include <set>
 #include <unordered_map>
+#include <string_view>
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,7 +141,26 @@ void StoreCheck(const std::string& key, const SChecked& checked)
     check.hadOutput = checked.hadOutput;
     check.output = checked.output;
     CCodeCheckStore::Add(checks, std::move(check));
+    // Another copy of the program given the same folder may write the file
+    // at the same moment: under the folder's lock, the checks the file holds
+    // now that this run has not are kept beside its own (as the older ones).
+    const int lock = ::open((work + "/" + CCodeCheckStore::kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock >= 0)
+        while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    std::vector<CCodeCheckStore::SCheck> merged = CCodeCheckStore::Read(work);
+    std::unordered_set<std::string_view> ours;
+    for (const CCodeCheckStore::SCheck& own : checks)
+        ours.insert(own.key);
+    std::erase_if(merged, [&ours](const CCodeCheckStore::SCheck& other) { return ours.count(other.key) != 0; });
+    for (CCodeCheckStore::SCheck& own : checks)
+        merged.push_back(std::move(own));
+    if (merged.size() > CCodeCheckStore::kMostChecks)
+        merged.erase(merged.begin(), merged.end() - std::ptrdiff_t(CCodeCheckStore::kMostChecks));
+    checks = std::move(merged);
     CCodeCheckStore::Write(work, checks);
+    if (lock >= 0)
+        ::close(lock);
 }
 
 // The work folder's files are written and the tools run one at a time: a
@@ -725,7 +751,6 @@ void CCodeCheckAhead::Work()
         }
         checked.hadOutput = quiet.hadOutput;
         checked.output = std::move(quiet.output);
-        StoreCheck(item->key, checked);
         {
             std::lock_guard<std::mutex> hold(memory.lock);
             item->flight->done = true;
@@ -733,8 +758,12 @@ void CCodeCheckAhead::Work()
             if (const auto it = memory.flights.find(item->key); it != memory.flights.end() && it->second == item->flight)
                 memory.flights.erase(it);
             if (checked.result.failure.empty())
-                memory.checks.emplace(item->key, std::move(checked));
+                memory.checks.emplace(item->key, checked);
         }
+        // A compile waiting for the answer goes on at once; the file that
+        // keeps it for later runs is written after (and before the object,
+        // which joins this thread, goes).
         memory.changed.notify_all();
+        StoreCheck(item->key, checked);
     }
 }
