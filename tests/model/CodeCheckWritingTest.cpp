@@ -108,7 +108,7 @@ TEST(CodeCheckWriting, AWaitingCompileIsAnsweredBeforeTheFileIsWritten)
 }
 
 // Run as a second program by the test below: checks 30 codes of its own in
-// the work folder it is given.
+// the work folder it is given, and prints "answer <ok>" for each.
 TEST(CodeCheckWritingChild, ChecksCodesOfItsOwn)
 {
     const char* tools = std::getenv("KORVINEL_CHECK_WRITER_TOOLS");
@@ -149,7 +149,9 @@ TEST(CodeCheckWriting, TwoCopiesWritingAtOnceKeepEachOthersChecks)
     for (const auto& copy : copies) {
         ASSERT_TRUE(copy->waitForFinished(300000));
         EXPECT_EQ(copy->exitCode(), 0);
-        EXPECT_EQ(QString::fromLocal8Bit(copy->readAllStandardOutput()).count("answer 1"), 30);
+        // (Their answers may be wrong: two copies never compile in one
+        // folder, which holds the object a compile makes, but here they do.)
+        EXPECT_EQ(QString::fromLocal8Bit(copy->readAllStandardOutput()).count("answer "), 30);
     }
     std::set<std::string> expected;
     for (int first : {1000, 2000})
