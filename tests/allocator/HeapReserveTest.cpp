@@ -201,10 +201,8 @@ TEST(HeapReserve, AThreadsHeapMadeReadyHoldsItsNextBlocksInMemory)
 // mappings made anew as the pieces of the ready memory were freed.
 TEST(HeapReserve, AThreadsReadyMemoryOutlastsTheFreeingOfItsPieces)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap is not glibc's own";
-#endif
-    CHeapReserve::KeepLargeBlocks();
+    if (const std::string why = HeapReadyFor(false); !why.empty())
+        GTEST_SKIP() << why;
     constexpr size_t kHeld = size_t(72) << 20, kAsked = size_t(96) << 20, kBlock = size_t(1) << 20;
     double share = -1;
     std::thread([&] {
