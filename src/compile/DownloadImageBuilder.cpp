@@ -156,8 +156,9 @@ SDownloadImageResult CDownloadImageBuilder::Build(CProject& project, const SDown
     CDC::CStraightTextScope straightTexts;
     // The compile's copies, records and image take about the size of the
     // project's file; the free memory the heap holds for them is faulted in
-    // at once (on a download's worker thread, that much of its own heap).
-    CHeapReserve::ReadyFree(project.fileBytes);
+    // at once (on a download's worker thread, that much of its own heap,
+    // kept there until the compile is done).
+    const CHeapReserve ready = CHeapReserve::ReadyFree(project.fileBytes);
     SDownloadImageResult result;
     const bool pcLayout = request.maxSize == -1;
     if (!PanelMemoryLayout::IsFlashBlockSize(request.blockSize)) {

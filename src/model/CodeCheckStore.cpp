@@ -5,12 +5,20 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <string_view>
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr char kMagic[8] = {'K', 'V', 'C', 'H', 'E', 'C', 'K', 'S'};
-constexpr uint32_t kVersion = 1;
+// Version 2 lists with each check the files it read.
+constexpr uint32_t kVersion = 2;
 // A file larger than this is not one the program wrote.
 constexpr qint64 kLargestFile = 64 << 20;
 
@@ -64,9 +72,11 @@ bool TakeText(std::string_view& rest, std::string* text)
 std::string CCodeCheckStore::Format(const std::string& folder, const std::vector<SCheck>& checks)
 {
     std::string out(kMagic, sizeof kMagic);
-    PutU32(out, kVersion);
-    PutText(out, folder);
     const size_t first = checks.size() > kMostChecks ? checks.size() - kMostChecks : 0;
+    const bool depends = std::any_of(checks.begin() + std::ptrdiff_t(first), checks.end(),
+                                     [](const SCheck& check) { return !check.depends.empty(); });
+    PutU32(out, depends ? kVersion : 1);
+    PutText(out, folder);
     PutU32(out, static_cast<uint32_t>(checks.size() - first));
     for (size_t i = first; i < checks.size(); ++i) {
         const SCheck& check = checks[i];
@@ -75,6 +85,8 @@ std::string CCodeCheckStore::Format(const std::string& folder, const std::vector
         PutText(out, check.errorList);
         PutText(out, check.warnings);
         PutText(out, check.output);
+        if (depends)
+            PutText(out, check.depends);
     }
     const uint64_t sum = Sum(out);
     PutU32(out, static_cast<uint32_t>(sum));
@@ -95,7 +107,7 @@ bool CCodeCheckStore::Parse(std::string_view bytes, const std::string& folder, s
     body.remove_prefix(sizeof kMagic);
     uint32_t version = 0, count = 0;
     std::string written;
-    if (!TakeU32(body, &version) || version != kVersion || !TakeText(body, &written) || written != folder
+    if (!TakeU32(body, &version) || version < 1 || version > kVersion || !TakeText(body, &written) || written != folder
         || !TakeU32(body, &count) || count > kMostChecks)
         return false;
     std::vector<SCheck> read;
@@ -109,7 +121,8 @@ bool CCodeCheckStore::Parse(std::string_view bytes, const std::string& folder, s
             return false;
         check.ok = (flags & 1) != 0;
         check.hadOutput = (flags & 2) != 0;
-        if (!TakeText(body, &check.errorList) || !TakeText(body, &check.warnings) || !TakeText(body, &check.output))
+        if (!TakeText(body, &check.errorList) || !TakeText(body, &check.warnings) || !TakeText(body, &check.output)
+            || (version >= 2 && !TakeText(body, &check.depends)))
             return false;
         read.push_back(std::move(check));
     }
@@ -133,6 +146,28 @@ std::vector<CCodeCheckStore::SCheck> CCodeCheckStore::Read(const std::string& fo
 bool CCodeCheckStore::Write(const std::string& folder, const std::vector<SCheck>& checks, std::string* error)
 {
     return CFileWriter::Save(folder + "/" + kFileName, Format(folder, checks), error);
+}
+
+bool CCodeCheckStore::WriteKeepingOthers(const std::string& folder, std::vector<SCheck>& checks, std::string* error)
+{
+    const int lock = ::open((folder + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock >= 0)
+        while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    std::vector<SCheck> merged = Read(folder);
+    std::unordered_set<std::string_view> ours;
+    for (const SCheck& own : checks)
+        ours.insert(own.key);
+    std::erase_if(merged, [&ours](const SCheck& other) { return ours.count(other.key) != 0; });
+    for (SCheck& own : checks)
+        merged.push_back(std::move(own));
+    if (merged.size() > kMostChecks)
+        merged.erase(merged.begin(), merged.end() - std::ptrdiff_t(kMostChecks));
+    checks = std::move(merged);
+    const bool written = Write(folder, checks, error);
+    if (lock >= 0)
+        ::close(lock);
+    return written;
 }
 
 void CCodeCheckStore::Add(std::vector<SCheck>& checks, SCheck check)

@@ -1,5 +1,6 @@
 #include "model/CodeToolChain.h"
 
+#include "model/CodeCheckDepends.h"
 #include "model/CodeCheckStore.h"
 
 #include "platform/AppFolders.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -50,6 +52,8 @@ struct SChecked
     // The compiler wrote an output file, and what it said.
     bool hadOutput = false;
     std::string output;
+    // The files the check read besides the tool chain's, stamped.
+    std::string depends;
 };
 
 // A check begun or waiting on a CCodeCheckAhead's thread.
@@ -102,6 +106,7 @@ std::vector<CCodeCheckStore::SCheck>& StoredChecks(SCheckMemory& memory, const s
         known.result.folder = work;
         known.hadOutput = check.hadOutput;
         known.output = check.output;
+        known.depends = check.depends;
         memory.checks.emplace(check.key, std::move(known));
     }
     return checks;
@@ -133,8 +138,9 @@ void StoreCheck(const std::string& key, const SChecked& checked)
     check.warnings = checked.result.warnings;
     check.hadOutput = checked.hadOutput;
     check.output = checked.output;
+    check.depends = checked.depends;
     CCodeCheckStore::Add(checks, std::move(check));
-    CCodeCheckStore::Write(work, checks);
+    CCodeCheckStore::WriteKeepingOthers(work, checks);
 }
 
 // The work folder's files are written and the tools run one at a time: a
@@ -325,6 +331,8 @@ struct CCodeToolChain::SQuiet
 {
     bool hadOutput = false;
     std::string output;
+    // The stamps of the files the compile read (CCodeCheckDepends).
+    std::string depends;
 };
 
 CCodeToolChain::SCompile CCodeToolChain::Compile(int number, const std::string& code)
@@ -346,6 +354,7 @@ CCodeToolChain::SCompile CCodeToolChain::Run(int number, const std::string& code
     const std::string batch = work + "/" + name + ".bat";
     const std::string output = work + "/CompileResult.txt";
     const std::string errorList = work + "/CompileError.txt";
+    const std::string depends = work + "/" + CCodeCheckDepends::kFileName;
     // An object of an earlier compile of this number must not pass for this one.
     QFile::remove(Q(ObjectPath(number)));
 
@@ -364,6 +373,11 @@ CCodeToolChain::SCompile CCodeToolChain::Run(int number, const std::string& code
             // unless what the compiler says depends on it.
             if (number == 0)
                 run.arguments.insert(run.arguments.begin(), "--check");
+            // A check is remembered only while what it read stays as it was.
+            if (quiet) {
+                QFile::remove(Q(depends));
+                run.arguments.insert(run.arguments.begin(), std::string("--depends=") + CCodeCheckDepends::kFileName);
+            }
             run.workFolder = work;
             run.outputFile = output;
             run.timeoutMs = timeoutMs;
@@ -382,6 +396,7 @@ CCodeToolChain::SCompile CCodeToolChain::Run(int number, const std::string& code
     if (quiet) {
         quiet->hadOutput = hadOutput;
         quiet->output = compilerOutput;
+        quiet->depends = CCodeCheckDepends::Stamps(ReadFile(depends), work);
     } else {
         if (hadOutput)
             CFileWriter::Save(work + "/CompileResult1.txt", compilerOutput);
@@ -392,7 +407,7 @@ CCodeToolChain::SCompile CCodeToolChain::Run(int number, const std::string& code
     }
     if (result.ok && number == 0)
         QFile::remove(Q(ObjectPath(0)));
-    for (const std::string& temporary : {output, batch, options, source})
+    for (const std::string& temporary : {output, batch, options, source, depends})
         QFile::remove(Q(temporary));
     return result;
 }
@@ -410,6 +425,10 @@ std::string CCodeToolChain::Identity() const
         for (const QFileInfo& info : folder.entryInfoList(QDir::Files, QDir::Name))
             AddFileStamp(id, info);
     }
+    // The folders the compiler takes headers from besides its options.
+    for (const char* name : {"CPATH", "CPLUS_INCLUDE_PATH", "C_INCLUDE_PATH"})
+        if (const char* value = std::getenv(name))
+            id += std::string(name) + '=' + value + '\n';
     // The compiler the driver starts, as the search path finds it now.
     for (const char* compiler : {"g++", "arm-none-eabi-g++"}) {
         const QString found = QStandardPaths::findExecutable(QString::fromLatin1(compiler));
@@ -452,7 +471,13 @@ CCodeToolChain::SCompile CCodeToolChain::Check(const std::string& code)
     {
         std::unique_lock<std::mutex> hold(memory.lock);
         for (;;) {
-            const auto found = memory.checks.find(key);
+            auto found = memory.checks.find(key);
+            // A file it read has changed since (a header of the system's):
+            // checked anew.
+            if (found != memory.checks.end() && !CCodeCheckDepends::Current(found->second.depends)) {
+                memory.checks.erase(found);
+                found = memory.checks.end();
+            }
             if (found != memory.checks.end()) {
                 // Remembered; one checked ahead is told now, as if compiled here.
                 const bool all = !found->second.told;
@@ -495,6 +520,7 @@ CCodeToolChain::SCompile CCodeToolChain::Check(const std::string& code)
         checked.result = Run(0, code, &quiet);
         checked.hadOutput = quiet.hadOutput;
         checked.output = std::move(quiet.output);
+        checked.depends = std::move(quiet.depends);
         // The reports, as the compile writes them.
         TellReports(checked.result.folder, checked, true);
     } catch (...) {
@@ -660,7 +686,12 @@ CCodeCheckAhead::CCodeCheckAhead(const CCodeToolChain& chain, const std::vector<
         std::lock_guard<std::mutex> hold(memory.lock);
         for (const std::string& code : codes) {
             std::string key = identity + '\0' + code;
-            if (memory.checks.count(key) != 0 || memory.flights.count(key) != 0)
+            if (const auto known = memory.checks.find(key); known != memory.checks.end()) {
+                if (CCodeCheckDepends::Current(known->second.depends))
+                    continue;
+                memory.checks.erase(known);
+            }
+            if (memory.flights.count(key) != 0)
                 continue;
             auto item = std::make_unique<SItem>();
             item->flight = std::make_shared<SFlight>();
@@ -725,7 +756,7 @@ void CCodeCheckAhead::Work()
         }
         checked.hadOutput = quiet.hadOutput;
         checked.output = std::move(quiet.output);
-        StoreCheck(item->key, checked);
+        checked.depends = std::move(quiet.depends);
         {
             std::lock_guard<std::mutex> hold(memory.lock);
             item->flight->done = true;
@@ -733,8 +764,12 @@ void CCodeCheckAhead::Work()
             if (const auto it = memory.flights.find(item->key); it != memory.flights.end() && it->second == item->flight)
                 memory.flights.erase(it);
             if (checked.result.failure.empty())
-                memory.checks.emplace(item->key, std::move(checked));
+                memory.checks.emplace(item->key, checked);
         }
+        // A compile waiting for the answer goes on at once; the file that
+        // keeps it for later runs is written after (and before the object,
+        // which joins this thread, goes).
         memory.changed.notify_all();
+        StoreCheck(item->key, checked);
     }
 }

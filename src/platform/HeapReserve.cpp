@@ -282,18 +282,25 @@ CHeapReserve::CHeapReserve(size_t bytes, EThisThread) : m_thisThread(true)
 #endif
 }
 
-void CHeapReserve::ReadyFree(size_t bytes)
+CHeapReserve CHeapReserve::ReadyFree(size_t bytes)
+{
+    return CHeapReserve(bytes, kReadyFree);
+}
+
+CHeapReserve::CHeapReserve(size_t bytes, EReadyFree)
 {
 #ifdef KORVINEL_HEAP_RESERVE
     // A thread of its own (a download's worker) allocates from a heap of its
     // own, which the reserves of an open never made ready: there the whole
     // amount is made ready, on huge pages where given, as free memory or as
-    // new, since the work to come will take it either way.
+    // new, since the work to come will take it either way. Its pieces past
+    // the heap's first mapping would go back to the system as soon as they
+    // are freed: a block kept at the head of the last one keeps them.
     if (gettid() != getpid()) {
-        FreePieces(TakePieces(bytes, [](uintptr_t start) {
+        FreePieces(KeepAnchor(TakePieces(bytes, [](uintptr_t start) {
             ReadyPiece(start, true);
             return true;
-        }));
+        })));
         return;
     }
     // Only the main heap ends where the program break is; elsewhere a piece

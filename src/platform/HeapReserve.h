@@ -45,8 +45,10 @@ public:
     // system after an open, which the work to come would otherwise fault
     // in page by page), without growing the heap. On a thread other than the
     // main one, whose heap is its own, makes `bytes` of that heap ready, on
-    // huge pages where given, growing it where it has less free.
-    static void ReadyFree(size_t bytes);
+    // huge pages where given, growing it where it has less free; the object
+    // returned keeps that memory in the heap until it goes (as a thread's
+    // reserve does), so it is to live as long as the work it is made for.
+    [[nodiscard]] static CHeapReserve ReadyFree(size_t bytes);
 
     // Gives the system the free memory of every heap (the threads' heaps
     // included, of threads that ended too), whole pages, as far as no
@@ -87,6 +89,8 @@ public:
     size_t Reserved() const { return m_reserved; }
 
 private:
+    enum EReadyFree { kReadyFree };
+    CHeapReserve(size_t bytes, EReadyFree);
     // Grows the calling thread's heap by `bytes`, on huge pages where given.
     void Grow(size_t bytes);
     // Of a thread's reserve's pieces, keeps a small block of one (m_anchor)

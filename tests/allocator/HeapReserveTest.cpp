@@ -175,18 +175,57 @@ TEST(HeapReserve, AThreadsHeapMadeReadyHoldsItsNextBlocksInMemory)
             ASSERT_NE(spent, nullptr);
             CHeapReserve::GiveBack(spent, kGivenBack);
             std::free(spent);
-            if (ready)
-                CHeapReserve::ReadyFree(kReady);
-            void* block = std::malloc(kBlock);
-            ASSERT_NE(block, nullptr);
-            share = ResidentShare(block, kBlock);
-            std::free(block);
+            auto work = [&] {
+                void* block = std::malloc(kBlock);
+                ASSERT_NE(block, nullptr);
+                share = ResidentShare(block, kBlock);
+                std::free(block);
+            };
+            if (ready) {
+                const CHeapReserve kept = CHeapReserve::ReadyFree(kReady);
+                work();
+            } else {
+                work();
+            }
         }).join();
         return share;
     };
     EXPECT_LT(onThread(false), 0.1);
     EXPECT_GT(onThread(true), 0.99);
     EXPECT_LT(onThread(false), 0.1);
+}
+
+// A thread's heap made ready for a piece of work (a download's compile on its
+// worker) past the heap's first mapping keeps that memory until the work is
+// done: the blocks the work then takes are in memory already, not in
+// mappings made anew as the pieces of the ready memory were freed.
+TEST(HeapReserve, AThreadsReadyMemoryOutlastsTheFreeingOfItsPieces)
+{
+    if (const std::string why = HeapReadyFor(false); !why.empty())
+        GTEST_SKIP() << why;
+    constexpr size_t kHeld = size_t(72) << 20, kAsked = size_t(96) << 20, kBlock = size_t(1) << 20;
+    double share = -1;
+    std::thread([&] {
+        // Blocks held as a project's snapshot would be, past the heap's
+        // first mapping.
+        std::vector<void*> held;
+        for (size_t got = 0; got < kHeld; got += kBlock)
+            held.push_back(std::malloc(kBlock));
+        {
+            const CHeapReserve ready = CHeapReserve::ReadyFree(kAsked);
+            std::vector<void*> blocks;
+            for (size_t got = 0; got + 2 * kBlock < kAsked; got += kBlock)
+                blocks.push_back(std::malloc(kBlock));
+            share = 0;
+            for (void* block : blocks)
+                share += std::max(0.0, ResidentShare(block, kBlock)) / double(blocks.size());
+            for (void* block : blocks)
+                std::free(block);
+        }
+        for (void* block : held)
+            std::free(block);
+    }).join();
+    EXPECT_GT(share, 0.95);
 }
 
 // The resident memory of this process, in bytes.

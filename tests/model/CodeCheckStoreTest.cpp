@@ -56,6 +56,23 @@ const std::string kOneCheck("KVCHECKS"
                             "\xcb\x36\x31\x1a\xbb\x6a\xac\xe1",
                             52);
 
+// The same check with the one file it read, "/h", missing when it was
+// stamped: the second version of the file, which lists them after the
+// compiler's output.
+const std::string kOneCheckWithFilesRead("KVCHECKS"
+                                         "\x02\x00\x00\x00"
+                                         "\x02\x00\x00\x00/w"
+                                         "\x01\x00\x00\x00"
+                                         "\x03\x00\x00\x00k\x00"
+                                         "c"
+                                         "\x03"
+                                         "\x00\x00\x00\x00"
+                                         "\x00\x00\x00\x00"
+                                         "\x02\x00\x00\x00ok"
+                                         "\x05\x00\x00\x00/h\t-\n"
+                                         "\x76\x8b\x7b\xc3\x65\xd1\xd2\xe4",
+                                         61);
+
 TEST(CodeCheckStore, BytesOfAFileAndBackAgain)
 {
     SCheck check;
@@ -72,12 +89,23 @@ TEST(CodeCheckStore, BytesOfAFileAndBackAgain)
     EXPECT_TRUE(read[0].hadOutput);
     EXPECT_EQ(read[0].output, "ok");
 
+    check.depends = "/h\t-\n";
+    EXPECT_EQ(CCodeCheckStore::Format("/w", {check}), kOneCheckWithFilesRead);
+    ASSERT_TRUE(CCodeCheckStore::Parse(kOneCheckWithFilesRead, "/w", &read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].depends, check.depends);
+    EXPECT_EQ(read[0].output, "ok");
+    for (size_t cut : {size_t(52), kOneCheckWithFilesRead.size() - 1})
+        EXPECT_FALSE(CCodeCheckStore::Parse(kOneCheckWithFilesRead.substr(0, cut), "/w", &read)) << cut;
+    check.depends.clear();
+
     // A failed check with its error list and output, and an empty store.
     SCheck failed;
     failed.key = "chain\nPSW(1) = missing;";
     failed.errorList = "Line1: error: 'missing' was not declared in this scope\r\n";
     failed.warnings = "Line2: warning: w\r\n";
     failed.output = std::string("f0.cpp\n\x00\xff", 9);
+    failed.depends = "/usr/include/stdio.h\t1 2.3 4.5 6:7\n";
     for (const std::vector<SCheck>& checks : {std::vector<SCheck>{}, std::vector<SCheck>{check, failed}}) {
         ASSERT_TRUE(CCodeCheckStore::Parse(CCodeCheckStore::Format("/data/Code", checks), "/data/Code", &read));
         ASSERT_EQ(read.size(), checks.size());
@@ -88,6 +116,7 @@ TEST(CodeCheckStore, BytesOfAFileAndBackAgain)
             EXPECT_EQ(read[i].warnings, checks[i].warnings);
             EXPECT_EQ(read[i].hadOutput, checks[i].hadOutput);
             EXPECT_EQ(read[i].output, checks[i].output);
+            EXPECT_EQ(read[i].depends, checks[i].depends);
         }
     }
 }

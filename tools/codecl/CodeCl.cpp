@@ -260,6 +260,83 @@ std::string ReadFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// The files a dependency list of the compiler's (-MD: "target: file file \"
+// with blanks in names escaped) names after its target; a name relative to
+// the current folder is made whole.
+std::vector<std::string> DependencyPaths(const std::string& list)
+{
+    std::vector<std::string> paths;
+    std::string name;
+    bool target = true;
+    auto take = [&] {
+        if (name.empty())
+            return;
+        if (target && name.back() == ':') {
+            target = false;
+        } else if (!target) {
+            if (name.front() != '/') {
+                char here[PATH_MAX];
+                if (getcwd(here, sizeof here))
+                    name = std::string(here) + "/" + name;
+            }
+            if (std::find(paths.begin(), paths.end(), name) == paths.end())
+                paths.push_back(name);
+        }
+        name.clear();
+    };
+    for (size_t i = 0; i < list.size(); ++i) {
+        const char c = list[i];
+        if (c == '\\' && i + 1 < list.size() && (list[i + 1] == ' ' || list[i + 1] == '#')) {
+            name += list[++i];
+        } else if (c == '\\' && i + 1 < list.size() && (list[i + 1] == '\n' || list[i + 1] == '\r')) {
+            take();
+        } else if (c == '$' && i + 1 < list.size() && list[i + 1] == '$') {
+            name += list[++i];
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            take();
+        } else {
+            name += c;
+        }
+    }
+    take();
+    return paths;
+}
+
+// A file's name with its size, times and identity, or "-" when it is
+// missing: a file put in its place, even one of the same size and time (a
+// package's files keep the package's times), says otherwise.
+std::string FileStamp(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return path + "\t-\n";
+    return path + "\t" + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
+           std::to_string(st.st_ctim.tv_nsec) + " " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
+           "\n";
+}
+
+// Whether every file of a list of stamps (FileStamp's lines) is as stamped.
+bool StampsCurrent(const std::string& stamps)
+{
+    for (const std::string& line : Lines(stamps)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || FileStamp(line.substr(0, tab)) != line + "\n")
+            return false;
+    }
+    return true;
+}
+
+// The folders the compiler takes headers from besides its options.
+std::string IncludeEnvironment()
+{
+    std::string said;
+    for (const char* name : {"CPATH", "CPLUS_INCLUDE_PATH", "C_INCLUDE_PATH"})
+        if (const char* value = std::getenv(name))
+            said += std::string(name) + "=" + value + "\n";
+    return said;
+}
+
 // The text of a header and of every header it includes in quotes, found
 // beside the one that includes it: what a precompiled header was made of.
 void HeaderTexts(const std::string& path, std::string& out, int depth = 0)
@@ -285,7 +362,8 @@ void HeaderTexts(const std::string& path, std::string& out, int depth = 0)
 // system headers takes most of a small code's compile. The precompiled
 // header is made again when the compiler, its options or the text of the
 // header or of a header it includes in quotes differ from those it was made
-// with (they stand in "Stdafx.h.gch.id");
+// with, or a file the compiler read to make it (the system's headers among
+// them) has changed (they stand in "Stdafx.h.gch.id");
 // one the compiler cannot use it passes over and reads the header instead.
 // The installation's code folder may hold one made when it was installed
 // (cl --header-only): when its stamp is right, the source's folder needs
@@ -303,12 +381,19 @@ bool PrecompileHeader(const std::vector<std::string>& options, const std::string
     std::string id;
     for (const std::string& o : options)
         id += o + "\n";
+    id += IncludeEnvironment();
     id += "--\n";
     HeaderTexts(header, id);
-    if (IsFile(target) && ReadFile(target + ".id") == id)
+    id += "-- read\n";
+    // The stamps of the files read follow the id.
+    auto made = [&id](const std::string& gch) {
+        const std::string stamp = ReadFile(gch + ".id");
+        return IsFile(gch) && stamp.compare(0, id.size(), id) == 0 && StampsCurrent(stamp.substr(id.size()));
+    };
+    if (made(target))
         return true;
     const std::string installed = headers + "/Stdafx.h.gch";
-    if (sourceFolder != headers && IsFile(installed) && ReadFile(installed + ".id") == id) {
+    if (sourceFolder != headers && made(installed)) {
         unlink(target.c_str());
         unlink((target + ".id").c_str());
         return true;
@@ -317,16 +402,22 @@ bool PrecompileHeader(const std::vector<std::string>& options, const std::string
     // and a compile can run side by side in the folder.
     const std::string own = "." + std::to_string(getpid());
     std::vector<std::string> command = options;
-    command.insert(command.end(), {"-x", "c++-header", header, "-o", target + own});
+    const std::string read = target + ".d" + own;
+    command.insert(command.end(), {"-MD", "-MF", read, "-x", "c++-header", header, "-o", target + own});
     std::string said;
     int status = 0;
-    if (!Run(command, said, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const bool compiled = Run(command, said, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string readList = ReadFile(read);
+    unlink(read.c_str());
+    if (!compiled) {
         unlink((target + own).c_str());
         return false;
     }
     {
         std::ofstream stamp(target + ".id" + own, std::ios::binary);
         stamp << id;
+        for (const std::string& path : DependencyPaths(readList))
+            stamp << FileStamp(path);
         if (!stamp.flush()) {
             unlink((target + own).c_str());
             unlink((target + ".id" + own).c_str());
@@ -452,6 +543,9 @@ int main(int argc, char** argv)
     // may hold a trap or the user's own assembly is the object made and
     // read as a compile does, so that the messages are those of a compile.
     bool checkOnly = false;
+    // Where to list every file the compile read, one a line (the system's
+    // headers among them): what its outcome depends on.
+    std::string dependsFile;
     int at = 1;
     for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
         const std::string option = argv[at];
@@ -461,6 +555,8 @@ int main(int argc, char** argv)
             headerOnly = true;
         else if (option == "--check")
             checkOnly = true;
+        else if (option.compare(0, 10, "--depends=") == 0)
+            dependsFile = option.substr(10);
         else if (option.compare(0, 10, "--headers=") == 0)
             headers = option.substr(10);
         else {
@@ -538,6 +634,13 @@ int main(int argc, char** argv)
         return 0;
     }
     PrecompileHeader(command, headers, DirectoryOf(source));
+    const std::string readList = dependsFile.empty() ? std::string() : dependsFile + ".make";
+    if (!dependsFile.empty()) {
+        unlink(dependsFile.c_str());
+        // With the files the precompiled header was made of.
+        for (const std::string& a : {std::string("-MD"), std::string("-MF"), readList, std::string("-fpch-deps")})
+            command.push_back(a);
+    }
     for (const char* a : {"-fdiagnostics-plain-output", "-fno-diagnostics-show-caret", "-fno-diagnostics-show-option",
                           "-c"})
         command.push_back(a);
@@ -579,6 +682,16 @@ int main(int argc, char** argv)
             out += (line.empty() ? source : source + "(" + line + ")") +
                    " : warning: this always stops the C-code action where it runs (a division by zero or another "
                    "operation without a result)\n";
+    }
+    // After the compiles for the traps' lines, which read the same files.
+    if (!dependsFile.empty()) {
+        const std::string list = ReadFile(readList);
+        unlink(readList.c_str());
+        if (!list.empty()) {
+            std::ofstream depends(dependsFile, std::ios::binary);
+            for (const std::string& path : DependencyPaths(list))
+                depends << path << "\n";
+        }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
