@@ -35,42 +35,35 @@ void CByteWriter::Put(const uint8_t* p, size_t n)
 }
 
 // Nearly every value of a record is appended: the buffer grows by its width
-// and the value is stored there, instead of an insertion of a span that
-// copies its bytes.
+// and the value is stored there, instead of an insertion of a span.
+static void AppendFixed(std::vector<uint8_t>& buf, size_t& pos, const uint8_t* bytes, size_t width)
+{
+    buf.resize(pos + width);
+    std::memcpy(buf.data() + pos, bytes, width);
+    pos += width;
+}
+
 void CByteWriter::U8(uint8_t v)
 {
     if (m_counting || m_pos != m_buf.size())
         return Put(&v, 1);
-    m_buf.resize(m_pos + 1);
-    m_buf[m_pos++] = v;
+    AppendFixed(m_buf, m_pos, &v, 1);
 }
 
 void CByteWriter::U16(uint16_t v)
 {
-    if (m_counting || m_pos != m_buf.size()) {
-        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    if (m_counting || m_pos != m_buf.size())
         return Put(b, 2);
-    }
-    m_buf.resize(m_pos + 2);
-    uint8_t* p = m_buf.data() + m_pos;
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    m_pos += 2;
+    AppendFixed(m_buf, m_pos, b, 2);
 }
 
 void CByteWriter::U32(uint32_t v)
 {
-    if (m_counting || m_pos != m_buf.size()) {
-        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    if (m_counting || m_pos != m_buf.size())
         return Put(b, 4);
-    }
-    m_buf.resize(m_pos + 4);
-    uint8_t* p = m_buf.data() + m_pos;
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-    m_pos += 4;
+    AppendFixed(m_buf, m_pos, b, 4);
 }
 
 void CByteWriter::U64(uint64_t v)
