@@ -91,7 +91,9 @@ void CRuntimeCommands::ShowText(const QString& text, const QString& whole)
         // over the panel and device names when the bar is short of room.
         m_pane = new CStatusPane(window->statusBar());
         m_pane->setObjectName(QStringLiteral("SimulationPane"));
-        window->statusBar()->insertPermanentWidget(0, m_pane);
+        // After the frame's own panes: the bar's ordinary widgets (the
+        // autosave note) stand in front of every permanent one.
+        window->statusBar()->addPermanentWidget(m_pane);
     }
     m_pane->setText(text);
     m_pane->show();

@@ -132,8 +132,16 @@ TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
     ASSERT_TRUE(answered);
     EXPECT_EQ(CPcRuntime::InstalledDir(), QFile::encodeName(m_runtime.path()).toStdString());
 
-    // F9 again, in the same run: built, started, and shown.
+    // F9 again, in the same run: built, started, and shown, with no warning
+    // of the toolkit on the way (the pane once went in at a place the status
+    // bar refuses).
     m_messages.Clear();
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << text;
+    });
     offline->trigger();
     EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
     EXPECT_TRUE(QFile::exists(m_runtime.filePath("RunData.dvm")));
@@ -146,6 +154,8 @@ TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->isVisible());
     EXPECT_TRUE(pane->text().startsWith("Simulating since")) << pane->text().toStdString();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     // In a window 1280 pixels wide the simulation's pane lies beside the
     // panel's and the devices' names, and each shows its whole text.
     frame->showNormal();
