@@ -229,9 +229,17 @@ TEST_F(DlgDown, WithoutReuseTheCachesAreEmptied)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
+    // What writes of the caches left when a download was killed.
+    for (const char* name : {".~~tProject~~.dat.~0a1b2c3d", ".~~tMacro~~.dat.~zzzzzzzz"}) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
     CDlgDown dialog({}, nullptr, &project);
     EXPECT_EQ(QFileInfo(data.filePath("~~tProject~~.dat")).size(), 0);
     EXPECT_EQ(QFileInfo(data.filePath("~~tMacro~~.dat")).size(), 0);
+    EXPECT_TRUE(QDir(data.path()).entryList({".~~t*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << "the caches' unfinished files are left";
 }
 
 // A copy of the program that downloads while another copy runs keeps its
