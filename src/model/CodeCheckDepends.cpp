@@ -1,5 +1,7 @@
 #include "model/CodeCheckDepends.h"
 
+#include "platform/WinText.h"
+
 #include <string_view>
 
 #include <sys/stat.h>
@@ -19,15 +21,7 @@ std::string CCodeCheckDepends::Stamps(const std::string& list, const std::string
 {
     std::string stamps;
     const std::string inWork = work + "/";
-    size_t from = 0;
-    while (from < list.size()) {
-        size_t end = list.find('\n', from);
-        if (end == std::string::npos)
-            end = list.size();
-        std::string path = list.substr(from, end - from);
-        from = end + 1;
-        if (!path.empty() && path.back() == '\r')
-            path.pop_back();
+    for (const std::string& path : CWinText::Lines(list)) {
         if (path.empty() || (!work.empty() && path.compare(0, inWork.size(), inWork) == 0))
             continue;
         stamps += Stamp(path);
@@ -37,13 +31,9 @@ std::string CCodeCheckDepends::Stamps(const std::string& list, const std::string
 
 bool CCodeCheckDepends::Current(const std::string& stamps)
 {
-    size_t from = 0;
-    while (from < stamps.size()) {
-        size_t end = stamps.find('\n', from);
-        if (end == std::string::npos)
-            end = stamps.size();
-        const std::string_view line(stamps.data() + from, end - from);
-        from = end + 1;
+    // (A stamp line never ends in a CR: Stamp ends it with its identity.)
+    for (const std::string& text : CWinText::Lines(stamps)) {
+        const std::string_view line(text);
         const size_t tab = line.find('\t');
         if (tab == std::string_view::npos)
             return false;

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +67,46 @@ bool TakeText(std::string_view& rest, std::string* text)
     rest.remove_prefix(size);
     return true;
 }
+
+// The lock of a folder's file, held from its making to its end. The lock's
+// file is there only while someone holds it: its holder removes it before
+// letting go, so a user's folder does not collect it. One who waited for the
+// lock may then hold a file no longer under that name; it lets go and takes
+// the one the name has now, so that two never hold it at once. Where the
+// lock cannot be had at all (a folder that cannot be written), the file is
+// written without it, as it would be by a single copy.
+struct SFolderLock
+{
+    explicit SFolderLock(std::string name)
+        : path(std::move(name))
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return;
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino)
+                return;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~SFolderLock()
+    {
+        if (fd < 0)
+            return;
+        ::unlink(path.c_str());
+        ::close(fd);
+    }
+    SFolderLock(const SFolderLock&) = delete;
+    SFolderLock& operator=(const SFolderLock&) = delete;
+
+    std::string path;
+    int fd = -1;
+};
 
 } // namespace
 
@@ -150,10 +191,7 @@ bool CCodeCheckStore::Write(const std::string& folder, const std::vector<SCheck>
 
 bool CCodeCheckStore::WriteKeepingOthers(const std::string& folder, std::vector<SCheck>& checks, std::string* error)
 {
-    const int lock = ::open((folder + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lock >= 0)
-        while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-        }
+    const SFolderLock lock(folder + "/" + kLockName);
     std::vector<SCheck> merged = Read(folder);
     std::unordered_set<std::string_view> ours;
     for (const SCheck& own : checks)
@@ -164,10 +202,7 @@ bool CCodeCheckStore::WriteKeepingOthers(const std::string& folder, std::vector<
     if (merged.size() > kMostChecks)
         merged.erase(merged.begin(), merged.end() - std::ptrdiff_t(kMostChecks));
     checks = std::move(merged);
-    const bool written = Write(folder, checks, error);
-    if (lock >= 0)
-        ::close(lock);
-    return written;
+    return Write(folder, checks, error);
 }
 
 void CCodeCheckStore::Add(std::vector<SCheck>& checks, SCheck check)

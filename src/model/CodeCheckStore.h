@@ -21,7 +21,7 @@ class CCodeCheckStore
 public:
     static constexpr const char* kFileName = "CodeChecks.dat";
     // Held while the file is read and written anew, by every copy of the
-    // program that keeps its checks in the folder.
+    // program that keeps its checks in the folder; there only while held.
     static constexpr const char* kLockName = "CodeChecks.lock";
     // The newest checks kept; older ones are dropped when one is added.
     static constexpr size_t kMostChecks = 256;

@@ -18,7 +18,9 @@ bool CDownloadFile::Create(const std::string& path, uint8_t panelModelCode)
     m_written = false;
     m_path = path;
     m_file = std::make_unique<CFileWriter>(path);
-    if (!m_file->Open(&m_error)) {
+    // A download into this file that the program's end cut short (killed,
+    // or the machine stopped) left its unfinished file beside it: it goes.
+    if (!m_file->Open(&m_error, true)) {
         m_error = "cannot create the download file " + path + ": " + m_error;
         m_file.reset();
         return false;

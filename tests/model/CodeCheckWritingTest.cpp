@@ -104,6 +104,8 @@ TEST(CodeCheckWriting, AWaitingCompileIsAnsweredBeforeTheFileIsWritten)
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(writesAfterAnswer, 1) << "the file was written while the compile waited";
     EXPECT_EQ(KeptCodes(s.work.path().toStdString()), std::set<std::string>{code});
+    // The folder's lock went with its holder.
+    EXPECT_FALSE(QFile::exists(s.work.path() + "/" + CCodeCheckStore::kLockName));
     CCodeToolChain::ForgetChecks();
 }
 
@@ -158,6 +160,8 @@ TEST(CodeCheckWriting, TwoCopiesWritingAtOnceKeepEachOthersChecks)
         for (int i = 0; i < 30; ++i)
             expected.insert("PSW(1) = " + std::to_string(first + i) + ";");
     EXPECT_EQ(KeptCodes(s.work.path().toStdString()), expected);
+    EXPECT_FALSE(QFile::exists(s.work.path() + "/" + CCodeCheckStore::kLockName))
+        << "the folder's lock was left behind";
 }
 
 } // namespace

@@ -167,6 +167,22 @@ inline void RestartDownloadState(ITransferDialog& dialog)
     Transfer().g_DownloadDialog = &dialog;
 }
 
+// For tests whose panel always answers: the pauses a tenth of the real ones,
+// the read time-outs the program's own. There a read time-out only catches a
+// panel that hangs, and a tenth of it (200 ms) is less than a reply can take
+// on a loaded machine, where the simulator's thread may wait that long to run.
+inline STransferTiming AnsweringPanelTiming()
+{
+    const STransferTiming real;
+    STransferTiming t = real.Scaled(1, 10);
+    t.serialReadPerByteMs = real.serialReadPerByteMs;
+    t.readTimeoutMs = real.readTimeoutMs;
+    t.longReadTimeoutMs = real.longReadTimeoutMs;
+    t.eraseTimeoutPerMiBMs = real.eraseTimeoutPerMiBMs;
+    t.usbTransferTimeoutMs = real.usbTransferTimeoutMs;
+    return t;
+}
+
 // Every test starts from the program-start transfer state with time-outs a
 // tenth of the real ones, and leaves it that way.
 class LinkTest : public CProgramStateTest

@@ -62,6 +62,8 @@ protected:
     void SetUp() override
     {
         LinkTest::SetUp();
+        // Every panel here answers.
+        Transfer().timing = AnsweringPanelTiming();
         ASSERT_TRUE(work.isValid());
         CMacroBuildTool* tool = GetMacroBuildTool();
         tool->SetToolFolder(std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/ARMTool");
@@ -175,6 +177,13 @@ TEST_F(MacroDownload, TheBuiltImageArrivesAtThePanel)
     AddFunc("Count", "PSW[20] = (WORD)(PSW[20] + 1);");
     AddFunc("Check", "if (GetPSBStatus(4))\r\n\tScreenJump(2);\r\nPSW[21] = (WORD)Crc((BYTE*)\"abc\", 3);");
     CPanelSimulator panel;
+    // Its layout told later than a tenth of the program's read time-out, as
+    // a busy machine may tell it: asked once all the same.
+    CPanelSimulator::Fault slow;
+    slow.type = CPanelSimulator::FaultType::Delay;
+    slow.command = 0x3A;
+    slow.delayMs = 400;
+    panel.AddFault(slow);
     const PanelMacroLayout layout = panel.PanelContent().macroLayout;
     OpenSerialTo(panel);
     SDownloadJob job;
@@ -318,6 +327,7 @@ TEST_F(MacroDownload, OverlappingRegionsFailTheBuildNamingThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RestartDownloadState(dialog); // a failed download ends its link: each case on a new one, on purpose
+        Transfer().timing = AnsweringPanelTiming();
         dialog.messages.clear();
         std::vector<uint8_t> received;
         EXPECT_EQ(DownloadTo(c.layout, received), StepMessage);
@@ -358,6 +368,7 @@ TEST_F(MacroDownload, AnImageLargerThanTheMacroFlashIsRefusedWithBothSizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RestartDownloadState(dialog); // a failed download ends its link: each case on a new one, on purpose
+        Transfer().timing = AnsweringPanelTiming();
         dialog.messages.clear();
         std::vector<uint8_t> received;
         const DownloadResult result = DownloadTo(c.layout, received);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -117,6 +118,37 @@ TEST_F(TransferResults, ADownloadFileThatCannotBeWrittenLeavesTheOldOne)
     EXPECT_EQ(ReportDownloadResult(Done), Done);
     EXPECT_EQ(bytes(), QByteArray("\x07\x03\0\0\0\x01\x02\x03", 8));
     dialog.downloadFile = nullptr;
+}
+
+// A download into a file that the program's end cut short left its
+// unfinished file beside the target (hidden, as a killed program leaves it,
+// unlocked): the next download into that file takes it away. The unfinished
+// file of a download still at work (locked) stays.
+TEST_F(TransferResults, ADownloadFileTakesAwayWhatAKilledOneLeft)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Export.dat");
+    {
+        QFile left(QDir(dir.path()).filePath(".Export.dat.~0a1b2c3d"));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write(QByteArray(4096, 'x'));
+    }
+    CDownloadFile atWork;
+    ASSERT_TRUE(atWork.Create(path.toStdString(), 1));
+    CDownloadFile file;
+    dialog.downloadFile = &file;
+    ASSERT_TRUE(file.Create(path.toStdString(), 7));
+    const uint8_t frame[] = {1, 2, 3};
+    ASSERT_TRUE(file.Append(frame));
+    EXPECT_EQ(ReportDownloadResult(Done), Done);
+    dialog.downloadFile = nullptr;
+    QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(names.size(), 2) << names.join(' ').toStdString();
+    EXPECT_EQ(names.filter(QRegularExpression("^Export\\.dat$")).size(), 1);
+    EXPECT_EQ(names.filter(QRegularExpression("^\\.Export\\.dat\\.~[0-9a-z]{8}$")).size(), 1) << "the one at work";
+    EXPECT_FALSE(names.contains(".Export.dat.~0a1b2c3d"));
+    atWork.Close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Export.dat"});
 }
 
 TEST_F(TransferResults, SystemTextLosesItsLineEnd)

@@ -149,7 +149,9 @@ bool CKorvinelApp::InitInstance(int argc, const char* const* argv, std::string* 
     };
 
     // Compile caches of an earlier run; each one independently, quietly.
-    const std::string data = CAppFolders::DataDir();
+    // They are in the folder of this running copy (the download keeps them
+    // there): those of another copy running beside it stay.
+    const std::string data = CAppFolders::ToolWorkDir();
     if (!data.empty())
         for (const char* cache : kCompileCaches)
             QFile::remove(QFile::decodeName((data + "/" + cache).c_str()));

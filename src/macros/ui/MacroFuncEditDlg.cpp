@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/TypedText.h"
+#include "platform/WinText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,15 +120,7 @@ std::vector<std::pair<int, std::string>> CMacroFuncEditDlg::ErrorLines(const std
     // Entries read "<name>: line <n>: <message>", one a line.
     std::vector<std::pair<int, std::string>> lines;
     const std::string head = name + ": line ";
-    size_t start = 0;
-    while (start < errors.size()) {
-        size_t end = errors.find('\n', start);
-        if (end == std::string::npos)
-            end = errors.size();
-        std::string entry = errors.substr(start, end - start);
-        start = end + 1;
-        if (!entry.empty() && entry.back() == '\r')
-            entry.pop_back();
+    for (const std::string& entry : CWinText::Lines(errors)) {
         if (entry.compare(0, head.size(), head) != 0)
             continue;
         size_t pos = head.size();

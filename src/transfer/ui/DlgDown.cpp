@@ -56,9 +56,16 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     setModal(true);
     m_userMode = EditorSettings().g_UserMode != 0;
 
-    // The caches live in the user's data folder: the program folder is read-only.
+    // The caches live in the user's data folder (the program folder is
+    // read-only), in the folder of this running copy: a copy downloading
+    // beside another would otherwise empty and fill the same two caches,
+    // and a download again would send one copy's screens with the macros
+    // of both.
     const std::string dataDir = CAppFolders::DataDir();
-    if (!m_cache.Open(dataDir, m_options.reuseCache))
+    std::string cacheDir = CAppFolders::ToolWorkDir();
+    if (cacheDir.empty())
+        cacheDir = dataDir;
+    if (!m_cache.Open(cacheDir, m_options.reuseCache))
         m_options.reuseCache = false;
     if (m_options.writeDownloadFile) {
         const std::string hmi = CProjectDownload::MakeSetup().panelName;

@@ -9,6 +9,7 @@
 #include "model/UnitServices.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
+#include "platform/WinText.h"
 #include "units/actions/ActionSheet.h"
 #include "units/actions/CodePageSetup.h"
 
@@ -25,19 +26,13 @@ std::atomic<size_t> g_deferredInAll{0};
 std::string FirstLine(const std::string& list, const char* kind)
 {
     std::string first;
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find('\n', start);
-        if (end == std::string::npos)
-            end = list.size();
-        std::string line = list.substr(start, end - start);
+    for (std::string line : CWinText::Lines(list)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
         if (!line.empty() && line.find(std::string(kind) + ":") != std::string::npos)
             return line;
         if (first.empty())
             first = line;
-        start = end + 1;
     }
     return first;
 }

@@ -52,6 +52,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -110,6 +111,26 @@ TEST_F(MainFrameTest, StartsWithTheSampleInstallation)
 // the View menu or the dock's menu: the dock's rows in order, each opened by
 // a break, the user toolbars together in the last row. Their buttons are the
 // frame's commands (the menus' too) and follow the commands' state.
+// The program starts without the compile caches of an earlier run of its
+// own, and leaves those of another copy that runs beside it.
+TEST_F(MainFrameTest, StartRemovesOnlyItsOwnCompileCaches)
+{
+    QLockFile otherCopy(m_data.filePath("ToolWork.lock"));
+    ASSERT_TRUE(otherCopy.tryLock(0));
+    ASSERT_TRUE(QDir(m_data.path()).mkpath("Copy2"));
+    for (const QString& folder : {QString("."), QString("Copy2")})
+        for (const char* name : CKorvinelApp::kCompileCaches) {
+            QFile f(m_data.filePath(folder + "/" + name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+    StartApp();
+    for (const char* name : CKorvinelApp::kCompileCaches) {
+        EXPECT_TRUE(QFile::exists(m_data.filePath(name))) << "the other copy's " << name;
+        EXPECT_FALSE(QFile::exists(m_data.filePath(QString("Copy2/") + name))) << "an earlier run's " << name;
+    }
+}
+
 TEST_F(MainFrameTest, HiddenToolbarsComeWhereTheyStoodAndFollowTheirCommands)
 {
     const std::vector<std::vector<unsigned>> rows = {

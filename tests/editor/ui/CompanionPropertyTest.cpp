@@ -534,6 +534,35 @@ protected:
         }
     }
 
+    // Random runs of every command over every kind of chart, the orders
+    // [first, last) of the 25 drawn. The orders go to two suites, each a test
+    // process of its own: one process for all of them took minutes on a busy
+    // machine, past the time a test is given.
+    void RunOrders(int first, int last)
+    {
+        constexpr int kSteps = 15;
+        const char kCommands[] = "TXHERtrrocCxppdDggGuufssvkw";
+        for (int order = first; order < last; ++order) {
+            std::mt19937 rng(unsigned(1000 + order));
+            NewProjects();
+            ASSERT_FALSE(HasFatalFailure());
+            std::string done;
+            RunDrawn(rng, kCommands, kSteps, "order " + std::to_string(order), done, [&](char, int number) {
+                std::vector<CUnit*> units;
+                for (const auto& u : Screen(number)->m_units)
+                    units.push_back(u.get());
+                return units;
+            });
+            if (HasFailure())
+                return;
+            SCOPED_TRACE("order " + std::to_string(order) + ":" + done);
+            CheckCompiledImage();
+            EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
+            if (HasFailure())
+                return;
+        }
+    }
+
     OkSheetService m_sheets;
     CPropertySheetService* m_previous = nullptr;
     int m_open = 0;
@@ -543,6 +572,12 @@ protected:
     bool m_unitsCopied = false, m_screenCopied = false;
     bool m_checkBytes = false; // CheckSavedFile also saves what it read back
 };
+
+// The random runs and those across the common layer are suites of their own
+// (see RunOrders).
+class CompanionPropertyRuns1of2 : public CompanionPropertyTest {};
+class CompanionPropertyRuns2of2 : public CompanionPropertyTest {};
+class CompanionPropertyCommonLayer : public CompanionPropertyTest {};
 
 } // namespace
 
@@ -569,31 +604,8 @@ TEST_F(CompanionPropertyTest, TheCasesFound)
     }
 }
 
-// Random runs of every command over every kind of chart.
-TEST_F(CompanionPropertyTest, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands)
-{
-    constexpr int kOrders = 25, kSteps = 15;
-    const char kCommands[] = "TXHERtrrocCxppdDggGuufssvkw";
-    for (int order = 0; order < kOrders; ++order) {
-        std::mt19937 rng(unsigned(1000 + order));
-        NewProjects();
-        ASSERT_FALSE(HasFatalFailure());
-        std::string done;
-        RunDrawn(rng, kCommands, kSteps, "order " + std::to_string(order), done, [&](char, int number) {
-            std::vector<CUnit*> units;
-            for (const auto& u : Screen(number)->m_units)
-                units.push_back(u.get());
-            return units;
-        });
-        if (HasFailure())
-            return;
-        SCOPED_TRACE("order " + std::to_string(order) + ":" + done);
-        CheckCompiledImage();
-        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls().front().text.toStdString();
-        if (HasFailure())
-            return;
-    }
-}
+TEST_F(CompanionPropertyRuns1of2, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands) { RunOrders(0, 13); }
+TEST_F(CompanionPropertyRuns2of2, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands) { RunOrders(13, 25); }
 
 // Random runs over charts and rectangles on two screens and the common
 // layer: placed, copied, cut, pasted, deleted, grouped and ungrouped, moved
@@ -602,7 +614,7 @@ TEST_F(CompanionPropertyTest, EveryStoreKeepsExactlyOneChartThroughAnyRunOfComma
 // alike. After every command each chart, wherever it sits, has its own
 // stores and no store is left without its chart, and the saved file read
 // back saves the same bytes.
-TEST_F(CompanionPropertyTest, ChartsAcrossTheCommonLayerKeepTheirOwnStores)
+TEST_F(CompanionPropertyCommonLayer, ChartsAcrossTheCommonLayerKeepTheirOwnStores)
 {
     constexpr int kSteps = 60;
     const char kCommands[] = "TXHRtrrcxppdDgggjjuuullLLLO";

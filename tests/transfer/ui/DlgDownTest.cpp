@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLockFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -227,9 +229,37 @@ TEST_F(DlgDown, WithoutReuseTheCachesAreEmptied)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
+    // What writes of the caches left when a download was killed.
+    for (const char* name : {".~~tProject~~.dat.~0a1b2c3d", ".~~tMacro~~.dat.~zzzzzzzz"}) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
     CDlgDown dialog({}, nullptr, &project);
     EXPECT_EQ(QFileInfo(data.filePath("~~tProject~~.dat")).size(), 0);
     EXPECT_EQ(QFileInfo(data.filePath("~~tMacro~~.dat")).size(), 0);
+    EXPECT_TRUE(QDir(data.path()).entryList({".~~t*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << "the caches' unfinished files are left";
+}
+
+// A copy of the program that downloads while another copy runs keeps its
+// caches in its own folder: the other copy's are left as they were.
+TEST_F(DlgDown, ACopyBesideAnotherKeepsItsOwnCaches)
+{
+    QLockFile otherCopy(data.filePath("ToolWork.lock"));
+    ASSERT_TRUE(otherCopy.tryLock(0));
+    for (const char* name : {"~~tProject~~.dat", "~~tMacro~~.dat"}) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the other copy's");
+    }
+    CDlgDown dialog({}, nullptr, &project);
+    for (const char* name : {"~~tProject~~.dat", "~~tMacro~~.dat"}) {
+        QFile kept(data.filePath(name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(kept.readAll(), QByteArray("the other copy's")) << name;
+        EXPECT_TRUE(QFileInfo::exists(data.filePath(QString("Copy2/") + name))) << name;
+    }
 }
 
 TEST_F(DlgDown, RunsTheDownloadAndThenCloses)
