@@ -62,6 +62,7 @@
 #include "model/ProjectSettings.h"
 #include "compile/RleCompress.h"
 #include "platform/Dc.h"
+#include "platform/HeapReserve.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -671,6 +672,9 @@ BENCHMARK(BM_DownloadResident)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char** argv)
 {
+    // The allocator's settings, as the program makes them: before any thread
+    // starts.
+    CHeapReserve::KeepLargeBlocks();
     const std::string mode = argc >= 2 ? argv[1] : "";
     if (mode == "--child-furnished") {
         PrepareOffscreenProcess();

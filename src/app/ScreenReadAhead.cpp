@@ -307,8 +307,8 @@ std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& 
     if (r.Data() != m_data || r.Size() != m_size)
         return nullptr;
     const size_t offset = r.Pos();
-    // The reader never reads back: the bytes of a mapped file behind it are
-    // given back.
+    // The reader never reads back: the bytes of a mapped file it has read
+    // itself behind it are given back.
     if (m_release && offset >= m_readerReleased + m_releaseStep) {
         CMappedFile::Release(m_data + m_readerReleased, m_data + offset);
         m_readerReleased = offset;
@@ -326,6 +326,15 @@ std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& 
             ++next;
         if (next < reads.size() && reads[next].start == offset && reads[next].node) {
             end = reads[next].end;
+            // The reader goes on after the record without reading its bytes,
+            // which the helper that read them gives back itself: giving them
+            // back here too only cost a second call, and each call stops
+            // every processor that runs the program's threads for a moment.
+            // What the reader read itself since it last gave back goes now.
+            if (m_release) {
+                CMappedFile::Release(m_data + m_readerReleased, m_data + offset);
+                m_readerReleased = end;
+            }
             g_takenInAll.fetch_add(1, std::memory_order_relaxed);
             return std::move(reads[next++].node);
         }

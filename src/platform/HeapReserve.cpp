@@ -30,7 +30,11 @@ constexpr size_t kTrimThreshold = kMmapThreshold;
 // The heap is grown in pieces below the threshold.
 constexpr size_t kPiece = size_t(16) << 20;
 constexpr size_t kLeast = size_t(4) << 20;
-constexpr size_t kMost = size_t(1) << 30;
+// The most a reserve makes ready. The heap's top after it is freed holds at
+// most about that much and a piece more: kept below the trim threshold, it
+// stays in the heap for the work to come instead of going back to the system
+// as the last piece is freed (the threshold is set once, KeepLargeBlocks).
+constexpr size_t kMost = kTrimThreshold - 2 * kPiece;
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
 constexpr uintptr_t kPage = 4096;
 // Faults a range in with one call (Linux 5.14 and later; older kernels
@@ -38,6 +42,10 @@ constexpr uintptr_t kPage = 4096;
 constexpr int kPopulateWrite = 23;
 // Reserves alive; an inner one leaves the work to the outer one.
 std::atomic<int> g_active{0};
+// KeepLargeBlocks has set the allocator's thresholds: before that a piece
+// would be a mapping of its own, gone again as it is freed, and a reserve
+// does nothing.
+std::atomic<bool> g_largeBlocksKept{false};
 // The most a thread's heap holds (glibc's heaps beside the main one are at
 // most 64 MB each, each on a boundary of its size; a thread's free top lies
 // in its last one).
@@ -174,11 +182,11 @@ void GiveBackEndedThreadsHeaps()
 void CHeapReserve::KeepLargeBlocks()
 {
 #ifdef KORVINEL_HEAP_RESERVE
-    static std::atomic<bool> kept{false};
-    if (kept.exchange(true))
+    static std::atomic<bool> asked{false};
+    if (asked.exchange(true))
         return;
-    mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold));
-    mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
+    if (mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold)) == 1 && mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold)) == 1)
+        g_largeBlocksKept.store(true, std::memory_order_release);
 #endif
 }
 
@@ -247,9 +255,10 @@ void CHeapReserve::MakeReady(void* block, size_t bytes)
 CHeapReserve::CHeapReserve(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
-    if (bytes < kLeast || g_active.fetch_add(1) != 0) {
-        if (bytes >= kLeast)
-            g_active.fetch_sub(1);
+    if (bytes < kLeast || !g_largeBlocksKept.load(std::memory_order_acquire))
+        return;
+    if (g_active.fetch_add(1) != 0) {
+        g_active.fetch_sub(1);
         return;
     }
     m_counted = true;
@@ -261,11 +270,10 @@ CHeapReserve::CHeapReserve(size_t bytes)
     // of its own, whose heap is not the main one, it is grown.)
     if (gettid() == getpid() && ReadyFreeBelowEnd(bytes) >= bytes)
         return;
-    // The thresholds of KeepLargeBlocks; the trim threshold is raised so that
-    // the freed pieces stay.
-    if (mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold)) != 1
-        || mallopt(M_TRIM_THRESHOLD, int(bytes + kTrimThreshold)) != 1)
-        return;
+    // The allocator's settings stay as KeepLargeBlocks made them: glibc
+    // reads them without a lock, and the open's helper threads allocate
+    // while this runs. The pieces freed stay in the heap since its top stays
+    // below the trim threshold (kMost).
     Grow(bytes);
 #else
     (void)bytes;
@@ -275,7 +283,7 @@ CHeapReserve::CHeapReserve(size_t bytes)
 CHeapReserve::CHeapReserve(size_t bytes, EThisThread) : m_thisThread(true)
 {
 #ifdef KORVINEL_HEAP_RESERVE
-    if (bytes >= kLeast)
+    if (bytes >= kLeast && g_largeBlocksKept.load(std::memory_order_acquire))
         Grow(std::min(bytes, kMost));
 #else
     (void)bytes;
@@ -296,6 +304,8 @@ CHeapReserve::CHeapReserve(size_t bytes, EReadyFree)
     // new, since the work to come will take it either way. Its pieces past
     // the heap's first mapping would go back to the system as soon as they
     // are freed: a block kept at the head of the last one keeps them.
+    if (!g_largeBlocksKept.load(std::memory_order_acquire))
+        return;
     if (gettid() != getpid()) {
         FreePieces(KeepAnchor(TakePieces(bytes, [](uintptr_t start) {
             ReadyPiece(start, true);
@@ -375,8 +385,6 @@ std::vector<char*> CHeapReserve::KeepAnchor(std::vector<char*> pieces)
 CHeapReserve::~CHeapReserve()
 {
 #ifdef KORVINEL_HEAP_RESERVE
-    if (m_reserved != 0 && !m_thisThread)
-        mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
     if (m_counted)
         g_active.fetch_sub(1);
     free(m_pad);

@@ -9,8 +9,10 @@
 // grows by that much in one step, on huge pages where the system gives them
 // to a process that asks, and its pages are faulted in by one call instead
 // of one fault per page as each allocation first touches it. Until the
-// object is gone the heap keeps that free memory at its top. From the first
-// reserve on, the thresholds are those of KeepLargeBlocks.
+// object is gone the heap keeps that free memory at its top. A reserve
+// never changes the allocator's settings (glibc reads them without a lock,
+// and reserves are made while other threads allocate): it works once
+// KeepLargeBlocks has set them, and does nothing before.
 //
 // Only with glibc's allocator and not under the address or thread sanitizers
 // (whose allocators are their own): elsewhere it does nothing. Below a few
@@ -27,7 +29,8 @@ public:
     // memory whose every page faults in again. Only where a reserve works
     // (glibc, no sanitizer). The first call sets it; glibc allows that only
     // while no other thread allocates, so the program makes it first thing,
-    // before any thread starts, and later calls do nothing.
+    // before any thread starts, and later calls do nothing. The reserves
+    // below work only from then on.
     static void KeepLargeBlocks();
 
     // Gives the system the whole pages of a heap block that is about to be

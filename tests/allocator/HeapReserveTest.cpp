@@ -246,6 +246,7 @@ double ResidentBytes()
 // of 32).
 TEST(HeapReserve, AReserveFaultsInWhatItWasAskedForNotItsWholeLastPiece)
 {
+    CHeapReserve::KeepLargeBlocks();
     constexpr size_t kPiece = size_t(16) << 20;
     malloc_trim(0);
     const size_t free = (mallinfo2().fordblks + kPiece - 1) / kPiece * kPiece;
@@ -341,6 +342,42 @@ TEST(HeapReserve, GivingBackLeavesTheAllocatorsSettingsAlone)
     // made, again).
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     EXPECT_EQ(g_settingsChanged.load() - before, 1);
+}
+
+// An open makes its reserve while its helper threads allocate beside it:
+// the reserve leaves the allocator's settings alone (glibc reads them
+// without a lock), and the memory it grew the heap by still stays there, in
+// memory, for the blocks that follow, not trimmed away again as its pieces
+// are freed.
+TEST(HeapReserve, AReserveBesideAllocatingThreadsLeavesTheSettingsAlone)
+{
+    if (const std::string why = HeapReadyFor(false); !why.empty())
+        GTEST_SKIP() << why;
+    constexpr size_t kPiece = size_t(16) << 20, kGrown = size_t(64) << 20;
+    std::atomic<bool> stop{false};
+    std::thread beside([&stop] {
+        while (!stop.load()) {
+            void* volatile block = std::malloc(256);
+            std::free(block);
+        }
+    });
+    // More than the heap holds free: the reserve grows it.
+    malloc_trim(0);
+    const size_t asked = (mallinfo2().fordblks + kPiece - 1) / kPiece * kPiece + kGrown;
+    const int before = g_settingsChanged.load();
+    const char* end = static_cast<char*>(sbrk(0));
+    const double resident = ResidentBytes();
+    double grown = 0, residentGrown = 0;
+    {
+        const CHeapReserve reserve(asked);
+        grown = double(static_cast<char*>(sbrk(0)) - end);
+        residentGrown = ResidentBytes() - resident;
+    }
+    stop = true;
+    beside.join();
+    EXPECT_EQ(g_settingsChanged.load() - before, 0);
+    EXPECT_GE(grown, double(kGrown - kPiece));
+    EXPECT_GE(residentGrown, double(kGrown - kPiece));
 }
 
 // A reserve on a heap that holds that much free already (a project read

@@ -203,19 +203,23 @@ TEST_F(ScreenReadAhead, AnOpenedFileIsGivenBackBehindItsReaders)
     const std::string path = dir.filePath("p.vxp").toStdString();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                  std::streamsize(file.size()));
-    // The reader passes the whole file and gives back all but its last step
-    // of a megabyte; each helper gives back its own part (which the reader
-    // then gives back again, as far as the count goes).
+    // The reader gives back what it read itself, all but its last step of a
+    // megabyte; each helper gives back its own part, which the reader, taking
+    // the screens read there, does not give back a second time: the file is
+    // given back once, whole.
     for (int helpers : {0, 2}) {
         SCOPED_TRACE(helpers);
         CScreenReadAhead::SetHelpers(helpers);
         const size_t before = CMappedFile::ReleasedInAll();
+        const size_t taken = CScreenReadAhead::TakenInAll();
         std::string error;
         const std::unique_ptr<CProject> project = CProjectFile::Load(path, CurrentProject(), &error);
         EXPECT_EQ(WrittenBack(project, error), alone);
         const double released = double(CMappedFile::ReleasedInAll() - before);
-        const double passes = 1.0 + double(helpers) / double(helpers + 1);
-        EXPECT_GE(released, passes * double(file.size()) - 1.5 * double(1 << 20));
+        EXPECT_GE(released, double(file.size()) - 1.5 * double(1 << 20));
+        EXPECT_LE(released, double(file.size()) + double(size_t(64) << 10));
+        if (helpers > 0)
+            EXPECT_GT(CScreenReadAhead::TakenInAll(), taken);
     }
 }
 
