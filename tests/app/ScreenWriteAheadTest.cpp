@@ -9,9 +9,11 @@
 #include "model/Pic.h"
 #include "model/Project.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "platform/FileWriter.h"
+#include "platform/MessageRecorder.h"
 #include "support/ProgramState.h"
 #include "support/RawFiles.h"
 #include "support/TempInstall.h"
@@ -103,10 +105,11 @@ TEST_F(ScreenWriteAhead, HelpersWriteTheSameBytes)
             const size_t before = CScreenWriteAhead::TakenInAll();
             EXPECT_EQ(WrittenWith(helpers), alone);
             const size_t taken = CScreenWriteAhead::TakenInAll() - before;
-            if (fileBytes == units * (size_t(16) << 20))
+            if (fileBytes == units * (size_t(16) << 20)) {
                 EXPECT_EQ(taken, 0u);
-            else if (fileBytes != 0)
+            } else if (fileBytes != 0) {
                 EXPECT_GT(taken, size_t(helpers >= 3 ? 15 : 5));
+            }
         }
     }
 }
@@ -168,6 +171,27 @@ TEST_F(ScreenWriteAhead, ASaveWithHelpersWritesTheProjectsFile)
     EXPECT_TRUE(written);
     EXPECT_EQ(rawfiles::Bytes(path), changed);
     EXPECT_EQ(rawfiles::Names(m_dir.path().toStdString()), std::set<std::string>{"helped.vxp"});
+}
+
+// The main window's Save, through the project's lifecycle, of a project
+// opened from its file (whose size tells what a unit takes).
+TEST_F(ScreenWriteAhead, TheLifecyclesSaveWritesWhatTheWriterAloneWrites)
+{
+    MakeShapedProject(60);
+    const std::string path = m_dir.path().toStdString() + "/opened.vxp";
+    std::string error;
+    CScreenWriteAhead::SetHelpers(0);
+    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+    CMessageRecorder messages;
+    CProjectLifecycle lifecycle;
+    ASSERT_TRUE(lifecycle.OpenFile(path));
+    ASSERT_NE(CurrentProject().fileBytes, 0u);
+    ProjectSettings().g_ProjectName = "saved by the lifecycle";
+    const std::string expected = WrittenWith(0);
+    CScreenWriteAhead::SetHelpers(3);
+    ASSERT_TRUE(lifecycle.Save());
+    EXPECT_EQ(rawfiles::Bytes(path), expected);
+    EXPECT_TRUE(messages.Calls().empty());
 }
 
 } // namespace
