@@ -26,6 +26,7 @@ constexpr size_t kAheadPerHelper = 2;
 constexpr size_t kUnitBytes = 320;
 
 int g_helpersOverride = -1;
+size_t g_unitBytesOverride = 0;
 std::atomic<size_t> g_takenInAll{0};
 
 int Processors()
@@ -40,6 +41,8 @@ int Processors()
 } // namespace
 
 void CScreenWriteAhead::SetHelpers(int helpers) { g_helpersOverride = helpers; }
+
+void CScreenWriteAhead::SetUnitBytes(size_t bytes) { g_unitBytesOverride = bytes; }
 
 size_t CScreenWriteAhead::TakenInAll() { return g_takenInAll.load(std::memory_order_relaxed); }
 
@@ -60,7 +63,9 @@ CScreenWriteAhead::CScreenWriteAhead(const std::vector<const CTreeNode*>& folder
     for (const CTreeNode* folder : folders)
         if (folder && !folder->m_leaf)
             units += Units(*folder);
-    const size_t bytesPerUnit = fileBytes != 0 && units != 0 ? std::max<size_t>(fileBytes / units, 1) : kUnitBytes;
+    size_t bytesPerUnit = fileBytes != 0 && units != 0 ? std::max<size_t>(fileBytes / units, 1) : kUnitBytes;
+    if (g_unitBytesOverride != 0)
+        bytesPerUnit = g_unitBytesOverride;
     for (const CTreeNode* folder : folders)
         if (folder && !folder->m_leaf)
             Collect(*folder, bytesPerUnit);

@@ -53,6 +53,10 @@ public:
     // Makes HelpersFor give `helpers` whatever the size (tests, benchmarks);
     // -1: back to what the machine and the size say.
     static void SetHelpers(int helpers);
+    // Takes every unit for `bytes` in sizing the runs, whatever the file
+    // says (tests: runs of one screen, screens too large to hold); 0: back
+    // to what the file says.
+    static void SetUnitBytes(size_t bytes);
     // The runs helpers made that writers took, in all (tests).
     static size_t TakenInAll();
 

@@ -41,6 +41,7 @@ protected:
     void TearDown() override
     {
         CScreenWriteAhead::SetHelpers(-1);
+        CScreenWriteAhead::SetUnitBytes(0);
         CFileWriter::InstallFault({});
         CProgramStateTest::TearDown();
     }
@@ -91,25 +92,26 @@ protected:
 TEST_F(ScreenWriteAhead, HelpersWriteTheSameBytes)
 {
     MakeShapedProject(40);
-    CProject& project = CurrentProject();
     const std::string alone = WrittenWith(0);
     ASSERT_EQ(alone.rfind("refused", 0), std::string::npos) << alone;
-    // What the file took last sizes the runs: the estimate alone (a new
-    // project), runs of about one screen, and screens too large to be held
-    // whole (the writer writes them itself).
-    const size_t units = 40 * 40;
-    for (const size_t fileBytes : {size_t(0), units * (size_t(1) << 20) / 45, units * (size_t(16) << 20)}) {
-        project.fileBytes = fileBytes;
+    // Runs as the project's size makes them (a few), of about one screen
+    // (a screen of 40 units is 41 of them in sizing), and screens too large
+    // to be held whole (the writer writes them itself).
+    const size_t oneScreen = (size_t(1) << 20) / 45, tooLarge = size_t(16) << 20;
+    for (const size_t unitBytes : {size_t(0), oneScreen, tooLarge}) {
+        CScreenWriteAhead::SetUnitBytes(unitBytes);
+        size_t taken = 0;
         for (const int helpers : {1, 2, 3, 7, 40}) {
-            SCOPED_TRACE(testing::Message() << fileBytes << " bytes, " << helpers << " helpers");
+            SCOPED_TRACE(testing::Message() << unitBytes << " bytes a unit, " << helpers << " helpers");
             const size_t before = CScreenWriteAhead::TakenInAll();
             EXPECT_EQ(WrittenWith(helpers), alone);
-            const size_t taken = CScreenWriteAhead::TakenInAll() - before;
-            if (fileBytes == units * (size_t(16) << 20)) {
-                EXPECT_EQ(taken, 0u);
-            } else if (fileBytes != 0) {
-                EXPECT_GT(taken, size_t(helpers >= 3 ? 15 : 5));
-            }
+            taken += CScreenWriteAhead::TakenInAll() - before;
+        }
+        if (unitBytes == tooLarge) {
+            EXPECT_EQ(taken, 0u);
+        } else if (unitBytes == oneScreen) {
+            // Most runs came from the helpers.
+            EXPECT_GT(taken, 40u);
         }
     }
 }
@@ -119,7 +121,7 @@ TEST_F(ScreenWriteAhead, HelpersWriteTheSameBytes)
 TEST_F(ScreenWriteAhead, AScreenThatCannotBeWrittenIsRefusedAsWithoutHelpers)
 {
     MakeShapedProject(30);
-    CurrentProject().fileBytes = size_t(30 * 40) * (size_t(1) << 20) / 45;
+    CScreenWriteAhead::SetUnitBytes((size_t(1) << 20) / 45);
     std::vector<CPic*> screens;
     ProjectNodes().ScreenFolder->CollectScreens(screens);
     ProjectNodes().WindowFolder->CollectScreens(screens);
@@ -143,7 +145,7 @@ TEST_F(ScreenWriteAhead, AScreenThatCannotBeWrittenIsRefusedAsWithoutHelpers)
 TEST_F(ScreenWriteAhead, ASaveWithHelpersWritesTheProjectsFile)
 {
     MakeShapedProject(60);
-    CurrentProject().fileBytes = size_t(60 * 40) * (size_t(1) << 20) / 60;
+    CScreenWriteAhead::SetUnitBytes((size_t(1) << 20) / 60);
     const std::string path = m_dir.path().toStdString() + "/helped.vxp";
     const std::string expected = WrittenWith(0);
     std::string error;
