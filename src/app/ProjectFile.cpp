@@ -1,6 +1,7 @@
 #include "app/ProjectFile.h"
 
 #include "app/DisplayApp.h"
+#include "app/ScreenWriteAhead.h"
 #include "compile/ZipProjectFile.h"
 #include "macros/MacroManager.h"
 #include "model/DeviceConfig.h"
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
+#include <optional>
 
 // Writing the project file, the version peek and the backup copy. The reader
 // is in ProjectFileRead.cpp.
@@ -176,6 +179,26 @@ bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* e
     w.U32(s.g_UploadPasswordEnabled);
     w.U32(s.g_UploadPassword);
 
+    // The screens' records are made on helper threads while the rest is
+    // written, where the project is large enough and there are processors
+    // to spare; the folders take them in the file's order.
+    std::unique_ptr<CScreenWriteAhead> ahead;
+    std::optional<CScreenWriteAheadScope> aheadScope;
+    if (!w.IsCounting()) {
+        ahead = std::make_unique<CScreenWriteAhead>(
+            std::vector<const CTreeNode*>{nodes.ScreenFolder.get(), nodes.WindowFolder.get(),
+                                          nodes.SystemScreenFolder.get(), nodes.SystemWindowFolder.get(),
+                                          nodes.AlarmWindowFolder.get(), nodes.PrintWindowFolder.get(),
+                                          nodes.CommonLayerNode.get()},
+            CurrentProject(), project.fileBytes);
+        const int helpers = CScreenWriteAhead::HelpersFor(ahead->Bytes());
+        if (helpers > 0) {
+            ahead->Start(helpers);
+            aheadScope.emplace(ahead.get());
+        } else {
+            ahead.reset();
+        }
+    }
     auto node = [&](const CTreeNode& n) { return n.WriteToBuffer(w, error); };
     auto body = [&](const CTreeNode& n) { return n.m_pic->WriteToBuffer(w, error); };
     if (!node(*nodes.ScreenFolder) || !node(*nodes.WindowFolder) || !node(*nodes.SystemScreenFolder)

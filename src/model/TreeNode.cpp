@@ -1,6 +1,7 @@
 #include "model/TreeNode.h"
 
 #include "model/Pic.h"
+#include "model/ScreenWriteAheadScope.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
@@ -139,9 +140,18 @@ bool CTreeNode::WriteToBuffer(CByteWriter& w, std::string* error) const
         return false;
     }
     w.U16(static_cast<uint16_t>(m_children.size()));
-    for (const auto& child : m_children)
+    IScreenWriteAhead* ahead = CScreenWriteAheadScope::Current();
+    for (const auto& child : m_children) {
+        if (ahead && child->m_leaf) {
+            const int put = ahead->Put(w, *child, error);
+            if (put == 0)
+                return false;
+            if (put > 0)
+                continue;
+        }
         if (!child->WriteToBuffer(w, error))
             return false;
+    }
     return true;
 }
 

@@ -9,6 +9,10 @@ namespace {
 
 thread_local CByteHandOver* t_current = nullptr;
 
+// Records made elsewhere join fewer bytes than this in the writer instead
+// of following them to the sink as a part of their own.
+constexpr size_t kSmall = size_t(64) << 10;
+
 } // namespace
 
 CByteHandOver::CByteHandOver(CByteWriter& writer, IByteSink& sink, size_t part)
@@ -30,6 +34,32 @@ void CByteHandOver::Point(CByteWriter& writer)
         return;
     if (writer.Size() >= current->m_part && writer.Pos() == writer.Size())
         current->HandOver();
+}
+
+void CByteHandOver::Append(CByteWriter& writer, std::vector<uint8_t>& bytes)
+{
+    CByteHandOver* current = t_current;
+    if (!current || &current->m_writer != &writer || writer.IsCounting() || writer.Pos() != writer.Size()) {
+        writer.Bytes(bytes.data(), bytes.size());
+        bytes.clear();
+        return;
+    }
+    if (bytes.empty())
+        return;
+    // What the writer holds goes first. A few bytes (a folder's head) are
+    // not worth a part of their own: the records join them in the writer.
+    if (writer.Size() > 0 && writer.Size() < kSmall) {
+        writer.Bytes(bytes.data(), bytes.size());
+        bytes.clear();
+        if (writer.Size() >= current->m_part)
+            current->HandOver();
+        return;
+    }
+    if (writer.Size() > 0)
+        current->HandOver();
+    current->m_handed += bytes.size();
+    current->m_sink.Take(bytes);
+    bytes.clear();
 }
 
 void CByteHandOver::HandOver()

@@ -3,6 +3,8 @@
 #include "platform/ByteSink.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class CByteWriter;
 
@@ -24,6 +26,11 @@ public:
     // go to the sink when it is the writer of this thread's hand-over and
     // they fill a part.
     static void Point(CByteWriter& writer);
+    // Puts whole records made elsewhere (`bytes`, left empty) where `writer`
+    // stands. When it is the writer of this thread's hand-over and stands
+    // at its end, what it holds and then `bytes` go to the sink as they are,
+    // without a copy; otherwise `bytes` are written into it.
+    static void Append(CByteWriter& writer, std::vector<uint8_t>& bytes);
     // Hands over what is left (the end of the output).
     void Rest();
     // The bytes written in all, those handed over included.
