@@ -7,6 +7,7 @@
 #include "model/PageObjectCommonSetup.h"
 #include "model/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
+#include "model/UnitLoadContext.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/PropertySheetService.h"
@@ -28,7 +29,7 @@ CUnitVar::CUnitVar()
     if (IsMadeForRecord())
         return;
     m_addr.SegValue.push_back(0);
-    m_addr.IndexBindings.push_back(std::make_unique<CUnitBinding>(m_addr.StationBinding));
+    m_addr.IndexBindings.push_back(m_addr.StationBinding);
     // A new variable points at the main-port device, or at the panel's own
     // registers when that device cannot hold it.
     CUnitVar::FixDeviceAddress(3);
@@ -174,7 +175,7 @@ int CUnitVar::GetBitSize() const
 
 void CUnitVar::IncrementAddress()
 {
-    std::vector<uint32_t>& seg = m_addr.SegValue;
+    auto& seg = m_addr.SegValue;
     if (seg.empty())
         return;
     if (seg.size() < 2) {
@@ -234,14 +235,12 @@ void CUnitVar::ResizeComponents(size_t n)
 {
     auto& bindings = m_addr.IndexBindings;
     while (bindings.size() > n) {
-        std::unique_ptr<CUnitBinding> dropped = std::move(bindings.back());
+        DeleteBindingVariable(bindings.back());
+        if (m_loadContext)
+            m_loadContext->ForgetBinding(&bindings.back());
         bindings.pop_back();
-        DeleteBindingVariable(*dropped);
-        if (m_loading)
-            m_retiredBindings.Edit().push_back(std::move(dropped));
     }
-    while (bindings.size() < n)
-        bindings.push_back(std::make_unique<CUnitBinding>());
+    bindings.resize(n);
     m_addr.SegValue.resize(n, 0);
 }
 
@@ -328,17 +327,16 @@ void CUnitVar::CopyFrom(const CUnitVar* other)
     m_addr.ComNO = b.ComNO;
     m_addr.SegValue = b.SegValue;
 
-    for (const auto& binding : m_addr.IndexBindings)
-        DeleteBindingVariable(*binding);
+    for (const CUnitBinding& binding : m_addr.IndexBindings)
+        DeleteBindingVariable(binding);
     m_addr.IndexBindings.clear();
     for (size_t i = 0; i < b.SegValue.size(); ++i) {
-        auto binding = std::make_unique<CUnitBinding>();
-        const CUnitBinding* source = i < b.IndexBindings.size() ? b.IndexBindings[i].get() : nullptr;
+        CUnitBinding& binding = m_addr.IndexBindings.emplace_back();
+        const CUnitBinding* source = i < b.IndexBindings.size() ? &b.IndexBindings[i] : nullptr;
         if (source && source->variable) {
             if (std::unique_ptr<CUnit> copy = AppServices().CloneUnit(*source->variable))
-                binding->variable = AddVariable(std::move(copy));
+                binding.variable = AddVariable(std::move(copy));
         }
-        m_addr.IndexBindings.push_back(std::move(binding));
     }
 }
 
@@ -371,7 +369,7 @@ bool CUnitVar::GetProperty(int index, void** valueField, CUnitBinding** binding)
         if (valueField)
             *valueField = &m_addr.SegValue[i];
         if (binding)
-            *binding = m_addr.IndexBindings[i].get();
+            *binding = &m_addr.IndexBindings[i];
         return true;
     }
     return false;
@@ -434,7 +432,7 @@ void CUnitVar::FoldConstantBindings()
     };
     fold(m_addr.StationBinding, [&](int32_t v) { m_addr.StationNO = v; });
     for (size_t i = 0; i < m_addr.IndexBindings.size() && i < m_addr.SegValue.size(); ++i)
-        fold(*m_addr.IndexBindings[i], [&](int32_t v) { m_addr.SegValue[i] = static_cast<uint32_t>(v); });
+        fold(m_addr.IndexBindings[i], [&](int32_t v) { m_addr.SegValue[i] = static_cast<uint32_t>(v); });
 }
 
 // ---- editing ------------------------------------------------------------------------
