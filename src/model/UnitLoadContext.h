@@ -83,15 +83,6 @@ public:
         depth = 0;
     }
 
-    // Forgets what is queued for a binding that is going away before the
-    // references are resolved (a variable's address fitted to its device
-    // drops a component): nothing is written into it afterwards.
-    void ForgetBinding(const CUnitBinding* binding)
-    {
-        std::erase_if(variableFixups, [&](const VariableFixup& f) { return f.place == &binding->variable; });
-        std::erase_if(linkFixups, [&](const LinkFixup& f) { return f.binding == binding; });
-    }
-
     // The loaded unit at a stored index, null for an index outside the list.
     CUnit* UnitAt(int32_t index) const
     {

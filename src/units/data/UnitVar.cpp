@@ -21,6 +21,20 @@
 // Lifecycle, device fitting, properties and editing of CUnitVar. The project
 // record lives in UnitVarRecord.cpp, the texts in UnitVarText.cpp.
 
+namespace {
+
+// Forgets what the record's reference queue holds for a binding that is
+// going away before the references are resolved: nothing is written into
+// it afterwards.
+void ForgetQueuedBinding(CUnitLoadContext& ctx, const CUnitBinding& binding)
+{
+    std::erase_if(ctx.variableFixups,
+                  [&](const CUnitLoadContext::VariableFixup& f) { return f.place == &binding.variable; });
+    std::erase_if(ctx.linkFixups, [&](const CUnitLoadContext::LinkFixup& f) { return f.binding == &binding; });
+}
+
+} // namespace
+
 CUnitVar::CUnitVar()
 {
     // A variable read from its record takes the record's address whole: a
@@ -237,7 +251,7 @@ void CUnitVar::ResizeComponents(size_t n)
     while (bindings.size() > n) {
         DeleteBindingVariable(bindings.back());
         if (m_loadContext)
-            m_loadContext->ForgetBinding(&bindings.back());
+            ForgetQueuedBinding(*m_loadContext, bindings.back());
         bindings.pop_back();
     }
     bindings.resize(n);
