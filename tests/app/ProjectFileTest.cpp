@@ -10,7 +10,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <functional>
 #include <utility>
+
+// The sanitizers' allocation hooks, there in the tests' own build.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc)(const volatile void*, size_t),
+                                                         void (*free)(const volatile void*)) __attribute__((weak));
 
 using namespace projtest;
 using namespace projectfiletest;
@@ -234,6 +240,69 @@ TEST_F(ProjectFile, FullProjectRoundTripsByteForByte)
         }
         ADD_FAILURE() << a << "\n" << b2;
     }
+}
+
+// ---- what reading a project makes --------------------------------------------------------
+
+std::atomic<long> g_blocksMade{0};
+
+// The heap blocks made while `work` runs, on any thread; -1 where the build
+// cannot count them.
+long BlocksMadeBy(const std::function<void()>& work)
+{
+    static const bool counting =
+        __sanitizer_install_malloc_and_free_hooks
+        && __sanitizer_install_malloc_and_free_hooks(
+               [](const volatile void*, size_t) { g_blocksMade.fetch_add(1, std::memory_order_relaxed); },
+               [](const volatile void*) {})
+               != 0;
+    if (!counting)
+        return -1;
+    const long before = g_blocksMade.load();
+    work();
+    return g_blocksMade.load() - before;
+}
+
+// A project holds many variables: reading one makes its unit and nothing
+// else (its address keeps its components and their bindings inside it), on
+// every kind of port.
+TEST_F(ProjectFile, AVariableIsReadIntoItsUnitAlone)
+{
+    MakeFullProject();
+    std::string error;
+    const std::vector<uint8_t> plain = CProjectFile::ToBytes(&error);
+    ASSERT_FALSE(plain.empty()) << error;
+    CPic* start = ProjectNodes().ScreenFolder->FindScreen(1);
+    ASSERT_NE(start, nullptr);
+    const CUnit& nop = *start->m_units[0];
+    constexpr int kCopies = 8;
+    size_t added = 0;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        for (const auto& var : nop.m_vars) {
+            auto read = std::make_unique<CUnitVarRead>();
+            read->CopyFrom(static_cast<const CUnitVarRead*>(var.get()));
+            start->AddUnit(std::move(read));
+            ++added;
+        }
+    }
+    const std::vector<uint8_t> more = CProjectFile::ToBytes(&error);
+    ASSERT_FALSE(more.empty()) << error;
+
+    auto read = [&](const std::vector<uint8_t>& bytes) {
+        return BlocksMadeBy([&] { ASSERT_TRUE(CProjectFile::Read(bytes, &error)) << error; });
+    };
+    // Each read once before it is counted: what the first read of a process
+    // makes once (caches, the reader's lists) is not the variables'.
+    read(plain);
+    read(more);
+    const long plainBlocks = read(plain), moreBlocks = read(more);
+    if (plainBlocks < 0)
+        GTEST_SKIP() << "this build cannot count heap blocks";
+    EXPECT_LE(moreBlocks - plainBlocks, long(added)) << added << " variables";
+    const CPic* back = ProjectNodes().ScreenFolder->FindScreen(1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_units.size(), 1 + added);
+    EXPECT_EQ(CProjectFile::ToBytes(), more);
 }
 
 // A name longer than its length byte can say is refused by the save, which

@@ -200,7 +200,7 @@ void SyncAddresses(CUnit& root, const CUnit& primary)
                 var->CopyAddress(from, kAddressMask);
             return;
         }
-        std::vector<uint32_t> seg = from->m_addr.SegValue;
+        auto seg = from->m_addr.SegValue;
         if (!seg.empty())
             seg[0] += offset;
         if (var->IsSameAddress(from, kAddressMask & ~0x100) && var->m_addr.SegValue == seg)

@@ -7,6 +7,7 @@
 #include "model/PageObjectCommonSetup.h"
 #include "model/PagePosActCommonSetup.h"
 #include "model/UnitAct.h"
+#include "model/UnitLoadContext.h"
 #include "model/UnitServices.h"
 #include "model/Wnd.h"
 #include "platform/PropertySheetService.h"
@@ -20,6 +21,20 @@
 // Lifecycle, device fitting, properties and editing of CUnitVar. The project
 // record lives in UnitVarRecord.cpp, the texts in UnitVarText.cpp.
 
+namespace {
+
+// Forgets what the record's reference queue holds for a binding that is
+// going away before the references are resolved: nothing is written into
+// it afterwards.
+void ForgetQueuedBinding(CUnitLoadContext& ctx, const CUnitBinding& binding)
+{
+    std::erase_if(ctx.variableFixups,
+                  [&](const CUnitLoadContext::VariableFixup& f) { return f.place == &binding.variable; });
+    std::erase_if(ctx.linkFixups, [&](const CUnitLoadContext::LinkFixup& f) { return f.binding == &binding; });
+}
+
+} // namespace
+
 CUnitVar::CUnitVar()
 {
     // A variable read from its record takes the record's address whole: a
@@ -28,7 +43,7 @@ CUnitVar::CUnitVar()
     if (IsMadeForRecord())
         return;
     m_addr.SegValue.push_back(0);
-    m_addr.IndexBindings.push_back(std::make_unique<CUnitBinding>(m_addr.StationBinding));
+    m_addr.IndexBindings.push_back(m_addr.StationBinding);
     // A new variable points at the main-port device, or at the panel's own
     // registers when that device cannot hold it.
     CUnitVar::FixDeviceAddress(3);
@@ -174,7 +189,7 @@ int CUnitVar::GetBitSize() const
 
 void CUnitVar::IncrementAddress()
 {
-    std::vector<uint32_t>& seg = m_addr.SegValue;
+    auto& seg = m_addr.SegValue;
     if (seg.empty())
         return;
     if (seg.size() < 2) {
@@ -234,14 +249,12 @@ void CUnitVar::ResizeComponents(size_t n)
 {
     auto& bindings = m_addr.IndexBindings;
     while (bindings.size() > n) {
-        std::unique_ptr<CUnitBinding> dropped = std::move(bindings.back());
+        DeleteBindingVariable(bindings.back());
+        if (m_loadContext)
+            ForgetQueuedBinding(*m_loadContext, bindings.back());
         bindings.pop_back();
-        DeleteBindingVariable(*dropped);
-        if (m_loading)
-            m_retiredBindings.Edit().push_back(std::move(dropped));
     }
-    while (bindings.size() < n)
-        bindings.push_back(std::make_unique<CUnitBinding>());
+    bindings.resize(n);
     m_addr.SegValue.resize(n, 0);
 }
 
@@ -328,17 +341,16 @@ void CUnitVar::CopyFrom(const CUnitVar* other)
     m_addr.ComNO = b.ComNO;
     m_addr.SegValue = b.SegValue;
 
-    for (const auto& binding : m_addr.IndexBindings)
-        DeleteBindingVariable(*binding);
+    for (const CUnitBinding& binding : m_addr.IndexBindings)
+        DeleteBindingVariable(binding);
     m_addr.IndexBindings.clear();
     for (size_t i = 0; i < b.SegValue.size(); ++i) {
-        auto binding = std::make_unique<CUnitBinding>();
-        const CUnitBinding* source = i < b.IndexBindings.size() ? b.IndexBindings[i].get() : nullptr;
+        CUnitBinding& binding = m_addr.IndexBindings.emplace_back();
+        const CUnitBinding* source = i < b.IndexBindings.size() ? &b.IndexBindings[i] : nullptr;
         if (source && source->variable) {
             if (std::unique_ptr<CUnit> copy = AppServices().CloneUnit(*source->variable))
-                binding->variable = AddVariable(std::move(copy));
+                binding.variable = AddVariable(std::move(copy));
         }
-        m_addr.IndexBindings.push_back(std::move(binding));
     }
 }
 
@@ -371,7 +383,7 @@ bool CUnitVar::GetProperty(int index, void** valueField, CUnitBinding** binding)
         if (valueField)
             *valueField = &m_addr.SegValue[i];
         if (binding)
-            *binding = m_addr.IndexBindings[i].get();
+            *binding = &m_addr.IndexBindings[i];
         return true;
     }
     return false;
@@ -434,7 +446,7 @@ void CUnitVar::FoldConstantBindings()
     };
     fold(m_addr.StationBinding, [&](int32_t v) { m_addr.StationNO = v; });
     for (size_t i = 0; i < m_addr.IndexBindings.size() && i < m_addr.SegValue.size(); ++i)
-        fold(*m_addr.IndexBindings[i], [&](int32_t v) { m_addr.SegValue[i] = static_cast<uint32_t>(v); });
+        fold(m_addr.IndexBindings[i], [&](int32_t v) { m_addr.SegValue[i] = static_cast<uint32_t>(v); });
 }
 
 // ---- editing ------------------------------------------------------------------------

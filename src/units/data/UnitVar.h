@@ -2,7 +2,6 @@
 
 #include "model/DeviceAddress.h"
 #include "model/Unit.h"
-#include "model/ValuePtr.h"
 #include "units/data/VarAddress.h"
 
 #include <cstdint>
@@ -168,9 +167,8 @@ private:
     // Attaches a loaded address to its device (mode 0).
     void AttachLoadedAddress();
 
-    // Binding records dropped while a record is read: their places may still
-    // receive a unit index when the record's references are resolved, so
-    // they live as long as the unit. Out of line: few records drop any.
-    CValuePtr<std::vector<std::unique_ptr<CUnitBinding>>> m_retiredBindings;
-    bool m_loading = false;
+    // The context of the record being read, while its address is fitted:
+    // a binding dropped then may still be queued for the record's reference
+    // resolution, which must not write into it once it is gone.
+    CUnitLoadContext* m_loadContext = nullptr;
 };

@@ -24,8 +24,8 @@ int32_t CUnitVar::AddressDynamicFlag() const
     const VarAddress& a = m_addr;
     if (a.IsOut != 0 && GetBindingDownSize(a.StationBinding) != 1)
         return 255;
-    for (const auto& binding : a.IndexBindings)
-        if (binding && GetBindingDownSize(*binding) != 1)
+    for (const CUnitBinding& binding : a.IndexBindings)
+        if (GetBindingDownSize(binding) != 1)
             return 255;
     return 0;
 }
@@ -50,7 +50,7 @@ void CUnitVar::WriteDownloadAddress(CByteWriter& w, CUnitDownloadContext& ctx) c
         if (i < a.SegValue.size()) {
             w.U32(a.SegValue[i]);
             if (dynamic)
-                ctx.Binding(w, i < a.IndexBindings.size() && a.IndexBindings[i] ? *a.IndexBindings[i] : none);
+                ctx.Binding(w, i < a.IndexBindings.size() ? a.IndexBindings[i] : none);
         } else {
             w.U32(kNoComponent);
             if (dynamic)

@@ -40,8 +40,8 @@ bool NothingBound(const VarAddress& a)
 {
     if (a.StationBinding.IsBound())
         return false;
-    for (const auto& binding : a.IndexBindings)
-        if (binding->IsBound())
+    for (const CUnitBinding& binding : a.IndexBindings)
+        if (binding.IsBound())
             return false;
     return true;
 }
@@ -63,7 +63,7 @@ void CUnitVarRead::WriteDownloadRecord(CByteWriter& w, CUnitDownloadContext& ctx
     WriteDownloadHead(w, ctx, code);
     WriteDownloadAddress(w, ctx);
     if (device) {
-        const std::vector<uint32_t>& parts = m_addr.SegValue;
+        const auto& parts = m_addr.SegValue;
         const uint16_t first = parts.empty() ? 0 : uint16_t(parts[0]);
         const uint16_t second = parts.size() > 1 ? uint16_t(parts[1]) : 0xFFFF;
         device->DownUnit(w, m_addr.VirStaNO, m_addr.StationNO, m_addr.ObjectType, first, second);
@@ -87,9 +87,9 @@ CUnitValue CUnitVarRead::GetValue()
         return CUnitValue::None(VT_RUNTIME);
 
     int32_t reg = m_addr.SegValue.empty() ? 0 : int32_t(m_addr.SegValue[0]);
-    if (!m_addr.IndexBindings.empty() && m_addr.IndexBindings[0]->IsBound()) {
+    if (!m_addr.IndexBindings.empty() && m_addr.IndexBindings[0].IsBound()) {
         int type = 0;
-        reg = GetBindingInt(*m_addr.IndexBindings[0], &type);
+        reg = GetBindingInt(m_addr.IndexBindings[0], &type);
         if (type == VT_RUNTIME)
             return CUnitValue::None(VT_RUNTIME);
     }

@@ -41,8 +41,8 @@ bool CUnitVar::SaveAddress(CByteWriter& w, CUnitSaveContext& ctx) const
     for (uint32_t v : a.SegValue)
         w.U32(v);
     w.U8(uint8_t(a.IndexBindings.size()));
-    for (const auto& binding : a.IndexBindings)
-        WriteBinding(w, *binding, ctx);
+    for (const CUnitBinding& binding : a.IndexBindings)
+        WriteBinding(w, binding, ctx);
     w.U8(a.DataType);
     w.U8(uint8_t(a.StationNO));
     WriteBinding(w, a.StationBinding, ctx);
@@ -65,9 +65,12 @@ bool CUnitVar::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     const unsigned n = r.U8();
     if (!r.CanHold(n, version >= 2 ? 4 : 2))
         return false;
-    std::vector<uint32_t> parts(n);
-    for (uint32_t& v : parts)
-        v = version >= 2 ? r.U32() : r.U16();
+    // Read into a list of the address's own kind: one or two components
+    // take no memory of their own.
+    decltype(a.SegValue) parts;
+    parts.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        parts.push_back(version >= 2 ? r.U32() : r.U16());
 
     const unsigned m = r.U8();
     if (!r.Ok())
@@ -81,16 +84,14 @@ bool CUnitVar::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     }
     if (!r.CanHold(m, 4))
         return false;
-    for (const auto& binding : a.IndexBindings)
-        DeleteBindingVariable(*binding);
+    for (const CUnitBinding& binding : a.IndexBindings)
+        DeleteBindingVariable(binding);
     a.IndexBindings.clear();
-    a.IndexBindings.reserve(m);
+    a.IndexBindings.resize(m);
     a.SegValue = std::move(parts);
-    for (unsigned i = 0; i < m; ++i) {
-        a.IndexBindings.push_back(std::make_unique<CUnitBinding>());
-        if (!ReadBinding(r, *a.IndexBindings.back(), ctx))
+    for (CUnitBinding& binding : a.IndexBindings)
+        if (!ReadBinding(r, binding, ctx))
             return false;
-    }
 
     a.DataType = r.U8();
     a.StationNO = r.U8();
@@ -101,10 +102,10 @@ bool CUnitVar::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     if (!r.Ok())
         return false;
 
-    // Fitting may drop a component whose binding's place is still queued for
-    // the record's reference resolution: such records are kept until then.
-    m_loading = true;
+    // Fitting may drop a component whose binding is still queued for the
+    // record's reference resolution: the queue forgets it as it goes.
+    m_loadContext = &ctx;
     AttachLoadedAddress();
-    m_loading = false;
+    m_loadContext = nullptr;
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/UnitBinding.h"
+#include "platform/SmallList.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // `DataType`: what a variable holds. The six values are exclusive bits, so a
@@ -63,23 +63,8 @@ inline uint8_t DownloadDataTypeCode(uint8_t dataType)
 struct VarAddress
 {
     VarAddress() = default;
-    // A copy owns copies of the index binding records.
-    VarAddress(const VarAddress& other)
-        : UnitType(other.UnitType),
-          ObjectType(other.ObjectType),
-          DataType(other.DataType),
-          StationNO(other.StationNO),
-          VirStaNO(other.VirStaNO),
-          StationBinding(other.StationBinding),
-          IsOut(other.IsOut),
-          RegNumber(other.RegNumber),
-          ComNO(other.ComNO),
-          SegValue(other.SegValue)
-    {
-        IndexBindings.reserve(other.IndexBindings.size());
-        for (const auto& b : other.IndexBindings)
-            IndexBindings.push_back(std::make_unique<CUnitBinding>(*b));
-    }
+    // A copy has copies of the index bindings.
+    VarAddress(const VarAddress&) = default;
     VarAddress& operator=(const VarAddress&) = delete;
     VarAddress(VarAddress&&) noexcept = default;
     VarAddress& operator=(VarAddress&&) noexcept = default;
@@ -91,11 +76,14 @@ struct VarAddress
     int32_t VirStaNO = 0;
     // Binds the station number (property 0) to a variable or another unit.
     CUnitBinding StationBinding;
-    // One binding record per component (property i + 1), owned here; the
-    // variable units they name live in the unit's variables list.
-    std::vector<std::unique_ptr<CUnitBinding>> IndexBindings;
+    // One binding per component (property i + 1); the variable units they
+    // name live in the unit's variables list. Both lists keep their one or
+    // two entries inside the address, where their places stay while the
+    // unit lives: a project holds many variables, and each would otherwise
+    // take blocks of its own for them.
+    CSmallList<CUnitBinding, 2> IndexBindings;
     int32_t IsOut = 1;
     int32_t RegNumber = 1;
     int32_t ComNO = 1;
-    std::vector<uint32_t> SegValue;
+    CSmallList<uint32_t, 2> SegValue;
 };

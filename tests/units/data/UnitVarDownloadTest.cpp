@@ -83,7 +83,7 @@ TEST_F(UnitVarDownload, BoundStationOrComponentMakesTheAddressDynamic)
         SCOPED_TRACE("panel component bound: no station part");
         CUnitVarRead read;
         SetAddress(read, 0, -1, VAR_KIND_REG, 1, TYPE_WORD, {30});
-        read.m_addr.IndexBindings[0]->variable = AddPanelWordVariable(read);
+        read.m_addr.IndexBindings[0].variable = AddPanelWordVariable(read);
         const Bytes want = B(0x1B, 0xFF, 0, 0, 1, 0) + kPanelWordRecord + B(3, 1) + U32(30) + B(1, 1, 0)
                            + kNoSecond + B(0) + B(1, 0);
         EXPECT_EQ(Download(read), want);
@@ -125,7 +125,7 @@ TEST_F(UnitVarDownload, PolledReadCarriesTheDevicePollReference)
     // A bound address is resolved by the panel, not polled.
     CUnitVarRead bound;
     SetAddress(bound, 1, 1, VAR_KIND_REG, 7, TYPE_WORD, {101});
-    bound.m_addr.IndexBindings[0]->variable = AddPanelWordVariable(bound);
+    bound.m_addr.IndexBindings[0].variable = AddPanelWordVariable(bound);
     const Bytes bytes = Download(bound);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes[0], 0x1C);

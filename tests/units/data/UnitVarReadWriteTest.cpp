@@ -272,7 +272,7 @@ TEST_F(UnitVarRead, CompileTimeValuesOfPanelRegisters)
     CUnitVarRead v;
     SetAddress(v, 0, -1, VAR_KIND_REG, 1, TYPE_WORD, {0});
     auto* source = static_cast<testunits::TestVar*>(v.AddVariable(std::make_unique<testunits::TestVar>()));
-    v.m_addr.IndexBindings[0]->variable = source;
+    v.m_addr.IndexBindings[0].variable = source;
     source->value = CUnitValue::Int(21);
     EXPECT_EQ(v.GetValue().Bits32(), 480u);
     source->value = CUnitValue::None(VT_RUNTIME);

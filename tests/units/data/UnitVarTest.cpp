@@ -69,7 +69,7 @@ TEST_F(UnitVar, RecordRoundTripKeepsEveryFieldAndBinding)
     v.m_addr.VirStaNO = 3;
     v.m_addr.RegNumber = 70000;
     auto* index = static_cast<CUnitVarRead*>(v.AddVariable(std::make_unique<CUnitVarRead>()));
-    v.m_addr.IndexBindings[1]->variable = index;
+    v.m_addr.IndexBindings[1].variable = index;
     auto* station = static_cast<CUnitVarRead*>(v.AddVariable(std::make_unique<CUnitVarRead>()));
     v.m_addr.StationBinding.variable = station;
 
@@ -83,8 +83,8 @@ TEST_F(UnitVar, RecordRoundTripKeepsEveryFieldAndBinding)
     EXPECT_EQ(back->m_addr.VirStaNO, 3);
     EXPECT_EQ(back->m_addr.RegNumber, 70000);
     ASSERT_EQ(back->m_vars.size(), 2u);
-    EXPECT_EQ(back->m_addr.IndexBindings[0]->variable, nullptr);
-    EXPECT_EQ(back->m_addr.IndexBindings[1]->variable, back->m_vars[0].get());
+    EXPECT_EQ(back->m_addr.IndexBindings[0].variable, nullptr);
+    EXPECT_EQ(back->m_addr.IndexBindings[1].variable, back->m_vars[0].get());
     EXPECT_EQ(back->m_addr.StationBinding.variable, back->m_vars[1].get());
     EXPECT_EQ(CUnitRecord::ToBytes(*back), first) << "write, read, write gives the same bytes";
 }
@@ -200,22 +200,44 @@ TEST_F(UnitVar, TruncatedOrDamagedRecordsAreRefused)
 
 // A loaded two-part address whose area has one field drops its second
 // component while the record is still being read; the reference queued
-// for that binding must land harmlessly.
+// for that binding (a variable, or a link to another unit's property) must
+// land harmlessly: nothing is written into the dropped binding, and nothing
+// it would have made is left behind.
 TEST_F(UnitVar, FittingWhileLoadingDropsAComponentSafely)
 {
-    CUnitVarRead v;
-    SetAddress(v, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {1, 2});
-    v.m_addr.IndexBindings[1]->variable = v.AddVariable(std::make_unique<CUnitVarRead>());
-    const std::vector<uint8_t> bytes = CUnitRecord::ToBytes(v);
+    std::vector<std::vector<uint8_t>> records;
+    for (const bool linked : {false, true}) {
+        CUnitVarRead v;
+        SetAddress(v, 1, 1, VAR_KIND_BIT, 8, TYPE_BIT, {1, 2});
+        CUnit* child = v.AddVariable(std::make_unique<CUnitVarRead>());
+        CUnitBinding& second = v.m_addr.IndexBindings[1];
+        if (linked) {
+            second.SetSource(child);
+            second.SetPropertyIndex(1);
+        } else {
+            second.variable = child;
+        }
+        records.push_back(CUnitRecord::ToBytes(v));
+        ASSERT_FALSE(records.back().empty());
+    }
 
     m_install.Write("Device/Dv/Dv.ini", FixtureText("small/Device/Bt/Bt.ini"));
     CIniStore::Clear(); // on purpose: the rewritten ini is read again
     ASSERT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Dv"));
-    auto back = ReadRecord(bytes);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->m_addr.ObjectType, 3);
-    EXPECT_EQ(back->m_addr.SegValue.size(), 1u);
-    EXPECT_EQ(back->m_addr.IndexBindings.size(), 1u);
+    for (const std::vector<uint8_t>& bytes : records) {
+        auto back = ReadRecord(bytes);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->m_addr.ObjectType, 3);
+        EXPECT_EQ(back->m_addr.SegValue.size(), 1u);
+        ASSERT_EQ(back->m_addr.IndexBindings.size(), 1u);
+        EXPECT_TRUE(back->m_addr.IndexBindings[0].IsEmpty());
+        EXPECT_FALSE(back->m_addr.IndexBindings[0].HasLinkRecord());
+        // Grown again, the second component starts empty.
+        back->AddSubPart();
+        ASSERT_EQ(back->m_addr.IndexBindings.size(), 2u);
+        EXPECT_TRUE(back->m_addr.IndexBindings[1].IsEmpty());
+        EXPECT_FALSE(back->m_addr.IndexBindings[1].HasLinkRecord());
+    }
 }
 
 // ---- fitting and removal --------------------------------------------------------------
@@ -461,17 +483,17 @@ TEST_F(UnitVar, CopyFromDeepCopiesIndexVariables)
     source.m_width = 30;
     auto* bound = static_cast<CUnitVarRead*>(source.AddVariable(std::make_unique<CUnitVarRead>()));
     bound->m_addr.SegValue[0] = 77;
-    source.m_addr.IndexBindings[1]->variable = bound;
+    source.m_addr.IndexBindings[1].variable = bound;
 
     CUnitVarRead copy;
-    copy.m_addr.IndexBindings[0]->variable = copy.AddVariable(std::make_unique<CUnitVarRead>());
+    copy.m_addr.IndexBindings[0].variable = copy.AddVariable(std::make_unique<CUnitVarRead>());
     copy.CopyFrom(&source);
     EXPECT_EQ(copy.m_x, 4);
     EXPECT_EQ(copy.m_savedWidth, 30);
     EXPECT_EQ(copy.m_addr.SegValue, (std::vector<uint32_t>{1, 2}));
     ASSERT_EQ(copy.m_vars.size(), 1u) << "the old index variable went with its binding";
-    EXPECT_EQ(copy.m_addr.IndexBindings[0]->variable, nullptr);
-    ASSERT_EQ(copy.m_addr.IndexBindings[1]->variable, copy.m_vars[0].get());
+    EXPECT_EQ(copy.m_addr.IndexBindings[0].variable, nullptr);
+    ASSERT_EQ(copy.m_addr.IndexBindings[1].variable, copy.m_vars[0].get());
     EXPECT_NE(copy.m_vars[0].get(), bound);
     EXPECT_EQ(static_cast<CUnitVarRead*>(copy.m_vars[0].get())->m_addr.SegValue[0], 77u);
 }
@@ -521,13 +543,13 @@ TEST_F(UnitVar, FoldingStoresConstantsAndKeepsRunTimeValues)
     auto* none = static_cast<testunits::TestVar*>(v.AddVariable(std::make_unique<testunits::TestVar>()));
     none->value = CUnitValue::None(VT_NONE);
     v.m_addr.StationBinding.variable = constant;
-    v.m_addr.IndexBindings[0]->variable = runtime;
-    v.m_addr.IndexBindings[1]->variable = none;
+    v.m_addr.IndexBindings[0].variable = runtime;
+    v.m_addr.IndexBindings[1].variable = none;
     v.FoldConstantBindings();
     EXPECT_EQ(v.m_addr.StationNO, 9);
     EXPECT_TRUE(v.m_addr.StationBinding.IsEmpty());
-    EXPECT_EQ(v.m_addr.IndexBindings[0]->variable, runtime) << "type 17 stays bound";
-    EXPECT_TRUE(v.m_addr.IndexBindings[1]->IsEmpty());
+    EXPECT_EQ(v.m_addr.IndexBindings[0].variable, runtime) << "type 17 stays bound";
+    EXPECT_TRUE(v.m_addr.IndexBindings[1].IsEmpty());
     EXPECT_EQ(v.m_addr.SegValue[1], 2u);
 }
 
