@@ -385,7 +385,7 @@ std::vector<uint8_t> CPic::CompileToBuffer(CUnitCompileContext& ctx)
     for (CDeviceOut* d : tables)
         if (d)
             d->FrameForm();
-    CByteWriter w;
+    CByteWriter w(std::move(ctx.screenRoom));
     WriteDownColor(w, m_background, ctx.Panel());
     const std::vector<CUnit*> order = WritingOrder(m_units);
     w.U16(uint16_t(order.size()));
@@ -416,5 +416,7 @@ std::vector<uint8_t> CPic::CompileToBuffer(CUnitCompileContext& ctx)
     for (CDeviceOut* d : ctx.pollDevices.AllDevices())
         if (d)
             d->ClearFrames();
-    return w.Take();
+    std::vector<uint8_t> bytes = w.CopyBytes();
+    ctx.screenRoom = w.Take();
+    return bytes;
 }
