@@ -4,10 +4,9 @@
 #include "platform/ByteReader.h"
 #include "platform/HeapReserve.h"
 #include "platform/MappedFile.h"
+#include "platform/UsableProcessors.h"
 
 #include <algorithm>
-
-#include <sched.h>
 
 namespace {
 
@@ -31,15 +30,6 @@ std::atomic<size_t> g_takenInAll{0};
 thread_local CScreenReadAheadCrew* t_crew = nullptr;
 std::atomic<size_t> g_crewsGiven{0};
 
-int Processors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
-
 } // namespace
 
 void CScreenReadAhead::SetHelpers(int helpers) { g_helpersOverride = helpers; }
@@ -53,7 +43,7 @@ int CScreenReadAhead::HelpersFor(size_t bytes)
     const size_t parts = bytes / kLeastPart;
     if (parts < 2)
         return 0;
-    return int(std::min<size_t>({size_t(Processors() - 1), size_t(kMostHelpers), parts - 1}));
+    return int(std::min<size_t>({size_t(UsableProcessors() - 1), size_t(kMostHelpers), parts - 1}));
 }
 
 size_t CScreenReadAhead::ReaderHeap(size_t bytes)

@@ -5,11 +5,10 @@
 #include "model/TreeNode.h"
 #include "platform/ByteHandOver.h"
 #include "platform/ByteWriter.h"
+#include "platform/UsableProcessors.h"
 
 #include <algorithm>
 #include <new>
-
-#include <sched.h>
 
 namespace {
 
@@ -29,15 +28,6 @@ int g_helpersOverride = -1;
 size_t g_unitBytesOverride = 0;
 std::atomic<size_t> g_takenInAll{0};
 
-int Processors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
-
 } // namespace
 
 void CScreenWriteAhead::SetHelpers(int helpers) { g_helpersOverride = helpers; }
@@ -52,7 +42,7 @@ int CScreenWriteAhead::HelpersFor(size_t bytes)
         return g_helpersOverride;
     if (bytes < kLeastBytes)
         return 0;
-    return int(std::min<size_t>({size_t(Processors() - 1), size_t(kMostHelpers), bytes / kRunBytes - 1}));
+    return int(std::min<size_t>({size_t(UsableProcessors() - 1), size_t(kMostHelpers), bytes / kRunBytes - 1}));
 }
 
 CScreenWriteAhead::CScreenWriteAhead(const std::vector<const CTreeNode*>& folders, CProject& current,

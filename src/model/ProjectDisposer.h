@@ -3,6 +3,7 @@
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
+#include "platform/UsableProcessors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,8 +14,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <sched.h>
 
 // Frees the screens of a project that is no longer open off the user's
 // path. A large project's screens hold hundreds of thousands of small blocks
@@ -113,16 +112,6 @@ private:
         return *state;
     }
 
-    // The processors this process may use.
-    static size_t Processors()
-    {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (sched_getaffinity(0, sizeof set, &set) != 0)
-            return 1;
-        return size_t(std::max(1, CPU_COUNT(&set)));
-    }
-
     // The nodes of the subtree that hold a screen, in tree order (the order
     // of the file, in which the open's readers took their parts).
     static void CollectScreenNodes(CTreeNode& node, std::vector<CTreeNode*>& found)
@@ -158,7 +147,7 @@ private:
         // and the next open's helpers are then handed the heaps that hold
         // the memory freed, not a new one of a thread too many.
         const size_t runs = std::max<size_t>(
-            1, std::min({Processors() - 1, kMostHelpers, screens.size() / kLeastScreensEach}));
+            1, std::min({size_t(UsableProcessors()) - 1, kMostHelpers, screens.size() / kLeastScreensEach}));
         auto freeRun = [&screens, runs](size_t run) {
             const size_t from = screens.size() * run / runs, to = screens.size() * (run + 1) / runs;
             for (size_t i = from; i < to; ++i)
