@@ -103,6 +103,33 @@ TEST(CompiledScreen, EmptyScreenIsColourCountAndEmptyTables)
     }
 }
 
+// The screens of a compile are written one after another through one
+// buffer: a small screen after a large one gets its own bytes only, held in
+// a block of their size, as it does compiled alone.
+TEST(CompiledScreen, AScreenAfterALargerOneHasItsOwnBytesOnly)
+{
+    CUnitCompileContext ctx(Panel(8, 8));
+    Devices devices;
+    ctx.pollDevices = devices.Poll(false);
+    CPic large, small;
+    for (int i = 0; i < 300; ++i)
+        large.AddUnit(MakeBox(i % 7, 1, 2, 3));
+    small.m_background = 0xFFFFFF;
+    small.AddUnit(MakeBox(4, 5, 6, 7));
+
+    const ByteVec largeBytes = large.CompileToBuffer(ctx);
+    const ByteVec smallBytes = small.CompileToBuffer(ctx);
+    EXPECT_EQ(largeBytes.size(), size_t(large.GetCompiledSize(ctx)));
+    EXPECT_EQ(smallBytes.size(), size_t(small.GetCompiledSize(ctx)));
+    EXPECT_EQ(largeBytes.capacity(), largeBytes.size());
+    EXPECT_EQ(smallBytes.capacity(), smallBytes.size());
+
+    CUnitCompileContext alone(Panel(8, 8));
+    alone.pollDevices = devices.Poll(false);
+    EXPECT_EQ(smallBytes, small.CompileToBuffer(alone));
+    EXPECT_EQ(largeBytes, large.CompileToBuffer(ctx));
+}
+
 TEST(CompiledScreen, HiddenUnitsComeFirstAndEveryEntryHasItsOwnIndexes)
 {
     CUnitCompileContext ctx(Panel(8, 8));
