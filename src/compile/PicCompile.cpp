@@ -29,6 +29,15 @@ constexpr int kMaxPollBits = 0x10000;
 // The units of a screen's compiled form cannot outnumber its u16 count.
 constexpr size_t kMaxCompiledUnits = 0xFFFF;
 
+// The room a screen's bytes are written into on this thread: that of the
+// largest screen written so far. A compile writes its screens and windows
+// one after another, each into a block of this room, which the heap hands
+// out again for the next, and keeps a copy of the screen's own size; a
+// buffer grown from nothing for each screen took a dozen ever larger blocks
+// and their copies per screen, which in a new process come from memory an
+// open left in pieces or the system has yet to fault in.
+thread_local size_t t_screenRoom = 0;
+
 // The units of the trees left, sorted for the search.
 using LiveUnits = std::vector<const CUnit*>;
 
@@ -385,7 +394,8 @@ std::vector<uint8_t> CPic::CompileToBuffer(CUnitCompileContext& ctx)
     for (CDeviceOut* d : tables)
         if (d)
             d->FrameForm();
-    CByteWriter w(std::move(ctx.screenRoom));
+    CByteWriter w;
+    w.Reserve(t_screenRoom);
     WriteDownColor(w, m_background, ctx.Panel());
     const std::vector<CUnit*> order = WritingOrder(m_units);
     w.U16(uint16_t(order.size()));
@@ -416,7 +426,7 @@ std::vector<uint8_t> CPic::CompileToBuffer(CUnitCompileContext& ctx)
     for (CDeviceOut* d : ctx.pollDevices.AllDevices())
         if (d)
             d->ClearFrames();
-    std::vector<uint8_t> bytes = w.CopyBytes();
-    ctx.screenRoom = w.Take();
+    std::vector<uint8_t> bytes(w.Buffer().begin(), w.Buffer().end());
+    t_screenRoom = std::max(t_screenRoom, bytes.size());
     return bytes;
 }

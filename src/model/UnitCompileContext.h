@@ -68,9 +68,6 @@ public:
     CPic* pickSaveScreen = nullptr;
 
     // ---- state the units change while the compile runs -------------------------
-    // The buffer each screen's and window's bytes are written into, one after
-    // another; each takes a copy of its own size from it.
-    std::vector<uint8_t> screenRoom;
     // The picture pool: every distinct picture once, referred to by index.
     CImageManager g_PicturePool;
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-CByteWriter::CByteWriter(std::vector<uint8_t> room) : m_buf(std::move(room)) { m_buf.clear(); }
-
 CByteWriter CByteWriter::Counter()
 {
     CByteWriter w;
@@ -142,8 +140,6 @@ void CByteWriter::Reserve(size_t bytes)
     m_buf.reserve(bytes);
     CHeapReserve::MakeReady(m_buf.data(), bytes);
 }
-
-std::vector<uint8_t> CByteWriter::CopyBytes() const { return std::vector<uint8_t>(m_buf.begin(), m_buf.end()); }
 
 std::vector<uint8_t> CByteWriter::Take()
 {

@@ -13,11 +13,6 @@ class CByteWriter
 {
 public:
     CByteWriter() = default;
-    // Writes into `room` from its start: its bytes are dropped, its capacity
-    // kept, so that a writer made again and again for records of about one
-    // size (a compile's screens, one after another) grows its buffer once
-    // instead of doubling it up from nothing each time.
-    explicit CByteWriter(std::vector<uint8_t> room);
     static CByteWriter Counter();
 
     bool IsCounting() const { return m_counting; }
@@ -52,9 +47,6 @@ public:
 
     const std::vector<uint8_t>& Buffer() const { return m_buf; }
     std::vector<uint8_t> Take();
-    // A copy of the bytes written, no larger than they are; the buffer stays
-    // (to be taken back as the room of the next writer).
-    std::vector<uint8_t> CopyBytes() const;
 
 private:
     void Put(const uint8_t* p, size_t n);
