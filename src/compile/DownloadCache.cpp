@@ -15,22 +15,12 @@
 
 namespace {
 
-// The cache written whole with `bytes`. What writers of it left when the
-// program's end cut a download short (killed, or the machine stopped) goes
-// first: each such end left a hidden file of an image's size.
-bool SaveWhole(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr)
-{
-    CFileWriter writer(path);
-    std::string why;
-    const bool saved = writer.Open(&why, true) && writer.Write(bytes.data(), bytes.size()) && writer.Commit(&why);
-    if (!saved && error)
-        *error = why.empty() ? writer.Error() : why;
-    return saved;
-}
-
+// A cache is written whole. What its writers left when the program's end cut
+// a download short (killed, or the machine stopped) goes first: each such end
+// left a hidden file of an image's size.
 bool Create(const std::string& path)
 {
-    return SaveWhole(path, {});
+    return CFileWriter::Save(path, std::string_view(), nullptr, true);
 }
 
 // The file is written again whole with the bytes after what it held: a
@@ -45,7 +35,7 @@ bool Append(const std::string& path, std::span<const uint8_t> bytes, std::string
         return false;
     }
     whole.insert(whole.end(), bytes.begin(), bytes.end());
-    return SaveWhole(path, whole, error);
+    return CFileWriter::Save(path, whole, error, true);
 }
 
 bool ReadAll(const std::string& path, QByteArray& data, std::string* error)

@@ -384,10 +384,10 @@ void CFileWriter::Discard()
     }
 }
 
-bool CFileWriter::Save(const std::string& path, std::string_view bytes, std::string* error)
+bool CFileWriter::Save(const std::string& path, std::string_view bytes, std::string* error, bool removeLeftovers)
 {
     CFileWriter writer(path);
-    if (!writer.Open(error))
+    if (!writer.Open(error, removeLeftovers))
         return false;
     if (!writer.Write(bytes)) {
         if (error)
@@ -397,9 +397,11 @@ bool CFileWriter::Save(const std::string& path, std::string_view bytes, std::str
     return writer.Commit(error);
 }
 
-bool CFileWriter::Save(const std::string& path, std::span<const uint8_t> bytes, std::string* error)
+bool CFileWriter::Save(const std::string& path, std::span<const uint8_t> bytes, std::string* error,
+                       bool removeLeftovers)
 {
-    return Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    return Save(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error,
+                removeLeftovers);
 }
 
 bool CFileWriter::Copy(const std::string& source, const std::string& target, std::string* error)

@@ -22,9 +22,11 @@
 class CFileWriter
 {
 public:
-    // Writes `bytes` as the whole file `path`.
-    static bool Save(const std::string& path, std::string_view bytes, std::string* error = nullptr);
-    static bool Save(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
+    // Writes `bytes` as the whole file `path`; `removeLeftovers` as for Open.
+    static bool Save(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     bool removeLeftovers = false);
+    static bool Save(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr,
+                     bool removeLeftovers = false);
     // Writes a copy of the file `source` as `target` (read a block at a
     // time; a source that cannot be read whole leaves the target alone).
     // The copy takes the source's permission bits (a program stays a
