@@ -5,7 +5,9 @@
 // library gets only the parts its code needs):
 //   guard   the guards of function-local statics (__cxa_guard_*), and the
 //           registration of their destructors (__aeabi_atexit, __dso_handle)
-//   heap    _sbrk: the memory of malloc (strdup, ...) from a fixed arena
+//   heap    _sbrk: the memory of malloc (strdup, ...) from a fixed arena, and
+//           posix_memalign, through which the C library's aligned_alloc asks
+//           for its memory
 //   files   the file and process calls of the C library, which a library
 //           without files answers with an error (_write, _read, _close, ...)
 //   exit    _exit, _kill, _getpid, exit and atexit: abort() and exit() stop at
@@ -95,6 +97,22 @@ extern "C" void* _sbrk(ptrdiff_t increment)
     void* start = g_arena + g_used;
     g_used += size_t(increment);
     return start;
+}
+
+extern "C" void* memalign(size_t alignment, size_t size);
+
+// The C library's aligned_alloc calls this, which the library itself lacks.
+// Any power of two is taken as an alignment (the PC's aligned_alloc takes
+// them all; malloc's own alignment serves the small ones).
+extern "C" int posix_memalign(void** memory, size_t alignment, size_t size)
+{
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    void* block = memalign(alignment, size);
+    if (!block)
+        return ENOMEM;
+    *memory = block;
+    return 0;
 }
 #endif
 

@@ -66,7 +66,7 @@ ACTIONS = {
     # f11: what the C library's stdio, stdlib and string headers declare,
     # the same code for the panel and the PC run-time: formatted output
     # (with a floating-point number), the heap (malloc, realloc, free),
-    # qsort with a comparison of the action's own, strtol.
+    # qsort with a comparison of the action's own, strtol, aligned_alloc.
     11: "char text[40];\r\n"
         "PSW(40) = sprintf(text, \"%d-%u\", PSW(41), PSW(42));\r\n"
         "PSW(43) = strcmp(text, \"12-345\") == 0;\r\n"
@@ -82,12 +82,15 @@ ACTIONS = {
         "qsort(more, 4, sizeof(int), [](const void* a, const void* b) { return *(const int*)a - *(const int*)b; });\r\n"
         "PSW(49) = more[0]; PSW(50) = more[1]; PSW(51) = more[3];\r\n"
         "free(more);\r\n"
-        "PSW(52) = (WORD)strtol(\"7f\", 0, 16);",
+        "PSW(52) = (WORD)strtol(\"7f\", 0, 16);\r\n"
+        "void* aligned = aligned_alloc(64, 100);\r\n"
+        "PSW(53) = aligned && ((uintptr_t)aligned & 63) == 0;\r\n"
+        "free(aligned);",
 }
 
 # What f11 is given and what it must leave: (word, value) pairs.
 C_LIBRARY_IN = {41: 12, 42: 345, 44: 10, 46: 9, 47: 1, 48: 7}
-C_LIBRARY_OUT = {40: 6, 43: 1, 45: 1, 49: 1, 50: 5, 51: 9, 52: 0x7F}
+C_LIBRARY_OUT = {40: 6, 43: 1, 45: 1, 49: 1, 50: 5, 51: 9, 52: 0x7F, 53: 1}
 
 
 def build(work, actions, via_panel=False, pc=False):
@@ -400,7 +403,9 @@ def declared_functions():
         with open(source, "w") as f:
             f.write("\n".join(headers) + "\n")
         listing = os.path.join(work, "protos.txt")
-        subprocess.run(["arm-none-eabi-gcc", "-march=armv4t", "-marm", "-std=gnu99", "-aux-info", listing,
+        # C17: the actions compile as C++17, whose headers also declare C11's
+        # functions (aligned_alloc, quick_exit, ...).
+        subprocess.run(["arm-none-eabi-gcc", "-march=armv4t", "-marm", "-std=gnu17", "-aux-info", listing,
                         "-c", source, "-o", os.path.join(work, "headers.o")], check=True, timeout=120)
         with open(listing) as f:
             text = f.read()
