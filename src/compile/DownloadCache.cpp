@@ -102,6 +102,7 @@ bool CDownloadCache::AppendProject(const ProjectRecord& record, std::string* err
         w.U8(built.packing);
         w.U8(built.macroLayout ? 1 : 0);
         built.macroLayout.value_or(PanelMacroLayout{}).Write(w);
+        w.Bytes(built.sentWith.data(), built.sentWith.size());
     }
     return Append(ProjectPath(), w.Buffer(), error);
 }
@@ -133,6 +134,8 @@ bool CDownloadCache::ReadProject(ProjectRecord& record, std::string* error) cons
             const PanelMacroLayout macro = PanelMacroLayout::Read(r);
             if (macros)
                 built.macroLayout = macro;
+            const std::vector<uint8_t> sentWith = r.ByteRun(built.sentWith.size());
+            std::copy_n(sentWith.begin(), std::min(sentWith.size(), built.sentWith.size()), built.sentWith.begin());
             if (r.Ok())
                 got.builtFor = built;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +30,10 @@ public:
         // The macro memory the macro cache's image was built for; none when
         // the download built no macros.
         std::optional<PanelMacroLayout> macroLayout;
+        // What the panel was sent beside the image, which a download again
+        // sends from the open project: a SHA-256 digest of the panel model's
+        // name, the system block and the register words.
+        std::array<uint8_t, 32> sentWith{};
         bool operator==(const SBuiltFor&) const = default;
     };
 
@@ -44,10 +49,11 @@ public:
     // The record of what a compile was made for, after the transfer bytes:
     // "KVBF", u16 version, the layout (u32 base, u8 flags, u32 image area,
     // u32 data area, u32 flash block), u8 packing, u8 1 when macros were
-    // built, the macro layout (5 x u32, zeros without macros).
+    // built, the macro layout (5 x u32, zeros without macros), the 32 bytes
+    // of `sentWith` (since version 2; a version-1 record reads as none).
     static constexpr char kBuiltForTag[4] = {'K', 'V', 'B', 'F'};
-    static constexpr uint16_t kBuiltForVersion = 1;
-    static constexpr size_t kBuiltForSize = 4 + 2 + 17 + 1 + 1 + 20;
+    static constexpr uint16_t kBuiltForVersion = 2;
+    static constexpr size_t kBuiltForSize = 4 + 2 + 17 + 1 + 1 + 20 + 32;
 
     static constexpr const char* ProjectFileName = "~~tProject~~.dat";
     static constexpr const char* MacroFileName = "~~tMacro~~.dat";

@@ -65,6 +65,11 @@ std::string BuiltForDifference(const CDownloadCache::SBuiltFor& kept, const CDow
         return "the panel's macro memory is " + MacroText(*panel.macroLayout) +
                ", the kept macros were built for " + MacroText(*kept.macroLayout);
     }
+    // The system block and the register words come from the open project:
+    // beside another project's image they would set up another panel.
+    if (kept.sentWith != panel.sentWith)
+        return "the open project's panel model, system settings or register values are not those the kept "
+               "compile was downloaded with";
     return std::string();
 }
 
@@ -84,7 +89,8 @@ DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& la
         if (!record.builtFor) {
             why = "the kept compile does not say which panel memory it was made for";
         } else {
-            CDownloadCache::SBuiltFor panel{layout, PicturePacking(job), std::nullopt};
+            CDownloadCache::SBuiltFor panel{layout, PicturePacking(job), std::nullopt,
+                                            SentWithImageDigest(job, layout.flashBlock)};
             // The macro memory is asked for only where the kept macros would be sent.
             if (record.builtFor->macroLayout && PanelSupportsMacros(job)) {
                 PanelMacroLayout macro;

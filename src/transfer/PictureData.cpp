@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QCryptographicHash>
+
 #include "compile/DownloadCache.h"
 #include "compile/DownloadProject.h"
 #include "compile/RleCompress.h"
@@ -144,7 +146,8 @@ DownloadResult SendPictureData(const SDownloadJob& job, const PanelMemoryLayout&
         if (job.cache) {
             // What the compile was made for goes with it: a download again
             // sends it only to a panel that reports the same.
-            const CDownloadCache::SBuiltFor builtFor{layout, PicturePacking(job), job.builtMacroLayout};
+            const CDownloadCache::SBuiltFor builtFor{layout, PicturePacking(job), job.builtMacroLayout,
+                                                     SentWithImageDigest(job, layout.flashBlock)};
             CDownloadCache::ProjectRecord record{transfer.imageLength, transfer.dataAreaValue, transfer.bytes,
                                                  builtFor};
             std::string error;
@@ -231,6 +234,32 @@ DownloadResult SendSystemBlockAndRegisters(const SDownloadJob& job, uint32_t bas
             return result;
     }
     return Done;
+}
+
+std::array<uint8_t, 32> SentWithImageDigest(const SDownloadJob& job, uint32_t flashBlock)
+{
+    CByteWriter w;
+    w.Bytes(job.setup.panelName.data(), job.setup.panelName.size());
+    w.U8(0);
+    std::vector<uint8_t> block = job.project ? job.project->BuildSystemBlock() : std::vector<uint8_t>{};
+    block.resize(kSystemBlockSize, 0);
+    w.Bytes(block.data(), block.size());
+    for (const SRegisterSegment& segment : GroupRegisterSegments(job.setup.pfwRanges, flashBlock)) {
+        w.U32(segment.firstWord);
+        w.U32(segment.lastWord);
+        for (const PfwRange* range : segment.ranges) {
+            w.U32(range->first);
+            w.U32(static_cast<uint32_t>(range->values.size()));
+            for (uint16_t v : range->values)
+                w.U16(v);
+        }
+    }
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(w.Buffer().data()), qsizetype(w.Buffer().size())),
+        QCryptographicHash::Sha256);
+    std::array<uint8_t, 32> digest{};
+    std::copy_n(hash.begin(), std::min<size_t>(digest.size(), size_t(hash.size())), digest.begin());
+    return digest;
 }
 
 std::vector<const PfwRange*> SortPfwRanges(std::span<const PfwRange* const> ranges)

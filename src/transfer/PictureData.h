@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -44,6 +45,11 @@ int PictureBeginTimeoutMs(uint32_t imageLength);
 DownloadResult SendSystemAndRegisterData(const SDownloadJob& job, uint8_t flags, uint32_t imageLength,
                                          uint32_t flashBlock);
 DownloadResult SendSystemBlockAndRegisters(const SDownloadJob& job, uint32_t base, uint32_t flashBlock);
+// The SHA-256 digest of what the panel is sent beside the image: the panel
+// model's name, the system block and the register words (by `flashBlock`'s
+// segments). A compile kept for a download again records it, so that its
+// image never goes to a panel with another project's settings.
+std::array<uint8_t, 32> SentWithImageDigest(const SDownloadJob& job, uint32_t flashBlock);
 
 // A run of register words announced with one 0x35: whole flash blocks
 // counted from word 256, and the ranges whose words it carries.

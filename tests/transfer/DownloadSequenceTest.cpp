@@ -582,12 +582,14 @@ TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
     CDownloadCache::ProjectRecord record{600, 0x7ED4, {0xAA, 0xBB, 0xCC}, std::nullopt};
     record.builtFor = CDownloadCache::SBuiltFor{{0x01040000, 1, 0x10000, 0x200, 0x1000}, 8,
                                                 PanelMacroLayout{0x80000, 0x20000, 0x40000000, 0x8000, 0xA0000}};
-    const Bytes expected = {
+    record.builtFor->sentWith.fill(0x5A);
+    Bytes expected = {
         0x58, 0x02, 0, 0, 3, 0, 0, 0, 0xD4, 0x7E, 0, 0, 0xAA, 0xBB, 0xCC, // L, T, data area, bytes
-        'K', 'V', 'B', 'F', 1, 0,                                          // tag, version
+        'K', 'V', 'B', 'F', 2, 0,                                          // tag, version
         0, 0, 0x04, 0x01, 1, 0, 0, 1, 0, 0, 0x02, 0, 0, 0, 0x10, 0, 0,    // the layout reply
         8, 1,                                                              // packing, macros
         0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0x0A, 0}; // macro memory
+    expected.insert(expected.end(), 32, 0x5A); // the digest of what was sent beside the image
     const std::string path = cacheDir.filePath(CDownloadCache::ProjectFileName).toStdString();
     const auto file = [&] { return ReadAll(QString::fromStdString(path)); };
     const auto write = [&](const Bytes& bytes) {
@@ -610,8 +612,9 @@ TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
     ASSERT_TRUE(cache.ReadProject(back));
     EXPECT_EQ(back.builtFor, record.builtFor);
 
+    // Version 1 had no digest: such a compile is never sent again.
     Bytes otherVersion = expected;
-    otherVersion[19] = 2;
+    otherVersion[19] = 1;
     const Bytes cases[] = {Bytes(expected.begin(), expected.begin() + 15), otherVersion,
                            Bytes(expected.begin(), expected.end() - 1)};
     for (const Bytes& bytes : cases) {

@@ -2,13 +2,18 @@
 // simulated panel whose memory is not the download file's: the panel gets the
 // project compiled for its own memory, and the dialog says that it was
 // compiled again and why. It used to get the download file's image (built
-// for base 0x718A0000), and the dialog reported success.
+// for base 0x718A0000), and the dialog reported success. After the open
+// project's settings changed (or another project was opened), the kept
+// image is not sent beside the open project's system block either.
 
 #include "app/ui/MainFrame.h"
 #include "compile/DownloadCache.h"
 #include "compile/ProjectDownload.h"
+#include "compile/ProjectSystemBlock.h"
 #include "compile/RleCompress.h"
 #include "model/EditorSettings.h"
+#include "model/Project.h"
+#include "model/ProjectSettings.h"
 #include "platform/CommandIds.h"
 #include "transfer/DownloadJob.h"
 #include "transfer/PanelCommands.h"
@@ -29,6 +34,28 @@ using Bytes = std::vector<uint8_t>;
 
 class DownloadAgainTest : public PanelLinkFixture
 {
+protected:
+    // A TK30-S5 with the installed versions on a pseudo terminal, whose
+    // memory is `layout`.
+    void StartPanel(const PanelMemoryLayout& layout)
+    {
+        PanelInfo info{};
+        info[0] = 31;
+        info[1] = 1;
+        info[9] = 0x05;
+        info[12] = 21;
+        info[13] = 12;
+        info[14] = 3;
+        info[15] = 5;
+        info[16] = 22;
+        info[42] = 3;
+        info[43] = 3;
+        m_panel.PanelContent().panelInfo = info;
+        m_panel.PanelContent().memoryLayout = layout;
+        ASSERT_TRUE(m_panel.OpenPty()) << m_panel.Error();
+        m_panel.Start();
+        EditorSettings().g_DefaultComPort = m_panel.PtyPath();
+    }
 };
 
 TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
@@ -42,25 +69,11 @@ TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
     ASSERT_TRUE(written.ended);
     ASSERT_TRUE(QFile::exists(out.filePath("Panel.dat")));
 
-    // A TK30-S5 with the installed versions, whose image lies elsewhere than
-    // the download file's (the offline layout, base 0x718A0000).
-    PanelInfo info{};
-    info[0] = 31;
-    info[1] = 1;
-    info[9] = 0x05;
-    info[12] = 21;
-    info[13] = 12;
-    info[14] = 3;
-    info[15] = 5;
-    info[16] = 22;
-    info[42] = 3;
-    info[43] = 3;
-    m_panel.PanelContent().panelInfo = info;
+    // A TK30-S5 whose image lies elsewhere than the download file's (the
+    // offline layout, base 0x718A0000).
     const PanelMemoryLayout layout{0x01040000, 1, 0x100000, 0, 0x1000};
-    m_panel.PanelContent().memoryLayout = layout;
-    ASSERT_TRUE(m_panel.OpenPty()) << m_panel.Error();
-    m_panel.Start();
-    EditorSettings().g_DefaultComPort = m_panel.PtyPath();
+    StartPanel(layout);
+    ASSERT_FALSE(HasFailure());
 
     const SDownloadEnd again = RunDownloadCommand(frame, ID_DOWNLOAD_AGAIN);
     ASSERT_TRUE(again.ended);
@@ -107,6 +120,38 @@ TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
     ASSERT_TRUE(third.ended);
     EXPECT_TRUE(third.note.isEmpty()) << third.note.toStdString();
     EXPECT_TRUE(m_panel.Contents().pictureData == got.pictureData);
+}
+
+// A download, then a change to the open project's settings that the panel's
+// system block carries, then download again: the kept image was compiled
+// from the project as it was, the system block and register words would be
+// the open project's, so the project is compiled again (the dialog says
+// why). Unchanged, the next download again sends the kept compile.
+TEST_F(DownloadAgainTest, OpenProjectWithOtherSettingsIsCompiledAgain)
+{
+    CMainFrame& frame = StartApp();
+    OpenTemplateProject(frame);
+    ASSERT_FALSE(HasFailure());
+    StartPanel({0x01040000, 1, 0x100000, 0, 0x1000});
+    ASSERT_FALSE(HasFailure());
+
+    const SDownloadEnd first = RunDownloadCommand(frame, ID_DOWNLOAD);
+    ASSERT_TRUE(first.ended);
+    ASSERT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    ASSERT_GT(m_panel.Contents().pictureImageLength, 0u) << first.status.toStdString();
+    const Bytes firstBlock = BuildProjectSystemBlock(CurrentProject());
+
+    ProjectSettings().g_SysTimeMs += 250;
+    ASSERT_NE(BuildProjectSystemBlock(CurrentProject()), firstBlock);
+    const SDownloadEnd again = RunDownloadCommand(frame, ID_DOWNLOAD_AGAIN);
+    ASSERT_TRUE(again.ended);
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    EXPECT_TRUE(again.note.contains("system settings")) << again.note.toStdString();
+    EXPECT_TRUE(again.note.contains("compiled again")) << again.note.toStdString();
+
+    const SDownloadEnd third = RunDownloadCommand(frame, ID_DOWNLOAD_AGAIN);
+    ASSERT_TRUE(third.ended);
+    EXPECT_TRUE(third.note.isEmpty()) << third.note.toStdString();
 }
 
 } // namespace
