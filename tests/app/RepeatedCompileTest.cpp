@@ -2,7 +2,8 @@
 // nothing a compile leaves behind (fonts loaded, glyphs drawn, pools, flags)
 // may change what a later compile makes. Each panel family's template project
 // from the built installation, with a time display template unit, is compiled
-// three times, then again after another project was opened and compiled.
+// three times, then after the PC run-time's build of it, then again after
+// another project was opened and compiled.
 #include "ProjectTestSupport.h"
 
 #include "app/AppState.h"
@@ -99,6 +100,19 @@ protected:
             EXPECT_TRUE(image == first) << "compile " << again << " differs from the first at byte "
                                         << FirstDifference(image, first);
         }
+
+        // The run-time's build of the same project (the PC layout, its
+        // device libraries), then the panel's compile again.
+        SDownloadImageRequest runtime;
+        runtime.base = 0;
+        runtime.maxSize = -1;
+        runtime.pcSimulationBuild = true;
+        runtime.withDownloadLibraries = true;
+        const SDownloadImageResult simulated = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), runtime);
+        EXPECT_TRUE(simulated.ok) << simulated.error;
+        const std::vector<uint8_t> afterRuntime = Compile(panel);
+        EXPECT_TRUE(afterRuntime == first) << "after the run-time's build the image differs at byte "
+                                           << FirstDifference(afterRuntime, first);
 
         // Another project opened and compiled, then the first one again.
         OpenWithTimeDisplay(other);

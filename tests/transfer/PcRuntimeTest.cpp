@@ -264,7 +264,8 @@ bool WaitForText(const QString& path, const QByteArray& text, qsizetype count = 
 
 // C-code actions compiled with the installation's compiler are linked with
 // its linker into the run-time's library, which the stand-in run-time loads
-// and in which it finds the functions.
+// and in which it finds the functions, also in a folder the run-time was
+// exported to.
 TEST_F(PcRuntime, CCodeActionsLinkIntoTheRunTimesLibrary)
 {
     CCodeToolChain chain(false);
@@ -294,6 +295,21 @@ TEST_F(PcRuntime, CCodeActionsLinkIntoTheRunTimesLibrary)
     EXPECT_NE(log.find("RunData.dvm "), std::string::npos) << log;
     EXPECT_NE(log.find(" f1"), std::string::npos) << log;
     EXPECT_NE(log.find(" f2"), std::string::npos) << log;
+
+    // The exported folder is a run-time of its own: the run-time copied there
+    // starts in it and finds the run data and the library's functions.
+    QTemporaryDir exported;
+    ASSERT_EQ(runtime.Export(exported.path().toStdString()), EResult::Done) << runtime.Error();
+    QProcess copy;
+    copy.setWorkingDirectory(exported.path());
+    copy.start(exported.filePath("Selvane"), {"--check"});
+    ASSERT_TRUE(copy.waitForFinished(30000)) << copy.errorString().toStdString();
+    const Bytes copyLogBytes = ReadAll(exported.filePath("Selvane.log"));
+    const std::string copyLog(copyLogBytes.begin(), copyLogBytes.end());
+    EXPECT_EQ(copy.exitCode(), 0) << copyLog;
+    EXPECT_NE(copyLog.find("RunData.dvm "), std::string::npos) << copyLog;
+    EXPECT_NE(copyLog.find(" f1"), std::string::npos) << copyLog;
+    EXPECT_NE(copyLog.find(" f2"), std::string::npos) << copyLog;
 
     // A failed link (an object is missing) leaves the run-time's library as it was.
     codeNumbers = {1, 9};

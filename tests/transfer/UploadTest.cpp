@@ -5,12 +5,14 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 
 #include "app/ProjectFile.h"
 #include "compile/ZipProjectFile.h"
 #include "model/DeviceConfig.h"
 #include "platform/ByteWriter.h"
+#include "platform/FileWriter.h"
 #include "transfer/LinkTestSupport.h"
 #include "transfer/UploadDialog.h"
 #include "transfer/UploadWorker.h"
@@ -274,6 +276,41 @@ TEST_F(Upload, EveryEndingShowsItsResult)
         EXPECT_EQ(upDialog.succeeded.size(), c.result == Done ? 1u : 0u);
         EXPECT_TRUE(worker.Finished());
         EXPECT_FALSE(Links().Serial().IsOpen());
+    }
+}
+
+// A full disk while the project that came in is stored (its archive, or the
+// project file unpacked from it): the upload fails saying why, the project
+// of the upload before keeps its file, and nothing else is left in the
+// upload folder.
+TEST_F(Upload, AFullDiskKeepsTheEarlierUploadAndLeavesNothingElse)
+{
+    StartPanel();
+    const QString folder = QString::fromStdString(uploadDir);
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile f(folder + "/Vexa.vxp");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(earlier.data()), qint64(earlier.size()));
+    }
+    for (const char* full : {"Vexa.zip", "Vexa.vxp"}) {
+        SCOPED_TRACE(full);
+        const std::string name = std::string("/") + full;
+        CFileWriter::InstallFault([name](CFileWriter::EStep step, const std::string& file) {
+            const bool that = file.size() >= name.size() && file.compare(file.size() - name.size(), name.size(), name) == 0;
+            return that && step == CFileWriter::EStep::Write ? ENOSPC : 0;
+        });
+        CRecordingUploadDialog dialog;
+        CUploadWorker worker(dialog, uploadDir);
+        const DownloadResult result = RunOnWorker([&] { return worker.Run(); });
+        CFileWriter::InstallFault({});
+        EXPECT_EQ(result, UploadFailed);
+        EXPECT_TRUE(dialog.succeeded.empty());
+        EXPECT_NE(dialog.LastStatus().find("No space left on device"), std::string::npos) << dialog.LastStatus();
+        EXPECT_EQ(ReadAll(folder + "/Vexa.vxp"), earlier);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Vexa.vxp"});
+        Transfer().g_LinkAlive = 1;
     }
 }
 
