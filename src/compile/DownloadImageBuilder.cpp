@@ -6,7 +6,6 @@
 #include "compile/DownNode.h"
 #include "compile/ProjectCompiler.h"
 #include "compile/ProjectSystemBlock.h"
-#include "compile/ZipProjectFile.h"
 #include "model/AppServices.h"
 #include "model/Pic.h"
 #include "model/PollDevices.h"
@@ -18,12 +17,8 @@
 #include "model/UnitSaveObjects.h"
 #include "platform/Dc.h"
 #include "platform/HeapReserve.h"
-#include "platform/FileWriter.h"
+#include "platform/Zip.h"
 #include "units/actions/UnitActCode.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <limits>
@@ -90,42 +85,22 @@ bool CDownloadImageBuilder::PackProjectSource(const CProject& source, std::vecto
             *error = "The project could not be written for its source copy: " + why;
         return false;
     }
-    // The archive is made in a folder of its own that goes with it; the
-    // program folder is read-only and nothing is left behind.
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        if (error)
-            *error = "No temporary folder for the project source copy.";
-        return false;
-    }
-    const QString copy = QDir(dir.path()).filePath(QStringLiteral("Vexa.vxp"));
-    if (!CFileWriter::Save(QFile::encodeName(copy).toStdString(), project, &why)) {
-        if (error)
-            *error = "The project source copy could not be written: " + why;
-        return false;
-    }
-    QString archive;
+    // The archive is made in memory: a full disk (or temporary folder) does
+    // not take the source out of a download that asked for it.
+    std::vector<uint8_t> bytes;
     QString zipError;
-    if (!ZipProjectFile(copy, &archive, true, &zipError)) {
+    if (!CZip::PackBytes("Vexa.vxp", project, bytes, &zipError)) {
         if (error)
             *error = "The project source could not be zipped: " + zipError.toStdString();
         return false;
     }
-    QFile zip(archive);
-    if (!zip.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = "The zipped project source could not be read back.";
-        return false;
-    }
-    const QByteArray bytes = zip.readAll();
     if (uint64_t(bytes.size()) > std::numeric_limits<uint32_t>::max()) {
         if (error)
             *error = "The zipped project source is larger than 4 GiB.";
         return false;
     }
     const SProjectSettings& s = source.settings;
-    block = DownloadImage::SourceBlock(std::vector<uint8_t>(bytes.begin(), bytes.end()), s.g_UploadPasswordEnabled != 0,
-                                       s.g_UploadPassword);
+    block = DownloadImage::SourceBlock(bytes, s.g_UploadPasswordEnabled != 0, s.g_UploadPassword);
     return true;
 }
 

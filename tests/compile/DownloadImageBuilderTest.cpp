@@ -12,6 +12,9 @@
 #include "app/ProjectSnapshot.h"
 #include "compile/ProjectDownload.h"
 #include "compile/ProjectSystemBlock.h"
+#include "compile/ZipProjectFile.h"
+#include "app/ProjectFile.h"
+#include "platform/FileWriter.h"
 #include "platform/ByteReader.h"
 #include "units/shapes/UnitPaintRect.h"
 #include "support/ProgramState.h"
@@ -25,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 using namespace compiletest;
@@ -166,6 +170,44 @@ TEST_F(DownloadImageBuilderTest, ProjectSourceGoesWithTheImage)
         ASSERT_TRUE(CDownloadImageBuilder::PackProjectSource(CurrentProject(), block));
         EXPECT_EQ(block.size(), (password ? 8u : 4u) + zip);
     }
+}
+
+// The project source is zipped in memory: with the disk full (every write of
+// a file failing) the download still carries it, and it unpacks to the
+// project's file.
+TEST_F(DownloadImageBuilderTest, AFullDiskLeavesTheProjectSourceInTheImage)
+{
+    ProjectSettings().g_UploadPasswordEnabled = false;
+    SDownloadImageRequest request = PanelRequest();
+    request.includeSource = true;
+    CFileWriter::InstallFault([](CFileWriter::EStep, const std::string&) { return ENOSPC; });
+    const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), request);
+    CFileWriter::InstallFault({});
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
+    const ByteVec& image = result.image;
+    EXPECT_EQ(U32At(image, 72), 1u);
+    const uint32_t zip = U32At(image, 76);
+    ASSERT_GT(zip, 30u);
+    ASSERT_LE(80u + zip, image.size());
+
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("Vexa.zip");
+    {
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(image.data() + 80), zip);
+    }
+    QString unpacked;
+    QString why;
+    ASSERT_TRUE(ZipProjectFile(archive, &unpacked, false, &why)) << why.toStdString();
+    QFile project(unpacked);
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QByteArray bytes = project.readAll();
+    std::string error;
+    const ByteVec expected = CProjectFile::ToBytes(&error);
+    ASSERT_FALSE(expected.empty()) << error;
+    EXPECT_TRUE(ByteVec(bytes.begin(), bytes.end()) == expected) << "the source is not the project";
 }
 
 TEST_F(DownloadImageBuilderTest, PcLayoutRunData)
