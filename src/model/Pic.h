@@ -53,6 +53,10 @@ public:
         bool withCommonLayer = false;
         UnitList commonUnits;
         std::vector<int> commonCompanions;
+        // For each copy of `units` and `commonUnits`, the place its companion
+        // had in the PickSave screen's list (-1 for the units themselves):
+        // restored, the stores stand where they stood.
+        std::vector<int> places, commonPlaces;
     };
 
     // The editor view showing a screen, read and assigned as a CPicView*.

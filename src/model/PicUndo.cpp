@@ -9,6 +9,7 @@
 #include "model/UnitIdentity.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 // The undo levels of a screen. A level holds deep copies of the screen's
@@ -53,6 +54,19 @@ void Collect(const CPic::UnitList& units, Identities& out)
             Collect(*u, out);
 }
 
+// Whether the level holds `unit`, or it is a unit made since (a group) of
+// parts that are all units the level holds.
+bool Recorded(const CUnit& unit, const Identities& restored)
+{
+    if (restored.count(CUnitIdentity::Of(unit)))
+        return true;
+    if (unit.m_subUnits.empty())
+        return false;
+    const auto held = [&](const std::unique_ptr<CUnit>& part) { return part && Recorded(*part, restored); };
+    return std::all_of(unit.m_subUnits.begin(), unit.m_subUnits.end(), held) &&
+           std::all_of(unit.m_vars.begin(), unit.m_vars.end(), held);
+}
+
 // Every screen of the project below `node`.
 void CollectScreens(const CTreeNode* node, std::vector<const CPic*>& out)
 {
@@ -67,21 +81,30 @@ void CollectScreens(const CTreeNode* node, std::vector<const CPic*>& out)
         CollectScreens(child.get(), out);
 }
 
-// Copies of `units` and of their companions in the PickSave screen.
-void Record(const CPic::UnitList& units, const CPic* pickSave, CPic::UnitList& out, std::vector<int>& companions)
+// Copies of `units` and of their companions in the PickSave screen, with
+// each companion's place in that screen's list.
+void Record(const CPic::UnitList& units, const CPic* pickSave, CPic::UnitList& out, std::vector<int>& companions,
+            std::vector<int>& places)
 {
     IAppServices& app = AppServices();
+    const auto placeOf = [pickSave](const CUnit* companion) {
+        const auto& stores = pickSave->m_units;
+        const auto it = std::find_if(stores.begin(), stores.end(), [&](const auto& u) { return u.get() == companion; });
+        return it == stores.end() ? -1 : int(it - stores.begin());
+    };
     for (const auto& unit : units) {
         std::unique_ptr<CUnit> copy = app.CloneUnit(*unit);
         if (!copy)
             continue; // a unit that cannot be written cannot be recorded either
         KeepIdentity(*unit, *copy);
         out.push_back(std::move(copy));
+        places.push_back(-1);
         int count = 0;
         for (CUnit* companion : CPicCompanions::CollectDeep(*unit, pickSave))
             if (std::unique_ptr<CUnit> c = app.CloneUnit(*companion)) {
                 KeepIdentity(*companion, *c);
                 out.push_back(std::move(c));
+                places.push_back(placeOf(companion));
                 ++count;
             }
         companions.push_back(count);
@@ -140,7 +163,8 @@ public:
 
     // The recorded units into `target` (emptied by the caller), their stores
     // into the PickSave screen.
-    void Restore(CPic::UnitList& copies, const std::vector<int>& companions, CPic::UnitList& target, const CPic* self)
+    void Restore(CPic::UnitList& copies, const std::vector<int>& companions, const std::vector<int>& places,
+                 CPic::UnitList& target, const CPic* self)
     {
         size_t at = 0;
         for (int count : companions) {
@@ -161,6 +185,8 @@ public:
                                           [&](const CUnit* o) { return CPicCompanions::Pairs(*o, *copy); });
                 if (owner == owners.end())
                     continue;
+                if (at < places.size() && places[at] >= 0)
+                    m_places[copy.get()] = places[at];
                 auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == *owner; });
                 if (group == groups.end())
                     group = groups.emplace(groups.end(), *owner, CPic::UnitList{});
@@ -171,7 +197,10 @@ public:
         }
     }
 
-    // Freed stores that nothing recorded came back for go.
+    // Freed stores that nothing recorded came back for go, and the stores
+    // put back go to the places they had when the level was recorded (in
+    // the order of those places), so that a step and its Undo leave the
+    // PickSave screen as it was.
     void Finish()
     {
         if (!m_pickSave)
@@ -180,6 +209,17 @@ public:
         for (size_t i = std::min(m_freed.size(), stores.size()); i-- > 0;)
             if (m_freed[i])
                 stores.erase(stores.begin() + std::ptrdiff_t(i));
+        std::vector<std::pair<int, std::unique_ptr<CUnit>>> placed;
+        for (size_t i = stores.size(); i-- > 0;) {
+            const auto it = m_places.find(stores[i].get());
+            if (it == m_places.end())
+                continue;
+            placed.emplace_back(it->second, std::move(stores[i]));
+            stores.erase(stores.begin() + std::ptrdiff_t(i));
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [place, store] : placed)
+            stores.insert(stores.begin() + std::ptrdiff_t(std::min(size_t(place), stores.size())), std::move(store));
     }
 
 private:
@@ -218,6 +258,7 @@ private:
 
     CPic* m_pickSave;
     std::vector<char> m_freed;
+    std::unordered_map<const CUnit*, int> m_places; // the stores put back, by their recorded places
 };
 
 } // namespace
@@ -237,11 +278,11 @@ void CPic::PushUndo(bool withCommonLayer)
     const CPic* pickSave = ProjectNodes().PickSaveScreen();
     if (pickSave == this)
         pickSave = nullptr; // its own units are no one's companions here
-    Record(m_units, pickSave, level.units, level.companions);
+    Record(m_units, pickSave, level.units, level.companions, level.places);
     const CPic* common = withCommonLayer ? ProjectNodes().CommonLayerScreen() : nullptr;
     if (common && common != this) {
         level.withCommonLayer = true;
-        Record(common->m_units, pickSave, level.commonUnits, level.commonCompanions);
+        Record(common->m_units, pickSave, level.commonUnits, level.commonCompanions, level.commonPlaces);
     }
     ++m_undoDepth;
 }
@@ -269,10 +310,12 @@ bool CPic::CanRestore(const UndoLevel& level, const CPic* common, std::string* r
             return false;
         }
     // A unit the common layer took in since came from another screen or its
-    // own window: the restore would take it out of the project.
+    // own window: the restore would take it out of the project. A group made
+    // since of units the level holds takes nothing out: its members come
+    // back as they were, as a group made on the screen itself goes.
     if (common)
         for (const auto& unit : common->m_units)
-            if (unit && !restored.count(CUnitIdentity::Of(*unit))) {
+            if (unit && !Recorded(*unit, restored)) {
                 if (refusal)
                     *refusal = "the common layer has taken in a unit since (from another screen or in its own "
                                "window), which it would lose";
@@ -298,10 +341,10 @@ bool CPic::Undo(std::string* refusal)
         pickSave = nullptr; // its own units are no one's companions here
     CStoreRestore restore(pickSave, common ? std::vector<CPic*>{this, common} : std::vector<CPic*>{this});
     m_units.clear();
-    restore.Restore(level.units, level.companions, m_units, this);
+    restore.Restore(level.units, level.companions, level.places, m_units, this);
     if (common) {
         common->m_units.clear();
-        restore.Restore(level.commonUnits, level.commonCompanions, common->m_units, common);
+        restore.Restore(level.commonUnits, level.commonCompanions, level.commonPlaces, common->m_units, common);
         // Its own levels knew other units.
         common->ClearUndo();
     }

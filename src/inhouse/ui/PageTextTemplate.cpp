@@ -262,9 +262,12 @@ bool CPageTextTemplate::CheckLimits() const
             continue;
         bool ok = false;
         value = edit->text().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(value) && value >= least && value <= most)
+        // A whole-number entry's limit with a fraction ("1.5") would be
+        // rounded when stored: refused as no whole number.
+        const bool whole = isFloat || std::trunc(value) == value;
+        if (ok && std::isfinite(value) && value >= least && value <= most && whole)
             continue;
-        if (!ok)
+        if (!ok || !whole)
             return isFloat ? PageFieldCheck::RefuseNotANumber(edit, ENumberKind::Decimal, QString::number(least),
                                                               QString::number(most))
                            : PageFieldCheck::RefuseTyped(edit, INT32_MIN, INT32_MAX);

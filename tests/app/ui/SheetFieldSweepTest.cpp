@@ -531,7 +531,7 @@ TEST_F(SheetFieldSweepTest, TextsThatAreNoNumberAreRefusedAsSuch)
     CCurrentEnglish english;
     ASSERT_TRUE(english.Loaded()) << english.Error();
     UnitServices().loadString = [&english](int id) { return CCodePage::FromQString(english.String(unsigned(id))); };
-    const QString typed[] = {"12abc", "abc", "1e3", " 12", "0x10", ""};
+    const QString typed[] = {"12abc", "abc", "1e3", " 12", "0x10", "", "1.5"};
     const struct
     {
         const char* subject;
@@ -544,11 +544,12 @@ TEST_F(SheetFieldSweepTest, TextsThatAreNoNumberAreRefusedAsSuch)
         const char* outcomes;
     } cases[] = {
         // The operand reads "%i": hexadecimal after "0x" is a number.
-        {"CUnitActDataValue", "CPageData", "1000", "Value", "[-2147483648 - 2147483647]", "NNNKKR"},
-        {"CUnitPaintRectRound", "CPageRoundRect", "1000", "Corner size", "[1 - 100]", "NNNKNR"},
-        // A limit may be written with an exponent.
-        {"template 32896", "CPageTextTemplate", "lower", "Lower limit", "[-2147483648 - 2147483647]", "NNKKNR"},
-        {"template 32896", "CPageObjectCommon", "ObjAddress", "Address", "", "NNNKNR"},
+        {"CUnitActDataValue", "CPageData", "1000", "Value", "[-2147483648 - 2147483647]", "NNNKKRN"},
+        {"CUnitPaintRectRound", "CPageRoundRect", "1000", "Corner size", "[1 - 100]", "NNNKNRN"},
+        // A limit may be written with an exponent; a whole-number entry's
+        // limit with a fraction would be rounded, and is refused.
+        {"template 32896", "CPageTextTemplate", "lower", "Lower limit", "[-2147483648 - 2147483647]", "NNKKNRN"},
+        {"template 32896", "CPageObjectCommon", "ObjAddress", "Address", "", "NNNKNRN"},
     };
     std::vector<SSubject> subjects = Subjects();
     for (const auto& c : cases) {

@@ -648,3 +648,75 @@ TEST_F(CompanionPropertyCommonLayer, ChartsAcrossTheCommonLayerKeepTheirOwnStore
             return;
     }
 }
+
+// Random steps on a screen and the common layer, charts and rectangles
+// alike, then every step undone: each Undo gives back the file the project
+// saved before the step it takes back (the PickSave screen's stores in their
+// places included), and none is refused. A step that records no level
+// (placing, grouping, ungrouping) is taken back with the level before it
+// where that level holds the list the step changed.
+TEST_F(CompanionPropertyCommonLayer, EveryUndoGivesBackTheFileBeforeItsStep)
+{
+    const char kCommands[] = "TXHRtrcxppdDgggjjullLLLou";
+    const auto saved = [] {
+        std::string error;
+        Bytes bytes = CProjectFile::ToBytes(CurrentProject(), &error);
+        EXPECT_FALSE(bytes.empty()) << error;
+        return bytes;
+    };
+    for (const unsigned seed : {100u, 101u, 102u, 103u, 104u, 105u}) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        NewProjects();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const char command : std::string("TrXr"))
+            Execute(command, 1, QPoint(pick(200), pick(150)));
+        CPic* screen = Screen(1);
+        CPic* common = ProjectNodes().CommonLayerScreen();
+        Execute('l', 1, {}, {screen->m_units.front().get()});
+        screen->ClearUndo();
+        common->ClearUndo();
+        Bytes start = saved();
+        std::vector<Bytes> before; // the file before each step that recorded a level
+        std::string done;
+        m_messages.Clear();
+        for (int step = 0; step < 12;) {
+            const char command = kCommands[pick(int(std::strlen(kCommands)))];
+            std::vector<CUnit*> units;
+            for (const CPic* pic : {screen, common})
+                if ((command != 'L' || pic == common) && (command != 'l' || pic == screen))
+                    for (const auto& u : pic->m_units)
+                        units.push_back(u.get());
+            std::shuffle(units.begin(), units.end(), rng);
+            units.resize(std::min(units.size(), size_t(1 + pick(3))));
+            if ((command == 'g' && units.size() < 2) || (command == 'u' && before.empty()))
+                continue;
+            const Bytes file = saved();
+            const int depth = screen->UndoDepth();
+            if (!Execute(command, 1, QPoint(pick(200), pick(150)), units))
+                continue;
+            ++step;
+            done += std::string(" ") + command;
+            SCOPED_TRACE("seed " + std::to_string(seed) + ":" + done);
+            ASSERT_FALSE(HasFatalFailure());
+            if (command == 'u') {
+                EXPECT_TRUE(saved() == before.back()) << "Undo gives back the file before the step";
+                before.pop_back();
+            } else if (screen->UndoDepth() == depth + 1) {
+                before.push_back(file);
+            } else if (before.empty()) {
+                start = saved(); // a step without a level: nothing to take it back
+            }
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + ":" + done);
+        for (; !before.empty(); before.pop_back()) {
+            Execute('u', 1);
+            EXPECT_TRUE(saved() == before.back()) << "Undo gives back the file before the step, " << before.size();
+        }
+        EXPECT_TRUE(saved() == start);
+        for (const auto& call : m_messages.Calls())
+            ADD_FAILURE() << call.text.toStdString();
+        if (HasFailure())
+            return;
+    }
+}

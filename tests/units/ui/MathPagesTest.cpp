@@ -1,5 +1,6 @@
 #include "ActionSheetFixture.h"
 
+#include "platform/MessageRecorder.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActATriangle.h"
 #include "units/actions/UnitActConvertEx.h"
@@ -156,6 +157,40 @@ TEST_F(MathPagesTest, FloatFieldsShowTextThatReadsBackSoAnUnchangedOkKeepsTheVal
         Edit(trig, [&](CProperty& sheet) { EXPECT_EQ(sheet.findChild<QLineEdit*>("1323")->text(), c.trigText); });
         EXPECT_FALSE(m_refused);
         EXPECT_EQ(CUnitRecord::ToBytes(trig), trigBefore);
+    }
+}
+
+// The inverse trigonometry operand typed as no number a float holds is
+// refused naming the field, and the operand stays; OK took it before and
+// kept the old operand without a word. A number typed is taken.
+TEST_F(MathPagesTest, InverseTrigonometryOperandThatIsNoNumberIsRefused)
+{
+    const struct
+    {
+        const char* typed;
+        const char* message; // empty: taken
+        float stored;
+    } cases[] = {
+        {"1,000", "Operand: 1,000 S57879. [-3.4028235e+38 - 3.4028235e+38]", 0.25f},
+        {"", "Operand: S57872! [-3.4028235e+38 - 3.4028235e+38]", 0.25f},
+        {"1e3", "", 1000.0f},
+        {"-0.5", "", -0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CMessageRecorder messages;
+        messages.Install();
+        CUnitActATriangle arc;
+        arc.m_operand = COperandText::FromFloat(0.25f);
+        Edit(arc, [&](CProperty& sheet) { sheet.findChild<QLineEdit*>("1323")->setText(c.typed); });
+        EXPECT_EQ(m_refused, *c.message != 0);
+        if (*c.message) {
+            ASSERT_EQ(messages.Calls().size(), 1u);
+            EXPECT_EQ(messages.Calls()[0].text.toStdString(), c.message);
+        } else {
+            EXPECT_TRUE(messages.Calls().empty());
+        }
+        EXPECT_EQ(arc.m_operand, COperandText::FromFloat(c.stored));
     }
 }
 

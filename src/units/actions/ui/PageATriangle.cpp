@@ -4,6 +4,7 @@
 #include "platform/FloatText.h"
 #include "units/actions/OperandText.h"
 #include "units/actions/UnitActATriangle.h"
+#include "units/actions/ui/OperandCheck.h"
 #include "units/actions/ui/RadioRow.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,8 @@ void CPageATriangle::OnInitDialog()
 {
     // The shortest text that reads back as the stored float: OK on the page
     // as it opened keeps the operand to the bit.
-    m_value = new QLineEdit(QString::fromStdString(CFloatText::Shortest(m_setup.value)), this);
+    m_shown = CFloatText::Shortest(m_setup.value);
+    m_value = new QLineEdit(QString::fromStdString(m_shown), this);
     m_value->setObjectName("1323");
     auto* numbers = new QDoubleValidator(m_value);
     numbers->setLocale(QLocale::c());
@@ -48,12 +50,16 @@ bool CPageATriangle::OnApply()
     auto* action = sheet ? dynamic_cast<CUnitActATriangle*>(sheet->m_pUnit) : nullptr;
     if (!action || !m_value)
         return CPropertyPage::OnApply();
+    // The operand as shown goes back as it came; a text typed must be one
+    // number the float holds ("1,000" or an empty field is refused, not
+    // taken as the operand it was).
+    if (!OperandCheck::Accepts(m_value, COperandText::kFloat, false, m_shown))
+        return false;
     m_setup.function = m_function->checkedId();
     m_setup.unit = m_unit->checkedId();
-    // Only a number is taken, read as the single-precision float it names;
-    // anything else keeps the operand.
     int32_t bits = 0;
-    if (COperandText::ReadPlain(m_value->text().toStdString(), COperandText::kFloat, bits))
+    if (m_value->text().toStdString() != m_shown &&
+        COperandText::ReadPlain(m_value->text().toStdString(), COperandText::kFloat, bits))
         m_setup.value = COperandText::AsFloat(bits);
     UnitRecord::FromPage(*action, CUnitActATriangle::Page(), m_setup);
     if (QWidget* owner = sheet->parentWidget())

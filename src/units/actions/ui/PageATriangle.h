@@ -3,6 +3,8 @@
 #include "platform/ui/PropertyPage.h"
 #include "units/actions/TrianglePageSetups.h"
 
+#include <string>
+
 class QButtonGroup;
 class QLineEdit;
 
@@ -20,6 +22,7 @@ public:
 
 private:
     SPageATriangleSetup m_setup;
+    std::string m_shown; // the operand's text as the page showed it
     QLineEdit* m_value = nullptr;
     QButtonGroup* m_function = nullptr;
     QButtonGroup* m_unit = nullptr;
