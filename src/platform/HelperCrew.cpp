@@ -64,7 +64,6 @@ CHelperCrew::CHelperCrew(size_t keep) : m_keep(keep) {}
 
 CHelperCrew::~CHelperCrew()
 {
-    std::vector<std::thread> threads;
     {
         const std::lock_guard lock(m_mutex);
         m_ending = true;
