@@ -72,7 +72,7 @@ CScreenReadAhead::CScreenReadAhead(const uint8_t* data, size_t size, size_t from
         return;
     for (size_t k = 0; k < m_helpers.size(); ++k) {
         try {
-            m_helpers[k]->thread = std::thread([this, k] { Help(k, true); });
+            m_helpers[k]->job = CHelperCrew::Shared().Start([this, k] { Help(k, true); });
         } catch (...) {
             // No thread to be had (nor the memory to start one): the reader
             // reads that part itself. Nothing may leave the constructor
@@ -92,8 +92,7 @@ CScreenReadAhead::~CScreenReadAhead()
     // A crew's threads leave this object alone once their helpers are done.
     for (auto& helper : m_helpers) {
         WaitDone(*helper);
-        if (helper->thread.joinable())
-            helper->thread.join();
+        helper->job.Wait();
     }
 }
 
@@ -341,9 +340,9 @@ CScreenReadAheadCrew::CScreenReadAheadCrew(size_t fileBytes) : m_outer(t_crew)
     if (m_count > 0) {
         // Each helper's part is as large as the reader's own.
         m_heapPerHelper = CScreenReadAhead::ReaderHeap(fileBytes);
-        m_threads.resize(m_count);
+        m_jobs.resize(m_count);
         try {
-            m_threads[0] = std::thread([this] { Run(0); });
+            m_jobs[0] = CHelperCrew::Shared().Start([this] { Run(0); });
             m_started = true;
         } catch (...) {
             // No thread to be had: the reader starts its own, or reads alone.
@@ -361,8 +360,8 @@ CScreenReadAheadCrew::~CScreenReadAheadCrew()
     }
     m_changed.notify_all();
     // Each thread waits for the one it started.
-    if (!m_threads.empty() && m_threads[0].joinable())
-        m_threads[0].join();
+    if (!m_jobs.empty())
+        m_jobs[0].Wait();
     t_crew = m_outer;
 }
 
@@ -391,7 +390,7 @@ void CScreenReadAheadCrew::Run(size_t index)
     bool startedNext = false;
     if (index + 1 < m_count) {
         try {
-            m_threads[index + 1] = std::thread([this, index] { Run(index + 1); });
+            m_jobs[index + 1] = CHelperCrew::Shared().Start([this, index] { Run(index + 1); });
             startedNext = true;
         } catch (...) {
             // This thread hands the parts of the rest back (below).
@@ -415,5 +414,5 @@ void CScreenReadAheadCrew::Run(size_t index)
         }
     }
     if (startedNext)
-        m_threads[index + 1].join();
+        m_jobs[index + 1].Wait();
 }

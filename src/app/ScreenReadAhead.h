@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TreeNode.h"
+#include "platform/HelperCrew.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class CProject;
@@ -70,8 +70,9 @@ private:
         std::atomic<size_t> first{kUnknown};
         // Its reading has ended (under m_mutex).
         bool done = false;
-        // Its thread when it has one of its own (not a crew's).
-        std::thread thread;
+        // Its work on a kept thread, when it was not given to a
+        // CScreenReadAheadCrew.
+        CCrewJob job;
     };
     static constexpr size_t kUnknown = ~size_t(0);
     static constexpr size_t kNone = ~size_t(0) - 1;
@@ -105,18 +106,19 @@ private:
     std::condition_variable m_published;
 };
 
-// Helper threads started before a project file is read, for the
-// CScreenReadAhead that the same thread makes while the crew lives: starting
-// threads and making their heaps ready then goes on while the file and its
-// header are read. Each thread starts the next one, makes its heap ready and
-// waits for its part; threads that get none end with the crew. A reader that
-// wants another number of helpers starts its own.
+// Helpers set going before a project file is read, on threads of the
+// program's CHelperCrew, for the CScreenReadAhead that the same thread makes
+// while the crew lives: finding (or, the first time, starting) their threads
+// and making their heaps ready then goes on while the file and its header are
+// read. Each helper sets the next one going, makes its heap ready and waits
+// for its part; helpers that get none go back to the program's crew with
+// this one. A reader that wants another number of helpers sets its own going.
 class CScreenReadAheadCrew
 {
 public:
     // Threads for a file of `fileBytes`, as many as HelpersFor says.
     explicit CScreenReadAheadCrew(size_t fileBytes);
-    // Tells the threads without work to end, and waits for them all.
+    // Tells the helpers without work to end, and waits for them all.
     ~CScreenReadAheadCrew();
     CScreenReadAheadCrew(const CScreenReadAheadCrew&) = delete;
     CScreenReadAheadCrew& operator=(const CScreenReadAheadCrew&) = delete;
@@ -137,7 +139,7 @@ private:
     size_t m_heapPerHelper = 0;
     // The first thread was started (each one starts the next).
     bool m_started = false;
-    std::vector<std::thread> m_threads;
+    std::vector<CCrewJob> m_jobs;
     CScreenReadAhead* m_ahead = nullptr;
     bool m_given = false;
     bool m_dismissed = false;

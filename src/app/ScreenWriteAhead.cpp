@@ -111,8 +111,8 @@ CScreenWriteAhead::~CScreenWriteAhead()
         m_stop = true;
     }
     m_changed.notify_all();
-    for (std::thread& thread : m_threads)
-        thread.join();
+    for (CCrewJob& job : m_jobs)
+        job.Wait();
 }
 
 void CScreenWriteAhead::Start(int helpers)
@@ -120,10 +120,10 @@ void CScreenWriteAhead::Start(int helpers)
     if (helpers <= 0 || m_runCount < 2)
         return;
     m_window = size_t(helpers) * kAheadPerHelper;
-    m_threads.reserve(size_t(helpers));
+    m_jobs.reserve(size_t(helpers));
     for (int i = 0; i < helpers; ++i) {
         try {
-            m_threads.emplace_back([this] { Run(); });
+            m_jobs.push_back(CHelperCrew::Shared().Start([this] { Run(); }));
         } catch (...) {
             // The writer writes what no helper makes.
             break;

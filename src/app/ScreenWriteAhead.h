@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ScreenWriteAheadScope.h"
+#include "platform/HelperCrew.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class CProject;
@@ -42,7 +42,8 @@ public:
 
     // About the bytes the screens take (what sizes the helpers' number).
     size_t Bytes() const { return m_bytes; }
-    // Starts `helpers` helper threads (as many as can be started).
+    // Starts `helpers` helpers on the program's kept threads (as many as can
+    // be had).
     void Start(int helpers);
 
     int Put(CByteWriter& w, const CTreeNode& leaf, std::string* error) override;
@@ -111,5 +112,5 @@ private:
     std::condition_variable m_changed;
     size_t m_taken = 0;    // the runs before this one the writer has put
     bool m_stop = false;
-    std::vector<std::thread> m_threads;
+    std::vector<CCrewJob> m_jobs;
 };

@@ -3,6 +3,7 @@
 #include "model/Pic.h"
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
+#include "platform/HelperCrew.h"
 #include "platform/UsableProcessors.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 // Frees the screens of a project that is no longer open off the user's
@@ -60,7 +60,7 @@ public:
         (void)waitsAtExit;
         SProjectNodes* handed = taken.get();
         try {
-            state.worker = std::thread([handed] { FreeNodes(std::unique_ptr<SProjectNodes>(handed)); });
+            state.worker = CHelperCrew::Shared().Start([handed] { FreeNodes(std::unique_ptr<SProjectNodes>(handed)); });
         } catch (...) {
             // No thread to be had: freed here.
             FreeNodes(std::move(taken));
@@ -77,8 +77,7 @@ public:
     {
         SState& state = State();
         const std::lock_guard lock(state.mutex);
-        if (state.worker.joinable())
-            state.worker.join();
+        state.worker.Wait();
     }
 
     // The nodes handed over to a helper thread in all (tests).
@@ -98,12 +97,13 @@ private:
         &SProjectNodes::PrintWindowFolder, &SProjectNodes::PrintNode,         &SProjectNodes::PickSaveNode,
         &SProjectNodes::CommonLayerNode};
 
-    // The thread freeing the nodes handed over last. Left to the system
-    // when the program ends (the exit waits for the thread first).
+    // The work freeing the nodes handed over last, on a thread of the
+    // program's CHelperCrew. Left to the system when the program ends (the
+    // exit waits for the work first).
     struct SState
     {
         std::mutex mutex;
-        std::thread worker;
+        CCrewJob worker;
         std::atomic<size_t> disposed{0};
     };
     static SState& State()
@@ -142,10 +142,10 @@ private:
             if (folder)
                 CollectScreenNodes(*folder, screens);
         // One thread fewer than the processors, as many as an open's helper
-        // threads: each thread that frees takes a heap of its own (glibc
-        // hands a new thread the heap of one that ended, or makes a new one),
-        // and the next open's helpers are then handed the heaps that hold
-        // the memory freed, not a new one of a thread too many.
+        // threads: the threads are the program's kept ones, which an open's
+        // helpers ran on, each with a heap of its own; fewer would leave
+        // memory to free unshared, more would start a thread (and a heap)
+        // that the next open does not use.
         const size_t runs = std::max<size_t>(
             1, std::min({size_t(UsableProcessors()) - 1, kMostHelpers, screens.size() / kLeastScreensEach}));
         auto freeRun = [&screens, runs](size_t run) {
@@ -153,19 +153,19 @@ private:
             for (size_t i = from; i < to; ++i)
                 screens[i]->m_pic.reset();
         };
-        std::vector<std::thread> helpers;
+        std::vector<CCrewJob> helpers;
         helpers.reserve(runs - 1);
         for (size_t run = 1; run < runs; ++run) {
             try {
-                helpers.emplace_back(freeRun, run);
+                helpers.push_back(CHelperCrew::Shared().Start([&freeRun, run] { freeRun(run); }));
             } catch (...) {
                 // No thread to be had: this one frees that run too.
                 freeRun(run);
             }
         }
         freeRun(0);
-        for (std::thread& helper : helpers)
-            helper.join();
+        for (CCrewJob& helper : helpers)
+            helper.Wait();
         nodes.reset();
     }
 };

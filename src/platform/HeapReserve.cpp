@@ -56,6 +56,8 @@ constexpr size_t kThreadHeapMost = size_t(64) << 20;
 constexpr int kEndedHeaps = 12;
 // The block that keeps a thread's reserve in place (KeepAnchor).
 constexpr size_t kAnchor = 64;
+// Runs a function on each idle thread of those kept alive (SetKeptThreads).
+std::atomic<void (*)(void (*)())> g_eachKeptThread{nullptr};
 
 // An address rounded up or down to a multiple of `unit` (a power of two).
 uintptr_t Up(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
@@ -190,6 +192,15 @@ void CHeapReserve::KeepLargeBlocks()
 #endif
 }
 
+void CHeapReserve::SetKeptThreads(void (*eachIdle)(void (*)()))
+{
+#ifdef KORVINEL_HEAP_RESERVE
+    g_eachKeptThread.store(eachIdle);
+#else
+    (void)eachIdle;
+#endif
+}
+
 void CHeapReserve::GiveBack(void* block, size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
@@ -217,6 +228,9 @@ void CHeapReserve::FreeGivingBack(const std::function<void()>& release)
     if (g_active.load() != 0)
         return;
     GiveBackEndedThreadsHeaps();
+    // Threads kept alive hold their heaps: each gives back its own top.
+    if (auto each = g_eachKeptThread.load())
+        each(GiveBackOwnTop);
     GiveBackFree();
 #endif
 }

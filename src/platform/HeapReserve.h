@@ -63,9 +63,15 @@ public:
     // Runs `release` (the destruction of what a piece of work made), then
     // gives back the free tops of the heaps that threads which have ended
     // left behind (where memory they made and this thread freed returns),
-    // and the free memory of every heap as GiveBackFree does. Nothing is
-    // given back while a reserve is alive.
+    // and of the heaps of the threads kept alive idle (SetKeptThreads), and
+    // the free memory of every heap as GiveBackFree does. Nothing is given
+    // back while a reserve is alive.
     static void FreeGivingBack(const std::function<void()>& release);
+    // Tells FreeGivingBack how to reach threads kept alive between pieces of
+    // work (CHelperCrew), whose heaps no new thread is handed: `eachIdle`
+    // runs a function on each of them that is idle and returns once all are
+    // done.
+    static void SetKeptThreads(void (*eachIdle)(void (*)()));
     // Gives the system the free memory at the top of the calling thread's
     // own heap (a worker whose work made and freed much there), so that the
     // heap does not hold it after the thread has ended, and the free memory

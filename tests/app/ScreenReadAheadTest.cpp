@@ -5,12 +5,14 @@
 #include "app/ProjectFile.h"
 #include "app/ProjectLifecycle.h"
 #include "app/ScreenReadAhead.h"
+#include "app/ScreenWriteAhead.h"
 #include "model/Pic.h"
 #include "model/Project.h"
 #include "model/ProjectDisposer.h"
 #include "model/ProjectNodes.h"
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
+#include "platform/HelperCrew.h"
 #include "platform/MappedFile.h"
 #include "platform/MessageRecorder.h"
 #include "support/ProgramState.h"
@@ -39,6 +41,8 @@ protected:
     void TearDown() override
     {
         CScreenReadAhead::SetHelpers(-1);
+        CScreenWriteAhead::SetHelpers(-1);
+        CScreenWriteAhead::SetUnitBytes(0);
         CProgramStateTest::TearDown();
     }
 
@@ -292,4 +296,40 @@ TEST_F(ScreenReadAhead, TheScreensOfAProjectThatGoesAreFreedOffTheUsersPath)
     }
     CProjectDisposer::Wait();
     EXPECT_EQ(CProjectFile::ToBytes(), file);
+}
+
+// An open, the freeing of the project open before it and a save, round after
+// round: from the second round on their helpers run on the threads the
+// rounds before left idle (none is started), and what is read and written
+// stays the same.
+TEST_F(ScreenReadAhead, OpensSavesAndFreeingsReuseTheKeptThreads)
+{
+    const Bytes file = Generated(60);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Kept.vxp").toStdString();
+    std::string error;
+    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+    // Helpers for a file this small; a save's runs of a screen or two.
+    CScreenReadAhead::SetHelpers(3);
+    CScreenWriteAhead::SetHelpers(3);
+    CScreenWriteAhead::SetUnitBytes((size_t(1) << 20) / 60);
+    const CHelperCrew& crew = CHelperCrew::Shared();
+    size_t started = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const size_t given = CScreenReadAheadCrew::GivenInAll(), written = CScreenWriteAhead::TakenInAll(),
+                     freed = CProjectDisposer::DisposedInAll();
+        ASSERT_TRUE(CProjectFile::Open(path, &error)) << error;
+        EXPECT_EQ(CScreenReadAheadCrew::GivenInAll(), given + 1);
+        EXPECT_EQ(CProjectDisposer::DisposedInAll(), freed + 1);
+        CProjectDisposer::Wait();
+        ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+        EXPECT_GT(CScreenWriteAhead::TakenInAll(), written);
+        EXPECT_EQ(CProjectFile::ToBytes(), file);
+        if (round > 0) {
+            EXPECT_EQ(crew.Started(), started);
+        }
+        started = crew.Started();
+    }
+    EXPECT_GE(started, 3u);
 }
