@@ -11,8 +11,20 @@
 
 namespace {
 
+// Joined at the latest as the process ends, should it end with the
+// application object still there.
+struct SHelper
+{
+    std::thread thread;
+    ~SHelper()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 std::mutex g_mutex;
-std::thread g_helper;
+SHelper g_helper;
 bool g_started = false;
 
 void Join()
@@ -20,7 +32,7 @@ void Join()
     std::thread helper;
     {
         std::lock_guard lock(g_mutex);
-        helper = std::move(g_helper);
+        helper = std::move(g_helper.thread);
     }
     if (helper.joinable())
         helper.join();
@@ -47,7 +59,7 @@ void CPanelFontsAhead::Start(const QStringList& faces)
     g_started = true;
     // Before the application object tears down its fonts (its first step).
     qAddPostRoutine(Join);
-    g_helper = std::thread([faces] { Resolve(faces); });
+    g_helper.thread = std::thread([faces] { Resolve(faces); });
 }
 
 void CPanelFontsAhead::Wait() { Join(); }
