@@ -704,9 +704,26 @@ int main(int argc, char** argv)
             // its file, its download image, the image packed in both widths,
             // and a 2000-unit screen drawn; two builds that print the same
             // lines make the same bytes.
+            //   --digests after-draw: a screen of texts drawn before;
+            //   --digests after-open: another project opened, then this
+            //   one opened from its file;
+            // the lines are the same in every order.
+            const std::string order = argc >= 3 ? argv[2] : "";
             std::string error;
-            if (!benchproject::MakeProject(EnvInt("KORVINEL_BENCH_SCREENS", 500), EnvInt("KORVINEL_BENCH_UNITS", 100),
-                                           &error)) {
+            if (order == "after-draw")
+                benchproject::PaintTwice(*benchproject::MakeTextScreen(200));
+            QTemporaryDir dir;
+            const std::string other = dir.filePath("Other.vxp").toStdString();
+            const std::string self = dir.filePath("Bench.vxp").toStdString();
+            const bool made =
+                (order != "after-open"
+                 || (benchproject::MakeProject(3, 40, &error) && CProjectFile::Save(other, &error)))
+                && benchproject::MakeProject(EnvInt("KORVINEL_BENCH_SCREENS", 500), EnvInt("KORVINEL_BENCH_UNITS", 100),
+                                             &error)
+                && (order != "after-open"
+                    || (CProjectFile::Save(self, &error) && CProjectFile::Open(other, &error)
+                        && CProjectFile::Open(self, &error)));
+            if (!made) {
                 std::fprintf(stderr, "project_scale: %s\n", error.c_str());
                 return 1;
             }

@@ -5,6 +5,7 @@
 #include "app/ProjectReader.h"
 #include "app/ProjectSnapshot.h"
 #include "app/ScreenReadAhead.h"
+#include "compile/PanelGlyphRenderer.h"
 #include "compile/ZipProjectFile.h"
 #include "macros/MacroManager.h"
 #include "model/DeviceConfig.h"
@@ -20,6 +21,8 @@
 #include "platform/ByteReader.h"
 #include "platform/HeapReserve.h"
 #include "platform/MappedFile.h"
+#include "platform/PanelFontsAhead.h"
+#include "platform/PanelTextFont.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCompare.h"
 
@@ -195,6 +198,9 @@ bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
 
 bool CProjectFile::Open(const std::string& path, std::string* error)
 {
+    // The faces project files name are found in the font database while the
+    // file is read, instead of by the first text drawn or compiled.
+    CPanelFontsAhead::Start(CPanelGlyphRenderer::KnownFaces() + CPanelTextFont::StandInFaces());
     std::unique_ptr<CProject> project = Load(path, CurrentProject(), error);
     if (!project)
         return false;

@@ -129,6 +129,16 @@ QString CPanelGlyphRenderer::SubstituteFace(const QString& face)
     return trimmed;
 }
 
+QStringList CPanelGlyphRenderer::KnownFaces()
+{
+    QStringList faces;
+    for (const FaceSubstitute& s : kFaceSubstitutes)
+        for (const char* face : {s.windowsFace, s.installedFace})
+            if (!faces.contains(QString::fromUtf8(face)))
+                faces.append(QString::fromUtf8(face));
+    return faces;
+}
+
 QFont CPanelGlyphRenderer::MakeFont(const SLogFont& f)
 {
     const QString face = SubstituteFace(CCodePage::ToQString(f.FaceName()));

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -60,6 +61,9 @@ public:
     static qreal TextAdvance(const QFont& font, const QString& text);
     // The installed face that stands for a Windows face name.
     static QString SubstituteFace(const QString& face);
+    // The Windows face names the project files name and the installed faces
+    // that stand for them, each once.
+    static QStringList KnownFaces();
     // Whether an installed face can draw the CJK glyphs.
     static bool HasCjkFont();
     // Whether the face of the font (after the substitution) is installed.

@@ -17,6 +17,7 @@
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "platform/Dc.h"
+#include "platform/PanelFontsAhead.h"
 #include "units/actions/UnitActCode.h"
 #include "support/ProgramState.h"
 #include "support/TempInstall.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -298,4 +300,27 @@ TEST_F(GeneratedProjectCompile, ScreensDrawTheSameWhateverTheProgramDrewBefore)
         EXPECT_TRUE(draw(false) == straight) << "straight";
         EXPECT_TRUE(draw(true) == straight) << "pictures kept";
     }
+}
+
+// An open finds the faces project files name on a helper thread while it
+// reads; the project opened from its file compiles to the image it compiled
+// to before, whether the helper has finished or not.
+TEST_F(GeneratedProjectCompile, AnOpenFindingFacesAheadCompilesTheSameImage)
+{
+    std::string error;
+    ASSERT_TRUE(benchproject::MakeProject(4, 100, &error)) << error;
+    const SDownloadImageResult made = Compile(true);
+    ASSERT_TRUE(made.ok) << made.error;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Faces.vxp").toStdString();
+    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+    ASSERT_TRUE(CProjectFile::Open(path, &error)) << error;
+    EXPECT_TRUE(CPanelFontsAhead::Started());
+    const SDownloadImageResult opened = Compile(true);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_TRUE(opened.image == made.image) << "the images differ";
+    CPanelFontsAhead::Wait();
+    const SDownloadImageResult later = Compile(true);
+    ASSERT_TRUE(later.ok) << later.error;
+    EXPECT_TRUE(later.image == made.image) << "the images differ";
 }
