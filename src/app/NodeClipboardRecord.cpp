@@ -118,7 +118,7 @@ bool CNodeClipboardRecord::Read(const std::vector<uint8_t>& bytes, const CPic* p
     if (!node->IsLeaf() || !node->m_pic)
         return FailClipboardRecord(error, "the clipboard holds a folder, not a screen or a window");
 
-    std::vector<std::unique_ptr<CUnit>> read;
+    COwnerList<CUnit> read;
     auto forEachPickSave = [&](const std::function<void(const CUnit&)>& fn) {
         if (pickSave)
             for (const auto& u : pickSave->m_units)

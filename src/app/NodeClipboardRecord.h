@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OwnerList.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,7 +46,7 @@ public:
     struct SPasted
     {
         std::unique_ptr<CTreeNode> node;
-        std::vector<std::unique_ptr<CUnit>> companions; // to be appended to the PickSave screen, in order
+        COwnerList<CUnit> companions; // to be appended to the PickSave screen, in order
     };
     // Reads a record against the PickSave screen it will be pasted into (null:
     // an empty one). The screen is not changed. False with the reason for a

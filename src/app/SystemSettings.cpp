@@ -199,9 +199,9 @@ void CSystemSettings::ScaleScreens(const SScale& scale, int mode)
             node->Scale(scale.sx, scale.sy, mode);
 }
 
-std::vector<std::unique_ptr<CUnit>> CSystemSettings::TakeUserUnits(CTreeNode* systemScreens)
+COwnerList<CUnit> CSystemSettings::TakeUserUnits(CTreeNode* systemScreens)
 {
-    std::vector<std::unique_ptr<CUnit>> kept;
+    COwnerList<CUnit> kept;
     CPic* screen = systemScreens ? systemScreens->FindScreen(kCommScreenNumber) : nullptr;
     if (!screen)
         return kept;
@@ -213,7 +213,7 @@ std::vector<std::unique_ptr<CUnit>> CSystemSettings::TakeUserUnits(CTreeNode* sy
     return kept;
 }
 
-void CSystemSettings::PutUserUnits(CTreeNode* systemScreens, std::vector<std::unique_ptr<CUnit>> units)
+void CSystemSettings::PutUserUnits(CTreeNode* systemScreens, COwnerList<CUnit> units)
 {
     CPic* screen = systemScreens ? systemScreens->FindScreen(kCommScreenNumber) : nullptr;
     if (!screen)

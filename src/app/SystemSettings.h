@@ -2,6 +2,7 @@
 
 #include "inhouse/SystemTemplateLibrary.h"
 #include "model/PanelSettingsBlock.h"
+#include "platform/OwnerList.h"
 
 #include <memory>
 #include <string>
@@ -70,9 +71,9 @@ public:
 
     // The user's own units of screen 0xffff, taken out in their order; the
     // communication error units there are deleted.
-    static std::vector<std::unique_ptr<CUnit>> TakeUserUnits(CTreeNode* systemScreens);
+    static COwnerList<CUnit> TakeUserUnits(CTreeNode* systemScreens);
     // Screen 0xffff of the new system screens keeps only the template's
     // communication error units; the user's units follow with their
     // top-left corner at (10, 10). Without such a screen they are deleted.
-    static void PutUserUnits(CTreeNode* systemScreens, std::vector<std::unique_ptr<CUnit>> units);
+    static void PutUserUnits(CTreeNode* systemScreens, COwnerList<CUnit> units);
 };

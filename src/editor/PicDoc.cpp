@@ -67,7 +67,7 @@ SEdges EdgesOf(const CUnit& u)
             std::max(u.m_x, u.m_x + u.m_width), std::max(u.m_y, u.m_y + u.m_height)};
 }
 
-std::unique_ptr<CUnit> TakeUnit(std::vector<std::unique_ptr<CUnit>>& list, const CUnit* unit)
+std::unique_ptr<CUnit> TakeUnit(COwnerList<CUnit>& list, const CUnit* unit)
 {
     const auto it = std::find_if(list.begin(), list.end(), [unit](const auto& u) { return u.get() == unit; });
     if (it == list.end())
@@ -77,7 +77,7 @@ std::unique_ptr<CUnit> TakeUnit(std::vector<std::unique_ptr<CUnit>>& list, const
     return taken;
 }
 
-bool ListHolds(const std::vector<std::unique_ptr<CUnit>>& list, const CUnit* unit)
+bool ListHolds(const COwnerList<CUnit>& list, const CUnit* unit)
 {
     return std::any_of(list.begin(), list.end(), [unit](const auto& u) { return u.get() == unit; });
 }
@@ -191,7 +191,7 @@ bool CPicDoc::InCommonLayer(const CUnit* unit) const
     return unit && common && common != m_pPic && ListHolds(common->m_units, unit);
 }
 
-std::vector<std::unique_ptr<CUnit>>* CPicDoc::LayerOf(const CUnit* unit) const
+COwnerList<CUnit>* CPicDoc::LayerOf(const CUnit* unit) const
 {
     if (InCommonLayer(unit))
         return &CommonLayer()->m_units;
@@ -405,7 +405,7 @@ void CPicDoc::OnEditDelete()
     m_pPic->PushUndo(fromCommon);
     if (fromCommon && common != m_pPic)
         common->ClearUndo(); // its own levels would bring them back a second time
-    std::vector<std::unique_ptr<CUnit>>& layer = fromCommon ? common->m_units : m_pPic->m_units;
+    COwnerList<CUnit>& layer = fromCommon ? common->m_units : m_pPic->m_units;
     CPic* pickSave = ProjectNodes().PickSaveScreen();
     std::vector<CUnit*> deleted;
     for (CUnit* unit : m_selection) {
@@ -544,7 +544,7 @@ void CPicDoc::OnMoveFromCommonLayer()
     // the screen; the common layer's own levels would bring them back twice.
     m_pPic->PushUndo(true);
     common->ClearUndo();
-    std::vector<std::unique_ptr<CUnit>> moved;
+    COwnerList<CUnit> moved;
     for (CUnit* unit : m_selection) {
         std::unique_ptr<CUnit> owned = TakeUnit(common->m_units, unit);
         if (!owned)

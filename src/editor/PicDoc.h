@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CmdUI.h"
+#include "platform/OwnerList.h"
 
 #include <QPoint>
 #include <QSize>
@@ -96,7 +97,7 @@ public:
     // document's own screen.
     static CPic* CommonLayer();
     // The list of the common layer when it holds the unit, else the screen's.
-    std::vector<std::unique_ptr<CUnit>>* LayerOf(const CUnit* unit) const;
+    COwnerList<CUnit>* LayerOf(const CUnit* unit) const;
     bool InCommonLayer(const CUnit* unit) const;
     // Whether the tool id is one of the tools the document shows a check
     // mark for.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/OwnerList.h"
+
 class CByteReader;
 class CByteWriter;
 class CPicView;     // its view
@@ -30,7 +32,7 @@ class CUnitVar;
 class CPic
 {
 public:
-    using UnitList = std::vector<std::unique_ptr<CUnit>>;
+    using UnitList = COwnerList<CUnit>;
 
     static constexpr int kUndoLevels = 16;
     static constexpr int kBodyHeaderSize = 19;

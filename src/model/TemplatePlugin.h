@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OwnerList.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ class CWnd;
 class ITemplatePlugin
 {
 public:
-    using UnitList = std::vector<std::unique_ptr<CUnit>>;
+    using UnitList = COwnerList<CUnit>;
 
     virtual ~ITemplatePlugin() = default;
 

@@ -4,6 +4,7 @@
 #include "model/UnitItem.h"
 #include "model/UnitValue.h"
 #include "model/ValuePtr.h"
+#include "platform/OwnerList.h"
 
 #include <QPoint>
 #include <QRect>
@@ -40,7 +41,9 @@ template <class U, class S> class SPagePair;
 class CUnit
 {
 public:
-    using UnitList = std::vector<std::unique_ptr<CUnit>>;
+    // Most units own no variable unit and no member, or one of each: the
+    // first is kept inside the list (OwnerList.h).
+    using UnitList = COwnerList<CUnit>;
     using ItemTable = std::vector<std::unique_ptr<CUnitItem>>;
 
     // Unit data version written into every unit record now.

@@ -133,7 +133,7 @@ bool CUnitCopyRecord::Read(const std::vector<uint8_t>& bytes, std::vector<Entry>
             return false;
         }
     IAppServices& app = AppServices();
-    auto readCompanions = [&](const CUnit& owner, unsigned i, std::vector<std::unique_ptr<CUnit>>& into) {
+    auto readCompanions = [&](const CUnit& owner, unsigned i, COwnerList<CUnit>& into) {
         for (int c = CompanionCountOf(owner); c > 0; --c) {
             std::unique_ptr<CUnit> companion = app.LoadUnitFromBuffer(r);
             if (!companion) {

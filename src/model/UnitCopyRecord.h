@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OwnerList.h"
+
 #include <QRect>
 
 #include <cstdint>
@@ -35,7 +37,7 @@ public:
     struct Entry
     {
         std::unique_ptr<CUnit> unit;
-        std::vector<std::unique_ptr<CUnit>> companions;
+        COwnerList<CUnit> companions;
     };
 
     // The union of the units' normalised rectangles (x, y, x + width,

@@ -171,7 +171,7 @@ std::unique_ptr<CUnit> CUnit::UpgradeTemplateUnit(std::unique_ptr<CUnit> unit, s
             Note(notes, what + "the plug-in has no upgrade to version " + std::to_string(v));
             return unit;
         }
-    std::vector<std::unique_ptr<CUnit>> steps;
+    COwnerList<CUnit> steps;
     const std::string history = UnitTemplatePath(Format("tempname%d_h", type), "");
     for (int v = version + 1; v < installedVersion; ++v) {
         std::unique_ptr<CUnit> step = app.LoadUnitTemplateFile(app.ProgramFile(history + std::to_string(v) + ".dvt"));

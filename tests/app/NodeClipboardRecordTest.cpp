@@ -42,7 +42,7 @@ protected:
     {
         return WithVar(std::make_unique<TestTrend>(), number);
     }
-    static std::vector<int> Xs(const std::vector<std::unique_ptr<CUnit>>& units)
+    static std::vector<int> Xs(const COwnerList<CUnit>& units)
     {
         std::vector<int> out;
         for (const auto& u : units)

@@ -270,18 +270,24 @@ TEST_F(ProjectFile, AVariableIsReadIntoItsUnitAlone)
 {
     MakeFullProject();
     std::string error;
-    const std::vector<uint8_t> plain = CProjectFile::ToBytes(&error);
-    ASSERT_FALSE(plain.empty()) << error;
     CPic* start = ProjectNodes().ScreenFolder->FindScreen(1);
     ASSERT_NE(start, nullptr);
     const CUnit& nop = *start->m_units[0];
+    auto copyOf = [](const std::unique_ptr<CUnit>& var) {
+        auto read = std::make_unique<CUnitVarRead>();
+        read->CopyFrom(static_cast<const CUnitVarRead*>(var.get()));
+        return read;
+    };
+    // The screen holds more than one unit in both files (a screen's list of
+    // one unit takes no block of its own).
+    start->AddUnit(copyOf(nop.m_vars.front()));
+    const std::vector<uint8_t> plain = CProjectFile::ToBytes(&error);
+    ASSERT_FALSE(plain.empty()) << error;
     constexpr int kCopies = 8;
     size_t added = 0;
     for (int copy = 0; copy < kCopies; ++copy) {
         for (const auto& var : nop.m_vars) {
-            auto read = std::make_unique<CUnitVarRead>();
-            read->CopyFrom(static_cast<const CUnitVarRead*>(var.get()));
-            start->AddUnit(std::move(read));
+            start->AddUnit(copyOf(var));
             ++added;
         }
     }
@@ -301,8 +307,65 @@ TEST_F(ProjectFile, AVariableIsReadIntoItsUnitAlone)
     EXPECT_LE(moreBlocks - plainBlocks, long(added)) << added << " variables";
     const CPic* back = ProjectNodes().ScreenFolder->FindScreen(1);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->m_units.size(), 1 + added);
+    EXPECT_EQ(back->m_units.size(), 2 + added);
     EXPECT_EQ(CProjectFile::ToBytes(), more);
+}
+
+// Most units own one variable unit or one member, or none: a unit read with
+// the one it owns takes no heap block beyond the two units' own, as the same
+// two units read side by side.
+TEST_F(ProjectFile, AUnitsOneVariableOrMemberTakesNoBlockOfItsOwn)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<std::unique_ptr<CUnit>()> owner;
+        std::function<std::unique_ptr<CUnit>()> owned;
+        bool member;
+    };
+    auto write = [] { return std::unique_ptr<CUnit>(std::make_unique<CUnitVarWrite>()); };
+    auto read = [] { return std::unique_ptr<CUnit>(std::make_unique<CUnitVarRead>()); };
+    const SCase cases[] = {
+        {"a variable unit", write, read, false},
+        {"a member", write, read, true},
+    };
+    MakeFullProject();
+    CPic* start = ProjectNodes().ScreenFolder->FindScreen(1);
+    ASSERT_NE(start, nullptr);
+    const size_t kept = start->m_units.size();
+    constexpr int kUnits = 16;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        std::vector<uint8_t> apart, owned;
+        for (bool together : {false, true}) {
+            start = ProjectNodes().ScreenFolder->FindScreen(1);
+            ASSERT_NE(start, nullptr);
+            start->m_units.erase(start->m_units.begin() + long(kept), start->m_units.end());
+            for (int i = 0; i < kUnits; ++i) {
+                std::unique_ptr<CUnit> owner = c.owner(), one = c.owned();
+                if (!together)
+                    start->AddUnit(std::move(one));
+                else if (c.member)
+                    owner->AddSubUnit(std::move(one));
+                else
+                    owner->AddVariable(std::move(one));
+                start->AddUnit(std::move(owner));
+            }
+            (together ? owned : apart) = CProjectFile::ToBytes(&error);
+            ASSERT_FALSE((together ? owned : apart).empty()) << error;
+        }
+        auto blocks = [&](const std::vector<uint8_t>& bytes) {
+            return BlocksMadeBy([&] { ASSERT_TRUE(CProjectFile::Read(bytes, &error)) << error; });
+        };
+        blocks(apart);
+        blocks(owned);
+        const long apartBlocks = blocks(apart), ownedBlocks = blocks(owned);
+        if (apartBlocks < 0)
+            GTEST_SKIP() << "this build cannot count heap blocks";
+        EXPECT_LE(ownedBlocks, apartBlocks) << kUnits << " units, each owning one";
+        EXPECT_EQ(CProjectFile::ToBytes(), owned);
+    }
 }
 
 // A name longer than its length byte can say is refused by the save, which

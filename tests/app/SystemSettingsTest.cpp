@@ -196,7 +196,7 @@ TEST_F(SystemSettingsTest, PanelChangeIsTestedWithoutLetterCaseAndScalesByTheNew
 
 TEST_F(SystemSettingsTest, UserUnitsOfTheCommunicationScreenMoveToTheNewOne)
 {
-    auto screenWith = [](std::vector<std::unique_ptr<CUnit>> units) {
+    auto screenWith = [](COwnerList<CUnit> units) {
         auto folder = std::make_unique<CTreeNode>();
         auto leaf = std::make_unique<CTreeNode>();
         leaf->SetScreen(std::make_unique<CPic>());
@@ -206,7 +206,7 @@ TEST_F(SystemSettingsTest, UserUnitsOfTheCommunicationScreenMoveToTheNewOne)
         folder->AddChild(std::move(leaf));
         return folder;
     };
-    std::vector<std::unique_ptr<CUnit>> old;
+    COwnerList<CUnit> old;
     old.push_back(screentest::Rect(50, 60, 5, 5));
     old.back()->m_name = "mine";
     old.back()->CommitGeometry();
@@ -216,14 +216,14 @@ TEST_F(SystemSettingsTest, UserUnitsOfTheCommunicationScreenMoveToTheNewOne)
     old.back()->m_name = "call_commu_ng_window2";
     auto oldFolder = screenWith(std::move(old));
 
-    std::vector<std::unique_ptr<CUnit>> fresh;
+    COwnerList<CUnit> fresh;
     fresh.push_back(screentest::Rect(1, 1, 1, 1));
     fresh.back()->m_name = "template decoration";
     fresh.push_back(screentest::Rect(2, 2, 1, 1));
     fresh.back()->m_name = "CALL_COMMU_NG_WINDOW";
     auto newFolder = screenWith(std::move(fresh));
 
-    std::vector<std::unique_ptr<CUnit>> taken = CSystemSettings::TakeUserUnits(oldFolder.get());
+    COwnerList<CUnit> taken = CSystemSettings::TakeUserUnits(oldFolder.get());
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_TRUE(oldFolder->m_children[0]->m_pic->m_units.empty());
     CSystemSettings::PutUserUnits(newFolder.get(), std::move(taken));
@@ -238,7 +238,7 @@ TEST_F(SystemSettingsTest, UserUnitsOfTheCommunicationScreenMoveToTheNewOne)
     }
     // No screen 0xffff: the units go.
     CTreeNode empty;
-    std::vector<std::unique_ptr<CUnit>> more;
+    COwnerList<CUnit> more;
     more.push_back(screentest::Rect(1, 1, 1, 1));
     CSystemSettings::PutUserUnits(&empty, std::move(more));
     CSystemSettings::PutUserUnits(nullptr, {});

@@ -256,7 +256,7 @@ std::unique_ptr<CUnit> State(const std::string& name)
     return g;
 }
 
-std::unique_ptr<CUnit> If(std::vector<std::unique_ptr<CUnit>> branches)
+std::unique_ptr<CUnit> If(COwnerList<CUnit> branches)
 {
     auto u = std::make_unique<KeyedBox>(kIfKey);
     for (auto& b : branches)
@@ -264,9 +264,9 @@ std::unique_ptr<CUnit> If(std::vector<std::unique_ptr<CUnit>> branches)
     return u;
 }
 
-template <typename... T> std::vector<std::unique_ptr<CUnit>> List(T... names)
+template <typename... T> COwnerList<CUnit> List(T... names)
 {
-    std::vector<std::unique_ptr<CUnit>> v;
+    COwnerList<CUnit> v;
     (v.push_back(State(names)), ...);
     return v;
 }

@@ -147,7 +147,7 @@ TEST_F(UnitCopyRecordTest, OwnersThatWouldNotReadBackInStepAreRefused)
     xy->AddSubUnit(std::move(last));
     EXPECT_TRUE(CUnitCopyRecord::Write({xy.get()}, pickSave, &error).empty());
 
-    std::vector<std::unique_ptr<CUnit>> many;
+    COwnerList<CUnit> many;
     std::vector<const CUnit*> selection;
     for (int i = 0; i < 256; ++i) {
         many.push_back(Rect(i, 0, 1, 1));

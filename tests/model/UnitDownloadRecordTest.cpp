@@ -165,7 +165,7 @@ TEST(UnitDownloadRecord, SizeEqualsBytesForEveryRecordKind)
     for (int bits : {8, 16, 32, 24}) {
         SCOPED_TRACE(bits);
         CUnitCompileContext compile(WithCoordBits(bits));
-        std::vector<std::unique_ptr<CUnit>> units;
+        COwnerList<CUnit> units;
         units.push_back(std::make_unique<CUnitNop>());
         units.push_back(MakeBox(-5, 70000, 3, 4));
         auto dynamic = MakeBox(1, 2, 3, 4);

@@ -1,4 +1,5 @@
 #include "model/UnitFactory.h"
+#include "model/Pic.h"
 #include "model/UnitNop.h"
 #include "model/UnitRecord.h"
 #include "model/UnitSaveContext.h"
@@ -281,4 +282,53 @@ TEST(UnitCloneNop, MembersAndItemsOfANopBecomeNone)
     EXPECT_EQ(copiedAfter.m_bindWidth.Item(), nullptr);
     EXPECT_EQ(copiedAfter.m_bindHeight.variable, &copiedNop);
     ASSERT_NO_FATAL_FAILURE(clonetest::ExpectReferencesInside(*copy, true));
+}
+
+// A unit's variable and member lists of none, one (kept inside the list) and
+// more units: the member-wise copy, the record copy and a screen's undo give
+// the unit back whole, its members' bindings naming the copy's own variables.
+TEST(UnitCloneLists, ListsOfNoneOneAndMoreComeBackWhole)
+{
+    InstallUnitClassTable();
+    for (size_t vars : {0u, 1u, 2u, 3u}) {
+        for (size_t members : {0u, 1u, 3u}) {
+            SCOPED_TRACE(std::to_string(vars) + " variables, " + std::to_string(members) + " members");
+            auto top = std::make_unique<CUnitText>();
+            std::vector<CUnit*> variables;
+            for (size_t i = 0; i < vars; ++i)
+                variables.push_back(top->AddVariable(std::make_unique<CUnitVarRead>()));
+            for (size_t i = 0; i < members; ++i) {
+                CUnit* member = top->AddSubUnit(std::make_unique<CUnitText>());
+                member->m_x = int(i + 1);
+                if (vars > 0)
+                    member->m_bindX.variable = variables[i % vars];
+            }
+            std::string error;
+            const std::unique_ptr<CUnit> recordCopy = CUnitRecord::FromBytes(
+                clonetest::Record(*top), [](uint32_t key) { return CreateUnitByKey(key); }, &error);
+            ASSERT_TRUE(recordCopy) << error;
+            const std::vector<uint8_t> expected = clonetest::Record(*recordCopy);
+            EXPECT_EQ(recordCopy->m_vars.size(), vars);
+            EXPECT_EQ(recordCopy->m_subUnits.size(), members);
+
+            const std::unique_ptr<CUnit> copy = top->Clone();
+            ASSERT_TRUE(copy);
+            EXPECT_TRUE(clonetest::Record(*copy) == expected);
+            EXPECT_EQ(copy->m_vars.size(), vars);
+            EXPECT_EQ(copy->m_subUnits.size(), members);
+            ASSERT_NO_FATAL_FAILURE(clonetest::ExpectReferencesInside(*copy, false));
+
+            CPic screen;
+            screen.AddUnit(std::move(top));
+            screen.PushUndo();
+            CUnit& changed = *screen.m_units.front();
+            changed.m_subUnits.erase(changed.m_subUnits.begin(), changed.m_subUnits.end());
+            changed.m_vars.clear();
+            changed.AddSubUnit(std::make_unique<CUnitText>());
+            ASSERT_TRUE(screen.Undo());
+            ASSERT_EQ(screen.m_units.size(), 1u);
+            EXPECT_TRUE(clonetest::Record(*screen.m_units.front()) == expected) << "after an undo";
+            ASSERT_NO_FATAL_FAILURE(clonetest::ExpectReferencesInside(*screen.m_units.front(), false));
+        }
+    }
 }

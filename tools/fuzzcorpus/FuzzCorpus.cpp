@@ -128,9 +128,9 @@ Bytes Replaced(Bytes b, const Bytes& from, const Bytes& to)
 std::string Name(const CUnitFactory::ClassKey& k) { return k.className; }
 
 // A unit of every class that exists, placed and sized so that it draws.
-std::vector<std::unique_ptr<CUnit>> EveryUnit()
+COwnerList<CUnit> EveryUnit()
 {
-    std::vector<std::unique_ptr<CUnit>> units;
+    COwnerList<CUnit> units;
     int i = 0;
     for (const CUnitFactory::ClassKey& k : CUnitFactory::ClassKeys()) {
         if (!k.create)
@@ -195,9 +195,9 @@ std::unique_ptr<CUnit> PlaceTemplate(uint32_t key, int x, int y, CPic* pickSave)
 // The built-in template units of the open project's panel, side by side:
 // every one, or (`few`) those with companions and every seventh of the rest,
 // which keeps screens and projects holding them small.
-std::vector<std::unique_ptr<CUnit>> TemplateUnits(CPic* pickSave, bool few)
+COwnerList<CUnit> TemplateUnits(CPic* pickSave, bool few)
 {
-    std::vector<std::unique_ptr<CUnit>> units;
+    COwnerList<CUnit> units;
     const std::span<const CUnitFactory::TemplateKey> keys = CUnitFactory::TemplateKeys();
     for (size_t i = 0; i < keys.size(); ++i) {
         const int type = keys[i].templateType;
@@ -358,7 +358,7 @@ std::unique_ptr<CUnit> DoublingForwards()
 void Units()
 {
     NewProject("\\Panel\\KV85\\KV85-C7");
-    std::vector<std::unique_ptr<CUnit>> units = EveryUnit();
+    COwnerList<CUnit> units = EveryUnit();
     for (const auto& u : units) {
         Put("unit_record", "seed-" + u->m_name, Record(*u));
         Put("unit_template", "seed-" + u->m_name, DisplayApp().UnitTemplateBytes(*u));
@@ -393,7 +393,7 @@ void Units()
         Put("unit_template", name, DisplayApp().UnitTemplateBytes(*u));
     }
     CPic* pickSave = ProjectNodes().PickSaveScreen();
-    const std::vector<std::unique_ptr<CUnit>> templates = TemplateUnits(pickSave, true);
+    const COwnerList<CUnit> templates = TemplateUnits(pickSave, true);
     std::vector<const CUnit*> copied;
     for (const auto& u : templates)
         if (!CUnitCopyRecord::Write({u.get()}, pickSave).empty())

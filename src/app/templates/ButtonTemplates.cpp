@@ -102,7 +102,7 @@ std::unique_ptr<CUnit> Look(const std::string& look, uint32_t color, int width, 
 }
 
 // A SWITCH over `var` with one alternative per look.
-std::unique_ptr<CUnit> Switch(std::unique_ptr<CUnit> var, std::vector<std::unique_ptr<CUnit>> looks)
+std::unique_ptr<CUnit> Switch(std::unique_ptr<CUnit> var, COwnerList<CUnit> looks)
 {
     auto unit = Placed<CUnitAlterSwitch>(0, 0, 10, 10);
     unit->m_bindCondition.variable = unit->AddVariable(std::move(var));
@@ -187,9 +187,9 @@ std::unique_ptr<CUnit> BitLamp()
     return Lamp(Named(PanelBitRead(kBit), kAddress), 40, 40, false);
 }
 
-std::vector<std::unique_ptr<CUnit>> StateLooks(int states, int width, int height)
+COwnerList<CUnit> StateLooks(int states, int width, int height)
 {
-    std::vector<std::unique_ptr<CUnit>> looks;
+    COwnerList<CUnit> looks;
     for (int i = 0; i < states; ++i)
         looks.push_back(Look(State(i), kStateColors[size_t(i) % kStateColors.size()], width, height, StateText(i),
                              "State " + std::to_string(i)));
@@ -231,12 +231,12 @@ std::unique_ptr<CUnit> SelectorSwitch()
         turned->m_operator = CUnitActOpteCompare::kNotEqual;
         turned->m_second = 0;
         turned->m_bindOperand.variable = turned->AddVariable(Named(PanelWordRead(kWord), kAddressCopy));
-        std::vector<std::unique_ptr<CUnit>> states = StateLooks(kStates, kKeyWidth, kKeyHeight);
+        COwnerList<CUnit> states = StateLooks(kStates, kKeyWidth, kKeyHeight);
         std::unique_ptr<CUnit> first = std::move(StateLooks(1, kKeyWidth, kKeyHeight).front());
         return If(std::move(turned), Switch(Named(PanelWordRead(kWord), kAddressCopy), std::move(states)),
                   std::move(first));
     };
-    std::vector<std::unique_ptr<CUnit>> writes;
+    COwnerList<CUnit> writes;
     for (int i = 0; i < kStates; ++i) {
         auto write = Named(PanelWordWrite(kWord, std::to_string((i + 1) % kStates)), i == 0 ? kAddress : kAddressCopy);
         write->m_width = 30, write->m_height = 16;

@@ -225,7 +225,7 @@ std::unique_ptr<CUnitText> Label(int x, int y, int width, int height, const std:
 }
 
 // A group of `members` with the rectangle that holds them all.
-std::unique_ptr<CUnitGroup> Group(std::vector<std::unique_ptr<CUnit>> members)
+std::unique_ptr<CUnitGroup> Group(COwnerList<CUnit> members)
 {
     auto group = std::make_unique<CUnitGroup>();
     QRect all;
@@ -245,9 +245,9 @@ std::unique_ptr<CUnitGroup> Group(std::vector<std::unique_ptr<CUnit>> members)
     return group;
 }
 
-template <typename... U> std::vector<std::unique_ptr<CUnit>> Units(std::unique_ptr<U>... units)
+template <typename... U> COwnerList<CUnit> Units(std::unique_ptr<U>... units)
 {
-    std::vector<std::unique_ptr<CUnit>> out;
+    COwnerList<CUnit> out;
     (out.push_back(std::move(units)), ...);
     return out;
 }
@@ -403,9 +403,9 @@ std::unique_ptr<CUnit> Valve()
 // A process picture: the SWITCH of its state looks first, then the parts
 // every state shares. The picture names the SWITCH's condition as its item
 // "State", which keeps it one unit on the panel with its looks as pictures.
-std::unique_ptr<CUnit> ProcessPicture(std::unique_ptr<CUnit> states, std::vector<std::unique_ptr<CUnit>> shared)
+std::unique_ptr<CUnit> ProcessPicture(std::unique_ptr<CUnit> states, COwnerList<CUnit> shared)
 {
-    std::vector<std::unique_ptr<CUnit>> members;
+    COwnerList<CUnit> members;
     members.push_back(std::move(states));
     for (auto& part : shared)
         members.push_back(std::move(part));
@@ -421,7 +421,7 @@ std::unique_ptr<CUnit> ProcessPicture(std::unique_ptr<CUnit> states, std::vector
 std::unique_ptr<CUnit> Pipe()
 {
     auto still = Group(Units(Filled<CUnitPaintRect>(0, 4, 80, 12, kWhite, "Off"), Line(2, 6, 76, 0, kBlack, "Body")));
-    std::vector<std::unique_ptr<CUnit>> flowing;
+    COwnerList<CUnit> flowing;
     flowing.push_back(Filled<CUnitPaintRect>(0, 4, 80, 12, kBlue, "On"));
     for (int x : {14, 36, 58})
         flowing.push_back(Polygon({{x, 6}, {x + 8, 10}, {x, 14}}, kWhite, "Body", kWhite));
@@ -449,7 +449,7 @@ std::unique_ptr<CUnit> Pump()
 // runs.
 std::unique_ptr<CUnit> FanLook(uint32_t colour, std::string_view state, bool turned)
 {
-    std::vector<std::unique_ptr<CUnit>> parts;
+    COwnerList<CUnit> parts;
     parts.push_back(Filled<CUnitPaintEllipse>(0, 0, 48, 48, kWhite, "Back"));
     const double kPi = 3.14159265358979323846;
     for (int i = 0; i < 4; ++i) {
@@ -481,7 +481,7 @@ std::unique_ptr<CUnit> Fan()
 // and the two end values.
 std::unique_ptr<CUnit> Scale()
 {
-    std::vector<std::unique_ptr<CUnit>> parts;
+    COwnerList<CUnit> parts;
     parts.push_back(Line(0, 0, 120, 0, kBlack, "Ticks"));
     for (int i = 0; i <= 10; ++i)
         parts.push_back(Line(i * 12, 0, 0, i % 5 == 0 ? 10 : 6, kBlack, "Ticks"));
@@ -515,7 +515,7 @@ std::unique_ptr<CUnit> Hand(int length, int previewTurn, std::unique_ptr<CUnit> 
 // hour (0 .. 23), the minute and the second at three registers in a row.
 std::unique_ptr<CUnit> AnalogClock()
 {
-    std::vector<std::unique_ptr<CUnit>> parts;
+    COwnerList<CUnit> parts;
     parts.push_back(Filled<CUnitPaintEllipse>(0, 0, 100, 100, kWhite, "Dial"));
     const double kPi = 3.14159265358979323846;
     for (int i = 0; i < 12; ++i) {
@@ -547,7 +547,7 @@ std::unique_ptr<CUnit> AnalogClock()
 // light in turn as the word counts.
 std::unique_ptr<CUnit> MarqueeLamp()
 {
-    std::vector<std::unique_ptr<CUnit>> lamps;
+    COwnerList<CUnit> lamps;
     for (int i = 0; i < 8; ++i) {
         const int x = i * 20;
         auto lit = Placed<CUnitActOpteCompare>(0, 0, 30, 16);

@@ -502,7 +502,7 @@ bool CMainFrame::LoadSystemFolders(const std::string& path, std::unique_ptr<CTre
 void CMainFrame::ReplaceSystemFolders(const std::string& templateProject)
 {
     SProjectNodes& nodes = ProjectNodes();
-    std::vector<std::unique_ptr<CUnit>> userUnits = CSystemSettings::TakeUserUnits(nodes.SystemScreenFolder.get());
+    COwnerList<CUnit> userUnits = CSystemSettings::TakeUserUnits(nodes.SystemScreenFolder.get());
     std::unique_ptr<CTreeNode> screens, windows;
     LoadSystemFolders(templateProject, screens, windows);
     // Without a template the folders stay, empty: the project file and new

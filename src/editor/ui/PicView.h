@@ -2,6 +2,7 @@
 
 #include "editor/CmdUI.h"
 #include "model/Wnd.h"
+#include "platform/OwnerList.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -166,7 +167,7 @@ private:
     void FinishBand(QPoint client, bool shift);
     void OfferContainers(QPoint point);
     // The colour step of Group; false when the user took the grouping back.
-    bool OfferGroupColors(CUnit* group, std::vector<std::unique_ptr<CUnit>>& layer);
+    bool OfferGroupColors(CUnit* group, COwnerList<CUnit>& layer);
 
     CPicDoc* m_pDocument = nullptr;
     SEditorFrame* m_frame = nullptr;

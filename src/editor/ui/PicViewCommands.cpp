@@ -179,7 +179,7 @@ void CPicView::OnLockUnits(bool lock)
 void CPicView::OnSendToBack()
 {
     CUnit* focus = m_pDocument->m_pFocusUnit;
-    std::vector<std::unique_ptr<CUnit>>* layer = m_pDocument->LayerOf(focus);
+    COwnerList<CUnit>* layer = m_pDocument->LayerOf(focus);
     if (!focus || !layer)
         return;
     std::unique_ptr<CUnit> owned;
@@ -200,7 +200,7 @@ void CPicView::OnSendToBack()
 void CPicView::OnBringToFront()
 {
     CUnit* focus = m_pDocument->m_pFocusUnit;
-    std::vector<std::unique_ptr<CUnit>>* layer = m_pDocument->LayerOf(focus);
+    COwnerList<CUnit>* layer = m_pDocument->LayerOf(focus);
     if (!focus || !layer)
         return;
     std::unique_ptr<CUnit> owned;
@@ -224,7 +224,7 @@ void CPicView::OnGroup()
     // An empty selection would make an empty group of no size: nothing to do.
     if (doc->m_selection.empty())
         return;
-    std::vector<std::unique_ptr<CUnit>>* layer = doc->LayerOf(doc->m_pFocusUnit ? doc->m_pFocusUnit : doc->m_selection.front());
+    COwnerList<CUnit>* layer = doc->LayerOf(doc->m_pFocusUnit ? doc->m_pFocusUnit : doc->m_selection.front());
     if (!layer)
         return;
     auto group = std::make_unique<CUnitGroup>();
@@ -272,7 +272,7 @@ void CPicView::OnUngroup()
     CUnit* focus = doc->m_pFocusUnit;
     if (!focus || focus->GetTypeKey() != CUnitGroup::kTypeKey)
         return;
-    std::vector<std::unique_ptr<CUnit>>* layer = doc->LayerOf(focus);
+    COwnerList<CUnit>* layer = doc->LayerOf(focus);
     if (!layer)
         return;
     const auto it = std::find_if(layer->begin(), layer->end(), [focus](const auto& p) { return p.get() == focus; });

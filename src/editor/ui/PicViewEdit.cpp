@@ -694,7 +694,7 @@ void CPicView::OfferContainers(QPoint point)
 {
     CPicDoc* doc = m_pDocument;
     CUnit* moved = doc->m_pFocusUnit;
-    std::vector<std::unique_ptr<CUnit>>* layer = moved ? doc->LayerOf(moved) : nullptr;
+    COwnerList<CUnit>* layer = moved ? doc->LayerOf(moved) : nullptr;
     if (!layer)
         return;
     const auto selected = [doc](const CUnit* unit) {

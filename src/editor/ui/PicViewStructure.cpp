@@ -38,7 +38,7 @@ void CPicView::OnUnitStructure()
     CPic* screen = Screen();
     if (!screen || doc->m_selection.empty())
         return;
-    std::vector<std::unique_ptr<CUnit>>* layer =
+    COwnerList<CUnit>* layer =
         doc->LayerOf(doc->m_pFocusUnit ? doc->m_pFocusUnit : doc->m_selection.front());
     if (!layer)
         return;
@@ -98,7 +98,7 @@ void CPicView::OnShowFlatStructure()
 
 // The colour step of Group for a group that is no moving-animation pair:
 // 2 (Cancel) takes the grouping back.
-bool CPicView::OfferGroupColors(CUnit* group, std::vector<std::unique_ptr<CUnit>>& layer)
+bool CPicView::OfferGroupColors(CUnit* group, COwnerList<CUnit>& layer)
 {
     if (CDlgUnitColorGroup::OfferGroupColors(*group, this) != 2)
         return true;

@@ -125,7 +125,7 @@ void SetBitKeyActions(CUnitKey& key, int mode, const CUnitVar& address)
         press = static_cast<CUnitVarWrite*>(key.m_subUnits[2].get());
     }
     if (CUnit* inverse = press->m_valueBinding.variable) {
-        std::erase_if(press->m_vars, [inverse](const std::unique_ptr<CUnit>& var) { return var.get() == inverse; });
+        erase_if(press->m_vars, [inverse](const std::unique_ptr<CUnit>& var) { return var.get() == inverse; });
         press->m_valueBinding.Clear();
     }
     press->m_valueText = mode == kSetOff ? "0" : "1";

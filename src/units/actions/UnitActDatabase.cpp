@@ -236,7 +236,7 @@ void CUnitActDatabase::SetFields(const std::vector<DatabaseField>& fields)
     for (size_t i = 0; i < m_fields.size(); ++i) {
         CUnit* variable = m_fields[i].binding.variable;
         if (!taken[i] && variable)
-            std::erase_if(m_vars, [&](const std::unique_ptr<CUnit>& v) { return v.get() == variable; });
+            erase_if(m_vars, [&](const std::unique_ptr<CUnit>& v) { return v.get() == variable; });
     }
     m_fields = std::move(next);
 }

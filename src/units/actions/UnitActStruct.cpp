@@ -214,7 +214,7 @@ void CUnitActStruct::SetMembers(const std::vector<StructMember>& members)
                                       [&](const StructMember& m) { return m.binding.variable == variable; });
         if (kept)
             continue;
-        std::erase_if(m_vars, [&](const std::unique_ptr<CUnit>& v) { return v.get() == variable; });
+        erase_if(m_vars, [&](const std::unique_ptr<CUnit>& v) { return v.get() == variable; });
     }
     m_members = members;
 }

@@ -279,7 +279,7 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
         for (int index = 0; index < 2; ++index)
             Screen(index)->m_units.clear();
         auto& units = ProjectNodes().CommonLayerScreen()->m_units;
-        std::erase_if(units, [](const auto& u) { return u->m_name.rfind(kMark, 0) == 0; });
+        erase_if(units, [](const auto& u) { return u->m_name.rfind(kMark, 0) == 0; });
         frame->DocTemplate()->CloseAllDocuments();
     }
     // The sequences went across the common layer, undid and were refused.

@@ -49,7 +49,7 @@ TEST_F(StructurePropertyNamesTest, EveryPropertyOfEveryUnitClassAndTemplateToolH
     StartApp();
     // One unit of each built-in class and of each template tool, named after
     // what made it, all shown in one dialog.
-    std::vector<std::unique_ptr<CUnit>> units;
+    COwnerList<CUnit> units;
     std::vector<CUnit*> shown;
     int classes = 0;
     for (const CUnitFactory::ClassKey& k : CUnitFactory::ClassKeys()) {
