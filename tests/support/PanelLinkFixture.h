@@ -40,6 +40,10 @@ inline SDownloadEnd RunDownloadCommand(CMainFrame& frame, unsigned id, const QSt
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            // A chooser whose name field has the focus keeps the name typed there
+            // and ignores the one selected.
+            if (QWidget* focused = chooser->focusWidget())
+                focused->clearFocus();
             chooser->selectFile(file);
             QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
             return;

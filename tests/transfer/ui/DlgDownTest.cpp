@@ -506,6 +506,10 @@ void AnswerFileDialog(const QString& path, QString* folderShown)
             dialog->reject();
             return;
         }
+        // A chooser whose name field has the focus keeps the name typed there
+        // and ignores the one selected.
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
