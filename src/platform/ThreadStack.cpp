@@ -10,6 +10,7 @@ struct SStackBounds
 {
     uintptr_t low = 0;
     uintptr_t high = 0; // 0: not known
+    bool asked = false;
 };
 
 SStackBounds AskStackBounds()
@@ -32,7 +33,13 @@ SStackBounds AskStackBounds()
 
 bool IsOnThreadStack(const void* place)
 {
-    thread_local const SStackBounds t_bounds = AskStackBounds();
+    // Asked on the first call, not at the thread's start: a bound that needs
+    // no initialiser is reached without a call (readers ask once per binding).
+    thread_local constinit SStackBounds t_bounds;
+    if (!t_bounds.asked) [[unlikely]] {
+        t_bounds = AskStackBounds();
+        t_bounds.asked = true;
+    }
     const uintptr_t at = reinterpret_cast<uintptr_t>(place);
     return t_bounds.high != 0 && at >= t_bounds.low && at < t_bounds.high;
 }

@@ -77,16 +77,6 @@ SLogFont StockSystemFont()
     return f;
 }
 
-// The characters of a stored text up to its zero (the stored length counts it).
-std::string TextOf(CByteReader& r, size_t length)
-{
-    std::string s = r.String(length);
-    const size_t zero = s.find('\0');
-    if (zero != std::string::npos)
-        s.resize(zero);
-    return s;
-}
-
 // The colours of the effects (shadow, outline, the five fill colours) in
 // the panel's colours.
 void EffectsToPanelColors(STextEffects& effects)
@@ -194,7 +184,7 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         const size_t length = version == 1 ? r.U8() : r.U16();
         if (!r.CanHold(length, 1))
             return false;
-        m_text = TextOf(r, length);
+        m_text = r.TextField(length);
     } else if (m_format == 2) {
         m_doubleValue = r.Double();
     } else {
@@ -234,7 +224,7 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         if (!r.CanHold(length, 1))
             return false;
         if (length > 0)
-            m_auxText = TextOf(r, length);
+            m_auxText = r.TextField(length);
         if (!ReadBinding(r, m_bindAuxText, ctx))
             return false;
     }
