@@ -2,23 +2,15 @@
 
 #include <pthread.h>
 
-#include <cstdint>
+#include <cstddef>
 
-namespace {
-
-struct SStackBounds
+void threadstack::Ask(SBounds& bounds)
 {
-    uintptr_t low = 0;
-    uintptr_t high = 0; // 0: not known
-    bool asked = false;
-};
-
-SStackBounds AskStackBounds()
-{
-    SStackBounds bounds;
+    bounds = SBounds{};
+    bounds.asked = true;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0)
-        return bounds;
+        return;
     void* base = nullptr;
     size_t size = 0;
     if (pthread_attr_getstack(&attr, &base, &size) == 0 && base && size) {
@@ -26,20 +18,4 @@ SStackBounds AskStackBounds()
         bounds.high = bounds.low + size;
     }
     pthread_attr_destroy(&attr);
-    return bounds;
-}
-
-} // namespace
-
-bool IsOnThreadStack(const void* place)
-{
-    // Asked on the first call, not at the thread's start: a bound that needs
-    // no initialiser is reached without a call (readers ask once per binding).
-    thread_local constinit SStackBounds t_bounds;
-    if (!t_bounds.asked) [[unlikely]] {
-        t_bounds = AskStackBounds();
-        t_bounds.asked = true;
-    }
-    const uintptr_t at = reinterpret_cast<uintptr_t>(place);
-    return t_bounds.high != 0 && at >= t_bounds.low && at < t_bounds.high;
 }

@@ -67,14 +67,18 @@ constexpr size_t kOldFontSize = 38;
 // The text length field is 16 bits and counts the terminating zero.
 constexpr size_t kMaxTextLength = 0xFFFE;
 
-// The stock system font of the panel editor's platform.
-SLogFont StockSystemFont()
+// The stock system font of the panel editor's platform, made once: every
+// text unit starts with it.
+const SLogFont& StockSystemFont()
 {
-    SLogFont f;
-    f.lfHeight = 16;
-    f.lfWeight = 700;
-    f.SetFaceName("System");
-    return f;
+    static const SLogFont stock = [] {
+        SLogFont f;
+        f.lfHeight = 16;
+        f.lfWeight = 700;
+        f.SetFaceName("System");
+        return f;
+    }();
+    return stock;
 }
 
 // The colours of the effects (shadow, outline, the five fill colours) in
