@@ -5,6 +5,7 @@
 #include "platform/IniStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 void SLogFont::Write(CByteWriter& w) const
 {
@@ -17,6 +18,35 @@ void SLogFont::Write(CByteWriter& w) const
 }
 
 bool SLogFont::Read(CByteReader& r)
+{
+    // The 60 bytes at once, when they are there: every text unit holds a
+    // font. A short font is read field by field, and fails where it ends.
+    if (r.Remaining() < kSize)
+        return ReadFields(r);
+    uint8_t b[kSize];
+    r.Bytes(b, kSize);
+    auto i32 = [&](size_t at) {
+        return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16
+                       | uint32_t(b[at + 3]) << 24);
+    };
+    lfHeight = i32(0);
+    lfWidth = i32(4);
+    lfEscapement = i32(8);
+    lfOrientation = i32(12);
+    lfWeight = i32(16);
+    lfItalic = b[20];
+    lfUnderline = b[21];
+    lfStrikeOut = b[22];
+    lfCharSet = b[23];
+    lfOutPrecision = b[24];
+    lfClipPrecision = b[25];
+    lfQuality = b[26];
+    lfPitchAndFamily = b[27];
+    std::memcpy(lfFaceName.data(), b + 28, kFaceSize);
+    return true;
+}
+
+bool SLogFont::ReadFields(CByteReader& r)
 {
     SLogFont f;
     for (int32_t* v : {&f.lfHeight, &f.lfWidth, &f.lfEscapement, &f.lfOrientation, &f.lfWeight})

@@ -41,4 +41,7 @@ struct SLogFont
     static SLogFont FromIni(const std::string& iniPath, const std::string& section);
 
     bool operator==(const SLogFont&) const = default;
+
+private:
+    bool ReadFields(CByteReader& r);
 };

@@ -69,12 +69,32 @@ CPanelColorQuantizer::LevelIndex CPanelColorQuantizer::IndexOfLevels(const std::
     return index;
 }
 
+CPanelColorQuantizer::LevelValue CPanelColorQuantizer::Unchanged()
+{
+    LevelValue value;
+    for (int v = 0; v < 256; ++v)
+        value[size_t(v)] = uint8_t(v);
+    return value;
+}
+
+CPanelColorQuantizer::LevelValue CPanelColorQuantizer::ValueOfLevels(const std::vector<uint8_t>& levels,
+                                                                      const LevelIndex& index)
+{
+    LevelValue value;
+    for (int v = 0; v < 256; ++v)
+        value[size_t(v)] = LevelOf(levels, index, v);
+    return value;
+}
+
 void CPanelColorQuantizer::SetPanel(const PanelFormat& panel)
 {
     m_Panel = panel;
     m_redIndex = IndexOfLevels(m_Panel.redLevelTable);
     m_greenIndex = IndexOfLevels(m_Panel.greenLevelTable);
     m_blueIndex = IndexOfLevels(m_Panel.blueLevelTable);
+    m_redLevel = ValueOfLevels(m_Panel.redLevelTable, m_redIndex);
+    m_greenLevel = ValueOfLevels(m_Panel.greenLevelTable, m_greenIndex);
+    m_blueLevel = ValueOfLevels(m_Panel.blueLevelTable, m_blueIndex);
     ClearColorBuckets();
 }
 
@@ -202,9 +222,12 @@ bool CPanelColorQuantizer::ToPanelColor(uint32_t& colour) const
         FindNearestPaletteColor(r, g, b);
         break;
     case 0:
+        // QuantizeRgb's levels, looked up: colours are converted by the ten
+        // thousand while a project is read.
         if (m_Panel.g_ColorBits == 16) {
-            uint8_t ri, gi, bi;
-            QuantizeRgb(r, g, b, ri, gi, bi);
+            r = m_redLevel[r];
+            g = m_greenLevel[g];
+            b = m_blueLevel[b];
         }
         break;
     default:

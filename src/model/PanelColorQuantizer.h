@@ -73,8 +73,13 @@ private:
     // the ten thousand while a project is read.
     using LevelIndex = std::array<uint8_t, 256>;
     LevelIndex m_redIndex = NoLevels(), m_greenIndex = NoLevels(), m_blueIndex = NoLevels();
+    // And the level each value becomes (the value itself without levels).
+    using LevelValue = std::array<uint8_t, 256>;
+    LevelValue m_redLevel = Unchanged(), m_greenLevel = Unchanged(), m_blueLevel = Unchanged();
     static LevelIndex NoLevels();
     static LevelIndex IndexOfLevels(const std::vector<uint8_t>& levels);
+    static LevelValue Unchanged();
+    static LevelValue ValueOfLevels(const std::vector<uint8_t>& levels, const LevelIndex& index);
     // A bucket holds as many colours as the palette puts into it: a palette
     // of 256 evenly spaced greys puts 24 into one.
     std::array<std::vector<uint32_t>, 256> m_Buckets;

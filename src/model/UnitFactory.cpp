@@ -15,6 +15,49 @@ namespace {
 std::span<const CUnitFactory::ClassKey> g_classKeys;
 std::span<const CUnitFactory::OldKey> g_oldKeys;
 
+// Every key of the two tables at the slot of its low bits, with the class it
+// finds: a reader looks up the key of every unit record. A slot that two
+// keys share sends both to the tables; a key whose slot holds another key is
+// in neither table, and finds no class.
+struct SKeySlot
+{
+    uint32_t key = 0;
+    bool used = false;
+    bool shared = false;
+    const CUnitFactory::ClassKey* found = nullptr;
+};
+constexpr size_t kKeySlots = 1024;
+std::array<SKeySlot, kKeySlots> g_keySlots;
+
+const CUnitFactory::ClassKey* SearchClassKey(uint32_t key)
+{
+    // Older files stored some classes under another key (the rectangle
+    // under the key of its first tool).
+    for (const CUnitFactory::OldKey& old : g_oldKeys)
+        if (key == old.oldKey)
+            key = old.key;
+    auto it = std::lower_bound(g_classKeys.begin(), g_classKeys.end(), key,
+                               [](const CUnitFactory::ClassKey& k, uint32_t v) { return k.key < v; });
+    return it != g_classKeys.end() && it->key == key ? &*it : nullptr;
+}
+
+void FillKeySlots()
+{
+    g_keySlots.fill(SKeySlot{});
+    auto add = [](uint32_t key) {
+        SKeySlot& slot = g_keySlots[key % kKeySlots];
+        if (slot.used && slot.key != key)
+            slot.shared = true;
+        slot.used = true;
+        slot.key = key;
+        slot.found = SearchClassKey(key);
+    };
+    for (const CUnitFactory::ClassKey& k : g_classKeys)
+        add(k.key);
+    for (const CUnitFactory::OldKey& old : g_oldKeys)
+        add(old.oldKey);
+}
+
 // Tool keys of the template units installed with the program, and the
 // template type whose file the panel names. Sorted by key.
 const std::array<CUnitFactory::TemplateKey, 62> kTemplateKeys = {{
@@ -60,6 +103,7 @@ void CUnitFactory::SetClassTable(std::span<const ClassKey> keys, std::span<const
 {
     g_classKeys = keys;
     g_oldKeys = oldKeys;
+    FillKeySlots();
 }
 
 std::span<const CUnitFactory::ClassKey> CUnitFactory::ClassKeys() { return g_classKeys; }
@@ -68,14 +112,10 @@ std::span<const CUnitFactory::TemplateKey> CUnitFactory::TemplateKeys() { return
 
 const CUnitFactory::ClassKey* CUnitFactory::FindClassKey(uint32_t key)
 {
-    // Older files stored some classes under another key (the rectangle
-    // under the key of its first tool).
-    for (const OldKey& old : g_oldKeys)
-        if (key == old.oldKey)
-            key = old.key;
-    auto it = std::lower_bound(g_classKeys.begin(), g_classKeys.end(), key,
-                               [](const ClassKey& k, uint32_t v) { return k.key < v; });
-    return it != g_classKeys.end() && it->key == key ? &*it : nullptr;
+    const SKeySlot& slot = g_keySlots[key % kKeySlots];
+    if (slot.shared)
+        return SearchClassKey(key);
+    return slot.used && slot.key == key ? slot.found : nullptr;
 }
 
 int CUnitFactory::TemplateTypeOfKey(uint32_t key)

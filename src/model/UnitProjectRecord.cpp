@@ -20,15 +20,6 @@
 
 namespace {
 
-// Texts stored with their terminating zero inside a counted field: the text
-// ends at the first zero or at the end of the field, whichever comes first,
-// so a damaged length never reads past the field.
-std::string TextOfField(const std::string& field)
-{
-    const size_t end = field.find('\0');
-    return end == std::string::npos ? field : field.substr(0, end);
-}
-
 // Smallest possible sizes, used to check counts before they drive a loop.
 constexpr size_t kMinUnitRecord = 4;        // a type key alone (the NOP unit)
 constexpr size_t kMinItemNew = 14;          // name length, kind, variable index, forward count
@@ -302,12 +293,12 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     m_items.reserve(m_items.size() + itemCount);
     for (uint32_t i = 0; i < itemCount; ++i) {
         const uint16_t nameLength = r.U16();
-        const std::string nameField = r.String(nameLength);
+        std::string name = r.TextField(nameLength);
         const int32_t kind = r.I32();
         if (!r.Ok())
             return false;
         auto created = std::make_unique<CUnitItem>();
-        created->name = TextOfField(nameField);
+        created->name = std::move(name);
         if (created->name.size() > kMaxItemName) {
             r.Fail("named item name of " + std::to_string(created->name.size()) + " bytes without its terminating zero");
             return false;
@@ -388,7 +379,7 @@ bool CUnit::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     }
     if (version >= 7) {
         const uint8_t nameLength = r.U8();
-        m_name = TextOfField(r.String(nameLength));
+        m_name = r.TextField(nameLength);
         // The writer's limit: the length byte counts the terminating zero.
         if (r.Ok() && m_name.size() > kMaxUnitName) {
             r.Fail("unit name of " + std::to_string(m_name.size()) + " bytes without its terminating zero");

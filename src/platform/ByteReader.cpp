@@ -49,6 +49,16 @@ std::string CByteReader::String(size_t n)
     return out;
 }
 
+std::string CByteReader::TextField(size_t n)
+{
+    if (!Need(n))
+        return {};
+    const char* field = reinterpret_cast<const char*>(m_data + m_pos);
+    const void* zero = n ? std::memchr(field, 0, n) : nullptr;
+    m_pos += n;
+    return std::string(field, zero ? static_cast<const char*>(zero) : field + n);
+}
+
 bool CByteReader::Skip(size_t n)
 {
     if (!Need(n))
@@ -69,7 +79,7 @@ bool CByteReader::Seek(size_t pos)
     return true;
 }
 
-bool CByteReader::CanHold(uint64_t count, size_t minElementSize)
+bool CByteReader::CanHoldChecked(uint64_t count, size_t minElementSize)
 {
     if (m_failed)
         return false;

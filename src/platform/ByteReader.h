@@ -80,15 +80,27 @@ public:
     bool Bytes(void* dst, size_t n);
     std::vector<uint8_t> ByteRun(size_t n);
     std::string String(size_t n);
+    // A field of n bytes holding a text and its terminating zero: the text
+    // up to the first zero, or the whole field when it holds none.
+    std::string TextField(size_t n);
     bool Skip(size_t n);
     bool Seek(size_t pos);
 
     // True when `count` elements of at least `minElementSize` bytes each can
     // still follow; otherwise fails the reader. Guards every count taken from
     // a file before it drives a loop or an allocation.
-    bool CanHold(uint64_t count, size_t minElementSize);
+    bool CanHold(uint64_t count, size_t minElementSize)
+    {
+        // Counts and sizes below 2^32 multiply without overflow: no division
+        // for the counts a file gives every few bytes.
+        if (!m_failed && count <= 0xFFFFFFFFu && minElementSize <= 0xFFFFFFFFu
+            && count * minElementSize <= m_size - m_pos)
+            return true;
+        return CanHoldChecked(count, minElementSize);
+    }
 
 private:
+    bool CanHoldChecked(uint64_t count, size_t minElementSize);
     bool Need(size_t n) { return (!m_failed && n <= m_size - m_pos) || Short(n); }
     // A read that does not fit: fails the reader (when it has not failed
     // already) and returns false.

@@ -2,22 +2,15 @@
 
 #include <pthread.h>
 
-#include <cstdint>
+#include <cstddef>
 
-namespace {
-
-struct SStackBounds
+void threadstack::Ask(SBounds& bounds)
 {
-    uintptr_t low = 0;
-    uintptr_t high = 0; // 0: not known
-};
-
-SStackBounds AskStackBounds()
-{
-    SStackBounds bounds;
+    bounds = SBounds{};
+    bounds.asked = true;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0)
-        return bounds;
+        return;
     void* base = nullptr;
     size_t size = 0;
     if (pthread_attr_getstack(&attr, &base, &size) == 0 && base && size) {
@@ -25,14 +18,4 @@ SStackBounds AskStackBounds()
         bounds.high = bounds.low + size;
     }
     pthread_attr_destroy(&attr);
-    return bounds;
-}
-
-} // namespace
-
-bool IsOnThreadStack(const void* place)
-{
-    thread_local const SStackBounds t_bounds = AskStackBounds();
-    const uintptr_t at = reinterpret_cast<uintptr_t>(place);
-    return t_bounds.high != 0 && at >= t_bounds.low && at < t_bounds.high;
 }

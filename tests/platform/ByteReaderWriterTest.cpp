@@ -213,3 +213,16 @@ TEST(ByteReader, CountsAreCheckedAgainstWhatIsLeft)
     EXPECT_EQ(empty.U32(), 0u);
     EXPECT_TRUE(empty.Failed());
 }
+
+TEST(ByteReader, TextFieldEndsAtItsFirstZeroOrAtItsEnd)
+{
+    const std::vector<uint8_t> buf = {'a', 'b', 0, 'c', 'x', 'y', 'z', 0, 0, 0};
+    CByteReader r(buf);
+    EXPECT_EQ(r.TextField(4), "ab");
+    EXPECT_EQ(r.Pos(), 4u);
+    EXPECT_EQ(r.TextField(3), "xyz");
+    EXPECT_EQ(r.TextField(0), "");
+    EXPECT_EQ(r.TextField(4), "");
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.Pos(), 7u);
+}

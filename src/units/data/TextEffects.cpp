@@ -39,6 +39,16 @@ void STextEffects::Write(CByteWriter& w) const
 
 bool STextEffects::Read(CByteReader& r)
 {
+    // The words at once, when they are all there: every text unit holds
+    // them. Short ones are read word by word, and fail where they end.
+    if (r.Remaining() >= kSize) {
+        uint8_t b[kSize];
+        r.Bytes(b, kSize);
+        for (size_t i = 0; i < kWords; ++i)
+            words[i] = uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16
+                       | uint32_t(b[4 * i + 3]) << 24;
+        return true;
+    }
     for (uint32_t& v : words)
         v = r.U32();
     return r.Ok();

@@ -67,24 +67,18 @@ constexpr size_t kOldFontSize = 38;
 // The text length field is 16 bits and counts the terminating zero.
 constexpr size_t kMaxTextLength = 0xFFFE;
 
-// The stock system font of the panel editor's platform.
-SLogFont StockSystemFont()
+// The stock system font of the panel editor's platform, made once: every
+// text unit starts with it.
+const SLogFont& StockSystemFont()
 {
-    SLogFont f;
-    f.lfHeight = 16;
-    f.lfWeight = 700;
-    f.SetFaceName("System");
-    return f;
-}
-
-// The characters of a stored text up to its zero (the stored length counts it).
-std::string TextOf(CByteReader& r, size_t length)
-{
-    std::string s = r.String(length);
-    const size_t zero = s.find('\0');
-    if (zero != std::string::npos)
-        s.resize(zero);
-    return s;
+    static const SLogFont stock = [] {
+        SLogFont f;
+        f.lfHeight = 16;
+        f.lfWeight = 700;
+        f.SetFaceName("System");
+        return f;
+    }();
+    return stock;
 }
 
 // The colours of the effects (shadow, outline, the five fill colours) in
@@ -194,7 +188,7 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         const size_t length = version == 1 ? r.U8() : r.U16();
         if (!r.CanHold(length, 1))
             return false;
-        m_text = TextOf(r, length);
+        m_text = r.TextField(length);
     } else if (m_format == 2) {
         m_doubleValue = r.Double();
     } else {
@@ -234,7 +228,7 @@ bool CUnitText::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
         if (!r.CanHold(length, 1))
             return false;
         if (length > 0)
-            m_auxText = TextOf(r, length);
+            m_auxText = r.TextField(length);
         if (!ReadBinding(r, m_bindAuxText, ctx))
             return false;
     }
