@@ -108,11 +108,13 @@ private:
 
 // Helpers set going before a project file is read, on threads of the
 // program's CHelperCrew, for the CScreenReadAhead that the same thread makes
-// while the crew lives: finding (or, the first time, starting) their threads
-// and making their heaps ready then goes on while the file and its header are
-// read. Each helper sets the next one going, makes its heap ready and waits
-// for its part; helpers that get none go back to the program's crew with
-// this one. A reader that wants another number of helpers sets its own going.
+// while the crew lives: making their heaps ready then goes on while the file
+// and its header are read. Threads that wait idle in the program's crew (the
+// program starts them with it, StartWithProgram) are all woken at once; where
+// there are too few, each helper starts the next one. Each makes its heap
+// ready and waits for its part; helpers that get none go back to the
+// program's crew with this one. A reader that wants another number of
+// helpers sets its own going.
 class CScreenReadAheadCrew
 {
 public:

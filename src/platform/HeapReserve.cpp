@@ -296,9 +296,10 @@ void CHeapReserve::MainHeap(size_t bytes)
     bytes = std::min(bytes, kMost);
     // A heap with that much free already (a project read after another was
     // closed, a copy read after the free memory went back to the system)
-    // reuses it: its free memory is made ready where it lies, and the heap
-    // is not grown, which would fault in new pages for nothing. (On a thread
-    // of its own, whose heap is not the main one, it is grown.)
+    // reuses it: its free memory is made ready where it lies (or, as
+    // written, left to fault in as the work writes it), and the heap is not
+    // grown, which would fault in new pages for nothing. (On a thread of its
+    // own, whose heap is not the main one, it is grown.)
     if (gettid() == getpid() && ReadyFreeBelowEnd(bytes, !m_asWritten) >= bytes)
         return;
     // The allocator's settings stay as KeepLargeBlocks made them: glibc
@@ -357,7 +358,8 @@ void CHeapReserve::Grow(size_t bytes)
 #ifdef KORVINEL_HEAP_RESERVE
     const bool populate = !m_thisThread && !m_asWritten;
     // A helper thread's pages fault in as it touches them: threads faulting
-    // in whole reserves at once only wait for each other.
+    // in whole reserves at once only wait for each other. So do the pages of
+    // a reader whose helpers wait for it (kAsWritten).
     size_t left = bytes;
     const std::vector<char*> pieces = TakePieces(bytes, [populate, &left](uintptr_t start) {
         ReadyPiece(start, populate, left);

@@ -108,6 +108,8 @@ private:
     CHeapReserve(size_t bytes, EReadyFree);
     // Grows the calling thread's heap by `bytes`, on huge pages where given.
     void Grow(size_t bytes);
+    // The reserve of the calling thread's heap for the two public
+    // constructors above (the main heap's free memory first).
     void MainHeap(size_t bytes);
     // Of a thread's reserve's pieces, keeps a small block of one (m_anchor)
     // so that the heap keeps the memory of them all; gives the pieces to
