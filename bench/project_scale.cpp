@@ -56,6 +56,7 @@
 
 #include "app/ProjectFile.h"
 #include "app/ProjectSaver.h"
+#include "app/ScreenReadAhead.h"
 #include "compile/DownloadImageBuilder.h"
 #include "model/AppServices.h"
 #include "model/Project.h"
@@ -684,6 +685,8 @@ int main(int argc, char** argv)
     }
     if (mode == "--child-first-open" || mode == "--child-first-compile" || mode == "--child-first-download"
         || mode == "--child-resident" || mode == "--child-download-resident") {
+        // As the program's main() does.
+        CScreenReadAheadCrew::StartWithProgram();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
         QApplication app(argc, argv);
@@ -691,6 +694,7 @@ int main(int argc, char** argv)
         return scalechild::RunChild(mode, argc >= 3 ? argv[2] : nullptr);
     }
     if (mode == "--child-window" || mode == "--child-open" || mode == "--write-project" || mode == "--digests") {
+        CScreenReadAheadCrew::StartWithProgram();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
         QApplication app(argc, argv);

@@ -1,3 +1,4 @@
+#include "app/ScreenReadAhead.h"
 #include "app/ui/KorvinelApp.h"
 #include "platform/HeapReserve.h"
 
@@ -8,6 +9,9 @@ int main(int argc, char** argv)
     // The allocator's settings, while this is the only thread (Qt starts
     // threads of its own).
     CHeapReserve::KeepLargeBlocks();
+    // The threads that read a project's screens ahead start while Qt and the
+    // main window do.
+    CScreenReadAheadCrew::StartWithProgram();
     QCoreApplication::setOrganizationName("MORVATH");
     QCoreApplication::setApplicationName("Korvinel");
     QApplication app(argc, argv);

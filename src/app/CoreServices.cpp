@@ -1,6 +1,7 @@
 #include "app/CoreServices.h"
 
 #include "app/DisplayApp.h"
+#include "app/ScreenReadAhead.h"
 #include "compile/ProjectDownload.h"
 #include "inhouse/GenericDeviceLibraries.h"
 #include "inhouse/IODataPlugin.h"
@@ -36,6 +37,8 @@ void InstallCoreServices()
     // The buffers of a large project (its file, its download image) are
     // reused from one save, compare or compile to the next.
     CHeapReserve::KeepLargeBlocks();
+    // The read-ahead helpers of the first open start while the program does.
+    CScreenReadAheadCrew::StartWithProgram();
     InstallAppServices(&DisplayApp());
     InstallUnitClassTable();
     InstallGenericDeviceLibraries();

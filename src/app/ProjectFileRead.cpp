@@ -140,7 +140,7 @@ std::unique_ptr<CProject> LoadReady(const std::string& path, const CProject& old
     // is read into memory as before, which also says what is wrong with it.
     CMappedFile mapped;
     const bool isMapped = mapped.Map(path, size_t(kMaxProjectFileSize));
-    const CHeapReserve reserve((isMapped ? 0 : size) + CScreenReadAhead::ReaderHeap(size));
+    const CHeapReserve reserve((isMapped ? 0 : size) + CScreenReadAhead::ReaderHeap(size), CHeapReserve::kAsWritten);
     if (isMapped) {
         std::unique_ptr<CProject> project = CProjectFile::Read(mapped.Data(), mapped.Size(), old, error);
         if (mapped.Changed()) {

@@ -7,6 +7,10 @@
 #include "platform/UsableProcessors.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <latch>
+
+#include <pthread.h>
 
 namespace {
 
@@ -29,6 +33,29 @@ int g_helpersOverride = -1;
 std::atomic<size_t> g_takenInAll{0};
 thread_local CScreenReadAheadCrew* t_crew = nullptr;
 std::atomic<size_t> g_crewsGiven{0};
+
+// The threads started with the program (StartWithProgram), until an open
+// has waited for them. A process made by fork has none of them: it forgets
+// the work (the crew starts its own threads there).
+std::mutex g_programThreadsMutex;
+CCrewJob* g_programThreads = nullptr;
+
+void WaitForProgramThreads()
+{
+    std::unique_ptr<CCrewJob> job;
+    {
+        const std::lock_guard lock(g_programThreadsMutex);
+        job.reset(g_programThreads);
+        g_programThreads = nullptr;
+    }
+    if (job) {
+        try {
+            job->Wait();
+        } catch (...) {
+            // Fewer threads started: the crew starts the rest.
+        }
+    }
+}
 
 } // namespace
 
@@ -333,6 +360,55 @@ std::unique_ptr<CTreeNode> CScreenReadAhead::Take(const CByteReader& r, size_t& 
 
 // ---- the crew ----------------------------------------------------------------
 
+void CScreenReadAheadCrew::StartWithProgram()
+{
+    // As many as the helpers of a file with parts for them all.
+    const size_t count = size_t(std::max(0, CScreenReadAhead::HelpersFor(size_t(kMostHelpers + 1) * kLeastPart)));
+    static std::atomic<bool> asked{false};
+    if (count == 0 || asked.exchange(true))
+        return;
+    static const int forgetInChild = pthread_atfork(
+        [] { g_programThreadsMutex.lock(); }, [] { g_programThreadsMutex.unlock(); },
+        [] {
+            g_programThreads = nullptr;
+            g_programThreadsMutex.unlock();
+        });
+    (void)forgetInChild;
+    // One thread starts the others, so that the caller goes on at once; all
+    // of them are alive together (each takes its heap, then waits for the
+    // rest), so that the crew keeps that many.
+    auto startAll = [count] {
+        std::latch alive{std::ptrdiff_t(count)};
+        auto live = [&alive] {
+            // The first block a thread takes gives it its heap.
+            void* volatile first = std::malloc(1);
+            std::free(first);
+            alive.arrive_and_wait();
+        };
+        std::vector<CCrewJob> others;
+        others.reserve(count - 1);
+        for (size_t k = 1; k < count; ++k) {
+            try {
+                others.push_back(CHelperCrew::Shared().Start(live));
+            } catch (...) {
+                // No more threads to be had: those started need not wait.
+                alive.count_down(std::ptrdiff_t(count - k));
+                break;
+            }
+        }
+        live();
+        for (CCrewJob& other : others)
+            other.Wait();
+    };
+    try {
+        auto job = std::make_unique<CCrewJob>(CHelperCrew::Shared().Start(startAll));
+        const std::lock_guard lock(g_programThreadsMutex);
+        g_programThreads = job.release();
+    } catch (...) {
+        // No thread to be had: the first open starts its own.
+    }
+}
+
 CScreenReadAheadCrew::CScreenReadAheadCrew(size_t fileBytes) : m_outer(t_crew)
 {
     const int helpers = CScreenReadAhead::HelpersFor(fileBytes);
@@ -341,12 +417,22 @@ CScreenReadAheadCrew::CScreenReadAheadCrew(size_t fileBytes) : m_outer(t_crew)
         // Each helper's part is as large as the reader's own.
         m_heapPerHelper = CScreenReadAhead::ReaderHeap(fileBytes);
         m_jobs.resize(m_count);
+        WaitForProgramThreads();
+        CHelperCrew& shared = CHelperCrew::Shared();
+        // Threads that wait idle are only woken: all of them from here, at
+        // once. New threads start one another, so that this thread reads on
+        // while they start.
+        m_direct = shared.Idle() >= m_count;
         try {
-            m_jobs[0] = CHelperCrew::Shared().Start([this] { Run(0); });
-            m_started = true;
+            for (size_t k = 0; k < (m_direct ? m_count : 1); ++k) {
+                m_jobs[k] = shared.Start([this, k] { Run(k); });
+                m_launched = k + 1;
+            }
         } catch (...) {
-            // No thread to be had: the reader starts its own, or reads alone.
+            // No thread to be had: the reader starts its own, or reads alone
+            // (the last thread launched hands the parts of the rest back).
         }
+        m_started = m_launched > 0;
     }
     // Last: a crew that was not made is not this thread's crew.
     t_crew = this;
@@ -359,9 +445,10 @@ CScreenReadAheadCrew::~CScreenReadAheadCrew()
         m_dismissed = true;
     }
     m_changed.notify_all();
-    // Each thread waits for the one it started.
-    if (!m_jobs.empty())
-        m_jobs[0].Wait();
+    // Each thread started here is waited for here; each thread started by
+    // another, by the one that started it.
+    for (size_t k = 0; k < (m_direct ? m_jobs.size() : std::min<size_t>(m_jobs.size(), 1)); ++k)
+        m_jobs[k].Wait();
     t_crew = m_outer;
 }
 
@@ -386,9 +473,9 @@ size_t CScreenReadAheadCrew::GivenInAll() { return g_crewsGiven.load(std::memory
 void CScreenReadAheadCrew::Run(size_t index)
 {
     // The next thread first, so that the threads start one after another
-    // while this one makes its heap ready.
+    // while this one makes its heap ready (unless all were woken at once).
     bool startedNext = false;
-    if (index + 1 < m_count) {
+    if (!m_direct && index + 1 < m_count) {
         try {
             m_jobs[index + 1] = CHelperCrew::Shared().Start([this, index] { Run(index + 1); });
             startedNext = true;
@@ -407,7 +494,7 @@ void CScreenReadAheadCrew::Run(size_t index)
         if (ahead) {
             // The parts of the threads that could not be started go back to
             // the reader; the thread that failed to start them says so.
-            if (!startedNext)
+            if (m_direct ? index + 1 == m_launched : !startedNext)
                 for (size_t k = index + 1; k < m_count; ++k)
                     ahead->Abandon(k);
             ahead->Help(index, false);

@@ -108,11 +108,13 @@ private:
 
 // Helpers set going before a project file is read, on threads of the
 // program's CHelperCrew, for the CScreenReadAhead that the same thread makes
-// while the crew lives: finding (or, the first time, starting) their threads
-// and making their heaps ready then goes on while the file and its header are
-// read. Each helper sets the next one going, makes its heap ready and waits
-// for its part; helpers that get none go back to the program's crew with
-// this one. A reader that wants another number of helpers sets its own going.
+// while the crew lives: making their heaps ready then goes on while the file
+// and its header are read. Threads that wait idle in the program's crew (the
+// program starts them with it, StartWithProgram) are all woken at once; where
+// there are too few, each helper starts the next one. Each makes its heap
+// ready and waits for its part; helpers that get none go back to the
+// program's crew with this one. A reader that wants another number of
+// helpers sets its own going.
 class CScreenReadAheadCrew
 {
 public:
@@ -123,6 +125,13 @@ public:
     CScreenReadAheadCrew(const CScreenReadAheadCrew&) = delete;
     CScreenReadAheadCrew& operator=(const CScreenReadAheadCrew&) = delete;
 
+    // Starts, on threads of the program's CHelperCrew, as many threads as
+    // the largest open on this machine sets going, each with its heap, and
+    // leaves them idle: the program's first open then wakes its helpers as
+    // a later one does, instead of starting them one after another while
+    // the file is read. Returns at once (a crew made before they have all
+    // started waits for them); once per program.
+    static void StartWithProgram();
     // The crew of the calling thread (the innermost), or null.
     static CScreenReadAheadCrew* OfThisThread();
     // Gives the parts of `ahead`'s `helpers` helpers to the crew's threads;
@@ -137,8 +146,12 @@ private:
 
     size_t m_count = 0;
     size_t m_heapPerHelper = 0;
-    // The first thread was started (each one starts the next).
+    // The first thread was started.
     bool m_started = false;
+    // The threads were woken from here, all of them (m_launched: as many as
+    // could be); otherwise each one starts the next.
+    bool m_direct = false;
+    size_t m_launched = 0;
     std::vector<CCrewJob> m_jobs;
     CScreenReadAhead* m_ahead = nullptr;
     bool m_given = false;

@@ -63,6 +63,23 @@ std::atomic<void (*)(void (*)())> g_eachKeptThread{nullptr};
 uintptr_t Up(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
 uintptr_t Down(uintptr_t at, uintptr_t unit) { return at & ~(unit - 1); }
 
+// Faults in the pages of [start, end) (whole pages) a huge page's worth at a
+// time: one call holds the process's memory map for as long as it faults
+// pages in, and a thread that is being started, or whose heap grows, waits
+// for it the whole time (on a new process's first open, the read-ahead
+// helpers waited for the reader's reserve before they could start).
+void Populate(uintptr_t start, uintptr_t end)
+{
+    start = Up(start, kPage);
+    end = Down(end, kPage);
+    while (start < end) {
+        const uintptr_t to = std::min(end, Down(start, kHugePage) + kHugePage);
+        if (madvise(reinterpret_cast<void*>(start), to - start, kPopulateWrite) != 0)
+            return;
+        start = to;
+    }
+}
+
 // Takes pieces of the heap, up to `bytes`, showing each to `each` (by its
 // address) as it comes; stops early when it says so. The pieces taken, to
 // go back with FreePieces.
@@ -95,9 +112,8 @@ void ReadyPiece(uintptr_t start, bool populate, size_t used = kPiece)
     const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
     if (hugeEnd > hugeStart)
         madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-    const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
-    if (populate && pageEnd > pageStart)
-        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+    if (populate)
+        Populate(start, end);
 }
 
 // The pieces back to the heap, the last taken first.
@@ -116,17 +132,16 @@ void FreePieces(const std::vector<char*>& pieces)
 // trim after it then gives back again. Asking the allocator how much it holds
 // free instead walks every free block of every heap, which after a large
 // project has been closed takes longer than the work it would spare.
-size_t ReadyFreeBelowEnd(size_t bytes)
+size_t ReadyFreeBelowEnd(size_t bytes, bool populate = true)
 {
     const uintptr_t end = uintptr_t(sbrk(0));
     size_t found = 0;
-    FreePieces(TakePieces(bytes, [end, bytes, &found](uintptr_t start) {
+    FreePieces(TakePieces(bytes, [end, bytes, populate, &found](uintptr_t start) {
         if (start + kPiece > end)
             return false; // from beyond the heap's end, or not from the main heap
         const size_t wanted = std::min(kPiece, bytes - found);
-        const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(start + wanted, kPage);
-        if (pageEnd > pageStart)
-            madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+        if (populate)
+            Populate(start, start + wanted);
         found += wanted;
         return true;
     }));
@@ -257,16 +272,18 @@ void CHeapReserve::MakeReady(void* block, size_t bytes)
     const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
     if (hugeEnd > hugeStart)
         madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-    const uintptr_t pageStart = Up(start, kPage), pageEnd = Down(end, kPage);
-    if (pageEnd > pageStart)
-        madvise(reinterpret_cast<void*>(pageStart), pageEnd - pageStart, kPopulateWrite);
+    Populate(start, end);
 #else
     (void)block;
     (void)bytes;
 #endif
 }
 
-CHeapReserve::CHeapReserve(size_t bytes)
+CHeapReserve::CHeapReserve(size_t bytes) { MainHeap(bytes); }
+
+CHeapReserve::CHeapReserve(size_t bytes, EAsWritten) : m_asWritten(true) { MainHeap(bytes); }
+
+void CHeapReserve::MainHeap(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
     if (bytes < kLeast || !g_largeBlocksKept.load(std::memory_order_acquire))
@@ -279,10 +296,11 @@ CHeapReserve::CHeapReserve(size_t bytes)
     bytes = std::min(bytes, kMost);
     // A heap with that much free already (a project read after another was
     // closed, a copy read after the free memory went back to the system)
-    // reuses it: its free memory is made ready where it lies, and the heap
-    // is not grown, which would fault in new pages for nothing. (On a thread
-    // of its own, whose heap is not the main one, it is grown.)
-    if (gettid() == getpid() && ReadyFreeBelowEnd(bytes) >= bytes)
+    // reuses it: its free memory is made ready where it lies (or, as
+    // written, left to fault in as the work writes it), and the heap is not
+    // grown, which would fault in new pages for nothing. (On a thread of its
+    // own, whose heap is not the main one, it is grown.)
+    if (gettid() == getpid() && ReadyFreeBelowEnd(bytes, !m_asWritten) >= bytes)
         return;
     // The allocator's settings stay as KeepLargeBlocks made them: glibc
     // reads them without a lock, and the open's helper threads allocate
@@ -338,9 +356,10 @@ CHeapReserve::CHeapReserve(size_t bytes, EReadyFree)
 void CHeapReserve::Grow(size_t bytes)
 {
 #ifdef KORVINEL_HEAP_RESERVE
-    const bool populate = !m_thisThread;
+    const bool populate = !m_thisThread && !m_asWritten;
     // A helper thread's pages fault in as it touches them: threads faulting
-    // in whole reserves at once only wait for each other.
+    // in whole reserves at once only wait for each other. So do the pages of
+    // a reader whose helpers wait for it (kAsWritten).
     size_t left = bytes;
     const std::vector<char*> pieces = TakePieces(bytes, [populate, &left](uintptr_t start) {
         ReadyPiece(start, populate, left);

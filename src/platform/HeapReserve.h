@@ -83,6 +83,12 @@ public:
     static void GiveBackThisThread();
 
     explicit CHeapReserve(size_t bytes);
+    // The same for a thread that helper threads wait for before they begin
+    // (a reader, whose helpers are given their parts once it has read the
+    // file's header): its pages are faulted in as they are first written,
+    // on huge pages where given, not ahead, which would hold them back.
+    enum EAsWritten { kAsWritten };
+    CHeapReserve(size_t bytes, EAsWritten);
     // A reserve of the calling thread's own heap (glibc gives each thread
     // that allocates at the same time as others a heap of its own): for a
     // helper thread whose allocations would otherwise fault in page by page.
@@ -102,6 +108,9 @@ private:
     CHeapReserve(size_t bytes, EReadyFree);
     // Grows the calling thread's heap by `bytes`, on huge pages where given.
     void Grow(size_t bytes);
+    // The reserve of the calling thread's heap for the two public
+    // constructors above (the main heap's free memory first).
+    void MainHeap(size_t bytes);
     // Of a thread's reserve's pieces, keeps a small block of one (m_anchor)
     // so that the heap keeps the memory of them all; gives the pieces to
     // free.
@@ -112,4 +121,5 @@ private:
     void* m_anchor = nullptr;
     bool m_counted = false;
     bool m_thisThread = false;
+    bool m_asWritten = false;
 };

@@ -259,6 +259,24 @@ TEST(HeapReserve, AReserveFaultsInWhatItWasAskedForNotItsWholeLastPiece)
     EXPECT_LE(grown, double(asked) + double(size_t(4) << 20));
 }
 
+// The reserve of a reader whose helpers wait for it (they begin once it has
+// read the file's header) grows the heap as any reserve does but faults
+// nothing in ahead: the memory comes in as the reading writes it.
+TEST(HeapReserve, AReserveAsWrittenGrowsTheHeapButFaultsNothingInAhead)
+{
+    CHeapReserve::KeepLargeBlocks();
+    constexpr size_t kPiece = size_t(16) << 20;
+    malloc_trim(0);
+    const size_t free = (mallinfo2().fordblks + kPiece - 1) / kPiece * kPiece;
+    const size_t asked = free + (size_t(20) << 20);
+    const double before = ResidentBytes();
+    const CHeapReserve reserve(asked, CHeapReserve::kAsWritten);
+    const double grown = ResidentBytes() - before;
+    ASSERT_GT(reserve.Reserved(), free + kPiece);
+    // At most the huge page where the heap's free top now begins.
+    EXPECT_LE(grown, double(size_t(3) << 20));
+}
+
 // Memory a thread took and freed in its own heap lies at that heap's top,
 // which glibc's trim gives back only in part: after the thread has ended the
 // process keeps the rest for good. Given back by the thread as it ends, or freed with the

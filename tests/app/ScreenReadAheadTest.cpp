@@ -193,6 +193,28 @@ TEST_F(ScreenReadAhead, HelpersStartedBeforeTheFileIsReadReadTheSameProject)
     EXPECT_EQ(CScreenReadAheadCrew::OfThisThread(), nullptr);
 }
 
+// The program starts the helper threads of its largest open with it (a test
+// program too, with its core services), so that its first open, of whatever
+// size, wakes threads that are there already, as a later open does, instead
+// of starting them one after another while the file is read.
+TEST_F(ScreenReadAhead, TheFirstOpenFindsTheHelpersOfTheLargestStartedWithTheProgram)
+{
+    const int most = CScreenReadAhead::HelpersFor(size_t(64) << 20);
+    if (most < 2)
+        GTEST_SKIP() << "too few processors for more than one helper";
+    const Bytes file = Generated(20);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("p.vxp").toStdString();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                 std::streamsize(file.size()));
+    CScreenReadAhead::SetHelpers(1);
+    std::string error;
+    const std::unique_ptr<CProject> project = CProjectFile::Load(path, CurrentProject(), &error);
+    EXPECT_EQ(WrittenBack(project, error), std::string(file.begin(), file.end()));
+    EXPECT_GE(CHelperCrew::Shared().Threads(), size_t(most));
+}
+
 // A project opened from its file reads it through a mapping whose pages the
 // reader and its helpers give back as they pass them, so that the file does
 // not stay in memory beside the units made of it; the project is the same.
