@@ -98,7 +98,7 @@ public:
 private:
     // At the end, with room for `n` more bytes in the buffer. Never so for a
     // counting writer, whose buffer stays empty.
-    bool AtRoomyEnd(size_t n) const { return m_pos == m_size && m_buf.size() - m_size >= n; }
+    bool AtRoomyEnd(size_t n) const { return m_pos == m_size && m_size + n <= m_buf.size(); }
     void Append(const uint8_t* p, size_t n)
     {
         std::memcpy(m_buf.data() + m_pos, p, n);
