@@ -391,8 +391,17 @@ bool CFileWriter::Commit(std::string* error)
             ::close(replaced);
         return done(Fail("cannot replace " + m_path, code));
     }
-    if (replaced >= 0)
-        ReleaseAside(replaced);
+    // Let go once the folder is synced too: freeing the blocks meanwhile
+    // would make the sync wait for it.
+    struct SLetGo
+    {
+        int fd;
+        ~SLetGo()
+        {
+            if (fd >= 0)
+                ReleaseAside(fd);
+        }
+    } const letGo{replaced};
     m_temp.clear();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
