@@ -63,6 +63,7 @@
 #include "model/ProjectSettings.h"
 #include "compile/RleCompress.h"
 #include "platform/Dc.h"
+#include "platform/FileWriter.h"
 #include "platform/HeapReserve.h"
 
 #include <QCryptographicHash>
@@ -167,6 +168,8 @@ void BM_Save(benchmark::State& state)
         saves.push_back(benchref::MsSince(start));
         total += saves.back();
         state.PauseTiming();
+        // The replaced file's blocks are freed before the plain write meets the disk.
+        CFileWriter::WaitForRelease();
         const SCpu before;
         plains.push_back(benchfloors::PlainWriteMs(p.dir.filePath("Plain.vxp").toStdString(), bytes, 1));
         plainCpu += SCpu().self - before.self;

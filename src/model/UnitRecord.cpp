@@ -5,9 +5,10 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
-bool CUnitRecord::Write(CByteWriter& w, const CUnit& unit, std::string* error)
+namespace {
+
+bool WriteRecord(CByteWriter& w, const CUnit& unit, CUnitSaveContext& ctx, std::string* error)
 {
-    CUnitSaveContext ctx;
     if (!unit.SaveToBuffer(w, ctx)) {
         if (error)
             *error = ctx.Error();
@@ -15,6 +16,38 @@ bool CUnitRecord::Write(CByteWriter& w, const CUnit& unit, std::string* error)
     }
     ctx.ResolveIndexFixups(w);
     return true;
+}
+
+// The lists of the record being written, kept from one record to the next,
+// as those of a read are (below).
+struct SReusedSaveContext
+{
+    CUnitSaveContext ctx;
+    bool busy = false;
+};
+thread_local SReusedSaveContext t_reusedSave;
+
+} // namespace
+
+bool CUnitRecord::Write(CByteWriter& w, const CUnit& unit, std::string* error)
+{
+    SReusedSaveContext& reused = t_reusedSave;
+    if (reused.busy) {
+        CUnitSaveContext ctx;
+        return WriteRecord(w, unit, ctx, error);
+    }
+    struct SRelease
+    {
+        SReusedSaveContext& reused;
+        ~SRelease()
+        {
+            reused.ctx.Clear();
+            reused.busy = false;
+        }
+    };
+    reused.busy = true;
+    const SRelease release{reused};
+    return WriteRecord(w, unit, reused.ctx, error);
 }
 
 std::vector<uint8_t> CUnitRecord::ToBytes(const CUnit& unit, std::string* error)

@@ -46,14 +46,21 @@ public:
     // check against it that a member-wise copy redirects them all.
     std::vector<const CUnitBinding*>* writtenBindings = nullptr;
 
+    // Empties the lists (their room kept) for the next record.
+    void Clear();
+
     bool Ok() const { return m_error.empty(); }
     const std::string& Error() const { return m_error; }
     // Records a reason why the record cannot be written; the first one is kept.
     void Fail(const std::string& why);
 
 private:
+    // Up to this many units saved, an index is found by a look along the
+    // list (most records are a unit or two); past it, through m_index.
+    static constexpr size_t kScanned = 16;
+
     std::vector<const CUnit*> m_saved;
-    std::unordered_map<const CUnit*, int> m_index;
+    std::unordered_map<const CUnit*, int> m_index; // empty up to kScanned
     std::vector<IndexFixup> m_fixups;
     std::string m_error;
 };

@@ -16,9 +16,10 @@
 // parts a CByteWriter hands over (CByteHandOver) while it goes on writing: a
 // thread of its own writes each part to the new file and starts it on its
 // way to the disk, so that making the bytes, writing them and the disk's
-// work go on side by side. At most two parts wait for the
-// thread (the maker waits while they do), so the whole output is never held
-// at once. Commit then syncs and renames as CFileWriter does; a writer
+// work go on side by side. A few parts may wait for the thread (the maker
+// waits only once that many do: a thread that gets a processor late, beside
+// a busy machine, holds up no maker), so the whole output is never held at
+// once. Commit then syncs and renames as CFileWriter does; a writer
 // dropped without a Commit removes its new file and leaves the target alone.
 // Where no thread can be started, each part is written as it is handed over.
 class CBackgroundFileWriter final : public IByteSink
@@ -54,8 +55,8 @@ private:
     // Why the file failed, for Finish.
     std::string Reason() const;
 
-    // The parts handed over and not written yet, at most.
-    static constexpr size_t kWaiting = 2;
+    // The parts handed over and not written yet, at most (about 1 MB each).
+    static constexpr size_t kWaiting = 6;
 
     CFileWriter m_file;
     std::mutex m_mutex;

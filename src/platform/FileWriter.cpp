@@ -1,5 +1,7 @@
 #include "platform/FileWriter.h"
 
+#include "platform/HelperCrew.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -73,6 +75,40 @@ std::string TempName(const std::string& target)
     for (size_t i = 0; i < kTail; ++i, n /= 36)
         tail += kDigits[n % 36];
     return FolderOf(target) + "/" + TempPrefix(target) + tail;
+}
+
+// A replaced file of this size or more is let go on a helper thread: the
+// system frees its blocks as its last name goes, a few milliseconds per ten
+// megabytes that a save need not wait for.
+constexpr off_t kReleasedAside = off_t(1) << 20;
+
+std::mutex g_releaseMutex;
+CCrewJob g_release; // the last replaced file being let go
+
+} // namespace
+
+void CFileWriter::WaitForRelease()
+{
+    std::lock_guard lock(g_releaseMutex);
+    if (g_release.Joinable())
+        g_release.Wait();
+}
+
+namespace {
+
+// Closes `fd`, the last hold on a replaced file, on a helper thread; here
+// when no thread can be had.
+void ReleaseAside(int fd)
+{
+    std::lock_guard lock(g_releaseMutex);
+    try {
+        // One at a time: the one before is gone first.
+        if (g_release.Joinable())
+            g_release.Wait();
+        g_release = CHelperCrew::Shared().Start([fd] { ::close(fd); });
+    } catch (...) {
+        ::close(fd);
+    }
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -172,6 +208,8 @@ bool CFileWriter::CreateTemp()
 bool CFileWriter::Open(std::string* error, bool removeLeftovers)
 {
     Discard();
+    // The space of a file replaced before is free again for this one.
+    WaitForRelease();
     m_error.clear();
     m_failed = false;
     m_written = 0;
@@ -198,6 +236,7 @@ bool CFileWriter::Open(std::string* error, bool removeLeftovers)
     }
     struct stat old {};
     const bool exists = ::stat(m_target.c_str(), &old) == 0;
+    m_replacedSize = exists ? uint64_t(old.st_size) : 0;
     if (exists && !S_ISREG(old.st_mode)) {
         m_error = "cannot write " + m_path + ": " +
                   (S_ISDIR(old.st_mode) ? "a folder has that name" : "it is not a regular file");
@@ -333,11 +372,36 @@ bool CFileWriter::Commit(std::string* error)
     if (code)
         return done(Fail("cannot write " + m_path, code));
 
+    // A large replaced file is held open across the rename, so that its
+    // blocks are freed as the hold is let go, aside, not in the rename.
+    int replaced = -1;
+    if (m_replacedSize >= uint64_t(kReleasedAside)) {
+        replaced = ::open(m_target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat held {};
+        if (replaced >= 0 && (::fstat(replaced, &held) != 0 || !S_ISREG(held.st_mode))) {
+            ::close(replaced);
+            replaced = -1;
+        }
+    }
     code = Injected(EStep::Rename, m_path);
     if (!code && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         code = errno;
-    if (code)
+    if (code) {
+        if (replaced >= 0)
+            ::close(replaced);
         return done(Fail("cannot replace " + m_path, code));
+    }
+    // Let go once the folder is synced too: freeing the blocks meanwhile
+    // would make the sync wait for it.
+    struct SLetGo
+    {
+        int fd;
+        ~SLetGo()
+        {
+            if (fd >= 0)
+                ReleaseAside(fd);
+        }
+    } const letGo{replaced};
     m_temp.clear();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);

@@ -33,6 +33,10 @@ public:
     // program); when they cannot be set, nothing is written and the error
     // names the file and the reason.
     static bool Copy(const std::string& source, const std::string& target, std::string* error = nullptr);
+    // A large file replaced by a commit is let go on a helper thread (its
+    // blocks freed there, not in the commit); this returns once the one let
+    // go last is gone and its space free again. Open waits so too.
+    static void WaitForRelease();
 
     // A file written in parts (a file made while a long job runs): Open,
     // Write as often as needed, then Commit. Nothing is seen at `path`
@@ -92,6 +96,7 @@ private:
     std::string m_error;
     uint64_t m_written = 0;
     uint64_t m_startedTo = 0; // the bytes StartWriteBack has sent on their way
+    uint64_t m_replacedSize = 0; // of the target when the writer was opened
     int m_fd = -1;
     int m_lockFd = -1; // holds the new file's lock until it replaced the target
     bool m_failed = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -159,6 +160,53 @@ TEST(FileWriterTest, AFolderThatCannotBeSyncedIsToldAfterTheFileIsInPlace)
     EXPECT_FALSE(CFileWriter::Save(path, "new", &error));
     EXPECT_EQ(error, path + " was written, but its folder could not be synced: Input/output error");
     EXPECT_EQ(Bytes(path), "new");
+}
+
+// What the descriptors of this process name (the folder listing them left
+// out).
+std::multiset<std::string> OpenFiles()
+{
+    std::multiset<std::string> files;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return files;
+    while (const dirent* entry = ::readdir(fds)) {
+        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == ::dirfd(fds))
+            continue;
+        char target[4096];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + std::string(entry->d_name)).c_str(), target, sizeof target);
+        if (n > 0)
+            files.insert(std::string(target, size_t(n)));
+    }
+    ::closedir(fds);
+    return files;
+}
+
+// A large file that is replaced is let go aside; where the rename fails it
+// stays as it was, and either way no descriptor of it is left behind.
+TEST(FileWriterTest, ALargeReplacedFileIsLetGoAndKeptWhereTheRenameFails)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/Project.vxp";
+    const std::string old = Pattern(size_t(3) << 20, 'a');
+    Put(path, old);
+    const std::multiset<std::string> before = OpenFiles();
+    {
+        SFaultScope fault([](EStep step, const std::string&) { return step == EStep::Rename ? EACCES : 0; });
+        std::string error;
+        EXPECT_FALSE(CFileWriter::Save(path, Pattern(size_t(2) << 20, 'k'), &error));
+        EXPECT_EQ(error, "cannot replace " + path + ": Permission denied");
+    }
+    EXPECT_EQ(Bytes(path), old);
+    EXPECT_EQ(OpenFiles(), before);
+    std::string error;
+    ASSERT_TRUE(CFileWriter::Save(path, Pattern(size_t(2) << 20, 'k'), &error)) << error;
+    CFileWriter::WaitForRelease();
+    EXPECT_EQ(Bytes(path), Pattern(size_t(2) << 20, 'k'));
+    EXPECT_EQ(OpenFiles(), before);
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Project.vxp"});
 }
 
 TEST(FileWriterTest, AFileWrittenInPartsAppearsOnlyWhenCommitted)

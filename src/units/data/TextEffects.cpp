@@ -33,8 +33,14 @@ bool STextEffects::SameEffects(const STextEffects& other) const
 
 void STextEffects::Write(CByteWriter& w) const
 {
-    for (uint32_t v : words)
-        w.U32(v);
+    // The words as they stand in memory where that is their order on disk:
+    // one append instead of seventeen.
+    if constexpr (std::endian::native == std::endian::little) {
+        w.Bytes(words.data(), sizeof words);
+    } else {
+        for (uint32_t v : words)
+            w.U32(v);
+    }
 }
 
 bool STextEffects::Read(CByteReader& r)
