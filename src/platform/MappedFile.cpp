@@ -1,9 +1,11 @@
 #include "platform/MappedFile.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
 #include <mutex>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -13,6 +15,9 @@
 namespace {
 
 constexpr uintptr_t kPage = 4096;
+// The largest block of the system's file cache that a read of one of its
+// pages maps whole (a huge page).
+constexpr uintptr_t kMostCachedBlock = uintptr_t(2) << 20;
 
 // The files mapped now. The bus-error handler reads them, so they are kept
 // in a fixed table of atomics, which it can read without a lock.
@@ -22,6 +27,10 @@ struct SSlot
     std::atomic<uintptr_t> end{0};
     // A read met a page past the file's end.
     std::atomic<bool> changed{false};
+    // Per page of the file, how many of its bytes from its start the readers
+    // have passed (Release): kPage once it has been given back. Set before
+    // `start` is published, gone after the mapping.
+    std::atomic<uint16_t>* passed = nullptr;
 };
 constexpr int kSlots = 16;
 std::array<SSlot, kSlots> g_slots;
@@ -113,10 +122,16 @@ bool CMappedFile::Map(const std::string& path, size_t maxSize)
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
     SSlot& s = g_slots[size_t(slot)];
-    if (data == MAP_FAILED) {
+    if (data != MAP_FAILED) {
+        m_passed.reset(new (std::nothrow) std::atomic<uint16_t>[(size + kPage - 1) / kPage]());
+        if (!m_passed)
+            ::munmap(data, size);
+    }
+    if (data == MAP_FAILED || !m_passed) {
         s.start.store(0);
         return false;
     }
+    s.passed = m_passed.get();
     s.changed.store(false);
     s.end.store(uintptr_t(data) + size, std::memory_order_release);
     s.start.store(uintptr_t(data), std::memory_order_release);
@@ -141,8 +156,10 @@ void CMappedFile::Unmap()
     {
         const std::lock_guard lock(g_slotsMutex);
         s.changed.store(false);
+        s.passed = nullptr;
         s.start.store(0, std::memory_order_release);
     }
+    m_passed.reset();
     m_data = nullptr;
     m_size = 0;
     m_slot = -1;
@@ -161,12 +178,55 @@ bool CMappedFile::IsMapped(const uint8_t* data, size_t size)
 
 void CMappedFile::Release(const uint8_t* from, const uint8_t* to)
 {
-    const uintptr_t start = (uintptr_t(from) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t end = uintptr_t(to) & ~(kPage - 1);
-    if (end <= start)
+    const uintptr_t begin = uintptr_t(from), finish = uintptr_t(to);
+    const SSlot* slot = nullptr;
+    for (const SSlot& each : g_slots) {
+        const uintptr_t start = each.start.load(std::memory_order_acquire);
+        if (start > 1 && begin >= start && finish <= each.end.load(std::memory_order_acquire))
+            slot = &each;
+    }
+    if (!slot || finish <= begin)
         return;
-    if (::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0)
-        g_released.fetch_add(end - start, std::memory_order_relaxed);
+    const uintptr_t base = slot->start.load(std::memory_order_relaxed);
+    const uintptr_t size = slot->end.load(std::memory_order_relaxed) - base;
+    std::atomic<uint16_t>* const passed = slot->passed;
+    auto ledger = [&](uintptr_t page) -> std::atomic<uint16_t>& { return passed[(page - base) / kPage]; };
+
+    // Whole pages, and the page `from` falls in as well when its bytes
+    // before `from` were passed already (by the same reader's last step,
+    // which kept the page it stood in).
+    uintptr_t start = (begin + kPage - 1) & ~(kPage - 1);
+    if (start != begin && ledger(start - kPage).load(std::memory_order_relaxed) >= begin - (start - kPage))
+        start -= kPage;
+    uintptr_t end = finish & ~(kPage - 1);
+    if (end < start)
+        return;
+    // The page `to` falls in is passed up to `to`, for the next step.
+    if (end < finish) {
+        std::atomic<uint16_t>& page = ledger(end);
+        uint16_t now = page.load(std::memory_order_relaxed);
+        while (now < finish - end && !page.compare_exchange_weak(now, uint16_t(finish - end)))
+            ;
+    }
+    // A reader whose last record runs into the next reader's part reads
+    // pages that one gave back already, and the system maps each of them
+    // again together with the whole block of its file cache that holds it
+    // (up to a huge page), on both sides: what of that was given back
+    // before goes again with these pages.
+    const uintptr_t lowest = start - std::min(start - base, kMostCachedBlock);
+    while (start > lowest && ledger(start - kPage).load(std::memory_order_relaxed) == kPage)
+        start -= kPage;
+    const uintptr_t highest = std::min(base + size / kPage * kPage, end + kMostCachedBlock);
+    while (end < highest && ledger(end).load(std::memory_order_relaxed) == kPage)
+        end += kPage;
+    if (end <= start || ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) != 0)
+        return;
+    // Each page counted once, however often it went.
+    size_t fresh = 0;
+    for (uintptr_t page = start; page < end; page += kPage)
+        if (ledger(page).exchange(uint16_t(kPage), std::memory_order_relaxed) != kPage)
+            fresh += kPage;
+    g_released.fetch_add(fresh, std::memory_order_relaxed);
 }
 
 size_t CMappedFile::ReleasedInAll() { return g_released.load(std::memory_order_relaxed); }

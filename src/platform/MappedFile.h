@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A regular file's bytes mapped read-only, for a reader that goes through
@@ -36,9 +38,12 @@ public:
     // True when [data, data + size) lies in a file mapped by this class.
     static bool IsMapped(const uint8_t* data, size_t size);
     // Gives back the whole pages within [from, to), which must lie in a
-    // mapped file (IsMapped): they no longer count to the program's memory.
+    // mapped file (IsMapped) and which the caller has read for good: they no
+    // longer count to the program's memory. Also the page `from` falls in
+    // when the bytes before `from` in it were passed to Release already, and
+    // the pages after `to` that were given back before and read again since.
     static void Release(const uint8_t* from, const uint8_t* to);
-    // The bytes given back so far, in all (tests).
+    // The bytes given back so far, in all, each page once (tests).
     static size_t ReleasedInAll();
 
 private:
@@ -47,4 +52,6 @@ private:
     uint8_t* m_data = nullptr;
     size_t m_size = 0;
     int m_slot = -1;
+    // What the readers passed of each page (Release).
+    std::unique_ptr<std::atomic<uint16_t>[]> m_passed;
 };

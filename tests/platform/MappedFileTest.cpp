@@ -34,6 +34,34 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// The pages of [data + first page, data + last page) that are in the
+// program's memory now (the system's page map of this process).
+std::vector<size_t> InMemory(const uint8_t* data, size_t first, size_t last)
+{
+    std::vector<size_t> pages;
+    const int map = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (map < 0)
+        return {~size_t(0)};
+    for (size_t page = first; page < last; ++page) {
+        uint64_t entry = 0;
+        const off_t at = off_t((uintptr_t(data) / kPage + page) * sizeof entry);
+        if (::pread(map, &entry, sizeof entry, at) != ssize_t(sizeof entry))
+            pages.push_back(~size_t(0));
+        else if (entry >> 63)
+            pages.push_back(page);
+    }
+    ::close(map);
+    return pages;
+}
+
+uint8_t ReadPages(const uint8_t* data, size_t first, size_t last)
+{
+    uint8_t sum = 0;
+    for (size_t page = first; page < last; ++page)
+        sum = uint8_t(sum + static_cast<const volatile uint8_t*>(data)[page * kPage + 1]);
+    return sum;
+}
+
 TEST(MappedFile, ReadsTheFileAndReadsItAgainAfterItsPagesWereGivenBack)
 {
     QTemporaryDir dir;
@@ -61,6 +89,40 @@ TEST(MappedFile, ReadsTheFileAndReadsItAgainAfterItsPagesWereGivenBack)
     EXPECT_EQ(CMappedFile::ReleasedInAll() - released, 28 * kPage);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data));
     EXPECT_FALSE(mapped.Changed());
+}
+
+// A reader that gives back what it has passed in steps that end inside a
+// page gives that page back with its next step; pages given back and then
+// read again by another reader (whose last record ran into them), and so
+// mapped again, go with that reader's next pages; each page counts once.
+TEST(MappedFile, PagesAstrideStepsAndPagesReadAgainAreGivenBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("p.vxp").toStdString();
+    const std::vector<uint8_t> bytes = Pattern(64 * kPage);
+    WriteFile(path, bytes);
+    CMappedFile mapped;
+    ASSERT_TRUE(mapped.Map(path, bytes.size()));
+    const uint8_t* data = mapped.Data();
+    ReadPages(data, 0, 64);
+    ASSERT_EQ(InMemory(data, 0, 64).size(), 64u);
+
+    const size_t before = CMappedFile::ReleasedInAll();
+    CMappedFile::Release(data + 100, data + 10 * kPage + 100);
+    CMappedFile::Release(data + 10 * kPage + 100, data + 20 * kPage + 7);
+    EXPECT_EQ(InMemory(data, 0, 20), std::vector<size_t>{0});
+    EXPECT_EQ(CMappedFile::ReleasedInAll() - before, 19 * kPage);
+
+    // Pages 32 to 47 are another reader's, given back; this one's last
+    // record runs from page 20 to the middle of page 34.
+    CMappedFile::Release(data + 32 * kPage, data + 48 * kPage);
+    ReadPages(data, 20, 35);
+    CMappedFile::Release(data + 20 * kPage + 7, data + 34 * kPage + 9);
+    EXPECT_EQ(InMemory(data, 0, 48), std::vector<size_t>{0});
+    EXPECT_EQ(InMemory(data, 48, 64).size(), 16u);
+    EXPECT_EQ(CMappedFile::ReleasedInAll() - before, 47 * kPage);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data));
 }
 
 TEST(MappedFile, WhatIsNoRegularFileWithinTheLimitIsLeftToTheOrdinaryRead)
