@@ -7,6 +7,27 @@
 
 namespace {
 
+// Runs `run` on the lists a thread keeps from one record to the next (those
+// of a read, or of a write), marked busy meanwhile. The lists are emptied
+// whatever way the record ends: what they point to belongs to that record
+// (and nothing a factory holds outlives a read either).
+template <class TReused, class TRun>
+auto WithReused(TReused& reused, TRun&& run)
+{
+    struct SRelease
+    {
+        TReused& reused;
+        ~SRelease()
+        {
+            reused.ctx.Clear();
+            reused.busy = false;
+        }
+    };
+    reused.busy = true;
+    const SRelease release{reused};
+    return run(reused.ctx);
+}
+
 bool WriteRecord(CByteWriter& w, const CUnit& unit, CUnitSaveContext& ctx, std::string* error)
 {
     if (!unit.SaveToBuffer(w, ctx)) {
@@ -36,18 +57,7 @@ bool CUnitRecord::Write(CByteWriter& w, const CUnit& unit, std::string* error)
         CUnitSaveContext ctx;
         return WriteRecord(w, unit, ctx, error);
     }
-    struct SRelease
-    {
-        SReusedSaveContext& reused;
-        ~SRelease()
-        {
-            reused.ctx.Clear();
-            reused.busy = false;
-        }
-    };
-    reused.busy = true;
-    const SRelease release{reused};
-    return WriteRecord(w, unit, reused.ctx, error);
+    return WithReused(reused, [&](CUnitSaveContext& ctx) { return WriteRecord(w, unit, ctx, error); });
 }
 
 std::vector<uint8_t> CUnitRecord::ToBytes(const CUnit& unit, std::string* error)
@@ -92,22 +102,8 @@ std::unique_ptr<CUnit> CUnitRecord::Read(CByteReader& r, const UnitFactory& fact
         CUnitLoadContext ctx(factory);
         return ReadRecord(r, ctx);
     }
-    // The lists are emptied whatever way the read ends: what they point to
-    // belongs to this record.
-    struct SRelease
-    {
-        SReusedContext& reused;
-        ~SRelease()
-        {
-            // Nothing a factory holds outlives the read either.
-            reused.ctx.Clear();
-            reused.busy = false;
-        }
-    };
-    reused.busy = true;
-    const SRelease release{reused};
     reused.ctx.factory = factory;
-    return ReadRecord(r, reused.ctx);
+    return WithReused(reused, [&](CUnitLoadContext& ctx) { return ReadRecord(r, ctx); });
 }
 
 std::unique_ptr<CUnit> CUnitRecord::FromBytes(const std::vector<uint8_t>& bytes, const UnitFactory& factory,

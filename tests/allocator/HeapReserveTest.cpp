@@ -240,21 +240,35 @@ double ResidentBytes()
     return kb * 1024.0;
 }
 
+constexpr size_t kHeapPiece = size_t(16) << 20;
+
+// The heap trimmed, its free memory rounded up to whole pieces, and a reserve
+// size 20 MB past it: a reserve of that size grows the heap.
+struct SPastFree
+{
+    size_t free = 0;
+    size_t asked = 0;
+};
+SPastFree AskPastFree()
+{
+    CHeapReserve::KeepLargeBlocks();
+    malloc_trim(0);
+    const size_t free = (mallinfo2().fordblks + kHeapPiece - 1) / kHeapPiece * kHeapPiece;
+    return {free, free + (size_t(20) << 20)};
+}
+
 // A reserve grows the heap in pieces of 16 MB but puts in memory only what it
 // was asked for: the rest of its last piece would count to an open's peak
 // for nothing (a reserve of 20 MB more than the heap holds free is not one
 // of 32).
 TEST(HeapReserve, AReserveFaultsInWhatItWasAskedForNotItsWholeLastPiece)
 {
-    CHeapReserve::KeepLargeBlocks();
-    constexpr size_t kPiece = size_t(16) << 20;
-    malloc_trim(0);
-    const size_t free = (mallinfo2().fordblks + kPiece - 1) / kPiece * kPiece;
-    const size_t asked = free + (size_t(20) << 20);
+    const SPastFree past = AskPastFree();
+    const size_t free = past.free, asked = past.asked;
     const double before = ResidentBytes();
     const CHeapReserve reserve(asked);
     const double grown = ResidentBytes() - before;
-    ASSERT_GT(reserve.Reserved(), free + kPiece);
+    ASSERT_GT(reserve.Reserved(), free + kHeapPiece);
     EXPECT_GE(grown, double(size_t(10) << 20));
     EXPECT_LE(grown, double(asked) + double(size_t(4) << 20));
 }
@@ -264,15 +278,12 @@ TEST(HeapReserve, AReserveFaultsInWhatItWasAskedForNotItsWholeLastPiece)
 // nothing in ahead: the memory comes in as the reading writes it.
 TEST(HeapReserve, AReserveAsWrittenGrowsTheHeapButFaultsNothingInAhead)
 {
-    CHeapReserve::KeepLargeBlocks();
-    constexpr size_t kPiece = size_t(16) << 20;
-    malloc_trim(0);
-    const size_t free = (mallinfo2().fordblks + kPiece - 1) / kPiece * kPiece;
-    const size_t asked = free + (size_t(20) << 20);
+    const SPastFree past = AskPastFree();
+    const size_t free = past.free, asked = past.asked;
     const double before = ResidentBytes();
     const CHeapReserve reserve(asked, CHeapReserve::kAsWritten);
     const double grown = ResidentBytes() - before;
-    ASSERT_GT(reserve.Reserved(), free + kPiece);
+    ASSERT_GT(reserve.Reserved(), free + kHeapPiece);
     // At most the huge page where the heap's free top now begins.
     EXPECT_LE(grown, double(size_t(3) << 20));
 }
