@@ -25,10 +25,7 @@ bool SLogFont::Read(CByteReader& r)
         return ReadFields(r);
     uint8_t b[kSize];
     r.Bytes(b, kSize);
-    auto i32 = [&](size_t at) {
-        return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16
-                       | uint32_t(b[at + 3]) << 24);
-    };
+    auto i32 = [&](size_t at) { return int32_t(CByteReader::LeU32(b + at)); };
     lfHeight = i32(0);
     lfWidth = i32(4);
     lfEscapement = i32(8);

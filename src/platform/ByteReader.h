@@ -50,6 +50,11 @@ public:
             return 0;
         const uint8_t* p = m_data + m_pos;
         m_pos += 4;
+        return LeU32(p);
+    }
+    // The little-endian word at `p` (a record's fields copied out at once).
+    static uint32_t LeU32(const uint8_t* p)
+    {
         return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
     }
     int8_t I8() { return static_cast<int8_t>(U8()); }

@@ -80,6 +80,17 @@ void Populate(uintptr_t start, uintptr_t end)
     }
 }
 
+// Puts [start, end) on huge pages where the system gives them, as far as
+// whole huge pages reach; with `populate`, faults its pages in.
+void Ready(uintptr_t start, uintptr_t end, bool populate)
+{
+    const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
+    if (hugeEnd > hugeStart)
+        madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
+    if (populate)
+        Populate(start, end);
+}
+
 // Takes pieces of the heap, up to `bytes`, showing each to `each` (by its
 // address) as it comes; stops early when it says so. The pieces taken, to
 // go back with FreePieces.
@@ -108,12 +119,7 @@ template <class F> std::vector<char*> TakePieces(size_t bytes, F each)
 void ReadyPiece(uintptr_t start, bool populate, size_t used = kPiece)
 {
     // Each piece on its own: the pieces need not lie side by side.
-    const uintptr_t end = start + std::min(used, kPiece);
-    const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
-    if (hugeEnd > hugeStart)
-        madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-    if (populate)
-        Populate(start, end);
+    Ready(start, start + std::min(used, kPiece), populate);
 }
 
 // The pieces back to the heap, the last taken first.
@@ -269,10 +275,7 @@ void CHeapReserve::MakeReady(void* block, size_t bytes)
     const uintptr_t start = uintptr_t(block), end = start + bytes;
     if (!block || bytes < kLeast)
         return;
-    const uintptr_t hugeStart = Up(start, kHugePage), hugeEnd = Down(end, kHugePage);
-    if (hugeEnd > hugeStart)
-        madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-    Populate(start, end);
+    Ready(start, end, true);
 #else
     (void)block;
     (void)bytes;

@@ -51,8 +51,7 @@ bool STextEffects::Read(CByteReader& r)
         uint8_t b[kSize];
         r.Bytes(b, kSize);
         for (size_t i = 0; i < kWords; ++i)
-            words[i] = uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16
-                       | uint32_t(b[4 * i + 3]) << 24;
+            words[i] = CByteReader::LeU32(b + 4 * i);
         return true;
     }
     for (uint32_t& v : words)
