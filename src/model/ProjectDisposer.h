@@ -58,32 +58,25 @@ public:
         // ends).
         static const bool waitsAtExit = std::atexit(Wait) == 0;
         (void)waitsAtExit;
-        auto freeing = std::make_shared<SFreeing>();
-        freeing->nodes = std::move(taken);
+        SProjectNodes* handed = taken.get();
         try {
-            state.worker = CHelperCrew::Shared().Start([freeing] { FreeNodes(*freeing); });
+            state.worker = CHelperCrew::Shared().Start([handed] { FreeNodes(std::unique_ptr<SProjectNodes>(handed)); });
         } catch (...) {
             // No thread to be had: freed here.
-            FreeNodes(*freeing);
+            FreeNodes(std::move(taken));
             return;
         }
-        state.freeing = std::move(freeing);
+        (void)taken.release();
         state.disposed.fetch_add(1, std::memory_order_relaxed);
     }
 
     // Returns once every node handed over is freed: a project is read into
     // the memory the one before it freed, and the program ends with nothing
-    // half freed. The waiting thread frees screens too meanwhile, as one
-    // more helper: the helper threads leave a processor to the user's work,
-    // which while it waits here is this.
+    // half freed.
     static void Wait()
     {
         SState& state = State();
         const std::lock_guard lock(state.mutex);
-        if (const std::shared_ptr<SFreeing> freeing = std::move(state.freeing)) {
-            freeing->counted.wait(false, std::memory_order_acquire);
-            FreeRuns(*freeing);
-        }
         state.worker.Wait();
     }
 
@@ -96,25 +89,6 @@ private:
     // it saves).
     static constexpr size_t kMostHelpers = 8;
     static constexpr size_t kLeastScreensEach = 32;
-    // Each thread's share of the screens is freed in this many runs, which
-    // any thread may take: a thread that ends its own share early, or one
-    // that comes to wait, takes the runs left.
-    static constexpr size_t kRunsPerShare = 4;
-
-    // A project's nodes being freed, and its screens in runs that the threads
-    // freeing them take one after the other.
-    struct SFreeing
-    {
-        std::unique_ptr<SProjectNodes> nodes;
-        std::vector<CTreeNode*> screens;
-        size_t shares = 1;
-        size_t runs = 0;
-        // The screens are counted and shared out (set once, by the thread
-        // that frees the nodes).
-        std::atomic<bool> counted{false};
-        std::atomic<size_t> next{0};
-        std::atomic<size_t> done{0};
-    };
 
     // The nodes, as members, in the project file's order.
     static constexpr std::unique_ptr<CTreeNode> SProjectNodes::*kNodes[] = {
@@ -130,8 +104,6 @@ private:
     {
         std::mutex mutex;
         CCrewJob worker;
-        // What the worker frees, for a thread that waits for it to help.
-        std::shared_ptr<SFreeing> freeing;
         std::atomic<size_t> disposed{0};
     };
     static SState& State()
@@ -159,73 +131,41 @@ private:
                            [](const auto& child) { return child && AnyShown(*child); });
     }
 
-    // Frees the runs of screens no thread has taken yet.
-    static void FreeRuns(SFreeing& freeing)
-    {
-        const size_t count = freeing.screens.size(), shares = freeing.shares;
-        for (size_t run; (run = freeing.next.fetch_add(1, std::memory_order_relaxed)) < freeing.runs;) {
-            // The runs taken at the same time lie in different shares: the
-            // screens read by one thread lie side by side in one heap, and
-            // two threads freeing into the same heap wait for each other.
-            const size_t share = run % shares, part = run / shares;
-            const size_t shareFrom = count * share / shares, shareTo = count * (share + 1) / shares;
-            const size_t length = shareTo - shareFrom;
-            const size_t from = shareFrom + length * part / kRunsPerShare;
-            const size_t to = shareFrom + length * (part + 1) / kRunsPerShare;
-            for (size_t i = from; i < to; ++i)
-                freeing.screens[i]->m_pic.reset();
-            if (freeing.done.fetch_add(1, std::memory_order_acq_rel) + 1 == freeing.runs)
-                freeing.done.notify_all();
-        }
-    }
-
     // Frees the nodes: the screens of the screen and window folders first,
     // in runs of neighbours on as many threads as pay, then the nodes in the
     // order Close deletes them (the PickSave screen after every screen whose
     // units own its companions).
-    static void FreeNodes(SFreeing& freeing)
+    static void FreeNodes(std::unique_ptr<SProjectNodes> nodes)
     {
-        {
-            // Whatever happens here, a thread that waits to help is let go.
-            struct SCounted
-            {
-                SFreeing& freeing;
-                ~SCounted()
-                {
-                    freeing.counted.store(true, std::memory_order_release);
-                    freeing.counted.notify_all();
-                }
-            } counted{freeing};
-            for (CTreeNode* folder : {freeing.nodes->ScreenFolder.get(), freeing.nodes->WindowFolder.get()})
-                if (folder)
-                    CollectScreenNodes(*folder, freeing.screens);
-            // As many shares as an open's readers (the program's kept
-            // threads, each with a heap of its own): fewer would leave memory
-            // to free unshared, more would start a thread (and a heap) that
-            // the next open does not use.
-            freeing.shares = std::max<size_t>(1, std::min({size_t(UsableProcessors()), kMostHelpers,
-                                                           freeing.screens.size() / kLeastScreensEach}));
-            freeing.runs = freeing.shares * kRunsPerShare;
-        }
-        // One thread fewer than the processors: the user's work keeps one.
-        const size_t threads =
-            std::max<size_t>(1, std::min(freeing.shares, size_t(std::max(1, UsableProcessors() - 1))));
+        std::vector<CTreeNode*> screens;
+        for (CTreeNode* folder : {nodes->ScreenFolder.get(), nodes->WindowFolder.get()})
+            if (folder)
+                CollectScreenNodes(*folder, screens);
+        // One thread fewer than the processors, as many as an open's helper
+        // threads: the threads are the program's kept ones, which an open's
+        // helpers ran on, each with a heap of its own; fewer would leave
+        // memory to free unshared, more would start a thread (and a heap)
+        // that the next open does not use.
+        const size_t runs = std::max<size_t>(
+            1, std::min({size_t(UsableProcessors()) - 1, kMostHelpers, screens.size() / kLeastScreensEach}));
+        auto freeRun = [&screens, runs](size_t run) {
+            const size_t from = screens.size() * run / runs, to = screens.size() * (run + 1) / runs;
+            for (size_t i = from; i < to; ++i)
+                screens[i]->m_pic.reset();
+        };
         std::vector<CCrewJob> helpers;
-        helpers.reserve(threads - 1);
-        for (size_t helper = 1; helper < threads; ++helper) {
+        helpers.reserve(runs - 1);
+        for (size_t run = 1; run < runs; ++run) {
             try {
-                helpers.push_back(CHelperCrew::Shared().Start([&freeing] { FreeRuns(freeing); }));
+                helpers.push_back(CHelperCrew::Shared().Start([&freeRun, run] { freeRun(run); }));
             } catch (...) {
-                // No thread to be had: the others take its runs.
-                break;
+                // No thread to be had: this one frees that run too.
+                freeRun(run);
             }
         }
-        FreeRuns(freeing);
+        freeRun(0);
         for (CCrewJob& helper : helpers)
             helper.Wait();
-        // A run a waiting thread took may still be freed.
-        for (size_t done; (done = freeing.done.load(std::memory_order_acquire)) < freeing.runs;)
-            freeing.done.wait(done, std::memory_order_acquire);
-        freeing.nodes.reset();
+        nodes.reset();
     }
 };

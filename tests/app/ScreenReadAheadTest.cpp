@@ -320,30 +320,6 @@ TEST_F(ScreenReadAhead, TheScreensOfAProjectThatGoesAreFreedOffTheUsersPath)
     EXPECT_EQ(CProjectFile::ToBytes(), file);
 }
 
-// Opens one after the other, each over the last: each open waits for the
-// freeing of the project before the last and frees screens of it itself
-// while it waits, beside the helper threads. Every screen is freed once,
-// none while its node is gone (the address sanitizer's builds tell), and
-// what is read stays the same.
-TEST_F(ScreenReadAhead, AnOpenThatWaitsForAFreeingHelpsWithIt)
-{
-    const Bytes file = Generated(130);
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("Again.vxp").toStdString();
-    std::string error;
-    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
-    CScreenReadAhead::SetHelpers(3);
-    const size_t handedOver = CProjectDisposer::DisposedInAll();
-    constexpr int kRounds = 10;
-    for (int round = 0; round < kRounds; ++round)
-        ASSERT_TRUE(CProjectFile::Open(path, &error)) << round << ": " << error;
-    EXPECT_EQ(CProjectDisposer::DisposedInAll(), handedOver + kRounds);
-    EXPECT_EQ(CProjectFile::ToBytes(), file);
-    CProjectDisposer::Wait();
-    CProjectDisposer::Wait();
-    EXPECT_EQ(CProjectFile::ToBytes(), file);
-}
-
 // An open, the freeing of the project open before it and a save, round after
 // round: from the second round on their helpers run on the threads the
 // rounds before left idle (none is started), and what is read and written
