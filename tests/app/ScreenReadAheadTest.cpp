@@ -244,8 +244,9 @@ TEST_F(ScreenReadAhead, AnOpenedFileIsGivenBackBehindItsReaders)
         const double released = double(CMappedFile::ReleasedInAll() - before);
         EXPECT_GE(released, double(file.size()) - 1.5 * double(1 << 20));
         EXPECT_LE(released, double(file.size()) + double(size_t(64) << 10));
-        if (helpers > 0)
+        if (helpers > 0) {
             EXPECT_GT(CScreenReadAhead::TakenInAll(), taken);
+        }
     }
 }
 

@@ -54,6 +54,18 @@ std::vector<size_t> InMemory(const uint8_t* data, size_t first, size_t last)
     return pages;
 }
 
+// A file of `size` bytes of Pattern in a folder of its own.
+struct SPatternFile
+{
+    explicit SPatternFile(size_t size) : path(dir.filePath("p.vxp").toStdString()), bytes(Pattern(size))
+    {
+        WriteFile(path, bytes);
+    }
+    QTemporaryDir dir;
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
 uint8_t ReadPages(const uint8_t* data, size_t first, size_t last)
 {
     uint8_t sum = 0;
@@ -64,11 +76,10 @@ uint8_t ReadPages(const uint8_t* data, size_t first, size_t last)
 
 TEST(MappedFile, ReadsTheFileAndReadsItAgainAfterItsPagesWereGivenBack)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("p.vxp").toStdString();
-    const std::vector<uint8_t> bytes = Pattern(40 * kPage + 123);
-    WriteFile(path, bytes);
+    const SPatternFile file(40 * kPage + 123);
+    ASSERT_TRUE(file.dir.isValid());
+    const std::string& path = file.path;
+    const std::vector<uint8_t>& bytes = file.bytes;
 
     CMappedFile mapped;
     ASSERT_TRUE(mapped.Map(path, bytes.size()));
@@ -97,11 +108,10 @@ TEST(MappedFile, ReadsTheFileAndReadsItAgainAfterItsPagesWereGivenBack)
 // mapped again, go with that reader's next pages; each page counts once.
 TEST(MappedFile, PagesAstrideStepsAndPagesReadAgainAreGivenBack)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("p.vxp").toStdString();
-    const std::vector<uint8_t> bytes = Pattern(64 * kPage);
-    WriteFile(path, bytes);
+    const SPatternFile file(64 * kPage);
+    ASSERT_TRUE(file.dir.isValid());
+    const std::string& path = file.path;
+    const std::vector<uint8_t>& bytes = file.bytes;
     CMappedFile mapped;
     ASSERT_TRUE(mapped.Map(path, bytes.size()));
     const uint8_t* data = mapped.Data();
@@ -150,11 +160,10 @@ TEST(MappedFile, WhatIsNoRegularFileWithinTheLimitIsLeftToTheOrdinaryRead)
 // its new end read as zeros, and the mapping says the file changed.
 TEST(MappedFile, AFileShortenedWhileMappedReadsZerosAndIsToldChanged)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("p.vxp").toStdString();
-    const std::vector<uint8_t> bytes = Pattern(8 * kPage);
-    WriteFile(path, bytes);
+    const SPatternFile file(8 * kPage);
+    ASSERT_TRUE(file.dir.isValid());
+    const std::string& path = file.path;
+    const std::vector<uint8_t>& bytes = file.bytes;
 
     CMappedFile mapped;
     ASSERT_TRUE(mapped.Map(path, bytes.size()));
