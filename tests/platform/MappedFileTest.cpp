@@ -78,18 +78,16 @@ TEST(MappedFile, ReadsTheFileAndReadsItAgainAfterItsPagesWereGivenBack)
 {
     const SPatternFile file(40 * kPage + 123);
     ASSERT_TRUE(file.dir.isValid());
-    const std::string& path = file.path;
-    const std::vector<uint8_t>& bytes = file.bytes;
 
     CMappedFile mapped;
-    ASSERT_TRUE(mapped.Map(path, bytes.size()));
-    ASSERT_EQ(mapped.Size(), bytes.size());
+    ASSERT_TRUE(mapped.Map(file.path, file.bytes.size()));
+    ASSERT_EQ(mapped.Size(), file.bytes.size());
     const uint8_t* data = mapped.Data();
-    EXPECT_TRUE(CMappedFile::IsMapped(data, bytes.size()));
+    EXPECT_TRUE(CMappedFile::IsMapped(data, file.bytes.size()));
     EXPECT_TRUE(CMappedFile::IsMapped(data + 10, 100));
-    EXPECT_FALSE(CMappedFile::IsMapped(data, bytes.size() + 1));
-    EXPECT_FALSE(CMappedFile::IsMapped(bytes.data(), bytes.size()));
-    ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), data));
+    EXPECT_FALSE(CMappedFile::IsMapped(data, file.bytes.size() + 1));
+    EXPECT_FALSE(CMappedFile::IsMapped(file.bytes.data(), file.bytes.size()));
+    ASSERT_TRUE(std::equal(file.bytes.begin(), file.bytes.end(), data));
 
     // Whole pages only: from the middle of page 1 to the middle of page 30
     // gives back pages 2 to 29.
@@ -98,7 +96,7 @@ TEST(MappedFile, ReadsTheFileAndReadsItAgainAfterItsPagesWereGivenBack)
     EXPECT_EQ(CMappedFile::ReleasedInAll() - released, 28 * kPage);
     CMappedFile::Release(data + 5, data + kPage - 1);
     EXPECT_EQ(CMappedFile::ReleasedInAll() - released, 28 * kPage);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data));
+    EXPECT_TRUE(std::equal(file.bytes.begin(), file.bytes.end(), data));
     EXPECT_FALSE(mapped.Changed());
 }
 
@@ -110,10 +108,8 @@ TEST(MappedFile, PagesAstrideStepsAndPagesReadAgainAreGivenBack)
 {
     const SPatternFile file(64 * kPage);
     ASSERT_TRUE(file.dir.isValid());
-    const std::string& path = file.path;
-    const std::vector<uint8_t>& bytes = file.bytes;
     CMappedFile mapped;
-    ASSERT_TRUE(mapped.Map(path, bytes.size()));
+    ASSERT_TRUE(mapped.Map(file.path, file.bytes.size()));
     const uint8_t* data = mapped.Data();
     ReadPages(data, 0, 64);
     ASSERT_EQ(InMemory(data, 0, 64).size(), 64u);
@@ -132,7 +128,7 @@ TEST(MappedFile, PagesAstrideStepsAndPagesReadAgainAreGivenBack)
     EXPECT_EQ(InMemory(data, 0, 48), std::vector<size_t>{0});
     EXPECT_EQ(InMemory(data, 48, 64).size(), 16u);
     EXPECT_EQ(CMappedFile::ReleasedInAll() - before, 47 * kPage);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data));
+    EXPECT_TRUE(std::equal(file.bytes.begin(), file.bytes.end(), data));
 }
 
 TEST(MappedFile, WhatIsNoRegularFileWithinTheLimitIsLeftToTheOrdinaryRead)
@@ -162,15 +158,13 @@ TEST(MappedFile, AFileShortenedWhileMappedReadsZerosAndIsToldChanged)
 {
     const SPatternFile file(8 * kPage);
     ASSERT_TRUE(file.dir.isValid());
-    const std::string& path = file.path;
-    const std::vector<uint8_t>& bytes = file.bytes;
 
     CMappedFile mapped;
-    ASSERT_TRUE(mapped.Map(path, bytes.size()));
+    ASSERT_TRUE(mapped.Map(file.path, file.bytes.size()));
     const volatile uint8_t* data = mapped.Data();
-    EXPECT_EQ(data[5 * kPage + 3], bytes[5 * kPage + 3]);
-    ASSERT_EQ(::truncate(path.c_str(), off_t(2 * kPage)), 0);
-    EXPECT_EQ(data[kPage + 1], bytes[kPage + 1]);
+    EXPECT_EQ(data[5 * kPage + 3], file.bytes[5 * kPage + 3]);
+    ASSERT_EQ(::truncate(file.path.c_str(), off_t(2 * kPage)), 0);
+    EXPECT_EQ(data[kPage + 1], file.bytes[kPage + 1]);
     EXPECT_FALSE(mapped.Changed());
     EXPECT_EQ(data[5 * kPage + 3], 0);
     EXPECT_EQ(data[7 * kPage], 0);
@@ -178,7 +172,7 @@ TEST(MappedFile, AFileShortenedWhileMappedReadsZerosAndIsToldChanged)
 
     // A file mapped after it is no longer changed.
     CMappedFile again;
-    ASSERT_TRUE(again.Map(path, bytes.size()));
+    ASSERT_TRUE(again.Map(file.path, file.bytes.size()));
     EXPECT_EQ(again.Size(), 2 * kPage);
     EXPECT_FALSE(again.Changed());
 }
