@@ -262,9 +262,7 @@ bool CProjectFile::PeekVersion(const std::string& path, uint16_t& version, std::
     const uint32_t length = r.U32();
     if (!r.Ok() || !r.CanHold(length, 1))
         return FailProjectFile(error, path + " has a damaged header");
-    software = r.String(length);
-    if (const size_t end = software.find('\0'); end != std::string::npos)
-        software.resize(end);
+    software = r.TextField(length);
     return true;
 }
 

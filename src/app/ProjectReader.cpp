@@ -48,10 +48,7 @@ constexpr uint32_t kMaxPfwWords = 65536;
 std::string CProjectReader::Text8()
 {
     const unsigned n = m_r.U8();
-    std::string text = m_r.String(n);
-    if (const size_t end = text.find('\0'); end != std::string::npos)
-        text.resize(end);
-    return text;
+    return m_r.TextField(n);
 }
 
 std::string CProjectReader::Text32()
@@ -59,10 +56,7 @@ std::string CProjectReader::Text32()
     const uint32_t n = m_version == 1 ? m_r.U8() : m_r.U32();
     if (!m_r.CanHold(n, 1))
         return {};
-    std::string text = m_r.String(n);
-    if (const size_t end = text.find('\0'); end != std::string::npos)
-        text.resize(end);
-    return text;
+    return m_r.TextField(n);
 }
 
 bool CProjectReader::Device(CDevicePLC& device, const char* what)
@@ -237,9 +231,7 @@ bool CProjectReader::Run()
     const uint32_t softwareLength = m_r.U32();
     if (!m_r.Ok() || !m_r.CanHold(softwareLength, 1))
         return Damaged("header");
-    std::string software = m_r.String(softwareLength);
-    if (const size_t end = software.find('\0'); end != std::string::npos)
-        software.resize(end);
+    const std::string software = m_r.TextField(softwareLength);
     const uint16_t v = m_version;
     if (v > CProjectFile::kFormatVersion)
         return Fail("the project file was written by a newer version of the program (" + software + ")");
@@ -446,9 +438,7 @@ bool CProjectReader::SkipDevices()
     const int32_t n = m_r.I32();
     if (!m_r.Ok() || n < 0 || !m_r.CanHold(uint64_t(n), 1))
         return Damaged("main device");
-    m_templateMainDevice = m_r.String(size_t(n));
-    if (const size_t end = m_templateMainDevice.find('\0'); end != std::string::npos)
-        m_templateMainDevice.resize(end);
+    m_templateMainDevice = m_r.TextField(size_t(n));
     if (v > 21 && !SkipRecord("slave device"))
         return false;
     if (v > 44 && !SkipRecord("expansion device"))

@@ -136,11 +136,9 @@ bool CDeviceInfo::LoadFromBuffer(CByteReader& r)
     }
     if (!r.CanHold(static_cast<uint64_t>(n), 1))
         return false;
-    std::string name = r.String(static_cast<size_t>(n));
+    const std::string name = r.TextField(static_cast<size_t>(n));
     if (!r.Ok())
         return false;
-    if (const size_t end = name.find('\0'); end != std::string::npos)
-        name.resize(end);
     return Load(name);
 }
 

@@ -33,11 +33,9 @@ bool CDevicePLC::LoadFromBuffer(CByteReader& r)
     }
     if (!r.CanHold(static_cast<uint64_t>(n), 1))
         return false;
-    std::string text = r.String(static_cast<size_t>(n));
+    const std::string text = r.TextField(static_cast<size_t>(n));
     if (!r.Ok())
         return false;
-    if (const size_t end = text.find('\0'); end != std::string::npos)
-        text.resize(end);
     const size_t cut = text.find_last_of('\\');
     return Load(cut == std::string::npos ? std::string() : text.substr(0, cut));
 }

@@ -27,13 +27,10 @@ bool ReadText(CByteReader& r, std::optional<std::string>& out)
     const uint16_t size = r.U16();
     if (size == 0)
         return r.Ok();
-    std::string bytes = r.String(size);
+    std::string text = r.TextField(size);
     if (!r.Ok())
         return false;
-    const size_t zero = bytes.find('\0');
-    if (zero != std::string::npos)
-        bytes.resize(zero);
-    out = std::move(bytes);
+    out = std::move(text);
     return true;
 }
 

@@ -87,9 +87,7 @@ bool CUnitVarWrite::LoadFromBuffer(CByteReader& r, CUnitLoadContext& ctx)
     const uint32_t length = version <= 2 ? r.U8() : r.U32();
     if (!r.CanHold(length, 1))
         return false;
-    std::string text = r.String(length);
-    if (const size_t end = text.find('\0'); end != std::string::npos)
-        text.resize(end);
+    std::string text = r.TextField(length);
     if (!r.Ok())
         return false;
     m_valueText = std::move(text);
