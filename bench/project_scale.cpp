@@ -11,7 +11,8 @@
 // of which "child_cpu_ms" is theirs; the packer prints "MBps" and
 // "x_memcpy". What the work cannot go below is beside it too: Save gives
 // "x_plain_write" (the same bytes written, synced and renamed plainly), Open
-// "x_read" (the file's bytes read warm), Serialise (the project written to
+// "x_read" (the file's bytes read warm; "x_read_settled" for opens that do
+// not follow one another at once), Serialise (the project written to
 // memory) its MB/s over memcpy's. The new-process cases compare with a new process that only
 // shows an empty main window: "x_start" (wall time) and "x_start_cpu" (CPU
 // time) of a new process that opens the project; StartProgram and
@@ -52,6 +53,7 @@
 #include "support/BenchReference.h"
 #include "support/BusyMachine.h"
 #include "support/ChildRuns.h"
+#include "support/ProjectDigests.h"
 #include "support/ProjectScaleChild.h"
 
 #include "app/ProjectFile.h"
@@ -60,13 +62,13 @@
 #include "compile/DownloadImageBuilder.h"
 #include "model/AppServices.h"
 #include "model/Project.h"
+#include "model/ProjectDisposer.h"
 #include "model/ProjectSettings.h"
 #include "compile/RleCompress.h"
 #include "platform/Dc.h"
 #include "platform/FileWriter.h"
 #include "platform/HeapReserve.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -197,9 +199,26 @@ void BM_Open(benchmark::State& state)
         if (!CProjectFile::Open(p.path, &error))
             state.SkipWithError(error.c_str());
     });
+    // The opens above follow one another at once, so that each also waits
+    // for the helpers freeing the project the one before it replaced. A
+    // user's next open finds that done: the same opens, each after the
+    // freeing has ended ("settled_ms", the mean of as many; "x_read_settled").
+    double settled = 0;
+    const int runs = int(state.iterations());
+    for (int run = 0; run < runs; ++run) {
+        CProjectDisposer::Wait();
+        const auto start = benchref::Clock::now();
+        std::string error;
+        if (!CProjectFile::Open(p.path, &error))
+            state.SkipWithError(error.c_str());
+        settled += benchref::MsSince(start);
+    }
+    settled /= std::max(runs, 1);
     const double read = benchfloors::ReadBytesMs(p.path);
     state.counters["read_ms"] = read;
     state.counters["x_read"] = read > 0 ? state.counters["ms"] / read : 0;
+    state.counters["settled_ms"] = settled;
+    state.counters["x_read_settled"] = read > 0 ? settled / read : 0;
 }
 
 // The open project written to memory, as a save and Close's comparison
@@ -706,63 +725,9 @@ int main(int argc, char** argv)
             benchref::ShowEmptyMainWindow();
             return 0;
         }
-        if (mode == "--digests") {
-            // SHA-256 of what the program makes of the generated project:
-            // its file, its download image, the image packed in both widths,
-            // and a 2000-unit screen drawn; two builds that print the same
-            // lines make the same bytes.
-            //   --digests after-draw: a screen of texts drawn before;
-            //   --digests after-open: another project opened, then this
-            //   one opened from its file;
-            // the lines are the same in every order.
-            const std::string order = argc >= 3 ? argv[2] : "";
-            std::string error;
-            if (order == "after-draw")
-                benchproject::PaintTwice(*benchproject::MakeTextScreen(200));
-            QTemporaryDir dir;
-            const std::string other = dir.filePath("Other.vxp").toStdString();
-            const std::string self = dir.filePath("Bench.vxp").toStdString();
-            const bool made =
-                (order != "after-open"
-                 || (benchproject::MakeProject(3, 40, &error) && CProjectFile::Save(other, &error)))
-                && benchproject::MakeProject(EnvInt("KORVINEL_BENCH_SCREENS", 500), EnvInt("KORVINEL_BENCH_UNITS", 100),
-                                             &error)
-                && (order != "after-open"
-                    || (CProjectFile::Save(self, &error) && CProjectFile::Open(other, &error)
-                        && CProjectFile::Open(self, &error)));
-            if (!made) {
-                std::fprintf(stderr, "project_scale: %s\n", error.c_str());
-                return 1;
-            }
-            auto print = [](const char* what, const void* data, size_t size) {
-                const QByteArray hash = QCryptographicHash::hash(
-                    QByteArrayView(static_cast<const char*>(data), qsizetype(size)), QCryptographicHash::Sha256);
-                std::printf("%-10s %10zu %s\n", what, size, hash.toHex().constData());
-            };
-            const std::vector<uint8_t> file = CProjectFile::ToBytes();
-            print("file", file.data(), file.size());
-            const SDownloadImageResult result = CDownloadImageBuilder::BuildDownloadImage(CurrentProject(), CompileRequest());
-            print("image", result.image.data(), result.image.size());
-            const std::vector<uint8_t> p8 = RleCompress(result.image, 8), p16 = RleCompress(result.image, 16);
-            print("packed8", p8.data(), p8.size());
-            print("packed16", p16.data(), p16.size());
-            for (bool texts : {false, true}) {
-                // The X-Y trends' made-up preview curves come from the
-                // pseudo-random generator, which every unit made before
-                // (a compile makes many) has drawn from.
-                std::srand(1);
-                const QImage image = benchproject::PaintTwice(
-                    texts ? *benchproject::MakeTextScreen(2000) : *benchproject::MakeScreen(2000));
-                print(texts ? "draw-text" : "draw-mix", image.constBits(), size_t(image.sizeInBytes()));
-            }
-            // The same image from a snapshot whose units the compile takes.
-            std::unique_ptr<CProject> snapshot = AppServices().SnapshotProject(CurrentProject(), &error);
-            const SDownloadImageResult own = snapshot ? CDownloadImageBuilder::BuildDownloadImageOfCopy(
-                                                            *snapshot, CompileRequest())
-                                                      : SDownloadImageResult();
-            print("image-own", own.image.data(), own.image.size());
-            return 0;
-        }
+        if (mode == "--digests")
+            return PrintProjectDigests(argc >= 3 ? argv[2] : "", EnvInt("KORVINEL_BENCH_SCREENS", 500),
+                                       EnvInt("KORVINEL_BENCH_UNITS", 100));
         if (mode == "--write-project") {
             // The generated project to a file, for profiling an open.
             std::string error;
