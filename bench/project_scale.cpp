@@ -194,11 +194,12 @@ void BM_Open(benchmark::State& state)
     SProjectFixture& p = Project();
     if (!p.ok)
         return state.SkipWithError(p.error.c_str());
-    TimeMs(state, [&] {
+    auto open = [&] {
         std::string error;
         if (!CProjectFile::Open(p.path, &error))
             state.SkipWithError(error.c_str());
-    });
+    };
+    TimeMs(state, open);
     // The opens above follow one another at once, so that each also waits
     // for the helpers freeing the project the one before it replaced. A
     // user's next open finds that done: the same opens, each after the
@@ -208,9 +209,7 @@ void BM_Open(benchmark::State& state)
     for (int run = 0; run < runs; ++run) {
         CProjectDisposer::Wait();
         const auto start = benchref::Clock::now();
-        std::string error;
-        if (!CProjectFile::Open(p.path, &error))
-            state.SkipWithError(error.c_str());
+        open();
         settled += benchref::MsSince(start);
     }
     settled /= std::max(runs, 1);
