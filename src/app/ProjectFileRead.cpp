@@ -19,6 +19,7 @@
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
 #include "platform/ByteReader.h"
+#include "platform/ChunkHeap.h"
 #include "platform/HeapReserve.h"
 #include "platform/MappedFile.h"
 #include "platform/PanelFontsAhead.h"
@@ -93,6 +94,7 @@ std::unique_ptr<CProject> CProjectFile::Read(const uint8_t* data, size_t size, c
     auto project = std::make_unique<CProject>();
     {
         CCurrentProjectScope scope(*project);
+        const CChunkHeapScope chunks;
         CByteReader r(data, size);
         CProjectReader reader(r, *project, &old);
         if (!reader.Run()) {

@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 #include "platform/ByteReader.h"
+#include "platform/ChunkHeap.h"
 #include "platform/HeapReserve.h"
 #include "platform/MappedFile.h"
 #include "platform/UsableProcessors.h"
@@ -228,6 +229,7 @@ void CScreenReadAhead::Work(SHelper& helper, size_t index, bool reserveHeap)
     // reader's is (a crew's thread has made it ready already).
     const CHeapReserve reserve(reserveHeap ? size_t(double(helper.to - helper.from) * kHeapPerByte) : 0,
                                CHeapReserve::kThisThread);
+    const CChunkHeapScope chunks;
     // Looking, byte by byte; a record found that way is only pending until
     // the next record reads after it too (a short stretch of bytes can read
     // as a record by chance, and the next one then seldom does); then along

@@ -4,6 +4,7 @@
 #include "model/UnitItem.h"
 #include "model/UnitValue.h"
 #include "model/ValuePtr.h"
+#include "platform/ChunkHeap.h"
 #include "platform/OwnerList.h"
 
 #include <QPoint>
@@ -59,6 +60,11 @@ public:
 
     CUnit();
     CUnit& operator=(const CUnit&) = delete;
+
+    // Units read from a project file come from the reading thread's chunks
+    // (ChunkHeap.h); every unit is still deleted on its own.
+    static void* operator new(size_t size) { return CChunkHeap::Allocate(size); }
+    static void operator delete(void* memory, size_t size) noexcept { CChunkHeap::Free(memory, size); }
 
     // A copy of the unit with everything it owns (variable units, members,
     // named items), equal to what writing the unit's record and reading it

@@ -12,6 +12,8 @@
 #include "model/ProjectNodes.h"
 #include "model/ScreenEnvironment.h"
 #include "model/TreeNode.h"
+#include "model/Unit.h"
+#include "platform/ChunkHeap.h"
 #include "platform/HelperCrew.h"
 #include "platform/MappedFile.h"
 #include "platform/MessageRecorder.h"
@@ -319,6 +321,42 @@ TEST_F(ScreenReadAhead, TheScreensOfAProjectThatGoesAreFreedOffTheUsersPath)
     }
     CProjectDisposer::Wait();
     EXPECT_EQ(CProjectFile::ToBytes(), file);
+}
+
+// The units an open reads, on its own thread and its helpers', lie in
+// chunks that go with the project. A unit taken out of the project (as Cut
+// keeps one for Undo) keeps its chunk, and only that, until it goes too.
+TEST_F(ScreenReadAhead, TheUnitsOfAnOpenedProjectGoWithItOrWithTheLastKept)
+{
+    CMessageRecorder messages;
+    messages.Install();
+    CProjectDisposer::Wait();
+    const size_t before = CChunkHeap::LiveChunks();
+    const Bytes file = Generated(80);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Large.vxp").toStdString();
+    std::string error;
+    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+    CProjectLifecycle lifecycle;
+    ASSERT_TRUE(lifecycle.OpenFile(path));
+    EXPECT_GT(CChunkHeap::LiveChunks(), before + 1);
+    EXPECT_EQ(CProjectFile::ToBytes(), file);
+    CPic* screen = ProjectNodes().ScreenFolder->m_children[40]->m_pic.get();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->m_units.empty());
+    std::unique_ptr<CUnit> kept = std::move(screen->m_units.back());
+    screen->m_units.pop_back();
+    const QRect rect = kept->FieldRect();
+    const uint32_t key = kept->GetTypeKey();
+
+    messages.Reply(IDNO);
+    ASSERT_TRUE(lifecycle.Close());
+    CProjectDisposer::Wait();
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before + 1);
+    EXPECT_EQ(kept->FieldRect(), rect);
+    EXPECT_EQ(kept->GetTypeKey(), key);
+    kept.reset();
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before);
 }
 
 // An open, the freeing of the project open before it and a save, round after

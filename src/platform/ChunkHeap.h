@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+
+// Objects made in a burst on one thread (the units of a project file being
+// read: tens of thousands of them, one after the other) taken from large
+// chunks in turn instead of one heap block each. Taking one is a few
+// instructions with no lock, and the objects lie in the order they were
+// made. A class takes part by routing its operator new and delete here;
+// outside a CChunkHeapScope on the calling thread its objects come from the
+// heap one by one as before.
+//
+// Every object keeps its own lifetime: it may be deleted on its own, on any
+// thread, at any time. A chunk goes back to the heap when the last object
+// taken from it is deleted and its thread has moved on from it, so a chunk
+// outlives its objects only while one of them is alive.
+//
+// Under the address sanitizer the bytes of a chunk that no live object holds
+// stay poisoned, so that a use after delete is still reported.
+class CChunkHeap
+{
+public:
+    // Memory for an object of `size` bytes, 16-byte aligned; throws
+    // std::bad_alloc as operator new does.
+    static void* Allocate(size_t size);
+    // Ends the life of memory Allocate gave for `size` bytes; null is a no-op.
+    static void Free(void* memory, size_t size) noexcept;
+
+    // The chunks' size: objects larger than a sixteenth of it come from the
+    // heap one by one.
+    static constexpr size_t kChunkBytes = size_t(256) << 10;
+
+    // How many chunks hold live objects or are being filled (tests).
+    static size_t LiveChunks();
+};
+
+// While alive, the calling thread's objects of classes that take part come
+// from chunks. Scopes nest; the outermost one leaves the chunk it fills.
+class CChunkHeapScope
+{
+public:
+    CChunkHeapScope();
+    ~CChunkHeapScope();
+    CChunkHeapScope(const CChunkHeapScope&) = delete;
+    CChunkHeapScope& operator=(const CChunkHeapScope&) = delete;
+};

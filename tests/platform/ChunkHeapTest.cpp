@@ -1,0 +1,134 @@
+#include "platform/ChunkHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CHUNK_TEST_ASAN 1
+#endif
+
+namespace {
+
+// A class that takes part, of a given size.
+template <size_t N> struct SObject
+{
+    static void* operator new(size_t size) { return CChunkHeap::Allocate(size); }
+    static void operator delete(void* memory, size_t size) noexcept { CChunkHeap::Free(memory, size); }
+    explicit SObject(uint8_t fill) { std::memset(bytes, fill, sizeof bytes); }
+    uint8_t bytes[N];
+};
+using SSmall = SObject<40>;
+using SLarge = SObject<CChunkHeap::kChunkBytes / 8>;
+
+bool Holds(const SSmall& object, uint8_t fill)
+{
+    for (uint8_t b : object.bytes)
+        if (b != fill)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Inside a scope objects share chunks, aligned and apart; outside it, and
+// when large, each has its own block. A chunk goes once its thread has
+// moved on and its last object is deleted, in whatever order and on
+// whatever thread, and not before.
+TEST(ChunkHeap, AChunkLastsWhileAnObjectTakenFromItLives)
+{
+    const size_t before = CChunkHeap::LiveChunks();
+    auto plain = std::make_unique<SSmall>(1);
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before);
+
+    std::vector<std::unique_ptr<SSmall>> objects;
+    std::unique_ptr<SLarge> large;
+    size_t filled = 0;
+    {
+        const CChunkHeapScope scope;
+        {
+            const CChunkHeapScope nested;
+            objects.push_back(std::make_unique<SSmall>(0));
+        }
+        // A nested scope's end does not end the filling of the chunk.
+        objects.push_back(std::make_unique<SSmall>(1));
+        EXPECT_EQ(CChunkHeap::LiveChunks(), before + 1);
+        large = std::make_unique<SLarge>(7);
+        EXPECT_EQ(CChunkHeap::LiveChunks(), before + 1);
+        // Enough for more than two chunks.
+        while (objects.size() < 3 * CChunkHeap::kChunkBytes / sizeof(SSmall))
+            objects.push_back(std::make_unique<SSmall>(uint8_t(objects.size())));
+        filled = CChunkHeap::LiveChunks() - before;
+        EXPECT_GE(filled, 3u);
+    }
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before + filled);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(objects[i].get()) % 16, 0u) << i;
+        ASSERT_TRUE(Holds(*objects[i], uint8_t(i))) << i;
+    }
+
+    // All but the last object, freed on another thread: only the chunk of
+    // the last one stays.
+    const uint8_t lastFill = uint8_t(objects.size() - 1);
+    std::unique_ptr<SSmall> last = std::move(objects.back());
+    objects.pop_back();
+    std::thread([&objects] { objects.clear(); }).join();
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before + 1);
+    EXPECT_TRUE(Holds(*last, lastFill));
+    last.reset();
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before);
+
+    large.reset();
+    plain.reset();
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before);
+}
+
+// Objects made on several threads at once, each in its own scope, and freed
+// crossed over: every chunk goes.
+TEST(ChunkHeap, ThreadsFillChunksOfTheirOwn)
+{
+    const size_t before = CChunkHeap::LiveChunks();
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::unique_ptr<SSmall>>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            const CChunkHeapScope scope;
+            for (int i = 0; i < 20000; ++i)
+                made[size_t(t)].push_back(std::make_unique<SSmall>(uint8_t(t)));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_GT(CChunkHeap::LiveChunks(), before + kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        for (const auto& object : made[size_t(t)])
+            ASSERT_TRUE(Holds(*object, uint8_t(t)));
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] { made[size_t((t + 1) % kThreads)].clear(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before);
+}
+
+#if defined(CHUNK_TEST_ASAN)
+// The bytes of a deleted object, and those no object has taken yet, stay
+// out of bounds for the address sanitizer while its chunk lives on.
+TEST(ChunkHeap, DeletedObjectsStayPoisoned)
+{
+    const CChunkHeapScope scope;
+    auto kept = std::make_unique<SSmall>(1);
+    auto gone = std::make_unique<SSmall>(2);
+    SSmall* const place = gone.get();
+    EXPECT_EQ(__asan_region_is_poisoned(place, sizeof(SSmall)), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(reinterpret_cast<char*>(place) + sizeof(SSmall) + 64));
+    gone.reset();
+    EXPECT_TRUE(__asan_address_is_poisoned(place));
+    EXPECT_EQ(__asan_region_is_poisoned(kept.get(), sizeof(SSmall)), nullptr);
+}
+#endif
