@@ -22,7 +22,7 @@ constexpr int kMostHelpers = 7;
 // What the units of a part take on the heap, per byte of the part.
 constexpr double kHeapPerByte = 2.2;
 // A reader of a mapped file gives back the pages behind it in steps of a
-// sixty-fourth of the file, from 64 KB to 4 MB: what the readers hold of the
+// twenty-fourth of the file, from 64 KB to 4 MB: what the readers hold of the
 // file at any time stays small beside the units made of it, in few calls.
 // Each call costs the same whatever its size (the other processors that run
 // the readers are told to forget the pages), so a large file is not given
@@ -83,7 +83,7 @@ CScreenReadAhead::CScreenReadAhead(const uint8_t* data, size_t size, size_t from
                                    CProject& project, int helpers)
     : m_data(data), m_size(size), m_version(version), m_project(project),
       m_release(CMappedFile::IsMapped(data, size)),
-      m_releaseStep(std::clamp(size / 64, kLeastReleaseStep, kMostReleaseStep))
+      m_releaseStep(std::clamp(size / 24, kLeastReleaseStep, kMostReleaseStep))
 {
     if (helpers <= 0 || from >= size)
         return;
