@@ -22,6 +22,7 @@
 #include "model/ProjectNodes.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
+#include "platform/ChunkHeap.h"
 #include "platform/CommandIds.h"
 
 #include "support/MainFrameFixture.h"
@@ -260,6 +261,7 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
             // Saved and read back: the same units in the same places; compiled:
             // each screen draws its own units once, the common layer its own.
             ASSERT_TRUE(frame->OnFileSave());
+            const size_t chunks = CChunkHeap::LiveChunks();
             std::unique_ptr<CProject> saved = CProjectFile::Load(ShellState().g_ProjectPath, CurrentProject(), &error);
             ASSERT_NE(saved, nullptr) << error;
             EXPECT_EQ(Where(saved->nodes), after);
@@ -272,6 +274,9 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
             EXPECT_EQ(compiled[0], commonBase + inCommon);
             EXPECT_EQ(compiled[1], perScreen["1"]);
             EXPECT_EQ(compiled[2], perScreen["2"]);
+            // The copy read back takes the memory of its units with it.
+            saved.reset();
+            EXPECT_LE(CChunkHeap::LiveChunks(), chunks);
             if (testing::Test::HasFailure())
                 return;
         }
