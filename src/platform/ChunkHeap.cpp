@@ -104,8 +104,13 @@ void* CChunkHeap::Allocate(size_t size)
         char* const at = filling.next;
         filling.next += total;
         ++filling.taken;
-        CHUNK_UNPOISON(at, total);
+        // The sanitizer sees only the object's own bytes: its head and the
+        // padding after it stay poisoned, a red zone between neighbours, as
+        // between blocks of the sanitizer's own allocator.
+        CHUNK_UNPOISON(at, kHead);
         *reinterpret_cast<SChunk**>(at) = filling.chunk;
+        CHUNK_POISON(at, kHead);
+        CHUNK_UNPOISON(at + kHead, size);
         return at + kHead;
     }
     void* block = std::malloc(total);
@@ -120,6 +125,7 @@ void CChunkHeap::Free(void* memory, size_t size) noexcept
     if (!memory)
         return;
     char* const at = static_cast<char*>(memory) - kHead;
+    CHUNK_UNPOISON(at, kHead);
     SChunk* const chunk = *reinterpret_cast<SChunk**>(at);
     if (!chunk) {
         std::free(at);

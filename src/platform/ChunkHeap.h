@@ -15,8 +15,9 @@
 // taken from it is deleted and its thread has moved on from it, so a chunk
 // outlives its objects only while one of them is alive.
 //
-// Under the address sanitizer the bytes of a chunk that no live object holds
-// stay poisoned, so that a use after delete is still reported.
+// Under the address sanitizer only the bytes of live objects are addressable:
+// a use after delete, and a write past an object into the red zone before
+// the next one, are still reported.
 class CChunkHeap
 {
 public:

@@ -117,16 +117,20 @@ TEST(ChunkHeap, ThreadsFillChunksOfTheirOwn)
 }
 
 #if defined(CHUNK_TEST_ASAN)
-// The bytes of a deleted object, and those no object has taken yet, stay
-// out of bounds for the address sanitizer while its chunk lives on.
-TEST(ChunkHeap, DeletedObjectsStayPoisoned)
+// Only a live object's own bytes are addressable for the address sanitizer:
+// not the bytes just before or after it (the red zone to its neighbours),
+// nor those of a deleted object or of none yet, while the chunk lives on.
+TEST(ChunkHeap, OnlyLiveObjectsAreAddressable)
 {
     const CChunkHeapScope scope;
     auto kept = std::make_unique<SSmall>(1);
     auto gone = std::make_unique<SSmall>(2);
-    SSmall* const place = gone.get();
+    auto* const place = reinterpret_cast<char*>(gone.get());
     EXPECT_EQ(__asan_region_is_poisoned(place, sizeof(SSmall)), nullptr);
-    EXPECT_TRUE(__asan_address_is_poisoned(reinterpret_cast<char*>(place) + sizeof(SSmall) + 64));
+    EXPECT_TRUE(__asan_address_is_poisoned(place - 1));
+    EXPECT_TRUE(__asan_address_is_poisoned(place + sizeof(SSmall)));
+    EXPECT_TRUE(__asan_address_is_poisoned(reinterpret_cast<char*>(kept.get()) + sizeof(SSmall)));
+    EXPECT_TRUE(__asan_address_is_poisoned(place + sizeof(SSmall) + 64));
     gone.reset();
     EXPECT_TRUE(__asan_address_is_poisoned(place));
     EXPECT_EQ(__asan_region_is_poisoned(kept.get(), sizeof(SSmall)), nullptr);
