@@ -20,11 +20,11 @@ CPagePosActCommon::CPagePosActCommon(const SPagePosActCommonSetup& setup, QWidge
 
 void CPagePosActCommon::OnInitDialog()
 {
-    const auto [low, high] = CPagePosStdCommon::Range();
-    auto spin = [this, low, high](const char* name, int value) {
+    const std::pair<int, int> range = CPagePosStdCommon::Range();
+    auto spin = [this, range](const char* name, int value) {
         auto* s = new QSpinBox(this);
         s->setObjectName(name);
-        s->setRange(low, high);
+        s->setRange(range.first, range.second);
         s->setValue(value);
         connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { SetModified(); });
         return s;
