@@ -11,6 +11,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// Every unit of the tree back to its geometry at the last commit: the
+// variable units too, which a unit's own restore leaves where a move put
+// them (as Escape during a drag does).
+void RestoreEvery(CUnit& unit)
+{
+    unit.RestoreGeometry();
+    for (auto& var : unit.m_vars)
+        RestoreEvery(*var);
+    for (auto& member : unit.m_subUnits)
+        RestoreEvery(*member);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Init();
@@ -32,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         u.TrackMove(nullptr, QPoint(0, 0),
                     QPoint(std::min(10, panel.g_PanelWidth - right), std::min(10, panel.g_PanelHeight - bottom)));
         if (CUnitRecord::ToBytes(u).empty())
-            u.RestoreGeometry();
+            RestoreEvery(u);
         u.CommitGeometry();
         fuzz::UseUnit(*e.unit);
         for (auto& companion : e.companions)
