@@ -24,7 +24,9 @@
 //
 // The First* cases give the same work as the user meets it: as the first
 // work of a new process of this program (one per run), which has no heap
-// pages kept from a run before and has not checked any C code yet. Each
+// pages kept from a run before and has not checked any C code yet, once
+// what the program starts with as its window is built has ended (the faces
+// found ahead). Each
 // reports the child's own milliseconds for the work ("ms"), the child's wall
 // time up to the end of it ("wall_ms"), and the ratio to the same work done
 // warm ("x_warm"): the child does it three times more and takes the median
@@ -706,12 +708,13 @@ int main(int argc, char** argv)
     }
     if (mode == "--child-first-open" || mode == "--child-first-compile" || mode == "--child-first-download"
         || mode == "--child-resident" || mode == "--child-download-resident") {
-        // As the program's main() does.
+        // As the program's main() and start-up do.
         CScreenReadAheadCrew::StartWithProgram();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
         QApplication app(argc, argv);
         InstallCoreServices();
+        CProjectFile::FindFacesAhead();
         return scalechild::RunChild(mode, argc >= 3 ? argv[2] : nullptr);
     }
     if (mode == "--child-window" || mode == "--child-open" || mode == "--write-project" || mode == "--digests") {

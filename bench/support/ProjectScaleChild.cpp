@@ -10,6 +10,7 @@
 #include "model/AppServices.h"
 #include "model/Project.h"
 #include "platform/HeapReserve.h"
+#include "platform/PanelFontsAhead.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -206,6 +207,10 @@ void ShowFurnishedWindow()
 
 int RunChild(const std::string& mode, const char* path)
 {
+    // A user's first open, compile or download comes once the program's
+    // window is up, and what the program started with it has ended by then:
+    // the faces found ahead (main() below starts that as the program does).
+    CPanelFontsAhead::Wait();
     if (mode == "--child-resident") {
         if (path && !CProjectFile::Open(path))
             return 1;

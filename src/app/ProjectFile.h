@@ -103,6 +103,11 @@ public:
     // the open project stays exactly as it was and `error` says why.
     static bool Read(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static bool Open(const std::string& path, std::string* error = nullptr);
+    // Starts finding the faces that project texts name in the font database
+    // on a helper thread (CPanelFontsAhead), once per process: the program
+    // does it as it starts, while its main window is built; Open does it
+    // too, for a process that did not.
+    static void FindFacesAhead();
 
     // ---- the panel's template project ----------------------------------------
     // Gives a new project (created with its panel, devices, nodes and memory

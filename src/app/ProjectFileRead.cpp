@@ -198,11 +198,17 @@ bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
     return true;
 }
 
+void CProjectFile::FindFacesAhead()
+{
+    CPanelFontsAhead::Start(CPanelGlyphRenderer::KnownFaces() + CPanelTextFont::StandInFaces());
+}
+
 bool CProjectFile::Open(const std::string& path, std::string* error)
 {
-    // The faces project files name are found in the font database while the
-    // file is read, instead of by the first text drawn or compiled.
-    CPanelFontsAhead::Start(CPanelGlyphRenderer::KnownFaces() + CPanelTextFont::StandInFaces());
+    // The faces project files name are found in the font database, if the
+    // program has not yet, while the file is read, instead of by the first
+    // text drawn or compiled.
+    FindFacesAhead();
     std::unique_ptr<CProject> project = Load(path, CurrentProject(), error);
     if (!project)
         return false;

@@ -3,6 +3,7 @@
 #include "app/CoreServices.h"
 #include "app/AppState.h"
 #include "app/DisplayApp.h"
+#include "app/ProjectFile.h"
 #include "app/ShellState.h"
 #include "app/SoftwareName.h"
 #include "app/ui/MainFrame.h"
@@ -41,7 +42,16 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+
+// How long after the main window is shown the faces are looked up: after
+// its first paints, before a user has chosen a file to open.
+constexpr int kFindFacesAfterMs = 300;
+
+} // namespace
 
 CKorvinelApp::CKorvinelApp() = default;
 
@@ -175,6 +185,12 @@ bool CKorvinelApp::InitInstance(int argc, const char* const* argv, std::string* 
         normal = normal.boundedTo(window->screen()->availableGeometry().size().shrunkBy(window->frameMargins()));
     m_frame->resize(normal);
     m_frame->showMaximized();
+    // The faces project texts name are found in the font database on a
+    // helper thread a moment after the window is up and drawn (both use that
+    // database, and would wait for each other), while the user looks at it:
+    // not beside the reading threads of the first open, which keep every
+    // processor busy. An open before then finds them itself.
+    QTimer::singleShot(kFindFacesAfterMs, m_frame.get(), [] { CProjectFile::FindFacesAhead(); });
 
     // The project file becomes the project's file only when it opens: a
     // file that is no project is refused with a message and never saved over.

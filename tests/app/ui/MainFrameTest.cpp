@@ -33,6 +33,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/IniStore.h"
 #include "platform/MessageRecorder.h"
+#include "platform/PanelFontsAhead.h"
 #include "platform/PlatformState.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -63,6 +64,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -105,6 +107,29 @@ TEST_F(MainFrameTest, StartsWithTheSampleInstallation)
     ASSERT_FALSE(m_messages.Calls().empty());
     EXPECT_TRUE(m_messages.Calls().back().text.startsWith("Copy error: nothing is selected."))
         << m_messages.Calls().back().text.toStdString();
+}
+
+// A suite of its own, in a process of its own: no test before it found the
+// faces.
+class ProgramStartFacesTest : public MainFrameTest
+{
+};
+
+// The program looks up the faces project texts name a moment after its
+// window is up, not while it builds and draws it (both use the font
+// database), and without a project being opened.
+TEST_F(ProgramStartFacesTest, FindsTheFacesAMomentAfterItsWindowIsUp)
+{
+    ASSERT_FALSE(CPanelFontsAhead::Started());
+    Start();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(CPanelFontsAhead::Started());
+    QElapsedTimer waited;
+    waited.start();
+    while (!CPanelFontsAhead::Started() && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_TRUE(CPanelFontsAhead::Started());
+    CPanelFontsAhead::Wait();
 }
 
 // The toolbars that start hidden stand where they always stood, shown from
