@@ -57,6 +57,15 @@ std::atomic<size_t> g_liveChunks{0};
 
 size_t Rounded(size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
 
+// A block of the heap, or std::bad_alloc as operator new gives.
+void* HeapBlock(size_t bytes)
+{
+    void* block = std::malloc(bytes);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
 void Drop(SChunk* chunk, int64_t count) noexcept
 {
     if (chunk->live.fetch_sub(count, std::memory_order_acq_rel) != count)
@@ -80,9 +89,7 @@ void MoveOn(SFilling& filling) noexcept
 void Begin(SFilling& filling)
 {
     MoveOn(filling);
-    void* memory = std::malloc(CChunkHeap::kChunkBytes);
-    if (!memory)
-        throw std::bad_alloc();
+    void* memory = HeapBlock(CChunkHeap::kChunkBytes);
     SChunk* const chunk = new (memory) SChunk{kFilling};
     g_liveChunks.fetch_add(1, std::memory_order_relaxed);
     filling.chunk = chunk;
@@ -113,9 +120,7 @@ void* CChunkHeap::Allocate(size_t size)
         CHUNK_UNPOISON(at + kHead, size);
         return at + kHead;
     }
-    void* block = std::malloc(total);
-    if (!block)
-        throw std::bad_alloc();
+    void* block = HeapBlock(total);
     *static_cast<SChunk**>(block) = nullptr;
     return static_cast<char*>(block) + kHead;
 }
