@@ -22,9 +22,11 @@ extern char __macro_image_key[];
 
 /* How a macro call goes back to the run-time when the macro ends early
  * (exit, abort, or the C library stopping at a failed check of its own):
- * one for each macro call under way, the innermost in s_lib.call. What the
- * macro had taken of the run-time when it was called stays taken; what it
- * took since is given back. */
+ * one for each macro call under way, the innermost in s_lib.call (a macro
+ * may be called while another waits in a service of the run-time; the
+ * run-time runs macros one at a time, as the one C library state of the
+ * image asks). What the macro had taken of the run-time when it was called
+ * stays taken; what it took since is given back. */
 typedef struct MacroCall
 {
     jmp_buf back;
