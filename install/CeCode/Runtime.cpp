@@ -8,6 +8,7 @@
 //   heap    _sbrk: the memory of malloc (strdup, ...) from a fixed arena, and
 //           posix_memalign, through which the C library's aligned_alloc asks
 //           for its memory
+//   calloc  calloc, which refuses a count and size whose product does not fit
 //   files   the file and process calls of the C library, which a library
 //           without files answers with an error (_write, _read, _close, ...)
 //   exit    _exit, _kill, _getpid, exit and atexit: abort() and exit() stop at
@@ -113,6 +114,35 @@ extern "C" int posix_memalign(void** memory, size_t alignment, size_t size)
         return ENOMEM;
     *memory = block;
     return 0;
+}
+#endif
+
+#if defined(RUNTIME_PART_calloc)
+#include <stdlib.h>
+#include <string.h>
+#include <sys/reent.h>
+
+// The C library's calloc multiplies count and size without a check:
+// calloc(2, 0x80000008) gave a block of 16 bytes. A product that does not
+// fit is refused as C asks: NULL, errno ENOMEM. A part of its own, taken
+// when the library's code calls calloc; the C library's own calls (the
+// small blocks of its number conversions) may take its calloc instead.
+extern "C" void* _calloc_r(struct _reent* reent, size_t count, size_t size)
+{
+    size_t bytes;
+    if (__builtin_mul_overflow(count, size, &bytes)) {
+        reent->_errno = ENOMEM;
+        return nullptr;
+    }
+    void* block = _malloc_r(reent, bytes);
+    if (block)
+        memset(block, 0, bytes);
+    return block;
+}
+
+extern "C" void* calloc(size_t count, size_t size)
+{
+    return _calloc_r(_REENT, count, size);
 }
 #endif
 

@@ -65,8 +65,9 @@ ACTIONS = {
        "PSW(27) = calls;",
     # f11: what the C library's stdio, stdlib and string headers declare,
     # the same code for the panel and the PC run-time: formatted output
-    # (with a floating-point number), the heap (malloc, realloc, free),
-    # qsort with a comparison of the action's own, strtol, aligned_alloc.
+    # (with a floating-point number), the heap (malloc, realloc, free,
+    # calloc), qsort with a comparison of the action's own, strtol,
+    # aligned_alloc.
     11: "char text[40];\r\n"
         "PSW(40) = sprintf(text, \"%d-%u\", PSW(41), PSW(42));\r\n"
         "PSW(43) = strcmp(text, \"12-345\") == 0;\r\n"
@@ -85,12 +86,20 @@ ACTIONS = {
         "PSW(52) = (WORD)strtol(\"7f\", 0, 16);\r\n"
         "void* aligned = aligned_alloc(64, 100);\r\n"
         "PSW(53) = aligned && ((uintptr_t)aligned & 63) == 0;\r\n"
-        "free(aligned);",
+        "free(aligned);\r\n"
+        # calloc whose count times size does not fit (2 x 0x80000008 on the
+        # panel) refuses; a small one gives zeros.
+        "void* huge = calloc(2, (size_t)-1 / 2 + 9);\r\n"
+        "PSW(54) = huge == 0;\r\n"
+        "free(huge);\r\n"
+        "char* zeros = (char*)calloc(3, 5);\r\n"
+        "PSW(55) = zeros && zeros[14] == 0;\r\n"
+        "free(zeros);",
 }
 
 # What f11 is given and what it must leave: (word, value) pairs.
 C_LIBRARY_IN = {41: 12, 42: 345, 44: 10, 46: 9, 47: 1, 48: 7}
-C_LIBRARY_OUT = {40: 6, 43: 1, 45: 1, 49: 1, 50: 5, 51: 9, 52: 0x7F, 53: 1}
+C_LIBRARY_OUT = {40: 6, 43: 1, 45: 1, 49: 1, 50: 5, 51: 9, 52: 0x7F, 53: 1, 54: 1, 55: 1}
 
 
 def build(work, actions, via_panel=False, pc=False):

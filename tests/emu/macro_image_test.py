@@ -91,10 +91,13 @@ def image_ram(image, layout):
     return layout[2], layout[2] + layout[3]
 
 
-def make_panel(image, layout, cpu, fill):
+def make_panel(image, layout, cpu, fill, gives_memory=True):
     """An emulated core with the image at its flash base and the panel's
     registers and services mapped; RAM and the rest of the image's area hold
-    `fill` (a byte, or a function giving a page's bytes)."""
+    `fill` (a byte, or a function giving a page's bytes). The run-time's
+    allocator gives blocks from HEAP (none unless `gives_memory`); a block
+    given back that this run of it never gave is noted in
+    `emu.foreign_releases`, and `restart_runtime(emu)` starts it anew."""
     flash_base, flash_size, ram_base, ram_size, table = layout
     emu = ArmEmu(cpu)
     if layout == [0, 0, 0, 0, 0]:
@@ -106,23 +109,41 @@ def make_panel(image, layout, cpu, fill):
     emu.write(flash_base, image)
 
     emu.map(PANEL, 0x20000)
-    heap = [HEAP]
+    emu.foreign_releases = []
+    restart_runtime(emu)
 
     def read(emu, args):
         emu.set_u32(args[6], 0x4320)
         return 1
 
     def alloc(emu, args):
-        block = heap[0]
-        heap[0] += (args[0] + 7) & ~7
+        if not gives_memory:
+            return 0
+        block = emu.next_block
+        emu.next_block += (args[0] + 7) & ~7
+        emu.given.add(block)
         return block
 
-    answers = {"read": read, "write": lambda e, a: 1, "alloc": alloc, "screenJump": lambda e, a: a[0]}
+    def release(emu, args):
+        if args[0] in emu.given:
+            emu.given.remove(args[0])
+        else:
+            emu.foreign_releases.append(args[0])
+
+    answers = {"read": read, "write": lambda e, a: 1, "alloc": alloc, "release": release,
+               "screenJump": lambda e, a: a[0]}
     words = [ENVIRONMENT_SIZE, PSW, PSW_COUNT, PSB, PSB_COUNT]
     for name in SERVICES:
         words.append(emu.stub(name, answers.get(name), ARGUMENT_COUNTS.get(name, 4)))
-    emu.write(ENVIRONMENT, struct.pack("<%dI" % len(words), *words))
+    emu.environment = struct.pack("<%dI" % len(words), *words)
+    emu.write(ENVIRONMENT, emu.environment)
     return emu
+
+
+def restart_runtime(emu):
+    """The run-time's allocator as at its start: it has given nothing."""
+    emu.next_block = HEAP
+    emu.given = set()
 
 
 def function_table(emu, flash_base, names, failures):
@@ -237,17 +258,19 @@ def run_image(image, layout, names, cpu, fill):
     failures.check("Table PSW[23] (1 + 2 + 3 + 4)", psw(emu, 23), 10)
 
     # The C library's allocator, from a block of the run-time's allocator:
-    # taken once, given back when InitEnvironment runs again, and taken anew.
+    # taken once, and taken anew after InitEnvironment runs again.
     del emu.calls[:]
     for start in (1, 2):
         if start == 2:
             emu.call(init, ENVIRONMENT)
         for call in (1, 2):
             emu.call(functions["Heap"])
-            failures.check("Heap PSW[30..33], call %d after InitEnvironment %d" % (call, start),
-                           [psw(emu, 30 + i) for i in range(4)], [1, 1, 1, 1])
-    failures.check("the run-time's allocator calls of the heap", [c[0] for c in emu.calls],
-                   ["alloc", "release", "alloc"])
+            failures.check("Heap PSW[30..35], call %d after InitEnvironment %d" % (call, start),
+                           [psw(emu, 30 + i) for i in range(6)], [1] * 6)
+    # A start forgets the block of the start before: the run-time may have
+    # started anew, its allocator with it.
+    failures.check("the run-time's allocator calls of the heap", [c[0] for c in emu.calls], ["alloc", "alloc"])
+    failures.check("blocks given back that the run-time's allocator never gave", emu.foreign_releases, [])
     return failures
 
 

@@ -577,21 +577,27 @@ TEST_F(MacroToolChain, ErrorsNameTheFunctionAndItsLine)
 
 // What the compiler warns of reaches the user as a warning, also from a
 // build that succeeds: a division by zero, whether the compiler says so or
-// only puts in the trap that would stop the panel there.
+// only puts in the trap that would stop the panel there. Traps of several
+// lines that the compiler merged into one instruction name each line.
 TEST_F(MacroToolChain, WarningsOfABuildThatSucceedsReachTheUser)
 {
     auto a = Func("Divide", "PSW[1] = 1;\r\nint zero = 0;\r\nPSW[55] = PSW[56] / zero;");
     auto b = Func("Constant", "PSW[2] = PSW[3] / 0;");
     auto c = Func("Fine", "PSW[4] = PSW[5] / 2;");
+    auto d = Func("Either", "int zero = 0;\r\nif (PSW[1] > 3)\r\n\tPSW[2] = (WORD)(PSW[3] / zero);\r\nelse\r\n"
+                            "\tPSW[4] = (WORD)(PSW[5] / zero);\r\nPSW[6] = 1;");
     for (const bool compileOnly : {true, false}) {
         SCOPED_TRACE(compileOnly ? "check" : "link");
         std::string output, errors;
-        ASSERT_TRUE(m_build.CompileFunctions({a.get(), b.get(), c.get()}, nullptr, compileOnly, output, errors))
+        ASSERT_TRUE(
+            m_build.CompileFunctions({a.get(), b.get(), c.get(), d.get()}, nullptr, compileOnly, output, errors))
             << errors;
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(output)));
         EXPECT_NE(errors.find("Divide: line 3:  warning: this always stops the macro on the panel"),
                   std::string::npos)
             << errors;
+        for (const char* line : {"Either: line 3:  warning: this always stops", "Either: line 5:  warning: this always stops"})
+            EXPECT_NE(errors.find(line), std::string::npos) << errors;
         EXPECT_NE(errors.find("Constant: line 1:  warning: division by zero"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("Fine"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("error"), std::string::npos) << errors;

@@ -94,11 +94,12 @@ protected:
     // this order (the emulator test finds them by name). Without table data,
     // the macro table's array is ordinary initialised data, for the layouts
     // whose macro table lies outside their flash.
-    static std::vector<std::string> AddEmulatorMacros(bool tableData = true)
+    static std::vector<std::string> AddEmulatorMacros(bool tableData = true,
+                                                      const std::vector<std::string>& names = {
+                                                          "Arith", "Block", "Branch", "Library", "Statics", "Table",
+                                                          "Early", "Heap"})
     {
         GetMacroManager()->RemoveAll();
-        const std::vector<std::string> names = {"Arith", "Block", "Branch", "Library", "Statics", "Table", "Early",
-                                                  "Heap"};
         auto text = [](const std::string& name) {
             QFile f(EmuDir() + "/macros/" + QString::fromStdString(name) + ".c");
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
@@ -169,6 +170,76 @@ protected:
         return {};
     }
 
+    struct SLayout
+    {
+        const char* name;
+        PanelMacroLayout layout;
+        bool tableData = true; // the two default layouts keep their macro table outside the flash
+    };
+
+    // The macros of tests/emu/macros named `names`, built and downloaded to a
+    // simulated panel in each layout and to a download file, and run by the
+    // emulator test `script` of tests/emu: what went wrong, empty when
+    // nothing did.
+    std::string RunInTheEmulatedPanel(const std::vector<SLayout>& layouts, const std::vector<std::string>& names,
+                                      const char* script)
+    {
+        QJsonArray images;
+        auto keep = [&](const char* name, const PanelMacroLayout& m, const std::vector<uint8_t>& image) {
+            const QString path = work.filePath(QString("%1.bin").arg(images.size()));
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()));
+            f.close();
+            images.append(QJsonObject{{"name", name},
+                                      {"layout", QJsonArray{double(m.flashBase), double(m.flashSize),
+                                                            double(m.ramBase), double(m.ramSize),
+                                                            double(m.macroTable)}},
+                                      {"path", path}});
+        };
+        const auto last = [this] { return dialog.messages.empty() ? std::string() : dialog.messages.back(); };
+        for (const SLayout& l : layouts) {
+            AddEmulatorMacros(l.tableData, names);
+            std::vector<uint8_t> received;
+            if (DownloadTo(l.layout, received) != Done || received.empty())
+                return std::string(l.name) + ": " + last();
+            keep(l.name, l.layout, received);
+        }
+
+        // A download file: the frames replayed to a panel give the image.
+        AddEmulatorMacros(true, names);
+        const QString file = work.filePath("Export.dat");
+        if (DownloadToFile(file) != Done)
+            return "download file: " + last();
+        CPanelSimulator replayed;
+        if (!replayed.Replay(ReadAll(file)) || replayed.Contents().macroBinary.empty())
+            return "download file: " + replayed.Error();
+        keep("download file", {0, 0, 0, 0, 0}, replayed.Contents().macroBinary);
+
+        QJsonArray functions;
+        for (const std::string& name : names)
+            functions.append(QString::fromStdString(name));
+        QFile manifest(work.filePath("manifest.json"));
+        if (!manifest.open(QIODevice::WriteOnly))
+            return "cannot write " + manifest.fileName().toStdString();
+        // The core the installation's tool chain builds for.
+        const QString toolChain = QString(KORVINEL_SOURCE_INSTALL_DIR) + "/ARMTool/ToolChain.ini";
+        manifest.write(
+            QJsonDocument(QJsonObject{{"toolChain", toolChain}, {"functions", functions}, {"images", images}})
+                .toJson());
+        manifest.close();
+
+        // Debian's python3 packages (python3-unicorn) are those of the system's interpreter.
+        QProcess python;
+        python.start("/usr/bin/python3", {EmuDir() + "/" + script, manifest.fileName()});
+        if (!python.waitForFinished(300000))
+            return std::string(script) + " did not finish";
+        const QString output = python.readAllStandardOutput() + python.readAllStandardError();
+        if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+            return output.toStdString();
+        return {};
+    }
+
     QTemporaryDir work;
 };
 
@@ -236,73 +307,36 @@ TEST_F(MacroDownload, AnErrorStopsTheDownloadWithTheUsersLine)
 // the C library's included, with RAM holding each of a table of patterns.
 TEST_F(MacroDownload, TheDownloadedImageRunsInTheEmulatedPanel)
 {
-    struct Layout
-    {
-        const char* name;
-        PanelMacroLayout layout;
-        bool tableData; // the two default layouts keep their macro table outside the flash
-    };
-    const Layout layouts[] = {
+    const std::vector<SLayout> layouts = {
         {"simulated panel", CPanelSimulator().PanelContent().macroLayout, false},
         {"default layout", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0xA3E00000}, false},
-        {"table in the simulated panel's flash", {0x00080000, 0x00020000, 0x40000000, 0x00008000, 0x0009F000}, true},
-        {"RAM below the image", {0x00100000, 0x00010000, 0x00010000, 0x00004000, 0x0010F000}, true},
-        {"image at zero", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0x00007000}, true},
+        {"table in the simulated panel's flash", {0x00080000, 0x00020000, 0x40000000, 0x00008000, 0x0009F000}},
+        {"RAM below the image", {0x00100000, 0x00010000, 0x00010000, 0x00004000, 0x0010F000}},
+        {"image at zero", {0x00000000, 0x00008000, 0xA3E00000, 0x00008000, 0x00007000}},
     };
-    std::vector<std::string> names;
-    QJsonArray images;
-    for (const Layout& l : layouts) {
-        SCOPED_TRACE(l.name);
-        names = AddEmulatorMacros(l.tableData);
-        std::vector<uint8_t> received;
-        ASSERT_EQ(DownloadTo(l.layout, received), Done) << (dialog.messages.empty() ? "" : dialog.messages.back());
-        ASSERT_FALSE(received.empty());
-        const QString path = work.filePath(QString("%1.bin").arg(images.size()));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(received.data()), static_cast<qint64>(received.size()));
-        f.close();
-        const PanelMacroLayout& m = l.layout;
-        images.append(QJsonObject{{"name", l.name},
-                                  {"layout", QJsonArray{double(m.flashBase), double(m.flashSize), double(m.ramBase),
-                                                        double(m.ramSize), double(m.macroTable)}},
-                                  {"path", path}});
-    }
+    EXPECT_EQ(RunInTheEmulatedPanel(layouts, {"Arith", "Block", "Branch", "Library", "Statics", "Table", "Early",
+                                              "Heap"},
+                                    "macro_image_test.py"),
+              "");
+}
 
-    // A download file: the frames replayed to a panel give the image.
-    AddEmulatorMacros();
-    const QString file = work.filePath("Export.dat");
-    ASSERT_EQ(DownloadToFile(file), Done) << (dialog.messages.empty() ? "" : dialog.messages.back());
-    CPanelSimulator replayed;
-    ASSERT_TRUE(replayed.Replay(ReadAll(file))) << replayed.Error();
-    const std::vector<uint8_t> fromFile = replayed.Contents().macroBinary;
-    ASSERT_FALSE(fromFile.empty());
-    QFile f(work.filePath("file.bin"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(fromFile.data()), static_cast<qint64>(fromFile.size()));
-    f.close();
-    images.append(QJsonObject{{"name", "download file"},
-                              {"layout", QJsonArray{0, 0, 0, 0, 0}},
-                              {"path", f.fileName()}});
-
-    QJsonArray functions;
-    for (const std::string& name : names)
-        functions.append(QString::fromStdString(name));
-    QFile manifest(work.filePath("manifest.json"));
-    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
-    // The core the installation's tool chain builds for.
-    const QString toolChain = QString(KORVINEL_SOURCE_INSTALL_DIR) + "/ARMTool/ToolChain.ini";
-    manifest.write(
-        QJsonDocument(QJsonObject{{"toolChain", toolChain}, {"functions", functions}, {"images", images}}).toJson());
-    manifest.close();
-
-    // Debian's python3 packages (python3-unicorn) are those of the system's interpreter.
-    QProcess python;
-    python.start("/usr/bin/python3", {EmuDir() + "/macro_image_test.py", manifest.fileName()});
-    ASSERT_TRUE(python.waitForFinished(120000));
-    const QString output = python.readAllStandardOutput() + python.readAllStandardError();
-    EXPECT_EQ(python.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(python.exitCode(), 0) << output.toStdString();
+// The macro library never stops or hangs the panel's run-time (tests/emu/
+// macro_library_test.py), with RAM holding each of a table of patterns:
+// macros using the heap and the C library's formatting called before
+// InitEnvironment, a run-time that starts again with RAM kept (its table at
+// the same place, or other data there), a heap used up or none given, a
+// macro that calls exit or abort, and calloc of a count and size whose
+// product does not fit. The formatting of floats needs more than the 32 KiB
+// of macro flash of the default layouts.
+TEST_F(MacroDownload, TheMacroLibraryNeverStopsThePanelsRunTime)
+{
+    const std::vector<SLayout> layouts = {
+        {"simulated panel", CPanelSimulator().PanelContent().macroLayout, false},
+        {"RAM below the image", {0x00100000, 0x00020000, 0x00010000, 0x00004000, 0x0011F000}},
+    };
+    EXPECT_EQ(RunInTheEmulatedPanel(layouts, {"Early", "Heap", "Alloc", "Ending", "Exhaust", "Statics"},
+                                    "macro_library_test.py"),
+              "");
 }
 
 // A layout whose macro table lies on the function table, or on the data of

@@ -5,15 +5,18 @@
  * MACRO_HEAP_BYTES of the run-time's allocator (Malloc) the first time it is
  * asked after InitEnvironment, and gives it out from there. Before
  * InitEnvironment, when the run-time gives no block, or when the block is
- * used up, it answers ENOMEM: malloc returns NULL. InitEnvironment gives the
- * block back to the run-time before it starts anew (MacroHeapRelease).
+ * used up, it answers ENOMEM: malloc returns NULL. Every start forgets the
+ * block of the start before (InitEnvironment clears this state with all
+ * zero-initialised data): it is never given back through the table of an
+ * earlier start, whose allocator may be gone.
  *
- * An object of its own in the library: an image gets it only when the C
- * library's allocator is linked in. */
+ * CallFunc links the whole macro library ahead of the C library, so that
+ * calloc here is the one every caller gets, the C library's own among them. */
 #include "Lib.h"
 
 #include <errno.h>
 #include <stddef.h>
+#include <sys/reent.h>
 
 #define MACRO_HEAP_BYTES (16u * 1024u)
 
@@ -23,8 +26,6 @@ static struct
     char* base;
     UINT used;
 } s_heap;
-
-void MacroHeapRelease(void);
 
 void* _sbrk(ptrdiff_t increment)
 {
@@ -52,10 +53,24 @@ void* _sbrk(ptrdiff_t increment)
     return start;
 }
 
-void MacroHeapRelease(void)
+/* The C library's calloc multiplies count and size in 32 bits without a
+ * check: calloc(2, 0x80000008) gave a block of 16 bytes. A product that
+ * does not fit is refused as C asks: NULL, errno ENOMEM. */
+void* _calloc_r(struct _reent* reent, size_t count, size_t size)
 {
-    if (MacroEnv() && s_heap.base)
-        Free(s_heap.base);
-    s_heap.base = 0;
-    s_heap.used = 0;
+    size_t bytes;
+    void* block;
+    if (__builtin_mul_overflow(count, size, &bytes)) {
+        reent->_errno = ENOMEM;
+        return 0;
+    }
+    block = _malloc_r(reent, bytes);
+    if (block)
+        memset(block, 0, bytes);
+    return block;
+}
+
+void* calloc(size_t count, size_t size)
+{
+    return _calloc_r(_REENT, count, size);
 }

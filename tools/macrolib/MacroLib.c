@@ -2,6 +2,7 @@
  * Built by the build with the ARM cross compiler; see ARMTool/Include/Lib.h. */
 #include "Lib.h"
 
+#include <setjmp.h>
 #include <stddef.h>
 #include <sys/reent.h>
 
@@ -15,56 +16,115 @@ extern char __macro_bss_start[];
 extern char __macro_bss_end[];
 extern char __macro_image_key[];
 
+/* The ports whose free communication (Enter) a macro that ends early gives
+ * back: those Lib.h names. */
+#define MACRO_PORTS 8
+
+/* How a macro call goes back to the run-time when the macro ends early
+ * (exit, abort, or the C library stopping at a failed check of its own):
+ * one for each macro call under way, the innermost in s_lib.call (a macro
+ * may be called while another waits in a service of the run-time; the
+ * run-time runs macros one at a time, as the one C library state of the
+ * image asks). What the macro had taken of the run-time when it was called
+ * stays taken; what it took since is given back. */
+typedef struct MacroCall
+{
+    jmp_buf back;
+    struct MacroCall* outer;
+    UINT locks;
+    WORD entered[MACRO_PORTS];
+} MacroCall;
+
 /* The library's state. Until InitEnvironment has run, RAM holds whatever the
  * panel left there: a memory test's pattern, zeros, another image's data, or
- * this image's own state of an earlier start. The environment counts only
- * when three seal words beside it hold what InitEnvironment computes from it
- * and the image's key: 96 bits that no fill pattern or random content
- * matches, and that a macro writing past its own variables destroys rather
- * than forges. The stand-in registers come after them. */
+ * this image's own state of an earlier start. The state counts only when
+ * three seal words beside it hold what InitEnvironment computes from the
+ * environment and the image's key: 96 bits that no fill pattern or random
+ * content matches, and that a macro writing past its own variables destroys
+ * rather than forges. A run-time that starts again with RAM kept finds the
+ * seals of its earlier start; the seal of the table's contents tells that
+ * start from this one wherever the new table differs from the old (another
+ * place, or other data where the old one was). */
 #define MACRO_SEAL_WORDS 3
 static struct
 {
     const MacroEnvironment* environment;
     UINT seal[MACRO_SEAL_WORDS];
+    UINT contents;
+    MacroCall* call;
+    UINT locks;                /* Lock calls not yet undone by Unlock */
+    WORD entered[MACRO_PORTS]; /* Enter calls not yet undone by Leave, by port */
     WORD noWord[MACRO_NO_PANEL_WORDS];
     BYTE noBit[MACRO_NO_PANEL_WORDS];
 } s_lib;
 
-/* Seal word n of an environment: the environment, the image's key and n,
- * mixed so that every bit of each changes about half of the result. */
-static UINT Seal(const MacroEnvironment* environment, UINT n)
+/* A 32-bit mix in which every bit of the input changes about half of the
+ * result. */
+static UINT Mix(UINT x)
 {
-    UINT x = (UINT)environment ^ (UINT)__macro_image_key ^ (n * 0x9E3779B9u);
     x ^= x >> 16;
     x *= 0x7FEB352Du;
     x ^= x >> 15;
     x *= 0x846CA68Bu;
     x ^= x >> 16;
-    return x ^ ((UINT)__macro_image_key >> n);
+    return x;
+}
+
+/* Seal word n of an environment: the environment, the image's key and n. */
+static UINT Seal(const MacroEnvironment* environment, UINT n)
+{
+    return Mix((UINT)environment ^ (UINT)__macro_image_key ^ (n * 0x9E3779B9u)) ^ ((UINT)__macro_image_key >> n);
+}
+
+/* The table's words as far as the run-time says it reaches (no further than
+ * this library's own table), mixed with the image's key. */
+static UINT Contents(const MacroEnvironment* environment)
+{
+    const UINT* word = (const UINT*)environment;
+    const UINT size = environment->size < sizeof *environment ? environment->size : sizeof *environment;
+    UINT x = Mix((UINT)__macro_image_key ^ size);
+    UINT i;
+    for (i = 0; i < size / sizeof *word; ++i)
+        x = Mix(x ^ word[i]) + i;
+    return x;
+}
+
+/* Whether this image's InitEnvironment has run (in this start or, with RAM
+ * kept, in one before). */
+static BOOL Started(void)
+{
+    UINT n;
+    for (n = 0; n < MACRO_SEAL_WORDS; ++n) {
+        if (s_lib.seal[n] != Seal(s_lib.environment, n + 1))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+/* A table the library may use: word-aligned, as the run-time's is. */
+static BOOL Usable(const MacroEnvironment* environment)
+{
+    return environment && ((UINT)environment & 3u) == 0;
 }
 
 static const MacroEnvironment* Environment(void)
 {
-    const MacroEnvironment* environment = s_lib.environment;
-    UINT n;
-    /* The run-time's table is word-aligned. */
-    if (!environment || ((UINT)environment & 3u) != 0)
-        return 0;
-    for (n = 0; n < MACRO_SEAL_WORDS; ++n) {
-        if (s_lib.seal[n] != Seal(environment, n + 1))
-            return 0;
-    }
-    return environment;
+    return Started() && Usable(s_lib.environment) ? s_lib.environment : 0;
+}
+
+/* Whether the state is that of this start: InitEnvironment has run, and its
+ * table still holds what it held then. */
+static BOOL ThisStart(void)
+{
+    return Started() && (!Usable(s_lib.environment) || s_lib.contents == Contents(s_lib.environment));
 }
 
 /* The C library's per-program state (errno and the like). Its pointer lies
  * in the image's constants, so the C library reaches the state in the
  * image's own RAM even before InitEnvironment has copied the initialised
- * data: strtol, atoi and the math functions set errno there, never through
- * a pointer RAM happens to hold. The state itself is initialised data that
- * InitEnvironment gives its values. The linker drops both when the macros
- * use nothing of the C library that needs them. */
+ * data. The state itself is initialised data, which every start gives its
+ * values. The linker drops both when the macros use nothing of the C
+ * library that needs them. */
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers" /* C library's initialiser leaves the rest zero */
 static struct _reent s_reent __attribute__((used)) = _REENT_INIT(s_reent);
@@ -78,25 +138,106 @@ __asm__(".section .rodata._impure_ptr, \"a\", %progbits\n"
         ".word s_reent\n"
         ".previous\n");
 
-/* The heap's block goes back to the run-time (Heap.c, linked in only with
- * the C library's allocator). */
-extern void MacroHeapRelease(void) __attribute__((weak));
-
-void InitEnvironment(const MacroEnvironment* environment)
+/* What C promises before main: initialised data holds its values (copied
+ * from the load region) and all other static data is zero; the library's
+ * state, the C library's and its allocator's among them. Nothing of an
+ * earlier start is kept, nor given back through that start's table: the
+ * heap's block of an earlier start is forgotten. */
+static void StartAfresh(void)
 {
-    /* What C promises before main: initialised data holds its values (copied
-     * from the load region) and all other static data is zero. The library's
-     * state is among the latter. */
     const UINT dataBytes = (UINT)__macro_data_end - (UINT)__macro_data_start;
-    UINT n;
-    if (MacroHeapRelease)
-        MacroHeapRelease();
     if ((UINT)__macro_data_start != (UINT)__macro_data_load)
         memmove(__macro_data_start, __macro_data_load, dataBytes);
     memset(__macro_bss_start, 0, (UINT)__macro_bss_end - (UINT)__macro_bss_start);
+}
+
+void InitEnvironment(const MacroEnvironment* environment)
+{
+    UINT n;
+    StartAfresh();
     s_lib.environment = environment;
+    if (Usable(environment))
+        s_lib.contents = Contents(environment);
     for (n = 0; n < MACRO_SEAL_WORDS; ++n)
         s_lib.seal[n] = Seal(environment, n + 1);
+}
+
+/* Every entry of the function table but InitEnvironment calls its macro
+ * function through here (CallFunc writes the entries). A call before this
+ * start's InitEnvironment runs on a C library started afresh, with no
+ * run-time: every library call answers zero or FALSE, malloc NULL. */
+void __macro_call(void (*function)(void))
+{
+    MacroCall call;
+    UINT port;
+    if (!ThisStart())
+        StartAfresh();
+    call.outer = s_lib.call;
+    call.locks = s_lib.locks;
+    memcpy(call.entered, s_lib.entered, sizeof call.entered);
+    s_lib.call = &call;
+    if (setjmp(call.back) == 0) {
+        function();
+    } else {
+        /* The ports, then the lock, as a macro takes the lock first. */
+        for (port = 0; port < MACRO_PORTS; ++port) {
+            while (s_lib.entered[port] > call.entered[port])
+                Leave((BYTE)port);
+        }
+        while (s_lib.locks > call.locks)
+            Unlock();
+    }
+    s_lib.call = call.outer;
+}
+
+/* The macro ends here and its call returns to the run-time. */
+static void __attribute__((noreturn)) EndMacro(void)
+{
+    if (s_lib.call)
+        longjmp(s_lib.call->back, 1);
+    /* Outside every macro call (nothing of the library calls this there):
+     * a stop the run-time sees rather than a loop. */
+    for (;;)
+        __builtin_trap();
+}
+
+/* A macro image is no program that could end: exit, abort and the C
+ * library's own stops (a failed check such as "Balloc succeeded" when its
+ * heap is used up) end the macro, whose call returns to the run-time.
+ * Functions registered with atexit are not run. These come before the C
+ * library's in the link (CallFunc links the whole macro library first). */
+void _exit(int status)
+{
+    (void)status;
+    EndMacro();
+}
+
+void exit(int status)
+{
+    (void)status;
+    EndMacro();
+}
+
+void abort(void)
+{
+    EndMacro();
+}
+
+void __assert_func(const char* file, int line, const char* function, const char* expression)
+{
+    (void)file;
+    (void)line;
+    (void)function;
+    (void)expression;
+    EndMacro();
+}
+
+void __assert(const char* file, int line, const char* expression)
+{
+    (void)file;
+    (void)line;
+    (void)expression;
+    EndMacro();
 }
 
 const MacroEnvironment* MacroEnv(void)
@@ -194,8 +335,11 @@ WORD Receive(BYTE ComNO, BYTE* RcvBuf, WORD Len, WORD TimeOut, BYTE TimeOutBytes
 void Enter(BYTE ComNO)
 {
     void (*enter)(BYTE) = SERVICE(enter);
-    if (enter)
+    if (enter) {
         enter(ComNO);
+        if (ComNO < MACRO_PORTS)
+            ++s_lib.entered[ComNO];
+    }
 }
 
 void Leave(BYTE ComNO)
@@ -203,6 +347,8 @@ void Leave(BYTE ComNO)
     void (*leave)(BYTE) = SERVICE(leave);
     if (leave)
         leave(ComNO);
+    if (ComNO < MACRO_PORTS && s_lib.entered[ComNO])
+        --s_lib.entered[ComNO];
 }
 
 void* Malloc(UINT nSize)
@@ -221,8 +367,10 @@ void Free(void* pBuffer)
 void Lock(void)
 {
     void (*lock)(void) = SERVICE(lock);
-    if (lock)
+    if (lock) {
         lock();
+        ++s_lib.locks;
+    }
 }
 
 void Unlock(void)
@@ -230,6 +378,8 @@ void Unlock(void)
     void (*unlock)(void) = SERVICE(unlock);
     if (unlock)
         unlock();
+    if (s_lib.locks)
+        --s_lib.locks;
 }
 
 void Delay(UINT nMs)

@@ -1,17 +1,42 @@
 /* The macro library: what a panel's macro functions may call.
  *
  * Every macro image starts with its function table; entry 1 is
- * InitEnvironment, which the panel's run-time calls once with its service
- * table before it calls any macro function. The library keeps that table and
- * forwards register access, communication, screen and timing calls to it.
- * InitEnvironment first gives the image's static data what C promises:
- * initialised data its values, all other static data zeros.
- * A macro function called before InitEnvironment (or with services the
- * run-time does not offer) gets zeros and FALSE back, never a crash, whatever
- * the panel's RAM holds: the library knows its own state by a seal that only
- * this image's InitEnvironment writes. The C library's errno (strtol, atoi,
- * the math functions) lies in the image's own RAM from the start; static data
- * has its values only from InitEnvironment on. */
+ * InitEnvironment, which the panel's run-time calls with its service table
+ * at each start before it calls any macro function. The library keeps that
+ * table (the run-time keeps it unchanged while the image runs) and forwards
+ * register access, communication, screen and timing calls to it.
+ * InitEnvironment gives the image's static data what C promises: initialised
+ * data its values, all other static data zeros. It uses only the table it is
+ * given: nothing of an earlier start is kept, and the heap's block of an
+ * earlier start (below) is forgotten, never given back through an old table.
+ *
+ * A macro function called before this start's InitEnvironment (or with
+ * services the run-time does not offer) gets zeros and FALSE back, never a
+ * crash, whatever the panel's RAM holds: the library knows its own state by
+ * a seal that only this image's InitEnvironment writes, and a state sealed
+ * in an earlier start by its table's contents, which differ wherever the new
+ * table lies elsewhere or other data lies where the old one was. Such a call
+ * runs on the C library as a program starts it, with no heap: everything
+ * string.h, math.h and stdlib.h (and stdio.h's formatting) declare answers
+ * as C says, malloc, calloc, realloc and strdup NULL. Static data has its
+ * values only from InitEnvironment on. (A run-time that starts again with
+ * RAM kept and builds the very same table at the very same place cannot be
+ * told from the start before until it calls InitEnvironment.)
+ *
+ * The C library's allocator (malloc, calloc, realloc, strdup, and atof,
+ * strtod and the formatting of floats, which take memory of it) has one
+ * block of 16 KiB of the run-time's allocator (Malloc), taken when it is
+ * first needed after InitEnvironment. When the block is used up or the
+ * run-time gives none, malloc returns NULL; calloc returns NULL with errno
+ * ENOMEM also when count times size does not fit in 32 bits.
+ *
+ * A macro never hangs the run-time: exit, _Exit, abort, and the C library's
+ * own stops (formatting a float or converting a long number with no memory
+ * left for it) end the macro, and its call returns to the run-time. The lock
+ * (Lock) and the ports named below (Enter) that the macro took and had not
+ * given back when it ended so are given back (Leave, Unlock); functions
+ * registered with atexit are not run, and blocks of the heap the macro took
+ * stay taken. */
 #ifndef KORVINEL_MACRO_LIB_H
 #define KORVINEL_MACRO_LIB_H
 

@@ -1,4 +1,5 @@
 #include <errno.h>
+#include <stdio.h>
 static WORD s_calls;
 WORD s_seed = 0x1234;
 WORD s_steps[3] = {5, 6, 7};
