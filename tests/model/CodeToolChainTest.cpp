@@ -561,7 +561,7 @@ TEST(CodeToolChainText, LinkFailureNamesTheActionsAndTheSymbols)
                                "`_sbrk_r':\r\n"
                                "sbrkr.c:(.text._sbrk_r+0xc): undefined reference to `_sbrk'\r\n";
     const std::string text = CCodeToolChain::DescribeLinkFailure(report, actions, "/w/CeCode/Link_Result.txt");
-    EXPECT_EQ(text, "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+    EXPECT_EQ(text, "The C-code library was not linked, so nothing was sent: the panel keeps the project it has.\n"
                     "Screen 1 \"Main\", C-code at (1, 2) \"Beep\" (function f2) calls PanelBeep(int) and Lamp, which "
                     "neither its code nor the panel's C library defines.\n"
                     "The C-code action (function f7) calls Horn, which neither its code nor the panel's C library "
@@ -574,14 +574,14 @@ TEST(CodeToolChainText, LinkFailureNamesTheActionsAndTheSymbols)
         "library\r\n",
         actions, "R");
     EXPECT_EQ(constructors,
-              "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+              "The C-code library was not linked, so nothing was sent: the panel keeps the project it has.\n"
               "Screen 1 \"Main\", C-code at (1, 2) \"Beep\" (function f2) makes a C++ object with a constructor or "
               "destructor outside its call (a global or namespace object): static constructors or destructors "
               "(.init_array) are not run by a Windows CE library.\nThe linker's report: R");
     const std::string other = CCodeToolChain::DescribeLinkFailure(
         "link: cannot open input file '.\\Release\\f3.obj'\r\nelf2dll: static constructors are not run\r\n", actions,
         "R");
-    EXPECT_EQ(other, "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+    EXPECT_EQ(other, "The C-code library was not linked, so nothing was sent: the panel keeps the project it has.\n"
                      "link: cannot open input file '.\\Release\\f3.obj'\n"
                      "elf2dll: static constructors are not run\nThe linker's report: R");
 }
