@@ -129,6 +129,23 @@ TEST_P(CodeToolChain, WarningsAndTrapsAreListedByTheLineOfTheCode)
     EXPECT_EQ(clean.warnings, "");
 }
 
+// Two places that always stop end alike, and the compiler makes one trap of
+// them, which carries one site's line or another (the closing brace, line 7
+// of this 6-line code): each place is named by its own line.
+TEST_P(CodeToolChain, TrapsTheCompilerMergesAreNamedByTheirOwnLines)
+{
+    const CCodeToolChain::SCompile result = m_chain.Compile(
+        11, "WORD zero = 0;\r\nif (PSW(0) == 1)\r\n    PSW(1) = PSW(2) / zero;\r\nif (PSW(0) == 2)\r\n"
+            "    PSW(3) = PSW(4) / zero;\r\nPSW(5) = 1;");
+    ASSERT_TRUE(result.ok) << result.failure << result.errorList;
+    const std::string trap = ": warning: this always stops the C-code action where it runs";
+    EXPECT_NE(result.warnings.find("Line3" + trap), std::string::npos) << result.warnings;
+    EXPECT_NE(result.warnings.find("Line5" + trap), std::string::npos) << result.warnings;
+    for (const char* other : {"Line2", "Line4", "Line6", "Line7"})
+        EXPECT_EQ(result.warnings.find(other + trap), std::string::npos) << other << " in " << result.warnings;
+    EXPECT_LT(result.warnings.find("Line3" + trap), result.warnings.find("Line5" + trap)) << "in the code's order";
+}
+
 // The common header is precompiled into the work folder by the first
 // compile and used by the next ones; a changed header makes it again, and
 // one the compiler cannot use is passed over: the code still compiles and
