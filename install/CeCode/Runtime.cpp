@@ -13,6 +13,9 @@
 //           without files answers with an error (_write, _read, _close, ...)
 //   exit    _exit, _kill, _getpid, exit and atexit: abort() and exit() stop at
 //           a trap the panel reports
+//   new     the C++ allocation operators (new, new[], delete, delete[], their
+//           sized, nothrow and aligned forms) over malloc and free, and
+//           std::nothrow
 #include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -185,5 +188,76 @@ void exit(int code)
     _exit(code);
 }
 int atexit(void (*)(void)) { return 0; }
+}
+#endif
+
+#if defined(RUNTIME_PART_new)
+#include <new>
+#include <stdlib.h>
+
+extern "C" void* memalign(size_t alignment, size_t size);
+
+// The actions are built without exceptions, so the compiler takes what a
+// plain new gives as an object: without memory it stops the action at a
+// trap the panel reports, as abort() does, rather than give NULL to code
+// that writes through it. new (std::nothrow) gives NULL.
+namespace {
+void* Allocate(size_t size)
+{
+    return malloc(size ? size : 1);
+}
+
+// The compiler asks for these only for a power of two above malloc's own.
+void* AllocateAligned(size_t size, std::align_val_t alignment)
+{
+    return memalign(static_cast<size_t>(alignment), size ? size : 1);
+}
+
+void* Required(void* block)
+{
+    if (!block)
+        for (;;)
+            __builtin_trap();
+    return block;
+}
+} // namespace
+
+namespace std {
+const nothrow_t nothrow{};
+} // namespace std
+
+void* operator new(size_t size) { return Required(Allocate(size)); }
+void* operator new[](size_t size) { return Required(Allocate(size)); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(size_t size, std::align_val_t alignment) { return Required(AllocateAligned(size, alignment)); }
+void* operator new[](size_t size, std::align_val_t alignment) { return Required(AllocateAligned(size, alignment)); }
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return AllocateAligned(size, alignment);
+}
+// Blocks of every form go back to free, which knows their size.
+void operator delete(void* block) noexcept { free(block); }
+void operator delete[](void* block) noexcept { free(block); }
+void operator delete(void* block, size_t) noexcept { free(block); }
+void operator delete[](void* block, size_t) noexcept { free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { free(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { free(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { free(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { free(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { free(block); }
+
+// A pure virtual function called while its object is made or unmade.
+extern "C" void __cxa_pure_virtual()
+{
+    for (;;)
+        __builtin_trap();
 }
 #endif

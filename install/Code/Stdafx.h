@@ -6,13 +6,17 @@
 
 // The C library the actions link with, declared alike for the PC run-time
 // and the Windows CE panels (whose compiler has no C++ library headers such
-// as <cstdio>): the code of an action may call what these headers declare.
+// as <cstdio>): the code of an action may call what these headers declare,
+// and make its objects with new and delete.
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+// new (std::nothrow) and placement new; the Windows CE panels' folder has its
+// own <new> (see ../CeCode/new).
+#include <new>
 
 #ifndef WINAPI
 #define WINAPI

@@ -634,7 +634,7 @@ std::string CCodeToolChain::DescribeLinkFailure(const std::string& report, const
         if (other.size() < 8 && std::find(other.begin(), other.end(), line) == other.end())
             other.push_back(line);
     }
-    std::string text = "The C-code library was not linked, so the panel has none of this project's C-code actions.";
+    std::string text = "The C-code library was not linked, so nothing was sent: the panel keeps the project it has.";
     std::string library;
     for (const auto& [number, symbols] : missing) {
         std::string list;

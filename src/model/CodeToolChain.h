@@ -105,7 +105,8 @@ public:
     // reason in `error` when it could not run to its end.
     bool RunLinker(const std::string& commandFile, std::string* error = nullptr);
 
-    // What a user is told when the library was not linked: each action
+    // What a user is told when the Windows CE library was not linked (and the
+    // download therefore sent nothing): each action
     // (`actions`, by function number) and each symbol it asks for that no
     // library defines, from the linker's report; the report's other error
     // lines; and where the report is (`reportPath`).

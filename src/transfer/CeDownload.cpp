@@ -201,6 +201,12 @@ DownloadResult RunCeDownload(const SCeDownloadInput& input)
     DownloadResult result = CheckCeCompatibility(input);
     if (result != Done)
         return result;
+    // The run data and the library are made before the panel is told to take
+    // files: one that cannot be made leaves the panel with the project it has.
+    SCeRunData runData;
+    result = BuildCeRunData(input, runData);
+    if (result != Done)
+        return result;
     SetLinkTimeout(state.timing.longReadTimeoutMs);
     result = CeStart();
     if (result != Done)
@@ -209,7 +215,7 @@ DownloadResult RunCeDownload(const SCeDownloadInput& input)
     result = SendCeSystemFiles(input);
     if (result != Done)
         return result;
-    result = SendCeRunData(input);
+    result = SendCeRunData(input, runData);
     if (result != Done)
         return result;
     return ReportDownloadResult(CeEnd());
@@ -308,7 +314,7 @@ DownloadResult SendCeSystemFiles(const SCeDownloadInput& input)
     return result == Done ? Done : Show(result);
 }
 
-DownloadResult SendCeRunData(const SCeDownloadInput& input)
+DownloadResult BuildCeRunData(const SCeDownloadInput& input, SCeRunData& out)
 {
     STransferState& state = Transfer();
     SetStatusText(TransferText(TransferStrings::Compiling));
@@ -326,22 +332,42 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
         return ShowMessage(compiled.error);
     if (state.g_DownloadDialog && !compiled.warnings.empty())
         state.g_DownloadDialog->ShowCompileWarnings(compiled.warnings);
-    std::string error;
 
-    CRunDataFile::Content content;
+    CRunDataFile::Content& content = out.content;
     content.variant = CRunDataFile::Variant::WindowsCe;
     content.mainDeviceType = static_cast<uint16_t>(DeviceType(input.deviceInis[0]));
     content.slaveDeviceType = static_cast<uint16_t>(DeviceType(input.deviceInis[1]));
     content.image = std::move(compiled.image);
     content.systemBlock = std::move(compiled.systemBlock);
     content.ranges = input.ranges;
-    error = CRunDataFile::Check(content);
+    const std::string error = CRunDataFile::Check(content);
     if (!error.empty())
         return ShowMessage("The run data cannot be sent: " + error + ".");
-    const uint64_t size = CRunDataFile::Size(content);
-    if (size > UINT32_MAX)
+    if (CRunDataFile::Size(content) > UINT32_MAX)
         return ShowMessage("The run data cannot be sent: it is larger than 4 GiB.");
-    const uint32_t total = static_cast<uint32_t>(size);
+
+    out.withCodeLibrary = !compiled.codeNumbers.empty();
+    if (out.withCodeLibrary && !LinkCeMacroLibrary(input, compiled.codeNumbers)) {
+        if (!state.g_LinkAlive)
+            return Show(Cancelled);
+        // The panel would run the new run data without its C-code actions,
+        // or with an older library's functions under their numbers: nothing
+        // is sent, and the download says which action asks for what.
+        const std::string report = input.codeDir + "/Link_Result.txt";
+        std::string said;
+        std::vector<uint8_t> bytes;
+        if (ReadWholeFile(report, bytes))
+            said.assign(bytes.begin(), bytes.end());
+        return ShowMessage(CCodeToolChain::DescribeLinkFailure(said, compiled.codeActions, report));
+    }
+    return Done;
+}
+
+DownloadResult SendCeRunData(const SCeDownloadInput& input, SCeRunData& runData)
+{
+    STransferState& state = Transfer();
+    CRunDataFile::Content& content = runData.content;
+    const uint32_t total = static_cast<uint32_t>(CRunDataFile::Size(content));
 
     SetStatusText(TransferText(TransferStrings::SendingPictures));
     state.g_RemoteFileName = RunDataName;
@@ -385,24 +411,12 @@ DownloadResult SendCeRunData(const SCeDownloadInput& input)
         result = EndCeFile();
     if (result == Done)
         result = CloseCeFile();
-    if (result == Done && !compiled.codeNumbers.empty()) {
-        if (!LinkCeMacroLibrary(input, compiled.codeNumbers)) {
-            // The panel runs the project without its C-code actions: the
-            // download says which action asks for what, instead of ending
-            // as a complete one.
-            const std::string report = input.codeDir + "/Link_Result.txt";
-            std::string said;
-            std::vector<uint8_t> bytes;
-            if (ReadWholeFile(report, bytes))
-                said.assign(bytes.begin(), bytes.end());
-            return ShowMessage(CCodeToolChain::DescribeLinkFailure(said, compiled.codeActions, report));
-        }
-        // The library is linked anew for each project, so a version in the
-        // installation's list says nothing about it: it is always sent, as
-        // the run data is (compared with Version.ini, which has no entry for
-        // it, a panel reporting version 0 would never get it).
+    // The library is linked anew for each project, so a version in the
+    // installation's list says nothing about it: it is always sent, as the
+    // run data is (compared with Version.ini, which has no entry for it, a
+    // panel reporting version 0 would never get it).
+    if (result == Done && runData.withCodeLibrary)
         result = SendLocalFileIfChanged(input, CodeLibraryName, CeCodeLibraryPath(input.codeDir), false, false);
-    }
     return result == Done ? Done : Show(result);
 }
 

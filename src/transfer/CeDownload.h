@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compile/DownloadResult.h"
+#include "compile/RunDataFile.h"
 #include "model/ProjectSettings.h"
 
 class IDownloadProject;
@@ -15,6 +16,7 @@ class IDownloadProject;
 // from its file system, so instead of firmware and a flash image it gets its
 // system files brought up to date one by one, then the compiled project as
 // the run-data file, then the project's C-code library when there is one.
+// The project is compiled, and its library linked, before anything is sent.
 // Runs on the download worker on a link that the Windows CE handshake opened.
 
 // Everything the sequence reads of the project and the installation, as host
@@ -48,6 +50,15 @@ struct SCeDownloadInput
 // Read on the user-interface thread when the download starts.
 SCeDownloadInput CeDownloadInputFromProject();
 
+// What the download sends of the project, made before anything is sent: the
+// run-data file's content and, when the project has C-code actions, their
+// library (linked at CeCodeLibraryPath).
+struct SCeRunData
+{
+    CRunDataFile::Content content;
+    bool withCodeLibrary = false;
+};
+
 // The whole sequence; every failing step has shown its result when it returns.
 DownloadResult RunCeDownload(const SCeDownloadInput& input);
 
@@ -57,7 +68,13 @@ DownloadResult SendCeSystemFiles(const SCeDownloadInput& input);
 // version that Version.ini gives for it. `nameOnPanel` is the name below the
 // system-files folder ("KV.exe", "Device\Device.ini").
 DownloadResult SendCeFileIfChanged(const SCeDownloadInput& input, const std::string& nameOnPanel, bool swapNibbles);
-DownloadResult SendCeRunData(const SCeDownloadInput& input);
+// Compiles the project into the run data and links its C-code library. A
+// project that does not compile, or a library that does not link, ends the
+// download here (shown, naming what failed): nothing has been sent, so the
+// panel keeps the run data and the library it has.
+DownloadResult BuildCeRunData(const SCeDownloadInput& input, SCeRunData& out);
+// Sends the run-data file, then the C-code library when there is one.
+DownloadResult SendCeRunData(const SCeDownloadInput& input, SCeRunData& runData);
 // Where the C-code library is linked: the linker command file puts it in
 // "../Panel/KV85/Exe" of the code folder, the same place below the per-user
 // data folder as the system files have below the program folder.

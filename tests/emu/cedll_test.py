@@ -95,7 +95,55 @@ ACTIONS = {
         "char* zeros = (char*)calloc(3, 5);\r\n"
         "PSW(55) = zeros && zeros[14] == 0;\r\n"
         "free(zeros);",
+    # f13: C++ objects made with new and delete: a class with virtual
+    # functions deleted through its base, arrays of numbers and of objects
+    # with destructors (new[], delete[] and their sized forms), new
+    # (std::nothrow) that gets no memory and one that does, an over-aligned
+    # type (the aligned forms). With PSW(29) set, a plain new of that many
+    # KiB, more than the library's heap has.
+    13: "static int destroyed;\r\n"
+        "static void* volatile last;\r\n"
+        "struct Lamp { virtual ~Lamp() {} virtual int Light() const = 0; };\r\n"
+        "struct Red : Lamp { int level; explicit Red(int l = 1) : level(l) {} ~Red() { destroyed++; }\r\n"
+        "    int Light() const override { return level * 2; } };\r\n"
+        "destroyed = 0;\r\n"
+        "Lamp* lamp = new Red(PSW(30));\r\n"
+        "last = lamp;\r\n"
+        "PSW(31) = lamp->Light();\r\n"
+        "delete lamp;\r\n"
+        "int n = PSW(32);\r\n"
+        "int* numbers = new int[n];\r\n"
+        "last = numbers;\r\n"
+        "for (int i = 0; i < n; i++) numbers[i] = i * 3;\r\n"
+        "PSW(33) = numbers[n - 1];\r\n"
+        "delete[] numbers;\r\n"
+        "Red* reds = new Red[PSW(34)];\r\n"
+        "last = reds;\r\n"
+        "PSW(35) = reds[PSW(34) - 1].Light();\r\n"
+        "delete[] reds;\r\n"
+        "PSW(36) = destroyed;\r\n"
+        "char* huge = new (std::nothrow) char[PSW(37) * 1024];\r\n"
+        "struct alignas(64) Block { char bytes[64]; };\r\n"
+        "Block* block = new Block;\r\n"
+        "last = block;\r\n"
+        "PSW(38) = (huge == 0) | (((uintptr_t)block & 63) == 0) << 1;\r\n"
+        "delete[] huge;\r\n"
+        "delete block;\r\n"
+        "int* one = new (std::nothrow) int(PSW(30));\r\n"
+        "PSW(39) = one ? *one : 0;\r\n"
+        "delete one;\r\n"
+        "if (PSW(29)) {\r\n"
+        "    char* more = new char[PSW(29) * 1024];\r\n"
+        "    last = more;\r\n"
+        "    PSW(28) = 1;\r\n"
+        "    delete[] more;\r\n"
+        "}",
 }
+
+# What f13 is given and what it must leave; each run takes 4000 bytes for its
+# numbers, so a dozen runs need the heap to take back what delete gives.
+OBJECTS_IN = {30: 21, 32: 1000, 34: 4, 37: 64}
+OBJECTS_OUT = {31: 42, 33: 2997, 35: 2, 36: 5, 38: 3, 39: 21, 28: 0}
 
 # What f11 is given and what it must leave: (word, value) pairs.
 C_LIBRARY_IN = {41: 12, 42: 345, 44: 10, 46: 9, 47: 1, 48: 7}
@@ -256,7 +304,7 @@ class CeCodeLibrary(unittest.TestCase):
 
     def test_exports_every_action_and_the_version_function_by_name(self):
         exports = self.exports()
-        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f5", "f7", "f11"})
+        self.assertEqual(set(exports), {"StdCppVersion", "f3", "f5", "f7", "f11", "f13"})
         names = [e.name for e in self.pe.DIRECTORY_ENTRY_EXPORT.symbols]
         self.assertEqual(names, sorted(names), "the loader searches the names in order")
         self.assertEqual(self.pe.get_string_at_rva(self.pe.DIRECTORY_ENTRY_EXPORT.struct.Name), b"StdCpp.dll")
@@ -356,6 +404,36 @@ class CeCodeLibrary(unittest.TestCase):
                     self.assertIsNone(panel.fault)
                     self.assertEqual({w: panel.areas.get("psw", w) for w in C_LIBRARY_OUT}, C_LIBRARY_OUT)
 
+    def test_objects_made_with_new_run_at_either_base(self):
+        for base in (PREFERRED_BASE, LOAD_BASE):
+            with self.subTest(base=hex(base)):
+                panel = Panel(relocated(self.pe, base), base, [])
+                for word, value in OBJECTS_IN.items():
+                    panel.areas.set("psw", word, value)
+                for _ in range(12):
+                    panel.action(base + self.exports()["f13"], steps=3000000)
+                    self.assertIsNone(panel.fault)
+                    self.assertEqual({w: panel.areas.get("psw", w) for w in OBJECTS_OUT}, OBJECTS_OUT)
+
+    def test_a_new_without_memory_stops_at_a_trap(self):
+        # A plain new has no NULL to give (the code writes through what it
+        # gets): the action stops at a trap, as abort() stops it.
+        for base in (PREFERRED_BASE, LOAD_BASE):
+            with self.subTest(base=hex(base)):
+                panel = Panel(relocated(self.pe, base), base, [])
+                for word, value in OBJECTS_IN.items():
+                    panel.areas.set("psw", word, value)
+                panel.areas.set("psw", 29, 64)
+                with self.assertRaises(unicorn.UcError) as stopped:
+                    panel.action(base + self.exports()["f13"], steps=3000000)
+                self.assertEqual(stopped.exception.errno, unicorn.UC_ERR_INSN_INVALID)
+                self.assertIsNone(panel.fault)
+                pc = panel.emu.reg_read(arm_const.UC_ARM_REG_PC)
+                self.assertEqual(struct.unpack("<I", panel.emu.mem_read(pc, 4))[0] & 0xFFF000F0, 0xE7F000F0,
+                                 "stopped at a trap (udf)")
+                self.assertEqual(panel.areas.get("psw", 28), 0)
+                self.assertEqual(panel.areas.get("psw", 39), 21, "what came before the new ran")
+
     def test_without_its_relocations_the_moved_library_fails(self):
         # The check above depends on the relocations: loaded elsewhere as it
         # is, f3 follows its pointers to the preferred base, where nothing is.
@@ -406,7 +484,8 @@ def declared_functions():
     library defines (the headers also declare POSIX functions such as popen
     that it does not have, and inline functions of their own)."""
     with open(os.path.join(CECODE, "..", "Code", "Stdafx.h")) as f:
-        headers = [line.strip() for line in f if line.startswith("#include <")]
+        # The C headers (<new> is C++'s).
+        headers = [line.strip() for line in f if line.startswith("#include <") and line.strip().endswith(".h>")]
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "headers.c")
         with open(source, "w") as f:

@@ -129,6 +129,23 @@ TEST_P(CodeToolChain, WarningsAndTrapsAreListedByTheLineOfTheCode)
     EXPECT_EQ(clean.warnings, "");
 }
 
+// Two places that always stop end alike, and the compiler makes one trap of
+// them, which carries one site's line or another (the closing brace, line 7
+// of this 6-line code): each place is named by its own line.
+TEST_P(CodeToolChain, TrapsTheCompilerMergesAreNamedByTheirOwnLines)
+{
+    const CCodeToolChain::SCompile result = m_chain.Compile(
+        11, "WORD zero = 0;\r\nif (PSW(0) == 1)\r\n    PSW(1) = PSW(2) / zero;\r\nif (PSW(0) == 2)\r\n"
+            "    PSW(3) = PSW(4) / zero;\r\nPSW(5) = 1;");
+    ASSERT_TRUE(result.ok) << result.failure << result.errorList;
+    const std::string trap = ": warning: this always stops the C-code action where it runs";
+    EXPECT_NE(result.warnings.find("Line3" + trap), std::string::npos) << result.warnings;
+    EXPECT_NE(result.warnings.find("Line5" + trap), std::string::npos) << result.warnings;
+    for (const char* other : {"Line2", "Line4", "Line6", "Line7"})
+        EXPECT_EQ(result.warnings.find(other + trap), std::string::npos) << other << " in " << result.warnings;
+    EXPECT_LT(result.warnings.find("Line3" + trap), result.warnings.find("Line5" + trap)) << "in the code's order";
+}
+
 // The common header is precompiled into the work folder by the first
 // compile and used by the next ones; a changed header makes it again, and
 // one the compiler cannot use is passed over: the code still compiles and
@@ -561,7 +578,7 @@ TEST(CodeToolChainText, LinkFailureNamesTheActionsAndTheSymbols)
                                "`_sbrk_r':\r\n"
                                "sbrkr.c:(.text._sbrk_r+0xc): undefined reference to `_sbrk'\r\n";
     const std::string text = CCodeToolChain::DescribeLinkFailure(report, actions, "/w/CeCode/Link_Result.txt");
-    EXPECT_EQ(text, "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+    EXPECT_EQ(text, "The C-code library was not linked, so nothing was sent: the panel keeps the project it has.\n"
                     "Screen 1 \"Main\", C-code at (1, 2) \"Beep\" (function f2) calls PanelBeep(int) and Lamp, which "
                     "neither its code nor the panel's C library defines.\n"
                     "The C-code action (function f7) calls Horn, which neither its code nor the panel's C library "
@@ -574,14 +591,14 @@ TEST(CodeToolChainText, LinkFailureNamesTheActionsAndTheSymbols)
         "library\r\n",
         actions, "R");
     EXPECT_EQ(constructors,
-              "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+              "The C-code library was not linked, so nothing was sent: the panel keeps the project it has.\n"
               "Screen 1 \"Main\", C-code at (1, 2) \"Beep\" (function f2) makes a C++ object with a constructor or "
               "destructor outside its call (a global or namespace object): static constructors or destructors "
               "(.init_array) are not run by a Windows CE library.\nThe linker's report: R");
     const std::string other = CCodeToolChain::DescribeLinkFailure(
         "link: cannot open input file '.\\Release\\f3.obj'\r\nelf2dll: static constructors are not run\r\n", actions,
         "R");
-    EXPECT_EQ(other, "The C-code library was not linked, so the panel has none of this project's C-code actions.\n"
+    EXPECT_EQ(other, "The C-code library was not linked, so nothing was sent: the panel keeps the project it has.\n"
                      "link: cannot open input file '.\\Release\\f3.obj'\n"
                      "elf2dll: static constructors are not run\nThe linker's report: R");
 }

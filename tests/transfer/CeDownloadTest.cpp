@@ -400,17 +400,19 @@ TEST_F(CeDownload, CCodeLibraryThatFailsToLinkIsNotSent)
     codeNumbers = {3, 12};
     input.codeToolDir = std::string(KORVINEL_SOURCE_INSTALL_DIR) + "/CeCode";
     Connect();
-    // The run data is on the panel, the library is not: the download does
-    // not end as a complete one, and says why and where the report is.
+    // The library is linked before anything is sent: the panel is not told
+    // to take files, gets none, and keeps what it has; the download says
+    // why and where the report is.
     EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), StepMessage);
-    EXPECT_EQ(panel->Contents().ceFiles.count("RunData.dvm"), 1u);
-    EXPECT_EQ(panel->Contents().ceFiles.count("StdCpp.dll"), 0u);
+    EXPECT_TRUE(panel->Contents().ceFiles.empty());
+    EXPECT_EQ(panel->CountRequests(CeCommand::Start), 0u);
+    EXPECT_EQ(panel->CountRequests(CeCommand::BeginFile), 0u);
     EXPECT_EQ(panel->Requests().back()[0], 0x03);
     std::ifstream result(root + "/CeCode/Link_Result.txt");
     const std::string report((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
     EXPECT_NE(report.find("f3.obj"), std::string::npos) << report;
     const std::string said = dialog.LastStatus();
-    EXPECT_NE(said.find("The C-code library was not linked"), std::string::npos) << said;
+    EXPECT_NE(said.find("The C-code library was not linked, so nothing was sent"), std::string::npos) << said;
     EXPECT_NE(said.find("f3.obj"), std::string::npos) << said;
     EXPECT_NE(said.find(root + "/CeCode/Link_Result.txt"), std::string::npos) << said;
     std::ifstream command(root + "/CeCode/Link_Temp.txt", std::ios::binary);
@@ -437,8 +439,8 @@ TEST_F(CeDownload, CCodeActionCallingAnUndefinedFunctionIsNamed)
                    {2, "Screen 2 \"Alarm\", C-code at (10, 20) \"Beep\""}};
     Connect();
     EXPECT_EQ(RunOnWorker([&] { return RunCeDownload(input); }), StepMessage);
-    EXPECT_EQ(panel->Contents().ceFiles.count("StdCpp.dll"), 0u);
-    EXPECT_EQ(panel->Contents().ceFiles.count("RunData.dvm"), 1u);
+    EXPECT_TRUE(panel->Contents().ceFiles.empty());
+    EXPECT_EQ(panel->CountRequests(CeCommand::BeginFile), 0u);
     const std::string said = dialog.LastStatus();
     EXPECT_NE(said.find("Screen 2 \"Alarm\", C-code at (10, 20) \"Beep\" (function f2) calls PanelBeep, "),
               std::string::npos)

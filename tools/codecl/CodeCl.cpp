@@ -484,7 +484,10 @@ std::vector<std::string> TrapLines(std::vector<std::string> compile, const std::
     if (!traps(object, false, found))
         return {};
     const std::string withLines = object + ".lines";
-    compile.insert(compile.begin() + 1, "-g");
+    // The compiler merges traps that end alike into one instruction, which
+    // then carries one site's line or another line altogether (the closing
+    // brace): here each site keeps its own.
+    compile.insert(compile.begin() + 1, {"-g", "-fno-crossjumping", "-fno-tree-tail-merge"});
     compile.back() = withLines;
     std::string said;
     int status = 0;
@@ -493,6 +496,9 @@ std::vector<std::string> TrapLines(std::vector<std::string> compile, const std::
     unlink(withLines.c_str());
     if (found.empty())
         found.push_back("");
+    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
     return found;
 }
 

@@ -31,6 +31,7 @@ void Usage()
                  "  panel reports instead. A code no installed model has answers without versions.\n"
                  "  A normal panel keeps the project source that a download with source brings, and an\n"
                  "  upload gets it back; --memory keeps it in DIR between runs, as the panel's flash does.\n"
+                 "  A Windows CE panel keeps there, below DIR/CeFiles, each file it received as it came.\n"
                  "  --replay takes a download file's frames as a panel would and ends: 0 when the panel\n"
                  "  answers every one, 1 (with the reason) at the first it does not.\n"
                  "  --usb-socket makes the panel a USB panel listening on the socket PATH. The editor reaches\n"

@@ -11,6 +11,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/FileWriter.h"
+#include "platform/HostPath.h"
 
 namespace {
 
@@ -142,4 +143,24 @@ bool CPanelMemory::Load(const std::string& dir, CPanelSimulator::Content& conten
     content.password = password;
     content.source = r.ByteRun(length);
     return true;
+}
+
+std::string CPanelMemory::CeFilesDir(const std::string& dir)
+{
+    return (std::filesystem::path(dir) / "CeFiles").string();
+}
+
+bool CPanelMemory::SaveCeFile(const std::string& dir, const std::string& nameOnPanel, const std::vector<uint8_t>& bytes,
+                              std::string* error)
+{
+    // The name comes from the wire: it stays inside the panel's folder.
+    const CHostPath::SResult place = CHostPath::Confine(CeFilesDir(dir), nameOnPanel);
+    if (!place.Ok())
+        return FailPanelMemory(error, "the file name \"" + nameOnPanel + "\" is refused ("
+                                          + CHostPath::ResultText(place.result) + ")");
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(place.path).parent_path(), ec);
+    if (ec)
+        return FailPanelMemory(error, "the folder of " + place.path + " cannot be created: " + ec.message());
+    return CFileWriter::Save(place.path, std::span<const uint8_t>(bytes), error);
 }

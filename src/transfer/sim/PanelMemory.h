@@ -8,9 +8,9 @@
 
 // What a normal panel keeps of a download for a later upload: the project
 // source block of the image it received (the zipped project and the upload
-// password), answered on the upload's source requests. A folder can hold it
-// between runs of the simulated panel, as the panel's flash holds it between
-// power cycles.
+// password), answered on the upload's source requests; and the files a
+// Windows CE panel received. A folder can hold them between runs of the
+// simulated panel, as the panel's flash holds them between power cycles.
 class CPanelMemory
 {
 public:
@@ -32,4 +32,13 @@ public:
     // Reads what an earlier run kept; a folder without the file leaves the
     // content as it is and succeeds. A damaged file is refused with the reason.
     static bool Load(const std::string& dir, CPanelSimulator::Content& content, std::string* error = nullptr);
+
+    // A Windows CE panel's file system: each file it received, below the
+    // folder CeFiles of `dir` under its name on the panel ("Device\Xyz.dll"
+    // as Device/Xyz.dll), with the bytes that came over the link.
+    static std::string CeFilesDir(const std::string& dir);
+    // Writes a received file there in place of the one the panel had. A name
+    // that would reach outside the folder is refused with the reason.
+    static bool SaveCeFile(const std::string& dir, const std::string& nameOnPanel, const std::vector<uint8_t>& bytes,
+                           std::string* error = nullptr);
 };

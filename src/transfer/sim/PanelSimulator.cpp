@@ -626,6 +626,17 @@ std::optional<std::vector<uint8_t>> CPanelSimulator::AnswerCe(const std::vector<
         break;
     }
     case CeCommand::EndFile:
+        // The whole file replaces the panel's copy.
+        if (!m_memoryDir.empty() && !got.ceFileQueries.empty()) {
+            const std::string& name = got.ceFileQueries.back();
+            std::string why;
+            if (!CPanelMemory::SaveCeFile(m_memoryDir, name, got.ceFiles[name], &why))
+                std::fprintf(stderr, "panelsim: the file %s is not kept: %s\n", name.c_str(), why.c_str());
+            else if (m_logToStdout) {
+                std::printf("panel file kept: %s\n", name.c_str());
+                std::fflush(stdout);
+            }
+        }
         w.U8(0x95);
         break;
     default:

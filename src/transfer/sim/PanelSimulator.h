@@ -113,8 +113,9 @@ public:
     void SetLogToStdout(bool on) { m_logToStdout = on; }
     // Keeps the panel's memory (what an upload gives back) in this folder:
     // what an earlier run kept there is read now, and every download that
-    // changes it writes it again. False with the reason in Error() when the
-    // kept memory cannot be read. Set before Start.
+    // changes it writes it again; a Windows CE panel keeps each file it
+    // received there (CPanelMemory::CeFilesDir). False with the reason in
+    // Error() when the kept memory cannot be read. Set before Start.
     bool SetMemoryDir(const std::string& dir);
 
     // A normal panel's download file (the panel model code byte, then each

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,18 +50,35 @@ std::string FirstErrorLine(const CCodeToolChain::SCompile& result)
 }
 
 // The compiler's warnings on a code that compiles, as one note's text
-// (empty: none): the first, and how many more.
+// (empty: none): each place where the code always stops (a trap, which
+// stops the action on the panel), else the first warning, and how many
+// more there are.
 std::string WarningText(const CCodeToolChain::SCompile& result)
 {
     if (!result.ok || result.warnings.empty())
         return {};
-    int count = 0;
-    for (size_t at = 0; (at = result.warnings.find("warning:", at)) != std::string::npos; at += 8)
-        ++count;
-    if (count == 0)
+    std::vector<std::string> warnings;
+    std::vector<std::string> named;
+    for (std::string line : CWinText::Lines(result.warnings)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line.find("warning:") == std::string::npos)
+            continue;
+        warnings.push_back(line);
+        if (line.find("warning: this always stops") != std::string::npos)
+            named.push_back(line);
+    }
+    if (warnings.empty())
         return {};
-    const std::string first = FirstLine(result.warnings, "warning");
-    return count == 1 ? first : first + " (and " + std::to_string(count - 1) + " more warnings)";
+    if (named.empty())
+        named.push_back(warnings.front());
+    std::string text;
+    for (const std::string& line : named)
+        text += (text.empty() ? "" : "; ") + line;
+    const size_t more = warnings.size() - named.size();
+    if (more > 0)
+        text += " (and " + std::to_string(more) + (more == 1 ? " more warning)" : " more warnings)");
+    return text;
 }
 
 // Whether code that compiles alike under any number compiles, checked once

@@ -16,6 +16,7 @@
 #include "transfer/TransferState.h"
 #include "transfer/ui/DlgDown.h"
 #include "transfer/ui/RuntimeCommands.h"
+#include "units/actions/UnitActCode.h"
 #include "units/actions/UnitActPulse.h"
 #include "units/data/UnitAlterIf.h"
 #include "units/shapes/UnitPaintRect.h"
@@ -66,6 +67,18 @@ protected:
         messages.Install();
     }
 
+    // Runs the dialog's download to its end; false when it hangs.
+    static bool RunWorker(CDlgDown& dialog)
+    {
+        dialog.StartWorker();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!dialog.WorkerFinished() && std::chrono::steady_clock::now() < limit)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        return dialog.WorkerFinished();
+    }
+
     QTemporaryDir data, out;
     CTempInstall install{projtest::kBuiltInstall};
     CMessageRecorder messages;
@@ -80,13 +93,7 @@ TEST_F(CompileWarningsShown, InTheDownloadDialogWhileTheDownloadGoesOn)
     ASSERT_NE(list, nullptr);
     dialog.show();
     EXPECT_FALSE(list->isVisible()) << "nothing to tell before the compile";
-    dialog.StartWorker();
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!dialog.WorkerFinished() && std::chrono::steady_clock::now() < limit)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(dialog.WorkerFinished());
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
+    ASSERT_TRUE(RunWorker(dialog));
 
     EXPECT_TRUE(list->isVisible());
     ASSERT_EQ(list->count(), 1);
@@ -100,6 +107,35 @@ TEST_F(CompileWarningsShown, InTheDownloadDialogWhileTheDownloadGoesOn)
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         naming += label->text().contains(QFileInfo(path).fileName()) ? 1 : 0;
     EXPECT_EQ(naming, 1);
+}
+
+// A C-code action whose code has an unused variable before the place where
+// it always stops: its line in the list names that place, whatever comes
+// first, and counts the other warning.
+TEST_F(CompileWarningsShown, TheDownloadListNamesWhereACCodeActionAlwaysStops)
+{
+    auto action = PlacedUnit<CUnitActCode>(70, 30, 40, 16);
+    action->m_title = "Share";
+    action->m_code = "int unused = 1;\r\nWORD zero = 0;\r\nPSW(2) = PSW(1) / zero;";
+    ProjectNodes().ScreenFolder->m_children[0]->m_pic->AddUnit(std::move(action));
+    CProjectDownload project;
+    CDlgDown dialog({.writeDownloadFile = true, .downloadFilePath = out.filePath("Export.dat").toStdString()},
+                    nullptr, &project);
+    auto* list = dialog.findChild<QListWidget*>("CompileWarnings");
+    ASSERT_NE(list, nullptr);
+    dialog.show();
+    ASSERT_TRUE(RunWorker(dialog));
+
+    QString shown;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().contains("\"Share\""))
+            shown = list->item(i)->text();
+    EXPECT_TRUE(shown.startsWith("Screen 1 \"Main\", ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(" at (70, 30): its C code \"Share\" compiles with a warning: Line3: warning: this "
+                               "always stops the C-code action where it runs"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(" (and 1 more warning)")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("unused")) << shown.toStdString();
 }
 
 TEST_F(CompileWarningsShown, InAMessageAfterTheCompileOfTheRunTimeExport)

@@ -11,13 +11,16 @@
 #include "transfer/ui/DlgUpLoad.h"
 #include "model/EditorSettings.h"
 #include "model/PanelFamily.h"
+#include "model/ProjectNodes.h"
 #include "platform/CommandIds.h"
 #include "platform/IniStore.h"
 #include "platform/OptionFile.h"
 #include "transfer/TransferState.h"
 #include "transfer/ui/DlgDown.h"
+#include "units/actions/UnitActCode.h"
 
 #include "support/MainFrameFixture.h"
+#include "support/PlacedUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,16 @@ protected:
         return status;
     }
 
+    // What the tool printed since it was last asked.
+    QStringList ToolLines()
+    {
+        QStringList lines;
+        m_tool.waitForReadyRead(100);
+        while (m_tool.canReadLine())
+            lines << QString::fromUtf8(m_tool.readLine()).trimmed();
+        return lines;
+    }
+
     QString m_program;
     QProcess m_tool;
     QTemporaryDir m_noDevices;
@@ -206,6 +219,62 @@ TEST_F(InstalledPanelsDownload, ARefusalNamesThePanelAndWhatTheInstallationNeeds
                             "installation's TK30-S5 firmware needs hardware versions 1 to 9. Please update the "
                             "panel's firmware.")
         << status.toStdString();
+}
+
+// A Windows CE project whose C-code library does not link sends nothing:
+// the tool, a KV85-C7 that keeps its files in a folder, first takes a
+// project whose action links (its run data and library arrive), then the
+// project with a second action that calls what no library defines. The
+// download ends naming the action and the symbol, no file is begun, and the
+// panel keeps the run data and the library it had, byte for byte.
+TEST_F(InstalledPanelsDownload, ACeLibraryThatDoesNotLinkSendsNothing)
+{
+    CMainFrame& frame = StartApp();
+    const SModel model{"KV85", "KV85-C7"};
+    const QString project = m_data.filePath("ce.vxp");
+    ASSERT_TRUE(QFile::copy(model.TemplateProject(), project));
+    ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+    ASSERT_FALSE(ProjectNodes().ScreenFolder->m_children.empty());
+    CPic& screen = *ProjectNodes().ScreenFolder->m_children[0]->m_pic;
+    auto length = PlacedUnit<CUnitActCode>(10, 20, 40, 16);
+    length->m_title = "Length";
+    length->m_code = "PSW(1) = strlen(\"abc\");";
+    screen.AddUnit(std::move(length));
+
+    QTemporaryDir memory;
+    ASSERT_TRUE(memory.isValid());
+    const QStringList lines = StartTool({"--model", model.name, "--memory", memory.path()});
+    ASSERT_EQ(lines.size(), 2);
+    UseLinkOf(lines[0], true);
+    Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+    Transfer().timing = kToolTiming;
+    auto kept = [&](const char* name) {
+        QFile file(memory.filePath(QString("CeFiles/") + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    QString status = Download(frame);
+    ASSERT_EQ(status, "Transfer complete.") << status.toStdString();
+    const QByteArray runData = kept("RunData.dvm");
+    const QByteArray library = kept("StdCpp.dll");
+    ASSERT_FALSE(runData.isEmpty());
+    ASSERT_TRUE(library.startsWith("MZ"));
+    ToolLines();
+
+    auto beep = PlacedUnit<CUnitActCode>(10, 40, 40, 16);
+    beep->m_title = "Beep";
+    beep->m_code = "int PanelBeep(int);\r\nPSW(2) = PanelBeep(1);";
+    screen.AddUnit(std::move(beep));
+    status = Download(frame);
+    EXPECT_TRUE(status.contains("nothing was sent")) << status.toStdString();
+    EXPECT_TRUE(status.contains("C Code at (10, 40) \"Beep\" (function f2) calls PanelBeep, "))
+        << status.toStdString();
+    EXPECT_FALSE(status.contains("Length")) << status.toStdString();
+    for (const QString& line : ToolLines())
+        EXPECT_FALSE(line.startsWith("<- 13") || line.startsWith("panel file kept")) << line.toStdString();
+    EXPECT_TRUE(kept("RunData.dvm") == runData) << "the panel's run data changed";
+    EXPECT_TRUE(kept("StdCpp.dll") == library) << "the panel's library changed";
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
 }
 
 // A download with the project source from the main window to the tool, the

@@ -144,3 +144,20 @@ TEST_F(DatabaseCodePagesTest, CodePageShowsTheWarningsOfACompileOnce)
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(code.m_code, "int unused = 1;\r\nWORD zero = 0;\r\nPSW(2) = PSW(1) / zero;");
 }
+
+// Two places that always stop, which the compiler makes one trap of: the
+// page names both by the lines of the code, none on the closing brace.
+TEST_F(DatabaseCodePagesTest, CodePageNamesEachPlaceThatAlwaysStops)
+{
+    CUnitActCode code;
+    Edit(code, [&](CProperty& sheet) {
+        sheet.findChild<QPlainTextEdit*>("1097")->setPlainText(
+            "WORD zero = 0;\nif (PSW(0) == 1)\n    PSW(1) = PSW(2) / zero;\nif (PSW(0) == 2)\n"
+            "    PSW(3) = PSW(4) / zero;\nPSW(5) = 1;");
+        sheet.Button(IDOK)->click();
+        const std::string shown = sheet.findChild<QPlainTextEdit*>("CompileMessages")->toPlainText().toStdString();
+        EXPECT_NE(shown.find("Line3: warning: this always stops"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Line5: warning: this always stops"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Line7"), std::string::npos) << shown;
+    });
+}
