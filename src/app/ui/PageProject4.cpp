@@ -328,13 +328,12 @@ int CPageProject4::OnWizardNext()
         m_address->selectAll();
         return -1;
     }
+    // The port reads as the other whole-number fields do ("+502" is 502).
     long long port = 0;
-    const QString portText = m_port->text().trimmed();
-    bool whole = !portText.isEmpty();
-    for (const QChar c : portText)
-        whole = whole && c.isDigit();
-    if (!whole || !PageFieldCheck::LeadingNumber(portText, 10, port) || port < 1 || port > 0xFFFF)
+    if (!PageFieldCheck::WholeNumber(m_port->text(), 10, port))
         return PageFieldCheck::RefuseTyped(m_port, 1, 0xFFFF) ? 0 : -1;
+    if (!PageFieldCheck::InRange(m_port, port, 1, 0xFFFF))
+        return -1;
     m_remoteIp = address;
     m_remotePort = int(port);
     return 0;

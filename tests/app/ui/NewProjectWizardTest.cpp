@@ -425,6 +425,13 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
         {"10.1.2.3", "99999", "Remote server port: "},
         {"10.1.2.3", "0", "Remote server port: "},
         {"10.1.2.3", "port", "Remote server port: "},
+        // Read as the station number and every other whole-number field:
+        // a sign is part of the number.
+        {"10.1.2.3", "-1", "Remote server port: Out of range! [1 - 65535]"},
+        {"10.1.2.3", "+0", "Remote server port: Out of range! [1 - 65535]"},
+        {"10.1.2.3", "+65536", "Remote server port: Out of range! [1 - 65535]"},
+        {"10.1.2.3", "5 02", "Remote server port: 5 02 is not a whole number. [1 - 65535]"},
+        {"10.1.2.3", "", "Remote server port: Out of range! [1 - 65535]"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(std::string(r.address) + " " + r.port);
@@ -438,6 +445,13 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
     }
     EXPECT_EQ(remote->RemoteIp(), CPageProject4::kDefaultRemoteIp);
     EXPECT_EQ(remote->RemotePort(), 502);
+    address->setText("10.1.2.3");
+    port->setText("+503");
+    Click(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheet.GetActiveIndex(), 5);
+    EXPECT_EQ(remote->RemotePort(), 503);
+    Click(sheet, ID_WIZBACK);
+    ASSERT_EQ(sheet.GetActiveIndex(), 4);
     address->setText("255.255.255.255");
     port->setText("65535");
     Click(sheet, ID_WIZNEXT);

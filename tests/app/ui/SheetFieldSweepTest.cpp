@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -637,6 +638,94 @@ TEST_F(SheetFieldSweepTest, TextsThatAreNoNumberAreRefusedAsSuch)
             EXPECT_EQ(message, expected);
             EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "a refusal stores nothing";
         }
+    }
+}
+
+// Numbers typed into fields that read them their own ways, the English
+// texts loaded: the hexadecimal value of the input actions (whose page
+// labels it from the texts), and float operands (the inverse trigonometry's
+// own, and one of the operands a format makes a float). A refusal names the
+// field as its label reads, then what was typed and what the field takes,
+// or the number the float would keep; a number the field holds is taken and
+// shown again.
+TEST_F(SheetFieldSweepTest, NumbersAFieldCannotTakeAsTypedAreRefusedNamingTheField)
+{
+    CCurrentEnglish english;
+    ASSERT_TRUE(english.Loaded()) << english.Error();
+    UnitServices().loadString = [&english](int id) { return CCodePage::FromQString(english.String(unsigned(id))); };
+    const struct
+    {
+        const char* subject;
+        const char* control;
+        const char* choose; // a button clicked first, or ""
+        const char* typed;
+        const char* message; // empty: taken
+    } cases[] = {
+        {"CUnitActInput", "1000", "", "-1", "Input Value: -1 is not a hexadecimal number. [0 - 255]"},
+        {"CUnitActInput", "1000", "", "+5", "Input Value: +5 is not a hexadecimal number. [0 - 255]"},
+        {"CUnitActInput", "1000", "", "zz", "Input Value: zz is not a hexadecimal number. [0 - 255]"},
+        {"CUnitActInput", "1000", "", "", "Input Value: Out of range! [0 - 255]"},
+        {"CUnitActInput", "1000", "", "100", "Input Value: Out of range! [0 - 255]"},
+        {"CUnitActInput", "1000", "", "ff", ""},
+        {"CUnitActDatalocationInput", "1000", "", "-1",
+         "Location: -1 is not a hexadecimal number. [-2147483648 - 2147483647]"},
+        {"CUnitActDatalocationInput", "1000", "", "", "Location: Out of range! [-2147483648 - 2147483647]"},
+        {"CUnitActDatalocationInput", "1000", "", "1f", ""},
+        // A float keeps 24 bits: a number it would round is refused.
+        {"CUnitActATriangle", "1323", "", "4294967295",
+         "Operand: A float cannot hold 4294967295 exactly; it would be 4294967296."},
+        {"CUnitActATriangle", "1323", "", "16777217",
+         "Operand: A float cannot hold 16777217 exactly; it would be 16777216."},
+        {"CUnitActATriangle", "1323", "", "-2147483649",
+         "Operand: A float cannot hold -2147483649 exactly; it would be -2147483648."},
+        {"CUnitActATriangle", "1323", "", "0.3000000000",
+         "Operand: A float cannot hold 0.3000000000 exactly; it would be 0.3000000119."},
+        {"CUnitActATriangle", "1323", "", "4294967296", ""},
+        {"CUnitActATriangle", "1323", "", "16777216", ""},
+        {"CUnitActATriangle", "1323", "", "-2147483648", ""},
+        {"CUnitActATriangle", "1323", "", "0.1", ""},
+        {"CUnitActATriangle", "1323", "", "0.30", ""},
+        {"CUnitActATriangle", "1323", "", "1e-07", ""},
+        {"CUnitActATriangle", "1323", "", "4.2949673e9", ""},
+        {"CUnitActATriangle", "1323", "", "3.4028235e38", ""},
+        {"CUnitActTriangle", "1323", "9005", "16777217",
+         "Operand (radians): A float cannot hold 16777217 exactly; it would be 16777216."},
+        {"CUnitActTriangle", "1323", "9005", "0.5", ""},
+    };
+    std::vector<SSubject> subjects = Subjects();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.subject) + " typed \"" + c.typed + "\"");
+        const auto subject = std::find_if(subjects.begin(), subjects.end(),
+                                          [&](const SSubject& s) { return s.name == c.subject; });
+        ASSERT_NE(subject, subjects.end());
+        std::unique_ptr<CUnit> unit = subject->make();
+        const std::vector<uint8_t> before = CUnitRecord::ToBytes(*unit);
+        bool entered = false;
+        m_messages.texts.clear();
+        m_service.edit = [&](CProperty& sheet) {
+            if (*c.choose)
+                sheet.GetPage(0)->findChild<QAbstractButton*>(c.choose)->click();
+            if (auto* edit = sheet.GetPage(0)->findChild<QLineEdit*>(c.control))
+                entered = Enter(edit, c.typed);
+        };
+        unit->ShowPropertyDialog(nullptr);
+        ASSERT_TRUE(entered);
+        if (!*c.message) {
+            EXPECT_FALSE(m_service.refused);
+            EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+            QString shown;
+            m_service.edit = [&](CProperty& sheet) { shown = Shown(sheet.GetPage(0)->findChild<QLineEdit*>(c.control)); };
+            m_service.cancel = true;
+            unit->ShowPropertyDialog(nullptr);
+            m_service.cancel = false;
+            EXPECT_TRUE(shown == c.typed || float(shown.toDouble()) == float(QString(c.typed).toDouble()))
+                << shown.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(m_service.refused);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_EQ(m_messages.texts.front().toStdString(), c.message);
+        EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "a refusal stores nothing";
     }
 }
 
