@@ -96,6 +96,26 @@ std::vector<uint8_t> CMacroFunc::ToRecord() const
     return w.Take();
 }
 
+namespace {
+
+// The text of `func` that holds a zero byte ("code", "name", ...); empty
+// when none does. A text the editor takes never holds one; the compiler
+// would drop it from the code, and the name is the function's C name.
+std::string TextWithZero(const CMacroFunc& func)
+{
+    const std::pair<const char*, std::string> texts[] = {{"code", func.GetCode()},
+                                                         {"name", func.GetName()},
+                                                         {"first note", func.GetNote1()},
+                                                         {"version", func.GetVersion()},
+                                                         {"second note", func.GetNote2()}};
+    for (const auto& [what, text] : texts)
+        if (text.find('\0') != std::string::npos)
+            return what;
+    return {};
+}
+
+} // namespace
+
 std::unique_ptr<CMacroFunc> CMacroFunc::FromRecord(const std::vector<uint8_t>& data, std::string* error)
 {
     CByteReader r(data);
@@ -103,6 +123,11 @@ std::unique_ptr<CMacroFunc> CMacroFunc::FromRecord(const std::vector<uint8_t>& d
     if (!func->LoadFromBuffer(r)) {
         if (error)
             *error = "macro function record: " + r.Error();
+        return nullptr;
+    }
+    if (const std::string what = TextWithZero(*func); !what.empty()) {
+        if (error)
+            *error = "the macro function's " + what + " holds a zero byte";
         return nullptr;
     }
     return func;
@@ -132,6 +157,8 @@ std::unique_ptr<CMacroFunc> CMacroFunc::FromFcx(const std::vector<uint8_t>& data
     auto func = std::make_unique<CMacroFunc>();
     if (!func->LoadFromBuffer(r))
         return fail("the macro function file is damaged: " + r.Error());
+    if (const std::string what = TextWithZero(*func); !what.empty())
+        return fail("the macro function's " + what + " in the file holds a zero byte");
     return func;
 }
 

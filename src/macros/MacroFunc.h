@@ -60,13 +60,15 @@ public:
     // The function record as one block (clipboard and tests).
     std::vector<uint8_t> ToRecord() const;
     // A new function read from a record block at offset 0; null with a reason
-    // when the block is short or corrupt.
+    // when the block is short or corrupt, or when a text of it holds a zero
+    // (no function typed holds one; its code would compile without it).
     static std::unique_ptr<CMacroFunc> FromRecord(const std::vector<uint8_t>& data, std::string* error = nullptr);
 
     // The ".FCX" file: the flag and one function record.
     std::vector<uint8_t> ToFcx() const;
     // Parses ".FCX" bytes; null with a reason for an empty file, a missing or
-    // differently spelled flag, or a record that does not read whole.
+    // differently spelled flag, a record that does not read whole, or a text
+    // that holds a zero, as above.
     static std::unique_ptr<CMacroFunc> FromFcx(const std::vector<uint8_t>& data, std::string* error = nullptr);
     // Writes the ".FCX" file through a temporary file and a rename, so an
     // existing file is replaced whole or not at all. False with a reason when

@@ -71,3 +71,10 @@ std::string NotANumberMessage(const std::string& field, const std::string& typed
     const std::string name = Bare(field);
     return (name.empty() ? std::string() : name + ": ") + shown + " " + what + ". [" + low + " - " + high + "]";
 }
+
+std::string RoundedMessage(const std::string& field, const std::string& typed, const std::string& kept)
+{
+    const std::string name = Bare(field);
+    return (name.empty() ? std::string() : name + ": ") + "A float cannot hold " + Trimmed(typed) +
+           " exactly; it would be " + kept + ".";
+}

@@ -19,3 +19,7 @@ enum class ENumberKind { Whole, Decimal, Octal, Hexadecimal };
 // range message above.
 std::string NotANumberMessage(const std::string& field, const std::string& typed, ENumberKind kind,
                               const std::string& low, const std::string& high);
+
+// The message for a number that the field's float holds only rounded:
+// "Operand: A float cannot hold 16777217 exactly; it would be 16777216."
+std::string RoundedMessage(const std::string& field, const std::string& typed, const std::string& kept);

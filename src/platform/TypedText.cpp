@@ -41,9 +41,12 @@ QString CTypedText::MissingMessage(const QString& field, const QString& missing)
             code = QChar::surrogateToUcs4(missing[i], missing[i + 1]);
             n = 2;
         }
-        named << QStringLiteral("\"%1\" (U+%2)")
-                     .arg(missing.mid(i, n))
-                     .arg(QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        const QString point = QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        // Half of a surrogate pair (pasted) is no character to show.
+        if (n == 1 && missing[i].isSurrogate())
+            named << QStringLiteral("U+%1 (half of a surrogate pair)").arg(point);
+        else
+            named << QStringLiteral("\"%1\" (U+%2)").arg(missing.mid(i, n), point);
         i += n - 1;
     }
     if (named.isEmpty())
@@ -55,6 +58,11 @@ QString CTypedText::MissingMessage(const QString& field, const QString& missing)
                                   named.join(QStringLiteral(", ")));
 }
 
+QString CTypedText::ZeroMessage(const QString& field)
+{
+    return Lead(field) + QStringLiteral("A text cannot hold a zero character (U+0000).");
+}
+
 CTypedText::EResult CTypedText::Convert(const QString& typed, std::string& out, size_t most, const QString& field,
                                         QString* message)
 {
@@ -64,6 +72,14 @@ CTypedText::EResult CTypedText::Convert(const QString& typed, std::string& out, 
         if (message)
             *message = MissingMessage(field, missing);
         return EResult::Missing;
+    }
+    // Most records end a text at its first zero byte, as the panel does: a
+    // text holding one would come back from the file, or act on the panel,
+    // cut there.
+    if (bytes.find('\0') != std::string::npos) {
+        if (message)
+            *message = ZeroMessage(field);
+        return EResult::Zero;
     }
     if (bytes.size() > most) {
         if (message)

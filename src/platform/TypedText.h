@@ -12,8 +12,10 @@
 // field keeps. What the field showed comes back as it was (a text read from
 // a file may lie past the limit, or hold bytes the code page does not
 // read); a typed text is taken whole or refused with a message that names
-// the field and what is wrong: the characters the code page lacks, or the
-// limit in bytes. Nothing is ever cut.
+// the field and what is wrong: the characters the code page lacks, a zero
+// character (most records and the panel end a text at its first zero byte,
+// so it would come back cut there), or the limit in bytes. Nothing is ever
+// cut.
 class CTypedText
 {
 public:
@@ -24,6 +26,7 @@ public:
         Taken,   // `into` holds the bytes of the typed text
         Missing, // refused: the code page has no code for some characters
         TooLong, // refused: the text takes more than `most` bytes
+        Zero,    // refused: the text holds a zero, where a stored text would end
     };
 
     // Reads `typed` into `into`, the bytes the field was given to show;
@@ -37,12 +40,14 @@ public:
     static EResult Convert(const QString& typed, std::string& out, size_t most, const QString& field,
                            QString* message = nullptr);
 
-    static bool Refused(EResult r) { return r == EResult::Missing || r == EResult::TooLong; }
+    static bool Refused(EResult r) { return r == EResult::Missing || r == EResult::TooLong || r == EResult::Zero; }
 
     // "Title: At most 254 bytes; this text has 400."
     static QString TooLongMessage(const QString& field, size_t most, size_t length);
     // "Name: The project's code page (GBK) has no character "😀" (U+1F600)."
     static QString MissingMessage(const QString& field, const QString& missing);
+    // "Text: A text cannot hold a zero character (U+0000)."
+    static QString ZeroMessage(const QString& field);
 
     // A field's label without the marks of its shortcut and its colon.
     static QString FieldName(const QString& label);

@@ -467,6 +467,41 @@ TEST(MacroFcx, ForeignShortAndDamagedFilesAreRefused)
     }
 }
 
+// A function whose code or name holds a zero, from a file or the
+// clipboard: the compiler would drop the zero from the code, and no text
+// typed holds one. Refused with the text named, nothing added.
+TEST(MacroFcx, AFunctionWithAZeroInATextIsNeitherImportedNorPasted)
+{
+    const std::string zero("a\0b", 3);
+    const struct
+    {
+        Bytes record;
+        const char* text;
+    } cases[] = {
+        {FuncRecord("go();" + zero, "Start", "", "", "", 0), "code"},
+        {FuncRecord("go();", "St" + zero, "", "", "", 0), "name"},
+        {FuncRecord("go();", "Start", "", "", zero, 0), "second note"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CMacroManager m;
+        std::string error;
+        EXPECT_EQ(m.PasteRecord(c.record, &error), nullptr);
+        EXPECT_EQ(error, std::string("the macro function's ") + c.text + " holds a zero byte");
+        const QString path = QDir(dir.path()).filePath("zero.FCX");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const Bytes bytes = Concat({FcxFlag(), c.record});
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        file.close();
+        EXPECT_EQ(m.ImportFile(path.toStdString(), &error), nullptr);
+        EXPECT_EQ(error, std::string("the macro function's ") + c.text + " in the file holds a zero byte");
+        EXPECT_EQ(m.GetCount(), 0);
+    }
+}
+
 TEST(MacroFcx, ExportThenImportKeepsEverythingButATakenName)
 {
     QTemporaryDir dir;

@@ -253,6 +253,26 @@ TEST_F(CodePageTest, TypedTextMessages)
               CTypedText::EResult::Missing);
     EXPECT_EQ(message, QString::fromUtf8("Name: The project's code page (GBK) has no characters \"\xC3\xB6\" (U+00F6), "
                                          "\"\xF0\x9F\x98\x80\" (U+1F600)."));
+    EXPECT_EQ(CTypedText::Read(QString("a") + QChar(0xD800) + "b", into, 255, "Name", &message),
+              CTypedText::EResult::Missing);
+    EXPECT_EQ(message, "Name: The project's code page (GBK) has no character U+D800 (half of a surrogate pair).");
+    // A zero, where most records and the panel end a text: refused, though
+    // the code page has one, and whatever the limit.
+    for (const size_t most : {size_t(255), CTypedText::kNoLimit}) {
+        EXPECT_EQ(CTypedText::Read(QString("ab") + QChar(0) + "cd", into, most, "&Send:", &message),
+                  CTypedText::EResult::Zero);
+        EXPECT_EQ(message, "Send: A text cannot hold a zero character (U+0000).");
+        EXPECT_EQ(into, "kept");
+    }
+    // Every other control character is the byte it stands for.
+    QString controls;
+    std::string controlBytes;
+    for (char16_t c = 1; c < 0x20; ++c)
+        controls += QChar(c), controlBytes += char(c);
+    controls += QChar(0x7F), controlBytes += '\x7F';
+    EXPECT_EQ(CTypedText::Read(controls, into, 255, "Send"), CTypedText::EResult::Taken);
+    EXPECT_EQ(into, controlBytes);
+    into = "kept";
     // Shown as it was: kept, even past the limit or unreadable.
     into = std::string(300, 'x');
     EXPECT_EQ(CTypedText::Read(QString(300, 'x'), into, 255, "Name"), CTypedText::EResult::Kept);

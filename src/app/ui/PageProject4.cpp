@@ -187,12 +187,18 @@ bool CPageProject4::TakeRecord(bool rewriteDashes, bool moveFocus, RemoteDeviceR
     // 3.
     if (ReadHex(id.left(8)) == 0 && ReadHex(id.mid(8)) == 0)
         return refuse(CLanguageLibrary::LoadString(58085), m_netId);
+    // The id's characters go to the panel as the code page's bytes, in a
+    // field of 16 that ends at a zero: each must be one byte, none a zero.
+    std::string idBytes;
+    QString message;
+    if (CTypedText::Refused(
+            CTypedText::Convert(id, idBytes, RemoteDeviceRecord::kNetIdLength, tr("Net id"), &message)))
+        return refuse(message, m_netId);
     // 4.
     const QString name = m_netName->text();
     if (name.isEmpty())
         return refuse(CLanguageLibrary::LoadString(58086), m_netName);
     std::string nameBytes;
-    QString message;
     if (CTypedText::Refused(
             CTypedText::Convert(name, nameBytes, RemoteDeviceRecord::kMaxNetName, tr("Net name"), &message)))
         return refuse(message, m_netName);
@@ -204,7 +210,7 @@ bool CPageProject4::TakeRecord(bool rewriteDashes, bool moveFocus, RemoteDeviceR
     if (path.size() > RemoteDeviceRecord::kMaxDevicePath)
         return refuse(tr("The device's folder name is too long."), m_device);
     // 6.
-    record.netId = id.toStdString();
+    record.netId = idBytes;
     record.netName = nameBytes;
     record.devicePath = path;
     listText = name + ":" + m_device->currentText();
@@ -225,8 +231,8 @@ void CPageProject4::OnAdd()
     QString text;
     if (!TakeRecord(true, true, record, text))
         return;
-    if (m_netId->text() != QString::fromStdString(record.netId))
-        m_netId->setText(QString::fromStdString(record.netId));
+    if (m_netId->text() != CCodePage::ToQString(record.netId))
+        m_netId->setText(CCodePage::ToQString(record.netId));
     AppendRecord(record, text);
 }
 
@@ -280,7 +286,7 @@ void CPageProject4::OnListSelChange()
     if (row < 0 || row >= static_cast<int>(m_entryRecord.size()))
         return;
     const RemoteDeviceRecord& r = *m_entryRecord[static_cast<size_t>(row)];
-    m_netId->setText(QString::fromStdString(r.netId));
+    m_netId->setText(CCodePage::ToQString(r.netId));
     m_netName->setText(CCodePage::ToQString(r.netName));
     for (size_t i = 0; i < m_deviceFolders.size(); ++i) {
         if (QString::fromStdString(m_deviceFolders[i]).compare(QString::fromStdString(r.devicePath),
@@ -322,13 +328,12 @@ int CPageProject4::OnWizardNext()
         m_address->selectAll();
         return -1;
     }
+    // The port reads as the other whole-number fields do ("+502" is 502).
     long long port = 0;
-    const QString portText = m_port->text().trimmed();
-    bool whole = !portText.isEmpty();
-    for (const QChar c : portText)
-        whole = whole && c.isDigit();
-    if (!whole || !PageFieldCheck::LeadingNumber(portText, 10, port) || port < 1 || port > 0xFFFF)
+    if (!PageFieldCheck::WholeNumber(m_port->text(), 10, port))
         return PageFieldCheck::RefuseTyped(m_port, 1, 0xFFFF) ? 0 : -1;
+    if (!PageFieldCheck::InRange(m_port, port, 1, 0xFFFF))
+        return -1;
     m_remoteIp = address;
     m_remotePort = int(port);
     return 0;

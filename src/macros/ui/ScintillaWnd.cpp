@@ -145,11 +145,13 @@ long CScintillaWnd::SendEditorText(unsigned int message, uintptr_t wParam, const
 
 QString CScintillaWnd::TypedText() const
 {
-    const long size = SendEditor(SCI_GETTEXT, 0, intptr_t(0));
-    std::string utf8(static_cast<size_t>(std::max(size, 1L)), '\0');
+    // The whole document by its length: a zero pasted into it is part of
+    // the text (and is refused when the text is taken), not its end.
+    const long length = std::max(SendEditor(SCI_GETLENGTH), 0L);
+    std::string utf8(static_cast<size_t>(length) + 1, '\0');
     SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(utf8.size()), static_cast<void*>(utf8.data()));
-    utf8.resize(std::strlen(utf8.c_str()));
-    return QString::fromUtf8(utf8.c_str());
+    utf8.resize(static_cast<size_t>(length));
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 std::string CScintillaWnd::GetText() const
@@ -159,8 +161,11 @@ std::string CScintillaWnd::GetText() const
 
 void CScintillaWnd::SetText(const std::string& text)
 {
+    // By its length, so that a code read from a file with a zero in it
+    // shows whole and OK leaves it as it was.
     const QByteArray utf8 = CCodePage::ToQString(text).toUtf8();
-    SendEditorText(SCI_SETTEXT, 0, utf8.constData());
+    SendEditor(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
 }
 
 void CScintillaWnd::SetupLexer()

@@ -2,9 +2,13 @@
 
 #include "platform/FloatText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -70,9 +74,72 @@ bool ScanInt(const std::string& text, const char* conversion, int32_t& out, bool
     return true;
 }
 
+// A decimal number as written: its significant digits, from the first that
+// is not 0 to the last one written (zeros written at the end count: "0.30"
+// has two), and the power of ten of the first ("0.0125" is "125" at -2).
+// False for a text not written in digits (inf, nan); no digits is zero.
+bool WrittenDigits(std::string_view text, std::string& digits, long long& power)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::string all;
+    long long whole = 0; // digits before the point
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '.' && !point)
+            point = true;
+        else if (text[i] >= '0' && text[i] <= '9')
+            all += text[i], whole += point ? 0 : 1;
+        else
+            break;
+    }
+    if (all.empty())
+        return false;
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool minus = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000LL);
+        if (minus)
+            exponent = -exponent;
+    }
+    const size_t first = all.find_first_not_of('0');
+    digits = first == std::string::npos ? std::string() : all.substr(first);
+    power = first == std::string::npos ? 0 : whole - 1 - (long long)first + exponent;
+    return true;
+}
+
+// True when `value` holds the number `text` writes to every digit written:
+// the float rounded to as many digits gives them back (0.1, 0.30 and
+// 16777216 are held; 16777217, 4294967295 and 0.3000000000 are not), or
+// they are the float's own shortest form. A text not written in digits is
+// held as it reads.
+bool HoldsDigits(std::string_view text, float value)
+{
+    std::string digits;
+    long long power = 0;
+    if (!WrittenDigits(text, digits, power) || digits.empty())
+        return true;
+    std::vector<char> buffer(digits.size() + 32);
+    std::snprintf(buffer.data(), buffer.size(), "%.*e", int(digits.size()) - 1, std::fabs(double(value)));
+    std::string rounded;
+    long long roundedPower = 0;
+    if (WrittenDigits(buffer.data(), rounded, roundedPower) && rounded == digits && roundedPower == power)
+        return true;
+    // The shortest form may lie off the nearest one where the floats on
+    // either side are not equally far (at a power of two).
+    const std::string shortest = CFloatText::Shortest(value);
+    return WrittenDigits(shortest, rounded, roundedPower) && rounded == digits && roundedPower == power;
+}
+
 // "%f" without the user's locale: the panel's numbers always use a point.
-// The whole text must be the number, and a float must hold it.
-bool ScanFloat(const std::string& text, int32_t& out, bool* tooWide = nullptr)
+// The whole text must be the number, and a float must hold it, to the
+// digits written (`inexact` tells a number it would round).
+bool ScanFloat(const std::string& text, int32_t& out, bool* tooWide = nullptr, bool* inexact = nullptr)
 {
     const char* p = text.c_str();
     const char* end = p + text.size();
@@ -88,6 +155,11 @@ bool ScanFloat(const std::string& text, int32_t& out, bool* tooWide = nullptr)
         *tooWide = true;
     if (ec != std::errc() || next == p || next != end)
         return false;
+    if (!HoldsDigits(std::string_view(p, size_t(end - p)), value)) {
+        if (inexact)
+            *inexact = true;
+        return false;
+    }
     out = COperandText::FromFloat(value);
     return true;
 }
@@ -171,9 +243,11 @@ bool COperandText::IsNumber(const std::string& text, int format, bool prefixed)
         read = ScanInt(text.substr(i), "%x", value, &tooWide);
         break;
     }
-    case kFloat:
-        read = ScanFloat(text, value, &tooWide);
+    case kFloat: {
+        bool inexact = false;
+        read = ScanFloat(text, value, &tooWide, &inexact) || inexact;
         break;
+    }
     case kDecimal:
         read = ScanInt(text, prefixed ? "%i" : "%d", value, &tooWide);
         break;
@@ -200,3 +274,28 @@ int32_t COperandText::FromFloat(float value)
     return stored;
 }
 
+bool COperandText::FloatRounds(const std::string& text, std::string* kept)
+{
+    int32_t bits = 0;
+    bool inexact = false;
+    if (ScanFloat(text, bits, nullptr, &inexact) || !inexact)
+        return false;
+    if (kept) {
+        // The float as many digits as were written show it (at most all of
+        // a float's).
+        std::string digits;
+        long long power = 0;
+        std::string trimmed = text;
+        trimmed.erase(0, trimmed.find_first_not_of(" \t\n\r\f\v+"));
+        trimmed.erase(trimmed.find_last_not_of(" \t\n\r\f\v") + 1);
+        WrittenDigits(trimmed, digits, power);
+        const int shown = int(std::clamp<size_t>(digits.size(), 9, 112));
+        float value = 0;
+        const std::string_view t(trimmed);
+        std::from_chars(t.data(), t.data() + t.size(), value);
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, "%.*g", shown, double(value));
+        *kept = buffer;
+    }
+    return true;
+}

@@ -8,8 +8,9 @@
 // of a single-precision float. Pages show it by its format and read the
 // typed text back in one of two forms. A text is read only when the whole of
 // it (blanks around it aside) is one number that the format's 32 bits hold;
-// anything else ("12abc", 2147483648 for "%d") is no number, the stored value
-// stays as it was and the page refuses the text.
+// anything else ("12abc", 2147483648 for "%d", or 16777217 for a float,
+// which would keep it as 16777216) is no number, the stored value stays as
+// it was and the page refuses the text.
 class COperandText
 {
 public:
@@ -37,6 +38,11 @@ public:
     // plain) in `format`, whatever its size: 2147483648 is a number too
     // large for "%d", "12abc" no number at all.
     static bool IsNumber(const std::string& text, int format, bool prefixed);
+
+    // True when `text` is a number a float holds only rounded, off the
+    // digits written (16777217 is kept as 16777216): the read calls above
+    // refuse it, and `kept` (when given) is what the float would hold.
+    static bool FloatRounds(const std::string& text, std::string* kept = nullptr);
 
     // The bits of a float operand and back.
     static float AsFloat(int32_t stored);

@@ -255,8 +255,15 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
         int device;
         QString message;
     };
+    // The id goes to the panel as 16 bytes of the code page in a field that
+    // ends at a zero: a zero or a character of two bytes is refused naming
+    // the field (the 16 characters pass the checks before it).
+    const QString zeroId = QString("12345678") + QChar(0) + "bcdef01";
+    const QString wideId = QString("12345678abcdef0") + QChar(0x6C34);
     const SRefused refused[] = {
         {"123", "Pump", 0, m_english.String(58085)},
+        {"", "Pump", 0, "Net id: A text cannot hold a zero character (U+0000)."},
+        {"", "Pump", 0, "Net id: At most 16 bytes; this text has 17."},
         {"0000000000000000", "Pump", 0, m_english.String(58085)},
         {"00000000000000zz", "Pump", 0, m_english.String(58085)}, // both halves read as 0
         {"01-02-03-04-05-06-07-0g", "Pump", 0, m_english.String(58085)},
@@ -266,7 +273,7 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
     for (const SRefused& r : refused) {
         SCOPED_TRACE(r.id);
         m_messages.Clear();
-        id->setText(r.id);
+        id->setText(*r.id ? QString(r.id) : r.message.contains("zero") ? zeroId : wideId);
         name->setText(r.name);
         device->setCurrentIndex(r.device);
         add->click();
@@ -418,6 +425,13 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
         {"10.1.2.3", "99999", "Remote server port: "},
         {"10.1.2.3", "0", "Remote server port: "},
         {"10.1.2.3", "port", "Remote server port: "},
+        // Read as the station number and every other whole-number field:
+        // a sign is part of the number.
+        {"10.1.2.3", "-1", "Remote server port: Out of range! [1 - 65535]"},
+        {"10.1.2.3", "+0", "Remote server port: Out of range! [1 - 65535]"},
+        {"10.1.2.3", "+65536", "Remote server port: Out of range! [1 - 65535]"},
+        {"10.1.2.3", "5 02", "Remote server port: 5 02 is not a whole number. [1 - 65535]"},
+        {"10.1.2.3", "", "Remote server port: Out of range! [1 - 65535]"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(std::string(r.address) + " " + r.port);
@@ -431,6 +445,13 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
     }
     EXPECT_EQ(remote->RemoteIp(), CPageProject4::kDefaultRemoteIp);
     EXPECT_EQ(remote->RemotePort(), 502);
+    address->setText("10.1.2.3");
+    port->setText("+503");
+    Click(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheet.GetActiveIndex(), 5);
+    EXPECT_EQ(remote->RemotePort(), 503);
+    Click(sheet, ID_WIZBACK);
+    ASSERT_EQ(sheet.GetActiveIndex(), 4);
     address->setText("255.255.255.255");
     port->setText("65535");
     Click(sheet, ID_WIZNEXT);

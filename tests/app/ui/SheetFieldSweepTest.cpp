@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -55,8 +56,9 @@
 namespace {
 
 // What a row of the value table is about: a number, or a text that only a
-// text field keeps (a number field refuses it or holds it).
-enum class EValueKind { Number, Text };
+// text field keeps (a number field refuses it or holds it), or a text of
+// control characters that only text fields are given.
+enum class EValueKind { Number, Text, Control };
 
 struct SHostile
 {
@@ -64,6 +66,17 @@ struct SHostile
     QString typed;
     EValueKind kind;
 };
+
+// "a", every control character but the zero, the tab and the line ends,
+// and "b".
+QString ControlCharacters()
+{
+    QString text = "a";
+    for (char16_t c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r')
+            text += QChar(c);
+    return text + QChar(0x7F) + "b";
+}
 
 std::vector<SHostile> HostileValues()
 {
@@ -78,6 +91,12 @@ std::vector<SHostile> HostileValues()
         {"eleven digits", "99999999999", EValueKind::Number},
         {"300 x", QString(300, QChar('x')), EValueKind::Text},
         {"200 Chinese characters", QString(200, QChar(0x6C34)), EValueKind::Text},
+        // Texts pasted with characters no key types: refused, or kept
+        // whole (a stored text that ends at a zero must never get one).
+        {"a zero inside", QString("ab") + QChar(0) + "cd", EValueKind::Control},
+        {"a tab and line ends", "a\tb\nc\rd\r\ne", EValueKind::Control},
+        {"the other control characters", ControlCharacters(), EValueKind::Control},
+        {"half of a surrogate pair", QString("ab") + QChar(0xD800) + "cd", EValueKind::Control},
     };
 }
 
@@ -153,6 +172,18 @@ std::optional<long long> WholeNumber(const QString& text)
     if (!whole.match(text).hasMatch())
         return std::nullopt;
     return text.toLongLong();
+}
+
+// `text` for a failure's message: control characters and surrogate halves
+// by their codes.
+std::string Printable(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()
+                   ? QString("\\x%1").arg(c.unicode(), 2, 16, QChar('0'))
+                   : QString(c);
+    return out.toStdString();
 }
 
 // Types `text` as a user would; false when the control cannot take it at all
@@ -441,6 +472,8 @@ void SheetFieldSweepTest::Sweep(size_t share, size_t shares)
                     continue;
                 if (textField && value.kind == EValueKind::Number && value.typed != "256")
                     continue;
+                if (!textField && value.kind == EValueKind::Control)
+                    continue;
                 // A number field gets one text row: the one the code page
                 // is tried with.
                 if (!textField && value.kind == EValueKind::Text && value.typed.front() == QChar('x'))
@@ -451,18 +484,23 @@ void SheetFieldSweepTest::Sweep(size_t share, size_t shares)
                     if (!n || *n < field.low || *n > field.high)
                         continue;
                 }
-                SCOPED_TRACE(std::string(value.what) + ": " + value.typed.left(24).toStdString());
+                SCOPED_TRACE(std::string(value.what) + ": " + Printable(value.typed.left(24)));
                 ++tries;
                 std::unique_ptr<CUnit> unit = subject.make();
                 std::string error;
                 const std::vector<uint8_t> before = CUnitRecord::ToBytes(*unit, &error);
                 bool entered = false, found = false;
+                // What the field holds as typed: a multi-line edit takes a
+                // lone carriage return as a line end, as it shows it.
+                QString held;
                 m_messages.texts.clear();
                 m_service.edit = [&](CProperty& sheet) {
                     QWidget* w = Find(sheet, field);
                     found = w != nullptr;
-                    if (w)
+                    if (w) {
                         entered = Enter(w, value.typed);
+                        held = Shown(w);
+                    }
                 };
                 unit->ShowPropertyDialog(nullptr);
                 ASSERT_TRUE(found) << "the field is where it was";
@@ -495,10 +533,10 @@ void SheetFieldSweepTest::Sweep(size_t share, size_t shares)
                 const std::vector<uint8_t> image = Image(*unit);
                 const std::optional<QString> shown = ShownIn(*unit, field);
                 ASSERT_TRUE(shown) << "the field is there when the sheet opens again";
-                const bool same = SameValue(value.typed, *shown);
+                const bool same = SameValue(held, *shown);
                 if (value.typed == "12abc" && same && !field.spin)
                     textField = true;
-                EXPECT_TRUE(same) << "the sheet shows it again as typed, not " << shown->left(40).toStdString();
+                EXPECT_TRUE(same) << "the sheet shows it again as typed, not " << Printable(shown->left(40));
                 const std::vector<uint8_t> saved = CUnitRecord::ToBytes(*unit, &error);
                 if (saved.empty()) {
                     ADD_FAILURE() << "a value the page took is saved: " << error;
@@ -508,8 +546,8 @@ void SheetFieldSweepTest::Sweep(size_t share, size_t shares)
                 ASSERT_TRUE(reread) << error;
                 const std::optional<QString> again = ShownIn(*reread, field);
                 ASSERT_TRUE(again) << "the field is there after the record is read again";
-                EXPECT_TRUE(SameValue(value.typed, *again))
-                    << "the saved record brings it back as typed, not " << again->left(40).toStdString();
+                EXPECT_TRUE(SameValue(held, *again))
+                    << "the saved record brings it back as typed, not " << Printable(again->left(40));
                 EXPECT_EQ(Image(*reread), image) << "the record read again compiles as the edited unit did";
             }
         }
@@ -600,6 +638,94 @@ TEST_F(SheetFieldSweepTest, TextsThatAreNoNumberAreRefusedAsSuch)
             EXPECT_EQ(message, expected);
             EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "a refusal stores nothing";
         }
+    }
+}
+
+// Numbers typed into fields that read them their own ways, the English
+// texts loaded: the hexadecimal value of the input actions (whose page
+// labels it from the texts), and float operands (the inverse trigonometry's
+// own, and one of the operands a format makes a float). A refusal names the
+// field as its label reads, then what was typed and what the field takes,
+// or the number the float would keep; a number the field holds is taken and
+// shown again.
+TEST_F(SheetFieldSweepTest, NumbersAFieldCannotTakeAsTypedAreRefusedNamingTheField)
+{
+    CCurrentEnglish english;
+    ASSERT_TRUE(english.Loaded()) << english.Error();
+    UnitServices().loadString = [&english](int id) { return CCodePage::FromQString(english.String(unsigned(id))); };
+    const struct
+    {
+        const char* subject;
+        const char* control;
+        const char* choose; // a button clicked first, or ""
+        const char* typed;
+        const char* message; // empty: taken
+    } cases[] = {
+        {"CUnitActInput", "1000", "", "-1", "Input Value: -1 is not a hexadecimal number. [0 - 255]"},
+        {"CUnitActInput", "1000", "", "+5", "Input Value: +5 is not a hexadecimal number. [0 - 255]"},
+        {"CUnitActInput", "1000", "", "zz", "Input Value: zz is not a hexadecimal number. [0 - 255]"},
+        {"CUnitActInput", "1000", "", "", "Input Value: Out of range! [0 - 255]"},
+        {"CUnitActInput", "1000", "", "100", "Input Value: Out of range! [0 - 255]"},
+        {"CUnitActInput", "1000", "", "ff", ""},
+        {"CUnitActDatalocationInput", "1000", "", "-1",
+         "Location: -1 is not a hexadecimal number. [-2147483648 - 2147483647]"},
+        {"CUnitActDatalocationInput", "1000", "", "", "Location: Out of range! [-2147483648 - 2147483647]"},
+        {"CUnitActDatalocationInput", "1000", "", "1f", ""},
+        // A float keeps 24 bits: a number it would round is refused.
+        {"CUnitActATriangle", "1323", "", "4294967295",
+         "Operand: A float cannot hold 4294967295 exactly; it would be 4294967296."},
+        {"CUnitActATriangle", "1323", "", "16777217",
+         "Operand: A float cannot hold 16777217 exactly; it would be 16777216."},
+        {"CUnitActATriangle", "1323", "", "-2147483649",
+         "Operand: A float cannot hold -2147483649 exactly; it would be -2147483648."},
+        {"CUnitActATriangle", "1323", "", "0.3000000000",
+         "Operand: A float cannot hold 0.3000000000 exactly; it would be 0.3000000119."},
+        {"CUnitActATriangle", "1323", "", "4294967296", ""},
+        {"CUnitActATriangle", "1323", "", "16777216", ""},
+        {"CUnitActATriangle", "1323", "", "-2147483648", ""},
+        {"CUnitActATriangle", "1323", "", "0.1", ""},
+        {"CUnitActATriangle", "1323", "", "0.30", ""},
+        {"CUnitActATriangle", "1323", "", "1e-07", ""},
+        {"CUnitActATriangle", "1323", "", "4.2949673e9", ""},
+        {"CUnitActATriangle", "1323", "", "3.4028235e38", ""},
+        {"CUnitActTriangle", "1323", "9005", "16777217",
+         "Operand (radians): A float cannot hold 16777217 exactly; it would be 16777216."},
+        {"CUnitActTriangle", "1323", "9005", "0.5", ""},
+    };
+    std::vector<SSubject> subjects = Subjects();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.subject) + " typed \"" + c.typed + "\"");
+        const auto subject = std::find_if(subjects.begin(), subjects.end(),
+                                          [&](const SSubject& s) { return s.name == c.subject; });
+        ASSERT_NE(subject, subjects.end());
+        std::unique_ptr<CUnit> unit = subject->make();
+        const std::vector<uint8_t> before = CUnitRecord::ToBytes(*unit);
+        bool entered = false;
+        m_messages.texts.clear();
+        m_service.edit = [&](CProperty& sheet) {
+            if (*c.choose)
+                sheet.GetPage(0)->findChild<QAbstractButton*>(c.choose)->click();
+            if (auto* edit = sheet.GetPage(0)->findChild<QLineEdit*>(c.control))
+                entered = Enter(edit, c.typed);
+        };
+        unit->ShowPropertyDialog(nullptr);
+        ASSERT_TRUE(entered);
+        if (!*c.message) {
+            EXPECT_FALSE(m_service.refused);
+            EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+            QString shown;
+            m_service.edit = [&](CProperty& sheet) { shown = Shown(sheet.GetPage(0)->findChild<QLineEdit*>(c.control)); };
+            m_service.cancel = true;
+            unit->ShowPropertyDialog(nullptr);
+            m_service.cancel = false;
+            EXPECT_TRUE(shown == c.typed || float(shown.toDouble()) == float(QString(c.typed).toDouble()))
+                << shown.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(m_service.refused);
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_EQ(m_messages.texts.front().toStdString(), c.message);
+        EXPECT_EQ(CUnitRecord::ToBytes(*unit), before) << "a refusal stores nothing";
     }
 }
 

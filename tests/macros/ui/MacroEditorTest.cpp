@@ -424,6 +424,43 @@ TEST_F(MacroEditorTest, EditorShowsTheCodeAndWritesItBackOnEveryClose)
     EXPECT_TRUE(m_messages.Calls().empty());
 }
 
+// A code read from a file with a zero in it shows whole and, left as it
+// is, goes back as it came (shown up to the zero, it was stored so on
+// closing). A zero put into the editor's text is part of it, not its end:
+// closing refuses it naming the field, the dialog stays, and the function
+// keeps its code.
+TEST_F(MacroEditorTest, AZeroInTheCodeIsNeitherCutNorTaken)
+{
+    CMacroFunc func;
+    func.SetName("Pump");
+    const std::string fromFile = std::string("x;\0y;", 5);
+    func.SetCode(fromFile);
+    {
+        CMacroFuncEditDlg dlg(&func);
+        dlg.show();
+        EXPECT_EQ(dlg.Editor()->TypedText(), QString("x;") + QChar(0) + "y;");
+        QTest::keyClick(dlg.Editor(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(func.GetCode(), fromFile);
+    }
+
+    func.SetCode("a;");
+    CMacroFuncEditDlg dlg(&func);
+    dlg.show();
+    dlg.Editor()->SendEditor(CScintillaWnd::SCI_DOCUMENTEND);
+    dlg.Editor()->SendScintilla(CScintillaWnd::SCI_ADDTEXT, 5UL, "b;\0c;");
+    EXPECT_EQ(dlg.Editor()->TypedText(), QString("a;b;") + QChar(0) + "c;");
+    QTest::keyClick(dlg.Editor(), Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(m_messages.Calls()[0].text, "Code: A text cannot hold a zero character (U+0000).");
+    EXPECT_EQ(func.GetCode(), "a;");
+    dlg.Editor()->SetText("a;b;");
+    QTest::keyClick(dlg.Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(func.GetCode(), "a;b;");
+}
+
 TEST_F(MacroEditorTest, CheckCompileOfEmptyTextSucceedsWithoutTheToolChain)
 {
     CMacroComFunc common;

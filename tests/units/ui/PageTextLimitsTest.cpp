@@ -12,6 +12,7 @@
 #include "support/RecordBytes.h"
 #include "units/RecordReadBack.h"
 #include "units/actions/UnitActCode.h"
+#include "units/actions/UnitActComsend.h"
 #include "units/actions/UnitActCopyFile.h"
 #include "units/actions/UnitActDataAssign.h"
 #include "units/actions/UnitActEnumerate.h"
@@ -24,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstring>
@@ -122,6 +124,13 @@ TEST_F(PageTextLimitsTest, TextsAreRefusedWithTheirFieldOrKeptExactly)
         {"static text with umlauts", Make<CUnitText>(), "1097", QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e"),
          "Text: The project's code page (GBK) has no characters \"\xC3\xB6\" (U+00F6), \"\xC3\x9F\" (U+00DF).", {},
          Text(&CUnitText::m_text), textKind},
+        // A zero, which the saved record would end the text at (a byte 0
+        // is sent as the item 0x00).
+        {"communication send text with a zero", Make<CUnitActComsend>(), "9024", QString("ab") + QChar(0) + "cd",
+         "Send: A text cannot hold a zero character (U+0000).", {}, Text(&CUnitActComsend::m_sendText)},
+        // Other control characters are kept, through the file to the panel.
+        {"log message with control characters", Make<CUnitLog>(), "9024", "a\tb\x01\x1f\x7f" "c", "",
+         "a\tb\x01\x1f\x7f" "c", Text(&CUnitLog::m_logText)},
         // At the limit: kept exactly, never cut inside a character.
         {"copy file source at 255 bytes", Make<CUnitActCopyFile>(), "1014", Times(kWater, 127) + "a", "",
          Times(kWaterGbk, 127) + "a", Text(&CUnitActCopyFile::m_firstPath)},
@@ -171,6 +180,31 @@ TEST_F(PageTextLimitsTest, TextsAreRefusedWithTheirFieldOrKeptExactly)
             EXPECT_NE(std::search(down.begin(), down.end(), text.begin(), text.end()), down.end());
         }
     }
+}
+
+// A zero pasted into a C-code action: the compiler would only warn that it
+// drops it, and the saved record would end the code there. OK refuses it
+// naming the field, again when pressed again, and the code as it was comes
+// back from the saved record.
+TEST_F(PageTextLimitsTest, ACodeWithAZeroIsRefusedOnEveryOkAndTheCodeKept)
+{
+    CUnitActCode code;
+    code.m_code = "PSW(1) = 1;";
+    const QString typed = QString("PSW(1) = 1;") + QChar(0) + "\nPSW(2) = 2;";
+    m_messages.texts.clear();
+    Edit(code, [&](CProperty& sheet) {
+        Child<QPlainTextEdit>(sheet, "1097")->setPlainText(typed);
+        sheet.Button(IDOK)->click();
+        EXPECT_TRUE(sheet.isVisible());
+    });
+    EXPECT_TRUE(m_refused);
+    ASSERT_EQ(m_messages.texts.size(), 2u);
+    for (const QString& message : m_messages.texts)
+        EXPECT_EQ(message, "Code: A text cannot hold a zero character (U+0000).");
+    EXPECT_EQ(code.m_code, "PSW(1) = 1;");
+    const std::unique_ptr<CUnit> back = unitrecord::UnitFromRecord(CUnitRecord::ToBytes(code));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(dynamic_cast<const CUnitActCode&>(*back).m_code, "PSW(1) = 1;");
 }
 
 // What a field showed goes back as it was when the user types elsewhere:

@@ -41,14 +41,18 @@ std::pair<std::string, std::string> Range(int format, bool prefixed)
     }
 }
 
-bool Refuse(QLineEdit* edit, const std::string& low, const std::string& high)
+bool Refuse(QLineEdit* edit, const std::string& message)
 {
-    const QString name = PageFieldCheck::FieldName(edit);
-    CMessageService::MessageBox(QString::fromStdString(RangeMessage(CCodePage::FromQString(name), low, high)),
-                                MB_OK | MB_ICONEXCLAMATION);
+    CMessageService::MessageBox(QString::fromStdString(message), MB_OK | MB_ICONEXCLAMATION);
     edit->setFocus();
     edit->selectAll();
     return false;
+}
+
+bool Refuse(QLineEdit* edit, const std::string& low, const std::string& high)
+{
+    const QString name = PageFieldCheck::FieldName(edit);
+    return Refuse(edit, RangeMessage(CCodePage::FromQString(name), low, high));
 }
 
 bool Check(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetup* setup, const std::string& shown)
@@ -64,6 +68,10 @@ bool Check(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetup*
         // either, as before.
         if (format < COperandText::kDecimal || format > COperandText::kUnsigned)
             return true;
+        // A float would keep another number than the one typed.
+        std::string kept;
+        if (format == COperandText::kFloat && COperandText::FloatRounds(typed, &kept))
+            return Refuse(edit, RoundedMessage(CCodePage::FromQString(PageFieldCheck::FieldName(edit)), typed, kept));
         const auto [low, high] = Range(format, prefixed);
         if (!COperandText::IsNumber(typed, format, prefixed)) {
             const ENumberKind kind = format == COperandText::kFloat ? ENumberKind::Decimal

@@ -4,6 +4,7 @@
 #include "inhouse/ui/Property.h"
 #include "inhouse/ui/WholeNumber.h"
 #include "model/UnitAct.h"
+#include "platform/CodePage.h"
 #include "units/actions/ActionSheet.h"
 
 #include <QLabel>
@@ -45,10 +46,16 @@ bool CPageAct::OnApply()
     long long number = 0;
     if (m_value->text().toStdString() != m_setup.value) {
         if (!PageFieldCheck::WholeNumber(m_value->text(), m_setup.hex ? 16 : 10, number)) {
+            // Named as the range refusal names it: by the label, else by the
+            // operand's property name.
             const SPropertyPageSetup::SLimit* limit = m_setup.LimitOf(&m_setup.value);
+            const QString field = limit && PageFieldCheck::FieldName(m_value).isEmpty()
+                                      ? CCodePage::ToQString(limit->name)
+                                      : QString();
             return PageFieldCheck::RefuseNotANumber(m_value,
                                                     m_setup.hex ? ENumberKind::Hexadecimal : ENumberKind::Whole,
-                                                    limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX);
+                                                    limit ? limit->low : INT32_MIN, limit ? limit->high : INT32_MAX,
+                                                    field);
         }
         if (!PageFieldCheck::Accepts(m_value, number, m_setup, &m_setup.value))
             return false;

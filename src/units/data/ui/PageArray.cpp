@@ -156,11 +156,9 @@ bool CPageArray::OnApply()
         QString message;
         const CTypedText::EResult read = CTypedText::Read(cell, bytes, size_t(CUnitArrayBase::kMaxElementLength - 1),
                                                           tr("Element %1").arg(row), &message);
-        if (CTypedText::Refused(read) || bytes.find('\0') != std::string::npos) {
+        if (CTypedText::Refused(read)) {
             m_values->setCurrentCell(row, 0);
-            return Refuse(CTypedText::Refused(read) ? message
-                                                    : tr("Element %1: a text cannot hold a zero character.").arg(row),
-                          m_values);
+            return Refuse(message, m_values);
         }
     }
 
