@@ -280,6 +280,11 @@ std::vector<uint8_t> CDisplayApp::ProjectToBytes(const CProject& project, std::s
     return CProjectFile::ToBytes(project, error);
 }
 
+std::vector<uint8_t> CDisplayApp::ProjectSettingsBytes(const CProject& project)
+{
+    return CProjectFile::SettingsBytes(project);
+}
+
 std::unique_ptr<CProject> CDisplayApp::SnapshotProject(const CProject& project, std::string* error)
 {
     return CProjectSnapshot::Take(project, error);

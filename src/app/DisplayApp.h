@@ -113,6 +113,7 @@ public:
     // the shell's project path).
     std::vector<uint8_t> ProjectToBytes(std::string* error = nullptr) override;
     std::vector<uint8_t> ProjectToBytes(const CProject& project, std::string* error = nullptr) override;
+    std::vector<uint8_t> ProjectSettingsBytes(const CProject& project) override;
     std::unique_ptr<CProject> SnapshotProject(const CProject& project, std::string* error = nullptr) override;
     bool ReadProject(const std::vector<uint8_t>& bytes, std::string* error = nullptr) override;
     bool CheckProjectReads(const std::vector<uint8_t>& bytes, std::string* error = nullptr) override;

@@ -116,23 +116,17 @@ void CProjectFile::WriteLongPort(CByteWriter& w, const ComInfo& c)
     w.U32(uint32_t(c.Reserved));
 }
 
-bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* error)
-{
-    g_writeCount.fetch_add(1);
-    const SProjectNodes& nodes = project.nodes;
-    const std::array<CTreeNode*, 10> order = nodes.InFileOrder();
-    for (CTreeNode* node : order)
-        if (!node)
-            return FailProjectFile(error, "no project is open");
-    for (CTreeNode* leaf : {nodes.AlarmNode.get(), nodes.PrintNode.get(), nodes.PickSaveNode.get()})
-        if (!leaf->m_pic)
-            return FailProjectFile(error, "a special screen of the project is missing");
+namespace {
 
+// What comes before the node records: the devices, the ports and the
+// settings.
+bool WriteHead(const CProject& project, CByteWriter& w, std::string* error)
+{
     const SProjectSettings& s = project.settings;
     const CDeviceConfig& devices = project.devices;
 
-    w.Bytes(kMagic, kMagicSize);
-    w.U16(kFormatVersion);
+    w.Bytes(CProjectFile::kMagic, CProjectFile::kMagicSize);
+    w.U16(CProjectFile::kFormatVersion);
     WriteText32(w, SProjectSettings::kSoftwareVersion);
     w.U16(s.TemplateVersion);
     for (uint16_t v : TemplateFileVersions(project))
@@ -149,8 +143,8 @@ bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* e
     w.U32(uint32_t(devices.g_RemotePort));
 
     s.SystemFont.Write(w);
-    WriteShortPort(w, *devices.g_SlaveDevice.GetComInfo());
-    WriteShortPort(w, *devices.g_ExpandDevice.GetComInfo());
+    CProjectFile::WriteShortPort(w, *devices.g_SlaveDevice.GetComInfo());
+    CProjectFile::WriteShortPort(w, *devices.g_ExpandDevice.GetComInfo());
     const SMemoryLayout& m = s.MemoryLayout;
     for (uint32_t v : {m.PFW_Number, m.PSW_Visible, m.PSW_Invisible, m.CACHE_Number, m.PSB_Size})
         w.U32(v);
@@ -170,7 +164,7 @@ bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* e
     w.U32(s.g_SysShortC);
     w.U32(s.g_ImageFeatureFlag);
     w.U32(s.g_ReservedSetting);
-    WriteLongPort(w, *devices.g_MainDevice.GetComInfo());
+    CProjectFile::WriteLongPort(w, *devices.g_MainDevice.GetComInfo());
 
     if (!WriteText8(w, s.g_ProjectName, "the project name", error)
         || !WriteText8(w, s.g_ProjectTextB, "the project's second text", error))
@@ -178,6 +172,45 @@ bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* e
     WriteText32(w, s.g_ProjectTextC);
     w.U32(s.g_UploadPasswordEnabled);
     w.U32(s.g_UploadPassword);
+    return true;
+}
+
+// What follows the node records before the macros: the PFW ranges and the
+// multi-panel settings.
+bool WriteRangesAndMultiPanel(const CProject& project, CByteWriter& w, std::string* error)
+{
+    const SProjectSettings& s = project.settings;
+    w.U32(uint32_t(s.PfwRanges.size()));
+    for (const PfwRange& range : s.PfwRanges) {
+        if (range.last < range.first)
+            return FailProjectFile(error, "a PFW range ends before it begins");
+        w.U32(range.first);
+        w.U32(range.last);
+        const uint64_t count = uint64_t(range.last) - range.first + 1;
+        for (uint64_t i = 0; i < count; ++i)
+            w.U16(i < range.values.size() ? range.values[i] : 0);
+    }
+    w.U32(s.g_MultiPanelMode);
+    WriteText32(w, s.g_MultiPanelStations);
+    return true;
+}
+
+} // namespace
+
+bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* error)
+{
+    g_writeCount.fetch_add(1);
+    const SProjectNodes& nodes = project.nodes;
+    const std::array<CTreeNode*, 10> order = nodes.InFileOrder();
+    for (CTreeNode* node : order)
+        if (!node)
+            return FailProjectFile(error, "no project is open");
+    for (CTreeNode* leaf : {nodes.AlarmNode.get(), nodes.PrintNode.get(), nodes.PickSaveNode.get()})
+        if (!leaf->m_pic)
+            return FailProjectFile(error, "a special screen of the project is missing");
+
+    if (!WriteHead(project, w, error))
+        return false;
 
     // The screens' records are made on helper threads while the rest is
     // written, where the project is large enough and there are processors
@@ -207,23 +240,13 @@ bool CProjectFile::Write(const CProject& project, CByteWriter& w, std::string* e
         || !node(*nodes.CommonLayerNode))
         return false;
 
-    w.U32(uint32_t(s.PfwRanges.size()));
-    for (const PfwRange& range : s.PfwRanges) {
-        if (range.last < range.first)
-            return FailProjectFile(error, "a PFW range ends before it begins");
-        w.U32(range.first);
-        w.U32(range.last);
-        const uint64_t count = uint64_t(range.last) - range.first + 1;
-        for (uint64_t i = 0; i < count; ++i)
-            w.U16(i < range.values.size() ? range.values[i] : 0);
-    }
-    w.U32(s.g_MultiPanelMode);
-    WriteText32(w, s.g_MultiPanelStations);
+    if (!WriteRangesAndMultiPanel(project, w, error))
+        return false;
     if (project.macros)
         project.macros->Save(w);
     else
         CMacroManager().Save(w);
-    w.U32(s.g_SysTimeMs);
+    w.U32(project.settings.g_SysTimeMs);
     return true;
 }
 
@@ -238,6 +261,18 @@ std::vector<uint8_t> CProjectFile::ToBytes(const CProject& project, std::string*
         w.Reserve(project.fileBytes + project.fileBytes / 8 + (size_t(64) << 10));
     if (!Write(project, w, error))
         return {};
+    return w.Take();
+}
+
+std::vector<uint8_t> CProjectFile::SettingsBytes(const CProject& project)
+{
+    CByteWriter w;
+    std::string error;
+    // A project whose texts the file cannot hold gives what was written up
+    // to them: it cannot be saved either, and its compile compares as made
+    // from other settings than any whole one.
+    if (WriteHead(project, w, &error) && WriteRangesAndMultiPanel(project, w, &error))
+        w.U32(project.settings.g_SysTimeMs);
     return w.Take();
 }
 

@@ -59,6 +59,10 @@ public:
     static std::vector<uint8_t> ToBytes(const CProject& project, std::string* error = nullptr);
     static bool Write(CByteWriter& w, std::string* error = nullptr);
     static std::vector<uint8_t> ToBytes(std::string* error = nullptr);
+    // The file image less the node records and the macro section: the
+    // devices, ports and settings that a compile is made from besides the
+    // screens and the macros, written as the file writes them.
+    static std::vector<uint8_t> SettingsBytes(const CProject& project);
     // Writes the project to `path` without ever destroying the only copy:
     // the image is built in memory, written to a temporary file in the
     // target's folder, flushed and renamed over the target. A target of an

@@ -1,5 +1,6 @@
 #include "compile/DownloadCache.h"
 
+#include "compile/DownloadImage.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/FileWriter.h"
@@ -142,6 +143,17 @@ bool CDownloadCache::ReadProject(ProjectRecord& record, std::string* error) cons
     }
     record = std::move(got);
     return true;
+}
+
+std::optional<bool> CDownloadCache::KeptSource(const ProjectRecord& record)
+{
+    std::vector<uint8_t> image;
+    if (!DownloadImage::Unpack(record.transfer, record.imageLength, image))
+        return std::nullopt;
+    const std::optional<uint32_t> flags = DownloadImage::SourceFlags(image);
+    if (!flags)
+        return std::nullopt;
+    return (*flags & 1) != 0;
 }
 
 bool CDownloadCache::AppendMacro(std::span<const uint8_t> image, std::string* error)

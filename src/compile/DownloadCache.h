@@ -30,9 +30,11 @@ public:
         // The macro memory the macro cache's image was built for; none when
         // the download built no macros.
         std::optional<PanelMacroLayout> macroLayout;
-        // What the panel was sent beside the image, which a download again
-        // sends from the open project: a SHA-256 digest of the panel model's
-        // name, the system block and the register words.
+        // What the compile was made from besides the screens and macros,
+        // and what the panel was sent beside the image, which a download
+        // again sends from the open project: a SHA-256 digest of the panel
+        // model's name, the project's devices, ports and settings as its
+        // file keeps them, the system block and the register words.
         std::array<uint8_t, 32> sentWith{};
         bool operator==(const SBuiltFor&) const = default;
     };
@@ -50,9 +52,11 @@ public:
     // "KVBF", u16 version, the layout (u32 base, u8 flags, u32 image area,
     // u32 data area, u32 flash block), u8 packing, u8 1 when macros were
     // built, the macro layout (5 x u32, zeros without macros), the 32 bytes
-    // of `sentWith` (since version 2; a version-1 record reads as none).
+    // of `sentWith` (since version 2). Version 3 has the layout of version 2;
+    // its digest covers the project's devices, ports and settings too. A
+    // record of another version reads as none.
     static constexpr char kBuiltForTag[4] = {'K', 'V', 'B', 'F'};
-    static constexpr uint16_t kBuiltForVersion = 2;
+    static constexpr uint16_t kBuiltForVersion = 3;
     static constexpr size_t kBuiltForSize = 4 + 2 + 17 + 1 + 1 + 20 + 32;
 
     static constexpr const char* ProjectFileName = "~~tProject~~.dat";
@@ -74,6 +78,10 @@ public:
     // record of what it was built for that is not whole, or of another
     // version, leaves `builtFor` empty.
     bool ReadProject(ProjectRecord& record, std::string* error = nullptr) const;
+    // Whether the kept image carries the project source (bit 0 of its
+    // source flags): a compile made anew in its place takes the source too.
+    // None when the transfer bytes give no whole image.
+    static std::optional<bool> KeptSource(const ProjectRecord& record);
     bool AppendMacro(std::span<const uint8_t> image, std::string* error = nullptr);
     // The whole macro cache (empty when the last download had no macros).
     bool ReadMacro(std::vector<uint8_t>& image, std::string* error = nullptr) const;

@@ -2,6 +2,7 @@
 
 #include "compile/DownNode.h"
 #include "compile/PanelMemoryLayout.h"
+#include "compile/RleExpand.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
@@ -108,4 +109,29 @@ bool DownloadImage::Verify(const std::vector<uint8_t>& image, std::string* error
     if (Checksum(image) != checksum)
         return FailImageLayout(error, "The download image's checksum does not match its bytes.");
     return true;
+}
+
+bool DownloadImage::Unpack(const std::vector<uint8_t>& transfer, uint32_t imageLength, std::vector<uint8_t>& image)
+{
+    if (transfer.size() == imageLength && Verify(transfer)) {
+        image = transfer;
+        return true;
+    }
+    for (int width : {8, 16}) {
+        std::optional<std::vector<uint8_t>> unpacked = RleExpand(transfer, width, imageLength);
+        if (unpacked && unpacked->size() == imageLength && Verify(*unpacked)) {
+            image = std::move(*unpacked);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<uint32_t> DownloadImage::SourceFlags(const std::vector<uint8_t>& image)
+{
+    CByteReader r(image);
+    const uint32_t flags = r.Seek(kReservedEnd) ? r.U32() : 0;
+    if (!r.Ok())
+        return std::nullopt;
+    return flags;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,4 +66,11 @@ struct DownloadImage
     static std::vector<uint8_t> SourceBlock(const std::vector<uint8_t>& zip, bool passwordEnabled, uint32_t password);
     // Whether the image's length word and checksum agree with its bytes.
     static bool Verify(const std::vector<uint8_t>& image, std::string* error = nullptr);
+    // The image of `imageLength` bytes as a panel unpacks its transfer copy:
+    // as it came when it is whole, else run-length unpacked in the unit width
+    // that gives a whole image (length and checksum). False when none does.
+    static bool Unpack(const std::vector<uint8_t>& transfer, uint32_t imageLength, std::vector<uint8_t>& image);
+    // The source flags word of a panel-layout image (bit 0 the project
+    // source, bit 1 the upload password); none for bytes that end before it.
+    static std::optional<uint32_t> SourceFlags(const std::vector<uint8_t>& image);
 };

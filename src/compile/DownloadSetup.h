@@ -31,4 +31,8 @@ struct SDownloadSetup
     // The project's PSW sizes: the save objects' PSW words must fit both.
     uint32_t pswVisible = 0;
     uint32_t pswInvisible = 0;
+    // The project's devices, ports and settings as its file keeps them:
+    // with the screens and macros, what a compile is made from. A download
+    // again sends its kept compile only while these are the same.
+    std::vector<uint8_t> projectSettings;
 };

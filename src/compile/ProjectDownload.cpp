@@ -58,6 +58,7 @@ SDownloadSetup CProjectDownload::MakeSetup()
     setup.pfwRanges = project.PfwRanges;
     setup.pswVisible = project.MemoryLayout.PSW_Visible;
     setup.pswInvisible = project.MemoryLayout.PSW_Invisible;
+    setup.projectSettings = AppServices().ProjectSettingsBytes(CurrentProject());
     return setup;
 }
 

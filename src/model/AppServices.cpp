@@ -96,6 +96,8 @@ std::vector<uint8_t> IAppServices::ProjectToBytes(const CProject&, std::string* 
     return {};
 }
 
+std::vector<uint8_t> IAppServices::ProjectSettingsBytes(const CProject&) { return {}; }
+
 std::unique_ptr<CProject> IAppServices::SnapshotProject(const CProject&, std::string* error)
 {
     SetError(error);

@@ -76,6 +76,10 @@ public:
     virtual std::vector<uint8_t> ProjectToBytes(std::string* error = nullptr);
     // A project as the bytes of its file (the project is only read).
     virtual std::vector<uint8_t> ProjectToBytes(const CProject& project, std::string* error = nullptr);
+    // A project's devices, ports and settings as its file keeps them (the
+    // file's bytes less the node records and the macros); empty without a
+    // project file writer.
+    virtual std::vector<uint8_t> ProjectSettingsBytes(const CProject& project);
     // A copy of a project that shares nothing with it, for a compile on
     // another thread (CProjectSnapshot); null with the reason when the
     // project cannot be written or read back. Taken on the user-interface

@@ -68,9 +68,21 @@ std::string BuiltForDifference(const CDownloadCache::SBuiltFor& kept, const CDow
     // The system block and the register words come from the open project:
     // beside another project's image they would set up another panel.
     if (kept.sentWith != panel.sentWith)
-        return "the open project's panel model, system settings or register values are not those the kept "
-               "compile was downloaded with";
+        return "the open project's panel model, devices, ports, system settings or register values are not those "
+               "the kept compile was made from";
     return std::string();
+}
+
+std::string CompileAnewNote(std::string why, std::optional<bool> keptSource)
+{
+    if (!why.empty())
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    std::string note = why + ". The open project is compiled again for this panel";
+    if (!keptSource)
+        note += ", without its project source (Download with Project Source sends it)";
+    else if (*keptSource)
+        note += ", with its project source, as the kept compile had it";
+    return note + ".";
 }
 
 DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& layout,
@@ -79,15 +91,16 @@ DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& la
     if (!job.reuseCache)
         return Done;
     std::string why;
-    if (!job.cache || !job.cache->HasProject()) {
+    CDownloadCache::ProjectRecord record;
+    const bool kept = job.cache && job.cache->HasProject();
+    if (!kept) {
         why = "no compile of an earlier download is kept";
     } else {
-        CDownloadCache::ProjectRecord record;
         std::string error;
         if (!job.cache->ReadProject(record, &error))
             return ReportDownloadResultText(StepMessage, error);
         if (!record.builtFor) {
-            why = "the kept compile does not say which panel memory it was made for";
+            why = "the kept compile does not say which panel memory, devices and settings it was made for";
         } else {
             CDownloadCache::SBuiltFor panel{layout, PicturePacking(job), std::nullopt,
                                             SentWithImageDigest(job, layout.flashBlock)};
@@ -105,12 +118,16 @@ DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& la
     }
     if (why.empty())
         return Done;
-    // The kept compile cannot run on this panel: it is not sent.
+    // The kept compile cannot run on this panel: it is not sent. What takes
+    // its place carries what it carried: a download with the project source
+    // stays one, or the panel would lose the source the user sent it.
+    // Whether the kept compile carried it is unknown without a whole image.
+    const std::optional<bool> keptSource = kept ? CDownloadCache::KeptSource(record) : std::nullopt;
     job.reuseCache = false;
+    job.includeSource = job.includeSource || keptSource.value_or(false);
     if (job.cache)
         job.cache->Clear();
-    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-    const std::string note = why + ". The open project is compiled again for this panel.";
+    const std::string note = CompileAnewNote(why, keptSource);
     if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
         dialog->ShowNote(note);
     SetStatusText(note);

@@ -25,6 +25,13 @@ struct SDownloadJob;
 DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& layout,
                                   std::optional<PanelMacroLayout>& macroLayout);
 
+// What the dialog says when a download again compiles the open project anew:
+// `why` (a sentence's end, such as "no compile of an earlier download is
+// kept"), that the project is compiled again, and what becomes of the project
+// source the kept compile carried (`keptSource`; none when that is unknown,
+// and the new compile then goes without it).
+std::string CompileAnewNote(std::string why, std::optional<bool> keptSource);
+
 // The first difference between what a compile was made for and what the
 // panel reports, as the end of a sentence; empty when there is none.
 std::string BuiltForDifference(const CDownloadCache::SBuiltFor& kept, const CDownloadCache::SBuiltFor& panel);

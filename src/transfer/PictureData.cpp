@@ -241,6 +241,8 @@ std::array<uint8_t, 32> SentWithImageDigest(const SDownloadJob& job, uint32_t fl
     CByteWriter w;
     w.Bytes(job.setup.panelName.data(), job.setup.panelName.size());
     w.U8(0);
+    w.U32(static_cast<uint32_t>(job.setup.projectSettings.size()));
+    w.Bytes(job.setup.projectSettings.data(), job.setup.projectSettings.size());
     std::vector<uint8_t> block = job.project ? job.project->BuildSystemBlock() : std::vector<uint8_t>{};
     block.resize(kSystemBlockSize, 0);
     w.Bytes(block.data(), block.size());

@@ -45,10 +45,12 @@ int PictureBeginTimeoutMs(uint32_t imageLength);
 DownloadResult SendSystemAndRegisterData(const SDownloadJob& job, uint8_t flags, uint32_t imageLength,
                                          uint32_t flashBlock);
 DownloadResult SendSystemBlockAndRegisters(const SDownloadJob& job, uint32_t base, uint32_t flashBlock);
-// The SHA-256 digest of what the panel is sent beside the image: the panel
-// model's name, the system block and the register words (by `flashBlock`'s
-// segments). A compile kept for a download again records it, so that its
-// image never goes to a panel with another project's settings.
+// The SHA-256 digest of what the compile is made from besides the screens
+// and macros and of what the panel is sent beside the image: the panel
+// model's name, the project's devices, ports and settings (the setup's
+// `projectSettings`), the system block and the register words (by
+// `flashBlock`'s segments). A compile kept for a download again records it,
+// so that its image never goes to a panel with other devices or settings.
 std::array<uint8_t, 32> SentWithImageDigest(const SDownloadJob& job, uint32_t flashBlock);
 
 // A run of register words announced with one 0x35: whole flash blocks

@@ -44,6 +44,14 @@ std::string Hex(uint32_t v)
     return buf;
 }
 
+// A block of the project source as the user can count it: its number from 1
+// among all, with the byte offset the request names.
+std::string SourceBlockName(uint32_t offset, uint32_t blockLength, uint32_t blocks)
+{
+    return "block " + std::to_string(offset / blockLength + 1) + " of " + std::to_string(blocks) + " (at byte 0x"
+           + Hex(offset) + ")";
+}
+
 } // namespace
 
 CUploadWorker::CUploadWorker(IUploadDialog& dialog, std::string uploadDir)
@@ -211,7 +219,7 @@ DownloadResult CUploadWorker::ReadSourceData(std::vector<uint8_t>& out, uint32_t
                     continue;
                 const std::string& port = state.g_LinkPort;
                 m_linkFault = "The link to the panel" + (port.empty() ? std::string() : " on " + port)
-                            + " gave no valid answer for block " + Hex(offset) + " of the project source "
+                            + " gave no valid answer for " + SourceBlockName(offset, b, n) + " of the project source "
                             + std::to_string(kBlockTries) + " times: the line is disturbed or the panel stopped "
                             + "answering. Nothing was stored; check the cable and the panel and upload again.";
                 return NoReply;
@@ -222,8 +230,10 @@ DownloadResult CUploadWorker::ReadSourceData(std::vector<uint8_t>& out, uint32_t
                 break;
             if (tries + 1 >= kBlockTries) {
                 const std::string& port = state.g_LinkPort;
-                m_linkFault = "The link to the panel" + (port.empty() ? std::string() : " on " + port) + " delivered the answer for another block of the project source (block " + Hex(answered)
-                            + " where " + Hex(offset) + " was asked for) " + std::to_string(kBlockTries)
+                m_linkFault = "The link to the panel" + (port.empty() ? std::string() : " on " + port)
+                            + " delivered the answer for another part of the project source (at byte 0x"
+                            + Hex(answered) + " where " + SourceBlockName(offset, b, n) + " was asked for) "
+                            + std::to_string(kBlockTries)
                             + " times: the line is disturbed. Nothing was stored; check the cable and upload again.";
                 return EchoMismatch;
             }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <utility>
@@ -239,6 +240,67 @@ TEST_F(ProjectFile, FullProjectRoundTripsByteForByte)
             b2 += std::to_string(second[i]) + " ";
         }
         ADD_FAILURE() << a << "\n" << b2;
+    }
+}
+
+// What a compile is made from besides its screens and macros (a download
+// again compares it with what its kept compile was made from): every change
+// of the devices, their ports and the settings shows in it, none of the
+// screens or the macros does. It is the file's own bytes less the node
+// records and the macros.
+TEST_F(ProjectFile, SettingsBytesFollowDevicesPortsAndSettingsAlone)
+{
+    MakeFullProject();
+    const std::vector<uint8_t> before = CProjectFile::SettingsBytes(CurrentProject());
+    const std::vector<uint8_t> file = CProjectFile::ToBytes();
+    ASSERT_FALSE(before.empty());
+    ASSERT_GT(file.size(), before.size());
+    // Up to the node records, the file's bytes.
+    const size_t head = size_t(std::mismatch(before.begin(), before.end(), file.begin()).first - before.begin());
+    EXPECT_GT(head, 200u);
+    EXPECT_TRUE(std::equal(before.end() - 4, before.end(), file.end() - 4)) << "the time setting closes both";
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"the main device", [] { ASSERT_TRUE(DeviceConfig().g_MainDevice.Load("\\Device\\Bt")); }, true},
+        {"a slave device taken away", [] { ASSERT_TRUE(DeviceConfig().g_SlaveDevice.Load("")); }, true},
+        {"the main port's baud rate",
+         [] {
+             ComInfo port = *DeviceConfig().g_MainDevice.GetComInfo();
+             port.BaudRate = 115200;
+             DeviceConfig().g_MainDevice.SetComInfo(port);
+         },
+         true},
+        {"the slave port's station",
+         [] {
+             ComInfo port = *DeviceConfig().g_SlaveDevice.GetComInfo();
+             port.StationNo = 9;
+             DeviceConfig().g_SlaveDevice.SetComInfo(port);
+         },
+         true},
+        {"a network device added",
+         [] { ASSERT_TRUE(DeviceConfig().AddNetDevice("0102030405060708", "west", "\\Device\\Dv")); }, true},
+        {"the remote port", [] { DeviceConfig().g_RemotePort = 8001; }, true},
+        {"a system word", [] { ProjectSettings().g_SysParamWords[4] = 4321; }, true},
+        {"a PFW range value", [] { ProjectSettings().PfwRanges[1].values[0] = 6; }, true},
+        {"the upload password", [] { ProjectSettings().g_UploadPassword = 1234; }, true},
+        {"the multi-panel stations", [] { ProjectSettings().g_MultiPanelStations = "4"; }, true},
+        {"a unit on a screen",
+         [] { ProjectNodes().ScreenFolder->FindScreen(1)->AddUnit(std::make_unique<CUnitNop>()); }, false},
+        {"a macro's code", [] { GetMacroManager()->GetAt(0)->SetCode("void Mix(void) { }"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFullProject();
+        const std::vector<uint8_t> unchanged = CProjectFile::SettingsBytes(CurrentProject());
+        c.change();
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(CProjectFile::SettingsBytes(CurrentProject()) != unchanged, c.shows);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "transfer/DownloadWorker.h"
 #include "transfer/MacroTransfer.h"
 #include "transfer/PanelFrame.h"
+#include "compile/DownloadImage.h"
 #include "compile/RleCompress.h"
 #include "transfer/DownloadTestSupport.h"
 #include "platform/ByteReader.h"
@@ -585,7 +586,7 @@ TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
     record.builtFor->sentWith.fill(0x5A);
     Bytes expected = {
         0x58, 0x02, 0, 0, 3, 0, 0, 0, 0xD4, 0x7E, 0, 0, 0xAA, 0xBB, 0xCC, // L, T, data area, bytes
-        'K', 'V', 'B', 'F', 2, 0,                                          // tag, version
+        'K', 'V', 'B', 'F', 3, 0,                                          // tag, version
         0, 0, 0x04, 0x01, 1, 0, 0, 1, 0, 0, 0x02, 0, 0, 0, 0x10, 0, 0,    // the layout reply
         8, 1,                                                              // packing, macros
         0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0x0A, 0}; // macro memory
@@ -612,16 +613,132 @@ TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
     ASSERT_TRUE(cache.ReadProject(back));
     EXPECT_EQ(back.builtFor, record.builtFor);
 
-    // Version 1 had no digest: such a compile is never sent again.
-    Bytes otherVersion = expected;
-    otherVersion[19] = 1;
-    const Bytes cases[] = {Bytes(expected.begin(), expected.begin() + 15), otherVersion,
+    // Version 1 had no digest, version 2 one of less than the project's
+    // devices and settings: such a compile is never sent again.
+    Bytes version1 = expected;
+    version1[19] = 1;
+    Bytes version2 = expected;
+    version2[19] = 2;
+    const Bytes cases[] = {Bytes(expected.begin(), expected.begin() + 15), version1, version2,
                            Bytes(expected.begin(), expected.end() - 1)};
     for (const Bytes& bytes : cases) {
         write(bytes);
         ASSERT_TRUE(cache.ReadProject(back));
         EXPECT_EQ(back.transfer, record.transfer);
         EXPECT_FALSE(back.builtFor.has_value()) << bytes.size();
+    }
+}
+
+// A download again that compiles the open project anew (here: its settings
+// changed since the kept compile) takes the project source when the kept
+// image carried it, whatever the record says of itself: the kept image's own
+// source flags tell, unpacked as the panel unpacks it. Without a whole kept
+// image the new compile goes without the source, and the dialog says so. It
+// used to take the dialog's flag, which download again never sets: the
+// panel lost the source that a download with source had sent it.
+TEST_F(DownloadSequence, ACompileMadeAnewTakesTheSourceTheKeptImageHad)
+{
+    // An image of 1024 bytes whose header says `flags` and whose checksum holds.
+    const auto image = [](uint32_t flags) {
+        Bytes bytes(1024, 0);
+        for (size_t i = 80; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i % 5 == 0 ? 0 : i * 7);
+        const auto put = [&](size_t at, uint32_t v) {
+            for (int b = 0; b < 4; ++b)
+                bytes[at + size_t(b)] = static_cast<uint8_t>(v >> (8 * b));
+        };
+        put(0, uint32_t(bytes.size() - 8));
+        put(DownloadImage::kReservedEnd, flags);
+        put(4, DownloadImage::Checksum(bytes));
+        return bytes;
+    };
+    enum class Kept { Download, Version2Record, RecordWithoutWhatItWasMadeFor, NoImage };
+    struct Case
+    {
+        const char* name;
+        Kept kept;
+        uint32_t flags;          // the kept image's source flags
+        std::string colorlength; // the serial packing unit
+        bool withSource;         // the new compile asks for the source
+        const char* note;
+    };
+    const Case cases[] = {
+        {"with the source", Kept::Download, 3, "8", true, "with its project source, as the kept compile had it"},
+        {"with the source, packed in 16-bit units", Kept::Download, 1, "16", true, "with its project source"},
+        {"without the source", Kept::Download, 2, "8", false, "compiled again for this panel."},
+        {"a version-2 record", Kept::Version2Record, 3, "8", true, "with its project source"},
+        {"a record of an earlier version", Kept::RecordWithoutWhatItWasMadeFor, 1, "16", true,
+         "with its project source"},
+        {"kept bytes that are no image", Kept::NoImage, 3, "8", false,
+         "without its project source (Download with Project Source sends it)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        install.Write("Panel/Series/TP10/hmi.ini", "[Panel]\nPanelModelCode=0x142\n[Ver]\nDriver3Ver=4\nHMIPanelVer=6\n"
+                                                   "[Generate]\ncolorlength=" + c.colorlength + "\n");
+        CIniStore::Clear(); // on purpose: the rewritten ini is read again
+        const int unit = c.colorlength == "16" ? 16 : 8;
+        QTemporaryDir folder;
+        CDownloadCache kept;
+        kept.Open(folder.path().toStdString(), false);
+        job.cache = &kept;
+        project.systemBlock.assign(512, 0x5C);
+        project.requests.clear();
+        project.compiled.image = image(c.flags);
+        const auto run = [&] {
+            RestartDownloadState(dialog); // each download runs on new links, on purpose
+            Transfer().settings.deviceDir = noDevices.path().toStdString();
+            Transfer().settings.ceDevicePath = "/nonexistent/wceusbsh001";
+            dialog.notes.clear();
+            CPanelSimulator one;
+            one.PanelContent().panelInfo = MatchingPanelInfo();
+            one.PanelContent().memoryLayout = {0x01040000, 1, 0x10000, 0, 0x1000};
+            EXPECT_TRUE(one.OpenPty());
+            one.Start();
+            Transfer().g_DefaultComPort = one.PtyPath();
+            EXPECT_EQ(Run(), Done) << dialog.LastStatus();
+        };
+        if (c.kept == Kept::Download || c.kept == Kept::Version2Record) {
+            job.reuseCache = false;
+            job.includeSource = (c.flags & 1) != 0;
+            run();
+            ASSERT_FALSE(HasFailure());
+        } else {
+            const Bytes bytes = c.kept == Kept::NoImage ? Bytes(300, 0x11) : RleCompress(image(c.flags), unit);
+            ASSERT_TRUE(kept.AppendProject({1024, (0x10000 - 1024) / 2, bytes, std::nullopt}));
+        }
+        if (c.kept == Kept::Version2Record) {
+            // The record as the version before wrote it: the same bytes,
+            // version 2, a digest of less than the project's settings.
+            const QString path = folder.filePath(CDownloadCache::ProjectFileName);
+            Bytes record = ReadAll(path);
+            const auto tag = std::search(record.begin(), record.end(), CDownloadCache::kBuiltForTag,
+                                         CDownloadCache::kBuiltForTag + 4);
+            ASSERT_NE(tag, record.end());
+            *(tag + 4) = 2;
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(reinterpret_cast<const char*>(record.data()), qint64(record.size()));
+        }
+
+        // The settings change; download again compiles anew.
+        project.systemBlock[20] = 0x5D;
+        project.compiled.image = image(c.withSource ? 3 : 2);
+        CDownloadCache again;
+        ASSERT_TRUE(again.Open(folder.path().toStdString(), true));
+        job.cache = &again;
+        job.reuseCache = true;
+        job.includeSource = false; // as the download again command starts it
+        const size_t compiles = project.requests.size();
+        run();
+        ASSERT_EQ(project.requests.size(), compiles + 1) << "compiled anew";
+        EXPECT_EQ(project.requests.back().includeSource, c.withSource);
+        ASSERT_EQ(dialog.notes.size(), 1u);
+        EXPECT_NE(dialog.notes[0].find(c.note), std::string::npos) << dialog.notes[0];
+        if (!c.withSource && c.kept != Kept::NoImage) {
+            EXPECT_EQ(dialog.notes[0].find("project source"), std::string::npos) << dialog.notes[0];
+        }
+        job.cache = &cache;
     }
 }
 

@@ -222,7 +222,18 @@ TEST_F(Upload, EveryEndingShowsItsResult)
              f.count = -1;
              t.panel.AddFault(f);
          },
-         NoReply, "link", true},
+         NoReply, "link: gave no valid answer for block 1 of ", true},
+        // The third block of 256 bytes is named as the third, with its
+        // offset as the offset (it was called "block 200").
+        {"panel silent from the third block on",
+         [](Upload& t) {
+             Fault f;
+             f.command = 0x39;
+             f.count = -1;
+             f.after = 2;
+             t.panel.AddFault(f);
+         },
+         NoReply, "link: gave no valid answer for block 3 of 4 (at byte 0x200) of the project source", true},
         {"panel refuses the blocks",
          [](Upload& t) {
              Fault f;
@@ -263,10 +274,10 @@ TEST_F(Upload, EveryEndingShowsItsResult)
             if (c.result == UploadFailed) {
                 EXPECT_GT(upDialog.LastStatus().size(), 10u);
             }
-        } else if (c.status == "link") {
+        } else if (c.status.starts_with("link: ")) {
             // The blocks are asked for again, then the end names the link and the block.
             EXPECT_NE(upDialog.LastStatus().find("The link to the panel on "), std::string::npos) << upDialog.LastStatus();
-            EXPECT_NE(upDialog.LastStatus().find("gave no valid answer for block 0"), std::string::npos);
+            EXPECT_NE(upDialog.LastStatus().find(c.status.substr(6)), std::string::npos) << upDialog.LastStatus();
         } else {
             EXPECT_EQ(upDialog.LastStatus(), c.status);
         }

@@ -4,10 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 
 #include "compile/DownloadImage.h"
-#include "compile/RleExpand.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/FileWriter.h"
@@ -35,24 +33,6 @@ void SetInfo(CPanelSimulator::Content& content, uint8_t holds, uint32_t flags, u
     std::copy(w.Buffer().begin(), w.Buffer().end(), content.sourceInfo.begin());
 }
 
-// The image as the panel unpacks it: as it came when its length is the one
-// announced, else unpacked in the unit width that gives a whole image.
-bool Unpack(const std::vector<uint8_t>& transfer, uint32_t imageLength, std::vector<uint8_t>& image)
-{
-    if (transfer.size() == imageLength && DownloadImage::Verify(transfer)) {
-        image = transfer;
-        return true;
-    }
-    for (int width : {8, 16}) {
-        std::optional<std::vector<uint8_t>> unpacked = RleExpand(transfer, width, imageLength);
-        if (unpacked && unpacked->size() == imageLength && DownloadImage::Verify(*unpacked)) {
-            image = std::move(*unpacked);
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 void CPanelMemory::Erase(CPanelSimulator::Content& content)
@@ -67,7 +47,7 @@ bool CPanelMemory::TakeImage(const std::vector<uint8_t>& transfer, uint32_t imag
 {
     Erase(content);
     std::vector<uint8_t> image;
-    if (!Unpack(transfer, imageLength, image))
+    if (!DownloadImage::Unpack(transfer, imageLength, image))
         return FailPanelMemory(error, "the project image that arrived is not whole (length or checksum)");
     CByteReader r(image);
     r.Seek(DownloadImage::kReservedEnd);

@@ -370,6 +370,10 @@ std::optional<CPanelSimulator::Fault> CPanelSimulator::TakeFault(uint8_t command
     for (Fault& f : m_faults) {
         if (f.count == 0 || (f.command >= 0 && f.command != command))
             continue;
+        if (f.after > 0) {
+            --f.after;
+            continue;
+        }
         if (f.count > 0)
             --f.count;
         return f;

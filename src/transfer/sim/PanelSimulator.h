@@ -40,6 +40,7 @@ public:
         FaultType type = FaultType::DropReply;
         int command = -1;       // the request's command byte; -1 matches any
         int count = 1;          // requests it applies to; -1 for all
+        int after = 0;          // matching requests answered as usual before it applies
         uint8_t error = 0x03;   // refusal error byte of a normal panel
         uint32_t ceError = 2;   // Windows error code of a Windows CE error reply
         int delayMs = 0;

@@ -3,6 +3,7 @@
 #include "compile/ProjectDownload.h"
 #include "model/AppServices.h"
 #include "model/EditorSettings.h"
+#include "model/PanelFamily.h"
 #include "model/UnitServices.h"
 #include "platform/AppFolders.h"
 #include "platform/CodePage.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/WrappedLabelFit.h"
 #include "transfer/CeDownload.h"
+#include "transfer/DownloadAgain.h"
 #include "transfer/LinkOptions.h"
 #include "transfer/TransferState.h"
 #include "transfer/TransferStrings.h"
@@ -65,7 +67,11 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     std::string cacheDir = CAppFolders::ToolWorkDir();
     if (cacheDir.empty())
         cacheDir = dataDir;
-    if (!m_cache.Open(cacheDir, m_options.reuseCache))
+    // Without a kept compile, download again is a plain download: the
+    // dialog says so, and that the project source of an earlier download
+    // with it does not go to the panel this time.
+    const bool againWithoutCache = !m_cache.Open(cacheDir, m_options.reuseCache) && m_options.reuseCache;
+    if (againWithoutCache)
         m_options.reuseCache = false;
     if (m_options.writeDownloadFile) {
         const std::string hmi = CProjectDownload::MakeSetup().panelName;
@@ -109,7 +115,12 @@ CDlgDown::CDlgDown(const SDownloadDialogOptions& options, QWidget* parent, IDown
     m_note->setObjectName(kNoteName);
     m_note->setWordWrap(true);
     m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_note->hide();
+    m_note->setVisible(againWithoutCache && !m_options.writeDownloadFile);
+    // A Windows CE panel keeps no project source.
+    if (m_note->isVisibleTo(this))
+        m_note->setText(CCodePage::ToQString(
+            CompileAnewNote("no compile of an earlier download is kept",
+                            IsCePanelName(m_job.setup.panelName) ? std::optional<bool>(false) : std::nullopt)));
     m_status = new QLabel(this);
     m_status->setObjectName(QString::number(kStatusId));
     m_status->setWordWrap(true);

@@ -3,29 +3,35 @@
 // the common layer, Undo and Delete on two screens. After every step each
 // rectangle exists at most once (in the screens and the common layer, in
 // the saved file and in the compiled image), and none is gone except by
-// Delete or by an Undo of the step that made it.
+// Delete or by an Undo of the step that made it. Between the steps, at
+// random, Download Again to a simulated panel: the panel gets either the
+// kept compile or the open project compiled anew, never a mix, and the
+// project stays as it was.
 
 #include "app/ProjectFile.h"
 #include "app/ShellState.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MyBar.h"
 #include "app/ui/MyTree.h"
+#include "compile/DownloadImage.h"
 #include "compile/DownloadImageBuilder.h"
 #include "compile/DownloadImageReader.h"
 #include "editor/PicDoc.h"
 #include "editor/ui/ChildFrame.h"
 #include "editor/ui/PicDocTemplate.h"
 #include "editor/ui/PicView.h"
+#include "model/DeviceConfig.h"
 #include "model/PanelSettings.h"
 #include "model/Pic.h"
 #include "model/Project.h"
 #include "model/ProjectNodes.h"
+#include "model/ProjectSettings.h"
 #include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "platform/ChunkHeap.h"
 #include "platform/CommandIds.h"
 
-#include "support/MainFrameFixture.h"
+#include "support/PanelLinkFixture.h"
 #include "ScreenProjectSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +40,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -76,14 +83,78 @@ int CompiledUnits(const CDownloadImageReader& reader, uint16_t number)
     return screen->body[colour] | screen->body[colour + 1] << 8;
 }
 
-class CommonLayerUndoTest : public MainFrameFixture
+// The units each screen of a compile holds: the common layer's, screen 1's
+// and screen 2's.
+using CompiledCounts = std::vector<int>;
+
+// What the marked units compile to: the common layer's own units and the
+// marked ones in it, and each screen's marked units.
+CompiledCounts Expected(const Places& places, int commonBase)
+{
+    CompiledCounts counts{commonBase, 0, 0};
+    for (const auto& [name, lists] : places)
+        for (const std::string& list : lists)
+            ++counts[list == "common" ? 0 : size_t(std::stoi(list))];
+    return counts;
+}
+
+class CommonLayerUndoTest : public PanelLinkFixture
 {
 protected:
     void SetUp() override
     {
-        MainFrameFixture::SetUp();
+        PanelLinkFixture::SetUp();
         frame = &StartApp();
         screenproject::OpenWithScreens(*frame, m_data.path(), {1, 2});
+        StartTk30Panel(kPanelLayout);
+    }
+
+    static constexpr PanelMemoryLayout kPanelLayout{0x01040000, 1, 0x100000, 0, 0x1000};
+
+    // Download Again from the main window, after a change of the project's
+    // settings or devices: 0 none, 1 a system word, 2 the slave device added
+    // or taken away, 3 the main port's station. The panel gets the kept
+    // compile (no note: the units the project had at the last compile) or
+    // the open project compiled anew (the note says so: the units it has
+    // now), and a change always compiles anew. The project is not touched.
+    void DownloadAgainStep(int change, int commonBase, std::optional<CompiledCounts>& lastCompile)
+    {
+        CDeviceConfig& devices = DeviceConfig();
+        if (change == 1) {
+            ProjectSettings().g_SysShortA ^= 1;
+        } else if (change == 2) {
+            const bool none = devices.g_SlaveDevice.GetName().empty();
+            ASSERT_TRUE(devices.g_SlaveDevice.Load(none ? devices.g_MainDevice.GetName() : std::string()));
+        } else if (change == 3) {
+            ComInfo port = *devices.g_MainDevice.GetComInfo();
+            port.StationNo = uint16_t(port.StationNo % 30 + 1);
+            devices.g_MainDevice.SetComInfo(port);
+        }
+        const bool changeSettings = change != 0;
+        const Places before = Where(ProjectNodes());
+        m_messages.Clear();
+        const SDownloadEnd end = RunDownloadCommand(*frame, ID_DOWNLOAD_AGAIN);
+        ASSERT_TRUE(end.ended);
+        EXPECT_EQ(end.status, "Transfer complete.");
+        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+        EXPECT_EQ(Where(ProjectNodes()), before) << "download again changed the project";
+
+        const CPanelSimulator::Received got = m_panel.Contents();
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(DownloadImage::Unpack(got.pictureData, got.pictureImageLength, image));
+        CDownloadImageReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Read(image, kPanelLayout.imageBase, false, &error)) << error;
+        const CompiledCounts onPanel{CompiledUnits(reader, 0), CompiledUnits(reader, 1), CompiledUnits(reader, 2)};
+        const bool compiledAnew = end.note.contains("compiled again");
+        EXPECT_EQ(compiledAnew, !end.note.isEmpty()) << end.note.toStdString();
+        if (changeSettings || !lastCompile) {
+            EXPECT_TRUE(compiledAnew) << "a kept compile went with other settings";
+        }
+        if (compiledAnew)
+            lastCompile = Expected(before, commonBase);
+        ++(compiledAnew ? compiledAgain : keptSent);
+        EXPECT_EQ(onPanel, *lastCompile) << (compiledAnew ? "compiled anew" : "the kept compile");
     }
 
     CPic* Screen(int index) const { return ProjectNodes().ScreenFolder->m_children[size_t(index)]->m_pic.get(); }
@@ -112,6 +183,9 @@ protected:
     }
 
     CMainFrame* frame = nullptr;
+    // Download again's outcomes.
+    int compiledAgain = 0;
+    int keptSent = 0;
 };
 
 TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
@@ -128,8 +202,14 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
     int refused = 0;
     int undone = 0;
     int acrossLayer = 0;
+    int downloads = 0;
+    // What the panel's last compile held; none before the first download.
+    std::optional<CompiledCounts> lastCompile;
     for (const unsigned seed : {7u, 1234u}) {
         std::mt19937 random(seed);
+        // Download Again comes between the editing steps by a sequence of
+        // its own, which leaves the editing sequences as they are.
+        std::mt19937 downloadRandom(seed + 1);
         auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         // When each mark was made, and for each screen when its undo levels
         // were recorded (as the screen reports its depth).
@@ -279,6 +359,14 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
             EXPECT_LE(CChunkHeap::LiveChunks(), chunks);
             if (testing::Test::HasFailure())
                 return;
+
+            if (std::uniform_int_distribution<int>(0, 4)(downloadRandom) == 0) {
+                SCOPED_TRACE("then download again");
+                DownloadAgainStep(std::uniform_int_distribution<int>(0, 3)(downloadRandom), commonBase, lastCompile);
+                ++downloads;
+                if (testing::Test::HasFailure())
+                    return;
+            }
         }
         // The next seed starts from an empty project again.
         for (int index = 0; index < 2; ++index)
@@ -290,7 +378,12 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
     // The sequences went across the common layer, undid and were refused.
     EXPECT_GT(acrossLayer, 5);
     EXPECT_GT(undone, 3);
+    EXPECT_GT(downloads, 3);
+    EXPECT_GT(compiledAgain, 1);
+    EXPECT_GT(keptSent, 0);
     RecordProperty("refused", refused);
+    RecordProperty("downloads", downloads);
+    RecordProperty("compiledAgain", compiledAgain);
     m_messages.Reply(IDNO);
 }
 

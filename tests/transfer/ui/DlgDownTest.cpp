@@ -198,10 +198,15 @@ TEST_F(DlgDown, CaptionAndLabelByTheFirstFlagSet)
         SDownloadDialogOptions options;
         QString caption, label;
         bool reuses;
+        // Download again without a kept compile says that it compiles, and
+        // that the project source of an earlier download does not go along.
+        QString note = {};
     };
     const Case cases[] = {
         {"plain", false, {}, "Download", "<58125>", false},
-        {"again without a cache is a plain download", false, {.reuseCache = true}, "Download", "<58125>", false},
+        {"again without a cache is a plain download", false, {.reuseCache = true}, "Download", "<58125>", false,
+         "No compile of an earlier download is kept. The open project is compiled again for this panel, without "
+         "its project source (Download with Project Source sends it)."},
         {"again with a cache", true, {.reuseCache = true}, "<58098>", "<58099>", true},
         {"with the source", false, {.includeSource = true}, "<58124>", "<58126>", false},
         {"download file wins over again", true, {.reuseCache = true, .writeDownloadFile = true}, "<58135>", "<58136>", true},
@@ -219,6 +224,10 @@ TEST_F(DlgDown, CaptionAndLabelByTheFirstFlagSet)
         EXPECT_EQ(Child<QLabel>(dialog, CDlgDown::kModeLabelId)->text(), c.label);
         EXPECT_EQ(dialog.ReusesCache(), c.reuses);
         EXPECT_EQ(dialog.Job().reuseCache, c.reuses);
+        auto* note = dialog.findChild<QLabel*>(CDlgDown::kNoteName);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->isVisibleTo(&dialog), !c.note.isEmpty());
+        EXPECT_EQ(note->isVisibleTo(&dialog) ? note->text() : QString(), c.note);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/IniStore.h"
 #include "platform/OptionFile.h"
 #include "transfer/TransferState.h"
+#include "transfer/sim/PanelMemory.h"
 #include "transfer/ui/DlgDown.h"
 #include "units/actions/UnitActCode.h"
 
@@ -24,11 +25,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -373,6 +379,168 @@ TEST_F(InstalledPanelsDownload, AProjectDownloadedWithItsSourceUploadsAgainFromT
         }
         StopTool();
     }
+}
+
+// A download with the project source (password 1234), a change in System
+// Settings, download again, and an upload, all from the main window, with
+// the tool as the panel. Download again compiles the changed project anew
+// and sends it with its source, as the kept download had it: the panel's
+// image carries the source block (flags 0x3) and the upload gives back the
+// project that was downloaded. Download again used to compile anew without
+// the source (flags 0x2: "The panel holds no project source."), and after a
+// change of devices it sent the kept compile as it was, with the old devices.
+TEST_F(InstalledPanelsDownload, DownloadAgainAfterASettingsChangeKeepsTheProjectSource)
+{
+    struct SChange
+    {
+        const char* name;
+        // Applied in the System Settings dialog before its OK; empty: the
+        // dialog is not opened.
+        std::function<void(QDialog&)> apply;
+    };
+    const auto combo = [](QDialog& d, const char* name) { return d.findChild<QComboBox*>(name); };
+    const SChange changes[] = {
+        {"nothing changed", {}},
+        {"a system word",
+         [](QDialog& d) {
+             auto* param = d.findChild<QLineEdit*>("Param3");
+             ASSERT_NE(param, nullptr);
+             ASSERT_NE(param->text(), "4321");
+             param->setText("4321");
+         }},
+        {"the main device",
+         [&](QDialog& d) {
+             QComboBox* main = combo(d, "MainDevice");
+             ASSERT_NE(main, nullptr);
+             ASSERT_GT(main->count(), 1);
+             main->setCurrentIndex((main->currentIndex() + 1) % main->count());
+         }},
+        {"a slave device added",
+         [&](QDialog& d) {
+             QComboBox* slave = combo(d, "SlaveDevice");
+             ASSERT_NE(slave, nullptr);
+             ASSERT_EQ(slave->currentIndex(), 0) << "the template project has no slave device";
+             ASSERT_GT(slave->count(), 1);
+             slave->setCurrentIndex(1);
+         }},
+    };
+
+    CMainFrame& frame = StartApp();
+    QTemporaryDir memory;
+    ASSERT_TRUE(memory.isValid());
+    const SChange* change = nullptr;
+    QString downloadStatus;
+    QString downloadNote;
+    QString uploadStatus;
+    int passwordQuestions = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        const QString name = modal->objectName();
+        if (auto* option = dynamic_cast<CDlgDownOption*>(modal)) {
+            option->findChild<QCheckBox*>("1254")->setChecked(true);
+            option->findChild<QLineEdit*>("9338")->setText("1234");
+            option->findChild<QLineEdit*>("PasswordConfirm")->setText("1234");
+            option->accept();
+            return;
+        }
+        if (name == "SysSet") {
+            auto* dialog = static_cast<QDialog*>(modal);
+            if (change && change->apply)
+                change->apply(*dialog);
+            dialog->accept();
+            return;
+        }
+        if (name == "9083") { // the upload's password question
+            ++passwordQuestions;
+            modal->findChild<QLineEdit*>("9338")->setText("1234");
+            static_cast<QDialog*>(modal)->accept();
+            return;
+        }
+        auto* down = qobject_cast<CDlgDown*>(modal);
+        auto* up = dynamic_cast<CDlgUpLoad*>(modal);
+        if (!down && !up)
+            return;
+        auto* button = modal->findChild<QPushButton*>(down ? QString::number(CDlgDown::kCancelId) : "1121");
+        if (!button || button->text() != "Close" || !button->isEnabled())
+            return;
+        (down ? downloadStatus : uploadStatus)
+            = modal->findChild<QLabel*>(down ? QString::number(CDlgDown::kStatusId) : "9416")->text();
+        if (down) {
+            auto* note = modal->findChild<QLabel*>(CDlgDown::kNoteName);
+            downloadNote = note && !note->isHidden() ? note->text() : QString();
+        }
+        button->click();
+    });
+    driver.start(20);
+
+    const QStringList lines = StartTool({"--model", "TK30-S5", "--memory", memory.path()});
+    ASSERT_EQ(lines.size(), 2);
+    UseLinkOf(lines[0], false);
+    Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+    Transfer().timing = kToolTiming;
+
+    for (const SChange& c : changes) {
+        SCOPED_TRACE(c.name);
+        change = &c;
+        m_messages.Clear();
+        const QString project = OpenTemplateProject(frame, QString("again-%1.vxp").arg(&c - changes));
+        ASSERT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+        ASSERT_EQ(ShellState().g_ProjectPath, QFile::encodeName(project).toStdString());
+
+        downloadStatus.clear();
+        ASSERT_TRUE(frame.OnCommand(ID_DOWNLOAD_WITH_SOURCE));
+        ASSERT_EQ(downloadStatus, "Transfer complete.");
+
+        if (c.apply) {
+            ASSERT_TRUE(frame.OnCommand(32905)); // System Settings
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        // What download again is to send: the project as it is now, saved
+        // (the upload then opens its project without a question).
+        ASSERT_TRUE(frame.OnFileSave());
+        QFile saved(project);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray sent = saved.readAll();
+
+        downloadStatus.clear();
+        downloadNote.clear();
+        ASSERT_TRUE(frame.OnCommand(ID_DOWNLOAD_AGAIN));
+        EXPECT_EQ(downloadStatus, "Transfer complete.");
+        if (c.apply) {
+            EXPECT_TRUE(downloadNote.contains("compiled again for this panel, with its project source"))
+                << downloadNote.toStdString();
+        } else {
+            EXPECT_TRUE(downloadNote.isEmpty()) << "the kept compile is sent: " << downloadNote.toStdString();
+        }
+        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+
+        // The panel holds the project with its source, protected by the password.
+        CPanelSimulator::Content held;
+        ASSERT_TRUE(CPanelMemory::Load(memory.path().toStdString(), held));
+        EXPECT_EQ(held.sourceInfo[0], 1) << "a project is held";
+        EXPECT_EQ(held.sourceInfo[1], 0x3) << "source flags: the source block and the password";
+        EXPECT_EQ(held.password, 1234u);
+
+        uploadStatus.clear();
+        passwordQuestions = 0;
+        QFile::remove(m_data.filePath("UpLoad/Vexa.vxp"));
+        ASSERT_TRUE(frame.OnCommand(33027)); // Upload
+        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+        EXPECT_EQ(passwordQuestions, 1);
+        EXPECT_TRUE(uploadStatus.isEmpty() || uploadStatus == "The project has been uploaded.")
+            << uploadStatus.toStdString();
+        QFile uploaded(m_data.filePath("UpLoad/Vexa.vxp"));
+        EXPECT_TRUE(uploaded.open(QIODevice::ReadOnly)) << "no project came back";
+        EXPECT_TRUE(uploaded.readAll() == sent) << "the project that came back is not the one downloaded";
+        // The uploaded project has no file of its own: closed unsaved.
+        m_messages.Reply(IDNO);
+        ASSERT_TRUE(frame.CloseProject());
+        m_messages.Clear();
+    }
+    driver.stop();
 }
 
 } // namespace
