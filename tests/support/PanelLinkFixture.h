@@ -6,6 +6,7 @@
 
 #include "app/ui/MainFrame.h"
 #include "model/EditorSettings.h"
+#include "transfer/PanelCommands.h"
 #include "transfer/TransferState.h"
 #include "transfer/sim/PanelSimulator.h"
 #include "transfer/ui/DlgDown.h"
@@ -84,6 +85,28 @@ protected:
         m_panel.Stop();
         EditorSettings().g_DefaultComPort = "COM1";
         MainFrameFixture::TearDown();
+    }
+
+    // A TK30-S5 with the installed versions on a pseudo terminal, whose
+    // memory is `layout`; the program's port.
+    void StartPanel(const PanelMemoryLayout& layout)
+    {
+        PanelInfo info{};
+        info[0] = 31;
+        info[1] = 1;
+        info[9] = 0x05;
+        info[12] = 21;
+        info[13] = 12;
+        info[14] = 3;
+        info[15] = 5;
+        info[16] = 22;
+        info[42] = 3;
+        info[43] = 3;
+        m_panel.PanelContent().panelInfo = info;
+        m_panel.PanelContent().memoryLayout = layout;
+        ASSERT_TRUE(m_panel.OpenPty()) << m_panel.Error();
+        m_panel.Start();
+        EditorSettings().g_DefaultComPort = m_panel.PtyPath();
     }
 
     CPanelSimulator m_panel;

@@ -34,28 +34,6 @@ using Bytes = std::vector<uint8_t>;
 
 class DownloadAgainTest : public PanelLinkFixture
 {
-protected:
-    // A TK30-S5 with the installed versions on a pseudo terminal, whose
-    // memory is `layout`.
-    void StartPanel(const PanelMemoryLayout& layout)
-    {
-        PanelInfo info{};
-        info[0] = 31;
-        info[1] = 1;
-        info[9] = 0x05;
-        info[12] = 21;
-        info[13] = 12;
-        info[14] = 3;
-        info[15] = 5;
-        info[16] = 22;
-        info[42] = 3;
-        info[43] = 3;
-        m_panel.PanelContent().panelInfo = info;
-        m_panel.PanelContent().memoryLayout = layout;
-        ASSERT_TRUE(m_panel.OpenPty()) << m_panel.Error();
-        m_panel.Start();
-        EditorSettings().g_DefaultComPort = m_panel.PtyPath();
-    }
 };
 
 TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
