@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CmdUI.h"
+#include "model/Pic.h"
 #include "model/Wnd.h"
 #include "platform/OwnerList.h"
 
@@ -11,10 +12,10 @@
 #include <QSize>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDC;
-class CPic;
 class CPicDoc;
 class CUnit;
 struct SEditorFrame;
@@ -179,6 +180,9 @@ private:
     QRect m_rectLimit;
     int m_nDragMode = kIdle;
     QPoint m_ptLast;
+    // The screen as the press of a move or resize found it: the undo level
+    // of the drag, recorded only when the release finds something moved.
+    std::optional<CPic::UndoLevel> m_pressUndo;
     double m_dZoom = 1.0;
 
     // The rubber band of the selection tool (client points).
