@@ -118,6 +118,11 @@ public:
     // The sub-menu of the context menu for the current selection (0 with
     // units selected, 1 without) and the entries it leaves out.
     int ContextMenuFor(std::vector<unsigned>& removed) const;
+    // The group Ungroup dissolves: the one selected unit (the focused one)
+    // when it is a plain group; null for anything else. A template unit (a
+    // chart, an option list, ...) is never taken apart: its parts work only
+    // together, and its data stores in the PickSave screen only with it.
+    CUnit* UngroupTarget() const;
 
     static bool IsSizedTool(unsigned id);
     static bool IsPointByPointTool(unsigned id);
