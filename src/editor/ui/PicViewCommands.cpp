@@ -303,8 +303,11 @@ void CPicView::OnUngroup()
     if (auto* g = dynamic_cast<CUnitGroup*>(group.get()))
         g->BreakMoveAnimalPair();
     for (auto& member : group->m_subUnits)
-        if (member)
+        if (member) {
+            // A link to the group itself would name a unit no longer there.
+            member->UnfollowSource(group.get());
             layer->push_back(std::move(member));
+        }
     group->m_subUnits.clear();
     group.reset();
     doc->m_pFocusUnit = nullptr;

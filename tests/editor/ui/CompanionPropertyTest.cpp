@@ -824,6 +824,36 @@ TEST_F(CompanionPropertyTest, UngroupTakesApartPlainGroupsOnlyFromEveryEntryPoin
     }
 }
 
+// A member whose x follows the group's own x (as the unit structure dialog
+// links a property to its owner's) follows nothing once the group is taken
+// apart, where it named a unit no longer there: the project saved and
+// opened again saves the same bytes.
+TEST_F(CompanionPropertyTest, AMemberLinkedToItsGroupFollowsNothingOnceUngrouped)
+{
+    NewProjects();
+    ASSERT_FALSE(HasFatalFailure());
+    RunScript("r2 r2 g2");
+    CPic* screen = Screen(2);
+    ASSERT_EQ(screen->m_units.size(), 1u);
+    CUnit* group = screen->m_units.front().get();
+    ASSERT_EQ(group->m_subUnits.size(), 2u);
+    CUnit* member = group->m_subUnits.back().get();
+    member->m_bindX.SetSource(group);
+    member->m_bindX.SetKind(1);
+    member->m_bindX.SetPropertyIndex(0);
+    m_checkBytes = true;
+    CheckSavedFile();
+
+    CPicView* view = Open(2, true);
+    ASSERT_NE(view, nullptr);
+    Select(*view, {group});
+    EXPECT_TRUE(frame->OnCommand(ID_UNGROUP));
+    ASSERT_EQ(screen->m_units.size(), 2u);
+    EXPECT_EQ(screen->m_units.back().get(), member);
+    EXPECT_EQ(member->m_bindX.Source(), nullptr);
+    RunScript("O2");
+}
+
 TEST_F(CompanionPropertyRuns1of2, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands) { RunOrders(0, 13); }
 TEST_F(CompanionPropertyRuns2of2, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands) { RunOrders(13, 25); }
 
