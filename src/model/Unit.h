@@ -348,6 +348,10 @@ public:
 
     // Whether this unit is in the list or inside the child lists of a listed unit.
     bool ContainsUnit(const std::vector<CUnit*>& list) const;
+    // Every binding of the tree that follows a property or named item of
+    // `source` itself loses that link (its variable stays): for a unit taken
+    // out of `source` before `source` goes.
+    void UnfollowSource(const CUnit* source);
     CUnit* AddVariable(std::unique_ptr<CUnit> unit);
     CUnit* AddSubUnit(std::unique_ptr<CUnit> unit);
 

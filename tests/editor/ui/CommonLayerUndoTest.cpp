@@ -387,4 +387,62 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
     m_messages.Reply(IDNO);
 }
 
+// Each Align command on units of the common layer, given in a screen's
+// window: Undo there puts them back where they were, and is used up.
+TEST_F(CommonLayerUndoTest, UndoTakesBackAnAlignOfTheCommonLayer)
+{
+    CPicView* view = Activate(0);
+    ASSERT_NE(view, nullptr);
+    CPicDoc* doc = view->GetDocument();
+    CPic* screen = Screen(0);
+    CPic* common = ProjectNodes().CommonLayerScreen();
+    ASSERT_NE(common, nullptr);
+    screen->m_width = 320;
+    screen->m_height = 240;
+    const QPoint places[] = {{20, 30}, {150, 120}};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(frame->OnCommand(kRectangleTool));
+        const QPoint at = view->LogicalToClient(places[i]);
+        view->OnMouseMove(at, false);
+        view->OnLButtonDown(at, false);
+        view->OnLButtonUp(at);
+        ASSERT_FALSE(screen->m_units.empty());
+        screen->m_units.back()->m_name = kMark + std::to_string(i);
+    }
+    const auto marked = [common] {
+        std::vector<CUnit*> units;
+        for (const auto& u : common->m_units)
+            if (u->m_name.rfind(kMark, 0) == 0)
+                units.push_back(u.get());
+        return units;
+    };
+    const auto rects = [&marked] {
+        std::vector<QRect> out;
+        for (const CUnit* u : marked())
+            out.emplace_back(u->m_x, u->m_y, u->m_width, u->m_height);
+        return out;
+    };
+    doc->m_selection = {screen->m_units[0].get(), screen->m_units[1].get()};
+    doc->m_pFocusUnit = doc->m_selection.front();
+    ASSERT_TRUE(frame->OnCommand(ID_TO_COMMON_LAYER));
+    ASSERT_EQ(marked().size(), 2u);
+    m_messages.Clear();
+
+    for (const unsigned command :
+         {ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_MIDDLES, ID_ALIGN_CENTRES}) {
+        SCOPED_TRACE(command);
+        screen->ClearUndo();
+        const std::vector<QRect> before = rects();
+        doc->m_selection = marked();
+        doc->m_pFocusUnit = doc->m_selection.front();
+        ASSERT_TRUE(frame->OnCommand(command));
+        EXPECT_NE(rects(), before) << "the units were aligned";
+        ASSERT_EQ(screen->UndoDepth(), 1);
+        ASSERT_TRUE(frame->OnCommand(ID_EDIT_UNDO));
+        EXPECT_EQ(rects(), before) << "Undo puts them back";
+        EXPECT_EQ(screen->UndoDepth(), 0);
+        EXPECT_TRUE(m_messages.Calls().empty());
+    }
+}
+
 } // namespace
