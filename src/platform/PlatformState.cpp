@@ -1,5 +1,6 @@
 #include "platform/PlatformState.h"
 
+#include "platform/ChunkHeap.h"
 #include "platform/CodePage.h"
 #include "platform/FileWriter.h"
 #include "platform/IniStore.h"
@@ -16,4 +17,5 @@ void ResetPlatformState()
     CCodePage::SetName(PlatformState().codePage);
     CIniStore::Clear();
     CFileWriter::InstallFault({});
+    CChunkHeap::SetFailureHook(nullptr);
 }
