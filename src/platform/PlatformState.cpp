@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileWriter.h"
 #include "platform/IniStore.h"
+#include "platform/SkippedFiles.h"
 
 SPlatformState& PlatformState()
 {
@@ -18,4 +19,5 @@ void ResetPlatformState()
     CIniStore::Clear();
     CFileWriter::InstallFault({});
     CChunkHeap::SetFailureHook(nullptr);
+    CSkippedFiles::Clear();
 }
