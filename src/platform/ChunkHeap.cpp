@@ -54,12 +54,15 @@ struct SFilling
 
 thread_local constinit SFilling t_filling;
 std::atomic<size_t> g_liveChunks{0};
+std::atomic<CChunkHeap::FailureHook> g_failureHook{nullptr};
 
 size_t Rounded(size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
 
 // A block of the heap, or std::bad_alloc as operator new gives.
 void* HeapBlock(size_t bytes)
 {
+    if (const CChunkHeap::FailureHook fails = g_failureHook.load(std::memory_order_relaxed); fails && fails(bytes))
+        throw std::bad_alloc();
     void* block = std::malloc(bytes);
     if (!block)
         throw std::bad_alloc();
@@ -141,6 +144,8 @@ void CChunkHeap::Free(void* memory, size_t size) noexcept
 }
 
 size_t CChunkHeap::LiveChunks() { return g_liveChunks.load(std::memory_order_relaxed); }
+
+void CChunkHeap::SetFailureHook(FailureHook fails) { g_failureHook.store(fails, std::memory_order_relaxed); }
 
 CChunkHeapScope::CChunkHeapScope() { ++t_filling.depth; }
 

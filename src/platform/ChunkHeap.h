@@ -33,6 +33,13 @@ public:
 
     // How many chunks hold live objects or are being filled (tests).
     static size_t LiveChunks();
+
+    // Lets the heap blocks Allocate takes fail as when memory runs out
+    // (std::bad_alloc) wherever `fails`, asked with the block's size before
+    // each one on the allocating thread, says so; null: never (tests of
+    // what the readers do then).
+    using FailureHook = bool (*)(size_t bytes);
+    static void SetFailureHook(FailureHook fails);
 };
 
 // While alive, the calling thread's objects of classes that take part come
