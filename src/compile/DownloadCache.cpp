@@ -104,6 +104,8 @@ bool CDownloadCache::AppendProject(const ProjectRecord& record, std::string* err
         w.U8(built.macroLayout ? 1 : 0);
         built.macroLayout.value_or(PanelMacroLayout{}).Write(w);
         w.Bytes(built.sentWith.data(), built.sentWith.size());
+        w.U8(built.madeFrom ? 1 : 0);
+        w.U64(built.madeFrom.value_or(0));
     }
     return Append(ProjectPath(), w.Buffer(), error);
 }
@@ -137,6 +139,10 @@ bool CDownloadCache::ReadProject(ProjectRecord& record, std::string* error) cons
                 built.macroLayout = macro;
             const std::vector<uint8_t> sentWith = r.ByteRun(built.sentWith.size());
             std::copy_n(sentWith.begin(), std::min(sentWith.size(), built.sentWith.size()), built.sentWith.begin());
+            const bool madeFromKnown = r.U8() != 0;
+            const uint64_t madeFrom = r.U64();
+            if (madeFromKnown)
+                built.madeFrom = madeFrom;
             if (r.Ok())
                 got.builtFor = built;
         }
