@@ -469,7 +469,10 @@ void CPicDoc::AlignSelection(int mode)
 {
     if (!m_pPic || !m_pFocusUnit || m_selection.empty())
         return;
-    m_pPic->PushUndo();
+    // Aligning units of the common layer: Undo here puts them back, as it
+    // does after a move.
+    m_pPic->PushUndo(std::any_of(m_selection.begin(), m_selection.end(),
+                                 [this](const CUnit* unit) { return InCommonLayer(unit); }));
     SEdges b = EdgesOf(*m_selection.front());
     for (const CUnit* u : m_selection) {
         const SEdges r = EdgesOf(*u);

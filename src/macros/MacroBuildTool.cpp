@@ -89,6 +89,80 @@ SMessage SplitMessage(const std::string& line)
     return m;
 }
 
+// What a message is to the build: an error stops it, a warning does not, a
+// note says more of the message before it, and the chain of includes leads
+// to the message after it.
+enum class EMessageKind
+{
+    Error,
+    Warning,
+    Note,
+    Include,
+};
+
+EMessageKind KindOf(const SMessage& message)
+{
+    static const QRegularExpression include("^In file included from ");
+    // A warning or a note keeps its kind, also behind the included file it
+    // is about ("Device.h(3): warning: ...").
+    static const QRegularExpression kept("^\\s*(?:[^:()]+\\([0-9]+\\):\\s*)?(warning|note)\\s*:",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromStdString(message.text);
+    if (include.match(text).hasMatch())
+        return EMessageKind::Include;
+    const QRegularExpressionMatch match = kept.match(text);
+    if (!match.hasMatch())
+        return EMessageKind::Error;
+    return match.captured(1).compare("note", Qt::CaseInsensitive) == 0 ? EMessageKind::Note : EMessageKind::Warning;
+}
+
+// The messages of a build in the order the user reads them: the errors that
+// stopped it first, then the warnings, each kind in the tool chain's order
+// and each message with the chain of includes before it and its notes after
+// it. A long list of warnings (an undeclared sprintf in many macros) would
+// otherwise push the error that stopped the build, which the compiler or the
+// linker only says at the end, out of the message box.
+class COrderedMessages
+{
+public:
+    void Add(EMessageKind kind, const std::string& line)
+    {
+        if (kind == EMessageKind::Include) {
+            m_includes += line;
+            m_open = false;
+            return;
+        }
+        if (kind == EMessageKind::Note && m_open) {
+            m_groups.back().text += line;
+            return;
+        }
+        m_groups.push_back({kind == EMessageKind::Error, m_includes + line});
+        m_includes.clear();
+        m_open = true;
+    }
+
+    std::string Text() const
+    {
+        std::string out;
+        for (const bool errors : {true, false})
+            for (const SGroup& group : m_groups)
+                if (group.error == errors)
+                    out += group.text;
+        return out + m_includes;
+    }
+
+private:
+    struct SGroup
+    {
+        bool error = false;
+        std::string text;
+    };
+    std::vector<SGroup> m_groups;
+    std::string m_includes;
+    // The last message may take notes: no include came after it.
+    bool m_open = false;
+};
+
 // A message's text as the user reads it: the build folder's own file names
 // (the generated source "Mac1A2B.c", its copy and its object) become words
 // that mean something to the user; `line` ends it with a line end.
@@ -411,21 +485,22 @@ std::string CMacroBuildTool::MapFunctionErrors(const std::string& errorText,
     const int m = common ? common->GetLineCount() : 0;
     // Lines 1-2 are the includes, then d declarations and the common code.
     const long long b = static_cast<long long>(d) + m + 2;
-    std::string out;
+    COrderedMessages out;
     for (const std::string& line : CWinText::Lines(errorText)) {
         const SMessage msg = SplitMessage(line);
+        const EMessageKind kind = KindOf(msg);
         const long long n = msg.line;
         if (!msg.hasLine || n <= 2) {
-            out += Plain(msg.text);
+            out.Add(kind, Plain(msg.text));
             continue;
         }
         if (n <= 2 + d) {
             // The declaration the build writes for a function: its head.
-            out += Entry(funcs[static_cast<size_t>(n - 3)]->GetName(), 1, Plain(msg.text, false));
+            out.Add(kind, Entry(funcs[static_cast<size_t>(n - 3)]->GetName(), 1, Plain(msg.text, false)));
             continue;
         }
         if (n <= b) {
-            out += Entry(CommonName(), static_cast<int>(n - 2 - d), Plain(msg.text, false));
+            out.Add(kind, Entry(CommonName(), static_cast<int>(n - 2 - d), Plain(msg.text, false)));
             continue;
         }
         long long s = b;
@@ -437,27 +512,27 @@ std::string CMacroBuildTool::MapFunctionErrors(const std::string& errorText,
             if (n <= e) {
                 // The head, the braces: the function's first or last line.
                 const long long at = std::clamp<long long>(n - s - 2, 1, std::max(1, count));
-                out += Entry(f->GetName(), static_cast<int>(at), Plain(msg.text, false));
+                out.Add(kind, Entry(f->GetName(), static_cast<int>(at), Plain(msg.text, false)));
                 placed = true;
                 break;
             }
             s = e;
         }
         if (!placed)
-            out += Plain(msg.text);
+            out.Add(kind, Plain(msg.text));
     }
-    return out;
+    return out.Text();
 }
 
 std::string CMacroBuildTool::MapCodeErrors(const std::string& errorText)
 {
-    std::string out;
+    COrderedMessages out;
     for (const std::string& line : CWinText::Lines(errorText)) {
         const SMessage msg = SplitMessage(line);
-        out += msg.hasLine && msg.line > 2 ? Entry(CommonName(), msg.line - 2, Plain(msg.text, false))
-                                           : Plain(msg.text);
+        out.Add(KindOf(msg), msg.hasLine && msg.line > 2 ? Entry(CommonName(), msg.line - 2, Plain(msg.text, false))
+                                                         : Plain(msg.text));
     }
-    return out;
+    return out.Text();
 }
 
 void CMacroBuildTool::DeleteTempFolders()

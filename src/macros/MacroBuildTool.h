@@ -97,7 +97,8 @@ public:
     bool RunBuild(const std::string& sourcePath, bool compileOnly, std::string& outputPath, std::string& errorFile,
                   std::string& errors);
     // The tool chain's messages mapped to the common code and the functions,
-    // one message a line.
+    // one message a line: the errors, which stopped the build, before the
+    // warnings.
     static std::string MapFunctionErrors(const std::string& errorText, const std::vector<const CMacroFunc*>& funcs,
                                          const CMacroComFunc* common);
     static std::string MapCodeErrors(const std::string& errorText);

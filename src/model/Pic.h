@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,13 @@ public:
     // while the project's undo recording is on; the 17th push drops the
     // oldest level.
     void PushUndo(bool withCommonLayer = false);
+    // The level PushUndo would record now, kept aside for a step that may
+    // yet change nothing (a press that may not move, a dialog that may be
+    // cancelled); none while undo recording is off. Pushed once the step has
+    // changed something, it becomes the newest level (the 17th push drops the
+    // oldest); a level never pushed costs the screen none of its levels.
+    std::optional<UndoLevel> RecordUndo(bool withCommonLayer = false) const;
+    void PushUndo(UndoLevel level);
     // Restores the newest level (and the common layer when the level holds
     // it); the companion copies go back into the PickSave screen in place of
     // the companions there now. A restore that would put a unit in two

@@ -265,16 +265,15 @@ private:
 
 void CPic::PushUndo(bool withCommonLayer)
 {
+    if (std::optional<UndoLevel> level = RecordUndo(withCommonLayer))
+        PushUndo(std::move(*level));
+}
+
+std::optional<CPic::UndoLevel> CPic::RecordUndo(bool withCommonLayer) const
+{
     if (!UndoEnabled())
-        return;
-    if (m_undoDepth == kUndoLevels) {
-        for (int i = 0; i + 1 < kUndoLevels; ++i)
-            m_undo[size_t(i)] = std::move(m_undo[size_t(i + 1)]);
-        m_undo[kUndoLevels - 1] = UndoLevel();
-        m_undoDepth = kUndoLevels - 1;
-    }
-    UndoLevel& level = m_undo[size_t(m_undoDepth)];
-    level = UndoLevel();
+        return std::nullopt;
+    UndoLevel level;
     const CPic* pickSave = ProjectNodes().PickSaveScreen();
     if (pickSave == this)
         pickSave = nullptr; // its own units are no one's companions here
@@ -284,6 +283,18 @@ void CPic::PushUndo(bool withCommonLayer)
         level.withCommonLayer = true;
         Record(common->m_units, pickSave, level.commonUnits, level.commonCompanions, level.commonPlaces);
     }
+    return level;
+}
+
+void CPic::PushUndo(UndoLevel level)
+{
+    if (m_undoDepth == kUndoLevels) {
+        for (int i = 0; i + 1 < kUndoLevels; ++i)
+            m_undo[size_t(i)] = std::move(m_undo[size_t(i + 1)]);
+        m_undo[kUndoLevels - 1] = UndoLevel();
+        m_undoDepth = kUndoLevels - 1;
+    }
+    m_undo[size_t(m_undoDepth)] = std::move(level);
     ++m_undoDepth;
 }
 

@@ -130,6 +130,16 @@ void CUnit::UnlinkBindingsTo(const std::vector<CUnit*>& removed)
     }
 }
 
+void CUnit::UnfollowSource(const CUnit* source)
+{
+    ForVarsThenSubs([&](CUnit& u) { u.UnfollowSource(source); });
+    std::vector<CUnitBinding*> bindings;
+    CollectBindings(bindings);
+    for (CUnitBinding* binding : bindings)
+        if (binding->Source() == source)
+            binding->SetSource(nullptr);
+}
+
 void CUnit::CollectDeadBranches(std::vector<CUnit*>& out)
 {
     ForVarsThenSubs([&](CUnit& u) { u.CollectDeadBranches(out); });

@@ -255,7 +255,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "The macro code and constants do not fit in the panel's region FLASH: they need 1096 bytes, the "
                  "region holds 256 bytes.\r\n"},
         SMapCase{"two messages", false, "\"x.c\", line 7: Error: one\r\n\"x.c\", line 14: Error: two\r\n",
-                 "A: line 1:  one\r\nB: line 1:  two\r\n"}),
+                 "A: line 1:  one\r\nB: line 1:  two\r\n"},
+        // What stopped the build comes before the warnings the compiler gave
+        // first; each kind keeps its order, a message its notes and includes.
+        SMapCase{"a link error after the warnings", false,
+                 "\"x.c\", line 8: warning: implicit declaration of function 'f'\r\n"
+                 "\"x.c\", line 13: warning: w\r\n\"x.c\", line 13: note: n\r\n"
+                 "\"x.c\", line 8: undefined reference to `f'\r\n",
+                 "A: line 2:  undefined reference to `f'\r\n"
+                 "A: line 2:  warning: implicit declaration of function 'f'\r\nB: line 1:  warning: w\r\n"
+                 "B: line 1:  note: n\r\n"},
+        SMapCase{"a region after the warnings", false,
+                 "\"x.c\", line 8: warning: w\r\n\"x.c\", line 8: note: n\r\n"
+                 "The macro code and constants do not fit in the panel's region FLASH: they need 36344 bytes, the "
+                 "region holds 32768 bytes.\r\n",
+                 "The macro code and constants do not fit in the panel's region FLASH: they need 36344 bytes, the "
+                 "region holds 32768 bytes.\r\nA: line 2:  warning: w\r\nA: line 2:  note: n\r\n"},
+        SMapCase{"errors with their notes and includes", false,
+                 "\"x.c\", line 7: Warning: w\r\nIn file included from Mac1.c(2)\r\nDevice.h(1): error: e\r\n"
+                 "Device.h(2): warning: dw\r\n\"x.c\", line 8: error: 'm' undeclared\r\n"
+                 "\"x.c\", line 8: note: each undeclared identifier\r\nsummary: 1 error\r\n",
+                 "In file included from the macros' source(2)\r\nDevice.h(1): error: e\r\n"
+                 "A: line 2:  'm' undeclared\r\nA: line 2:  note: each undeclared identifier\r\nsummary: 1 error\r\n"
+                 "A: line 1:  Warning: w\r\nDevice.h(2): warning: dw\r\n"},
+        SMapCase{"warnings alone", false, "\"x.c\", line 13: note: n\r\n\"x.c\", line 8: warning: w\r\n",
+                 "B: line 1:  note: n\r\nA: line 2:  warning: w\r\n"}),
     [](const testing::TestParamInfo<SMapCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -268,6 +292,8 @@ TEST(MacroErrorMappingCode, CodeStartsOnLineThree)
 {
     EXPECT_EQ(CMacroBuildTool::MapCodeErrors("\"m.c\", line 4: Error: e\r\nsummary: 1 error\r\n"),
               "Common code: line 2:  e\r\nsummary: 1 error\r\n");
+    EXPECT_EQ(CMacroBuildTool::MapCodeErrors("\"m.c\", line 3: warning: w\r\n\"m.c\", line 4: Error: e\r\n"),
+              "Common code: line 2:  e\r\nCommon code: line 1:  warning: w\r\n");
 }
 
 TEST_F(MacroBuildToolTest, CompileOnlyStartsTheDriverWithTheBuildFolderAndNo)

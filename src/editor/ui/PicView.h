@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CmdUI.h"
+#include "model/Pic.h"
 #include "model/Wnd.h"
 #include "platform/OwnerList.h"
 
@@ -11,10 +12,10 @@
 #include <QSize>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDC;
-class CPic;
 class CPicDoc;
 class CUnit;
 struct SEditorFrame;
@@ -117,6 +118,11 @@ public:
     // The sub-menu of the context menu for the current selection (0 with
     // units selected, 1 without) and the entries it leaves out.
     int ContextMenuFor(std::vector<unsigned>& removed) const;
+    // The group Ungroup dissolves: the one selected unit (the focused one)
+    // when it is a plain group; null for anything else. A template unit (a
+    // chart, an option list, ...) is never taken apart: its parts work only
+    // together, and its data stores in the PickSave screen only with it.
+    CUnit* UngroupTarget() const;
 
     static bool IsSizedTool(unsigned id);
     static bool IsPointByPointTool(unsigned id);
@@ -179,6 +185,9 @@ private:
     QRect m_rectLimit;
     int m_nDragMode = kIdle;
     QPoint m_ptLast;
+    // The screen as the press of a move or resize found it: the undo level
+    // of the drag, recorded only when the release finds something moved.
+    std::optional<CPic::UndoLevel> m_pressUndo;
     double m_dZoom = 1.0;
 
     // The rubber band of the selection tool (client points).

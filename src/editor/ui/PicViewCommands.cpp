@@ -112,6 +112,12 @@ bool CPicView::OnUpdateCmdUI(unsigned id, SCmdUI& ui) const
         ui.Enable(IsPairGroup(m_pDocument->m_pFocusUnit));
         return true;
     }
+    // The tool bar, the menu and its key offer Ungroup where the context
+    // menu does.
+    if (id == ID_UNGROUP) {
+        ui.Enable(UngroupTarget() != nullptr);
+        return true;
+    }
     if (m_pDocument->OnUpdateCmdUI(id, ui))
         return true;
     // Tools without a check mark of their own: usable when this build can
@@ -128,7 +134,6 @@ bool CPicView::OnUpdateCmdUI(unsigned id, SCmdUI& ui) const
     case ID_SEND_TO_BACK:
     case ID_BRING_TO_FRONT:
     case ID_GROUP:
-    case ID_UNGROUP:
     case ID_UNIT_PROPERTIES:
     case ID_PROPERTIES:
     case ID_DELETE_SELECTION:
@@ -266,11 +271,23 @@ void CPicView::OnGroup()
         Invalidate();
 }
 
+CUnit* CPicView::UngroupTarget() const
+{
+    const CPicDoc* doc = m_pDocument;
+    if (!doc || doc->m_selection.size() != 1)
+        return nullptr;
+    CUnit* focus = doc->m_pFocusUnit ? doc->m_pFocusUnit : doc->m_selection.back();
+    if (focus->GetTypeKey() != CUnitGroup::kTypeKey || focus->m_templateCode != CUnit::kNoTemplate)
+        return nullptr;
+    return focus;
+}
+
 void CPicView::OnUngroup()
 {
     CPicDoc* doc = m_pDocument;
-    CUnit* focus = doc->m_pFocusUnit;
-    if (!focus || focus->GetTypeKey() != CUnitGroup::kTypeKey)
+    CUnit* focus = UngroupTarget();
+    CPic* screen = Screen();
+    if (!focus || !screen)
         return;
     COwnerList<CUnit>* layer = doc->LayerOf(focus);
     if (!layer)
@@ -278,14 +295,19 @@ void CPicView::OnUngroup()
     const auto it = std::find_if(layer->begin(), layer->end(), [focus](const auto& p) { return p.get() == focus; });
     if (it == layer->end())
         return;
+    // Undo puts the group back, in the common layer too when it was there.
+    screen->PushUndo(doc->InCommonLayer(focus));
     std::unique_ptr<CUnit> group = std::move(*it);
     layer->erase(it);
     ForgetInOtherWindows({focus});
     if (auto* g = dynamic_cast<CUnitGroup*>(group.get()))
         g->BreakMoveAnimalPair();
     for (auto& member : group->m_subUnits)
-        if (member)
+        if (member) {
+            // A link to the group itself would name a unit no longer there.
+            member->UnfollowSource(group.get());
             layer->push_back(std::move(member));
+        }
     group->m_subUnits.clear();
     group.reset();
     doc->m_pFocusUnit = nullptr;
@@ -445,10 +467,10 @@ int CPicView::ContextMenuFor(std::vector<unsigned>& removed) const
     }
     const CUnit* focus = doc->m_pFocusUnit ? doc->m_pFocusUnit : doc->m_selection.back();
     const bool userMode = EditorSettings().g_UserMode != 0;
+    if (!UngroupTarget())
+        removed.push_back(ID_UNGROUP);
     if (doc->m_selection.size() == 1) {
         removed.push_back(ID_GROUP);
-        if (!(focus->GetTypeKey() == CUnitGroup::kTypeKey && focus->m_templateCode == CUnit::kNoTemplate))
-            removed.push_back(ID_UNGROUP);
         if (!IsPairGroup(focus))
             removed.push_back(ID_PAIR_PROPERTIES);
         removed.push_back(focus->m_lock ? ID_LOCK : ID_UNLOCK);
@@ -459,7 +481,6 @@ int CPicView::ContextMenuFor(std::vector<unsigned>& removed) const
                 removed.push_back(ID_BRING_TO_FRONT);
         }
     } else {
-        removed.push_back(ID_UNGROUP);
         removed.push_back(ID_PAIR_PROPERTIES);
         const bool anyLocked = std::any_of(doc->m_selection.begin(), doc->m_selection.end(), [](const CUnit* u) { return u->m_lock != 0; });
         const bool allLocked = std::all_of(doc->m_selection.begin(), doc->m_selection.end(), [](const CUnit* u) { return u->m_lock != 0; });

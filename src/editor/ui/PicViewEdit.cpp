@@ -280,8 +280,10 @@ void CPicView::BeginMove(CUnit* pressed, int x, int y)
     if (!screen || !pressed)
         return;
     m_nDragMode = kMoving;
-    // Moving units of the common layer: Undo here puts them back.
-    screen->PushUndo(m_pDocument->InCommonLayer(pressed));
+    // Moving units of the common layer: Undo here puts them back. The level
+    // is recorded at the release, when the units have moved: a click costs
+    // none.
+    m_pressUndo = screen->RecordUndo(m_pDocument->InCommonLayer(pressed));
     QPoint point(x, y);
     if (EditorSettings().g_ShowGrid)
         SnapPoint(0, 0, point);
@@ -301,7 +303,7 @@ void CPicView::BeginResize(CUnit* unit, int x, int y, int handle)
     if (!screen || !unit)
         return;
     m_nDragMode = handle;
-    screen->PushUndo(m_pDocument->InCommonLayer(unit));
+    m_pressUndo = screen->RecordUndo(m_pDocument->InCommonLayer(unit));
     QPoint point(x, y);
     if (EditorSettings().g_ShowGrid)
         SnapPoint(0, 0, point);
@@ -654,8 +656,11 @@ void CPicView::OnLButtonUp(QPoint client)
         }
         return;
     }
-    // A release with no move or resize under way (the one after a double
+    // The level the press recorded ends with this release, kept or not. A
+    // release with no move or resize under way (the one after a double
     // click) leaves the undo levels alone.
+    std::optional<CPic::UndoLevel> pressed = std::move(m_pressUndo);
+    m_pressUndo.reset();
     if (doc->m_selection.empty() || m_nDragMode < kMoving)
         return;
     const int released = m_nDragMode;
@@ -665,14 +670,14 @@ void CPicView::OnLButtonUp(QPoint client)
     }
     m_nDragMode = kIdle;
     if (point != m_ptDrag) {
+        if (pressed)
+            screen->PushUndo(std::move(*pressed));
         if (released == kMoving)
             OfferContainers(point);
         if (doc->InCommonLayer(doc->m_pFocusUnit))
             RedrawAllScreenViews();
         else
             Invalidate();
-    } else {
-        screen->DropUndo();
     }
 }
 

@@ -129,6 +129,8 @@ void CPicView::OnChar(int ch)
         } else if (doc->m_pFocusUnit) {
             doc->m_pFocusUnit->RestoreGeometry();
         }
+        // A move or resize taken back changed nothing: no undo level.
+        m_pressUndo.reset();
     }
     m_nDragMode = kIdle;
     Invalidate();

@@ -45,12 +45,14 @@ void CPicView::OnUnitStructure()
     // The edited units take the place of the selected ones in their layer.
     CPic* common = CPicDoc::CommonLayer();
     const bool inCommon = common && common != screen && layer == &common->m_units;
-    screen->PushUndo(inCommon);
+    // Recorded before the dialog and kept only when it is closed with OK: a
+    // cancelled dialog costs no level.
+    std::optional<CPic::UndoLevel> level = screen->RecordUndo(inCommon);
     CUnit::UnitList edited;
-    if (!CDlgUnitAdvance::EditStructure(doc->m_selection, edited, this)) {
-        screen->DropUndo();
+    if (!CDlgUnitAdvance::EditStructure(doc->m_selection, edited, this))
         return;
-    }
+    if (level)
+        screen->PushUndo(std::move(*level));
     if (inCommon)
         common->ClearUndo();
     for (CUnit* unit : doc->m_selection) {

@@ -2,14 +2,14 @@
 // project tree's commands, as a user gives them: charts of every kind placed
 // (a trend chart, an XY trend, a history table, an event history, a time
 // trend that records), units copied, cut, pasted and deleted, grouped with a
-// rectangle and ungrouped, undone, saved as a unit template and inserted
-// again, screens copied, cut, pasted and deleted, in two projects between
-// which the clipboard carries screens and units, and moved to and from the
-// common layer, the project saved and reopened. After every command the
-// saved project file is read back: every data store in its PickSave screen
-// belongs to exactly one chart, wherever the chart sits, and every chart has
-// all of its stores. The compiled screen 65535 carries exactly the stores the
-// charts pair with.
+// rectangle and ungrouped, Ungroup given to a chart itself, units aligned,
+// undone, saved as a unit template and inserted again, screens copied, cut,
+// pasted and deleted, in two projects between which the clipboard carries
+// screens and units, and moved to and from the common layer, the project
+// saved and reopened. After every command the saved project file is read
+// back: every data store in its PickSave screen belongs to exactly one chart,
+// wherever the chart sits, and every chart has all of its stores. The
+// compiled screen 65535 carries exactly the stores the charts pair with.
 
 #include "app/ProjectFile.h"
 #include "app/ShellState.h"
@@ -46,13 +46,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -327,6 +334,8 @@ protected:
     //   L          a unit of the common layer moved to the screen
     //   j          a group among `units` ungrouped, in whichever layer
     //   O          the project saved and opened again: the same bytes
+    //   U          Ungroup given to a template unit among `units`: refused
+    //   a          an Align command (the one `at` draws) on `units`
     // `units` overrides the units "last" and "all" name. False when the
     // command finds nothing to act on.
     bool Execute(char command, int number, QPoint at = {10, 10}, std::vector<CUnit*> units = {})
@@ -483,9 +492,60 @@ protected:
                 view.OnInsertTemplateFile(path);
             });
             return true;
+        case 'U': return UngroupTemplateStep(number, units);
+        case 'a': return AlignStep(number, units, at);
         default: ADD_FAILURE() << "no command " << command; return false;
         }
     }
+    // ---- step kinds --------------------------------------------------------------
+    // Ungroup given to the first template unit among `units` (a chart, a time
+    // trend, an option list), wherever it sits: the main window does not
+    // offer it, and the command given all the same leaves the unit whole in
+    // its layer and records no undo level. False without a template unit.
+    bool UngroupTemplateStep(int number, const std::vector<CUnit*>& units)
+    {
+        const auto it = std::find_if(units.begin(), units.end(), [](const CUnit* u) {
+            return u->GetTypeKey() == CUnitGroup::kTypeKey && u->m_templateCode != CUnit::kNoTemplate;
+        });
+        if (it == units.end())
+            return false;
+        CUnit* unit = *it;
+        CPicView* view = Open(number, true);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return false;
+        Select(*view, {unit});
+        COwnerList<CUnit>* layer = view->GetDocument()->LayerOf(unit);
+        const size_t parts = unit->m_subUnits.size();
+        const size_t count = layer->size();
+        const int depth = Screen(number)->UndoDepth();
+        frame->UpdateCommandUI();
+        EXPECT_FALSE(frame->Action(ID_UNGROUP)->isEnabled()) << "Ungroup offered for a template unit";
+        EXPECT_TRUE(frame->OnCommand(ID_UNGROUP));
+        EXPECT_EQ(layer->size(), count);
+        EXPECT_TRUE(std::any_of(layer->begin(), layer->end(), [unit](const auto& u) { return u.get() == unit; }) &&
+                    unit->m_subUnits.size() == parts)
+            << "the template unit was taken apart";
+        EXPECT_EQ(Screen(number)->UndoDepth(), depth);
+        return true;
+    }
+    // The Align command that `at` draws (one of the six) on `units`, two or
+    // more, from the main window. False with fewer.
+    bool AlignStep(int number, const std::vector<CUnit*>& units, QPoint at)
+    {
+        static constexpr unsigned kAlign[] = {ID_ALIGN_LEFT,   ID_ALIGN_RIGHT,   ID_ALIGN_TOP,
+                                              ID_ALIGN_BOTTOM, ID_ALIGN_MIDDLES, ID_ALIGN_CENTRES};
+        if (units.size() < 2)
+            return false;
+        CPicView* view = Open(number, true);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return false;
+        Select(*view, units);
+        EXPECT_TRUE(frame->OnCommand(kAlign[size_t(std::abs(at.x())) % std::size(kAlign)]));
+        return true;
+    }
+
     // Runs a script of commands ("T1 c1 p1 u1"), checking the saved file
     // after each and the compiled image at the end.
     void RunScript(const std::string& script)
@@ -541,7 +601,7 @@ protected:
     void RunOrders(int first, int last)
     {
         constexpr int kSteps = 15;
-        const char kCommands[] = "TXHERtrrocCxppdDggGuufssvkw";
+        const char kCommands[] = "TXHERtrrocCxppdDggGuufssvkwUa";
         for (int order = first; order < last; ++order) {
             std::mt19937 rng(unsigned(1000 + order));
             NewProjects();
@@ -604,6 +664,196 @@ TEST_F(CompanionPropertyTest, TheCasesFound)
     }
 }
 
+// Ungroup from each of its entry points (the tool bar's button, the menu's
+// "&Ungroup", its key Ctrl+U, the context menu, and the command given
+// while some earlier state left it on) on each kind of template unit: it is
+// not offered, and leaves the unit whole with no undo level. A plain group
+// is offered it everywhere and taken apart with an undo level, which Undo
+// takes back. Then the project saved and opened again saves the same bytes,
+// every store keeps its chart, and once the screen is deleted the compiled
+// screen 65535 carries none of its stores.
+TEST_F(CompanionPropertyTest, UngroupTakesApartPlainGroupsOnlyFromEveryEntryPoint)
+{
+    constexpr unsigned kOptionListTool = 32941;
+    constexpr unsigned kAlignAndOrderBar = 250;
+    struct Kind
+    {
+        const char* name;
+        const char* script; // places the unit on screen 2
+        unsigned tool;      // or this tool does
+        bool plain;         // a plain group, not a template unit
+    };
+    const Kind kinds[] = {
+        {"trend chart", "T2", 0, false},   {"XY trend", "X2", 0, false},
+        {"history table", "H2", 0, false}, {"event history", "E2", 0, false},
+        {"time trend", "R2", 0, false},    {"option list", "", kOptionListTool, false},
+        {"plain group", "r2 r2 g2", 0, true},
+    };
+    enum class EPath { ToolBar, Menu, Key, ContextMenu, Command };
+    const std::pair<EPath, const char*> paths[] = {{EPath::ToolBar, "tool bar"},
+                                                   {EPath::Menu, "menu"},
+                                                   {EPath::Key, "Ctrl+U"},
+                                                   {EPath::ContextMenu, "context menu"},
+                                                   {EPath::Command, "command"}};
+    // Gives Ungroup through the path on the view's selection; whether it was
+    // offered (shown and enabled).
+    const auto give = [&](EPath path, CPicView& view) {
+        QAction* action = frame->Action(ID_UNGROUP);
+        switch (path) {
+        case EPath::ToolBar: {
+            QToolBar* tools = frame->ToolBar(kAlignAndOrderBar);
+            EXPECT_NE(tools, nullptr);
+            const QList<QAction*> all = tools ? tools->actions() : QList<QAction*>{};
+            EXPECT_TRUE(all.contains(action));
+            frame->UpdateCommandUI();
+            auto* button = tools ? qobject_cast<QToolButton*>(tools->widgetForAction(action)) : nullptr;
+            EXPECT_NE(button, nullptr);
+            if (!button)
+                return false;
+            const bool offered = button->isEnabled();
+            button->click();
+            return offered;
+        }
+        case EPath::Menu: {
+            QMenu* menu = nullptr;
+            for (QAction* top : frame->menuBar()->actions())
+                if (top->menu() && top->menu()->actions().contains(action))
+                    menu = top->menu();
+            EXPECT_NE(menu, nullptr);
+            if (!menu)
+                return false;
+            EXPECT_EQ(action->text(), "&Ungroup");
+            Q_EMIT menu->aboutToShow();
+            const bool offered = action->isEnabled();
+            action->trigger();
+            return offered;
+        }
+        case EPath::Key: {
+            frame->UpdateCommandUI();
+            const bool offered = action->isEnabled();
+            EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+            QTest::keyClick(&view, Qt::Key_U, Qt::ControlModifier);
+            return offered;
+        }
+        case EPath::ContextMenu: {
+            CUnit* unit = view.GetDocument()->m_selection.front();
+            const QPoint at = view.LogicalToClient(QPoint(unit->m_x + 2, unit->m_y + 2));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view.viewport(), &event);
+            const QList<QMenu*> menus = view.findChildren<QMenu*>();
+            EXPECT_FALSE(menus.isEmpty());
+            if (menus.isEmpty())
+                return false;
+            QMenu* menu = menus.back();
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->data().toUInt() == ID_UNGROUP)
+                    entry = a;
+            const bool offered = entry && entry->isEnabled();
+            if (entry)
+                entry->trigger();
+            menu->close();
+            QCoreApplication::processEvents();
+            return offered;
+        }
+        case EPath::Command: EXPECT_TRUE(frame->OnCommand(ID_UNGROUP)); return false;
+        }
+        return false;
+    };
+
+    // The main window is the active window, as a user's is: the key reaches
+    // its shortcuts, and the editor a click opens is the one commands reach.
+    // A dialog or menu that closes leaves no window active here.
+    const auto activate = [this] {
+        frame->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), frame);
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        activate();
+        NewProjects();
+        ASSERT_FALSE(HasFatalFailure());
+        const bool plain = kind.plain;
+        if (kind.tool)
+            Place(2, kind.tool, {20, 20}, {140, 110});
+        else
+            RunScript(kind.script);
+        ASSERT_FALSE(HasFatalFailure());
+        CPic* screen = Screen(2);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->m_units.size(), 1u);
+        ASSERT_EQ(screen->m_units.front()->GetTypeKey(), CUnitGroup::kTypeKey);
+        EXPECT_EQ(screen->m_units.front()->m_templateCode != CUnit::kNoTemplate, !plain);
+        screen->ClearUndo();
+
+        for (const auto& [path, pathName] : paths) {
+            SCOPED_TRACE(pathName);
+            activate();
+            CPicView* view = Open(2, true);
+            ASSERT_NE(view, nullptr);
+            CUnit* unit = screen->m_units.front().get();
+            const size_t parts = unit->m_subUnits.size();
+            Select(*view, {unit});
+            const bool offered = give(path, *view);
+            QCoreApplication::processEvents();
+            if (path != EPath::Command)
+                EXPECT_EQ(offered, plain) << (plain ? "Ungroup is not offered" : "Ungroup is offered");
+            if (plain) {
+                EXPECT_EQ(screen->m_units.size(), parts) << "the group is not taken apart";
+                EXPECT_EQ(screen->UndoDepth(), 1);
+                ASSERT_TRUE(frame->OnCommand(ID_EDIT_UNDO));
+                ASSERT_EQ(screen->m_units.size(), 1u) << "Undo gives the group back";
+                EXPECT_EQ(screen->m_units.front()->m_subUnits.size(), parts);
+            } else {
+                ASSERT_EQ(screen->m_units.size(), 1u) << "the unit is taken apart";
+                EXPECT_EQ(screen->m_units.front().get(), unit);
+                EXPECT_EQ(unit->m_subUnits.size(), parts);
+                EXPECT_EQ(screen->UndoDepth(), 0);
+            }
+            CheckSavedFile();
+            if (HasFailure())
+                return;
+        }
+        m_checkBytes = true;
+        RunScript("O2 k2");
+        m_checkBytes = false;
+        EXPECT_EQ(CompiledSystemScreenUnits(), m_systemScreenBase) << "the deleted screen's stores stay";
+        if (HasFailure())
+            return;
+    }
+}
+
+// A member whose x follows the group's own x (as the unit structure dialog
+// links a property to its owner's) follows nothing once the group is taken
+// apart, where it named a unit no longer there: the project saved and
+// opened again saves the same bytes.
+TEST_F(CompanionPropertyTest, AMemberLinkedToItsGroupFollowsNothingOnceUngrouped)
+{
+    NewProjects();
+    ASSERT_FALSE(HasFatalFailure());
+    RunScript("r2 r2 g2");
+    CPic* screen = Screen(2);
+    ASSERT_EQ(screen->m_units.size(), 1u);
+    CUnit* group = screen->m_units.front().get();
+    ASSERT_EQ(group->m_subUnits.size(), 2u);
+    CUnit* member = group->m_subUnits.back().get();
+    member->m_bindX.SetSource(group);
+    member->m_bindX.SetKind(1);
+    member->m_bindX.SetPropertyIndex(0);
+    m_checkBytes = true;
+    CheckSavedFile();
+
+    CPicView* view = Open(2, true);
+    ASSERT_NE(view, nullptr);
+    Select(*view, {group});
+    EXPECT_TRUE(frame->OnCommand(ID_UNGROUP));
+    ASSERT_EQ(screen->m_units.size(), 2u);
+    EXPECT_EQ(screen->m_units.back().get(), member);
+    EXPECT_EQ(member->m_bindX.Source(), nullptr);
+    RunScript("O2");
+}
+
 TEST_F(CompanionPropertyRuns1of2, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands) { RunOrders(0, 13); }
 TEST_F(CompanionPropertyRuns2of2, EveryStoreKeepsExactlyOneChartThroughAnyRunOfCommands) { RunOrders(13, 25); }
 
@@ -617,7 +867,7 @@ TEST_F(CompanionPropertyRuns2of2, EveryStoreKeepsExactlyOneChartThroughAnyRunOfC
 TEST_F(CompanionPropertyCommonLayer, ChartsAcrossTheCommonLayerKeepTheirOwnStores)
 {
     constexpr int kSteps = 60;
-    const char kCommands[] = "TXHRtrrcxppdDgggjjuuullLLLO";
+    const char kCommands[] = "TXHRtrrcxppdDgggjjuuullLLLOUaa";
     m_checkBytes = true;
     for (const unsigned seed : {21u, 22u, 23u}) {
         std::mt19937 rng(seed);
@@ -657,7 +907,7 @@ TEST_F(CompanionPropertyCommonLayer, ChartsAcrossTheCommonLayerKeepTheirOwnStore
 // where that level holds the list the step changed.
 TEST_F(CompanionPropertyCommonLayer, EveryUndoGivesBackTheFileBeforeItsStep)
 {
-    const char kCommands[] = "TXHRtrcxppdDgggjjullLLLou";
+    const char kCommands[] = "TXHRtrcxppdDgggjjullLLLouUaaa";
     const auto saved = [] {
         std::string error;
         Bytes bytes = CProjectFile::ToBytes(CurrentProject(), &error);

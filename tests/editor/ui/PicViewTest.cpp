@@ -708,3 +708,55 @@ TEST_F(PicViewTest, AScaledScreenGivesItsViewItsNewSize)
     screen->Scale(0.5, 0.75, 0);
     EXPECT_EQ(view->ScrollExtent(), QSize(400, 450));
 }
+
+// With all 16 undo levels held, a step that changes nothing (a plain click
+// on a unit, a resize handle pressed and let go, a drag taken back with
+// Escape, a unit structure dialog cancelled) costs none: Undo still takes
+// back every one of the 16 moves before it.
+TEST_F(PicViewTest, AStepThatChangesNothingKeepsTheOldestUndoLevel)
+{
+    CPicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    EditorSettings().g_ShowGrid = 0;
+    struct Case
+    {
+        const char* name;
+        std::function<void(CUnit&)> step;
+    };
+    const Case cases[] = {
+        {"click", [&](CUnit& a) { Drag(view, {a.m_x + 5, 15}, {a.m_x + 5, 15}); }},
+        {"handle", [&](CUnit& a) { Drag(view, {a.m_x + a.m_width, 30}, {a.m_x + a.m_width, 30}); }},
+        {"escape",
+         [&](CUnit& a) {
+             const QPoint from = view->LogicalToClient({a.m_x + 5, 15});
+             view->OnLButtonDown(from, false);
+             view->OnMouseMove(from + QPoint(45, 0), true);
+             view->OnChar(27);
+             view->OnLButtonUp(from + QPoint(45, 0));
+         }},
+        {"structure cancelled", [&](CUnit&) { EXPECT_TRUE(WithDialog(false, [view] { view->OnCmdMsg(32924); })); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->DeleteAllUnits();
+        screen->ClearUndo();
+        CUnit* a = Add(10, 10, 20, 20);
+        doc->m_selection = {a};
+        doc->m_pFocusUnit = a;
+        for (int i = 0; i < CPic::kUndoLevels; ++i)
+            Drag(view, {a->m_x + 5, 15}, {a->m_x + 15, 15});
+        ASSERT_EQ(a->m_x, 10 + 10 * CPic::kUndoLevels);
+        ASSERT_EQ(screen->UndoDepth(), CPic::kUndoLevels);
+
+        doc->m_selection = {a};
+        doc->m_pFocusUnit = a;
+        c.step(*a);
+        EXPECT_EQ(QRect(a->m_x, a->m_y, a->m_width, a->m_height), QRect(10 + 10 * CPic::kUndoLevels, 10, 20, 20));
+        EXPECT_EQ(screen->UndoDepth(), CPic::kUndoLevels);
+
+        for (int i = 0; i < CPic::kUndoLevels; ++i)
+            doc->OnEditUndo();
+        ASSERT_EQ(screen->GetUnitCount(), 1);
+        EXPECT_EQ(screen->m_units[0]->m_x, 10) << "the first move is undone too";
+    }
+}
