@@ -648,6 +648,8 @@ TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
     EXPECT_EQ(back.dataAreaValue, 0x7ED4u);
     EXPECT_EQ(back.transfer, record.transfer);
     EXPECT_EQ(back.builtFor, record.builtFor);
+    CDownloadCache::SBuiltFor withoutProject = *record.builtFor;
+    withoutProject.madeFrom.reset();
     // Without macros the macro memory is zeros and reads as none; a project
     // not known reads as none.
     record.builtFor->macroLayout.reset();
@@ -657,16 +659,23 @@ TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
     ASSERT_TRUE(cache.ReadProject(back));
     EXPECT_EQ(back.builtFor, record.builtFor);
 
+    // Version 3 did not say which project its compile was made from: it
+    // reads with that unknown (a download again sends it, saying that it
+    // cannot tell whether the open project is the one).
+    Bytes version3(expected.begin(), expected.end() - 9);
+    version3[19] = 3;
+    write(version3);
+    ASSERT_TRUE(cache.ReadProject(back));
+    EXPECT_EQ(back.transfer, record.transfer);
+    EXPECT_EQ(back.builtFor, withoutProject);
+
     // Version 1 had no digest, version 2 one of less than the project's
-    // devices and settings, version 3 did not say which project it was
-    // compiled from: such a compile is never sent again.
+    // devices and settings: such a compile is never sent again.
     Bytes version1 = expected;
     version1[19] = 1;
     Bytes version2 = expected;
     version2[19] = 2;
-    Bytes version3(expected.begin(), expected.end() - 9);
-    version3[19] = 3;
-    const Bytes cases[] = {Bytes(expected.begin(), expected.begin() + 15), version1, version2, version3,
+    const Bytes cases[] = {Bytes(expected.begin(), expected.begin() + 15), version1, version2,
                            Bytes(expected.begin(), expected.end() - 1)};
     for (const Bytes& bytes : cases) {
         write(bytes);

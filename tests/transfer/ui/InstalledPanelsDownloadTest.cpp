@@ -6,16 +6,8 @@
 #include "app/ProjectFile.h"
 #include "app/ShellState.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/MyBar.h"
-#include "app/ui/MyTree.h"
-#include "editor/PicDoc.h"
-#include "editor/ui/ChildFrame.h"
-#include "editor/ui/PicDocTemplate.h"
-#include "editor/ui/PicView.h"
 #include "macros/MacroFunc.h"
 #include "macros/MacroManager.h"
-#include "model/Pic.h"
-#include "model/TreeNode.h"
 #include "model/Unit.h"
 #include "transfer/PanelFrame.h"
 #include "transfer/UploadWorker.h"
@@ -32,9 +24,9 @@
 #include "transfer/ui/DlgDown.h"
 #include "units/actions/UnitActCode.h"
 
-#include "support/MainFrameFixture.h"
 #include "support/PanelLinkFixture.h"
 #include "support/PlacedUnit.h"
+#include "support/ScreenTreeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +44,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -86,12 +77,12 @@ std::vector<SModel> InstalledModels()
     return models;
 }
 
-class InstalledPanelsDownload : public MainFrameFixture
+class InstalledPanelsDownload : public ScreenTreeFixture
 {
 protected:
     void SetUp() override
     {
-        MainFrameFixture::SetUp();
+        ScreenTreeFixture::SetUp();
         m_program = QString(KORVINEL_BINARY_DIR) + "/panelsim";
         ASSERT_TRUE(QFileInfo(m_program).isExecutable()) << m_program.toStdString();
     }
@@ -99,7 +90,7 @@ protected:
     void TearDown() override
     {
         StopTool();
-        MainFrameFixture::TearDown();
+        ScreenTreeFixture::TearDown();
     }
 
     // Starts the tool; the lines it prints first (where the panel is, what it answers as).
@@ -564,34 +555,28 @@ TEST_F(InstalledPanelsDownload, DownloadAgainAfterASettingsChangeKeepsTheProject
 // when the open project is not what that compile was made from: a unit added
 // or moved, a macro's code, another project opened. It used to end with
 // "Transfer complete." alone, as if the panel had the project on the screen.
-// A move undone, or the same file opened again, gives back the project the
-// kept compile was made from: nothing is said.
+// A save, a move undone, or the same file opened again gives back the
+// project the kept compile was made from: nothing is said.
 TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownloadInsteadOfTheChanges)
 {
-    CMainFrame& frame = StartApp();
+    frame = &StartApp();
+    bar = frame->TreeBar();
     const QStringList lines = StartTool({"--model", "TK30-S5"});
     ASSERT_EQ(lines.size(), 2);
     UseLinkOf(lines[0], false);
     Transfer().settings.deviceDir = m_noDevices.path().toStdString();
     Transfer().timing = kToolTiming;
 
-    // The template's first screen in its window, as a click in the project tree opens it.
-    const auto view = [&frame]() -> CPicView* {
-        Q_EMIT frame.TreeBar()->Tree()->itemClicked(frame.TreeBar()->ScreensRoot()->child(0), 0);
-        QCoreApplication::processEvents();
-        CPicDoc* doc = frame.DocTemplate()->FindDocument(ProjectNodes().ScreenFolder->m_children[0]->m_pic.get());
-        return doc ? frame.DocTemplate()->FrameOf(doc)->View() : nullptr;
+    // The template's first screen in its editor, as a click in the project tree opens it.
+    const auto view = [this]() -> CPicView* {
+        return Open(ProjectNodes().ScreenFolder->m_children.at(0)->m_pic->m_number);
     };
-    // A rectangle drawn with the toolbar's tool; dragged by its middle.
+    // A rectangle drawn with the tool bar's tool; dragged by its middle.
     const auto draw = [&] {
         CPicView* v = view();
         ASSERT_NE(v, nullptr);
         const size_t units = v->GetDocument()->m_pPic->m_units.size();
-        ASSERT_TRUE(frame.OnCommand(32802));
-        const QPoint at(150, 100);
-        v->OnMouseMove(v->LogicalToClient(at), false);
-        v->OnLButtonDown(v->LogicalToClient(at), false);
-        v->OnLButtonUp(v->LogicalToClient(at));
+        DragTool(*v, 32802, {150, 100}, {190, 130});
         ASSERT_EQ(v->GetDocument()->m_pPic->m_units.size(), units + 1);
     };
     const auto drag = [&] {
@@ -600,9 +585,7 @@ TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownload
         CUnit& unit = *v->GetDocument()->m_pPic->m_units.back();
         const int x = unit.m_x;
         const QPoint from(unit.m_x + unit.m_width / 2, unit.m_y + unit.m_height / 2);
-        v->OnLButtonDown(v->LogicalToClient(from), false);
-        v->OnMouseMove(v->LogicalToClient(from + QPoint(30, 20)), true);
-        v->OnLButtonUp(v->LogicalToClient(from + QPoint(30, 20)));
+        Drag(*v, from, from + QPoint(30, 20));
         ASSERT_NE(unit.m_x, x) << "not moved";
     };
     const auto macro = [](const std::string& code) {
@@ -626,6 +609,7 @@ TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownload
     };
     const SCase cases[] = {
         {"nothing changed", {}, {}, false},
+        {"the project saved", draw, [&] { ASSERT_TRUE(frame->OnFileSave()); }, false},
         {"a unit added on a screen", {}, draw, true},
         {"a unit moved on a screen", draw, drag, true},
         {"a macro's code changed", [&] { macro("PSW[10] = 1;"); }, [&] { macro("PSW[10] = 2;"); }, true},
@@ -637,7 +621,7 @@ TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownload
              std::string error;
              ASSERT_TRUE(CProjectFile::Save(QFile::encodeName(other).toStdString(), &error)) << error;
              m_messages.Reply(IDNO); // the changed project is not saved
-             ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(other).toStdString()));
+             ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(other).toStdString()));
              ASSERT_EQ(ShellState().g_ProjectPath, QFile::encodeName(other).toStdString());
              ASSERT_EQ(m_messages.Calls().size(), 1u) << "asked to save";
              m_messages.Clear();
@@ -646,15 +630,15 @@ TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownload
         {"the project opened again from its file",
          {},
          [&] {
-             ASSERT_TRUE(frame.CloseProject());
-             ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+             ASSERT_TRUE(frame->CloseProject());
+             ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(project).toStdString()));
          },
          false},
         {"a move undone",
          draw,
          [&] {
              drag();
-             ASSERT_TRUE(frame.OnCommand(ID_EDIT_UNDO));
+             ASSERT_TRUE(frame->OnCommand(ID_EDIT_UNDO));
          },
          false},
     };
@@ -687,13 +671,13 @@ TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownload
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_messages.Clear();
-        project = OpenTemplateProject(frame, QString("kept-%1.vxp").arg(&c - cases));
+        project = OpenTemplateProject(*frame, QString("kept-%1.vxp").arg(&c - cases));
         ASSERT_FALSE(HasFatalFailure());
         if (c.before)
             c.before();
         ASSERT_FALSE(HasFatalFailure());
         ToolLines();
-        const SDownloadEnd first = RunDownloadCommand(frame, ID_DOWNLOAD);
+        const SDownloadEnd first = RunDownloadCommand(*frame, ID_DOWNLOAD);
         ASSERT_TRUE(first.ended);
         ASSERT_EQ(first.status, "Transfer complete.");
         const SSent before = sent();
@@ -703,7 +687,7 @@ TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownload
         if (c.change)
             c.change();
         ASSERT_FALSE(HasFatalFailure());
-        const SDownloadEnd again = RunDownloadCommand(frame, ID_DOWNLOAD_AGAIN);
+        const SDownloadEnd again = RunDownloadCommand(*frame, ID_DOWNLOAD_AGAIN);
         ASSERT_TRUE(again.ended);
         EXPECT_EQ(again.status, "Transfer complete.");
         if (c.noted) {
@@ -719,7 +703,7 @@ TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownload
         EXPECT_EQ(kept.macros, before.macros) << "the panel did not get the kept macros";
 
         m_messages.Reply(IDNO);
-        ASSERT_TRUE(frame.CloseProject());
+        ASSERT_TRUE(frame->CloseProject());
     }
 }
 
