@@ -285,9 +285,10 @@ std::vector<uint8_t> CDisplayApp::ProjectSettingsBytes(const CProject& project)
     return CProjectFile::SettingsBytes(project);
 }
 
-std::unique_ptr<CProject> CDisplayApp::SnapshotProject(const CProject& project, std::string* error)
+std::unique_ptr<CProject> CDisplayApp::SnapshotProject(const CProject& project, std::string* error,
+                                                       uint64_t* fileDigest)
 {
-    return CProjectSnapshot::Take(project, error);
+    return CProjectSnapshot::Take(project, error, fileDigest);
 }
 
 bool CDisplayApp::CheckProjectReads(const std::vector<uint8_t>& bytes, std::string* error)

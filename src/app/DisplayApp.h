@@ -114,7 +114,8 @@ public:
     std::vector<uint8_t> ProjectToBytes(std::string* error = nullptr) override;
     std::vector<uint8_t> ProjectToBytes(const CProject& project, std::string* error = nullptr) override;
     std::vector<uint8_t> ProjectSettingsBytes(const CProject& project) override;
-    std::unique_ptr<CProject> SnapshotProject(const CProject& project, std::string* error = nullptr) override;
+    std::unique_ptr<CProject> SnapshotProject(const CProject& project, std::string* error = nullptr,
+                                              uint64_t* fileDigest = nullptr) override;
     bool ReadProject(const std::vector<uint8_t>& bytes, std::string* error = nullptr) override;
     bool CheckProjectReads(const std::vector<uint8_t>& bytes, std::string* error = nullptr) override;
     bool PeekProjectVersion(const std::string& path, uint16_t& version, std::string& software,

@@ -1,12 +1,18 @@
 #include "app/ProjectSnapshot.h"
 
+#include <functional>
+#include <string_view>
+
 #include "app/ProjectFile.h"
 #include "model/Project.h"
 
-std::unique_ptr<CProject> CProjectSnapshot::Take(const CProject& project, std::string* error)
+std::unique_ptr<CProject> CProjectSnapshot::Take(const CProject& project, std::string* error, uint64_t* fileDigest)
 {
     std::string why;
     const std::vector<uint8_t> bytes = CProjectFile::ToBytes(project, &why);
+    if (fileDigest)
+        *fileDigest = std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     std::unique_ptr<CProject> copy = bytes.empty() ? nullptr : CProjectFile::Read(bytes, project, &why);
     if (!copy) {
         if (error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,5 +17,12 @@ class CProjectSnapshot
 {
 public:
     // Null with the reason when the project cannot be written or read back.
-    static std::unique_ptr<CProject> Take(const CProject& project, std::string* error = nullptr);
+    // `fileDigest`, when given, receives a 64-bit hash of the file image the
+    // copy was read from: projects whose files would hold the same bytes give
+    // the same, any edit a save would keep gives another (but for a chance of
+    // one in 2^64). It tells an edit from none, not one file from a forged
+    // one: SHA-256 of a large project's image would take longer than
+    // writing the image, this hash a small part of that.
+    static std::unique_ptr<CProject> Take(const CProject& project, std::string* error = nullptr,
+                                          uint64_t* fileDigest = nullptr);
 };

@@ -104,6 +104,8 @@ bool CDownloadCache::AppendProject(const ProjectRecord& record, std::string* err
         w.U8(built.macroLayout ? 1 : 0);
         built.macroLayout.value_or(PanelMacroLayout{}).Write(w);
         w.Bytes(built.sentWith.data(), built.sentWith.size());
+        w.U8(built.madeFrom ? 1 : 0);
+        w.U64(built.madeFrom.value_or(0));
     }
     return Append(ProjectPath(), w.Buffer(), error);
 }
@@ -124,10 +126,11 @@ bool CDownloadCache::ReadProject(ProjectRecord& record, std::string* error) cons
         return false;
     }
     got.transfer = r.ByteRun(transferLength);
-    if (r.Remaining() >= kBuiltForSize &&
+    if (r.Remaining() >= kBuiltForSizeWithoutMadeFrom &&
         std::equal(kBuiltForTag, kBuiltForTag + sizeof kBuiltForTag, r.Data() + r.Pos())) {
         r.Skip(sizeof kBuiltForTag);
-        if (r.U16() == kBuiltForVersion) {
+        const uint16_t version = r.U16();
+        if (version == kBuiltForVersion || version == kBuiltForWithoutMadeFrom) {
             SBuiltFor built;
             built.layout = PanelMemoryLayout::Read(r);
             built.packing = r.U8();
@@ -137,6 +140,12 @@ bool CDownloadCache::ReadProject(ProjectRecord& record, std::string* error) cons
                 built.macroLayout = macro;
             const std::vector<uint8_t> sentWith = r.ByteRun(built.sentWith.size());
             std::copy_n(sentWith.begin(), std::min(sentWith.size(), built.sentWith.size()), built.sentWith.begin());
+            if (version == kBuiltForVersion) {
+                const bool madeFromKnown = r.U8() != 0;
+                const uint64_t madeFrom = r.U64();
+                if (madeFromKnown)
+                    built.madeFrom = madeFrom;
+            }
             if (r.Ok())
                 got.builtFor = built;
         }

@@ -36,6 +36,11 @@ public:
         // model's name, the project's devices, ports and settings as its
         // file keeps them, the system block and the register words.
         std::array<uint8_t, 32> sentWith{};
+        // The project the compile was made from, as a hash of its file
+        // image (IDownloadProject::ProjectDigest); none when the download
+        // did not know it. A download again sends the kept compile whatever
+        // it is, and tells the user when it is not the open project's.
+        std::optional<uint64_t> madeFrom;
         bool operator==(const SBuiltFor&) const = default;
     };
 
@@ -53,11 +58,15 @@ public:
     // u32 data area, u32 flash block), u8 packing, u8 1 when macros were
     // built, the macro layout (5 x u32, zeros without macros), the 32 bytes
     // of `sentWith` (since version 2). Version 3 has the layout of version 2;
-    // its digest covers the project's devices, ports and settings too. A
-    // record of another version reads as none.
+    // its digest covers the project's devices, ports and settings too.
+    // Version 4 adds u8 1 when `madeFrom` is known and its u64 (0 when not);
+    // a version-3 record reads as one whose `madeFrom` is not known. A record
+    // of another version reads as none.
     static constexpr char kBuiltForTag[4] = {'K', 'V', 'B', 'F'};
-    static constexpr uint16_t kBuiltForVersion = 3;
-    static constexpr size_t kBuiltForSize = 4 + 2 + 17 + 1 + 1 + 20 + 32;
+    static constexpr uint16_t kBuiltForVersion = 4;
+    static constexpr uint16_t kBuiltForWithoutMadeFrom = 3;
+    static constexpr size_t kBuiltForSizeWithoutMadeFrom = 4 + 2 + 17 + 1 + 1 + 20 + 32;
+    static constexpr size_t kBuiltForSize = kBuiltForSizeWithoutMadeFrom + 1 + 8;
 
     static constexpr const char* ProjectFileName = "~~tProject~~.dat";
     static constexpr const char* MacroFileName = "~~tMacro~~.dat";

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,4 +120,10 @@ public:
     // Builds the macro image for the panel's macro memory; false with the
     // build tool's error text. An empty image means there is nothing to send.
     virtual bool BuildMacroImage(const PanelMacroLayout& layout, std::vector<uint8_t>& image, std::string& error) = 0;
+    // What the compile is made from: a hash of the project's file image
+    // (its screens, windows, macros, devices and settings as a save writes
+    // them); none when that is not known. A download keeps it with its
+    // compile, and a download again that sends the kept compile tells by it
+    // whether the open project is still the one that compile was made from.
+    virtual std::optional<uint64_t> ProjectDigest() { return std::nullopt; }
 };

@@ -13,8 +13,11 @@ CProjectDownload::CProjectDownload() : m_macro(DefaultMacroBuilder())
 {
     // Taken here, on the user-interface thread, so that the worker never
     // reads the open project.
-    m_snapshot = AppServices().SnapshotProject(CurrentProject(), &m_snapshotError);
+    uint64_t digest = 0;
+    m_snapshot = AppServices().SnapshotProject(CurrentProject(), &m_snapshotError, &digest);
     m_project = m_snapshot.get();
+    if (m_snapshot)
+        m_projectDigest = digest;
     m_hasMacroCode = m_project && ProjectHasMacroCode(*m_project);
 }
 

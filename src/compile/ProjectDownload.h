@@ -38,6 +38,9 @@ public:
     std::vector<uint8_t> BuildSystemBlock() override;
     bool HasMacroCode() override { return m_hasMacroCode; }
     bool BuildMacroImage(const PanelMacroLayout& layout, std::vector<uint8_t>& image, std::string& error) override;
+    // The snapshot's file image hashed as it was taken; none for a project
+    // compiled as it is, or one that could not be copied.
+    std::optional<uint64_t> ProjectDigest() override { return m_projectDigest; }
 
     // The macro builder every new download starts with; unset: the program's
     // own macro build.
@@ -65,6 +68,7 @@ private:
     bool m_snapshotTaken = false;
     MacroBuilder m_macro;
     bool m_hasMacroCode = false;
+    std::optional<uint64_t> m_projectDigest;
     // The block the compile made beside the image, when it made one.
     std::vector<uint8_t> m_compiledSystemBlock;
 };

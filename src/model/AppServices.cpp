@@ -98,7 +98,7 @@ std::vector<uint8_t> IAppServices::ProjectToBytes(const CProject&, std::string* 
 
 std::vector<uint8_t> IAppServices::ProjectSettingsBytes(const CProject&) { return {}; }
 
-std::unique_ptr<CProject> IAppServices::SnapshotProject(const CProject&, std::string* error)
+std::unique_ptr<CProject> IAppServices::SnapshotProject(const CProject&, std::string* error, uint64_t*)
 {
     SetError(error);
     return nullptr;

@@ -83,8 +83,10 @@ public:
     // A copy of a project that shares nothing with it, for a compile on
     // another thread (CProjectSnapshot); null with the reason when the
     // project cannot be written or read back. Taken on the user-interface
-    // thread.
-    virtual std::unique_ptr<CProject> SnapshotProject(const CProject& project, std::string* error = nullptr);
+    // thread. `fileDigest`, when given, receives a hash of the project's file
+    // image that the copy was read from (CProjectSnapshot::Take).
+    virtual std::unique_ptr<CProject> SnapshotProject(const CProject& project, std::string* error = nullptr,
+                                                      uint64_t* fileDigest = nullptr);
     // Reads a project file's bytes into the open project; false with the
     // reason, the open project unchanged.
     virtual bool ReadProject(const std::vector<uint8_t>& bytes, std::string* error = nullptr);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "compile/DownloadProject.h"
 #include "transfer/DownloadJob.h"
 #include "transfer/MacroTransfer.h"
 #include "transfer/PanelCommands.h"
@@ -33,6 +34,26 @@ std::string MacroText(const PanelMacroLayout& m)
 {
     return "flash " + Hex(m.flashBase) + " (" + Hex(m.flashSize) + " bytes), RAM " + Hex(m.ramBase) + " (" +
            Hex(m.ramSize) + " bytes), table " + Hex(m.macroTable);
+}
+
+// A note that stays shown to the download's end, and in the status line
+// until the next step's text.
+void ShowAgainNote(const std::string& note)
+{
+    if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
+        dialog->ShowNote(note);
+    SetStatusText(note);
+}
+
+// The kept compile is sent as it was made, whatever became of the screens,
+// windows and macros since: the dialog says so when the open project is not
+// the one it was made from, or when that cannot be told.
+void TellWhenTheKeptCompileIsNotTheOpenProject(const SDownloadJob& job, const CDownloadCache::SBuiltFor& kept)
+{
+    const std::optional<uint64_t> open = job.project ? job.project->ProjectDigest() : std::nullopt;
+    if (open && kept.madeFrom && *open == *kept.madeFrom)
+        return;
+    ShowAgainNote(KeptCompileNote(open && kept.madeFrom));
 }
 
 } // namespace
@@ -85,6 +106,16 @@ std::string CompileAnewNote(std::string why, std::optional<bool> keptSource)
     return note + ".";
 }
 
+std::string KeptCompileNote(bool compared)
+{
+    if (compared)
+        return "The open project is not the one the last download was compiled from: the panel gets the last "
+               "download again, not the changes made since (Download sends the open project as it is).";
+    return "The open project could not be compared with the one the last download was compiled from: the panel "
+           "gets the last download again, which may not hold the changes made since (Download sends the open "
+           "project as it is).";
+}
+
 DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& layout,
                                   std::optional<PanelMacroLayout>& macroLayout)
 {
@@ -116,8 +147,10 @@ DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& la
             why = BuiltForDifference(*record.builtFor, panel);
         }
     }
-    if (why.empty())
+    if (why.empty()) {
+        TellWhenTheKeptCompileIsNotTheOpenProject(job, *record.builtFor);
         return Done;
+    }
     // The kept compile cannot run on this panel: it is not sent. What takes
     // its place carries what it carried: a download with the project source
     // stays one, or the panel would lose the source the user sent it.
@@ -127,9 +160,6 @@ DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& la
     job.includeSource = job.includeSource || keptSource.value_or(false);
     if (job.cache)
         job.cache->Clear();
-    const std::string note = CompileAnewNote(why, keptSource);
-    if (ITransferDialog* dialog = Transfer().g_DownloadDialog)
-        dialog->ShowNote(note);
-    SetStatusText(note);
+    ShowAgainNote(CompileAnewNote(why, keptSource));
     return Done;
 }

@@ -18,12 +18,21 @@ struct SDownloadJob;
 // does not say what its compile was made for (an empty cache, or one written
 // before this was recorded), the caches are emptied, `job.reuseCache` is
 // cleared so that the download compiles the project anew for this panel, and
-// the dialog is told why. A cache that is damaged ends the download with its
+// the dialog is told why. When the kept compile is sent and the open project
+// is not the one it was made from (IDownloadProject::ProjectDigest), or that
+// cannot be told, the dialog says that the panel gets the last download, not
+// the changes. A cache that is damaged ends the download with its
 // reason, as does a macro memory query that fails. Does nothing for a
 // download that does not reuse the caches. `macroLayout` receives the
 // panel's macro memory when it was asked for.
 DownloadResult CheckCachedCompile(SDownloadJob& job, const PanelMemoryLayout& layout,
                                   std::optional<PanelMacroLayout>& macroLayout);
+
+// What the dialog says when a download again sends its kept compile to a
+// panel while the open project is not the one that compile was made from
+// (`compared`), or when that cannot be told (the open project could not be
+// copied, or the kept compile does not say what it was made from).
+std::string KeptCompileNote(bool compared);
 
 // What the dialog says when a download again compiles the open project anew:
 // `why` (a sentence's end, such as "no compile of an earlier download is

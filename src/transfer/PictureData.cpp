@@ -146,8 +146,9 @@ DownloadResult SendPictureData(const SDownloadJob& job, const PanelMemoryLayout&
         if (job.cache) {
             // What the compile was made for goes with it: a download again
             // sends it only to a panel that reports the same.
-            const CDownloadCache::SBuiltFor builtFor{layout, PicturePacking(job), job.builtMacroLayout,
-                                                     SentWithImageDigest(job, layout.flashBlock)};
+            const CDownloadCache::SBuiltFor builtFor{
+                layout, PicturePacking(job), job.builtMacroLayout, SentWithImageDigest(job, layout.flashBlock),
+                job.project ? job.project->ProjectDigest() : std::nullopt};
             CDownloadCache::ProjectRecord record{transfer.imageLength, transfer.dataAreaValue, transfer.bytes,
                                                  builtFor};
             std::string error;

@@ -394,38 +394,77 @@ TEST_F(DownloadSequence, DownloadFileHoldsTheFramesOfTheProject)
     EXPECT_EQ(project.requests.at(0).base, 0x718A0000u);
 }
 
+// Download again sends the kept bytes as they were compiled, whatever became
+// of the project since; the dialog says so when the open project is not the
+// one they were compiled from, or when that cannot be told. It used to say
+// nothing: the panel got the last download after "Transfer complete." alone.
 TEST_F(DownloadSequence, DownloadAgainSendsTheCachedBytesUnchanged)
 {
+    struct SCase
+    {
+        const char* name;
+        std::optional<uint64_t> made;  // the project the download compiled
+        std::optional<uint64_t> again; // the open project at download again
+        const char* note;              // empty: none
+    };
+    const SCase cases[] = {
+        {"the same project", 7, 7, ""},
+        {"screens or macros changed", 7, 8, "not the changes made since"},
+        {"the open project not copied", 7, std::nullopt, "may not hold the changes made since"},
+        {"a compile that does not say", std::nullopt, 7, "may not hold the changes made since"},
+    };
     StartPanel();
-    project.hasMacros = true;
-    project.macroImage = Bytes(300, 0x66);
-    ASSERT_EQ(Run(), Done);
-    const CPanelSimulator::Received first = panel.Contents();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.hasMacros = true;
+        project.macroImage = Bytes(300, 0x66);
+        project.compiled.image.assign(40, 0x11);
+        project.digest = c.made;
+        cache.Open(cacheDir.path().toStdString(), false); // emptied, as a download empties it
+        job.cache = &cache;
+        job.reuseCache = false;
+        Transfer().g_LinkAlive = 1;
+        ASSERT_EQ(Run(), Done);
+        const CPanelSimulator::Received first = panel.Contents();
+        const size_t compiles = project.requests.size();
+        const size_t macroBuilds = project.macroLayouts.size();
 
-    // The project changes; download again must not compile it.
-    project.compiled.image.assign(50, 0x99);
-    project.macroImage.assign(5, 0x01);
-    CDownloadCache again;
-    ASSERT_TRUE(again.Open(cacheDir.path().toStdString(), true));
-    job.cache = &again;
-    job.reuseCache = true;
-    Transfer().g_LinkAlive = 1; // as the dialog sets it when it opens
-    CPanelSimulator second;
-    second.PanelContent().panelInfo = MatchingPanelInfo();
-    second.PanelContent().memoryLayout = panel.PanelContent().memoryLayout;
-    ASSERT_TRUE(second.OpenPty());
-    second.Start();
-    Transfer().g_DefaultComPort = second.PtyPath();
-    EXPECT_EQ(Run(), Done);
+        // The project changes; download again must not compile it.
+        project.compiled.image.assign(50, 0x99);
+        project.macroImage.assign(5, 0x01);
+        project.digest = c.again;
+        CDownloadCache again;
+        ASSERT_TRUE(again.Open(cacheDir.path().toStdString(), true));
+        job.cache = &again;
+        job.reuseCache = true;
+        dialog.notes.clear();
+        Transfer().g_LinkAlive = 1; // as the dialog sets it when it opens
+        CPanelSimulator second;
+        second.PanelContent().panelInfo = MatchingPanelInfo();
+        second.PanelContent().memoryLayout = panel.PanelContent().memoryLayout;
+        ASSERT_TRUE(second.OpenPty());
+        second.Start();
+        Transfer().g_DefaultComPort = second.PtyPath();
+        EXPECT_EQ(Run(), Done);
 
-    EXPECT_EQ(second.Contents().pictureData, first.pictureData);
-    EXPECT_EQ(second.Contents().macroBinary, Bytes(300, 0x66));
-    // The panel's macro memory is asked for once, to know that the kept
-    // macros were built for it; nothing is built.
-    EXPECT_EQ(second.CountRequests(0x3A), 1u);
-    EXPECT_EQ(project.requests.size(), 1u);
-    EXPECT_EQ(project.macroLayouts.size(), 1u);
-    EXPECT_TRUE(dialog.notes.empty());
+        EXPECT_EQ(second.Contents().pictureData, first.pictureData);
+        EXPECT_EQ(second.Contents().macroBinary, Bytes(300, 0x66));
+        // The panel's macro memory is asked for once, to know that the kept
+        // macros were built for it; nothing is built.
+        EXPECT_EQ(second.CountRequests(0x3A), 1u);
+        EXPECT_EQ(project.requests.size(), compiles);
+        EXPECT_EQ(project.macroLayouts.size(), macroBuilds);
+        if (*c.note) {
+            ASSERT_EQ(dialog.notes.size(), 1u);
+            EXPECT_NE(dialog.notes[0].find(c.note), std::string::npos) << dialog.notes[0];
+            EXPECT_NE(dialog.notes[0].find("the panel gets the last download again"), std::string::npos);
+        } else {
+            EXPECT_TRUE(dialog.notes.empty()) << dialog.notes[0];
+        }
+        second.Stop();
+        Transfer().g_DefaultComPort = panel.PtyPath();
+        job.cache = &cache;
+    }
 }
 
 // Download again sends the kept compile only to a panel that reports what it
@@ -584,13 +623,16 @@ TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
     record.builtFor = CDownloadCache::SBuiltFor{{0x01040000, 1, 0x10000, 0x200, 0x1000}, 8,
                                                 PanelMacroLayout{0x80000, 0x20000, 0x40000000, 0x8000, 0xA0000}};
     record.builtFor->sentWith.fill(0x5A);
+    record.builtFor->madeFrom = 0x0123456789ABCDEFu;
     Bytes expected = {
         0x58, 0x02, 0, 0, 3, 0, 0, 0, 0xD4, 0x7E, 0, 0, 0xAA, 0xBB, 0xCC, // L, T, data area, bytes
-        'K', 'V', 'B', 'F', 3, 0,                                          // tag, version
+        'K', 'V', 'B', 'F', 4, 0,                                          // tag, version
         0, 0, 0x04, 0x01, 1, 0, 0, 1, 0, 0, 0x02, 0, 0, 0, 0x10, 0, 0,    // the layout reply
         8, 1,                                                              // packing, macros
         0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0x0A, 0}; // macro memory
     expected.insert(expected.end(), 32, 0x5A); // the digest of what was sent beside the image
+    // The project it was compiled from.
+    expected.insert(expected.end(), {1, 0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01});
     const std::string path = cacheDir.filePath(CDownloadCache::ProjectFileName).toStdString();
     const auto file = [&] { return ReadAll(QString::fromStdString(path)); };
     const auto write = [&](const Bytes& bytes) {
@@ -606,12 +648,26 @@ TEST_F(DownloadSequence, CacheRecordKeepsWhatItsCompileWasMadeFor)
     EXPECT_EQ(back.dataAreaValue, 0x7ED4u);
     EXPECT_EQ(back.transfer, record.transfer);
     EXPECT_EQ(back.builtFor, record.builtFor);
-    // Without macros the macro memory is zeros and reads as none.
+    CDownloadCache::SBuiltFor withoutProject = *record.builtFor;
+    withoutProject.madeFrom.reset();
+    // Without macros the macro memory is zeros and reads as none; a project
+    // not known reads as none.
     record.builtFor->macroLayout.reset();
+    record.builtFor->madeFrom.reset();
     cache.Clear();
     ASSERT_TRUE(cache.AppendProject(record));
     ASSERT_TRUE(cache.ReadProject(back));
     EXPECT_EQ(back.builtFor, record.builtFor);
+
+    // Version 3 did not say which project its compile was made from: it
+    // reads with that unknown (a download again sends it, saying that it
+    // cannot tell whether the open project is the one).
+    Bytes version3(expected.begin(), expected.end() - 9);
+    version3[19] = 3;
+    write(version3);
+    ASSERT_TRUE(cache.ReadProject(back));
+    EXPECT_EQ(back.transfer, record.transfer);
+    EXPECT_EQ(back.builtFor, withoutProject);
 
     // Version 1 had no digest, version 2 one of less than the project's
     // devices and settings: such a compile is never sent again.

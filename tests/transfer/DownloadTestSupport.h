@@ -44,6 +44,7 @@ public:
         image = macroImage;
         return true;
     }
+    std::optional<uint64_t> ProjectDigest() override { return digest; }
 
     SDownloadImageResult compiled;
     std::string compileError;
@@ -51,6 +52,9 @@ public:
     bool hasMacros = false;
     std::vector<uint8_t> macroImage;
     std::string macroError;
+    // The project's file image as a download keeps it; a test that changes
+    // the project's screens or macros changes it too.
+    std::optional<uint64_t> digest = 1;
     std::vector<SDownloadImageRequest> requests;
     std::vector<PanelMacroLayout> macroLayouts;
 };

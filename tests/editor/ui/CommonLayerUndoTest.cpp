@@ -122,9 +122,11 @@ protected:
     // Download Again from the main window, after a change of the project's
     // settings or devices: 0 none, 1 a system word, 2 the slave device added
     // or taken away, 3 the main port's station. The panel gets the kept
-    // compile (no note: the units the project had at the last compile) or
-    // the open project compiled anew (the note says so: the units it has
-    // now), and a change always compiles anew. The project is not touched.
+    // compile (the units the project had at the last compile; a note when
+    // the project is not the one it was made from, as after the editing
+    // steps that changed it) or the open project compiled anew (the note
+    // says so: the units it has now), and a change of settings always
+    // compiles anew. The project is not touched.
     void DownloadAgainStep(int change, int commonBase, std::optional<CompiledCounts>& lastCompile)
     {
         CDeviceConfig& devices = DeviceConfig();
@@ -155,7 +157,9 @@ protected:
         ASSERT_TRUE(reader.Read(image, kPanelLayout.imageBase, false, &error)) << error;
         const CompiledCounts onPanel{CompiledUnits(reader, 0), CompiledUnits(reader, 1), CompiledUnits(reader, 2)};
         const bool compiledAnew = end.note.contains("compiled again");
-        EXPECT_EQ(compiledAnew, !end.note.isEmpty()) << end.note.toStdString();
+        const bool keptNoted = end.note.contains("the panel gets the last download again, not the changes made since");
+        EXPECT_EQ(compiledAnew || keptNoted, !end.note.isEmpty()) << end.note.toStdString();
+        EXPECT_FALSE(compiledAnew && keptNoted) << end.note.toStdString();
         if (changeSettings || !lastCompile) {
             EXPECT_TRUE(compiledAnew) << "a kept compile went with other settings";
         }
@@ -163,6 +167,10 @@ protected:
             lastCompile = Expected(before, commonBase);
         ++(compiledAnew ? compiledAgain : keptSent);
         EXPECT_EQ(onPanel, *lastCompile) << (compiledAnew ? "compiled anew" : "the kept compile");
+        if (!compiledAnew && onPanel != Expected(before, commonBase)) {
+            EXPECT_TRUE(keptNoted) << "the panel got the last download, not the project's units, without a word";
+        }
+        keptNoticed += keptNoted ? 1 : 0;
     }
 
     CPic* Screen(int index) const { return ProjectNodes().ScreenFolder->m_children[size_t(index)]->m_pic.get(); }
@@ -266,6 +274,7 @@ protected:
     // Download again's outcomes.
     int compiledAgain = 0;
     int keptSent = 0;
+    int keptNoticed = 0;
 };
 
 TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
@@ -485,6 +494,7 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
     RecordProperty("refused", refused);
     RecordProperty("downloads", downloads);
     RecordProperty("compiledAgain", compiledAgain);
+    RecordProperty("keptNoticed", keptNoticed);
     EXPECT_GT(touchedAndRefused + touchedAndOpened, 5);
     RecordProperty("touchedAndRefused", touchedAndRefused);
     RecordProperty("touchedAndOpened", touchedAndOpened);

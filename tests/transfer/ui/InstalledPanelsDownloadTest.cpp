@@ -6,6 +6,10 @@
 #include "app/ProjectFile.h"
 #include "app/ShellState.h"
 #include "app/ui/MainFrame.h"
+#include "macros/MacroFunc.h"
+#include "macros/MacroManager.h"
+#include "model/Unit.h"
+#include "transfer/PanelFrame.h"
 #include "transfer/UploadWorker.h"
 #include "transfer/ui/DlgDownOption.h"
 #include "transfer/ui/DlgUpLoad.h"
@@ -20,8 +24,9 @@
 #include "transfer/ui/DlgDown.h"
 #include "units/actions/UnitActCode.h"
 
-#include "support/MainFrameFixture.h"
+#include "support/PanelLinkFixture.h"
 #include "support/PlacedUnit.h"
+#include "support/ScreenTreeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,12 +77,12 @@ std::vector<SModel> InstalledModels()
     return models;
 }
 
-class InstalledPanelsDownload : public MainFrameFixture
+class InstalledPanelsDownload : public ScreenTreeFixture
 {
 protected:
     void SetUp() override
     {
-        MainFrameFixture::SetUp();
+        ScreenTreeFixture::SetUp();
         m_program = QString(KORVINEL_BINARY_DIR) + "/panelsim";
         ASSERT_TRUE(QFileInfo(m_program).isExecutable()) << m_program.toStdString();
     }
@@ -85,7 +90,7 @@ protected:
     void TearDown() override
     {
         StopTool();
-        MainFrameFixture::TearDown();
+        ScreenTreeFixture::TearDown();
     }
 
     // Starts the tool; the lines it prints first (where the panel is, what it answers as).
@@ -541,6 +546,165 @@ TEST_F(InstalledPanelsDownload, DownloadAgainAfterASettingsChangeKeepsTheProject
         m_messages.Clear();
     }
     driver.stop();
+}
+
+// A download, a change of the open project, and download again, all from the
+// main window, with the tool as the panel. Download again sends the kept
+// compile whatever became of the screens or the macros since (the tool's
+// picture and macro requests are those of the download before), and says so
+// when the open project is not what that compile was made from: a unit added
+// or moved, a macro's code, another project opened. It used to end with
+// "Transfer complete." alone, as if the panel had the project on the screen.
+// A save, a move undone, or the same file opened again gives back the
+// project the kept compile was made from: nothing is said.
+TEST_F(InstalledPanelsDownload, DownloadAgainSaysWhenThePanelGetsTheLastDownloadInsteadOfTheChanges)
+{
+    frame = &StartApp();
+    bar = frame->TreeBar();
+    const QStringList lines = StartTool({"--model", "TK30-S5"});
+    ASSERT_EQ(lines.size(), 2);
+    UseLinkOf(lines[0], false);
+    Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+    Transfer().timing = kToolTiming;
+
+    // The template's first screen in its editor, as a click in the project tree opens it.
+    const auto view = [this]() -> CPicView* {
+        return Open(ProjectNodes().ScreenFolder->m_children.at(0)->m_pic->m_number);
+    };
+    // A rectangle drawn with the tool bar's tool; dragged by its middle.
+    const auto draw = [&] {
+        CPicView* v = view();
+        ASSERT_NE(v, nullptr);
+        const size_t units = v->GetDocument()->m_pPic->m_units.size();
+        DragTool(*v, 32802, {150, 100}, {190, 130});
+        ASSERT_EQ(v->GetDocument()->m_pPic->m_units.size(), units + 1);
+    };
+    const auto drag = [&] {
+        CPicView* v = view();
+        ASSERT_NE(v, nullptr);
+        CUnit& unit = *v->GetDocument()->m_pPic->m_units.back();
+        const int x = unit.m_x;
+        const QPoint from(unit.m_x + unit.m_width / 2, unit.m_y + unit.m_height / 2);
+        Drag(*v, from, from + QPoint(30, 20));
+        ASSERT_NE(unit.m_x, x) << "not moved";
+    };
+    const auto macro = [](const std::string& code) {
+        CMacroFunc* f = GetMacroManager()->GetCount() ? GetMacroManager()->GetAt(0) : nullptr;
+        if (!f) {
+            auto made = std::make_unique<CMacroFunc>();
+            made->SetName("Count");
+            f = GetMacroManager()->AddFunc(std::move(made));
+            ASSERT_NE(f, nullptr);
+        }
+        f->SetCode(code);
+    };
+    QString project;
+
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> before; // before the download
+        std::function<void()> change; // between the download and download again
+        bool noted;
+    };
+    const SCase cases[] = {
+        {"nothing changed", {}, {}, false},
+        {"the project saved", draw, [&] { ASSERT_TRUE(frame->OnFileSave()); }, false},
+        {"a unit added on a screen", {}, draw, true},
+        {"a unit moved on a screen", draw, drag, true},
+        {"a macro's code changed", [&] { macro("PSW[10] = 1;"); }, [&] { macro("PSW[10] = 2;"); }, true},
+        {"another project opened",
+         {},
+         [&] {
+             draw();
+             const QString other = m_data.filePath("another.vxp");
+             std::string error;
+             ASSERT_TRUE(CProjectFile::Save(QFile::encodeName(other).toStdString(), &error)) << error;
+             m_messages.Reply(IDNO); // the changed project is not saved
+             ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(other).toStdString()));
+             ASSERT_EQ(ShellState().g_ProjectPath, QFile::encodeName(other).toStdString());
+             ASSERT_EQ(m_messages.Calls().size(), 1u) << "asked to save";
+             m_messages.Clear();
+         },
+         true},
+        {"the project opened again from its file",
+         {},
+         [&] {
+             ASSERT_TRUE(frame->CloseProject());
+             ASSERT_TRUE(frame->OpenProjectFile(QFile::encodeName(project).toStdString()));
+         },
+         false},
+        {"a move undone",
+         draw,
+         [&] {
+             drag();
+             ASSERT_TRUE(frame->OnCommand(ID_EDIT_UNDO));
+         },
+         false},
+    };
+
+    // The picture and the macro requests of one download, as the tool printed them.
+    struct SSent
+    {
+        QStringList picture;
+        QStringList macros;
+    };
+    const auto sent = [this] {
+        SSent got;
+        bool ended = false;
+        for (int waits = 0; !ended && waits < 300; ++waits)
+            for (const QString& line : ToolLines()) {
+                const QStringList bytes = line.split(' ');
+                if (bytes.size() < 3 || bytes[0] != "<-")
+                    continue;
+                const int command = bytes[2].toInt(nullptr, 16);
+                if (command == PanelCommand::BeginPictureData || command == PanelCommand::PictureData)
+                    got.picture << line;
+                else if (command == PanelCommand::BeginMacroBinary || command == PanelCommand::MacroBinaryData)
+                    got.macros << line;
+                ended = ended || command == PanelCommand::End;
+            }
+        EXPECT_TRUE(ended) << "the download's end was not seen";
+        return got;
+    };
+
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        project = OpenTemplateProject(*frame, QString("kept-%1.vxp").arg(&c - cases));
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.before)
+            c.before();
+        ASSERT_FALSE(HasFatalFailure());
+        ToolLines();
+        const SDownloadEnd first = RunDownloadCommand(*frame, ID_DOWNLOAD);
+        ASSERT_TRUE(first.ended);
+        ASSERT_EQ(first.status, "Transfer complete.");
+        const SSent before = sent();
+        ASSERT_FALSE(before.picture.isEmpty());
+        ASSERT_EQ(before.macros.isEmpty(), GetMacroManager()->GetCount() == 0) << "the macros went with it";
+
+        if (c.change)
+            c.change();
+        ASSERT_FALSE(HasFatalFailure());
+        const SDownloadEnd again = RunDownloadCommand(*frame, ID_DOWNLOAD_AGAIN);
+        ASSERT_TRUE(again.ended);
+        EXPECT_EQ(again.status, "Transfer complete.");
+        if (c.noted) {
+            EXPECT_TRUE(again.note.contains("the panel gets the last download again, not the changes made since"))
+                << again.note.toStdString();
+        } else {
+            EXPECT_TRUE(again.note.isEmpty()) << again.note.toStdString();
+        }
+        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+        // The kept compile as it was, not compiled anew.
+        const SSent kept = sent();
+        EXPECT_EQ(kept.picture, before.picture) << "the panel did not get the kept image";
+        EXPECT_EQ(kept.macros, before.macros) << "the panel did not get the kept macros";
+
+        m_messages.Reply(IDNO);
+        ASSERT_TRUE(frame->CloseProject());
+    }
 }
 
 } // namespace
