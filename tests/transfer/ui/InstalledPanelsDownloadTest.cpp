@@ -77,6 +77,26 @@ std::vector<SModel> InstalledModels()
     return models;
 }
 
+// A download or upload dialog that ended: its button reads Close.
+struct SEndedTransfer
+{
+    bool download = false;
+    QString status;               // the dialog's last status
+    QPushButton* close = nullptr; // null while the dialog runs, or for another dialog
+};
+
+SEndedTransfer EndedTransfer(QWidget* modal)
+{
+    auto* down = qobject_cast<CDlgDown*>(modal);
+    auto* up = dynamic_cast<CDlgUpLoad*>(modal);
+    if (!down && !up)
+        return {};
+    auto* button = modal->findChild<QPushButton*>(down ? QString::number(CDlgDown::kCancelId) : "1121");
+    if (!button || button->text() != "Close" || !button->isEnabled())
+        return {};
+    return {down != nullptr, modal->findChild<QLabel*>(down ? QString::number(CDlgDown::kStatusId) : "9416")->text(), button};
+}
+
 class InstalledPanelsDownload : public ScreenTreeFixture
 {
 protected:
@@ -147,15 +167,12 @@ protected:
         bool closed = false;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<CDlgDown*>(QApplication::activeModalWidget());
-            if (!dialog || closed)
+            const SEndedTransfer ended = EndedTransfer(QApplication::activeModalWidget());
+            if (!ended.download || !ended.close || closed)
                 return;
-            auto* button = dialog->findChild<QPushButton*>(QString::number(CDlgDown::kCancelId));
-            if (!button || button->text() != "Close" || !button->isEnabled())
-                return;
-            status = dialog->findChild<QLabel*>(QString::number(CDlgDown::kStatusId))->text();
+            status = ended.status;
             closed = true;
-            button->click();
+            ended.close->click();
         });
         driver.start(20);
         EXPECT_TRUE(frame.OnCommand(ID_DOWNLOAD));
@@ -310,16 +327,11 @@ TEST_F(InstalledPanelsDownload, AProjectDownloadedWithItsSourceUploadsAgainFromT
             option->accept();
             return;
         }
-        auto* down = qobject_cast<CDlgDown*>(modal);
-        auto* up = dynamic_cast<CDlgUpLoad*>(modal);
-        if (!down && !up)
+        const SEndedTransfer ended = EndedTransfer(modal);
+        if (!ended.close)
             return;
-        auto* button = modal->findChild<QPushButton*>(down ? QString::number(CDlgDown::kCancelId) : "1121");
-        if (!button || button->text() != "Close" || !button->isEnabled())
-            return;
-        (down ? downloadStatus : uploadStatus)
-            = modal->findChild<QLabel*>(down ? QString::number(CDlgDown::kStatusId) : "9416")->text();
-        button->click();
+        (ended.download ? downloadStatus : uploadStatus) = ended.status;
+        ended.close->click();
     });
     driver.start(20);
     for (const SModel& model : InstalledModels()) {
@@ -464,20 +476,15 @@ TEST_F(InstalledPanelsDownload, DownloadAgainAfterASettingsChangeKeepsTheProject
             static_cast<QDialog*>(modal)->accept();
             return;
         }
-        auto* down = qobject_cast<CDlgDown*>(modal);
-        auto* up = dynamic_cast<CDlgUpLoad*>(modal);
-        if (!down && !up)
+        const SEndedTransfer ended = EndedTransfer(modal);
+        if (!ended.close)
             return;
-        auto* button = modal->findChild<QPushButton*>(down ? QString::number(CDlgDown::kCancelId) : "1121");
-        if (!button || button->text() != "Close" || !button->isEnabled())
-            return;
-        (down ? downloadStatus : uploadStatus)
-            = modal->findChild<QLabel*>(down ? QString::number(CDlgDown::kStatusId) : "9416")->text();
-        if (down) {
+        (ended.download ? downloadStatus : uploadStatus) = ended.status;
+        if (ended.download) {
             auto* note = modal->findChild<QLabel*>(CDlgDown::kNoteName);
             downloadNote = note && !note->isHidden() ? note->text() : QString();
         }
-        button->click();
+        ended.close->click();
     });
     driver.start(20);
 
