@@ -91,9 +91,12 @@ public:
     // The project of a file image, read whole into a new project; null when
     // it cannot be read (not a project file, a newer version, a panel this
     // installation does not have, a name outside the installation, a
-    // truncated or damaged image), and `error` says why. `old` is the
-    // project open until now: it is never changed, and fields an older file
-    // leaves out (ports, the remote address, settings) keep its values.
+    // truncated or damaged image, memory that ran out while it was read,
+    // a file another program changed while it was read), and `error` says
+    // why. `old` is the project open until now: it is never changed, and
+    // fields an older file leaves out (ports, the remote address, settings)
+    // keep its values. The colour services have the open project's panel
+    // again when they return.
     static std::unique_ptr<CProject> Read(const std::vector<uint8_t>& bytes, const CProject& old,
                                           std::string* error = nullptr);
     static std::unique_ptr<CProject> Read(const uint8_t* data, size_t size, const CProject& old,
@@ -107,6 +110,10 @@ public:
     // the open project stays exactly as it was and `error` says why.
     static bool Read(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static bool Open(const std::string& path, std::string* error = nullptr);
+    // Makes a project read by the calls above the open project, the colour
+    // services following its panel (the reads leave them with the panel of
+    // the project open while they read).
+    static void OpenProject(std::unique_ptr<CProject> project);
     // Starts finding the faces that project texts name in the font database
     // on a helper thread (CPanelFontsAhead), once per process: the program
     // does it as it starts, while its main window is built; Open does it

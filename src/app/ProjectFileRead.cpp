@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -69,6 +70,27 @@ bool HasMagic(const std::vector<uint8_t>& bytes, std::string* error)
     return HasMagic(bytes.data(), bytes.size(), error);
 }
 
+// Memory ran out while a project was read: a unit, a picture or a block of
+// the file that could not be had.
+constexpr const char* kNotEnoughMemory = "there is not enough memory to read the project";
+
+// Runs the reader. Memory running out on the way fails the read as a damaged
+// file does, with the reason, instead of ending the program: what was read
+// so far goes with the reader.
+bool RunReader(CProjectReader& reader, std::string* error)
+{
+    try {
+        if (reader.Run())
+            return true;
+        if (error)
+            *error = reader.Error();
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = kNotEnoughMemory;
+    }
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<CProject> CProjectFile::Read(const std::vector<uint8_t>& bytes, const CProject& old,
@@ -95,19 +117,25 @@ std::unique_ptr<CProject> CProjectFile::Read(const uint8_t* data, size_t size, c
     {
         CCurrentProjectScope scope(*project);
         const CChunkHeapScope chunks;
-        CByteReader r(data, size);
-        CProjectReader reader(r, *project, &old);
-        if (!reader.Run()) {
-            if (error)
-                *error = reader.Error();
-            project.reset();
+        bool read = false;
+        {
+            CByteReader r(data, size);
+            CProjectReader reader(r, *project, &old);
+            read = RunReader(reader, error);
         }
+        // A project that did not read goes while it is the current one, as
+        // its units were made.
+        if (!read)
+            project.reset();
     }
-    if (!project) {
-        // The colour services were given the panel being read.
-        DisplayApp().PanelChanged();
+    // The reader gave the colour services the panel being read. They go
+    // back to the open project's, read or not: the read project is not open
+    // yet, and may never be (an open refused after the read, a question
+    // cancelled, a copy for a compile). Whoever makes it the open project
+    // tells them (OpenProject).
+    DisplayApp().PanelChanged();
+    if (!project)
         return nullptr;
-    }
     project->fileBytes = size;
     // The time setting stays what it was before: no reader takes it back.
     project->settings.g_SysTimeMs = old.settings.g_SysTimeMs;
@@ -145,15 +173,14 @@ std::unique_ptr<CProject> LoadReady(const std::string& path, const CProject& old
     const CHeapReserve reserve((isMapped ? 0 : size) + CScreenReadAhead::ReaderHeap(size), CHeapReserve::kAsWritten);
     if (isMapped) {
         std::unique_ptr<CProject> project = CProjectFile::Read(mapped.Data(), mapped.Size(), old, error);
-        if (mapped.Changed()) {
-            // Another program shortened the file while it was read: what was
-            // read is not the file.
+        if (mapped.Changed() || mapped.Written()) {
+            // Another program shortened the file or wrote it while it was
+            // read: what was read is not the file.
             if (error)
                 *error = path + " was changed by another program while it was read";
             if (project) {
                 CCurrentProjectScope scope(*project);
                 project.reset();
-                DisplayApp().PanelChanged();
             }
         }
         return project;
@@ -173,7 +200,17 @@ std::unique_ptr<CProject> LoadReady(const std::string& path, const CProject& old
 
 std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CProject& old, std::string* error)
 {
-    std::unique_ptr<CProject> project = LoadReady(path, old, error);
+    std::unique_ptr<CProject> project;
+    try {
+        project = LoadReady(path, old, error);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out beside the reading itself (the file's bytes, the
+        // helpers): the open is refused as when it ran out in it, and the
+        // colour services keep the open project's panel.
+        if (error)
+            *error = kNotEnoughMemory;
+        DisplayApp().PanelChanged();
+    }
     // What the reading made ready and did not use, and what the helper
     // threads' heaps hold free, goes back to the system: an open project
     // keeps the memory of its units, not of its reading.
@@ -183,10 +220,14 @@ std::unique_ptr<CProject> CProjectFile::Load(const std::string& path, const CPro
 
 bool CProjectFile::Verify(const std::vector<uint8_t>& bytes, std::string* error)
 {
-    std::unique_ptr<CProject> trial = Read(bytes, CurrentProject(), error);
-    // The trial read told the colour services about its panel.
+    return Read(bytes, CurrentProject(), error) != nullptr;
+}
+
+void CProjectFile::OpenProject(std::unique_ptr<CProject> project)
+{
+    SetOpenProject(std::move(project));
+    // The colour services take its panel.
     DisplayApp().PanelChanged();
-    return trial != nullptr;
 }
 
 bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
@@ -194,7 +235,7 @@ bool CProjectFile::Read(const std::vector<uint8_t>& bytes, std::string* error)
     std::unique_ptr<CProject> project = Read(bytes, CurrentProject(), error);
     if (!project)
         return false;
-    SetOpenProject(std::move(project));
+    OpenProject(std::move(project));
     return true;
 }
 
@@ -215,7 +256,7 @@ bool CProjectFile::Open(const std::string& path, std::string* error)
     // The project open before goes off this thread: its screens are freed
     // on helper threads while the caller goes on with the new one.
     CProjectDisposer::Dispose(CurrentProject().nodes);
-    SetOpenProject(std::move(project));
+    OpenProject(std::move(project));
     return true;
 }
 
@@ -236,11 +277,8 @@ bool CProjectFile::ReadTemplate(CProject& project, const std::vector<uint8_t>& b
     CCurrentProjectScope scope(project);
     CByteReader r(bytes);
     CProjectReader reader(r, project, nullptr, EReadMode::Template);
-    if (!reader.Run()) {
-        if (error)
-            *error = reader.Error();
+    if (!RunReader(reader, error))
         return false;
-    }
     SProjectSettings s = std::move(reader.m_settings);
     s.PfwWordTable.assign(s.MemoryLayout.PFW_Number, 0);
     const size_t words = std::min(s.PfwWordTable.size(), reader.m_templatePfwWords.size());
@@ -289,11 +327,8 @@ bool CProjectFile::LoadSystemFolders(const std::string& path, std::unique_ptr<CT
         return false;
     CByteReader r(bytes);
     CProjectReader reader(r, CurrentProject(), nullptr, EReadMode::SystemFolders);
-    if (!reader.Run()) {
-        if (error)
-            *error = reader.Error();
+    if (!RunReader(reader, error))
         return false;
-    }
     sysScreens = std::move(reader.m_nodes.SystemScreenFolder);
     sysWindows = std::move(reader.m_nodes.SystemWindowFolder);
     return true;

@@ -399,15 +399,12 @@ bool CProjectLifecycle::OpenRead(const std::string& path, bool ownFile)
         ShowCannotOpen(path, reason);
         return false;
     }
-    if (m_open && !Close()) {
-        // The project read stays unused; the colour services go back to the
-        // open project's panel.
-        project.reset();
-        DisplayApp().PanelChanged();
+    // The colour services keep the open project's panel while it is asked
+    // about (its screens may be drawn meanwhile); the read project stays
+    // unused when it stays open.
+    if (m_open && !Close())
         return false;
-    }
-    SetOpenProject(std::move(project));
-    DisplayApp().PanelChanged();
+    CProjectFile::OpenProject(std::move(project));
     if (!ownFile) {
         // The upload folder is the program's: the project is the user's only
         // once it is saved where the user chooses.

@@ -8,6 +8,8 @@
 
 #include <charconv>
 
+#include <sys/stat.h>
+
 namespace {
 
 const CLanguageLibrary* g_currentLanguage = nullptr;
@@ -15,6 +17,14 @@ const CLanguageLibrary* g_currentLanguage = nullptr;
 QString HostName(const std::string& path)
 {
     return QFile::decodeName(path.c_str());
+}
+
+// Something is at `path`: a file, or what stands in its place (a link to
+// nothing, a pipe), which the reading then names.
+bool Present(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 } // namespace
@@ -32,7 +42,7 @@ bool CLanguageLibrary::Load(const std::string& folder, std::string* error)
                     "Install the program again, or choose a language whose folder exists.");
 
     const std::string stringsPath = folder + "/Strings.ini";
-    if (!QFileInfo::exists(HostName(stringsPath)))
+    if (!Present(stringsPath))
         return fail("The text file " + stringsPath + " of the language folder is missing. "
                     "Install the program again.");
     CIniFile ini;
@@ -54,7 +64,7 @@ bool CLanguageLibrary::Load(const std::string& folder, std::string* error)
     std::map<unsigned, SToolBarResource> toolBars;
     for (const char* name : {"Menus.txt", "ToolBars.txt"}) {
         const std::string path = folder + "/" + name;
-        if (!QFileInfo::exists(HostName(path)))
+        if (!Present(path))
             return fail("The file " + path + " of the language folder is missing. Install the program again.");
         CResourceScript script;
         if (!script.Load(path, &reason))

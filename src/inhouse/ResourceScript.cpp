@@ -1,10 +1,14 @@
 #include "inhouse/ResourceScript.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -292,15 +296,22 @@ bool CResourceScript::Parse(std::string_view text, std::string* error)
 
 bool CResourceScript::Load(const std::string& path, std::string* error)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A pipe or a folder in the file's place is named at once, never waited on.
+    constexpr size_t kLargestFile = size_t(64) << 20;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
         if (error)
-            *error = path + ": " + file.errorString().toStdString();
+            *error = path + ": " + std::strerror(errno);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    std::vector<uint8_t> bytes;
     std::string reason;
-    if (!Parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &reason)) {
+    if (!CRegularFile::ReadOwn(path, kLargestFile, bytes, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    if (!Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason)) {
         if (error)
             *error = path + ", " + reason;
         return false;

@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CByteReader;
@@ -65,6 +67,15 @@ public:
     // (ChunkHeap.h); every unit is still deleted on its own.
     static void* operator new(size_t size) { return CChunkHeap::Allocate(size); }
     static void operator delete(void* memory, size_t size) noexcept { CChunkHeap::Free(memory, size); }
+    // The form a class aligned beyond the chunks' alignment would be made
+    // with: such a unit class does not compile, rather than getting less
+    // alignment than it asks for.
+    template <typename Unit = CUnit>
+    static void* operator new(size_t size, std::align_val_t)
+    {
+        static_assert(!std::is_same_v<Unit, Unit>, "a unit class cannot be aligned beyond CChunkHeap::kAlignment");
+        return CChunkHeap::Allocate(size);
+    }
 
     // A copy of the unit with everything it owns (variable units, members,
     // named items), equal to what writing the unit's record and reading it

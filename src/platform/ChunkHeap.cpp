@@ -27,7 +27,7 @@ namespace {
 // Every object is preceded by 16 bytes naming the chunk it lies in, or null
 // for an object that has a heap block of its own; both keep 16-byte
 // alignment.
-constexpr size_t kAlign = 16;
+constexpr size_t kAlign = CChunkHeap::kAlignment;
 constexpr size_t kHead = 16;
 constexpr size_t kLargestFromChunk = CChunkHeap::kChunkBytes / 16;
 
@@ -54,12 +54,18 @@ struct SFilling
 
 thread_local constinit SFilling t_filling;
 std::atomic<size_t> g_liveChunks{0};
+std::atomic<CChunkHeap::FailureHook> g_failureHook{nullptr};
+#if defined(KORVINEL_CHUNK_ASAN)
+std::atomic<bool> g_chunksUnderSanitizer{false};
+#endif
 
 size_t Rounded(size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
 
 // A block of the heap, or std::bad_alloc as operator new gives.
 void* HeapBlock(size_t bytes)
 {
+    if (const CChunkHeap::FailureHook fails = g_failureHook.load(std::memory_order_relaxed); fails && fails(bytes))
+        throw std::bad_alloc();
     void* block = std::malloc(bytes);
     if (!block)
         throw std::bad_alloc();
@@ -105,7 +111,7 @@ void* CChunkHeap::Allocate(size_t size)
 {
     const size_t total = kHead + Rounded(size);
     SFilling& filling = t_filling;
-    if (filling.depth > 0 && total <= kLargestFromChunk) {
+    if (filling.depth > 0 && total <= kLargestFromChunk && ChunksInUse()) {
         if (size_t(filling.end - filling.next) < total)
             Begin(filling);
         char* const at = filling.next;
@@ -141,6 +147,17 @@ void CChunkHeap::Free(void* memory, size_t size) noexcept
 }
 
 size_t CChunkHeap::LiveChunks() { return g_liveChunks.load(std::memory_order_relaxed); }
+
+void CChunkHeap::SetFailureHook(FailureHook fails) { g_failureHook.store(fails, std::memory_order_relaxed); }
+#if defined(KORVINEL_CHUNK_ASAN)
+bool CChunkHeap::ChunksInUse() { return g_chunksUnderSanitizer.load(std::memory_order_relaxed); }
+
+bool CChunkHeap::UseChunksUnderSanitizer(bool on) { return g_chunksUnderSanitizer.exchange(on); }
+#else
+bool CChunkHeap::ChunksInUse() { return true; }
+
+bool CChunkHeap::UseChunksUnderSanitizer(bool) { return true; }
+#endif
 
 CChunkHeapScope::CChunkHeapScope() { ++t_filling.depth; }
 

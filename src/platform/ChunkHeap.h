@@ -17,11 +17,21 @@
 //
 // Under the address sanitizer only the bytes of live objects are addressable:
 // a use after delete, and a write past an object into the red zone before
-// the next one, are still reported.
+// the next one, are still reported. Its leak checker, though, sees heap
+// blocks, not the objects inside them: a leaked object whose chunk holds a
+// live one would go unreported. So in a build with the sanitizer every
+// object takes a heap block of its own unless chunks are turned on
+// (UseChunksUnderSanitizer), as the chunks' own tests do.
 class CChunkHeap
 {
 public:
-    // Memory for an object of `size` bytes, 16-byte aligned; throws
+    // What every object gets: as much as operator new gives a class that
+    // does not ask for more. A class that does ask for more cannot take
+    // part (CUnit's operator new refuses to compile for it).
+    static constexpr size_t kAlignment = 16;
+    static_assert(kAlignment >= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    // Memory for an object of `size` bytes, kAlignment-aligned; throws
     // std::bad_alloc as operator new does.
     static void* Allocate(size_t size);
     // Ends the life of memory Allocate gave for `size` bytes; null is a no-op.
@@ -33,6 +43,21 @@ public:
 
     // How many chunks hold live objects or are being filled (tests).
     static size_t LiveChunks();
+
+    // Lets the heap blocks Allocate takes fail as when memory runs out
+    // (std::bad_alloc) wherever `fails`, asked with the block's size before
+    // each one on the allocating thread, says so; null: never (tests of
+    // what the readers do then).
+    using FailureHook = bool (*)(size_t bytes);
+    static void SetFailureHook(FailureHook fails);
+    // Whether scopes take objects from chunks: always without the address
+    // sanitizer; with it only after UseChunksUnderSanitizer(true). Objects
+    // taken either way are freed alike whatever the setting is later.
+    static bool ChunksInUse();
+    // Turns chunks on or off in a build with the address sanitizer, for
+    // every thread (tests of the chunks); returns the setting before. Does
+    // nothing without the sanitizer.
+    static bool UseChunksUnderSanitizer(bool on);
 };
 
 // While alive, the calling thread's objects of classes that take part come

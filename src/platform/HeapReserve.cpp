@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <latch>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -97,7 +98,13 @@ void Ready(uintptr_t start, uintptr_t end, bool populate)
 template <class F> std::vector<char*> TakePieces(size_t bytes, F each)
 {
     std::vector<char*> pieces;
-    pieces.reserve(bytes / kPiece + 1);
+    // A reserve only makes work quicker: without the memory even for its
+    // list, it makes nothing ready instead of failing the work.
+    try {
+        pieces.reserve(bytes / kPiece + 1);
+    } catch (const std::bad_alloc&) {
+        return pieces;
+    }
     for (size_t got = 0; got < bytes; got += kPiece) {
         char* piece = static_cast<char*>(malloc(kPiece));
         if (!piece)

@@ -1,8 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/FileWriter.h"
-
-#include <QFile>
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +9,9 @@
 #include <cstring>
 
 namespace {
+
+// Far beyond any ini file the program reads.
+constexpr size_t kLargestFile = size_t(64) << 20;
 
 // The blanks the profile functions trim. Bytes from 0x80 up are lead and
 // trail bytes of the code page and never blanks; 0x1A is the old DOS
@@ -72,23 +74,13 @@ CIniFile CIniFile::FromText(std::string_view text)
 
 bool CIniFile::Load(const std::string& path, std::string* error)
 {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.exists()) {
-        *this = CIniFile();
-        return true;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = "cannot read " + path + ": " + file.errorString().toStdString();
+    // Ini files are the program's own (settings, the installation's
+    // descriptions): a pipe or a folder in a file's place is skipped and
+    // named, never waited on.
+    std::vector<uint8_t> bytes;
+    if (!CRegularFile::ReadOwn(path, kLargestFile, bytes, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = "cannot read " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    *this = FromText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    *this = FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;
 }
 

@@ -29,7 +29,9 @@ public:
     static CIniFile FromText(std::string_view text);
 
     // Reads a file. A file that does not exist reads as an empty profile and
-    // gives true, as the Windows calls behave; an unreadable file gives false.
+    // gives true, as the Windows calls behave; an unreadable file, or a pipe,
+    // a folder or a link to nothing in its place, gives false at once and is
+    // noted as skipped (CRegularFile::ReadOwn).
     bool Load(const std::string& path, std::string* error = nullptr);
     // Writes the whole text through a temporary file and a rename.
     bool Save(const std::string& path, std::string* error = nullptr) const;

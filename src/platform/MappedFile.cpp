@@ -120,7 +120,6 @@ bool CMappedFile::Map(const std::string& path, size_t maxSize)
         g_slots[size_t(slot)].start.store(1);
     }
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
     SSlot& s = g_slots[size_t(slot)];
     if (data != MAP_FAILED) {
         m_passed.reset(new (std::nothrow) std::atomic<uint16_t>[(size + kPage - 1) / kPage]());
@@ -128,9 +127,14 @@ bool CMappedFile::Map(const std::string& path, size_t maxSize)
             ::munmap(data, size);
     }
     if (data == MAP_FAILED || !m_passed) {
+        ::close(fd);
         s.start.store(0);
         return false;
     }
+    m_fd = fd;
+    m_mappedSize = int64_t(opened.st_size);
+    m_mappedTimeSec = int64_t(opened.st_mtim.tv_sec);
+    m_mappedTimeNsec = int64_t(opened.st_mtim.tv_nsec);
     s.passed = m_passed.get();
     s.changed.store(false);
     s.end.store(uintptr_t(data) + size, std::memory_order_release);
@@ -144,6 +148,17 @@ bool CMappedFile::Map(const std::string& path, size_t maxSize)
 bool CMappedFile::Changed() const
 {
     return m_slot >= 0 && g_slots[size_t(m_slot)].changed.load(std::memory_order_acquire);
+}
+
+bool CMappedFile::Written() const
+{
+    if (m_slot < 0)
+        return false;
+    struct stat now {};
+    if (::fstat(m_fd, &now) != 0)
+        return true;
+    return int64_t(now.st_size) != m_mappedSize || int64_t(now.st_mtim.tv_sec) != m_mappedTimeSec
+           || int64_t(now.st_mtim.tv_nsec) != m_mappedTimeNsec;
 }
 
 void CMappedFile::Unmap()
@@ -160,6 +175,8 @@ void CMappedFile::Unmap()
         s.start.store(0, std::memory_order_release);
     }
     m_passed.reset();
+    ::close(m_fd);
+    m_fd = -1;
     m_data = nullptr;
     m_size = 0;
     m_slot = -1;

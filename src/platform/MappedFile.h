@@ -14,7 +14,9 @@
 //
 // Another program may shorten the file while it is mapped. A read of a page
 // that is then past its end no longer stops the program: it reads zeros,
-// and Changed() says so afterwards, so that what was read is refused.
+// and Changed() says so afterwards, so that what was read is refused. A
+// file written over in place (same size, new bytes) is told by its time
+// (Written): the pages not yet read show the new bytes beside the old ones.
 class CMappedFile
 {
 public:
@@ -34,6 +36,10 @@ public:
     // A read met a page past the file's end: the file was shortened while
     // it was mapped, and the bytes read are not the file's.
     bool Changed() const;
+    // The file's size or modification time is no longer what it was when
+    // it was mapped: another program wrote it meanwhile (over in place, or
+    // shorter or longer), and the bytes read need not be the file's.
+    bool Written() const;
 
     // True when [data, data + size) lies in a file mapped by this class.
     static bool IsMapped(const uint8_t* data, size_t size);
@@ -52,6 +58,11 @@ private:
     uint8_t* m_data = nullptr;
     size_t m_size = 0;
     int m_slot = -1;
+    // The file stays open while it is mapped, to look at it again (Written).
+    int m_fd = -1;
+    int64_t m_mappedSize = 0;
+    int64_t m_mappedTimeSec = 0;
+    int64_t m_mappedTimeNsec = 0;
     // What the readers passed of each page (Release).
     std::unique_ptr<std::atomic<uint16_t>[]> m_passed;
 };

@@ -1,8 +1,10 @@
 #include "platform/PlatformState.h"
 
+#include "platform/ChunkHeap.h"
 #include "platform/CodePage.h"
 #include "platform/FileWriter.h"
 #include "platform/IniStore.h"
+#include "platform/SkippedFiles.h"
 
 SPlatformState& PlatformState()
 {
@@ -16,4 +18,6 @@ void ResetPlatformState()
     CCodePage::SetName(PlatformState().codePage);
     CIniStore::Clear();
     CFileWriter::InstallFault({});
+    CChunkHeap::SetFailureHook(nullptr);
+    CSkippedFiles::Clear();
 }

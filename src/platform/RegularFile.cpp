@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/SkippedFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -149,6 +151,34 @@ bool CRegularFile::ReadWhole(const std::string& path, size_t maxSize, std::vecto
     if (bytes.size() > maxSize)
         return refuse(0);
     return true;
+}
+
+bool CRegularFile::ReadOwn(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes, std::string* error)
+{
+    bytes.clear();
+    std::string why;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int code = errno;
+        struct stat link {};
+        const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+        // Nothing there: no file, as the program has it before it first
+        // writes one.
+        if ((code == ENOENT || code == ENOTDIR) && !isLink)
+            return true;
+        if (code == ENOENT) {
+            std::string target(4096, '\0');
+            const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+            target.resize(length > 0 ? size_t(length) : 0);
+            why = path + " is a link to " + target + ", which is not there";
+        } else {
+            why = "cannot read " + path + ": " + std::strerror(code);
+        }
+    } else if (ReadWhole(path, maxSize, bytes, &why)) {
+        return true;
+    }
+    CSkippedFiles::Note(path, why);
+    return FailFileAccess(error, why);
 }
 
 bool CRegularFile::CanReplace(const std::string& path, std::string* error)

@@ -26,6 +26,16 @@ public:
     static bool ReadWhole(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes,
                           std::string* error = nullptr, bool* tooLarge = nullptr);
 
+    // Reads a file the program reads on its own, not one the user chose (its
+    // settings, the installation's files, its caches), whole as ReadWhole
+    // does: nothing at `path` is no file, and gives no bytes and true. A
+    // path that names something else than a regular file (a pipe, a
+    // folder, a device, a link to nothing), or a file that cannot be read,
+    // is refused without waiting on it, with the reason naming it, and
+    // noted among the skipped files the user is told of (CSkippedFiles).
+    static bool ReadOwn(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes,
+                        std::string* error = nullptr);
+
     // True when a file may be written at `path`: nothing is there yet, or a
     // regular file is (a link to one counts as one). False with a reason
     // when a FIFO, a device, a folder or a socket stands there.

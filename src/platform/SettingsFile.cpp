@@ -1,17 +1,17 @@
 #include "platform/SettingsFile.h"
 
 #include "platform/FileWriter.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -251,26 +251,18 @@ QVariant UnescapedText(const QByteArray& text)
 }
 
 // The file's bytes; a missing file is empty. False, with the reason, when
-// it is there but cannot be read.
+// something is there that cannot be read (a pipe or a folder in the file's
+// place, named and skipped without waiting on it).
 bool ReadWhole(const std::string& path, QByteArray* bytes, std::string* error)
 {
     bytes->clear();
     error->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
-        *error = "cannot read " + path + ": " + std::strerror(errno);
+    constexpr size_t kLargestFile = size_t(64) << 20;
+    std::vector<uint8_t> read;
+    if (!CRegularFile::ReadOwn(path, kLargestFile, read, error))
         return false;
-    }
-    char block[16384];
-    ssize_t got;
-    while ((got = ::read(fd, block, sizeof block)) > 0)
-        bytes->append(block, got);
-    if (got < 0)
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-    ::close(fd);
-    return error->empty();
+    bytes->append(reinterpret_cast<const char*>(read.data()), qsizetype(read.size()));
+    return true;
 }
 
 // Makes the folders of `path` that are missing.
@@ -290,9 +282,20 @@ bool MakeFolders(const std::string& path, std::string* error)
 } // namespace
 
 CSettingsFile::CSettingsFile(const QString& organisation, const QString& application)
-    : m_path(QFile::encodeName(QSettings(organisation, application).fileName()).toStdString())
+    : m_path(UserFile(organisation, application))
 {
     Read();
+}
+
+std::string CSettingsFile::UserFile(const QString& organisation, const QString& application)
+{
+    // Qt's settings class reads its files as one of its objects is made,
+    // and would wait there on a pipe in a file's place: the folder is asked
+    // of an object for a name no file has (which follows QSettings::setPath
+    // as the class does), and the files are read here.
+    const QString probe = QSettings(QStringLiteral("Korvinel settings folder"), QString()).fileName();
+    const QString folder = QFileInfo(probe).path();
+    return QFile::encodeName(folder + u'/' + organisation + u'/' + application + QStringLiteral(".conf")).toStdString();
 }
 
 CSettingsFile::CSettingsFile(std::string path) : m_path(std::move(path))

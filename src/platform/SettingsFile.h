@@ -28,6 +28,9 @@ public:
     CSettingsFile(const QString& organisation, const QString& application);
     // A file of this format at `path`.
     explicit CSettingsFile(std::string path);
+    // The file Qt's settings class uses for this organisation and
+    // application, found without reading any.
+    static std::string UserFile(const QString& organisation, const QString& application);
 
     const std::string& Path() const { return m_path; }
 

@@ -22,14 +22,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -330,6 +336,8 @@ TEST_F(ScreenReadAhead, TheUnitsOfAnOpenedProjectGoWithItOrWithTheLastKept)
 {
     CMessageRecorder messages;
     messages.Install();
+    const bool chunks = CChunkHeap::UseChunksUnderSanitizer(true);
+    const auto restore = qScopeGuard([chunks] { CChunkHeap::UseChunksUnderSanitizer(chunks); });
     CProjectDisposer::Wait();
     const size_t before = CChunkHeap::LiveChunks();
     const Bytes file = Generated(80);
@@ -358,6 +366,60 @@ TEST_F(ScreenReadAhead, TheUnitsOfAnOpenedProjectGoWithItOrWithTheLastKept)
     kept.reset();
     EXPECT_EQ(CChunkHeap::LiveChunks(), before);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// Takes the unit out of the screen and forgets it, leaving no copy of its
+// address in the list (its slot is emptied before it is erased).
+[[gnu::noinline]] void Forget(CPic& screen, size_t index)
+{
+    std::unique_ptr<CUnit> unit = std::move(screen.m_units[index]);
+    screen.m_units.erase(screen.m_units.begin() + ptrdiff_t(index));
+    static_cast<void>(unit.release());
+}
+
+// Clears the stack below the caller, where Forget's frame was: the leak
+// checker takes any word there that looks like an address for one.
+[[gnu::noinline]] void ClearStackBelow()
+{
+    volatile char bytes[64 << 10];
+    std::memset(const_cast<char*>(bytes), 0, sizeof bytes);
+}
+
+} // namespace
+
+// A unit an open read that is never deleted is reported by the leak checker,
+// while the units read beside it (its neighbours in memory) live on with the
+// project. In a process of its own, which ends without the checker's last
+// word at exit.
+TEST_F(ScreenReadAhead, ALeakedUnitIsReportedWhileTheUnitsReadBesideItLive)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray options = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", options + ":detect_leaks=1");
+    const auto restore = qScopeGuard([options] { qputenv("ASAN_OPTIONS", options); });
+    const Bytes file = Generated(8);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Leak.vxp").toStdString();
+    std::string error;
+    ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
+    EXPECT_EXIT(
+        {
+            CMessageRecorder messages;
+            messages.Install();
+            CProjectLifecycle lifecycle;
+            if (!lifecycle.OpenFile(path))
+                std::_Exit(2);
+            CPic& screen = *ProjectNodes().ScreenFolder->m_children[4]->m_pic;
+            const int before = __lsan_do_recoverable_leak_check();
+            Forget(screen, screen.m_units.size() / 2);
+            ClearStackBelow();
+            std::_Exit(before != 0 ? 3 : __lsan_do_recoverable_leak_check() != 0 ? 4 : 0);
+        },
+        testing::ExitedWithCode(4), "Direct leak of");
+}
+#endif
 
 // An open, the freeing of the project open before it and a save, round after
 // round: from the second round on their helpers run on the threads the

@@ -34,13 +34,25 @@ bool Holds(const SSmall& object, uint8_t fill)
     return true;
 }
 
+// The chunks' own tests take objects from chunks under the address
+// sanitizer too.
+class ChunkHeap : public testing::Test
+{
+protected:
+    void SetUp() override { m_before = CChunkHeap::UseChunksUnderSanitizer(true); }
+    void TearDown() override { CChunkHeap::UseChunksUnderSanitizer(m_before); }
+
+private:
+    bool m_before = false;
+};
+
 } // namespace
 
 // Inside a scope objects share chunks, aligned and apart; outside it, and
 // when large, each has its own block. A chunk goes once its thread has
 // moved on and its last object is deleted, in whatever order and on
 // whatever thread, and not before.
-TEST(ChunkHeap, AChunkLastsWhileAnObjectTakenFromItLives)
+TEST_F(ChunkHeap, AChunkLastsWhileAnObjectTakenFromItLives)
 {
     const size_t before = CChunkHeap::LiveChunks();
     auto plain = std::make_unique<SSmall>(1);
@@ -90,7 +102,7 @@ TEST(ChunkHeap, AChunkLastsWhileAnObjectTakenFromItLives)
 
 // Objects made on several threads at once, each in its own scope, and freed
 // crossed over: every chunk goes.
-TEST(ChunkHeap, ThreadsFillChunksOfTheirOwn)
+TEST_F(ChunkHeap, ThreadsFillChunksOfTheirOwn)
 {
     const size_t before = CChunkHeap::LiveChunks();
     constexpr int kThreads = 4;
@@ -120,7 +132,7 @@ TEST(ChunkHeap, ThreadsFillChunksOfTheirOwn)
 // Only a live object's own bytes are addressable for the address sanitizer:
 // not the bytes just before or after it (the red zone to its neighbours),
 // nor those of a deleted object or of none yet, while the chunk lives on.
-TEST(ChunkHeap, OnlyLiveObjectsAreAddressable)
+TEST_F(ChunkHeap, OnlyLiveObjectsAreAddressable)
 {
     const CChunkHeapScope scope;
     auto kept = std::make_unique<SSmall>(1);
@@ -134,5 +146,40 @@ TEST(ChunkHeap, OnlyLiveObjectsAreAddressable)
     gone.reset();
     EXPECT_TRUE(__asan_address_is_poisoned(place));
     EXPECT_EQ(__asan_region_is_poisoned(kept.get(), sizeof(SSmall)), nullptr);
+}
+
+// Unless chunks are turned on, each object of a scope takes a heap block of
+// its own, which the leak checker sees whatever the object's neighbours;
+// made with chunks on, an object is freed alike after they are turned off.
+TEST(ChunkHeapUnderSanitizer, ObjectsTakeBlocksOfTheirOwnUnlessChunksAreOn)
+{
+    ASSERT_FALSE(CChunkHeap::ChunksInUse());
+    const size_t before = CChunkHeap::LiveChunks();
+    std::vector<std::unique_ptr<SSmall>> objects;
+    {
+        const CChunkHeapScope scope;
+        EXPECT_FALSE(CChunkHeap::UseChunksUnderSanitizer(true));
+        objects.push_back(std::make_unique<SSmall>(1));
+        EXPECT_EQ(CChunkHeap::LiveChunks(), before + 1);
+        EXPECT_TRUE(CChunkHeap::UseChunksUnderSanitizer(false));
+        for (int i = 0; i < 3; ++i)
+            objects.push_back(std::make_unique<SSmall>(uint8_t(2 + i)));
+    }
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before + 1);
+    // The sanitizer's heap block around each object.
+    auto block = [](const SSmall& object) {
+        void* begin = nullptr;
+        size_t bytes = 0;
+        __asan_locate_address(const_cast<SSmall*>(&object), nullptr, 0, &begin, &bytes);
+        return bytes;
+    };
+    EXPECT_EQ(block(*objects[0]), CChunkHeap::kChunkBytes);
+    for (size_t i = 1; i < objects.size(); ++i) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(objects[i].get()) % CChunkHeap::kAlignment, 0u) << i;
+        EXPECT_LT(block(*objects[i]), 2 * sizeof(SSmall)) << i;
+        EXPECT_TRUE(Holds(*objects[i], uint8_t(1 + i))) << i;
+    }
+    objects.clear();
+    EXPECT_EQ(CChunkHeap::LiveChunks(), before);
 }
 #endif

@@ -177,4 +177,40 @@ TEST(MappedFile, AFileShortenedWhileMappedReadsZerosAndIsToldChanged)
     EXPECT_FALSE(again.Changed());
 }
 
+// Another program writes the file while it is mapped, over in place or
+// longer or shorter: the pages not read yet show its new bytes, which no
+// bus error tells, and the mapping says it was written. Reading alone, or
+// another program only reading it, is no change.
+TEST(MappedFile, AFileWrittenWhileMappedIsToldWritten)
+{
+    struct SCase
+    {
+        const char* what;
+        size_t at;
+        size_t bytes;
+    };
+    for (const SCase& c : {SCase{"over in place", 3 * kPage, kPage}, SCase{"longer", 8 * kPage, 10},
+                           SCase{"one byte", 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        const SPatternFile file(8 * kPage);
+        ASSERT_TRUE(file.dir.isValid());
+        CMappedFile mapped;
+        ASSERT_TRUE(mapped.Map(file.path, 16 * kPage));
+        const volatile uint8_t* data = mapped.Data();
+        EXPECT_EQ(data[kPage], file.bytes[kPage]);
+        std::ifstream(file.path, std::ios::binary).get();
+        EXPECT_FALSE(mapped.Written());
+
+        const int fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::vector<uint8_t> other(c.bytes, 0x5A);
+        ASSERT_EQ(::pwrite(fd, other.data(), other.size(), off_t(c.at)), ssize_t(other.size()));
+        ::close(fd);
+        if (c.at + c.bytes <= 8 * kPage)
+            EXPECT_EQ(data[c.at], 0x5A);
+        EXPECT_TRUE(mapped.Written());
+        EXPECT_FALSE(mapped.Changed());
+    }
+}
+
 } // namespace

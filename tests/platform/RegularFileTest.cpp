@@ -1,5 +1,8 @@
 #include "platform/RegularFile.h"
 
+#include "platform/MessageRecorder.h"
+#include "platform/SkippedFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -178,6 +181,67 @@ TEST(RegularFile, ReadWholeRefusesALargerFileFromItsSize)
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(bytes.capacity(), 0u) << "nothing was read into memory";
     EXPECT_NE(error.find("3221225472 bytes"), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+// ReadOwn, for the program's own files: nothing at the path reads as no
+// file, quietly; a pipe, a folder or a link to nothing is refused at once,
+// named, and noted once for the message that tells the user of them all.
+TEST(RegularFile, ReadOwnSkipsWhatIsNoRegularFileAndNotesItOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CMessageRecorder messages;
+    messages.Install();
+    CSkippedFiles::Clear();
+    const std::string folder = dir.path().toStdString();
+    const std::string fifo = folder + "/option.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = folder + "/custom.dat";
+    ASSERT_EQ(::symlink((folder + "/gone.dat").c_str(), link.c_str()), 0);
+    const std::string file = folder + "/SoftWare.ini";
+    {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[a]\nb=1\n");
+    }
+
+    std::vector<uint8_t> bytes{1};
+    std::string error;
+    EXPECT_TRUE(CRegularFile::ReadOwn(folder + "/missing.ini", 100, bytes, &error));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(CRegularFile::ReadOwn(folder + "/no/folder.ini", 100, bytes, &error));
+    EXPECT_TRUE(CRegularFile::ReadOwn(file, 100, bytes, &error));
+    EXPECT_EQ(bytes.size(), 8u);
+    EXPECT_FALSE(CSkippedFiles::Report());
+
+    struct SCase
+    {
+        std::string path;
+        std::string reason;
+    };
+    const SCase cases[] = {{fifo, fifo + " is a pipe (FIFO), not a regular file"},
+                           {folder, folder + " is a folder, not a regular file"},
+                           {link, link + " is a link to " + folder + "/gone.dat, which is not there"},
+                           {file, file + " is 8 bytes long, larger than the 7 bytes it may be"}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.path);
+            EXPECT_FALSE(CRegularFile::ReadOwn(c.path, c.path == file ? 7 : 100, bytes, &error));
+            EXPECT_EQ(error, c.reason);
+        }
+    // One message for all of them, each named once.
+    EXPECT_TRUE(CSkippedFiles::Report());
+    EXPECT_FALSE(CSkippedFiles::Report());
+    ASSERT_EQ(messages.Calls().size(), 1u);
+    const QString text = messages.Calls()[0].text;
+    EXPECT_EQ(messages.Calls()[0].type & MB_ICONMASK, unsigned(MB_ICONWARNING));
+    for (const SCase& c : cases)
+        EXPECT_EQ(text.count(QString::fromStdString(c.reason + ".\n")), 1) << text.toStdString();
+    CSkippedFiles::Clear();
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST(SettingsFileTest, AFileThatCannotBeReadIsNotReplaced)
     file.SetValue("Recent File List/File1", QString("/p/a.vxp"));
     std::string error;
     EXPECT_FALSE(file.Write(&error));
-    EXPECT_EQ(error, "cannot read " + path + ": Permission denied");
+    EXPECT_EQ(error, "cannot open " + path + ": Permission denied");
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(Bytes(path), old);
 }

@@ -30,6 +30,7 @@
 #include "platform/FileName.h"
 #include "platform/HostPath.h"
 #include "platform/MessageService.h"
+#include "platform/SkippedFiles.h"
 #include "platform/ui/WidgetMessageService.h"
 #include "platform/ui/FileDialogs.h"
 #include "units/actions/ui/ActionPages.h"
@@ -185,6 +186,14 @@ bool CKorvinelApp::InitInstance(int argc, const char* const* argv, std::string* 
         normal = normal.boundedTo(window->screen()->availableGeometry().size().shrunkBy(window->frameMargins()));
     m_frame->resize(normal);
     m_frame->showMaximized();
+    // The files read so far that had to be skipped (a pipe or a folder in a
+    // settings file's place) are named now that the window is up; those
+    // skipped later, as they come.
+    CSkippedFiles::SetNoticed([] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { CSkippedFiles::Report(); }, Qt::QueuedConnection);
+    });
+    CSkippedFiles::Report();
     // The faces project texts name are found in the font database on a
     // helper thread a moment after the window is up and drawn (both use that
     // database, and would wait for each other), while the user looks at it:
@@ -222,6 +231,7 @@ void CKorvinelApp::ExitInstance()
     if (!m_installed)
         return;
     m_installed = false;
+    CSkippedFiles::SetNoticed(nullptr);
     if (qApp)
         qApp->removeEventFilter(this);
     m_frame.reset();

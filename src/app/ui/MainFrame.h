@@ -203,6 +203,10 @@ private:
     QTimer* m_idleTimer = nullptr;
     QString m_titleSuffix;
     unsigned m_menu = 0;
+    // The menu bar's entries of each menu resource shown, made from the
+    // language library's resources of m_menusLanguage.
+    std::map<unsigned, QList<QAction*>> m_menuBars;
+    const void* m_menusLanguage = nullptr;
     CRecentFileList m_recent;
     std::unique_ptr<QPrinter> m_printer;
     bool m_recentStored = false;

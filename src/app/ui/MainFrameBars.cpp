@@ -357,11 +357,33 @@ void CMainFrame::SetMenu(unsigned resource)
     m_menu = resource;
     if (!menu)
         return;
-    CMenuBuilder::FillMenuBar(menuBar(), *menu, [this](unsigned id) { return Action(id); });
-    InsertRecentFileActions();
-    for (QAction* top : menuBar()->actions())
-        if (QMenu* m = top->menu())
-            connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    // The menus of each resource are made once and shown again at every
+    // switch (a project opened or closed, a screen window opened or the
+    // last one closed): a switch neither makes menus nor leaves the ones
+    // before for the event loop to delete. A switch may come from one of
+    // the menus it takes out of the bar, which must not be deleted then.
+    if (language != m_menusLanguage) {
+        for (auto& [id, entries] : m_menuBars)
+            for (QAction* top : entries)
+                if (QMenu* m = top->menu())
+                    m->deleteLater();
+        m_menuBars.clear();
+        m_menusLanguage = language;
+    }
+    const auto actions = [this](unsigned id) { return Action(id); };
+    QList<QAction*>& entries = m_menuBars[resource];
+    if (entries.isEmpty()) {
+        CMenuBuilder::FillMenuBar(menuBar(), *menu, actions);
+        InsertRecentFileActions();
+        entries = menuBar()->actions();
+        for (QAction* top : entries)
+            if (QMenu* m = top->menu())
+                connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    } else {
+        menuBar()->clear();
+        menuBar()->addActions(entries);
+        CMenuBuilder::NameActions(*menu, actions);
+    }
     UpdateCommandUI();
 }
 

@@ -2,15 +2,16 @@
 
 #include "platform/AppFolders.h"
 #include "platform/HostPath.h"
+#include "platform/RegularFile.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
 
 #include <cassert>
+#include <vector>
 
 bool CSplashWnd::s_showSplash = false;
 CSplashWnd* CSplashWnd::s_splashWnd = nullptr;
@@ -51,8 +52,12 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent)
 
 bool CSplashWnd::Create(QWidget* parent)
 {
+    // A pipe in the picture's place is named and skipped, never waited on.
+    constexpr size_t kLargestPicture = size_t(64) << 20;
     const CHostPath::SResult found = CHostPath::Find(CAppFolders::ProgramDir(), "logo.bmp");
-    if (!found.Ok() || !m_bitmap.load(QFile::decodeName(found.path.c_str())) || m_bitmap.isNull())
+    std::vector<uint8_t> bytes;
+    if (!found.Ok() || !CRegularFile::ReadOwn(found.path, kLargestPicture, bytes)
+        || !m_bitmap.loadFromData(bytes.data(), uint(bytes.size())) || m_bitmap.isNull())
         return false;
     resize(m_bitmap.deviceIndependentSize().toSize());
 

@@ -8,6 +8,26 @@
 
 namespace {
 
+// The caption and shortcut an item of a pop-up gives its action.
+void NameAction(QAction* action, const SMenuItem& entry)
+{
+    action->setText(CMenuBuilder::CaptionOf(entry.text));
+    const QKeySequence key = CMenuBuilder::ShortcutOf(entry.text);
+    if (!key.isEmpty())
+        action->setShortcut(key);
+}
+
+void NameActionsOfPopup(const SMenuItem& popup, const CMenuBuilder::ActionSource& actions)
+{
+    for (const SMenuItem& entry : popup.children) {
+        if (entry.kind == SMenuItem::EKind::Popup)
+            NameActionsOfPopup(entry, actions);
+        else if (entry.kind == SMenuItem::EKind::Item)
+            if (QAction* action = actions(entry.id))
+                NameAction(action, entry);
+    }
+}
+
 void FillMenu(QMenu* menu, const SMenuItem& popup, const CMenuBuilder::ActionSource& actions)
 {
     for (const SMenuItem& entry : popup.children) {
@@ -26,10 +46,7 @@ void FillMenu(QMenu* menu, const SMenuItem& popup, const CMenuBuilder::ActionSou
                 action = menu->addAction(CMenuBuilder::CaptionOf(entry.text));
                 action->setEnabled(false);
             } else {
-                action->setText(CMenuBuilder::CaptionOf(entry.text));
-                const QKeySequence key = CMenuBuilder::ShortcutOf(entry.text);
-                if (!key.isEmpty())
-                    action->setShortcut(key);
+                NameAction(action, entry);
                 menu->addAction(action);
             }
             action->setObjectName(QString::number(entry.id));
@@ -44,12 +61,6 @@ void FillMenu(QMenu* menu, const SMenuItem& popup, const CMenuBuilder::ActionSou
 
 void CMenuBuilder::FillMenuBar(QMenuBar* bar, const SMenuItem& menu, const ActionSource& actions)
 {
-    // The menus of the previous resource go with their pop-ups; shared
-    // actions live on with their owner.
-    for (QAction* old : bar->actions()) {
-        if (QMenu* m = old->menu())
-            m->deleteLater();
-    }
     bar->clear();
     for (const SMenuItem& popup : menu.children) {
         if (popup.kind == SMenuItem::EKind::Popup) {
@@ -60,6 +71,20 @@ void CMenuBuilder::FillMenuBar(QMenuBar* bar, const SMenuItem& menu, const Actio
                 action->setText(CaptionOf(popup.text));
                 bar->addAction(action);
             }
+        }
+    }
+}
+
+void CMenuBuilder::NameActions(const SMenuItem& menu, const ActionSource& actions)
+{
+    if (!actions)
+        return;
+    for (const SMenuItem& popup : menu.children) {
+        if (popup.kind == SMenuItem::EKind::Popup) {
+            NameActionsOfPopup(popup, actions);
+        } else if (popup.kind == SMenuItem::EKind::Item) {
+            if (QAction* action = actions(popup.id))
+                action->setText(CaptionOf(popup.text));
         }
     }
 }

@@ -21,8 +21,14 @@ class CMenuBuilder
 public:
     using ActionSource = std::function<QAction*(unsigned id)>;
 
-    // Replaces the menu bar's menus with the pop-ups of `menu`.
+    // Replaces the menu bar's menus with the pop-ups of `menu`. The pop-ups
+    // shown before are taken out of the bar, not deleted: they stay its
+    // children, for the caller to show again or to delete.
     static void FillMenuBar(QMenuBar* bar, const SMenuItem& menu, const ActionSource& actions);
+    // Gives the actions of `menu`'s items their captions and shortcuts again,
+    // as FillMenuBar did, for pop-ups of `menu` shown again: an action is
+    // shared by every resource that has its command.
+    static void NameActions(const SMenuItem& menu, const ActionSource& actions);
     // A menu of the entries of `popup` (a context menu's sub-menu).
     static QMenu* BuildMenu(const SMenuItem& popup, QWidget* parent, const ActionSource& actions);
 

@@ -482,7 +482,7 @@ struct SPictureCache
     {
         loaded = true;
         std::vector<uint8_t> file;
-        if (!CRegularFile::Read(path, sizeof kCacheMagic + 8 + kMaxCachePictures * (kEntryBytes + kPictureBytes), file)
+        if (!CRegularFile::ReadOwn(path, sizeof kCacheMagic + 8 + kMaxCachePictures * (kEntryBytes + kPictureBytes), file)
             || file.size() < sizeof kCacheMagic + 8 || std::memcmp(file.data(), kCacheMagic, sizeof kCacheMagic) != 0)
             return;
         CByteReader r(file.data() + sizeof kCacheMagic, file.size() - sizeof kCacheMagic);
@@ -538,8 +538,12 @@ QImage RenderSvg(QSvgRenderer& svg, int size)
 
 QByteArray FileBytes(const std::string& file)
 {
-    QFile f(QString::fromStdString(file));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    // A pipe in a picture's place is named and skipped, never waited on.
+    constexpr size_t kLargestPicture = size_t(16) << 20;
+    std::vector<uint8_t> bytes;
+    if (!CRegularFile::ReadOwn(file, kLargestPicture, bytes))
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/ui/WidgetMessageService.h"
 
+#include "platform/ui/FittedMessageBox.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -65,7 +67,7 @@ int CWidgetMessageService::TitleRoom(const QString& title, const QFont& font)
 
 int CWidgetMessageService::Show(const QString& text, const QString& caption, unsigned type)
 {
-    QMessageBox box(QApplication::activeWindow());
+    CFittedMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
     box.setText(text);
     box.setIcon(IconOf(type));

@@ -8,7 +8,8 @@ class QWidget;
 
 // The message service of the running program: a modal QMessageBox with the
 // buttons, icon and default button of the Windows type flags, over the
-// active window, at least as wide as its title needs.
+// active window, at least as wide as its title needs and no higher than its
+// screen (a longer text scrolls).
 class CWidgetMessageService final : public CMessageService
 {
 public:

@@ -54,6 +54,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -124,6 +125,37 @@ TEST_F(MainFrameTest, CloseAsksCancelKeepsSaveThenOpenGivesTheSameProject)
     EXPECT_EQ(ProjectNodes().ScreenFolder->m_children[1]->m_pic->m_number, 7);
     EXPECT_EQ(frame.TreeBar()->ScreensRoot()->childCount(), 2);
     EXPECT_EQ(frame.TreeBar()->ScreensRoot()->child(1)->text(0), "7: screen");
+}
+
+// A project closed and opened again, round after round, from the File menu
+// with its first screen opened as the program opens it, leaves nothing of
+// the rounds before: the menus the frame shows in turn (no project, a
+// project, a screen window) are made once, not again at every switch with
+// the ones before waiting for the event loop to delete them.
+TEST_F(MainFrameTest, ReopeningAProjectLeavesNothingOfTheRoundsBefore)
+{
+    CMainFrame& frame = Start();
+    m_openPath = OpenTemplateProject(frame);
+    auto round = [&] {
+        frame.OnCommand(ID_FILE_CLOSE);
+        EXPECT_FALSE(frame.IsProjectOpen());
+        frame.OnCommand(ID_FILE_OPEN);
+        EXPECT_TRUE(frame.IsProjectOpen());
+        // The start screen opens once the events pending now are handled.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame.DocTemplate()->Client()->subWindowList().size(), 1);
+    };
+    round();
+    const qsizetype widgets = QApplication::allWidgets().size();
+    const qsizetype actions = frame.findChildren<QAction*>().size();
+    const QStringList menus = MenuTitles(frame);
+    for (int i = 0; i < 4; ++i)
+        round();
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+    EXPECT_EQ(frame.findChildren<QAction*>().size(), actions);
+    EXPECT_EQ(MenuTitles(frame), menus);
+    EXPECT_TRUE(MenuHas(frame, ID_FILE_SAVE));
+    EXPECT_TRUE(m_messages.Calls().empty());
 }
 
 TEST_F(MainFrameTest, RecentFilesFollowOpenAndSaveAsAndOpenFromTheFileMenu)

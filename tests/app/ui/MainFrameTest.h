@@ -53,6 +53,20 @@ protected:
         return false;
     }
 
+    // The menu bar's menus, each with its entries: "&File: &New Project...|&Open Project...|...".
+    static QStringList MenuTitles(CMainFrame& frame)
+    {
+        QStringList menus;
+        for (QAction* top : frame.menuBar()->actions()) {
+            QStringList entries;
+            if (top->menu())
+                for (QAction* a : top->menu()->actions())
+                    entries << a->text();
+            menus << top->text() + ": " + entries.join('|');
+        }
+        return menus;
+    }
+
     QTemporaryDir m_files;
     QString m_savePath;
     QString m_openPath;

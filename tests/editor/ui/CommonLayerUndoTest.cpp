@@ -1,14 +1,16 @@
 // Undo across the common layer through the main window's commands: random
 // sequences of placing rectangles, dragging them, moving them to and from
-// the common layer, Undo and Delete on two screens. After every step each
-// rectangle exists at most once (in the screens and the common layer, in
-// the saved file and in the compiled image), and none is gone except by
-// Delete or by an Undo of the step that made it. Between the steps, at
-// random, Download Again to a simulated panel: the panel gets either the
-// kept compile or the open project compiled anew, never a mix, and the
-// project stays as it was.
+// the common layer, Undo and Delete on two screens, and now and then another
+// program touching the project's file while File > Open opens it. After
+// every step each rectangle exists at most once (in the screens and the
+// common layer, in the saved file and in the compiled image), and none is
+// gone except by Delete or by an Undo of the step that made it. Between the
+// steps, at random, Download Again to a simulated panel: the panel gets
+// either the kept compile or the open project compiled anew, never a mix,
+// and the project stays as it was.
 
 #include "app/ProjectFile.h"
+#include "app/ScreenReadAhead.h"
 #include "app/ShellState.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MyBar.h"
@@ -31,20 +33,26 @@
 #include "platform/ChunkHeap.h"
 #include "platform/CommandIds.h"
 
+#include "support/AnotherProgram.h"
+#include "support/ColourServices.h"
 #include "support/PanelLinkFixture.h"
 #include "ScreenProjectSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -173,19 +181,91 @@ protected:
         return view;
     }
 
-    // The compiled units of the common layer and the two screens.
-    std::vector<int> Compiled(CProject& project)
+    static constexpr uint32_t kImageBase = 0x80000;
+
+    // The image the project compiles to.
+    static std::vector<uint8_t> Image(CProject& project)
     {
         SDownloadImageRequest request;
-        request.base = 0x80000;
+        request.base = kImageBase;
         request.maxSize = 0x400000;
         request.blockSize = 4096;
         const SDownloadImageResult image = CDownloadImageBuilder::BuildDownloadImage(project, request);
         EXPECT_TRUE(image.ok) << image.error;
+        return image.image;
+    }
+
+    // The compiled units of the common layer and the two screens.
+    std::vector<int> Compiled(CProject& project)
+    {
         CDownloadImageReader reader;
         std::string error;
-        EXPECT_TRUE(reader.Read(image.image, request.base, false, &error)) << error;
+        EXPECT_TRUE(reader.Read(Image(project), kImageBase, false, &error)) << error;
         return {CompiledUnits(reader, 0), CompiledUnits(reader, 1), CompiledUnits(reader, 2)};
+    }
+
+    // A step of its own: the open project (saved) is copied to another
+    // file, which the user opens with File > Open while another program
+    // cuts it short, empties and writes it again, or writes it over with
+    // other screen names, at a random moment. The open either refuses the
+    // file with one message and leaves the open project as it was (the same
+    // project, its units where they were, the same image and colour
+    // services), or opens the file as it was before or after, never a
+    // mixture, with the units where they were. True when it opened it.
+    bool AnotherProgramTouchesTheFileWhileItIsOpened(std::mt19937& random)
+    {
+        using namespace anotherprogram;
+        const char* name = ShellState().g_ProjectPath.ends_with("TouchedA.vxp") ? "TouchedB.vxp" : "TouchedA.vxp";
+        const std::string path = QFile::encodeName(m_data.filePath(name)).toStdString();
+        const Bytes bytes = CProjectFile::ToBytes();
+        const Bytes other = WithTextChanged(bytes, "screen ");
+        WriteInBlocks(path, bytes, O_CREAT | O_TRUNC);
+        const CProject* open = &CurrentProject();
+        const Places before = Where(ProjectNodes());
+        const std::vector<uint8_t> image = Image(CurrentProject());
+        const std::vector<uint32_t> colours = ColourServices();
+        // The moments fall over the time a read of the file takes here.
+        std::string error;
+        CScreenReadAhead::SetHelpers(2);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_NE(CProjectFile::Load(path, CurrentProject(), &error), nullptr) << error;
+        CScreenReadAhead::SetHelpers(-1);
+        const auto span =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        const auto touch = ETouch(std::uniform_int_distribution<int>(0, kTouches - 1)(random));
+        const auto delay =
+            std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, span.count() * 3 / 2)(random));
+        const size_t cutTo = std::uniform_int_distribution<size_t>(1, bytes.size() - 1)(random);
+        SCOPED_TRACE(testing::Message() << Name(touch) << " after " << delay.count() << " us");
+
+        m_messages.Clear();
+        frame->askOpenPath = [path] { return QFile::decodeName(path.c_str()); };
+        // Its screens read by helper threads too, as a large project's are.
+        CScreenReadAhead::SetHelpers(2);
+        {
+            const CAnotherProgram another(path, touch, bytes, other, cutTo, delay);
+            frame->OnFileOpen();
+        }
+        CScreenReadAhead::SetHelpers(-1);
+        frame->askOpenPath = nullptr;
+        // What the window does once a project has opened (its first screen
+        // shown), before the next step.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Where(ProjectNodes()), before);
+        if (ShellState().g_ProjectPath != path) {
+            EXPECT_EQ(m_messages.Calls().size(), 1u);
+            for (const auto& call : m_messages.Calls())
+                EXPECT_TRUE(call.text.startsWith("The project cannot be opened")) << call.text.toStdString();
+            EXPECT_EQ(&CurrentProject(), open);
+            EXPECT_TRUE(CProjectFile::ToBytes() == bytes) << "the open project changed";
+            EXPECT_TRUE(Image(CurrentProject()) == image) << "the open project compiles to another image";
+            EXPECT_TRUE(ColourServices() == colours) << "the colour services have another panel";
+            return false;
+        }
+        EXPECT_TRUE(m_messages.Calls().empty());
+        const Bytes opened = CProjectFile::ToBytes();
+        EXPECT_TRUE(opened == bytes || opened == other) << "a mixture of the file before and after was opened";
+        return true;
     }
 
     CMainFrame* frame = nullptr;
@@ -211,11 +291,19 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
     int downloads = 0;
     // What the panel's last compile held; none before the first download.
     std::optional<CompiledCounts> lastCompile;
-    for (const unsigned seed : {7u, 1234u}) {
+    int touchedAndRefused = 0;
+    int touchedAndOpened = 0;
+    // The third sequence has another program touch the project's file now
+    // and then (an open that goes through starts the screens' undo levels
+    // anew, which the first two keep to the end).
+    constexpr unsigned kTouchingSeed = 76;
+    for (const unsigned seed : {7u, 1234u, kTouchingSeed}) {
         std::mt19937 random(seed);
         // Download Again comes between the editing steps by a sequence of
-        // its own, which leaves the editing sequences as they are.
+        // its own, which leaves the editing sequences as they are; so do
+        // the steps of another program.
         std::mt19937 downloadRandom(seed + 1);
+        std::mt19937 outside(seed);
         auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         // When each mark was made, and for each screen when its undo levels
         // were recorded (as the screen reports its depth).
@@ -392,6 +480,19 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
                 if (testing::Test::HasFailure())
                     return;
             }
+            if (seed == kTouchingSeed && std::uniform_int_distribution<int>(0, 2)(outside) == 0) {
+                SCOPED_TRACE("another program touches the file while it is opened");
+                if (AnotherProgramTouchesTheFileWhileItIsOpened(outside)) {
+                    // The file's project has no undo levels.
+                    ++touchedAndOpened;
+                    for (std::vector<int>& stack : levels)
+                        stack.clear();
+                } else {
+                    ++touchedAndRefused;
+                }
+                if (testing::Test::HasFailure())
+                    return;
+            }
         }
         // The next seed starts from an empty project again.
         for (int index = 0; index < 2; ++index)
@@ -409,6 +510,9 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
     RecordProperty("refused", refused);
     RecordProperty("downloads", downloads);
     RecordProperty("compiledAgain", compiledAgain);
+    EXPECT_GT(touchedAndRefused + touchedAndOpened, 5);
+    RecordProperty("touchedAndRefused", touchedAndRefused);
+    RecordProperty("touchedAndOpened", touchedAndOpened);
     m_messages.Reply(IDNO);
 }
 

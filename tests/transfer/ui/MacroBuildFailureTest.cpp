@@ -5,6 +5,7 @@
 // that call sprintf without its header (stdio.h, which the macro library's
 // does not include) each add warnings and notes; with many of them the box
 // of warnings grew past the screen's edge, and the error at its end with it.
+// The box now keeps to the screen, its text scrolling in it.
 
 #include "app/ui/MainFrame.h"
 #include "macros/MacroBuildTool.h"
@@ -18,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,7 +46,10 @@ protected:
             if (!box)
                 return;
             m_shown << box->text();
-            box->button(QMessageBox::Ok)->click();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            m_onScreen << (m_screen.contains(box->frameGeometry())
+                           && m_screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            ok->click();
         });
         m_reader.start(20);
     }
@@ -80,6 +88,8 @@ protected:
     CMessageService* m_previous = nullptr;
     QTimer m_reader;
     QStringList m_shown;
+    QRect m_screen; // the free room of the main window's screen
+    QList<bool> m_onScreen; // whether each box and its OK button were on it
 };
 
 TEST_F(MacroBuildFailure, ADownloadFileNamesTheUndeclaredFunctionFirst)
@@ -122,6 +132,28 @@ TEST_F(MacroBuildFailure, ADownloadToAPanelNamesTheRegionThatIsTooSmallFirst)
     EXPECT_TRUE(m_shown[0].contains("\r\nShow1: line 2:  warning: implicit declaration of function 'sprintf'"))
         << m_shown[0].toStdString();
     EXPECT_TRUE(m_panel.Contents().macroBinary.empty());
+}
+
+// The warnings of 40 macros that call sprintf are many more lines than the
+// screen has room for: the box stays on the main window's screen, its OK
+// button with it, and its text is still the whole list.
+TEST_F(MacroBuildFailure, ABoxOfManyWarningsStaysOnTheScreen)
+{
+    CMainFrame& frame = StartApp();
+    OpenTemplateProject(frame);
+    ASSERT_FALSE(HasFailure());
+    AddShowMacros(40);
+    AddFunc("Start", "PSW[1] = 1;\r\nStartPump(PSW[2]);");
+    m_screen = frame.screen()->availableGeometry();
+    QTemporaryDir out;
+
+    const SDownloadEnd end = RunDownloadCommand(frame, ID_DOWNLOAD_FILE, out.filePath("Panel.dat"));
+    ASSERT_TRUE(end.ended);
+    ASSERT_EQ(m_shown.size(), 1) << m_shown.join("\n---\n").toStdString();
+    EXPECT_EQ(FirstLine(), "Start: line 2:  undefined reference to `StartPump'");
+    EXPECT_TRUE(m_shown[0].contains("\r\nShow40: line 2:  warning: ")) << m_shown[0].toStdString();
+    EXPECT_GT(m_shown[0].count("\r\n") * QFontMetrics(QApplication::font()).lineSpacing(), m_screen.height());
+    EXPECT_EQ(m_onScreen, QList<bool>{true});
 }
 
 } // namespace
