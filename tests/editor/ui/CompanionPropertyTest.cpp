@@ -327,21 +327,23 @@ protected:
     //   o          the last unit's sheet opened, its recording switched on
     //   c C        copy the last unit, all units;  x  cut the last unit
     //   p          paste units;  d D  delete the last unit, all units
-    //   g          group all units;  G  ungroup the last group;  u  undo
+    //   g          group all units;  G  ungroup the last group (the main
+    //              window's command);  u  undo
     //   f          the last unit saved as a unit template file and inserted
     //   s S        copy, cut the screen;  v  paste a screen;  k  delete it
     //              (one clipboard: p pastes after c C x, v after s S only)
     //   w          the other project opened (the open one saved)
     //   l          the last unit moved to the common layer
     //   L          a unit of the common layer moved to the screen
-    //   j          a group among `units` ungrouped, in whichever layer
+    //   j          a group among `units` ungrouped, in whichever layer (by the
+    //              main window's command or, at an even `at`, by its editor)
     //   O          the project saved and opened again: the same bytes
     //   U          Ungroup given to a template unit among `units`: refused
     //   a          an Align command (the one `at` draws) on `units`
     // `units` overrides the units "last" and "all" name. False when the
     // command finds nothing to act on. A command that places, pastes,
-    // deletes or moves units, or pastes or deletes a screen, must have done
-    // so on the screen it names and nowhere else.
+    // deletes, moves or ungroups units, or pastes or deletes a screen, must
+    // have done so on the screen it names and nowhere else.
     bool Execute(char command, int number, QPoint at = {10, 10}, std::vector<CUnit*> units = {})
     {
         CPic* screen = Screen(number);
@@ -404,6 +406,23 @@ protected:
         };
         return holds(Screen(number)) ? number : holds(ProjectNodes().CommonLayerScreen()) ? kCommonLayer : 0;
     }
+    // The group Ungroup takes apart: for 'G' the screen's last plain group,
+    // for 'j' the first among `units`; null for none.
+    static CUnit* GroupToUngroup(char command, int number, const std::vector<CUnit*>& units)
+    {
+        const auto plain = [](const CUnit* u) {
+            return dynamic_cast<const CUnitGroup*>(u) && u->m_templateCode == CUnit::kNoTemplate;
+        };
+        if (command == 'j') {
+            const auto group = std::find_if(units.begin(), units.end(), plain);
+            return group == units.end() ? nullptr : *group;
+        }
+        CUnit* group = nullptr;
+        for (const auto& u : Screen(number)->m_units)
+            if (plain(u.get()))
+                group = u.get();
+        return group;
+    }
     // The counts after the command, on `units` of the screen `number`, from
     // those before; none for a command that adds, takes or joins units no
     // other way (or 'v', whose new screen's number is not known before).
@@ -442,6 +461,16 @@ protected:
             const size_t moved = in(kCommonLayer);
             counts[kCommonLayer] -= moved;
             counts[number] += moved;
+            return counts;
+        }
+        case 'G':
+        case 'j': {
+            // The group's members take its place in its layer.
+            const CUnit* group = GroupToUngroup(command, number, units);
+            const int list = group ? ListOf(group, number) : 0;
+            if (list == 0)
+                return std::nullopt;
+            counts[list] += group->m_subUnits.size() - 1;
             return counts;
         }
         case 'k':
@@ -550,16 +579,17 @@ protected:
                 QCoreApplication::processEvents();
             });
             return true;
-        case 'G': {
-            CUnit* group = nullptr;
-            for (const auto& u : screen->m_units)
-                if (dynamic_cast<CUnitGroup*>(u.get()) && u->m_templateCode == CUnit::kNoTemplate)
-                    group = u.get();
+        case 'G':
+        case 'j': {
+            // As the menu, the tool bar and Ctrl+U give it, through the main
+            // window; 'j' at an even `at` to the screen's editor itself.
+            CUnit* group = GroupToUngroup(command, number, units);
             if (!group)
                 return false;
             withView([&](CPicView& view) {
                 Select(view, {group});
-                EXPECT_TRUE(view.OnCmdMsg(ID_UNGROUP));
+                const bool mainWindow = command == 'G' || at.x() % 2 != 0;
+                EXPECT_TRUE(mainWindow ? frame->OnCommand(ID_UNGROUP) : view.OnCmdMsg(ID_UNGROUP));
             });
             return true;
         }
@@ -569,18 +599,6 @@ protected:
                 EXPECT_TRUE(frame->OnCommand(ID_TO_COMMON_LAYER));
             });
             return true;
-        case 'j': {
-            const auto group = std::find_if(units.begin(), units.end(), [](CUnit* u) {
-                return dynamic_cast<CUnitGroup*>(u) && u->m_templateCode == CUnit::kNoTemplate;
-            });
-            if (group == units.end())
-                return false;
-            withView([&](CPicView& view) {
-                Select(view, {*group});
-                EXPECT_TRUE(view.OnCmdMsg(ID_UNGROUP));
-            });
-            return true;
-        }
         case 'o':
             if (CPicCompanions::TemplateType(*units.front()) != 144)
                 return false;
