@@ -56,17 +56,24 @@ protected:
         return nullptr;
     }
     // The screen's editor, opened by a click on its tree item; with `focus`
-    // the editor then has the keyboard focus as after a click into it.
+    // the editor then has the keyboard focus as after a click into it. Its
+    // window is then the one in front, which the main window's commands
+    // reach.
     CPicView* Open(int number, bool focus = false)
     {
         QTreeWidgetItem* item = ItemOf(number);
         EXPECT_NE(item, nullptr) << number;
         if (!item)
             return nullptr;
+        // What the program has still to do comes before the user's click, as
+        // it does for a user: a project just opened opens its screen 1 first.
+        QCoreApplication::processEvents();
         Q_EMIT bar->Tree()->itemClicked(item, 0);
         QCoreApplication::processEvents();
         CPicDoc* doc = frame->DocTemplate()->FindDocument(Screen(number));
         CPicView* view = doc ? frame->DocTemplate()->FrameOf(doc)->View() : nullptr;
+        EXPECT_TRUE(view && frame->DocTemplate()->ActiveView() == view)
+            << "the main window's commands reach another screen than " << number;
         if (view && focus) {
             view->setFocus(Qt::MouseFocusReason);
             EditorState().g_pCurPicView = view;

@@ -174,13 +174,19 @@ protected:
     }
 
     CPic* Screen(int index) const { return ProjectNodes().ScreenFolder->m_children[size_t(index)]->m_pic.get(); }
-    // Clicks the screen's item in the project tree: its window opens or comes up.
+    // Clicks the screen's item in the project tree (after what the program
+    // has still to do, as for a user): its window opens or comes up in
+    // front, and the main window's commands reach it.
     CPicView* Activate(int index)
     {
+        QCoreApplication::processEvents();
         Q_EMIT frame->TreeBar()->Tree()->itemClicked(frame->TreeBar()->ScreensRoot()->child(index), 0);
         QCoreApplication::processEvents();
         CPicDoc* doc = frame->DocTemplate()->FindDocument(Screen(index));
-        return doc ? frame->DocTemplate()->FrameOf(doc)->View() : nullptr;
+        CPicView* view = doc ? frame->DocTemplate()->FrameOf(doc)->View() : nullptr;
+        EXPECT_TRUE(view && frame->DocTemplate()->ActiveView() == view)
+            << "the main window's commands reach another screen than " << Screen(index)->m_number;
+        return view;
     }
 
     static constexpr uint32_t kImageBase = 0x80000;
@@ -316,6 +322,7 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
         for (int index = 0; index < 2; ++index)
             Screen(index)->ClearUndo();
         for (int step = 0; step < 30; ++step) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
             const int index = pick(2);
             CPicView* view = Activate(index);
             ASSERT_NE(view, nullptr);
@@ -342,6 +349,9 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
             };
             const int op = pick(6);
             std::set<std::string> deleted;
+            // The unit a step moves across the common layer, and the list it
+            // must then be in.
+            std::string moved, movedTo;
             std::string what;
             // Placing records no level (Undo of the next step takes the unit
             // away with it); Undo takes one.
@@ -350,12 +360,14 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
             if (op == 0 || marked(screen).size() + marked(common).size() == 0) {
                 what = "place";
                 pushes = false;
+                const size_t count = screen->m_units.size();
                 ASSERT_TRUE(frame->OnCommand(kRectangleTool));
                 const QPoint at(10 + pick(250), 10 + pick(180));
                 view->OnMouseMove(view->LogicalToClient(at), false);
                 view->OnLButtonDown(view->LogicalToClient(at), false);
                 view->OnLButtonUp(view->LogicalToClient(at));
-                ASSERT_FALSE(screen->m_units.empty());
+                ASSERT_EQ(screen->m_units.size(), count + 1)
+                    << "no rectangle placed on screen " << screen->m_number;
                 const std::string name = kMark + std::to_string(seed) + "_" + std::to_string(++marks);
                 screen->m_units.back()->m_name = name;
                 madeAt[name] = step;
@@ -375,13 +387,19 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
             } else if (op == 2 && !marked(screen).empty()) {
                 what = "to common layer";
                 const std::vector<CUnit*> units = marked(screen);
-                select(units[size_t(pick(int(units.size())))]);
+                CUnit* unit = units[size_t(pick(int(units.size())))];
+                moved = unit->m_name;
+                movedTo = "common";
+                select(unit);
                 ASSERT_TRUE(frame->OnCommand(ID_TO_COMMON_LAYER));
                 ++acrossLayer;
             } else if (op == 3 && !marked(common).empty()) {
                 what = "from common layer";
                 const std::vector<CUnit*> units = marked(common);
-                select(units[size_t(pick(int(units.size())))]);
+                CUnit* unit = units[size_t(pick(int(units.size())))];
+                moved = unit->m_name;
+                movedTo = std::to_string(screen->m_number);
+                select(unit);
                 ASSERT_TRUE(frame->OnCommand(ID_FROM_COMMON_LAYER));
                 ++acrossLayer;
             } else if (op == 4) {
@@ -398,8 +416,7 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
                 select(unit);
                 ASSERT_TRUE(frame->OnCommand(ID_EDIT_DELETE_UNITS));
             }
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step << ": " << what << " on screen "
-                                            << screen->m_number);
+            SCOPED_TRACE(testing::Message() << what << " on screen " << screen->m_number);
 
             // The screen's levels as it reports them.
             std::vector<int>& stack = levels[size_t(index)];
@@ -434,6 +451,14 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
                     const bool byUndo = undoneLevel >= 0 && madeAt[name] >= undoneLevel;
                     EXPECT_TRUE(deleted.count(name) || byUndo) << name << " is gone after " << what;
                 }
+            // And the step did what it was given for.
+            for (const std::string& name : deleted)
+                EXPECT_FALSE(after.count(name)) << name << " is still there after " << what;
+            if (!moved.empty()) {
+                EXPECT_EQ(after.count(moved) ? after.at(moved) : std::vector<std::string>{},
+                          std::vector<std::string>{movedTo})
+                    << moved << " after " << what;
+            }
 
             // Saved and read back: the same units in the same places; compiled:
             // each screen draws its own units once, the common layer its own.

@@ -66,6 +66,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -326,18 +327,23 @@ protected:
     //   o          the last unit's sheet opened, its recording switched on
     //   c C        copy the last unit, all units;  x  cut the last unit
     //   p          paste units;  d D  delete the last unit, all units
-    //   g          group all units;  G  ungroup the last group;  u  undo
+    //   g          group all units;  G  ungroup the last group (the main
+    //              window's command);  u  undo
     //   f          the last unit saved as a unit template file and inserted
     //   s S        copy, cut the screen;  v  paste a screen;  k  delete it
+    //              (one clipboard: p pastes after c C x, v after s S only)
     //   w          the other project opened (the open one saved)
     //   l          the last unit moved to the common layer
     //   L          a unit of the common layer moved to the screen
-    //   j          a group among `units` ungrouped, in whichever layer
+    //   j          a group among `units` ungrouped, in whichever layer (by the
+    //              main window's command or, at an even `at`, by its editor)
     //   O          the project saved and opened again: the same bytes
     //   U          Ungroup given to a template unit among `units`: refused
     //   a          an Align command (the one `at` draws) on `units`
     // `units` overrides the units "last" and "all" name. False when the
-    // command finds nothing to act on.
+    // command finds nothing to act on. A command that places, pastes,
+    // deletes, moves or ungroups units, or pastes or deletes a screen, must
+    // have done so on the screen it names and nowhere else.
     bool Execute(char command, int number, QPoint at = {10, 10}, std::vector<CUnit*> units = {})
     {
         CPic* screen = Screen(number);
@@ -352,6 +358,138 @@ protected:
             else if (!screen->m_units.empty())
                 units.push_back(screen->m_units.back().get());
         }
+        const UnitCounts before = CountUnits();
+        const std::optional<UnitCounts> expected = ExpectedCounts(command, number, units, before);
+        const SClipboard clipboard = m_clipboard;
+        if (!Perform(command, number, at, units))
+            return false;
+        const UnitCounts after = CountUnits();
+        if (expected) {
+            EXPECT_EQ(after, *expected) << "the units of each screen (" << kCommonLayer
+                                        << " the common layer) after " << command << number;
+        } else if (command == 'v') {
+            // The pasted screen is the one number more, with the copied
+            // screen's units; the others are as they were.
+            UnitCounts others = after;
+            const auto added = std::find_if(others.begin(), others.end(),
+                                            [&](const auto& entry) { return !before.count(entry.first); });
+            EXPECT_TRUE(added != others.end() && added->second == clipboard.units)
+                << "the screen pasted with " << clipboard.units << " units";
+            if (added != others.end())
+                others.erase(added);
+            EXPECT_EQ(others, before) << "the other screens after the paste";
+        }
+        return true;
+    }
+
+    // ---- what a command does to the units of each screen ---------------------------
+    // The top-level units of every screen by number, and of the common layer.
+    static constexpr int kCommonLayer = -1;
+    using UnitCounts = std::map<int, size_t>;
+    static UnitCounts CountUnits()
+    {
+        UnitCounts counts;
+        for (const auto& node : ProjectNodes().ScreenFolder->m_children)
+            if (node->m_pic)
+                counts[node->m_pic->m_number] = node->m_pic->m_units.size();
+        if (const CPic* common = ProjectNodes().CommonLayerScreen())
+            counts[kCommonLayer] = common->m_units.size();
+        return counts;
+    }
+    // The list that holds `unit` among its top-level units: the screen's
+    // number or kCommonLayer; 0 for none.
+    static int ListOf(const CUnit* unit, int number)
+    {
+        const auto holds = [unit](const CPic* pic) {
+            return pic && std::any_of(pic->m_units.begin(), pic->m_units.end(),
+                                      [unit](const auto& u) { return u.get() == unit; });
+        };
+        return holds(Screen(number)) ? number : holds(ProjectNodes().CommonLayerScreen()) ? kCommonLayer : 0;
+    }
+    // The group Ungroup takes apart: for 'G' the screen's last plain group,
+    // for 'j' the first among `units`; null for none.
+    static CUnit* GroupToUngroup(char command, int number, const std::vector<CUnit*>& units)
+    {
+        const auto plain = [](const CUnit* u) {
+            return dynamic_cast<const CUnitGroup*>(u) && u->m_templateCode == CUnit::kNoTemplate;
+        };
+        if (command == 'j') {
+            const auto group = std::find_if(units.begin(), units.end(), plain);
+            return group == units.end() ? nullptr : *group;
+        }
+        CUnit* group = nullptr;
+        for (const auto& u : Screen(number)->m_units)
+            if (plain(u.get()))
+                group = u.get();
+        return group;
+    }
+    // The counts after the command, on `units` of the screen `number`, from
+    // those before; none for a command that adds, takes or joins units no
+    // other way (or 'v', whose new screen's number is not known before).
+    std::optional<UnitCounts> ExpectedCounts(char command, int number, const std::vector<CUnit*>& units,
+                                             UnitCounts counts) const
+    {
+        const auto in = [&](int list) {
+            return size_t(std::count_if(units.begin(), units.end(), [&](CUnit* u) { return ListOf(u, number) == list; }));
+        };
+        switch (command) {
+        case 'T':
+        case 'X':
+        case 'H':
+        case 'E':
+        case 'R':
+        case 't':
+        case 'r':
+        case 'f': ++counts[number]; return counts;
+        case 'p': counts[number] += m_clipboard.units; return counts;
+        case 'd':
+        case 'D':
+        case 'x': {
+            // Delete takes the units of the layer of the first one only.
+            const int list = units.empty() ? 0 : ListOf(units.front(), number);
+            if (list != 0)
+                counts[list] -= in(list);
+            return counts;
+        }
+        case 'l': {
+            const size_t moved = in(number);
+            counts[number] -= moved;
+            counts[kCommonLayer] += moved;
+            return counts;
+        }
+        case 'L': {
+            const size_t moved = in(kCommonLayer);
+            counts[kCommonLayer] -= moved;
+            counts[number] += moved;
+            return counts;
+        }
+        case 'G':
+        case 'j': {
+            // The group's members take its place in its layer.
+            const CUnit* group = GroupToUngroup(command, number, units);
+            const int list = group ? ListOf(group, number) : 0;
+            if (list == 0)
+                return std::nullopt;
+            counts[list] += group->m_subUnits.size() - 1;
+            return counts;
+        }
+        case 'k':
+        case 'S': counts.erase(number); return counts;
+        case 'c':
+        case 'C':
+        case 's':
+        case 'O':
+        case 'U':
+        case 'a':
+        case 'o': return counts;
+        default: return std::nullopt;
+        }
+    }
+
+    // The command itself (see Execute).
+    bool Perform(char command, int number, QPoint at, const std::vector<CUnit*>& units)
+    {
+        CPic* screen = Screen(number);
         auto withView = [&](const std::function<void(CPicView&)>& fn) {
             CPicView* view = Open(number, true);
             EXPECT_NE(view, nullptr);
@@ -367,7 +505,7 @@ protected:
         case 't': Place(number, kTimeTrendTool, at, at + QPoint(100, 70)); return true;
         case 'r': Place(number, kRectangleTool, at, at + QPoint(40, 30)); return true;
         case 'p':
-            if (!m_unitsCopied)
+            if (m_clipboard.kind != SClipboard::EKind::Units)
                 return false;
             withView([&](CPicView&) { EXPECT_TRUE(frame->OnCommand(ID_EDIT_PASTE)); });
             return true;
@@ -378,11 +516,11 @@ protected:
         case 'S':
             if (command == 'S' && Numbers().size() < 2)
                 return false;
+            m_clipboard = {SClipboard::EKind::Screen, screen->m_units.size()};
             TreeCommand(number, command == 's' ? ID_TREE_COPY : ID_TREE_CUT);
-            m_screenCopied = true;
             return true;
         case 'v':
-            if (!m_screenCopied)
+            if (m_clipboard.kind != SClipboard::EKind::Screen)
                 return false;
             PasteScreen(ID_TREE_PASTE);
             return true;
@@ -418,7 +556,7 @@ protected:
                 Select(view, units);
                 EXPECT_TRUE(frame->OnCommand(command == 'x' ? ID_EDIT_CUT : ID_EDIT_COPY));
             });
-            m_unitsCopied = true;
+            m_clipboard = {SClipboard::EKind::Units, units.size()};
             return true;
         case 'd':
         case 'D':
@@ -441,16 +579,17 @@ protected:
                 QCoreApplication::processEvents();
             });
             return true;
-        case 'G': {
-            CUnit* group = nullptr;
-            for (const auto& u : screen->m_units)
-                if (dynamic_cast<CUnitGroup*>(u.get()) && u->m_templateCode == CUnit::kNoTemplate)
-                    group = u.get();
+        case 'G':
+        case 'j': {
+            // As the menu, the tool bar and Ctrl+U give it, through the main
+            // window; 'j' at an even `at` to the screen's editor itself.
+            CUnit* group = GroupToUngroup(command, number, units);
             if (!group)
                 return false;
             withView([&](CPicView& view) {
                 Select(view, {group});
-                EXPECT_TRUE(view.OnCmdMsg(ID_UNGROUP));
+                const bool mainWindow = command == 'G' || at.x() % 2 != 0;
+                EXPECT_TRUE(mainWindow ? frame->OnCommand(ID_UNGROUP) : view.OnCmdMsg(ID_UNGROUP));
             });
             return true;
         }
@@ -460,18 +599,6 @@ protected:
                 EXPECT_TRUE(frame->OnCommand(ID_TO_COMMON_LAYER));
             });
             return true;
-        case 'j': {
-            const auto group = std::find_if(units.begin(), units.end(), [](CUnit* u) {
-                return dynamic_cast<CUnitGroup*>(u) && u->m_templateCode == CUnit::kNoTemplate;
-            });
-            if (group == units.end())
-                return false;
-            withView([&](CPicView& view) {
-                Select(view, {*group});
-                EXPECT_TRUE(view.OnCmdMsg(ID_UNGROUP));
-            });
-            return true;
-        }
         case 'o':
             if (CPicCompanions::TemplateType(*units.front()) != 144)
                 return false;
@@ -582,11 +709,12 @@ protected:
             units.resize(std::min(units.size(), size_t(1 + pick(3))));
             if (command == 'g' && units.size() < 2)
                 continue;
+            const std::string token = std::string(" ") + command + std::to_string(number);
+            SCOPED_TRACE(label + ":" + done + token);
             if (!Execute(command, number, QPoint(pick(200), pick(150)), units))
                 continue;
             ++step;
-            done += std::string(" ") + command + std::to_string(number);
-            SCOPED_TRACE(label + ":" + done);
+            done += token;
             ASSERT_FALSE(HasFatalFailure());
             CheckSavedFile();
             if (HasFailure())
@@ -629,7 +757,13 @@ protected:
     int m_generation = 0;
     std::vector<Bytes> m_startPickSave;
     int m_systemScreenBase = 0;
-    bool m_unitsCopied = false, m_screenCopied = false;
+    // What the clipboard holds (units, or a screen: the program has one
+    // clipboard for both) and how many units.
+    struct SClipboard
+    {
+        enum class EKind { Nothing, Units, Screen } kind = EKind::Nothing;
+        size_t units = 0;
+    } m_clipboard;
     bool m_checkBytes = false; // CheckSavedFile also saves what it read back
 };
 
@@ -943,11 +1077,11 @@ TEST_F(CompanionPropertyCommonLayer, EveryUndoGivesBackTheFileBeforeItsStep)
                 continue;
             const Bytes file = saved();
             const int depth = screen->UndoDepth();
+            SCOPED_TRACE("seed " + std::to_string(seed) + ":" + done + " " + command);
             if (!Execute(command, 1, QPoint(pick(200), pick(150)), units))
                 continue;
             ++step;
             done += std::string(" ") + command;
-            SCOPED_TRACE("seed " + std::to_string(seed) + ":" + done);
             ASSERT_FALSE(HasFatalFailure());
             if (command == 'u') {
                 EXPECT_TRUE(saved() == before.back()) << "Undo gives back the file before the step";
