@@ -185,6 +185,43 @@ TEST_F(InstalledPanelsDownload, EachModelTakesItsProjectFromTheToolAsItComes)
     EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
 }
 
+// The tool started without --model, as a newcomer starts it, for the links
+// that one installed model fits (the USB link, a Windows CE panel's link):
+// it answers as that model, and the model's own project downloads to it.
+TEST_F(InstalledPanelsDownload, TheOneModelOfItsLinkTakesItsProjectWithoutAModelNamed)
+{
+    CMainFrame& frame = StartApp();
+    const struct
+    {
+        QString model;
+        QStringList arguments;
+    } cases[] = {
+        {"RF85-T10", {"--usb-socket", m_noDevices.filePath("panel.usb")}},
+        {"KV85-C7", {"--ce"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model.toStdString());
+        SModel model;
+        for (const SModel& m : InstalledModels())
+            if (m.name == c.model)
+                model = m;
+        ASSERT_FALSE(model.name.isEmpty());
+        const QString project = m_data.filePath(model.name + "-unnamed.vxp");
+        ASSERT_TRUE(QFile::copy(model.TemplateProject(), project));
+        ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+        const QStringList lines = StartTool(c.arguments);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[1].startsWith("panel: " + model.name + " (model code ")) << lines[1].toStdString();
+        UseLinkOf(lines[0], c.arguments.contains("--ce"));
+        Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+        Transfer().timing = kToolTiming;
+        const QString status = Download(frame);
+        EXPECT_EQ(status, "Transfer complete.") << status.toStdString();
+        StopTool();
+    }
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+}
+
 // The same tool told to report hardware the installation's firmware does not
 // take: the refusal names the port, the panel with its versions and what the
 // installation needs, in one sentence after the panel's version.
