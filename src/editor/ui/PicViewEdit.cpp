@@ -113,6 +113,23 @@ bool CPicView::IsPointByPointTool(unsigned id)
     return std::find(kPointByPointTools.begin(), kPointByPointTools.end(), id) != kPointByPointTools.end();
 }
 
+QString CPicView::PointByPointHint(unsigned id)
+{
+    // A drag, as the other drawing tools take, only shows the next side:
+    // these units are clicked point by point.
+    switch (id) {
+    case 32776:
+        return tr("Bar Block: click each corner of its outline, double-click the last one to end it; Esc drops it.");
+    case 32835:
+        return tr("Polyline: click each point, double-click the last one to end it (on the first point: a polygon); "
+                  "Esc drops it.");
+    case 33026:
+        return tr("Moving Animation: click each point of its path, double-click the last one to end it; Esc drops it.");
+    default:
+        return QString();
+    }
+}
+
 // ---- hit tests ---------------------------------------------------------------------------------
 
 int CPicView::HitTestSelection(int x, int y, CUnit** hit)
