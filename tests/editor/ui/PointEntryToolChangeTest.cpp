@@ -136,7 +136,7 @@ TEST_F(PointEntryToolChangeTest, APointByPointToolSaysInTheStatusBarHowItWorks)
         const QString hint = bar->currentMessage();
         EXPECT_TRUE(hint.startsWith(c.start)) << hint.toStdString();
         EXPECT_TRUE(hint.contains("click each")) << hint.toStdString();
-        EXPECT_TRUE(hint.contains("double-click the last one to end it")) << hint.toStdString();
+        EXPECT_TRUE(hint.contains("double-click to end")) << hint.toStdString();
 
         QStatusTipEvent tip("Draw a rectangle");
         QCoreApplication::sendEvent(frame, &tip);
