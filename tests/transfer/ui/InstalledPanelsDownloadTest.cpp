@@ -150,6 +150,23 @@ protected:
         return status;
     }
 
+    // Starts the tool with `arguments`, which make it answer as `model`, and
+    // downloads the open project to it from the main window.
+    void DownloadToTool(CMainFrame& frame, const SModel& model, const QStringList& arguments, bool cePanel)
+    {
+        const QStringList lines = StartTool(arguments);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[1].startsWith("panel: " + model.name + " (model code ")) << lines[1].toStdString();
+        UseLinkOf(lines[0], cePanel);
+        // This machine's own serial ports stay out of the search.
+        Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+        Transfer().timing = kToolTiming;
+
+        const QString status = Download(frame);
+        EXPECT_EQ(status, "Transfer complete.") << status.toStdString();
+        StopTool();
+    }
+
     QString m_program;
     QProcess m_tool;
     QTemporaryDir m_noDevices;
@@ -170,17 +187,7 @@ TEST_F(InstalledPanelsDownload, EachModelTakesItsProjectFromTheToolAsItComes)
         QStringList arguments{"--model", model.name};
         if (IsUsbPanelName(stored))
             arguments << "--usb-socket" << m_noDevices.filePath(model.name + ".usb");
-        const QStringList lines = StartTool(arguments);
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_TRUE(lines[1].startsWith("panel: " + model.name + " (model code ")) << lines[1].toStdString();
-        UseLinkOf(lines[0], IsCePanelName(stored));
-        // This machine's own serial ports stay out of the search.
-        Transfer().settings.deviceDir = m_noDevices.path().toStdString();
-        Transfer().timing = kToolTiming;
-
-        const QString status = Download(frame);
-        EXPECT_EQ(status, "Transfer complete.") << status.toStdString();
-        StopTool();
+        DownloadToTool(frame, model, arguments, IsCePanelName(stored));
     }
     EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
 }
@@ -209,15 +216,7 @@ TEST_F(InstalledPanelsDownload, TheOneModelOfItsLinkTakesItsProjectWithoutAModel
         const QString project = m_data.filePath(model.name + "-unnamed.vxp");
         ASSERT_TRUE(QFile::copy(model.TemplateProject(), project));
         ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
-        const QStringList lines = StartTool(c.arguments);
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_TRUE(lines[1].startsWith("panel: " + model.name + " (model code ")) << lines[1].toStdString();
-        UseLinkOf(lines[0], c.arguments.contains("--ce"));
-        Transfer().settings.deviceDir = m_noDevices.path().toStdString();
-        Transfer().timing = kToolTiming;
-        const QString status = Download(frame);
-        EXPECT_EQ(status, "Transfer complete.") << status.toStdString();
-        StopTool();
+        DownloadToTool(frame, model, c.arguments, c.arguments.contains("--ce"));
     }
     EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
 }
