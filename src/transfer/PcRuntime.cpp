@@ -235,8 +235,12 @@ void CPcRuntime::CloseSimulator(int waitMs)
 CPcRuntime::EResult CPcRuntime::RunSimulator(bool online)
 {
     const EResult built = Build(online);
-    if (built != EResult::Done)
-        return built;
+    return built != EResult::Done ? built : StartSimulator();
+}
+
+CPcRuntime::EResult CPcRuntime::StartSimulator()
+{
+    m_error.clear();
     CloseSimulator(closeTimeoutMs);
     // The run-time starts with fresh retained registers.
     const CHostPath::SResult registers = CHostPath::Find(m_runtimeDir, "PFW.dat");

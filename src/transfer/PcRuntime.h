@@ -46,9 +46,11 @@ public:
     // Compiles the open project into the folder's RunData.dvm (the online
     // flag compiles the devices' download libraries in).
     EResult Build(bool online);
-    // Build, then closes the simulator started before, deletes the retained
-    // registers and starts the run-time program in its folder.
+    // Build, then StartSimulator.
     EResult RunSimulator(bool online);
+    // After Build: closes the simulator started before, deletes the retained
+    // registers and starts the run-time program in its folder.
+    EResult StartSimulator();
     // After Build: copies the run-time with the project below `destination`.
     EResult Export(const std::string& destination);
 

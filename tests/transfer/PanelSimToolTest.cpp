@@ -34,6 +34,11 @@ protected:
         tool.start();
         if (!tool.waitForStarted(30000))
             return {};
+        return NextLine();
+    }
+
+    std::string NextLine()
+    {
         while (!tool.canReadLine())
             if (!tool.waitForReadyRead(30000))
                 return {};
@@ -65,9 +70,9 @@ protected:
 TEST_F(PanelSimTool, PanelFoundOnThePrintedSerialPort)
 {
     const std::string line = Start({"--model", "7", "--refuse", "12:3:1"});
-    const std::string prefix = "serial port: ";
-    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    const std::string port = line.substr(prefix.size());
+    ASSERT_EQ(line.rfind("serial port (", 0), 0u) << line;
+    const std::string port = QString::fromStdString(line).section(": ", 1).toStdString();
+    ASSERT_EQ(port.rfind("/dev/", 0), 0u) << line;
     QTemporaryDir noDevices;
     Transfer().settings.deviceDir = noDevices.path().toStdString();
     Transfer().settings.extraSerialPaths = {port};
@@ -113,6 +118,46 @@ TEST_F(PanelSimTool, TheUsbSocketLineSaysWhereToEnterIt)
     EXPECT_NE(line.find("\"Simulated USB panel socket\""), std::string::npos) << line;
     EXPECT_EQ(QString::fromStdString(line).section(": ", 1).toStdString(), socket) << line;
     Stop();
+}
+
+// Started without a model, as a newcomer starts it: the first line says which
+// field of the editor's options takes the port or socket it prints, and how
+// the options are reached; the second which model the panel answers as. A
+// link that one installed model fits answers as that model; a serial port,
+// which several fit, answers as no installed model and says that a download
+// needs the project's model.
+TEST_F(PanelSimTool, WithoutAModelItSaysWhereThePortGoesAndWhatItAnswersAs)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath("panel.usb");
+    const struct
+    {
+        const char* kind;
+        QStringList arguments;
+        const char* lineStart;
+        const char* field;
+        const char* panel; // the start of the second line
+    } cases[] = {
+        {"serial", {}, "serial port (", "Further serial ports",
+         "panel: model code 1, which no installed model has, so a download to it is refused: start panelsim with "
+         "--model and the project's model (RF85-T10, TK30-S5 or TK30-X8)"},
+        {"USB", {"--usb-socket", socket}, "usb socket (", "Simulated USB panel socket", "panel: RF85-T10 (model code 41)"},
+        {"Windows CE", {"--ce"}, "Windows CE device (", "Windows CE device", "panel: KV85-C7 (model code 51), Windows CE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string where = Start(c.arguments);
+        EXPECT_EQ(where.rfind(c.lineStart, 0), 0u) << where;
+        EXPECT_NE(where.find("with a screen window open, under View > Editor Options, page \"Simulation and links\", "
+                             "field \"" + std::string(c.field) + "\"):"),
+                  std::string::npos)
+            << where;
+        const QString path = QString::fromStdString(where).section(": ", 1);
+        EXPECT_EQ(c.arguments.contains("--usb-socket") ? path == socket : path.startsWith("/dev/"), true) << where;
+        const std::string panel = NextLine();
+        EXPECT_EQ(panel.rfind(c.panel, 0), 0u) << panel;
+        Stop();
+    }
 }
 
 // A download file: the model code byte, then each frame after its length.

@@ -43,11 +43,14 @@ void PutText(std::array<uint8_t, N>& bytes, size_t offset, const std::string& te
 
 } // namespace
 
-std::vector<std::string> CInstalledPanel::ModelNames(const std::string& programDir)
+std::vector<std::string> CInstalledPanel::ModelNames(const std::string& programDir, ELink link)
 {
     std::vector<std::string> names;
-    for (const SInstalledModel& f : ListInstalledModels(programDir))
-        names.push_back(f.model);
+    for (const SInstalledModel& f : ListInstalledModels(programDir)) {
+        const bool ce = IsCePanelName(f.Stored());
+        if (link == ELink::WindowsCe ? ce : link == ELink::Usb ? IsUsbPanelName(f.Stored()) : !ce)
+            names.push_back(f.model);
+    }
     return names;
 }
 

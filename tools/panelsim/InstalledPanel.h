@@ -24,8 +24,13 @@ public:
         std::optional<std::string> text;   // the version text the panel reports
     };
 
-    // Every model below the installation's Panel folder, by folder name.
-    static std::vector<std::string> ModelNames(const std::string& programDir);
+    // How the panel is reached.
+    enum class ELink { Serial, Usb, WindowsCe };
+
+    // The models a panel reached over `link` can be: the Windows CE models
+    // over their USB-serial link, the USB families over the USB link, and
+    // every model but the Windows CE ones over a serial port.
+    static std::vector<std::string> ModelNames(const std::string& programDir, ELink link);
 
     // Finds a model by its folder name ("TK30-S5", any case) or its model
     // code ("31"). False, with the reason, when the installation has none.

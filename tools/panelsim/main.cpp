@@ -25,19 +25,24 @@ void Usage()
                  "       panelsim --replay FILE\n"
                  "  --model names an installed panel model by its folder name (TK30-S5) or its model code\n"
                  "  (31); the panel answers as that model with the versions the installation's panel files\n"
-                 "  name, so a download of a project for it goes through. A Windows CE model answers as a\n"
-                 "  Windows CE panel (--ce). --install names the installation (default: the program's).\n"
-                 "  --version (default 24), --driver, --driver-version, --hardware and --text set what the\n"
-                 "  panel reports instead. A code no installed model has answers without versions.\n"
+                 "  name, so a download of a project for it goes through: give the project's model. A\n"
+                 "  Windows CE model answers as a Windows CE panel (--ce). Without --model the panel is the\n"
+                 "  installation's one model for its link (USB, Windows CE) when there is only one, else\n"
+                 "  model code 1, which takes no download. --install names the installation (default: the\n"
+                 "  program's). --version (default 24), --driver, --driver-version, --hardware and --text\n"
+                 "  set what the panel reports instead. A code no installed model has answers without\n"
+                 "  versions.\n"
                  "  A normal panel keeps the project source that a download with source brings, and an\n"
                  "  upload gets it back; --memory keeps it in DIR between runs, as the panel's flash does.\n"
                  "  A Windows CE panel keeps there, below DIR/CeFiles, each file it received as it came.\n"
                  "  --replay takes a download file's frames as a panel would and ends: 0 when the panel\n"
                  "  answers every one, 1 (with the reason) at the first it does not.\n"
-                 "  --usb-socket makes the panel a USB panel listening on the socket PATH. The editor reaches\n"
-                 "  it once PATH is entered under View > Editor Options, page \"Simulation and links\",\n"
-                 "  field \"Simulated USB panel socket\" (empty it again to use the USB device).\n"
-                 "  Without --usb-socket the panel listens on a new pseudo-terminal whose path is printed.\n"
+                 "  --usb-socket makes the panel a USB panel listening on the socket PATH. Without it the\n"
+                 "  panel listens on a new pseudo-terminal whose path is printed. The editor reaches the\n"
+                 "  panel once that path is entered, with a screen window open, under View > Editor Options,\n"
+                 "  page \"Simulation and links\", field \"Simulated USB panel socket\" (a USB panel; empty it\n"
+                 "  again to use the USB device), \"Windows CE device\" (a Windows CE panel) or \"Further\n"
+                 "  serial ports\" (any other panel).\n"
                  "  CMD is a command byte in hex (or 'any'); N how many requests the fault hits (-1 all).\n"
                  "  --flood sends BYTES of noise (default 65536) before the reply, once unless N is given.\n"
                  "  Each request received is printed as hex. Ends on Ctrl-C.\n");
@@ -186,11 +191,20 @@ int main(int argc, char** argv)
         return Replay(replay);
 
     // The installed model the panel answers as; a bare code no model has
-    // answers with that code and no versions.
+    // answers with that code and no versions. Without a model the one model
+    // the installation has for the panel's link is taken: a panel of no
+    // installed model takes no download, and nothing else would tell the
+    // user why.
+    const std::string programDir = install.empty() ? CAppFolders::ProgramDir() : install;
+    using ELink = CInstalledPanel::ELink;
+    const ELink link = ce ? ELink::WindowsCe : !usbSocket.empty() ? ELink::Usb : ELink::Serial;
+    const std::vector<std::string> fitting = CInstalledPanel::ModelNames(programDir, link);
+    const bool onlyFit = model.empty() && fitting.size() == 1;
+    if (onlyFit)
+        model = fitting.front();
     CInstalledPanel installed;
     std::string error;
-    const bool known = !model.empty()
-        && installed.Find(install.empty() ? CAppFolders::ProgramDir() : install, model, error);
+    const bool known = !model.empty() && installed.Find(programDir, model, error);
     const bool codeOnly = !known && !model.empty() && model.find_first_not_of("0123456789") == std::string::npos;
     if (!model.empty() && !known && !codeOnly) {
         std::fprintf(stderr, "panelsim: %s\n", error.c_str());
@@ -228,26 +242,43 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The path stays last on the line, after the one ": "; before it, the
+    // field of the editor's options that takes it for this kind of panel.
+    // The options are reached from a screen window's View menu.
+    auto printWhere = [](const char* what, const char* field, const std::string& path) {
+        std::printf("%s (enter it, with a screen window open, under View > Editor Options, page "
+                    "\"Simulation and links\", field \"%s\"): %s\n",
+                    what, field, path.c_str());
+    };
     if (!usbSocket.empty()) {
         if (!sim.ListenSocket(usbSocket)) {
             std::fprintf(stderr, "panelsim: %s\n", sim.Error().c_str());
             return 1;
         }
-        // The path stays last on the line, after the one ": ".
-        std::printf("usb socket (enter it under View > Editor Options, page \"Simulation and links\", field "
-                    "\"Simulated USB panel socket\"): %s\n",
-                    usbSocket.c_str());
+        printWhere("usb socket", "Simulated USB panel socket", usbSocket);
     } else {
         if (!sim.OpenPty()) {
             std::fprintf(stderr, "panelsim: %s\n", sim.Error().c_str());
             return 1;
         }
-        std::printf("serial port: %s\n", sim.PtyPath().c_str());
+        if (ce)
+            printWhere("Windows CE device", "Windows CE device", sim.PtyPath());
+        else
+            printWhere("serial port", "Further serial ports", sim.PtyPath());
     }
-    if (known)
-        std::printf("%s\n", installed.Describe(content).c_str());
-    else if (codeOnly)
+    if (known) {
+        std::printf("%s%s\n", installed.Describe(content).c_str(),
+                    onlyFit ? ", the installation's one model for this link (--model names another)" : "");
+    } else if (codeOnly) {
         std::printf("panel: model code %s, which no installed model has: %s\n", model.c_str(), error.c_str());
+    } else {
+        std::string names;
+        for (size_t i = 0; i < fitting.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == fitting.size() ? " or " : ", ") + fitting[i];
+        std::printf("panel: model code 1, which no installed model has, so a download to it is refused: start "
+                    "panelsim with --model and the project's model%s\n",
+                    names.empty() ? "" : (" (" + names + ")").c_str());
+    }
     std::fflush(stdout);
 
     sim.Start();

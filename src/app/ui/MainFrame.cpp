@@ -292,7 +292,9 @@ void CMainFrame::ShowAutosaveFailure(const QString& reason)
     const QString file = QFile::decodeName(ShellState().g_ProjectPath.c_str());
     const QString text = reason.contains(file) ? tr("Autosave failed: %1").arg(reason)
                                                : tr("Autosave to %1 failed: %2").arg(file, reason);
+    // Where the bar is short of room the path gives way, not the reason.
     m_autosavePane->setText(text);
+    m_autosavePane->SetElidablePart(file);
     m_autosavePane->setToolTip(text + "\n" + tr("The changes since the last save are not in %1. "
                                                 "This message stays until a save goes through; click it to hide it.")
                                                  .arg(file));

@@ -160,6 +160,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A status tip that ends (the mouse leaves a button or a menu) gives the
+    // status bar back to the chosen tool's hint.
+    bool event(QEvent* event) override;
     // A floating toolbar is a window of its own, where the status tips of
     // its buttons would stop: they are shown in (and cleared from) this
     // frame's status bar, as a docked toolbar's are.
@@ -177,6 +180,10 @@ private:
     void SetMenu(unsigned resource);
     void AfterProjectLoaded(const QString& titleSuffix);
     void ConnectLifecycle();
+    // The hint of the active screen's point-by-point tool, in the status
+    // bar while that tool is chosen.
+    void UpdateToolHint();
+    void ShowStatusTip(const QString& tip);
     void ShowAutosaveFailure(const QString& reason);
     void HideAutosaveFailure();
     void AfterProjectClosed();
@@ -202,6 +209,7 @@ private:
     QTimer* m_autosaveTimer = nullptr;
     QTimer* m_idleTimer = nullptr;
     QString m_titleSuffix;
+    QString m_toolHint;
     unsigned m_menu = 0;
     // The menu bar's entries of each menu resource shown, made from the
     // language library's resources of m_menusLanguage.

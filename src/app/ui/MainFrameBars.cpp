@@ -339,10 +339,19 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     // showed nothing of it. It is shown here as for a docked toolbar.
     auto* bar = qobject_cast<QToolBar*>(watched);
     if (bar && event->type() == QEvent::StatusTip && bar->isWindow()) {
-        statusBar()->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 QLabel* CMainFrame::StatusPane(int index) const

@@ -128,6 +128,7 @@ bool CMainFrame::IsProjectOpen() const { return m_lifecycle.IsOpen(); }
 
 void CMainFrame::UpdateCommandUI()
 {
+    UpdateToolHint();
     CPicView* view = m_docTemplate ? m_docTemplate->ActiveView() : nullptr;
     for (auto& [id, action] : m_actions) {
         SCmdUI ui;
@@ -144,6 +145,30 @@ void CMainFrame::UpdateCommandUI()
         else
             action->setEnabled(m_handlers.count(id) != 0);
     }
+}
+
+void CMainFrame::UpdateToolHint()
+{
+    const CPicView* view = m_docTemplate ? m_docTemplate->ActiveView() : nullptr;
+    const CPicDoc* doc = view ? view->GetDocument() : nullptr;
+    const QString hint = doc ? CPicView::PointByPointHint(static_cast<unsigned>(doc->m_nCurTool)) : QString();
+    if (hint == m_toolHint)
+        return;
+    const QString shown = statusBar()->currentMessage();
+    const bool showingHint = !m_toolHint.isEmpty() && shown == m_toolHint;
+    m_toolHint = hint;
+    // A status tip shown now (the tool's own button under the mouse) stays
+    // until it ends; the hint follows it.
+    if (shown.isEmpty() || showingHint)
+        ShowStatusTip(QString());
+}
+
+void CMainFrame::ShowStatusTip(const QString& tip)
+{
+    if (tip.isEmpty() && !m_toolHint.isEmpty())
+        statusBar()->showMessage(m_toolHint);
+    else
+        statusBar()->showMessage(tip);
 }
 
 void CMainFrame::RegisterCommands()

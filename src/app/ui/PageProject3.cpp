@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 CPageProject3::CPageProject3(QWidget* parent)
@@ -78,6 +79,18 @@ bool CPageProject3::OnWizardFinish()
     // typed, never cut or replaced.
     std::string bytes;
     return PageTextCheck::Convert(m_edit, m_name, bytes, kMaxProjectText, tr("Project name"));
+}
+
+void CPageProject3::showEvent(QShowEvent* event)
+{
+    CPropertyPage::showEvent(event);
+    // The name is what this page asks for: the cursor waits in its field
+    // with the proposed name chosen, so that a name typed at once replaces
+    // it and Return (Finish) makes the project under that name.
+    if (m_edit && !event->spontaneous()) {
+        m_edit->setFocus();
+        m_edit->selectAll();
+    }
 }
 
 void CPageProject3::paintEvent(QPaintEvent*)

@@ -126,6 +126,9 @@ public:
 
     static bool IsSizedTool(unsigned id);
     static bool IsPointByPointTool(unsigned id);
+    // How a tool that takes its unit point by point is used, for the status
+    // bar while it is chosen; empty for every other tool.
+    static QString PointByPointHint(unsigned id);
 
 protected:
     bool event(QEvent* event) override;

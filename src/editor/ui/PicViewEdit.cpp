@@ -113,6 +113,23 @@ bool CPicView::IsPointByPointTool(unsigned id)
     return std::find(kPointByPointTools.begin(), kPointByPointTools.end(), id) != kPointByPointTools.end();
 }
 
+QString CPicView::PointByPointHint(unsigned id)
+{
+    // A drag, as the other drawing tools take, only shows the next side:
+    // these units are clicked point by point. The essential first: beside
+    // the panel's and the devices' names the status bar cuts the end.
+    switch (id) {
+    case 32776:
+        return tr("Bar Block: click each corner, double-click to end (Esc drops it)");
+    case 32835:
+        return tr("Polyline: click each point, double-click to end (Esc drops it)");
+    case 33026:
+        return tr("Moving Animation: click each point, double-click to end (Esc drops it)");
+    default:
+        return QString();
+    }
+}
+
 // ---- hit tests ---------------------------------------------------------------------------------
 
 int CPicView::HitTestSelection(int x, int y, CUnit** hit)

@@ -39,8 +39,23 @@ CRuntimeCommands* CRuntimeCommands::For(QWidget* frame)
 
 void CRuntimeCommands::ProjectClosed()
 {
+    const QProcess* process = m_runtime ? m_runtime->Simulator() : nullptr;
+    if (process && process->state() != QProcess::NotRunning && m_pane && !m_pane->isHidden()) {
+        // Hidden, the run-time would run on unseen, and F9 of the next
+        // project would end it without the user knowing it was there.
+        if (!m_projectClosed)
+            m_pane->setToolTip(m_pane->toolTip() + "\n" + tr("The project it runs is no longer open."));
+        m_projectClosed = true;
+        return;
+    }
+    HidePane();
+}
+
+void CRuntimeCommands::HidePane()
+{
     QObject::disconnect(m_finished);
     m_program.clear();
+    m_projectClosed = false;
     if (m_pane) {
         m_pane->clear();
         m_pane->setToolTip(QString());
@@ -102,7 +117,7 @@ void CRuntimeCommands::ShowText(const QString& text, const QString& whole)
     m_pane->setToolTip(m_program.isEmpty() ? tip : tip + "\n" + m_program);
 }
 
-void CRuntimeCommands::ShowStarted()
+void CRuntimeCommands::ShowStarted(const QTime& started)
 {
     QProcess* process = Runtime().Simulator();
     if (!process)
@@ -110,9 +125,15 @@ void CRuntimeCommands::ShowStarted()
     // Short, so that it stands whole beside the panel's and the devices'
     // longest names in a window 1280 pixels wide.
     m_program = process->program();
-    ShowText(tr("Simulating since %1").arg(QTime::currentTime().toString("HH:mm:ss")));
+    m_projectClosed = false;
+    ShowText(tr("Simulating since %1").arg(started.toString("HH:mm:ss")));
     QObject::disconnect(m_finished);
     m_finished = connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        // Its project is no longer open: there is nothing more to tell.
+        if (m_projectClosed) {
+            HidePane();
+            return;
+        }
         const QString at = QTime::currentTime().toString("HH:mm:ss");
         if (status == QProcess::CrashExit)
             ShowText(tr("Simulation stopped at %1").arg(at));
@@ -158,11 +179,15 @@ void CRuntimeCommands::ShowWarnings()
 
 void CRuntimeCommands::RunSimulator(bool online)
 {
-    const int result = static_cast<int>(Runtime().RunSimulator(online));
-    // A simulation that started still shows what its compile left out.
+    CPcRuntime& runtime = Runtime();
+    const int built = static_cast<int>(runtime.Build(online));
+    // What the compile left out is read before the run-time starts on it
+    // (and the pane's time is when it started, not when the message was
+    // answered).
     ShowWarnings();
-    if (Report(result))
-        ShowStarted();
+    if (!Report(built) || !Report(static_cast<int>(runtime.StartSimulator())))
+        return;
+    ShowStarted(QTime::currentTime());
 }
 
 void CRuntimeCommands::ExportRuntime()

@@ -10,6 +10,7 @@
 
 class CPcRuntime;
 class QLabel;
+class QTime;
 class QWidget;
 
 // The main frame's online and offline simulation and run-time export
@@ -25,9 +26,10 @@ public:
     static CRuntimeCommands* For(QWidget* frame);
     // The frame's commands when a simulation or an export has used them; null otherwise.
     static CRuntimeCommands* Existing(QWidget* frame);
-    // The project that started the simulation closes: the status pane that
-    // speaks of its simulation goes with it (the simulator, a program of
-    // its own, runs on until the user ends it or the next simulation does).
+    // The project that started the simulation closes. The simulator, a
+    // program of its own, runs on until the user ends it or the next
+    // simulation does, and the pane keeps saying so until it ends; then
+    // (or at once, when it has ended already) the pane goes with the project.
     void ProjectClosed();
 
     explicit CRuntimeCommands(QWidget* frame);
@@ -50,8 +52,10 @@ public:
 private:
     // Shows why a build or a start failed; true when it did not fail.
     bool Report(int result);
-    // Shows the simulator started last in the status bar and follows it.
-    void ShowStarted();
+    // Shows the simulator started last, at `started`, in the status bar and
+    // follows it.
+    void ShowStarted(const QTime& started);
+    void HidePane();
     // `whole`, when given, is the longer text of the tool tip.
     void ShowText(const QString& text, const QString& whole = QString());
     // Shows the last build's compile warnings, when there are any.
@@ -63,4 +67,6 @@ private:
     // The simulator's program, named in the pane's tool tip.
     QString m_program;
     QMetaObject::Connection m_finished;
+    // The project of the simulation running was closed.
+    bool m_projectClosed = false;
 };

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -495,6 +496,34 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
 // The remote-device page, like every other page after the panel's, shows the
 // chosen panel's picture and has Finish, which takes the remote server as
 // Next would and makes the project.
+// The name page puts the cursor in the name field with the proposed name
+// chosen: a name typed at once replaces it, and Return, which presses Finish
+// on this page, makes the project with that name. Back and to it again, the
+// name typed is kept and chosen once more.
+TEST_F(NewProjectWizardTest, ANameTypedAtOnceOnTheNamePageIsTheProjectsName)
+{
+    CNewProjectWizard wizard;
+    CPropertySheet& sheet = Start(wizard);
+    SelectModel(sheet, "TK30-S5");
+    while (sheet.GetActiveIndex() != 5)
+        Click(sheet, ID_WIZNEXT);
+    auto* name = sheet.GetActivePage()->findChild<QLineEdit*>("1000");
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(sheet.focusWidget(), name);
+    QTest::keyClicks(sheet.focusWidget(), "Filling line");
+    EXPECT_EQ(name->text(), "Filling line");
+
+    Click(sheet, ID_WIZBACK);
+    Click(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 5);
+    ASSERT_EQ(sheet.focusWidget(), name);
+    EXPECT_EQ(name->selectedText(), "Filling line");
+    QTest::keyClicks(sheet.focusWidget(), "Bottling");
+    QTest::keyClick(sheet.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(sheet.result(), ID_WIZFINISH);
+    EXPECT_EQ(wizard.Choices().projectName, "Bottling");
+}
+
 TEST_F(NewProjectWizardTest, RemotePageHasFinishAndThePanelsPicture)
 {
     CNewProjectWizard wizard;

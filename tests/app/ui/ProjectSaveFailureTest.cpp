@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -207,6 +208,43 @@ TEST_F(ProjectSaveFailureTest, AFullDiskKeepsTheFileAndTellsWhatAndWhere)
         std::string software;
         EXPECT_TRUE(CProjectFile::PeekVersion(path, version, software));
     }
+}
+
+// A failed autosave in a window 1280 pixels wide, of a project in a folder
+// deep enough that the whole text does not fit: the pane shortens the path
+// and shows the reason whole; the tool tip keeps the whole text.
+TEST_F(ProjectSaveFailureTest, TheAutosavePaneShortensThePathAndShowsTheReason)
+{
+    CMainFrame& frame = Start();
+    frame.showNormal();
+    frame.resize(1280, 860);
+    ASSERT_TRUE(frame.CreateProject(Choose("TK30-S5")));
+    std::string folder = Folder();
+    for (const char* part : {"/line three", "/filling station", "/recipes for the summer season", "/kept projects"})
+        folder += part;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string path = folder + "/good.vxp";
+    m_savePath = QString::fromStdString(path);
+    ASSERT_TRUE(frame.OnFileSave());
+    ProjectSettings().g_ProjectName = "changed";
+
+    CFileWriter::InstallFault([](EStep at, const std::string&) { return at == EStep::Write ? ENOSPC : 0; });
+    frame.Autosave();
+    CFileWriter::InstallFault({});
+    QCoreApplication::processEvents();
+    CStatusPane* pane = frame.AutosavePane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isVisible());
+    const QString whole = "Autosave failed: cannot write " + QString::fromStdString(path) + ": No space left on device.";
+    EXPECT_EQ(pane->text(), whole);
+    ASSERT_TRUE(pane->TextElided()) << "the folder is deep enough that the whole text does not fit";
+    const QString shown = pane->ShownText();
+    EXPECT_TRUE(shown.startsWith("Autosave failed: cannot write ")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/good.vxp: No space left on device.")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    // The panel's and the devices' names give way to it meanwhile.
+    EXPECT_GE(pane->width(), pane->minimumSizeHint().width());
+    EXPECT_TRUE(pane->toolTip().startsWith(whole)) << pane->toolTip().toStdString();
 }
 
 // Yes to "save changes?" on Close, Exit and the opening of another project,

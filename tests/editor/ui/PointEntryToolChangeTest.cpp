@@ -21,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTest>
 
 namespace {
 
@@ -109,6 +113,52 @@ TEST_F(PointEntryToolChangeTest, AnotherToolKeepsAnOutlineWithItsPoints)
     const CUnit* rectangle = screen->m_units[1].get();
     EXPECT_EQ(rectangle->GetTypeKey(), kRectangleTool);
     EXPECT_EQ(QPoint(rectangle->m_x, rectangle->m_y), QPoint(120, 100));
+}
+
+// While a point-by-point tool is chosen the status bar says how it works (a
+// drag, as the other drawing tools take, only shows the next side); a status
+// tip of a button under the mouse shows meanwhile and gives the bar back to
+// the hint when it ends; the unit ended with a double-click takes the hint
+// away. Through the real actions and mouse events.
+TEST_F(PointEntryToolChangeTest, APointByPointToolSaysInTheStatusBarHowItWorks)
+{
+    constexpr unsigned kMovingAnimationTool = 33026;
+    const struct
+    {
+        unsigned tool;
+        const char* start;
+    } cases[] = {{kBarBlockTool, "Bar Block: "}, {kPolylineTool, "Polyline: "}, {kMovingAnimationTool, "Moving Animation: "}};
+    QStatusBar* bar = frame->statusBar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const int before = screen->GetUnitCount();
+        frame->Action(c.tool)->trigger();
+        const QString hint = bar->currentMessage();
+        EXPECT_TRUE(hint.startsWith(c.start)) << hint.toStdString();
+        EXPECT_TRUE(hint.contains("click each")) << hint.toStdString();
+        EXPECT_TRUE(hint.contains("double-click to end")) << hint.toStdString();
+
+        QStatusTipEvent tip("Draw a rectangle");
+        QCoreApplication::sendEvent(frame, &tip);
+        EXPECT_EQ(bar->currentMessage(), "Draw a rectangle");
+        QStatusTipEvent ended{QString()};
+        QCoreApplication::sendEvent(frame, &ended);
+        EXPECT_EQ(bar->currentMessage(), hint);
+
+        QWidget* area = view->viewport();
+        QTest::mouseClick(area, Qt::LeftButton, {}, view->LogicalToClient({20, 20}));
+        QTest::mouseClick(area, Qt::LeftButton, {}, view->LogicalToClient({80, 30}));
+        QTest::mouseClick(area, Qt::LeftButton, {}, view->LogicalToClient({60, 90}));
+        frame->UpdateCommandUI();
+        EXPECT_EQ(bar->currentMessage(), hint) << "still entering points";
+        QTest::mouseDClick(area, Qt::LeftButton, {}, view->LogicalToClient({60, 90}));
+        EXPECT_EQ(screen->GetUnitCount(), before + 1);
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(bar->currentMessage().isEmpty()) << bar->currentMessage().toStdString();
+    }
+    // Another tool says nothing of its own.
+    frame->Action(kRectangleTool)->trigger();
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << bar->currentMessage().toStdString();
 }
 
 } // namespace

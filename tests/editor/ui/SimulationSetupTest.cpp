@@ -15,9 +15,15 @@
 #include "platform/CommandIds.h"
 #include "transfer/PcRuntime.h"
 #include "transfer/ui/RuntimeCommands.h"
+#include "units/actions/UnitActCode.h"
+#include "model/Pic.h"
+#include "model/ProjectNodes.h"
+#include "model/TreeNode.h"
+#include "platform/MessageService.h"
 #include "platform/FileWriter.h"
 
 #include "support/ChildWidget.h"
+#include "support/PlacedUnit.h"
 #include "support/MainFrameFixture.h"
 #include "support/StatusBarPanes.h"
 #include "ScreenProjectSupport.h"
@@ -38,6 +44,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -106,9 +114,18 @@ TEST_F(SimulationSetupTest, OptionsSetTheRunTimeFolderAndF9StartsItAtOnce)
     offline->trigger();
     ASSERT_EQ(m_messages.Calls().size(), 1u);
     EXPECT_EQ(m_messages.Calls()[0].text, LoadLanguageString(57933));
-    // It says where the folder is set.
-    EXPECT_TRUE(m_messages.Calls()[0].text.contains("Options, page \"Simulation and links\""))
-        << m_messages.Calls()[0].text.toStdString();
+    // It says where the folder is set, and the way it names is there: the
+    // View menu of a screen window holds Editor Options.
+    const QString told = m_messages.Calls()[0].text;
+    EXPECT_TRUE(told.contains("Options, page \"Simulation and links\"")) << told.toStdString();
+    EXPECT_TRUE(told.contains("the field \"Run-time folder\" under View > Editor Options")) << told.toStdString();
+    EXPECT_TRUE(told.contains("while a screen window is open")) << told.toStdString();
+    QStringList viewMenu;
+    for (QAction* menu : frame->menuBar()->actions())
+        if (menu->text().remove('&') == "View" && menu->menu())
+            for (QAction* item : menu->menu()->actions())
+                viewMenu << item->text().remove('&');
+    EXPECT_TRUE(viewMenu.contains("Editor Options...")) << viewMenu.join(", ").toStdString();
 
     // The options: a folder that does not exist is refused, then the copy
     // of the sample run-time is taken.
@@ -307,30 +324,120 @@ TEST_F(SimulationSetupTest, AFolderSetOutsideTheProgramCountsAtOnce)
     ASSERT_TRUE(WaitFor([&] { return ReadFile(m_runtime.filePath("Selvane.log")).contains("running\n"); }));
 }
 
-// The simulation pane belongs to the project that started the simulation:
-// a new project does not show it, the next F9 of that project does.
-TEST_F(SimulationSetupTest, TheSimulationPaneGoesWithItsProject)
+// The simulation pane tells the truth about the run-time: it shows while the
+// run-time runs, whatever project is open now (a new, an opened or an
+// uploaded one: each closes the project before), and goes when it ends. A
+// run-time that ended before the project closed goes with the project.
+TEST_F(SimulationSetupTest, TheSimulationPaneShowsWhileTheRunTimeRuns)
 {
     CopySampleRuntime();
     ASSERT_TRUE(CPcRuntime::SetInstalledDir(QFile::encodeName(m_runtime.path()).toStdString()));
+    QLabel* pane = nullptr;
+    auto simulate = [&] {
+        // The run-time is a screen window's command.
+        Q_EMIT frame->TreeBar()->Tree()->itemClicked(frame->TreeBar()->ScreensRoot()->child(0), 0);
+        ASSERT_NE(frame->DocTemplate()->ActiveView(), nullptr);
+        m_messages.Clear();
+        frame->Action(ID_SIMULATE_OFFLINE)->trigger();
+        EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+        pane = frame->findChild<QLabel*>("SimulationPane");
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->text().startsWith("Simulating since")) << pane->text().toStdString();
+    };
+    simulate();
+    ASSERT_FALSE(HasFailure());
+    const QString since = pane->text();
+
+    const QString other = m_data.filePath("other.vxp");
+    ASSERT_TRUE(QFile::copy(QString(KORVINEL_SOURCE_INSTALL_DIR) + "/English/Panel/TK30/TK30-S5/Project.vxp", other));
+    const struct
+    {
+        const char* how;
+        std::function<bool()> open;
+    } opens[] = {
+        {"a new project", [&] { return frame->CreateProject(Choose("TK30-X8")); }},
+        {"a project opened", [&] { return frame->OpenProjectFile(QFile::encodeName(other).toStdString()); }},
+        {"an uploaded project", [&] { return frame->OpenUploadedProject(QFile::encodeName(other).toStdString()); }},
+    };
+    for (const auto& open : opens) {
+        SCOPED_TRACE(open.how);
+        m_messages.Reply(IDNO);
+        ASSERT_TRUE(open.open());
+        EXPECT_TRUE(pane->isVisibleTo(frame));
+        EXPECT_EQ(pane->text(), since);
+        EXPECT_TRUE(pane->toolTip().endsWith("The project it runs is no longer open.")) << pane->toolTip().toStdString();
+    }
+    // It ends: nothing is left to say of a project no longer open.
+    QProcess* simulator = CRuntimeCommands::For(frame)->Runtime().Simulator();
+    ASSERT_NE(simulator, nullptr);
+    simulator->terminate();
+    ASSERT_TRUE(WaitFor([&] { return pane->isHidden(); })) << pane->text().toStdString();
+    EXPECT_TRUE(pane->text().isEmpty()) << pane->text().toStdString();
+
+    // The open project's own run-time that ended is told until the project closes.
+    ASSERT_TRUE(QDir().mkpath(m_data.filePath("again")));
+    m_messages.Reply(IDNO);
+    screenproject::OpenWithScreens(*frame, m_data.filePath("again"), {1});
+    simulate();
+    ASSERT_FALSE(HasFailure());
+    simulator = CRuntimeCommands::For(frame)->Runtime().Simulator();
+    ASSERT_NE(simulator, nullptr);
+    simulator->terminate();
+    ASSERT_TRUE(WaitFor([&] { return !pane->text().startsWith("Simulating since"); })) << pane->text().toStdString();
+    EXPECT_TRUE(pane->isVisibleTo(frame));
+    EXPECT_TRUE(pane->text().startsWith("Simulation ")) << pane->text().toStdString();
+    m_messages.Reply(IDNO);
+    ASSERT_TRUE(frame->CreateProject(Choose("TK30-X8")));
+    EXPECT_TRUE(pane->isHidden());
+    EXPECT_TRUE(pane->text().isEmpty()) << pane->text().toStdString();
+}
+
+// F9 of a project whose C-code action compiles with a warning: the warning is
+// shown before the run-time starts (it is not yet running while the user
+// reads it), and the run-time starts once it is answered.
+TEST_F(SimulationSetupTest, TheCompileWarningsAreShownBeforeTheRunTimeStarts)
+{
+    CopySampleRuntime();
+    ASSERT_TRUE(CPcRuntime::SetInstalledDir(QFile::encodeName(m_runtime.path()).toStdString()));
+    auto code = PlacedUnit<CUnitActCode>(5, 5, 40, 16);
+    code->m_name = "Divider";
+    code->m_title = "Share";
+    // Compiles, but always stops where it divides.
+    code->m_code = "WORD zero = 0;\r\nPSW(2) = PSW(1) / zero;";
+    ProjectNodes().ScreenFolder->m_children[0]->m_pic->AddUnit(std::move(code));
+
+    // The message box, as the user sees it: what runs while it is open.
+    class CWarningReader final : public CMessageService
+    {
+    public:
+        int Show(const QString& text, const QString&, unsigned) override
+        {
+            texts << text;
+            simulatorRan << (commands && commands->Runtime().Simulator() != nullptr);
+            logged << QFile::exists(log);
+            return IDOK;
+        }
+        CRuntimeCommands* commands = nullptr;
+        QString log;
+        QStringList texts;
+        QList<bool> simulatorRan;
+        QList<bool> logged;
+    } reader;
+    reader.commands = CRuntimeCommands::For(frame);
+    reader.log = m_runtime.filePath("Selvane.log");
+    CMessageService* previous = CMessageService::Install(&reader);
     frame->Action(ID_SIMULATE_OFFLINE)->trigger();
-    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+    CMessageService::Install(previous);
+
+    ASSERT_EQ(reader.texts.size(), 1);
+    EXPECT_TRUE(reader.texts[0].startsWith("The compile left out or changed:")) << reader.texts[0].toStdString();
+    EXPECT_TRUE(reader.texts[0].contains("Divider")) << reader.texts[0].toStdString();
+    EXPECT_FALSE(reader.simulatorRan[0]) << "the run-time ran while the warning was read";
+    EXPECT_FALSE(reader.logged[0]) << "the run-time ran while the warning was read";
     QLabel* pane = frame->findChild<QLabel*>("SimulationPane");
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->text().startsWith("Simulating since")) << pane->text().toStdString();
-
-    m_messages.Reply(IDNO);
-    ASSERT_TRUE(frame->CreateProject(Choose("TK30-X8")));
-    EXPECT_FALSE(pane->isVisible());
-    EXPECT_TRUE(pane->text().isEmpty()) << pane->text().toStdString();
-    // The old simulator ending says nothing about the new project.
-    QProcess* simulator = CRuntimeCommands::For(frame)->Runtime().Simulator();
-    if (simulator) {
-        simulator->kill();
-        simulator->waitForFinished(30000);
-        QApplication::processEvents();
-    }
-    EXPECT_TRUE(pane->text().isEmpty()) << pane->text().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(m_runtime.filePath("Selvane.log")).contains("running\n"); }));
 }
 
 // Export for the PC Run-time: the exported folder holds the run-time program

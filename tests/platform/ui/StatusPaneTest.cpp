@@ -66,4 +66,53 @@ TEST(StatusPaneTest, ThePaneKeepsItsNominalWidthAndGrowsBeyondIt)
     EXPECT_GT(pane.TextWidth(), nominal);
 }
 
+// A text with a path in it that does not fit: the path gives way, its folder
+// in the middle down to "…/" and the file's name, so that the reason after it
+// stays whole until the pane is too narrow for the rest as well; the pane asks
+// for the room of the text with the name alone, and draws what ShownText says.
+TEST(StatusPaneTest, ThePathGivesWayBeforeTheReason)
+{
+    const QString path = "/home/operator/projects/line three/filling station/recipes 2024/good.vxp";
+    const QString text = "Autosave failed: cannot write " + path + ": No space left on device.";
+    CStatusPane pane;
+    pane.setText(text);
+    pane.SetElidablePart(path);
+    const int whole = pane.sizeHint().width();
+    const auto width = [&](const QString& shownPath) {
+        return CStatusPane::WidthFor(pane.font(), "Autosave failed: cannot write " + shownPath + ": No space left on device.");
+    };
+    const int nameOnly = width("\u2026/good.vxp");
+    EXPECT_EQ(pane.minimumSizeHint().width(), nameOnly);
+    const struct
+    {
+        int width;
+        const char* pathShown; // how the path ends, or null when the reason is cut
+    } cases[] = {
+        {whole, "/good.vxp"},
+        {whole - 60, "/recipes 2024/good.vxp"}, // the folder's middle gives way
+        {nameOnly + 2, "\u2026/good.vxp"}, // the folder has gone
+        {width("\u2026") + 2, "\u2026"},  // the name's middle too
+        {width("\u2026") - 30, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const QImage drawn = Drawn(pane, c.width);
+        const QString shown = pane.ShownText();
+        EXPECT_EQ(shown == text, c.width >= whole) << shown.toStdString();
+        EXPECT_LE(CStatusPane::WidthFor(pane.font(), shown), c.width) << shown.toStdString();
+        if (c.pathShown) {
+            EXPECT_TRUE(shown.startsWith("Autosave failed: cannot write ")) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QString(c.pathShown) + ": No space left on device.")) << shown.toStdString();
+        } else {
+            EXPECT_FALSE(shown.endsWith(": No space left on device.")) << shown.toStdString();
+        }
+        CStatusPane plain;
+        plain.setText(shown);
+        EXPECT_EQ(Drawn(plain, c.width), drawn);
+    }
+    // The folder's part shown still starts as the folder does.
+    Drawn(pane, whole - 60);
+    EXPECT_TRUE(pane.ShownText().startsWith("Autosave failed: cannot write /home/")) << pane.ShownText().toStdString();
+}
+
 } // namespace

@@ -191,6 +191,23 @@ protected:
         return lines;
     }
 
+    // Starts the tool with `arguments`, which make it answer as `model`, and
+    // downloads the open project to it from the main window.
+    void DownloadToTool(CMainFrame& frame, const SModel& model, const QStringList& arguments, bool cePanel)
+    {
+        const QStringList lines = StartTool(arguments);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[1].startsWith("panel: " + model.name + " (model code ")) << lines[1].toStdString();
+        UseLinkOf(lines[0], cePanel);
+        // This machine's own serial ports stay out of the search.
+        Transfer().settings.deviceDir = m_noDevices.path().toStdString();
+        Transfer().timing = kToolTiming;
+
+        const QString status = Download(frame);
+        EXPECT_EQ(status, "Transfer complete.") << status.toStdString();
+        StopTool();
+    }
+
     QString m_program;
     QProcess m_tool;
     QTemporaryDir m_noDevices;
@@ -211,17 +228,36 @@ TEST_F(InstalledPanelsDownload, EachModelTakesItsProjectFromTheToolAsItComes)
         QStringList arguments{"--model", model.name};
         if (IsUsbPanelName(stored))
             arguments << "--usb-socket" << m_noDevices.filePath(model.name + ".usb");
-        const QStringList lines = StartTool(arguments);
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_TRUE(lines[1].startsWith("panel: " + model.name + " (model code ")) << lines[1].toStdString();
-        UseLinkOf(lines[0], IsCePanelName(stored));
-        // This machine's own serial ports stay out of the search.
-        Transfer().settings.deviceDir = m_noDevices.path().toStdString();
-        Transfer().timing = kToolTiming;
+        DownloadToTool(frame, model, arguments, IsCePanelName(stored));
+    }
+    EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
+}
 
-        const QString status = Download(frame);
-        EXPECT_EQ(status, "Transfer complete.") << status.toStdString();
-        StopTool();
+// The tool started without --model, as a newcomer starts it, for the links
+// that one installed model fits (the USB link, a Windows CE panel's link):
+// it answers as that model, and the model's own project downloads to it.
+TEST_F(InstalledPanelsDownload, TheOneModelOfItsLinkTakesItsProjectWithoutAModelNamed)
+{
+    CMainFrame& frame = StartApp();
+    const struct
+    {
+        QString model;
+        QStringList arguments;
+    } cases[] = {
+        {"RF85-T10", {"--usb-socket", m_noDevices.filePath("panel.usb")}},
+        {"KV85-C7", {"--ce"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model.toStdString());
+        SModel model;
+        for (const SModel& m : InstalledModels())
+            if (m.name == c.model)
+                model = m;
+        ASSERT_FALSE(model.name.isEmpty());
+        const QString project = m_data.filePath(model.name + "-unnamed.vxp");
+        ASSERT_TRUE(QFile::copy(model.TemplateProject(), project));
+        ASSERT_TRUE(frame.OpenProjectFile(QFile::encodeName(project).toStdString()));
+        DownloadToTool(frame, model, c.arguments, c.arguments.contains("--ce"));
     }
     EXPECT_TRUE(m_messages.Calls().empty()) << m_messages.Calls()[0].text.toStdString();
 }
