@@ -274,9 +274,13 @@ def run_image(image, layout, names, cpu, fill):
     return failures
 
 
-def main(argv):
+def run_manifest(argv, usage, run_image):
+    """Runs `run_image` on every image of the manifest argv[1] names, with RAM
+    holding each of FILLS in turn; prints a line for each run, and the
+    failures of each run that has some. 0 when every run holds, 1 when one
+    fails, 2 (and `usage`) without a manifest."""
     if len(argv) != 2:
-        print(__doc__)
+        print(usage)
         return 2
     with open(argv[1], encoding="utf-8") as f:
         manifest = json.load(f)
@@ -300,6 +304,10 @@ def main(argv):
             else:
                 print("ok   %s" % label)
     return 1 if failed else 0
+
+
+def main(argv):
+    return run_manifest(argv, __doc__, run_image)
 
 
 if __name__ == "__main__":

@@ -13,15 +13,14 @@ FILLS. Exits 0 when every check of every image holds, else 1 with the
 failures listed.
 """
 
-import json
 import random
 import sys
 import os
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from armemu import EmuError, tool_chain_cpu  # noqa: E402
+from armemu import EmuError  # noqa: E402
 from macro_image_test import (ANSWERS, ANSWERS_BEFORE, ENVIRONMENT, FILLS, HEAP, PLC, Failures,  # noqa: E402
-                              function_table, image_ram, make_panel, psw, restart_runtime, set_psw)
+                              function_table, image_ram, make_panel, psw, restart_runtime, run_manifest, set_psw)
 
 ANSWER_COUNT = 28
 UNTOUCHED = 0xEEEEEEEE
@@ -216,28 +215,7 @@ def run_image(image, layout, names, cpu, fill):
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__)
-        return 2
-    with open(argv[1], encoding="utf-8") as f:
-        manifest = json.load(f)
-    cpu = tool_chain_cpu(manifest["toolChain"])
-    failed = False
-    for entry in manifest["images"]:
-        with open(entry["path"], "rb") as f:
-            image = f.read()
-        for fill_name, fill in FILLS:
-            label = "%s (layout %s, %d bytes, %s, memory %s)" % (
-                entry["name"], ", ".join("0x%X" % v for v in entry["layout"]), len(image), cpu, fill_name)
-            failures = run_image(image, entry["layout"], manifest["functions"], cpu, fill)
-            if failures:
-                failed = True
-                print("FAIL %s" % label)
-                for failure in failures:
-                    print("    %s" % failure)
-            else:
-                print("ok   %s" % label)
-    return 1 if failed else 0
+    return run_manifest(argv, __doc__, run_image)
 
 
 if __name__ == "__main__":
