@@ -19,9 +19,11 @@
 #include "platform/MessageRecorder.h"
 #include "support/ProgramState.h"
 #include "support/TempInstall.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -406,16 +408,25 @@ TEST_F(ScreenReadAhead, ALeakedUnitIsReportedWhileTheUnitsReadBesideItLive)
     ASSERT_TRUE(CProjectFile::Save(path, &error)) << error;
     EXPECT_EXIT(
         {
+            // The child ends without destructors: its own temporary folders
+            // (this test's, the fixture's, its home) go before it does.
+            const auto end = [&](int code) {
+                dir.remove();
+                QDir(QString::fromStdString(m_install.Root())).removeRecursively();
+                if (!CTestHome::Path().isEmpty())
+                    QDir(CTestHome::Path()).removeRecursively();
+                std::_Exit(code);
+            };
             CMessageRecorder messages;
             messages.Install();
             CProjectLifecycle lifecycle;
             if (!lifecycle.OpenFile(path))
-                std::_Exit(2);
+                end(2);
             CPic& screen = *ProjectNodes().ScreenFolder->m_children[4]->m_pic;
             const int before = __lsan_do_recoverable_leak_check();
             Forget(screen, screen.m_units.size() / 2);
             ClearStackBelow();
-            std::_Exit(before != 0 ? 3 : __lsan_do_recoverable_leak_check() != 0 ? 4 : 0);
+            end(before != 0 ? 3 : __lsan_do_recoverable_leak_check() != 0 ? 4 : 0);
         },
         testing::ExitedWithCode(4), "Direct leak of");
 }

@@ -8,6 +8,7 @@
 // no process builds a font cache of its own.
 
 #include <QByteArray>
+#include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -23,12 +24,25 @@ public:
             if (!qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
                 qputenv("XDG_CONFIG_HOME", home + "/.config");
         }
-        if (m_home.isValid())
+        if (m_home.isValid()) {
             qputenv("HOME", m_home.path().toLocal8Bit());
+            Folder() = m_home.path();
+        }
     }
+    ~CTestHome() { Folder().clear(); }
+
+    // The process's own home folder; empty when it has none. A death test's
+    // child, which ends without destructors, removes it itself.
+    static QString Path() { return Folder(); }
     CTestHome(const CTestHome&) = delete;
     CTestHome& operator=(const CTestHome&) = delete;
 
 private:
+    static QString& Folder()
+    {
+        static QString folder;
+        return folder;
+    }
+
     QTemporaryDir m_home;
 };
