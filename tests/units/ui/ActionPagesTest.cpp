@@ -306,3 +306,31 @@ TEST_F(ActionPagesTest, RangePageUsesTheNumberFormat)
     EXPECT_EQ(range.m_upper, COperandText::FromFloat(2.5f));
     EXPECT_EQ(range.m_lowerCheck, 0);
 }
+
+// A bound left as shown while the format is switched to Float is read as
+// typed: a number the float cannot hold, or a text that is no float, is
+// refused, and the action keeps its format and bits (which would otherwise
+// be taken for a float's).
+TEST_F(ActionPagesTest, RangePageReadsAShownBoundInTheFormatSwitchedTo)
+{
+    const struct
+    {
+        int format;
+        int32_t upper;
+        const char* shown;
+    } cases[] = {{0, 16777217, "16777217"}, {0, 2147483647, "2147483647"}, {1, 255, "ff"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CUnitActRange range;
+        range.m_format = c.format;
+        range.m_upperCheck = 1;
+        range.m_upper = c.upper;
+        Edit(range, [&](CProperty& sheet) {
+            EXPECT_EQ(sheet.findChild<QLineEdit*>("9021")->text(), c.shown);
+            sheet.findChild<QRadioButton*>("9005")->click();
+        });
+        EXPECT_TRUE(m_refused);
+        EXPECT_EQ(range.m_format, c.format);
+        EXPECT_EQ(range.m_upper, c.upper);
+    }
+}

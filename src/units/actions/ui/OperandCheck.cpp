@@ -55,10 +55,10 @@ bool Refuse(QLineEdit* edit, const std::string& low, const std::string& high)
     return Refuse(edit, RangeMessage(CCodePage::FromQString(name), low, high));
 }
 
-bool Check(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetup* setup, const std::string& shown)
+bool Check(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetup* setup, const std::string* shown)
 {
     const std::string typed = edit->text().toStdString();
-    if (typed == shown)
+    if (shown && typed == *shown)
         return true;
     int32_t value = 0;
     const bool read = prefixed ? COperandText::ReadPrefixed(typed, format, value)
@@ -97,12 +97,17 @@ bool Check(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetup*
 
 bool Accepts(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetup& setup, const std::string& shown)
 {
-    return Check(edit, format, prefixed, &setup, shown);
+    return Check(edit, format, prefixed, &setup, &shown);
 }
 
 bool Accepts(QLineEdit* edit, int format, bool prefixed, const std::string& shown)
 {
-    return Check(edit, format, prefixed, nullptr, shown);
+    return Check(edit, format, prefixed, nullptr, &shown);
+}
+
+bool Accepts(QLineEdit* edit, int format, bool prefixed)
+{
+    return Check(edit, format, prefixed, nullptr, nullptr);
 }
 
 } // namespace OperandCheck

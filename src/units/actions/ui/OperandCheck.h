@@ -23,4 +23,8 @@ bool Accepts(QLineEdit* edit, int format, bool prefixed, const SPropertyPageSetu
 // The same for an operand whose limit the page knows itself.
 bool Accepts(QLineEdit* edit, int format, bool prefixed, const std::string& shown);
 
+// The same for a text read whatever the page showed: its format was changed
+// since, and the shown text would stand for other bits.
+bool Accepts(QLineEdit* edit, int format, bool prefixed);
+
 } // namespace OperandCheck

@@ -137,9 +137,13 @@ bool CPageBenchmark::OnApply()
     // chosen format reads whole in its 32 bits.
     auto typed = [](const SGroupEdits& e, int32_t storedFormat, int32_t first, int32_t second, int32_t step) {
         const int format = e.format->currentIndex() >= 0 ? e.format->currentIndex() : storedFormat;
-        return OperandCheck::Accepts(e.first, format, false, Show(storedFormat, first).toStdString()) &&
-               OperandCheck::Accepts(e.second, format, false, Show(storedFormat, second).toStdString()) &&
-               OperandCheck::Accepts(e.step, format, false, Show(storedFormat, step).toStdString());
+        // In another format than stored, a text shown is read like a typed one.
+        auto accepts = [&](QLineEdit* edit, int32_t value) {
+            return format == storedFormat
+                       ? OperandCheck::Accepts(edit, format, false, Show(storedFormat, value).toStdString())
+                       : OperandCheck::Accepts(edit, format, false);
+        };
+        return accepts(e.first, first) && accepts(e.second, second) && accepts(e.step, step);
     };
     if (!typed(m_a, action->m_formatA, action->m_firstA, action->m_secondA, action->m_stepA) ||
         !typed(m_b, action->m_formatB, action->m_firstB, action->m_secondB, action->m_stepB))

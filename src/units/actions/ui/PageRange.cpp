@@ -91,8 +91,12 @@ bool CPageRange::OnApply()
     const std::string lowerShown = COperandText::Show(m_setup.lower, shownFormat, true);
     const std::string upperShown = COperandText::Show(m_setup.upper, shownFormat, true);
     const int format = BoundFormat(m_format->checkedId() >= 0 ? m_format->checkedId() : m_setup.format);
-    if (!OperandCheck::Accepts(m_lower, format, false, lowerShown) ||
-        !OperandCheck::Accepts(m_upper, format, false, upperShown) || !ReadDecimal(m_value, m_setup.value, m_setup))
+    // In another format than shown, a text shown is read like a typed one.
+    auto accepts = [&](QLineEdit* edit, const std::string& shown) {
+        return format == shownFormat ? OperandCheck::Accepts(edit, format, false, shown)
+                                     : OperandCheck::Accepts(edit, format, false);
+    };
+    if (!accepts(m_lower, lowerShown) || !accepts(m_upper, upperShown) || !ReadDecimal(m_value, m_setup.value, m_setup))
         return false;
     if (m_format->checkedId() >= 0)
         m_setup.format = m_format->checkedId();
