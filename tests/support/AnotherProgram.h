@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -41,11 +43,13 @@ inline void WriteInBlocks(const std::string& path, const Bytes& bytes, int flags
     ASSERT_GE(fd, 0) << path;
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t wrote = ::write(fd, bytes.data() + done, std::min<size_t>(65536, bytes.size() - done));
-        if (wrote <= 0)
+        if (wrote <= 0) {
+            ADD_FAILURE() << "writing " << path << ": " << std::strerror(errno);
             break;
+        }
         done += size_t(wrote);
     }
-    ::close(fd);
+    EXPECT_EQ(::close(fd), 0) << path;
 }
 
 // The file held `bytes`: cut to `cutTo` bytes, or emptied and written with
@@ -88,12 +92,17 @@ private:
 };
 
 // The same file with the second letter of every `text` in it changed to
-// 'k': another project of the same size and layout when `text` is part of
-// names only (of screens, say).
+// 'k' (or from 'k' to 'c'): another project of the same size and layout when
+// `text` is part of names only (of screens, say).
 inline Bytes WithTextChanged(Bytes bytes, const std::string& text)
 {
-    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), text.begin(), text.end())) != bytes.end();)
-        *++at = 'k';
+    EXPECT_GE(text.size(), 2u);
+    if (text.size() < 2)
+        return bytes;
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), text.begin(), text.end())) != bytes.end();) {
+        ++at;
+        *at = *at == 'k' ? 'c' : 'k';
+    }
     return bytes;
 }
 

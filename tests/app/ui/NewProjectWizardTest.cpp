@@ -251,7 +251,7 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
 
     struct SRefused
     {
-        const char* id;
+        QString id;
         const char* name;
         int device;
         QString message;
@@ -263,8 +263,8 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
     const QString wideId = QString("12345678abcdef0") + QChar(0x6C34);
     const SRefused refused[] = {
         {"123", "Pump", 0, m_english.String(58085)},
-        {"", "Pump", 0, "Net id: A text cannot hold a zero character (U+0000)."},
-        {"", "Pump", 0, "Net id: At most 16 bytes; this text has 17."},
+        {zeroId, "Pump", 0, "Net id: A text cannot hold a zero character (U+0000)."},
+        {wideId, "Pump", 0, "Net id: At most 16 bytes; this text has 17."},
         {"0000000000000000", "Pump", 0, m_english.String(58085)},
         {"00000000000000zz", "Pump", 0, m_english.String(58085)}, // both halves read as 0
         {"01-02-03-04-05-06-07-0g", "Pump", 0, m_english.String(58085)},
@@ -272,9 +272,9 @@ TEST_F(NewProjectWizardTest, RemotePageChecksAndKeepsItsRecords)
         {"0123456789abcdef", "Pump", -1, "Please set a device!"},
     };
     for (const SRefused& r : refused) {
-        SCOPED_TRACE(r.id);
+        SCOPED_TRACE(r.id.toStdString());
         m_messages.Clear();
-        id->setText(*r.id ? QString(r.id) : r.message.contains("zero") ? zeroId : wideId);
+        id->setText(r.id);
         name->setText(r.name);
         device->setCurrentIndex(r.device);
         add->click();
@@ -493,9 +493,6 @@ TEST_F(NewProjectWizardTest, FieldsOutOfTheirRangeAreRefusedOnTheirPage)
     EXPECT_EQ(CCodePage::FromQString(wizard.Choices().projectName).size(), 254u);
 }
 
-// The remote-device page, like every other page after the panel's, shows the
-// chosen panel's picture and has Finish, which takes the remote server as
-// Next would and makes the project.
 // The name page puts the cursor in the name field with the proposed name
 // chosen: a name typed at once replaces it, and Return, which presses Finish
 // on this page, makes the project with that name. Back and to it again, the
@@ -524,6 +521,9 @@ TEST_F(NewProjectWizardTest, ANameTypedAtOnceOnTheNamePageIsTheProjectsName)
     EXPECT_EQ(wizard.Choices().projectName, "Bottling");
 }
 
+// The remote-device page, like every other page after the panel's, shows the
+// chosen panel's picture and has Finish, which takes the remote server as
+// Next would and makes the project.
 TEST_F(NewProjectWizardTest, RemotePageHasFinishAndThePanelsPicture)
 {
     CNewProjectWizard wizard;

@@ -703,8 +703,12 @@ TEST_F(SheetFieldSweepTest, NumbersAFieldCannotTakeAsTypedAreRefusedNamingTheFie
         bool entered = false;
         m_messages.texts.clear();
         m_service.edit = [&](CProperty& sheet) {
-            if (*c.choose)
-                sheet.GetPage(0)->findChild<QAbstractButton*>(c.choose)->click();
+            if (*c.choose) {
+                auto* button = sheet.GetPage(0)->findChild<QAbstractButton*>(c.choose);
+                EXPECT_NE(button, nullptr) << "no button " << c.choose;
+                if (button)
+                    button->click();
+            }
             if (auto* edit = sheet.GetPage(0)->findChild<QLineEdit*>(c.control))
                 entered = Enter(edit, c.typed);
         };
@@ -714,7 +718,10 @@ TEST_F(SheetFieldSweepTest, NumbersAFieldCannotTakeAsTypedAreRefusedNamingTheFie
             EXPECT_FALSE(m_service.refused);
             EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
             QString shown;
-            m_service.edit = [&](CProperty& sheet) { shown = Shown(sheet.GetPage(0)->findChild<QLineEdit*>(c.control)); };
+            m_service.edit = [&](CProperty& sheet) {
+                if (auto* edit = sheet.GetPage(0)->findChild<QLineEdit*>(c.control))
+                    shown = Shown(edit);
+            };
             m_service.cancel = true;
             unit->ShowPropertyDialog(nullptr);
             m_service.cancel = false;

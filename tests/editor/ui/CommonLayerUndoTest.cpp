@@ -161,7 +161,7 @@ protected:
         EXPECT_EQ(compiledAnew || keptNoted, !end.note.isEmpty()) << end.note.toStdString();
         EXPECT_FALSE(compiledAnew && keptNoted) << end.note.toStdString();
         if (changeSettings || !lastCompile) {
-            EXPECT_TRUE(compiledAnew) << "a kept compile went with other settings";
+            ASSERT_TRUE(compiledAnew) << "a kept compile went with other settings";
         }
         if (compiledAnew)
             lastCompile = Expected(before, commonBase);
@@ -226,7 +226,12 @@ protected:
         const char* name = ShellState().g_ProjectPath.ends_with("TouchedA.vxp") ? "TouchedB.vxp" : "TouchedA.vxp";
         const std::string path = QFile::encodeName(m_data.filePath(name)).toStdString();
         const Bytes bytes = CProjectFile::ToBytes();
-        const Bytes other = WithTextChanged(bytes, "screen ");
+        // Once a touched file has opened, its screens are named "skreen":
+        // the other contents name them "screen" again.
+        Bytes other = WithTextChanged(bytes, "screen ");
+        if (other == bytes)
+            other = WithTextChanged(bytes, "skreen ");
+        EXPECT_NE(other, bytes) << "no other contents to write over the file with";
         WriteInBlocks(path, bytes, O_CREAT | O_TRUNC);
         const CProject* open = &CurrentProject();
         const Places before = Where(ProjectNodes());
@@ -312,7 +317,7 @@ TEST_F(CommonLayerUndoTest, RandomStepsNeverLoseOrCopyAUnit)
         // its own, which leaves the editing sequences as they are; so do
         // the steps of another program.
         std::mt19937 downloadRandom(seed + 1);
-        std::mt19937 outside(seed);
+        std::mt19937 outside(seed + 2);
         auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         // When each mark was made, and for each screen when its undo levels
         // were recorded (as the screen reports its depth).

@@ -34,8 +34,6 @@ using Bytes = std::vector<uint8_t>;
 
 class DownloadAgainTest : public PanelLinkFixture
 {
-protected:
-    void StartPanel(const PanelMemoryLayout& layout) { StartTk30Panel(layout); }
 };
 
 TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
@@ -52,7 +50,7 @@ TEST_F(DownloadAgainTest, AfterADownloadFileThePanelGetsTheImageForItsOwnMemory)
     // A TK30-S5 whose image lies elsewhere than the download file's (the
     // offline layout, base 0x718A0000).
     const PanelMemoryLayout layout{0x01040000, 1, 0x100000, 0, 0x1000};
-    StartPanel(layout);
+    StartTk30Panel(layout);
     ASSERT_FALSE(HasFailure());
 
     const SDownloadEnd again = RunDownloadCommand(frame, ID_DOWNLOAD_AGAIN);
@@ -112,7 +110,7 @@ TEST_F(DownloadAgainTest, OpenProjectWithOtherSettingsIsCompiledAgain)
     CMainFrame& frame = StartApp();
     OpenTemplateProject(frame);
     ASSERT_FALSE(HasFailure());
-    StartPanel({0x01040000, 1, 0x100000, 0, 0x1000});
+    StartTk30Panel({0x01040000, 1, 0x100000, 0, 0x1000});
     ASSERT_FALSE(HasFailure());
 
     const SDownloadEnd first = RunDownloadCommand(frame, ID_DOWNLOAD);

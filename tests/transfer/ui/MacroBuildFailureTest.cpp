@@ -59,7 +59,9 @@ protected:
         CMessageService::Install(m_previous);
         CMacroBuildTool* tool = GetMacroBuildTool();
         tool->DeleteTempFolders();
-        tool->SetMemoryLayout(0, 0x8000, 0xA3E00000, 0x8000, 0xA3E00000);
+        const SMacroMemoryLayout defaults;
+        tool->SetMemoryLayout(defaults.flashBase, defaults.flashSize, defaults.ramBase, defaults.ramSize,
+                              defaults.macroTableAddress);
         PanelLinkFixture::TearDown();
     }
 
