@@ -198,7 +198,8 @@ int main(int argc, char** argv)
     const std::string programDir = install.empty() ? CAppFolders::ProgramDir() : install;
     using ELink = CInstalledPanel::ELink;
     const ELink link = ce ? ELink::WindowsCe : !usbSocket.empty() ? ELink::Usb : ELink::Serial;
-    const std::vector<std::string> fitting = CInstalledPanel::ModelNames(programDir, link);
+    const std::vector<std::string> fitting =
+        model.empty() ? CInstalledPanel::ModelNames(programDir, link) : std::vector<std::string>{};
     const bool onlyFit = model.empty() && fitting.size() == 1;
     if (onlyFit)
         model = fitting.front();
