@@ -265,17 +265,23 @@ protected:
         // shown), before the next step.
         QCoreApplication::processEvents();
         EXPECT_EQ(Where(ProjectNodes()), before);
+        // A changed project asks first whether to save it; the recorder's
+        // answer (none) keeps it open and opens nothing.
+        std::vector<QString> said;
+        for (const auto& call : m_messages.Calls())
+            if (!call.text.contains("Do you want to save the changes before closing it?"))
+                said.push_back(call.text);
         if (ShellState().g_ProjectPath != path) {
-            EXPECT_EQ(m_messages.Calls().size(), 1u);
-            for (const auto& call : m_messages.Calls())
-                EXPECT_TRUE(call.text.startsWith("The project cannot be opened")) << call.text.toStdString();
+            EXPECT_LE(said.size(), 1u);
+            for (const QString& text : said)
+                EXPECT_TRUE(text.startsWith("The project cannot be opened")) << text.toStdString();
             EXPECT_EQ(&CurrentProject(), open);
             EXPECT_TRUE(CProjectFile::ToBytes() == bytes) << "the open project changed";
             EXPECT_TRUE(Image(CurrentProject()) == image) << "the open project compiles to another image";
             EXPECT_TRUE(ColourServices() == colours) << "the colour services have another panel";
             return false;
         }
-        EXPECT_TRUE(m_messages.Calls().empty());
+        EXPECT_TRUE(said.empty());
         const Bytes opened = CProjectFile::ToBytes();
         EXPECT_TRUE(opened == bytes || opened == other) << "a mixture of the file before and after was opened";
         return true;
